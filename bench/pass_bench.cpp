@@ -187,7 +187,7 @@ struct ModelSystem {
     void loadStore(int32_t length, std::vector<int32_t>& colptr, Status& status) const
     {
         modelTables.pass.lhs.yqmnz = {};
-        yqmnz::allmnz2("p", length, length, length, status);
+        yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, status);
         for (int32_t k = 1; k <= full.entries(); ++k) {
             yqmnz::eqcoef(k) = static_cast<float>(full.val[static_cast<size_t>(k - 1)]);
             yqmnz::eqrow(k) = full.irn[static_cast<size_t>(k - 1)];

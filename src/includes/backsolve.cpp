@@ -80,11 +80,11 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
     const Yqpf1Record& yqpf1 = options.yqpf1;
     if (shared(kFGA)) {
         NVNFGA = TBCOL;
-        yqarfga(yqpf1.KSINT > 1, errmes);
+        yqarfga(context.tables.pass.sharing, context.tables.pass.simulation, yqpf1.KSINT > 1, errmes);
         if (passed(errmes)) return;
     }
     if (shared(kMV)) {
-        yqarmv(true, errmes);
+        yqarmv(context.tables.pass.sharing, context.tables.pass.simulation, true, errmes);
         if (passed(errmes)) return;
     }
     s.KEEPEP = column > 1 && subtotalsFromApproximateRun(options.cplog1, options.cplog8) ? 0 : 1;
@@ -95,12 +95,12 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
         if (passed(errmes)) return;
     }
     if (shared(kFGA)) {
-        yqwfga(errmes);
-        if (!errmes.failed()) dalfga(errmes);
+        yqwfga(context.tables.pass.sharing, context.tables.pass.simulation, errmes);
+        if (!errmes.failed()) dalfga(context.tables.pass.simulation, errmes);
         if (passed(errmes)) return;
     }
     if (shared(kMV)) {
-        yqwdmv(errmes);
+        yqwdmv(context.tables.pass.sharing, context.tables.pass.simulation, errmes);
         if (passed(errmes)) return;
     }
     if (yqpf1.KSINT == yqpf1.NSUBIN && context.method.yqrcw1.automatic == 0 && column == 1) {
@@ -137,13 +137,13 @@ void keepMovement(MainRunState& s, const Yqpf1Record& yqpf1, Status& errmes)
     using namespace zvinc5;
     if (shared(kMV)) {
         if (s.FSTPAS != 0) inttot(zvinc1::NUMBVC, zvinc1::NUMBVC, zvinc1::bvcncp, NMVUSE, errmes);
-        if (!errmes.failed()) yqarmv(s.FSTPAS == 0, errmes);
+        if (!errmes.failed()) yqarmv(modelTables.pass.sharing, modelTables.pass.simulation, s.FSTPAS == 0, errmes);
         if (passed(errmes)) return;
     }
     MovementArrays mv = MovementArrays::fromSimulationArrays();
     yqsmv(TBCOL, fulsol, mv, s.FRLEN, yqpf1.NSTEPS, yqpf1.KPASS, yqpf1.KMSTSL, yqpf1.KSINT);
     if (shared(kMV)) {
-        yqwdmv(errmes);
+        yqwdmv(modelTables.pass.sharing, modelTables.pass.simulation, errmes);
         passed(errmes);
     }
 }
@@ -286,10 +286,12 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     StepEndRecord& stepEnd = s.stepEnd;
     stepEnd.keptLogWord = s.ECHO1;
     if (shared(kSOL1)) {
-        yqarsol1(s.KSTEPA > 1, TBCOL, s.method.method, errmes);
+        yqarsol1(context.tables.pass.sharing, context.tables.pass.simulation, s.KSTEPA > 1, TBCOL, s.method.method,
+                 errmes);
         if (passed(errmes)) return;
     }
-    yqarmstsol(true, TBCOL, yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
+    yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, true, TBCOL,
+               yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     if (s.files.cssOpen != 0 && options.cplog1.approximate != 0 && options.cplog8.on != 0) {
         zkrew(s.files.cssUnit, errmes);

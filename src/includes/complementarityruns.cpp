@@ -129,7 +129,8 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
     using namespace zvinc5;
     const MainRunState& s = context.main;
     if (s.yqsubt1 <= 0 || context.options.cplog8.on == 0) return;
-    yqarmstsol(true, TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
+    yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, true, TBCOL,
+               context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     for (const auto& [open, unit] : {std::pair{kPnsOpen, unitword::PNSUN}, std::pair{kEnsOpen, unitword::ENSUN}}) {
         if (context.options.yqlg1(open) == 0) continue;

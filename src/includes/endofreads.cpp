@@ -10,6 +10,7 @@
 #include "includes/passes.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "closure/closure.h"
@@ -45,13 +46,15 @@ PassEnd postsimPassEnd(RunRecords& records, NewtrptlogRecord& newtrptlog)
 // The arrays of the condensed system, now that its rows and columns are known.
 void allocateCondensedArrays(MainRunState& s, Status& errmes)
 {
-    using Allocator = void (*)(int32_t, Status&);
+    using Allocator = std::function<void(int32_t, Status&)>;
     const bool newton = s.newtonVariable != 0;
+    const auto closure = std::ref(modelTables.pass.closure);
+    const auto simulation = std::ref(modelTables.pass.simulation);
     const std::pair<Allocator, int32_t> arrays[] = {
-        {zvinc5::allmnr, std::max(s.NCROW + 1, 1)},
-        {zvinc5::all_newterr, newton ? std::max(s.NCROW + 2, 1) : 1},
-        {zvinc5::allmnc, std::max(s.NCCOMP + 1, 1)},
-        {zvinc5::allmli, std::max(s.NCCOMP + 1, 1)},
+        {std::bind_front(zvinc5::allmnr, closure, simulation), std::max(s.NCROW + 1, 1)},
+        {std::bind_front(zvinc5::all_newterr, simulation), newton ? std::max(s.NCROW + 2, 1) : 1},
+        {std::bind_front(zvinc5::allmnc, closure, simulation), std::max(s.NCCOMP + 1, 1)},
+        {std::bind_front(zvinc5::allmli, closure, simulation), std::max(s.NCCOMP + 1, 1)},
     };
     for (const auto& [allocate, extent] : arrays) {
         allocate(extent, errmes);
@@ -139,6 +142,7 @@ void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, con
     const auto isTwoPoint = [](TextView method) { return sameText(method, "gragg") || sameText(method, "midpt"); };
     const bool twoPoint = isTwoPoint(s.method.method) || (approximateRun && isTwoPoint(kept.method));
     const bool subintervals = options.yqpf1.NSUBIN > 1 || s.automatic0 != 0;
+    const auto simulation = std::ref(modelTables.pass.simulation);
     const auto run = [&errmes](const auto& allocate, bool full, int32_t extent) {
         if (errmes.failed()) return;
         allocate(full ? extent : 1, errmes);
@@ -149,26 +153,26 @@ void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, con
         if (passed(errmes)) return;
     }
     run(simres0::allsmr, S, std::max(s.DSMRES + 1, 1));
-    run(allbnc, S || s.SHCKST != 0, std::max(s.NSOLN + 1, 1));
+    run(std::bind_front(allbnc, simulation), S || s.SHCKST != 0, std::max(s.NSOLN + 1, 1));
     const int32_t NSOL1 = MBNCOL;
-    run(all_sol1, S && !sol1Shared, NSOL1);
-    run(all_lstsol, S && !sol1Shared && twoPoint, NSOL1);
+    run(std::bind_front(all_sol1, simulation), S && !sol1Shared, NSOL1);
+    run(std::bind_front(all_lstsol, simulation), S && !sol1Shared && twoPoint, NSOL1);
     // During the approximate run there is room for the user's solutions too.
     const auto allocateMstsol = [&](int32_t n, Status& e) {
-        all_mstsol(n, options.yqpf1.NMSTSL, approximateRun ? kept.NMSTSL : 0, e);
+        all_mstsol(simulation, n, options.yqpf1.NMSTSL, approximateRun ? kept.NMSTSL : 0, e);
     };
     run(allocateMstsol, S && yqmemwfGroups[kMSTSOL].on == 0, NSOL1);
-    run(all_levres, S, NSOL1);
-    run(allsrw, S && !general, std::max(5 * s.NCROW, 1));
+    run(std::bind_front(all_levres, simulation), S, NSOL1);
+    run(std::bind_front(allsrw, simulation), S && !general, std::max(5 * s.NCROW, 1));
     if (errmes.failed()) return;
     if (S && (twoPoint || approximateRun)) {
         zvinc8::allcow("d", std::max(1, s.NRCOW), errmes);
         if (passed(errmes)) return;
     }
-    run(allfga, subintervals && S && yqmemwfGroups[kFGA].on == 0, NSOL1);
-    run(allmv, subintervals && S, NSOL1);
-    run(all_sim1, S && !general, MMNROW);
-    run(all_scal, S && s.method.scaleEquations != 0 && !general, MMNROW);
+    run(std::bind_front(allfga, simulation), subintervals && S && yqmemwfGroups[kFGA].on == 0, NSOL1);
+    run(std::bind_front(allmv, simulation), subintervals && S, NSOL1);
+    run(std::bind_front(all_sim1, simulation), S && !general, MMNROW);
+    run(std::bind_front(all_scal, simulation), S && s.method.scaleEquations != 0 && !general, MMNROW);
 }
 
 // The counts of the Equations file of an earlier run must fit the model as the preliminary
@@ -194,7 +198,7 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
     const MainRunState& s = context.main;
     SparseRecords& sparse = context.sparse;
     if (s.run.EQSOLV == 0) {
-        yqmnz::allmnz("p", nonzeros, nonzeros, errmes);
+        yqmnz::allmnz(context.tables.pass.lhs, "p", nonzeros, nonzeros, errmes);
         if (passed(errmes)) return;
         sparse.sgnz2.raise(nonzeros, nonzeros, 0);
     } else {
@@ -202,7 +206,8 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
         const int32_t twice = 2 * nonzeros;
         int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
         lhsStartLengths(context.run.yqdebg, context.options.yqmemwf, MMNZ, MMNZ1, MMNZ2);
-        yqmnz::allmnz2("p", std::max(twice, MMNZ), std::max(twice, MMNZ1), std::max(twice, MMNZ2), errmes);
+        yqmnz::allmnz2(context.tables.pass.lhs, "p", std::max(twice, MMNZ), std::max(twice, MMNZ1),
+                       std::max(twice, MMNZ2), errmes);
         if (passed(errmes)) return;
         sparse.sgnz2.raise(twice, twice, 0);
     }
@@ -379,7 +384,8 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     }
     // The shock array holds a variable's components and the exogenous ones (NCCOMP - NCROW).
     const bool shocks = s.run.EQSOLV != 0 || s.SHCKST != 0;
-    zvinc5::allsh(shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
+    zvinc5::allsh(context.tables.pass.closure, context.tables.pass.simulation,
+                  shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
     if (passed(errmes)) return PassEnd::tail;
     allocateSimulationArrays(s, context.options, context.results.approximateKept, errmes);
     if (errmes.failed()) return PassEnd::tail;

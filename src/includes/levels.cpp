@@ -61,7 +61,7 @@ PassEnd takeInitialLevels(MainRunState& s, const OptionRecords& options, Status&
     const bool firstStep = s.KSTEPA == 1 && options.yqpf1.KMSTSL == 1;
     if (firstStep && s.KTRY == 1 && s.levelsResults != 0) {
         if (options.cplog1.accurate == 0) {
-            zvinc5::alllva(std::max(1, zvinc5::TLVAL), true, errmes);
+            zvinc5::alllva(modelTables.pass.simulation, std::max(1, zvinc5::TLVAL), true, errmes);
             if (passed(errmes)) return PassEnd::tail;
         }
         recordLevels(s, zvinc5::prelev, options.yqincf, errmes);

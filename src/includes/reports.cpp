@@ -89,7 +89,7 @@ void reportConvergence(const MethodRecords& method, const Yqpf1Record& yqpf1, St
     if (yqpf1.NSUBIN <= 1 && method.yqrcw1.automatic == 0) return;
     const bool shared = yqmemwfGroups[kMV].on != 0;
     if (shared) {
-        zvinc5::yqarmv(true, errmes);
+        zvinc5::yqarmv(modelTables.pass.sharing, modelTables.pass.simulation, true, errmes);
         if (passed(errmes)) return;
     }
     const int32_t listed = static_cast<int32_t>(std::min<int64_t>(zvinc5::NMVUSE, zvinc5::mvsint.size()));
@@ -97,7 +97,7 @@ void reportConvergence(const MethodRecords& method, const Yqpf1Record& yqpf1, St
     if (passed(errmes)) return;
     const Status warning = errmes;
     if (shared) {
-        zvinc5::yqwdmv(errmes);
+        zvinc5::yqwdmv(modelTables.pass.sharing, modelTables.pass.simulation, errmes);
         if (passed(errmes)) return;
     }
     errmes = warning;

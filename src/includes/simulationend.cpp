@@ -47,7 +47,7 @@ void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg
 {
     const bool shared = yqmemwfGroups[kFGA].on != 0;
     if (shared) {
-        zvinc5::yqarfga(true, errmes);
+        zvinc5::yqarfga(modelTables.pass.sharing, modelTables.pass.simulation, true, errmes);
         if (passed(errmes)) return;
     }
     CndWorkFile cnd;
@@ -58,7 +58,7 @@ void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg
     yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0,
            yqpf1.NSUBIN, ListedVariables::fromModelTables(), zvinc5::vnfga, cnd, errmes);
     if (passed(errmes) || !shared) return;
-    zvinc5::dalfga(errmes);
+    zvinc5::dalfga(modelTables.pass.simulation, errmes);
     passed(errmes);
 }
 

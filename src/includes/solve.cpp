@@ -199,7 +199,7 @@ void restoreSharedMemory(RunContext& context, Status& errmes)
     const OptionRecords& options = context.options;
     yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, yqmnz::MMNZ);
     yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
-    yqmnz::allmnz("d", s.keptMMNZ, s.keptMMNZ1, errmes);
+    yqmnz::allmnz(context.tables.pass.lhs, "d", s.keptMMNZ, s.keptMMNZ1, errmes);
     if (passed(errmes) || options.yqmemwf.shareCoefficients == 0) return;
     if (!runStoreAction(s.model->allocateCoefficients, errmes, options.yqincf)) return;
     yqrwcv(program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, options.yqpf1.KSINT,
@@ -246,8 +246,8 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     SparseRecords& sparse = context.sparse;
     OptionRecords& options = context.options;
-    zvinc5::yqarmstsol(true, zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL,
-                       errmes);
+    zvinc5::yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, true, zvinc5::TBCOL,
+                       context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return PassEnd::tail;
     yqeqb(sparse, context.simulation.newtonReports, equationsBlock(context), [&](Status& st) { simulatePass(context, st); },
           options, errmes);
@@ -257,7 +257,8 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     if (errmes.failed()) reportStatesReached(context);
     if (passed(errmes)) return PassEnd::tail;
     if (options.newtrptlog(5) != 0) return context.run.psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
+    zvinc5::yqwdmstsol(context.tables.pass.sharing, context.tables.pass.simulation, zvinc5::TBCOL,
+                       context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (sparse.nwnz.redo) internalError("E-NWALNZ should never be set now", errmes);
     return PassEnd::tail;

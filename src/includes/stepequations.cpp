@@ -64,7 +64,7 @@ void createLhsStore(RunContext& context, Status& errmes)
     }
     int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
     lhsStartLengths(yqdebg, context.options.yqmemwf, MMNZ, MMNZ1, MMNZ2);
-    yqmnz::allmnz2("p", MMNZ, MMNZ1, MMNZ2, errmes);
+    yqmnz::allmnz2(context.tables.pass.lhs, "p", MMNZ, MMNZ1, MMNZ2, errmes);
     if (passed(errmes)) return;
     yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ,
            yqmnz::MMNZ1, yqmnz::MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48, context.sparse.yqnzbg.NE,
@@ -77,12 +77,14 @@ void takeStepShocks(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     const bool list = context.run.yqdebg(kListKeptSolutions) != 0;
-    zvinc5::yqarmstsol(s.FSTPAS == 0, zvinc5::TBCOL, list, context.options.yqpf1.NMSTSL, errmes);
+    zvinc5::yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, s.FSTPAS == 0, zvinc5::TBCOL, list,
+                       context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     const PassSetup setup = stepShockSetup(context);
     yqprs(s.NCROW, s.NCCOMP, setup, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, list, context.options.yqpf1.NMSTSL, errmes);
+    zvinc5::yqwdmstsol(context.tables.pass.sharing, context.tables.pass.simulation, zvinc5::TBCOL, list,
+                       context.options.yqpf1.NMSTSL, errmes);
     passed(errmes);
 }
 
@@ -158,8 +160,8 @@ void prepareStepEquations(RunContext& context, Status& errmes)
     zkcpu(s.CPUEQS, errmes);
     if (passed(errmes)) return;
     // The submatrix code places the entries of exogenous columns from the kept solutions.
-    zvinc5::yqarmstsol(true, zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL,
-                       errmes);
+    zvinc5::yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, true, zvinc5::TBCOL,
+                       context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     if (s.SIMARR != 0) {
         zvinc5b::allmco1(std::max(1, s.MXVSIZ), errmes);
@@ -194,7 +196,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
         zvinc5b::allmco1(1, errmes);
         if (passed(errmes)) return;
     }
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL,
-                       errmes);
+    zvinc5::yqwdmstsol(context.tables.pass.sharing, context.tables.pass.simulation, zvinc5::TBCOL,
+                       context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     passed(errmes);
 }

@@ -42,10 +42,11 @@ bool twoStepMethod(const MainRunState& s)
 void parkSolutionArrays(MainRunState& s, const YqdebgRecord& yqdebg, int32_t NMSTSL, Status& errmes)
 {
     if (yqmemwfGroups[kSOL1].on != 0) {
-        zvinc5::yqwdsol1(zvinc5::TBCOL, s.method.method, errmes);
+        zvinc5::yqwdsol1(modelTables.pass.sharing, modelTables.pass.simulation, zvinc5::TBCOL, s.method.method, errmes);
         if (passed(errmes)) return;
     }
-    zvinc5::yqwdmstsol(zvinc5::TBCOL, yqdebg(123) != 0, NMSTSL, errmes);
+    zvinc5::yqwdmstsol(modelTables.pass.sharing, modelTables.pass.simulation, zvinc5::TBCOL, yqdebg(123) != 0, NMSTSL,
+                       errmes);
     if (passed(errmes)) return;
     s.ECHO1 = s.stepEnd.keptLogWord;
 }

@@ -133,7 +133,7 @@ void checkConvergence(const MainRunState& s, const Yqpf1Record& counters, bool a
 {
     const bool sharedMv = yqmemwfGroups[kMV].on != 0;
     if (sharedMv) {
-        zvinc5::yqarmv(true, errmes);
+        zvinc5::yqarmv(modelTables.pass.sharing, modelTables.pass.simulation, true, errmes);
         if (passed(errmes)) return;
     }
     MovementArrays mv = MovementArrays::fromSimulationArrays();
@@ -141,7 +141,7 @@ void checkConvergence(const MainRunState& s, const Yqpf1Record& counters, bool a
            ListedVariables::fromModelTables(), zvinc5::TBCOL, mv, errmes);
     if (passed(errmes)) return;
     if (sharedMv) {
-        zvinc5::yqwdmv(errmes);
+        zvinc5::yqwdmv(modelTables.pass.sharing, modelTables.pass.simulation, errmes);
         passed(errmes);
     }
 }
@@ -174,7 +174,7 @@ void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, const YqdebgRecord
         s.LHSSVD = s.SAVLH0;
     }
     if (yqmemwf.shareMemory == 0) return;
-    yqmnz::allmnz2("d", yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, errmes);
+    yqmnz::allmnz2(modelTables.pass.lhs, "d", yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, errmes);
     passed(errmes);
 }
 

@@ -148,7 +148,8 @@ public:
     {
         const int32_t n = zvinc5::TBCOL;
         if (run_.mstsolShared) {
-            zvinc5::readpartmstsol(1, s, static_cast<int32_t>(vector.size()),
+            zvinc5::readpartmstsol(modelTables.pass.sharing, modelTables.pass.simulation, 1, s,
+                                   static_cast<int32_t>(vector.size()),
                                    vecView(vector.data(), static_cast<int64_t>(vector.size())), run_.nsol, errmes);
             if (fault::passOn(kName, errmes)) return false;
         } else {

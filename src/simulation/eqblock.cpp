@@ -122,7 +122,8 @@ bool organise(YqnzbgRecord& yqnzbg, NewtonReports& newtonReports, const Equation
             internalError("E-NZSHM,SVEF,PGDSIM problem", errmes);
             return false;
         }
-        zvinc5::yqwdsimwk(zvinc5::TOTCOL, true, errmes);
+        zvinc5::yqwdsimwk(modelTables.pass.sharing, modelTables.pass.simulation, modelTables.pass.closure,
+                          zvinc5::TOTCOL, true, errmes);
         if (errmes.failed()) return false;
     }
     const bool firstPass = b.pass == 1 && b.attempt == 1 && b.allocationNumber == 1 && !b.complementarityStarted;

@@ -183,9 +183,9 @@ void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simul
             int32_t N[3];
             FText<1> action;
             simulationLengths(yqnzbg, TOTNZ, NROW, USE48, sharing, debg, N, action);
-            yqmnz::allmnz2(action, N[0], N[1], N[2], first, errmes);
+            yqmnz::allmnz2(modelTables.pass.lhs, action, N[0], N[1], N[2], first, errmes);
         } else {
-            yqmnz::allmnz("d", TOTNZ, TOTNZ, first, errmes);
+            yqmnz::allmnz(modelTables.pass.lhs, "d", TOTNZ, TOTNZ, first, errmes);
         }
         if (errmes.failed()) return peret("YQCMNZ");
         if (sharing) yqnzbg.raise(yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2);
@@ -214,7 +214,7 @@ void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simul
             zkrew(e2kUnit, errmes);
             if (errmes.failed() || (!inMemory && !park(e2kUnit, 1, TOTNZ, errmes))) return peret("YQCMNZ");
             memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
-            if (!errmes.failed()) yqmnz::allmnz2(exact ? "d" : "e", N, N, N, errmes);
+            if (!errmes.failed()) yqmnz::allmnz2(modelTables.pass.lhs, exact ? "d" : "e", N, N, N, errmes);
             if (!errmes.failed()) reportStoreMemory(modelTables.pass.lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
             memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) zkrew(e2kUnit, errmes);

@@ -557,7 +557,8 @@ bool sizeCheck(Attempt& t)
 {
     const int32_t want = std::max(2 * t.lhsnz, 2 * t.c.TOTNZ + t.n);
     if (MMNZ < 2 * t.lhsnz || MMNZ1 < 2 * t.lhsnz || MMNZ2 < 2 * t.lhsnz)
-        yqsvramnzxx(std::max(0, want - MMNZ1), std::max(0, want - MMNZ), std::max(0, want - MMNZ2), t.errmes);
+        yqsvramnzxx(modelTables.pass.lhs.yqmnz, std::max(0, want - MMNZ1), std::max(0, want - MMNZ),
+                    std::max(0, want - MMNZ2), t.errmes);
     if (t.errmes.failed()) return false;
     if (MMNZ < 2 * t.lhsnz || MMNZ1 < 2 * t.lhsnz || MMNZ2 < 2 * t.lhsnz) {
         internalError("E-MMNZ,1,2/LHSNZ problem", t.errmes);
@@ -1171,7 +1172,8 @@ bool growStore(Attempt& t)
     float megabytes = 0.0f;
     if (t.debg(95) != 0) zkhmem("before reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (!errmes.failed())
-        allmnz("e", std::max(t.sparse.nwnz.NWMNZ, MMNZ), std::max(t.sparse.nwnz.NWMNZ1, MMNZ1), errmes);
+        allmnz(modelTables.pass.lhs, "e", std::max(t.sparse.nwnz.NWMNZ, MMNZ), std::max(t.sparse.nwnz.NWMNZ1, MMNZ1),
+               errmes);
     if (errmes.failed()) return false;
     ++t.sparse.nwnz.allocation;
     if (t.debg(119) != 0) {
@@ -1470,22 +1472,26 @@ void copyKeptSolution(PassCall& c, Status& errmes)
 void releaseForThePass(PassCall& c, Status& errmes)
 {
     if (c.SCALEQ) {
-        zvinc5::all_scal(std::max(zvinc5::MMNROW, c.n), errmes);
+        zvinc5::all_scal(modelTables.pass.simulation, std::max(zvinc5::MMNROW, c.n), errmes);
         c.rscal = zvinc5::rscal;
         c.cscal = zvinc5::cscal;
     }
-    if (!errmes.failed()) zvinc5::yqwdsimwk(zvinc5::TOTCOL, true, errmes);
+    if (!errmes.failed())
+        zvinc5::yqwdsimwk(modelTables.pass.sharing, modelTables.pass.simulation, modelTables.pass.closure,
+                          zvinc5::TOTCOL, true, errmes);
 }
 
 // Stage 23: the scale factors down to one entry and the simulation work set read back.
 void restoreAfterThePass(PassCall& c, Status& errmes)
 {
     if (c.SCALEQ) {
-        zvinc5::all_scal(1, errmes);
+        zvinc5::all_scal(modelTables.pass.simulation, 1, errmes);
         c.rscal = zvinc5::rscal;
         c.cscal = zvinc5::cscal;
     }
-    if (!errmes.failed()) zvinc5::yqarsimwk(zvinc5::TOTCOL, errmes);
+    if (!errmes.failed())
+        zvinc5::yqarsimwk(modelTables.pass.sharing, modelTables.pass.simulation, modelTables.pass.closure,
+                          zvinc5::TOTCOL, errmes);
 }
 
 // Whether the pivot work file is closed and deleted after this pass, which reuses pivots:

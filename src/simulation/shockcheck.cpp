@@ -178,7 +178,7 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, 
         return;
     if (multistep && d.simulationArrays) {
         int32_t count = zvinc5::TBCOL;
-        zvinc5::yqarmstsol(true, count, false, NMSTSL, errmes);
+        zvinc5::yqarmstsol(modelTables.pass.sharing, modelTables.pass.simulation, true, count, false, NMSTSL, errmes);
         if (passedOn("YQCSHS", errmes)) return;
         d.mstsol = zvinc5::mstsol;
     }
@@ -250,7 +250,7 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, 
         passOver(currentOffset, d.excmp(cv), n);
     }
     if (multistep && d.simulationArrays) {
-        zvinc5::yqwdmstsol(zvinc5::TBCOL, false, NMSTSL, errmes);
+        zvinc5::yqwdmstsol(modelTables.pass.sharing, modelTables.pass.simulation, zvinc5::TBCOL, false, NMSTSL, errmes);
         if (passedOn("YQCSHS", errmes)) return;
     }
     if (fault) return internalFault("YQCSHS", "E-Shock lists do not match the shocks", errmes);

@@ -173,7 +173,8 @@ bool makeRoom(const StoredDecomposition& d, Status& errmes)
         return false;
     }
     if (need > MINNZ01 || need > MMNZ2)
-        yqsvramnzxx(std::max(0, need - MMNZ1), std::max(0, need - MMNZ), std::max(0, need - MMNZ2), errmes);
+        yqsvramnzxx(modelTables.pass.lhs.yqmnz, std::max(0, need - MMNZ1), std::max(0, need - MMNZ),
+                    std::max(0, need - MMNZ2), errmes);
     return !errmes.failed();
 }
 

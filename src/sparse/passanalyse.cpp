@@ -154,7 +154,7 @@ namespace {
 
 // The store made ready for the factorize: eqcol cut to the entries, the store raised to the
 // largest lengths of the run (and the "start with" values).
-void adjustStorage(const LhsStore& lhs, YqnzbgRecord& yqnzbg, int32_t ne, bool analysed, Status& errmes)
+void adjustStorage(LhsStore& lhs, YqnzbgRecord& yqnzbg, int32_t ne, bool analysed, Status& errmes)
 {
     const YqstmnzRecord& start = lhs.yqstmnz;
     if (start.MMNZ > 0 && start.MMNZ1 > 0) {
@@ -162,8 +162,8 @@ void adjustStorage(const LhsStore& lhs, YqnzbgRecord& yqnzbg, int32_t ne, bool a
         raise(yqnzbg.MMNZ1, start.MMNZ1);
     }
     const bool below = lhs.yqmnz.MMNZ < yqnzbg.MMNZ || lhs.yqmnz.MMNZ1 < yqnzbg.MMNZ1;
-    if (below || analysed) yqmnz::yqsvraeqcol(ne, errmes);
-    if (below && !errmes.failed()) yqmnz::yqsvramnz("fr", false, std::max(yqnzbg.MMNZ, yqnzbg.MMNZ1), errmes);
+    if (below || analysed) yqmnz::yqsvraeqcol(lhs.yqmnz, ne, errmes);
+    if (below && !errmes.failed()) yqmnz::yqsvramnz(lhs.yqmnz, "fr", false, std::max(yqnzbg.MMNZ, yqnzbg.MMNZ1), errmes);
 }
 
 // The analysis of this pass; false when the pass ends here (a redo request or an error).

@@ -53,7 +53,7 @@ bool sp48EnlargeStore(Sp48StoreGrowth& g, TextView exitLine, TextView which, int
         peretm(g.routine, errmes);
         return false;
     }
-    yqmnz::yqsvramnz(which, !g.switchOn(kEnlargeExactly), static_cast<int32_t>(needed), errmes);
+    yqmnz::yqsvramnz(g.lhs.yqmnz, which, !g.switchOn(kEnlargeExactly), static_cast<int32_t>(needed), errmes);
     if (errmes.failed()) return false;
     ++g.sparse.nwnz2.count;
     zkcpu(after, errmes);

@@ -7,9 +7,10 @@
 // try without touching it; the arrays come zeroed from their allocation, so that a large
 // store costs only the pages the program writes. A growth or shrink moves each array's
 // contents in memory; the work file "zkxxx-<process>.w5k" that used to hold them meanwhile
-// is still opened and deleted, so that the run reports what it always did. The start lengths
-// read the original-SP48 and share-memory switches they are handed; growth reads the
-// increase rate `zkbas1.IncreaseMMNZRateSP48`.
+// is still opened and deleted, so that the run reports what it always did. Allocation is
+// handed the whole `LhsStore` (it also clears MNZNOX), growth and shrinking only the arrays
+// with their lengths. The start lengths read the original-SP48 and share-memory switches
+// they are handed; growth reads the increase rate `zkbas1.IncreaseMMNZRateSP48`.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -33,8 +34,6 @@
 #include "harray/arrays7.h"
 #include "harray/harray.h"
 #include "tables/memory.h"
-
-using namespace yqmnz;
 
 namespace {
 
@@ -60,10 +59,10 @@ int32_t scaled(float f, int32_t n)
     return static_cast<int32_t>(std::clamp<long double>(v, INT32_MIN, INT32_MAX));
 }
 
-void updateMinima()
+void updateMinima(YqmnzRecord& store)
 {
-    MINNZ01 = std::min(MMNZ, MMNZ1);
-    MINNZ = std::min(MINNZ01, MMNZ2);
+    store.MINNZ01 = std::min(store.MMNZ, store.MMNZ1);
+    store.MINNZ = std::min(store.MINNZ01, store.MMNZ2);
 }
 
 // Which of the three arrays an action touches, and lengths for each.
@@ -74,11 +73,11 @@ struct Lengths {
     int32_t row = 0, coef = 0, col = 0;  // MMNZ, MMNZ1, MMNZ2
 };
 
-void freeArrays(Which w)
+void freeArrays(YqmnzRecord& store, Which w)
 {
-    if (w.coef) eqcoef.deallocate();
-    if (w.row) eqrow.deallocate();
-    if (w.col) eqcol.deallocate();
+    if (w.coef) store.eqcoef.deallocate();
+    if (w.row) store.eqrow.deallocate();
+    if (w.col) store.eqcol.deallocate();
 }
 
 // An array of `n` values grown from `column` (taken over: its values come first, the rest
@@ -93,12 +92,12 @@ int growFrom(Vec<T>& array, ZeroedBuffer<T>& column, int32_t n)
 
 // Allocates the arrays of `w` in the order eqcoef, eqrow, eqcol, each grown from its column
 // of `first`, stopping at the first failure; returns 0 or the failing allocation's status value.
-int allocateArrays(Which w, Lengths n, EntryColumns& first)
+int allocateArrays(YqmnzRecord& store, Which w, Lengths n, EntryColumns& first)
 {
     int stat = 0;
-    if (w.coef && stat == 0) stat = growFrom(eqcoef, first.values, n.coef);
-    if (w.row && stat == 0) stat = growFrom(eqrow, first.rows, n.row);
-    if (w.col && stat == 0) stat = growFrom(eqcol, first.columns, n.col);
+    if (w.coef && stat == 0) stat = growFrom(store.eqcoef, first.values, n.coef);
+    if (w.row && stat == 0) stat = growFrom(store.eqrow, first.rows, n.row);
+    if (w.col && stat == 0) stat = growFrom(store.eqcol, first.columns, n.col);
     return stat;
 }
 
@@ -115,21 +114,21 @@ bool roomFor(Which w, Lengths n)
 
 // Gives the arrays of `w` the lengths `n` keeping their contents, in the order eqcoef,
 // eqrow, eqcol, stopping at the first failure; returns 0 or that failure's status value.
-int resizeArrays(Which w, Lengths n)
+int resizeArrays(YqmnzRecord& store, Which w, Lengths n)
 {
     int stat = 0;
-    if (w.coef && stat == 0) stat = eqcoef.resize(n.coef);
-    if (w.row && stat == 0) stat = eqrow.resize(n.row);
-    if (w.col && stat == 0) stat = eqcol.resize(n.col);
+    if (w.coef && stat == 0) stat = store.eqcoef.resize(n.coef);
+    if (w.row && stat == 0) stat = store.eqrow.resize(n.row);
+    if (w.col && stat == 0) stat = store.eqcol.resize(n.col);
     return stat;
 }
 
-void takeLengths(Lengths n)
+void takeLengths(YqmnzRecord& store, Lengths n)
 {
-    MMNZ = n.row;
-    MMNZ1 = n.coef;
-    MMNZ2 = n.col;
-    updateMinima();
+    store.MMNZ = n.row;
+    store.MMNZ1 = n.coef;
+    store.MMNZ2 = n.col;
+    updateMinima(store);
 }
 
 void allocationFailed(int stat, TextView trace, Status& errmes)
@@ -226,35 +225,36 @@ void reportLengths(TextView t3, TextView t2, TextView trace, Lengths n, Status& 
 
 namespace yqmnz {
 
-void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, EntryColumns& first, Status& errmes)
+void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3, EntryColumns& first, Status& errmes)
 {
+    YqmnzRecord& store = lhs.yqmnz;
     const char letter = action.len() > 0 ? action[0] : ' ';
     if (letter != 'd' && letter != 'e' && letter != 'p') return internalFault("ALLMNZ2", "E-Unexpected ACTION", errmes);
     const Which all{true, true, true};
-    const bool held = eqrow.allocated() || eqcoef.allocated() || eqcol.allocated();
+    const bool held = store.eqrow.allocated() || store.eqcoef.allocated() || store.eqcol.allocated();
     if (letter == 'p' && held) return allocationFailed(1, "ALLMNZ2", errmes);  // "p" needs a free store
     if (letter != 'p') {
-        if (!eqrow.allocated() || !eqcoef.allocated() || !eqcol.allocated()) {
+        if (!store.eqrow.allocated() || !store.eqcoef.allocated() || !store.eqcol.allocated()) {
             zkderr(1, errmes);
             return peretm("ALLMNZ2", errmes);
         }
-        freeArrays(all);
+        freeArrays(store, all);
     }
     if (n1 > n2) return internalFault("ALLMNZ2", "E-MMNZ/MMNZ1 problem", errmes);
-    sgnznx.MNZNOX = 0;
+    lhs.sgnznx.MNZNOX = 0;
     say("(ALLMNZ2 - ACTION=\"%s\", N1=%i, N2=%i, N3=%t, MNZNOX is FALSE)", action, digits(n3), n1, n2, errmes);
     if (errmes.failed()) return peret("ALLMNZ2");
     const float factors[] = {1.2f, 1.1f, 1.05f, 1.0f};
     for (int32_t k = letter == 'e' ? 1 : 4; k <= 4; ++k) {
         float f = factors[k - 1];
         Lengths n{scaled(f, n1), scaled(f, n2), scaled(f, n3)};
-        takeLengths(n);
+        takeLengths(store, n);
         say("%t. Trying MMNZ=%i, MMNZ1=%i, MMNZ2=%t", "ALLMNZ2", digits(n.col), n.row, n.coef, errmes);
         if (errmes.failed()) return peret("ALLMNZ2");
         // A larger try is only probed; the last one is the store itself.
-        const int stat = k < 4 ? (roomFor(all, n) ? 0 : 1) : allocateArrays(all, n, first);
+        const int stat = k < 4 ? (roomFor(all, n) ? 0 : 1) : allocateArrays(store, all, n, first);
         if (stat != 0) {
-            freeArrays(all);
+            freeArrays(store, all);
             if (k == 4) return allocationFailed(stat, "ALLMNZ2", errmes);
             say("(%t - TRY %i did not work)", "ALLMNZ2", " ", k, 0, errmes);
             if (errmes.failed()) return peret("ALLMNZ2");
@@ -263,11 +263,11 @@ void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, EntryColumns& 
         if (k < 4) {  // room for a larger store exists: settle below it, leaving some free
             f = (f + 1.0f) * 0.5f;
             n = {scaled(f, n1), scaled(f, n2), scaled(f, n3)};
-            takeLengths(n);
+            takeLengths(store, n);
             say("%t. Trying (to be used) MMNZ=%i, MMNZ1=%i, MMNZ2=%t", "ALLMNZ2", digits(n.col), n.row, n.coef, errmes);
             if (errmes.failed()) return peret("ALLMNZ2");
-            if (const int again = allocateArrays(all, n, first); again != 0) {
-                freeArrays(all);
+            if (const int again = allocateArrays(store, all, n, first); again != 0) {
+                freeArrays(store, all);
                 zkto("\\n ** Reallocation failed.", errmes);
                 errmes.clear();
                 return allocationFailed(again, "ALLMNZ2", errmes);
@@ -275,31 +275,31 @@ void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, EntryColumns& 
         }
         break;
     }
-    updateMinima();
+    updateMinima(store);
     if (letter == 'p') return;
-    say("(Reallocated MMNZ=%i, MMNZ1=%i, MMNZ2=%t)", digits(MMNZ2), " ", MMNZ, MMNZ1, errmes);
+    say("(Reallocated MMNZ=%i, MMNZ1=%i, MMNZ2=%t)", digits(store.MMNZ2), " ", store.MMNZ, store.MMNZ1, errmes);
     if (errmes.failed()) peret("ALLMNZ2");
 }
 
-void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes)
+void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes)
 {
     EntryColumns none;
-    allmnz2(action, n1, n2, n3, none, errmes);
+    allmnz2(lhs, action, n1, n2, n3, none, errmes);
 }
 
-void allmnz(TextView action, int32_t n1, int32_t n2, EntryColumns& first, Status& errmes)
+void allmnz(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, EntryColumns& first, Status& errmes)
 {
-    allmnz2(action, n1, n2, n2, first, errmes);
+    allmnz2(lhs, action, n1, n2, n2, first, errmes);
     if (errmes.failed()) peret("ALLMNZ");
 }
 
-void allmnz(TextView action, int32_t n1, int32_t n2, Status& errmes)
+void allmnz(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, Status& errmes)
 {
     EntryColumns none;
-    allmnz(action, n1, n2, none, errmes);
+    allmnz(lhs, action, n1, n2, none, errmes);
 }
 
-void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)
+void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, int32_t n, Status& errmes)
 {
     const bool allThree = sameText(which, "3");
     if (!allThree && !sameText(which, "fr"))
@@ -309,8 +309,8 @@ void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)
         return internalFault("YQSVRAMNZ", "E-Unexpected value of IncreaseMMNZRateSP48: " + zkbas1.IncreaseMMNZRateSP48.str(),
                              errmes);
     const int32_t target = scaled(factors.front(), n);
-    const Lengths old{MMNZ, MMNZ1, MMNZ2};
-    const Which grow{MMNZ1 < target, MMNZ < target, allThree && MMNZ2 < target};
+    const Lengths old{store.MMNZ, store.MMNZ1, store.MMNZ2};
+    const Which grow{store.MMNZ1 < target, store.MMNZ < target, allThree && store.MMNZ2 < target};
     const TextView tried3 = allThree ? TextView("  [%t. Trying MMNZ=%i, MMNZ1=%i, MMNZ2=%t.]") : TextView();
     const TextView used3 = allThree ? TextView("  [%t. Trying (to be used) MMNZ=%i, MMNZ1=%i, MMNZ2=%t.]") : TextView();
     const TextView done3 = allThree ? TextView("  [%t. Reallocated MMNZ=%i, MMNZ1=%i, MMNZ2=%t.]") : TextView();
@@ -323,10 +323,10 @@ void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)
         reportLengths(tried3, "  [%t. Trying MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", size, errmes);
         if (errmes.failed()) return peret("YQSVRAMNZ");
         // A larger try is only probed; the last one is the growth itself.
-        const int stat = last ? resizeArrays(grow, size) : (roomFor(grow, size) ? 0 : 1);
+        const int stat = last ? resizeArrays(store, grow, size) : (roomFor(grow, size) ? 0 : 1);
         if (stat != 0) {
             if (last) {
-                freeArrays(grow);
+                freeArrays(store, grow);
                 return allocationFailed(stat, "YQSVRAMNZ", errmes);
             }
             say("(%t - TRY %i did not work)", "YQSVRAMNZ", " ", static_cast<int32_t>(k + 1), 0, errmes);
@@ -337,8 +337,8 @@ void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)
             size = grownLengths(grow, old, scaled(settledFactor(zkbas1.IncreaseMMNZRateSP48, factors[k]), n));
             reportLengths(used3, "  [%t. Trying (to be used) MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", size, errmes);
             if (errmes.failed()) return peret("YQSVRAMNZ");
-            if (const int again = resizeArrays(grow, size); again != 0) {
-                freeArrays(grow);
+            if (const int again = resizeArrays(store, grow, size); again != 0) {
+                freeArrays(store, grow);
                 zkto("\\n ** Reallocation failed.", errmes);
                 errmes.clear();
                 return allocationFailed(again, "YQSVRAMNZ", errmes);
@@ -346,38 +346,42 @@ void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes)
         }
         break;
     }
-    takeLengths({static_cast<int32_t>(eqrow.size()), static_cast<int32_t>(eqcoef.size()),
-                 static_cast<int32_t>(eqcol.size())});
-    reportLengths(done3, "  [%t. Reallocated MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", {MMNZ, MMNZ1, MMNZ2}, errmes);
+    takeLengths(store, {static_cast<int32_t>(store.eqrow.size()), static_cast<int32_t>(store.eqcoef.size()),
+                        static_cast<int32_t>(store.eqcol.size())});
+    reportLengths(done3, "  [%t. Reallocated MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", {store.MMNZ, store.MMNZ1, store.MMNZ2},
+                  errmes);
     if (errmes.failed()) return peret("YQSVRAMNZ");
     file.close(errmes);
 }
 
-void yqsvraeqcol(int32_t n, Status& errmes)
+void yqsvraeqcol(YqmnzRecord& store, int32_t n, Status& errmes)
 {
-    if (n < 0 || MMNZ2 < n || eqcol.size() < n) return internalFault("YQSVRAEQCOL", "E-NewValue,DimOrig problem", errmes);
+    if (n < 0 || store.MMNZ2 < n || store.eqcol.size() < n)
+        return internalFault("YQSVRAEQCOL", "E-NewValue,DimOrig problem", errmes);
     const Which col{false, false, true};
     StoreWorkFile file("YQSVRAEQCOL");
     if (!file.open(errmes)) return;
-    const int32_t old = MMNZ2;
+    const int32_t old = store.MMNZ2;
     say("  [%t. Reallocating MMNZ2 from %i down to %i.]", "YQSVRAEQCOL", " ", old, n, errmes);
     if (errmes.failed()) return peret("YQSVRAEQCOL");
-    if (const int stat = resizeArrays(col, {0, 0, n}); stat != 0) {
-        freeArrays(col);
+    if (const int stat = resizeArrays(store, col, {0, 0, n}); stat != 0) {
+        freeArrays(store, col);
         return allocationFailed(stat, "YQSVRAEQCOL", errmes);
     }
-    takeLengths({MMNZ, MMNZ1, n});
+    takeLengths(store, {store.MMNZ, store.MMNZ1, n});
     file.close(errmes);
 }
 
-void yqsvramnzxx(int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMMNZ2, Status& errmes)
+void yqsvramnzxx(YqmnzRecord& store, int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMMNZ2,
+                 Status& errmes)
 {
     const Which grow{increaseMMNZ1 > 0, increaseMMNZ > 0, increaseMMNZ2 > 0};
-    const Lengths old{MMNZ, MMNZ1, MMNZ2};
+    const Lengths old{store.MMNZ, store.MMNZ1, store.MMNZ2};
     auto grown = [](int32_t length, int32_t by) {
         return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(length) + std::max(by, 0), INT32_MAX));
     };
-    const Lengths size{grown(MMNZ, increaseMMNZ), grown(MMNZ1, increaseMMNZ1), grown(MMNZ2, increaseMMNZ2)};
+    const Lengths size{grown(store.MMNZ, increaseMMNZ), grown(store.MMNZ1, increaseMMNZ1),
+                       grown(store.MMNZ2, increaseMMNZ2)};
     struct Report {
         bool on;
         const char* by;
@@ -396,11 +400,11 @@ void yqsvramnzxx(int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMM
     }
     StoreWorkFile file("YQSVRAMNZXX");
     if (!file.open(errmes)) return;
-    if (const int stat = resizeArrays(grow, size); stat != 0) {
-        freeArrays(grow);
+    if (const int stat = resizeArrays(store, grow, size); stat != 0) {
+        freeArrays(store, grow);
         return allocationFailed(stat, "YQSVRAMNZXX", errmes);
     }
-    takeLengths(size);
+    takeLengths(store, size);
     file.close(errmes);
 }
 

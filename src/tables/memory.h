@@ -211,47 +211,54 @@ GLOBAL_NAME inline Vec<int32_t>& iww = modelTables.pass.simulation.iww;
 GLOBAL_NAME inline Vec<int32_t>& ikeep1 = modelTables.pass.simulation.ikeep1;
 GLOBAL_NAME inline Vec<float>& NewtErr = modelTables.pass.simulation.NewtErr;
 
-void allsh(int32_t n, Status& errmes);
-void allmli(int32_t n, Status& errmes);
-void allbnc(int32_t n, Status& errmes);
-void allmnr(int32_t n, Status& errmes);
-void allmnc(int32_t n, Status& errmes);
-void allsrw(int32_t n, Status& errmes);
-void alllva(int32_t n, bool zero, Status& errmes);
-void allfga(int32_t n, Status& errmes);
-void allmv(int32_t n, Status& errmes);
-void all_levres(int32_t n, Status& errmes);
-void all_sol1(int32_t n, Status& errmes);
-void all_lstsol(int32_t n, Status& errmes);
+void allsh(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void allmli(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void allmnr(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void allmnc(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void allbnc(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void allsrw(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void alllva(Zvinc5SimulationRecord& simulation, int32_t n, bool zero, Status& errmes);
+void allfga(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void allmv(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void all_levres(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void all_sol1(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void all_lstsol(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
 // Room for NMSTSL solutions, or for userSolutions when more (the approximate complementarity
 // run passes the user's solutions, 0 otherwise).
-void all_mstsol(int32_t n, int32_t NMSTSL, int32_t userSolutions, Status& errmes);
-void all_scal(int32_t n, Status& errmes);
-void all_sim1(int32_t n, Status& errmes);
-void all_newterr(int32_t n, Status& errmes);
-void dalfga(Status& errmes);
-void dallmv(Status& errmes);
-void dall_sol1(Status& errmes);
-void dall_lstsol(Status& errmes);
-void dall_mstsol(Status& errmes);
-void dallbnc(Status& errmes);
-void dall_levres(Status& errmes);
-void dall_newterr(Status& errmes);
+void all_mstsol(Zvinc5SimulationRecord& simulation, int32_t n, int32_t NMSTSL, int32_t userSolutions, Status& errmes);
+void all_scal(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void all_sim1(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void all_newterr(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
+void dalfga(Zvinc5SimulationRecord& simulation, Status& errmes);
+void dallmv(Zvinc5SimulationRecord& simulation, Status& errmes);
+void dall_sol1(Zvinc5SimulationRecord& simulation, Status& errmes);
+void dall_lstsol(Zvinc5SimulationRecord& simulation, Status& errmes);
+void dall_mstsol(Zvinc5SimulationRecord& simulation, Status& errmes);
+void dallbnc(Zvinc5SimulationRecord& simulation, Status& errmes);
+void dall_levres(Zvinc5SimulationRecord& simulation, Status& errmes);
+void dall_newterr(Zvinc5SimulationRecord& simulation, Status& errmes);
 
 // Saving a shared group to its work file and restoring it.
-void yqwfga(Status& errmes);
-void yqarfga(bool readBack, Status& errmes);
-void yqwdmv(Status& errmes);
-void yqarmv(bool readBack, Status& errmes);
-void yqwdsol1(int32_t count, TextView method, Status& errmes);
-void yqarsol1(bool readBack, int32_t& count, TextView method, Status& errmes);
+void yqwfga(const YqmemwfGroupsRecord& sharing, const Zvinc5SimulationRecord& simulation, Status& errmes);
+void yqarfga(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, bool readBack, Status& errmes);
+void yqwdmv(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, Status& errmes);
+void yqarmv(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, bool readBack, Status& errmes);
+void yqwdsol1(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, int32_t count, TextView method,
+              Status& errmes);
+void yqarsol1(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, bool readBack, int32_t& count,
+              TextView method, Status& errmes);
 // The multi-step solutions are NMSTSL (yqpf1.NMSTSL of the run) as they are laid out again.
-void yqwdmstsol(int32_t count, bool list, int32_t NMSTSL, Status& errmes);
-void yqarmstsol(bool readBack, int32_t& count, bool list, int32_t NMSTSL, Status& errmes);
+void yqwdmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, int32_t count, bool list,
+                int32_t NMSTSL, Status& errmes);
+void yqarmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, bool readBack, int32_t& count,
+                bool list, int32_t NMSTSL, Status& errmes);
 // Column (subtotal j, solution k of NMSTSL) of the multi-step solutions into work(1..TBCOL).
-void readpartmstsol(int32_t j, int32_t k, int32_t workLength, VecView<float> work, int32_t NMSTSL, Status& errmes);
-void yqwdsimwk(int32_t TOTCOL, bool write, Status& errmes);
-void yqarsimwk(int32_t TOTCOL, Status& errmes);
+void readpartmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, int32_t j, int32_t k,
+                    int32_t workLength, VecView<float> work, int32_t NMSTSL, Status& errmes);
+void yqwdsimwk(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, ClosureColumns& closure,
+               int32_t TOTCOL, bool write, Status& errmes);
+void yqarsimwk(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, ClosureColumns& closure,
+               int32_t TOTCOL, Status& errmes);
 }  // namespace zvinc5
 
 // --- LHS nonzero store (lhsstore.cpp) ------------------------------------------------------
@@ -275,18 +282,19 @@ GLOBAL_NAME inline Vec<float>& eqcoef = modelTables.pass.lhs.yqmnz.eqcoef;
 GLOBAL_NAME inline Vec<int32_t>& eqcol = modelTables.pass.lhs.yqmnz.eqcol;
 // How fast SP48 grows the store: "slow", "medium", "fast" or "veryfast".
 
-void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes);
-void allmnz(TextView action, int32_t n1, int32_t n2, Status& errmes);
+void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes);
+void allmnz(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, Status& errmes);
 // The same, the new arrays grown from the columns of `first` by remapping (their values the
 // store's first entries, the columns left empty) rather than allocated afresh.
-void allmnz2(TextView action, int32_t n1, int32_t n2, int32_t n3, EntryColumns& first, Status& errmes);
-void allmnz(TextView action, int32_t n1, int32_t n2, EntryColumns& first, Status& errmes);
+void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3, EntryColumns& first, Status& errmes);
+void allmnz(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, EntryColumns& first, Status& errmes);
 // Grows eqcoef, eqrow (and for "3" eqcol) below the target keeping their contents.
-void yqsvramnz(TextView which, bool useRate, int32_t n, Status& errmes);
+void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, int32_t n, Status& errmes);
 // Shrinks eqcol to its first n entries.
-void yqsvraeqcol(int32_t n, Status& errmes);
+void yqsvraeqcol(YqmnzRecord& store, int32_t n, Status& errmes);
 // Grows each array by the given positive increase keeping its contents.
-void yqsvramnzxx(int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMMNZ2, Status& errmes);
+void yqsvramnzxx(YqmnzRecord& store, int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMMNZ2,
+                 Status& errmes);
 }  // namespace yqmnz
 
 // Start lengths of the store from the Command file (program kind "yq", "zv" or "sg"); the

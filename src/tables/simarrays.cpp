@@ -6,8 +6,10 @@
 // simulation driver calls again (allsrw, alllva, all_scal, all_sim1) free it first.
 // Five groups of them can be parked on their work files while other data need the memory
 // (memory sharing): FGA, MV, SOL1, MSTSOL and SIMWK, whose switches and units are in
-// `yqmemwfGroups`. Reads S (`MSUBTO`) and MMNROW; the multi-step solutions (NMSTSL) that
-// size `mstsol` come from the caller.
+// `YqmemwfGroupsRecord`. Each operation is handed the records it works on: the simulation
+// arrays, the closure columns where the arrays are theirs, and the sharing groups. S
+// (`MSUBTO`) and MMNROW are read from the simulation record; the multi-step solutions
+// (NMSTSL) that size `mstsol` come from the caller.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -24,8 +26,6 @@
 
 namespace zvinc5 {
 namespace {
-
-bool& vnfgaAllocated = modelTables.pass.simulation.vnfgaAllocated;
 
 // Gives each array its extent; `stat` becomes nonzero at the first failure.
 struct Allocation {
@@ -86,129 +86,141 @@ void allocateNew(bool allocated, TextView trace, int32_t n, int32_t& length, Arr
     if (finished(a, trace, errmes)) length = n;
 }
 
-void maxMeanArrays(Allocation& a, int64_t n)
+void maxMeanArrays(Allocation& a, Zvinc5SimulationRecord& simulation, int64_t n)
 {
-    for (Vec<float>* v : {&mvmaxp, &mvmaxc, &mvmeap, &mvmeac}) a.vec(*v, n);
-    a.vec(mvsint, n);
-    a.text(mvxtpc, 1, n);
+    for (Vec<float>* v : {&simulation.mvmaxp, &simulation.mvmaxc, &simulation.mvmeap, &simulation.mvmeac})
+        a.vec(*v, n);
+    a.vec(simulation.mvsint, n);
+    a.text(simulation.mvxtpc, 1, n);
 }
 
-int64_t subtotalColumns() { return static_cast<int64_t>(std::max(MSUBTO, 0)) + 1; }
+int64_t subtotalColumns(const Zvinc5SimulationRecord& simulation)
+{
+    return static_cast<int64_t>(std::max(simulation.MSUBTO, 0)) + 1;
+}
 
 // The ten per-column arrays that the SIMWK group releases and re-creates.
-void allocateColumnArrays(Allocation& a, int64_t n)
+void allocateColumnArrays(Allocation& a, ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int64_t n)
 {
-    for (Vec<float>* v : {&xshock, &xshoc2, &xshoc3}) a.vec(*v, n);
-    a.vec(lhsmap, n);
-    a.vec(cpfsol, n);
-    for (TextArray* t : {&env, &bgset1, &sbset1, &cpxnap, &cpshap}) a.text(*t, 1, n);
+    for (Vec<float>* v : {&closure.xshock, &closure.xshoc2, &closure.xshoc3}) a.vec(*v, n);
+    a.vec(closure.lhsmap, n);
+    a.vec(simulation.cpfsol, n);
+    for (TextArray* t : {&closure.env, &closure.bgset1, &closure.sbset1, &closure.cpxnap, &closure.cpshap})
+        a.text(*t, 1, n);
 }
 
-void freeLevels()
+void freeLevels(Zvinc5SimulationRecord& simulation)
 {
-    for (Vec<float>* a : {&prelev, &pstlev, &prelvi, &pstlvi}) a->deallocate();
+    for (Vec<float>* a : {&simulation.prelev, &simulation.pstlev, &simulation.prelvi, &simulation.pstlvi})
+        a->deallocate();
 }
-void freeMaxMean()
+void freeMaxMean(Zvinc5SimulationRecord& simulation)
 {
-    for (Vec<float>* a : {&mvmaxp, &mvmaxc, &mvmeap, &mvmeac}) a->deallocate();
-    mvsint.deallocate();
-    mvxtpc = TextArray();
+    for (Vec<float>* a : {&simulation.mvmaxp, &simulation.mvmaxc, &simulation.mvmeap, &simulation.mvmeac})
+        a->deallocate();
+    simulation.mvsint.deallocate();
+    simulation.mvxtpc = TextArray();
 }
-void freeSim1()
+void freeSim1(Zvinc5SimulationRecord& simulation)
 {
-    for (Vec<float>* a : {&rhs, &itrefy, &itrefr, &itrfar}) a->deallocate();
-    itrfdr.deallocate();
-    iww.deallocate();
-    ikeep1.deallocate();
+    for (Vec<float>* a : {&simulation.rhs, &simulation.itrefy, &simulation.itrefr, &simulation.itrfar})
+        a->deallocate();
+    simulation.itrfdr.deallocate();
+    simulation.iww.deallocate();
+    simulation.ikeep1.deallocate();
 }
 
 }  // namespace
 
-void allsh(int32_t n, Status& errmes)
+void allsh(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(shock.allocated(), "ALLSH", n, MMSHK, [&](Allocation& a) { a.vec(shock, n); }, errmes);
+    allocateNew(closure.shock.allocated(), "ALLSH", n, simulation.MMSHK,
+                [&](Allocation& a) { a.vec(closure.shock, n); }, errmes);
 }
 
-void allmli(int32_t n, Status& errmes)
+void allmli(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(exlst.allocated(), "ALLMLI", n, MMLIST, [&](Allocation& a) {
-        for (Vec<int32_t>* v : {&exlst, &endlst, &shlst, &sblist}) a.vec(*v, n);
+    allocateNew(closure.exlst.allocated(), "ALLMLI", n, simulation.MMLIST, [&](Allocation& a) {
+        for (Vec<int32_t>* v : {&closure.exlst, &closure.endlst, &closure.shlst, &closure.sblist}) a.vec(*v, n);
     }, errmes);
 }
 
-void allbnc(int32_t n, Status& errmes)
+void allbnc(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(endsol.allocated(), "ALLBNC", n, MBNCOL, [&](Allocation& a) {
-        a.vec(endsol, n);
-        a.vec(pndsol, n);
+    allocateNew(simulation.endsol.allocated(), "ALLBNC", n, simulation.MBNCOL, [&](Allocation& a) {
+        a.vec(simulation.endsol, n);
+        a.vec(simulation.pndsol, n);
     }, errmes);
 }
 
-void allmnr(int32_t n, Status& errmes)
+void allmnr(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(cumcol.allocated(), "ALLMNR", n, MMNROW, [&](Allocation& a) {
-        a.array(cumcol, {std::max<int64_t>(n, 0), subtotalColumns()});
+    allocateNew(closure.cumcol.allocated(), "ALLMNR", n, simulation.MMNROW, [&](Allocation& a) {
+        a.array(closure.cumcol, {std::max<int64_t>(n, 0), subtotalColumns(simulation)});
     }, errmes);
 }
 
-void allmnc(int32_t n, Status& errmes)
+void allmnc(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(colptr.allocated(), "ALLMNC", n, MMNCOL, [&](Allocation& a) {
-        a.vec(colptr, static_cast<int64_t>(std::max(n, 0)) + 1);
-        allocateColumnArrays(a, n);
-        a.text(shenv, 1, std::max<int64_t>(n, 0) * subtotalColumns());
+    allocateNew(closure.colptr.allocated(), "ALLMNC", n, simulation.MMNCOL, [&](Allocation& a) {
+        a.vec(closure.colptr, static_cast<int64_t>(std::max(n, 0)) + 1);
+        allocateColumnArrays(a, closure, simulation, n);
+        a.text(closure.shenv, 1, std::max<int64_t>(n, 0) * subtotalColumns(simulation));
     }, errmes);
 }
 
-void allsrw(int32_t n, Status& errmes)
+void allsrw(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    simrw.deallocate();
+    simulation.simrw.deallocate();
     Allocation a;
-    a.vec(simrw, n);
-    if (finished(a, "ALLSRW", errmes)) MMSRW = n;
+    a.vec(simulation.simrw, n);
+    if (finished(a, "ALLSRW", errmes)) simulation.MMSRW = n;
 }
 
 // A fresh array holds zeros, which serves whether or not zeroing is asked.
-void alllva(int32_t n, bool /*zero*/, Status& errmes)
+void alllva(Zvinc5SimulationRecord& simulation, int32_t n, bool /*zero*/, Status& errmes)
 {
-    freeLevels();
+    freeLevels(simulation);
     Allocation a;
-    for (Vec<float>* v : {&prelev, &pstlev, &prelvi, &pstlvi}) a.vec(*v, n);
-    if (finished(a, "ALLLVA", errmes)) MMLVAL = n;
+    for (Vec<float>* v : {&simulation.prelev, &simulation.pstlev, &simulation.prelvi, &simulation.pstlvi}) a.vec(*v, n);
+    if (finished(a, "ALLLVA", errmes)) simulation.MMLVAL = n;
 }
 
-void allfga(int32_t n, Status& errmes)
+void allfga(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(vnfgaAllocated, "ALLFGA", n, MMFGA, [&](Allocation& a) { a.text(vnfga, 6, n); }, errmes);
-    if (!errmes.failed()) vnfgaAllocated = true;
+    allocateNew(simulation.vnfgaAllocated, "ALLFGA", n, simulation.MMFGA,
+                [&](Allocation& a) { a.text(simulation.vnfga, 6, n); }, errmes);
+    if (!errmes.failed()) simulation.vnfgaAllocated = true;
 }
 
-void allmv(int32_t n, Status& errmes)
+void allmv(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(mvmaxp.allocated(), "ALLMV", n, MMMV, [&](Allocation& a) { maxMeanArrays(a, n); }, errmes);
+    allocateNew(simulation.mvmaxp.allocated(), "ALLMV", n, simulation.MMMV,
+                [&](Allocation& a) { maxMeanArrays(a, simulation, n); }, errmes);
 }
 
-void all_levres(int32_t n, Status& errmes)
+void all_levres(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(levres.allocated(), "ALL_LEVRES", n, MMLEVR, [&](Allocation& a) { a.vec(levres, n); }, errmes);
+    allocateNew(simulation.levres.allocated(), "ALL_LEVRES", n, simulation.MMLEVR,
+                [&](Allocation& a) { a.vec(simulation.levres, n); }, errmes);
 }
 
-void all_sol1(int32_t n, Status& errmes)
+void all_sol1(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(fulsol.allocated(), "ALL_SOL1", n, MMSOL1, [&](Allocation& a) {
-        a.vec(fulsol, n);
-        a.vec(cpmsol, n);
+    allocateNew(simulation.fulsol.allocated(), "ALL_SOL1", n, simulation.MMSOL1, [&](Allocation& a) {
+        a.vec(simulation.fulsol, n);
+        a.vec(simulation.cpmsol, n);
     }, errmes);
 }
 
-void all_lstsol(int32_t n, Status& errmes)
+void all_lstsol(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(lstsol.allocated(), "ALL_LSTSOL", n, MMLSTS, [&](Allocation& a) {
-        a.array(lstsol, {std::max<int64_t>(n, 0), subtotalColumns()});
+    allocateNew(simulation.lstsol.allocated(), "ALL_LSTSOL", n, simulation.MMLSTS, [&](Allocation& a) {
+        a.array(simulation.lstsol, {std::max<int64_t>(n, 0), subtotalColumns(simulation)});
     }, errmes);
 }
 
-void all_mstsol(int32_t n, int32_t NMSTSL, int32_t userSolutions, Status& errmes)
+void all_mstsol(Zvinc5SimulationRecord& simulation, int32_t n, int32_t NMSTSL, int32_t userSolutions, Status& errmes)
 {
     if (NMSTSL < 1) {
         zkpger(0);
@@ -218,63 +230,65 @@ void all_mstsol(int32_t n, int32_t NMSTSL, int32_t userSolutions, Status& errmes
     // During the approximate complementarity run (one Euler solution) the array is made for
     // the user's solutions, which the accurate run of the same allocation takes.
     const int32_t solutions = std::max(NMSTSL, userSolutions);
-    allocateNew(mstsol.allocated(), "ALL_MSTSOL", n, MMMSTS, [&](Allocation& a) {
-        a.array(mstsol, {std::max<int64_t>(n, 0), subtotalColumns(), static_cast<int64_t>(solutions)});
+    allocateNew(simulation.mstsol.allocated(), "ALL_MSTSOL", n, simulation.MMMSTS, [&](Allocation& a) {
+        a.array(simulation.mstsol,
+                {std::max<int64_t>(n, 0), subtotalColumns(simulation), static_cast<int64_t>(solutions)});
     }, errmes);
 }
 
-void all_scal(int32_t n, Status& errmes)
+void all_scal(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    rscal.deallocate();
-    cscal.deallocate();
+    simulation.rscal.deallocate();
+    simulation.cscal.deallocate();
     Allocation a;
-    a.vec(rscal, n);
-    a.vec(cscal, n);
-    if (finished(a, "ALL_SCAL", errmes)) MMSCAL = n;
+    a.vec(simulation.rscal, n);
+    a.vec(simulation.cscal, n);
+    if (finished(a, "ALL_SCAL", errmes)) simulation.MMSCAL = n;
 }
 
-void all_sim1(int32_t n, Status& errmes)
+void all_sim1(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    freeSim1();
+    freeSim1(simulation);
     const int64_t m = std::max<int64_t>(n, 0);
     Allocation a;
-    a.vec(rhs, MMNROW);
-    for (Vec<float>* v : {&itrefy, &itrefr, &itrfar}) a.vec(*v, m);
-    a.vec(itrfdr, m);
-    a.vec(iww, 9 * m);
-    a.vec(ikeep1, 10 * m + 7);
-    if (finished(a, "ALL_SIM1", errmes)) MMSIM1 = n;
+    a.vec(simulation.rhs, simulation.MMNROW);
+    for (Vec<float>* v : {&simulation.itrefy, &simulation.itrefr, &simulation.itrfar}) a.vec(*v, m);
+    a.vec(simulation.itrfdr, m);
+    a.vec(simulation.iww, 9 * m);
+    a.vec(simulation.ikeep1, 10 * m + 7);
+    if (finished(a, "ALL_SIM1", errmes)) simulation.MMSIM1 = n;
 }
 
-void all_newterr(int32_t n, Status& errmes)
+void all_newterr(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 {
-    allocateNew(NewtErr.allocated(), "ALL_NewtErr", n, MMNEWT, [&](Allocation& a) { a.vec(NewtErr, n); }, errmes);
+    allocateNew(simulation.NewtErr.allocated(), "ALL_NewtErr", n, simulation.MMNEWT,
+                [&](Allocation& a) { a.vec(simulation.NewtErr, n); }, errmes);
 }
 
-void dalfga(Status&)
+void dalfga(Zvinc5SimulationRecord& simulation, Status&)
 {
-    vnfga = TextArray();
-    vnfgaAllocated = false;
+    simulation.vnfga = TextArray();
+    simulation.vnfgaAllocated = false;
 }
-void dallmv(Status&) { freeMaxMean(); }
-void dall_sol1(Status&)
+void dallmv(Zvinc5SimulationRecord& simulation, Status&) { freeMaxMean(simulation); }
+void dall_sol1(Zvinc5SimulationRecord& simulation, Status&)
 {
-    fulsol.deallocate();
-    cpmsol.deallocate();
+    simulation.fulsol.deallocate();
+    simulation.cpmsol.deallocate();
 }
-void dall_lstsol(Status&) { lstsol.deallocate(); }
-void dall_mstsol(Status&)
+void dall_lstsol(Zvinc5SimulationRecord& simulation, Status&) { simulation.lstsol.deallocate(); }
+void dall_mstsol(Zvinc5SimulationRecord& simulation, Status&)
 {
-    mstsol.deallocate();
-    MMMSTS = 0;
+    simulation.mstsol.deallocate();
+    simulation.MMMSTS = 0;
 }
-void dallbnc(Status&)
+void dallbnc(Zvinc5SimulationRecord& simulation, Status&)
 {
-    endsol.deallocate();
-    pndsol.deallocate();
+    simulation.endsol.deallocate();
+    simulation.pndsol.deallocate();
 }
-void dall_levres(Status&) { levres.deallocate(); }
-void dall_newterr(Status&) { NewtErr.deallocate(); }
+void dall_levres(Zvinc5SimulationRecord& simulation, Status&) { simulation.levres.deallocate(); }
+void dall_newterr(Zvinc5SimulationRecord& simulation, Status&) { simulation.NewtErr.deallocate(); }
 
 // --- Memory-sharing work files --------------------------------------------------------------
 // A shared group is written to its own work file (one generation: every save rewinds it
@@ -282,13 +296,16 @@ void dall_newterr(Status&) { NewtErr.deallocate(); }
 
 namespace {
 
-bool shared(MemoryShareGroup g) { return yqmemwfGroups[g].on != 0; }
+bool shared(const YqmemwfGroupsRecord& sharing, MemoryShareGroup g) { return sharing.group[g].on != 0; }
 
 // The work file of one group with the record limits of its runs; every failure of a
 // callee adds the trace line of the operation.
 class GroupFile {
 public:
-    GroupFile(MemoryShareGroup g, TextView trace) : unit_(yqmemwfGroups[g].unit), trace_(trace) {}
+    GroupFile(const YqmemwfGroupsRecord& sharing, MemoryShareGroup g, TextView trace)
+        : unit_(sharing.group[g].unit), trace_(trace)
+    {
+    }
 
     // Gets the record limits and rewinds the file.
     bool begin(Status& errmes)
@@ -366,31 +383,54 @@ VecView<float> columnOf(Array<float, 3>& a, int64_t j, int64_t k)
 
 bool gm(TextView method) { return sameText(method.sub(1, 5), "gragg") || sameText(method.sub(1, 5), "midpt"); }
 
-bool allocateMaxMean(int64_t n, TextView trace, Status& errmes)
+bool allocateMaxMean(Zvinc5SimulationRecord& simulation, int64_t n, TextView trace, Status& errmes)
 {
     Allocation a;
-    maxMeanArrays(a, n);
+    maxMeanArrays(a, simulation, n);
     return finished(a, trace, errmes);
 }
 
-bool allocateSol1(bool withLast, TextView trace, Status& errmes)
+// The SOL1 group released: the solutions, and with `withLast` the last solutions too.
+void freeSol1(Zvinc5SimulationRecord& simulation, bool withLast)
+{
+    simulation.fulsol.deallocate();
+    simulation.cpmsol.deallocate();
+    if (withLast) simulation.lstsol.deallocate();
+}
+
+// The SOL1 group's arrays in their order on the work file, each handed to `transfer` (a
+// write or a read) until one fails: the solutions, then with `withLast` the columns of the
+// last solutions.
+template <class Transfer>
+bool transferSol1(Zvinc5SimulationRecord& simulation, bool withLast, Transfer transfer)
+{
+    if (!transfer(simulation.fulsol) || !transfer(simulation.cpmsol)) return false;
+    for (int64_t j = 1; withLast && j <= simulation.lstsol.extent(2); ++j) {
+        if (!transfer(columnOf(simulation.lstsol, j))) return false;
+    }
+    return true;
+}
+
+bool allocateSol1(Zvinc5SimulationRecord& simulation, bool withLast, TextView trace, Status& errmes)
 {
     Allocation a;
-    a.vec(fulsol, MBNCOL);
-    a.vec(cpmsol, MBNCOL);
-    if (withLast) a.array(lstsol, {std::max<int64_t>(MBNCOL, 0), subtotalColumns()});
+    a.vec(simulation.fulsol, simulation.MBNCOL);
+    a.vec(simulation.cpmsol, simulation.MBNCOL);
+    if (withLast)
+        a.array(simulation.lstsol, {std::max<int64_t>(simulation.MBNCOL, 0), subtotalColumns(simulation)});
     return finished(a, trace, errmes);
 }
 
-bool allocateMstsol(int64_t rows, int32_t NMSTSL, TextView trace, Status& errmes)
+bool allocateMstsol(Zvinc5SimulationRecord& simulation, int64_t rows, int32_t NMSTSL, TextView trace, Status& errmes)
 {
-    mstsol.deallocate();
+    simulation.mstsol.deallocate();
     Allocation a;
-    a.array(mstsol, {std::max<int64_t>(rows, 0), subtotalColumns(), static_cast<int64_t>(std::max(NMSTSL, 1))});
+    a.array(simulation.mstsol, {std::max<int64_t>(rows, 0), subtotalColumns(simulation),
+                                static_cast<int64_t>(std::max(NMSTSL, 1))});
     return finished(a, trace, errmes);
 }
 
-bool listMstsol(bool list, TextView trace, Status& errmes)
+bool listMstsol(Array<float, 3>& mstsol, bool list, TextView trace, Status& errmes)
 {
     if (!list) return true;
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(mstsol.size(), INT32_MAX));
@@ -400,123 +440,125 @@ bool listMstsol(bool list, TextView trace, Status& errmes)
     return false;
 }
 
-bool allocateLevels(int32_t n, TextView trace, Status& errmes)
+bool allocateLevels(Zvinc5SimulationRecord& simulation, int32_t n, TextView trace, Status& errmes)
 {
-    alllva(n, false, errmes);
+    alllva(simulation, n, false, errmes);
     if (!errmes.failed()) return true;
     peret(trace);
     return false;
 }
 
 // The per-column arrays the SIMWK group saves: lhsmap, cpfsol, cpxnap, cpshap.
-bool putColumnArrays(GroupFile& file, int32_t count, Status& errmes)
+bool putColumnArrays(GroupFile& file, const ClosureColumns& closure, const Zvinc5SimulationRecord& simulation,
+                     int32_t count, Status& errmes)
 {
-    return file.put(lhsmap, count, errmes) && file.put(cpfsol, count, errmes) && file.put(cpxnap, count, errmes) &&
-           file.put(cpshap, count, errmes);
+    return file.put(closure.lhsmap, count, errmes) && file.put(simulation.cpfsol, count, errmes) &&
+           file.put(closure.cpxnap, count, errmes) && file.put(closure.cpshap, count, errmes);
 }
 
-void freeColumnArrays()
+void freeColumnArrays(ClosureColumns& closure, Zvinc5SimulationRecord& simulation)
 {
-    for (Vec<float>* v : {&xshock, &xshoc2, &xshoc3, &cpfsol}) v->deallocate();
-    lhsmap.deallocate();
-    for (TextArray* t : {&env, &bgset1, &sbset1, &cpxnap, &cpshap}) *t = TextArray();
+    for (Vec<float>* v : {&closure.xshock, &closure.xshoc2, &closure.xshoc3, &simulation.cpfsol}) v->deallocate();
+    closure.lhsmap.deallocate();
+    for (TextArray* t : {&closure.env, &closure.bgset1, &closure.sbset1, &closure.cpxnap, &closure.cpshap})
+        *t = TextArray();
 }
 
 }  // namespace
 
-void yqwfga(Status& errmes)
+void yqwfga(const YqmemwfGroupsRecord& sharing, const Zvinc5SimulationRecord& simulation, Status& errmes)
 {
-    if (!shared(kFGA)) return;
-    GroupFile file(kFGA, "YQWFGA");
-    if (file.begin(errmes)) file.put(vnfga, NVNFGA, errmes);
+    if (!shared(sharing, kFGA)) return;
+    GroupFile file(sharing, kFGA, "YQWFGA");
+    if (file.begin(errmes)) file.put(simulation.vnfga, simulation.NVNFGA, errmes);
 }
 
-void yqarfga(bool readBack, Status& errmes)
+void yqarfga(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, bool readBack, Status& errmes)
 {
-    dalfga(errmes);
-    allfga(std::max(NVNFGA, 1), errmes);
+    dalfga(simulation, errmes);
+    allfga(simulation, std::max(simulation.NVNFGA, 1), errmes);
     if (errmes.failed()) return peret("YQARFGA");
-    if (!readBack || !shared(kFGA)) return;
-    GroupFile file(kFGA, "YQARFGA");
+    if (!readBack || !shared(sharing, kFGA)) return;
+    GroupFile file(sharing, kFGA, "YQARFGA");
     int32_t total = 0;
-    if (file.begin(errmes) && file.get(vnfga, total, errmes)) NVNFGA = total;
+    if (file.begin(errmes) && file.get(simulation.vnfga, total, errmes)) simulation.NVNFGA = total;
 }
 
-void yqwdmv(Status& errmes)
+void yqwdmv(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, Status& errmes)
 {
-    if (shared(kMV)) {
-        GroupFile file(kMV, "YQWDMV");
+    if (shared(sharing, kMV)) {
+        GroupFile file(sharing, kMV, "YQWDMV");
         if (!file.begin(errmes)) return;
-        for (Vec<float>* v : {&mvmaxp, &mvmaxc, &mvmeap, &mvmeac}) {
-            if (!file.put(*v, NMVUSE, errmes)) return;
+        for (Vec<float>* v : {&simulation.mvmaxp, &simulation.mvmaxc, &simulation.mvmeap, &simulation.mvmeac}) {
+            if (!file.put(*v, simulation.NMVUSE, errmes)) return;
         }
-        if (!file.put(mvsint, NMVUSE, errmes) || !file.put(mvxtpc, NMVUSE, errmes)) return;
+        if (!file.put(simulation.mvsint, simulation.NMVUSE, errmes) ||
+            !file.put(simulation.mvxtpc, simulation.NMVUSE, errmes))
+            return;
     }
-    freeMaxMean();
+    freeMaxMean(simulation);
 }
 
-void yqarmv(bool readBack, Status& errmes)
+void yqarmv(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, bool readBack, Status& errmes)
 {
-    freeMaxMean();
-    if (!allocateMaxMean(std::max(NMVUSE, 1), "YQARMV", errmes)) return;
-    if (!readBack || !shared(kMV)) return;
-    GroupFile file(kMV, "YQARMV");
+    freeMaxMean(simulation);
+    if (!allocateMaxMean(simulation, std::max(simulation.NMVUSE, 1), "YQARMV", errmes)) return;
+    if (!readBack || !shared(sharing, kMV)) return;
+    GroupFile file(sharing, kMV, "YQARMV");
     if (!file.begin(errmes)) return;
     int32_t total = 0;
-    for (Vec<float>* v : {&mvmaxp, &mvmaxc, &mvmeap, &mvmeac}) {
+    for (Vec<float>* v : {&simulation.mvmaxp, &simulation.mvmaxc, &simulation.mvmeap, &simulation.mvmeac}) {
         if (!file.get(*v, total, errmes)) return;
     }
-    if (file.get(mvsint, total, errmes)) file.get(mvxtpc, total, errmes);
+    if (file.get(simulation.mvsint, total, errmes)) file.get(simulation.mvxtpc, total, errmes);
 }
 
-void yqwdsol1(int32_t count, TextView method, Status& errmes)
+void yqwdsol1(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, int32_t count, TextView method,
+              Status& errmes)
 {
-    if (!shared(kSOL1)) return;  // the group has no work file
+    if (!shared(sharing, kSOL1)) return;  // the group has no work file
     const bool withLast = gm(method);
-    GroupFile file(kSOL1, "YQWDSOL1");
-    if (!(file.begin(errmes) && file.put(fulsol, count, errmes) && file.put(cpmsol, count, errmes))) return;
-    for (int64_t j = 1; withLast && j <= lstsol.extent(2); ++j) {
-        if (!file.put(columnOf(lstsol, j), count, errmes)) return;
-    }
-    fulsol.deallocate();
-    cpmsol.deallocate();
-    if (withLast) lstsol.deallocate();
+    GroupFile file(sharing, kSOL1, "YQWDSOL1");
+    const auto put = [&](VecView<float> v) { return file.put(v, count, errmes); };
+    if (!file.begin(errmes) || !transferSol1(simulation, withLast, put)) return;
+    freeSol1(simulation, withLast);
 }
 
-void yqarsol1(bool readBack, int32_t& count, TextView method, Status& errmes)
+void yqarsol1(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, bool readBack, int32_t& count,
+              TextView method, Status& errmes)
 {
-    if (!shared(kSOL1)) return;
+    if (!shared(sharing, kSOL1)) return;
     const bool withLast = gm(method);
-    fulsol.deallocate();
-    cpmsol.deallocate();
-    if (withLast) lstsol.deallocate();
-    if (!allocateSol1(withLast, "YQARSOL1", errmes) || !readBack) return;
-    GroupFile file(kSOL1, "YQARSOL1");
-    if (!(file.begin(errmes) && file.get(fulsol, count, errmes) && file.get(cpmsol, count, errmes))) return;
-    for (int64_t j = 1; withLast && j <= lstsol.extent(2); ++j) {
-        if (!file.get(columnOf(lstsol, j), count, errmes)) return;
-    }
+    freeSol1(simulation, withLast);
+    if (!allocateSol1(simulation, withLast, "YQARSOL1", errmes) || !readBack) return;
+    GroupFile file(sharing, kSOL1, "YQARSOL1");
+    const auto get = [&](VecView<float> v) { return file.get(v, count, errmes); };
+    if (file.begin(errmes)) transferSol1(simulation, withLast, get);
 }
 
-void yqwdmstsol(int32_t count, bool list, int32_t NMSTSL, Status& errmes)
+void yqwdmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, int32_t count, bool list,
+                int32_t NMSTSL, Status& errmes)
 {
-    if (!listMstsol(list, "YQWDMSTSOL", errmes) || !shared(kMSTSOL)) return;
-    GroupFile file(kMSTSOL, "YQWDMSTSOL");
+    Array<float, 3>& mstsol = simulation.mstsol;
+    if (!listMstsol(mstsol, list, "YQWDMSTSOL", errmes) || !shared(sharing, kMSTSOL)) return;
+    GroupFile file(sharing, kMSTSOL, "YQWDMSTSOL");
     if (!file.begin(errmes)) return;
     for (int64_t j = 1; j <= mstsol.extent(2); ++j) {
         for (int64_t k = 1; k <= mstsol.extent(3); ++k) {
             if (!file.put(columnOf(mstsol, j, k), count, errmes)) return;
         }
     }
-    allocateMstsol(1, NMSTSL, "YQWDMSTSOL", errmes);
+    allocateMstsol(simulation, 1, NMSTSL, "YQWDMSTSOL", errmes);
 }
 
-void yqarmstsol(bool readBack, int32_t& count, bool list, int32_t NMSTSL, Status& errmes)
+void yqarmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, bool readBack, int32_t& count,
+                bool list, int32_t NMSTSL, Status& errmes)
 {
-    if (shared(kMSTSOL)) {
-        if (!allocateMstsol(MBNCOL, NMSTSL, "YQARMSTSOL", errmes)) return;
+    Array<float, 3>& mstsol = simulation.mstsol;
+    if (shared(sharing, kMSTSOL)) {
+        if (!allocateMstsol(simulation, simulation.MBNCOL, NMSTSL, "YQARMSTSOL", errmes)) return;
         if (readBack) {
-            GroupFile file(kMSTSOL, "YQARMSTSOL");
+            GroupFile file(sharing, kMSTSOL, "YQARMSTSOL");
             if (!file.begin(errmes)) return;
             for (int64_t j = 1; j <= mstsol.extent(2); ++j) {
                 for (int64_t k = 1; k <= mstsol.extent(3); ++k) {
@@ -525,22 +567,24 @@ void yqarmstsol(bool readBack, int32_t& count, bool list, int32_t NMSTSL, Status
             }
         }
     }
-    listMstsol(list, "YQARMSTSOL", errmes);
+    listMstsol(mstsol, list, "YQARMSTSOL", errmes);
 }
 
-void readpartmstsol(int32_t j, int32_t k, int32_t workLength, VecView<float> work, int32_t NMSTSL, Status& errmes)
+void readpartmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, int32_t j, int32_t k,
+                    int32_t workLength, VecView<float> work, int32_t NMSTSL, Status& errmes)
 {
     auto fault = [&](TextView text) {
         zkpger(0);
         errmes = text;
         peretm("ReadPartMSTSOL", errmes);
     };
-    if (workLength < TBCOL || work.size() < TBCOL) return fault("E-DimWorkArray is too small");
+    if (workLength < simulation.TBCOL || work.size() < simulation.TBCOL)
+        return fault("E-DimWorkArray is too small");
     const int32_t solutions = std::max(NMSTSL, 1);
-    if (j < 1 || j > NSUBTO + 1 || j > subtotalColumns() || k < 1 || k > solutions)
+    if (j < 1 || j > simulation.NSUBTO + 1 || j > subtotalColumns(simulation) || k < 1 || k > solutions)
         return fault("E-ThisSubto or ThisMSTSL out of expected range");
-    if (shared(kMSTSOL)) {
-        GroupFile file(kMSTSOL, "ReadPartMSTSOL");
+    if (shared(sharing, kMSTSOL)) {
+        GroupFile file(sharing, kMSTSOL, "ReadPartMSTSOL");
         if (!file.begin(errmes)) return;
         const VecView<float> room = vecView(work.data(), std::min<int64_t>(workLength, work.size()));
         const int64_t runs = (static_cast<int64_t>(j) - 1) * solutions + k;  // columns are saved j outer, k inner
@@ -548,62 +592,70 @@ void readpartmstsol(int32_t j, int32_t k, int32_t workLength, VecView<float> wor
         for (int64_t run = 1; run <= runs; ++run) {
             if (!file.get(room, total, errmes)) return;
         }
-        TBCOL = total;
+        simulation.TBCOL = total;
         return;
     }
-    if (TBCOL > mstsol.extent(1) || j > mstsol.extent(2) || k > mstsol.extent(3))
+    Array<float, 3>& mstsol = simulation.mstsol;
+    if (simulation.TBCOL > mstsol.extent(1) || j > mstsol.extent(2) || k > mstsol.extent(3))
         return fault("E-ThisSubto or ThisMSTSL out of expected range");
     const VecView<float> column = columnOf(mstsol, j, k);
-    std::copy_n(column.data(), std::max(TBCOL, 0), work.data());
+    std::copy_n(column.data(), std::max(simulation.TBCOL, 0), work.data());
 }
 
-void yqwdsimwk(int32_t TOTCOL, bool write, Status& errmes)
+void yqwdsimwk(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, ClosureColumns& closure,
+               int32_t TOTCOL, bool write, Status& errmes)
 {
-    if (!shared(kSIMWK)) return;
-    GroupFile file(kSIMWK, "YQWDSIMWK");
+    if (!shared(sharing, kSIMWK)) return;
+    GroupFile file(sharing, kSIMWK, "YQWDSIMWK");
+    const int32_t TLVAL = simulation.TLVAL;
     if (write) {
         if (!file.begin(errmes)) return;
-        if (TLVAL > 0 && !(file.put(prelev, TLVAL, errmes) && file.put(pstlev, TLVAL, errmes) &&
-                           file.put(prelvi, TLVAL, errmes) && file.put(pstlvi, TLVAL, errmes)))
+        if (TLVAL > 0 && !(file.put(simulation.prelev, TLVAL, errmes) && file.put(simulation.pstlev, TLVAL, errmes) &&
+                           file.put(simulation.prelvi, TLVAL, errmes) && file.put(simulation.pstlvi, TLVAL, errmes)))
             return;
     }
-    if (!allocateLevels(1, "YQWDSIMWK", errmes)) return;
-    if (write && !(file.put(endsol, TBCOL, errmes) && file.put(pndsol, TBCOL, errmes))) return;
-    endsol.deallocate();
-    pndsol.deallocate();
-    if (write && !putColumnArrays(file, TOTCOL, errmes)) return;
-    freeColumnArrays();
+    if (!allocateLevels(simulation, 1, "YQWDSIMWK", errmes)) return;
+    if (write && !(file.put(simulation.endsol, simulation.TBCOL, errmes) &&
+                   file.put(simulation.pndsol, simulation.TBCOL, errmes)))
+        return;
+    simulation.endsol.deallocate();
+    simulation.pndsol.deallocate();
+    if (write && !putColumnArrays(file, closure, simulation, TOTCOL, errmes)) return;
+    freeColumnArrays(closure, simulation);
 }
 
-void yqarsimwk(int32_t TOTCOL, Status& errmes)
+void yqarsimwk(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, ClosureColumns& closure,
+               int32_t TOTCOL, Status& errmes)
 {
-    if (!shared(kSIMWK)) return;
-    GroupFile file(kSIMWK, "YQARSIMWK");
-    if (!file.begin(errmes) || !allocateLevels(std::max(TLVAL, 1), "YQARSIMWK", errmes)) return;
+    if (!shared(sharing, kSIMWK)) return;
+    GroupFile file(sharing, kSIMWK, "YQARSIMWK");
+    const int32_t TLVAL = simulation.TLVAL;
+    if (!file.begin(errmes) || !allocateLevels(simulation, std::max(TLVAL, 1), "YQARSIMWK", errmes)) return;
     int32_t total = 0;
     if (TLVAL > 0) {
-        for (Vec<float>* v : {&prelev, &pstlev, &prelvi, &pstlvi}) {
+        for (Vec<float>* v : {&simulation.prelev, &simulation.pstlev, &simulation.prelvi, &simulation.pstlvi}) {
             if (!file.get(*v, total, errmes) || !file.expect(total, TLVAL, "E-NHERE,TLVAL problem", errmes)) return;
         }
     }
-    endsol.deallocate();
-    pndsol.deallocate();
+    simulation.endsol.deallocate();
+    simulation.pndsol.deallocate();
     Allocation solution;
-    solution.vec(endsol, MBNCOL);
-    solution.vec(pndsol, MBNCOL);
+    solution.vec(simulation.endsol, simulation.MBNCOL);
+    solution.vec(simulation.pndsol, simulation.MBNCOL);
     if (!finished(solution, "YQARSIMWK", errmes)) return;
-    for (Vec<float>* v : {&endsol, &pndsol}) {
-        if (!file.get(*v, total, errmes) || !file.expect(total, TBCOL, "E-NHERE,TBCOL problem", errmes)) return;
+    for (Vec<float>* v : {&simulation.endsol, &simulation.pndsol}) {
+        if (!file.get(*v, total, errmes) || !file.expect(total, simulation.TBCOL, "E-NHERE,TBCOL problem", errmes))
+            return;
     }
-    freeColumnArrays();
+    freeColumnArrays(closure, simulation);
     Allocation columns;
-    allocateColumnArrays(columns, MMNCOL);
+    allocateColumnArrays(columns, closure, simulation, simulation.MMNCOL);
     if (!finished(columns, "YQARSIMWK", errmes)) return;
     constexpr TextView kColumnFault = "E-NHERE,TOTCOL problem";
-    if (!file.get(lhsmap, total, errmes) || !file.expect(total, TOTCOL, kColumnFault, errmes)) return;
-    if (!file.get(cpfsol, total, errmes) || !file.expect(total, TOTCOL, kColumnFault, errmes)) return;
-    if (!file.get(cpxnap, total, errmes) || !file.expect(total, TOTCOL, kColumnFault, errmes)) return;
-    if (!file.get(cpshap, total, errmes)) return;
+    if (!file.get(closure.lhsmap, total, errmes) || !file.expect(total, TOTCOL, kColumnFault, errmes)) return;
+    if (!file.get(simulation.cpfsol, total, errmes) || !file.expect(total, TOTCOL, kColumnFault, errmes)) return;
+    if (!file.get(closure.cpxnap, total, errmes) || !file.expect(total, TOTCOL, kColumnFault, errmes)) return;
+    if (!file.get(closure.cpshap, total, errmes)) return;
     file.expect(total, TOTCOL, kColumnFault, errmes);
 }
 

@@ -67,7 +67,7 @@ void condensed(const std::vector<int32_t>& components, Status& errmes, int32_t l
     using namespace zvinc1;
     const int32_t n = static_cast<int32_t>(components.size());
     allcvc(n, errmes);
-    zvinc5::allmli(listLength, errmes);
+    zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, listLength, errmes);
     NUMCVC = n;
     for (int32_t v = 1; v <= n; ++v) {
         cvcnam(v) = TextView("v" + std::to_string(v));
@@ -306,7 +306,7 @@ protected:
         colbfc(1) = 0;
         colbfc(2) = 1;
         colbfc(3) = 3;
-        zvinc5::allmnc(5, errmes);
+        zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
         zvcomp::yqalcp("p", 1, errmes);
         zvcomp::NUMCP = 1;
         zvcomp::cpint(7, 1) = 2;  // cv exogenous

@@ -26,8 +26,8 @@ protected:
         zksfpr(true);
         using namespace zvinc1;
         allcvc(3, errmes);
-        zvinc5::allmli(10, errmes);
-        zvinc5::allmnc(10, errmes);
+        zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 10, errmes);
+        zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 10, errmes);
         NUMCVC = 3;
         const int32_t counts[3] = {6, 2, 2};
         for (int32_t v = 1; v <= 3; ++v) {

@@ -37,10 +37,10 @@ protected:
         MSUBTO = 2;
         NSUBTO = 0;
         allcvc(3, errmes);
-        allmli(7, errmes);
-        allmnc(7, errmes);
-        allmnr(3, errmes);
-        allsh(10, errmes);
+        allmli(modelTables.pass.closure, modelTables.pass.simulation, 7, errmes);
+        allmnc(modelTables.pass.closure, modelTables.pass.simulation, 7, errmes);
+        allmnr(modelTables.pass.closure, modelTables.pass.simulation, 3, errmes);
+        allsh(modelTables.pass.closure, modelTables.pass.simulation, 10, errmes);
         NUMCVC = 3;
         const char* names[3] = {"p", "c", "n"};
         const char* types[3] = {"p", "c", "c"};
@@ -271,7 +271,7 @@ TEST_F(PassSetupRun, SubtotalColumnsMarkTheComponentsSummedOver)
 
 TEST_F(PassSetupRun, FirstPassesOfLaterSolutionsTakeTheirOwnShares)
 {
-    zvinc5::all_mstsol(3, 3, 0, errmes);
+    zvinc5::all_mstsol(modelTables.pass.simulation, 3, 3, 0, errmes);
     zvinc5::mstsol(1, 1, 2) = 5.0f;
     steps_ = {2, 4, 8};
     const int32_t unit = shockWorkFile();

@@ -48,9 +48,9 @@ protected:
         allcvc(n, errmes);
         allvc(n, errmes);
         allcs(2, errmes);
-        zvinc5::allmli(20, errmes);
+        zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 20, errmes);
         zvinc5::MMSHK = 40;
-        zvinc5::allsh(40, errmes);
+        zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 40, errmes);
         NUMCVC = NUMVC = n;
         NUMCS = 2;
         csnam(1) = TextView("LX");

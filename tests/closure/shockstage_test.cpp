@@ -235,7 +235,7 @@ TEST_F(ShockStageInProcess, ComplementaritiesShockTheirVariableAndMarkTheCompone
     zvinc1::cvcnam(6) = TextView("$del_Comp");
     input.complementarities = true;
     zvinc5::MMNCOL = 0;
-    zvinc5::allmnc(14, errmes);
+    zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 14, errmes);
     ::ShockStage stage;
     stage.NSUBIN = 2;
     stageRun("shock y 2 = 4 ;", stage);

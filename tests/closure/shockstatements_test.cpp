@@ -134,7 +134,7 @@ TEST_F(ShockStatements, EchoesAllEqualValuesOnceAndManyValuesNotAtAll)
 {
     zvinc1::cvcncp(2) = zvinc1::excmp(2) = 201;
     zvinc5::shock.deallocate();
-    zvinc5::allsh(1000, errmes);
+    zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 1000, errmes);
     take("shock y = uniform 3 ;");
     EXPECT_NE(said().find("All 201 are equal to 3.0000000."), std::string::npos) << said();
     std::string values;
@@ -217,7 +217,7 @@ TEST_F(ShockStatements, SliceOfALabelledArray)
     zvinc1::cvcstn(1) = 3;
     zvinc1::cvcstn(2) = 2;
     zvinc5::shock.deallocate();
-    zvinc5::allsh(40, errmes);
+    zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 40, errmes);
     take("shock y = file " + file("d.har") + " header \"1BAS\" slice \"food\" ;");
     ASSERT_TRUE(errmes.ok()) << said();
     std::vector<float> expected;

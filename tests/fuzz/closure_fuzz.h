@@ -25,8 +25,9 @@ inline void model(Status& errmes)
     using namespace zvinc1;
     allcvc(4, errmes);
     if (!errmes.failed()) allvc(4, errmes);
-    if (!errmes.failed()) zvinc5::allmli(4 * kComponents, errmes);
-    if (!errmes.failed()) zvinc5::allmnc(kComponents, errmes);
+    if (!errmes.failed())
+        zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 4 * kComponents, errmes);
+    if (!errmes.failed()) zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, kComponents, errmes);
     if (errmes.failed()) return;
     NUMCVC = NUMVC = 4;
     const char* names[] = {"x", "y", "z", "q"};

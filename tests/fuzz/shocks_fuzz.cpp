@@ -27,9 +27,9 @@ void model(Status& errmes)
     allcvc(4, errmes);
     allvc(4, errmes);
     allcs(1, errmes);
-    zvinc5::allmli(16, errmes);
+    zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 16, errmes);
     zvinc5::MMSHK = 40;
-    zvinc5::allsh(40, errmes);
+    zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 40, errmes);
     NUMCVC = NUMVC = 4;
     NUMCS = 1;
     csnam(1) = "LX";

@@ -94,7 +94,7 @@ protected:
         zvinc1::allvc(eqfixture::kVariables, s);
         zvinc1::alleq(eqfixture::kEquations, s);
         zvinc5b::allmco1(ent.size(), s);
-        yqmnz::allmnz2("p", kCapacity, kCapacity, kCapacity, s);
+        yqmnz::allmnz2(modelTables.pass.lhs, "p", kCapacity, kCapacity, kCapacity, s);
         ASSERT_FALSE(s.failed()) << s.str();
         for (int32_t k = 1; k <= 16; ++k) zvinc5::ssz(k) = ssz(k);
         zvinc5::ssz(17) = 0;

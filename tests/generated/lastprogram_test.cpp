@@ -66,7 +66,7 @@ protected:
         zvinc1::allvc(lastfixture::kVariables, s);
         zvinc1::alleq(lastfixture::kEquations, s);
         zvinc5b::allmco1(ent.size(), s);
-        yqmnz::allmnz2("p", kCapacity, kCapacity, kCapacity, s);
+        yqmnz::allmnz2(modelTables.pass.lhs, "p", kCapacity, kCapacity, kCapacity, s);
         ASSERT_FALSE(s.failed()) << s.str();
         for (int32_t k = 1; k <= 24; ++k) zvinc5::ssz(k) = ssz(k);
         for (int32_t k = 1; k <= 23; ++k) zvinc5::ssmpst(k) = ssmpst(k);

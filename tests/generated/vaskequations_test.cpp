@@ -136,7 +136,7 @@ protected:
         zvinc1::allvc(vaskequations::kVariables, s);
         zvinc1::alleq(vaskequations::kEquations, s);
         zvinc5b::allmco1(7854, s);
-        yqmnz::allmnz2("p", kCapacity, kCapacity, kCapacity, s);
+        yqmnz::allmnz2(modelTables.pass.lhs, "p", kCapacity, kCapacity, kCapacity, s);
         ASSERT_FALSE(s.failed()) << s.str();
         int32_t at = 1;
         for (int32_t k = 1; k <= vaskfixture::kSets; ++k) zvinc5::ssz(k) = sets.size[static_cast<std::size_t>(k)];

@@ -49,7 +49,7 @@ protected:
         zvinc1::allcvc(8, s);
         zvinc1::NUMCVC = 8;
         for (int32_t v = 1; v <= 8; ++v) zvinc1::cvcncp(v) = kComponents[static_cast<std::size_t>(v - 1)];
-        yqmnz::allmnz2("p", 100, 100, 100, s);
+        yqmnz::allmnz2(modelTables.pass.lhs, "p", 100, 100, 100, s);
         ASSERT_FALSE(s.failed()) << s.str();
         fillShares();
         state.NCCOMP = kColumns;
@@ -140,8 +140,8 @@ TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBe
     // xfs (columns 13, 14) shocked, xfs("lab") in subtotal 1; pnum (column 16) exogenous.
     Status s;
     zvinc5::MSUBTO = zvinc5::NSUBTO = 1;
-    zvinc5::allmnc(kColumns + 1, s);
-    zvinc5::allmnr(kRows + 1, s);
+    zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, kColumns + 1, s);
+    zvinc5::allmnr(modelTables.pass.closure, modelTables.pass.simulation, kRows + 1, s);
     ASSERT_FALSE(s.failed()) << s.str();
     const int32_t planes = zvinc5::MMNCOL;
     int32_t endogenous = 0;

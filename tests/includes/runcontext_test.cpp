@@ -103,7 +103,7 @@ Status allocateEveryTable()
     if (!s.failed()) zvinc5::allst("p", 2, s);
     if (!s.failed()) zvinc3::allel("p", 2, s);
     if (!s.failed()) zvcomp::yqalcp("p", 2, s);
-    if (!s.failed()) zvinc5::allfga(2, s);
+    if (!s.failed()) zvinc5::allfga(modelTables.pass.simulation, 2, s);
     return s;
 }
 

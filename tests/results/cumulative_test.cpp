@@ -28,7 +28,7 @@ protected:
         allvc(3, errmes);
         allcvc(2, errmes);
         allbvc(3, errmes);
-        zvinc5::allmli(4, errmes);
+        zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 4, errmes);
         ASSERT_TRUE(errmes.ok());
         NUMVC = 3;
         NUMCVC = 2;

@@ -36,8 +36,8 @@ protected:
         zvinc5::allss("p", 0, errmes);
         zvinc3::allel("p", 2, errmes);
         zvinc6::allssm("p", 1, errmes);
-        zvinc5::allmli(5, errmes);
-        zvinc5::allsh(2, errmes);
+        zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
+        zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 2, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         NUMVC = 5;
         NVCSTN = 3;

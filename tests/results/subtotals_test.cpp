@@ -118,8 +118,8 @@ protected:
         zvinc1::allcvc(2, errmes);
         zvinc1::allbvc(2, errmes);
         zvinc5::MSUBTO = 3;
-        zvinc5::allmli(5, errmes);
-        zvinc5::allmnc(5, errmes);
+        zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
+        zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         zvinc1::NUMCVC = 2;
         zvinc1::cvcncp(1) = 3;

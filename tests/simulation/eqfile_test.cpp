@@ -241,7 +241,7 @@ protected:
              const std::function<void(EquationsBlock&)>& adjust = {})
     {
         const int32_t total = static_cast<int32_t>(entries.size());
-        yqmnz::allmnz2("p", room, room, room, errmes);
+        yqmnz::allmnz2(modelTables.pass.lhs, "p", room, room, room, errmes);
         e2k = openUnformattedFile(dir.file("run.e2k"));
         for (int32_t k = 1; k <= total; ++k) {
             const auto& [c, r, v] = entries[static_cast<size_t>(k - 1)];

@@ -94,7 +94,7 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         SCOPED_TRACE(c.name);
         modelTables.pass.lhs.yqmnz = {};
         errmes.clear();
-        yqmnz::allmnz2("p", c.room, c.room, c.room, errmes);
+        yqmnz::allmnz2(modelTables.pass.lhs, "p", c.room, c.room, c.room, errmes);
         const int32_t unit = openUnformattedFile(dir.file("run.e2k"), "E2KUN ");
         // Entry k is (k, row k % NROW + 1, column k): the first `room` in the store, the next
         // `waitingInMemory` in memory, the rest on the file.

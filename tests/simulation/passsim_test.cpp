@@ -171,7 +171,7 @@ struct DriverPass {
     {
         p.loadStore(p.full.entries());
         modelTables.pass.lhs.yqmnz = {};
-        yqmnz::allmnz2("p", length, length, length, errmes);
+        yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, errmes);
         std::fill(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + length, 0.0f);
         std::copy(p.a.begin(), p.a.end(), yqmnz::eqcoef.data());
         std::copy(p.irn.begin(), p.irn.end(), yqmnz::eqrow.data());
@@ -457,7 +457,7 @@ struct StoredLhs {
         cscal.assign(static_cast<size_t>(n), 1.0f);
         varNames(1) = TextView("x");
         modelTables.pass.lhs.yqmnz = {};
-        yqmnz::allmnz2("p", length, length, length, errmes);
+        yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, errmes);
         for (int32_t k = 1; k <= nz; ++k) {
             yqmnz::eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
             yqmnz::eqrow(k) = m.irn[static_cast<size_t>(k - 1)];
@@ -805,9 +805,9 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     zvinc5::TBCOL = 3;
     zvinc5::TOTCOL = d.p.ncol;
     zvinc5::MMNROW = d.p.n;
-    zvinc5::allbnc(d.p.n, errmes);
-    zvinc5::allmnc(d.p.ncol, errmes);
-    zvinc5::alllva(1, true, errmes);
+    zvinc5::allbnc(modelTables.pass.simulation, d.p.n, errmes);
+    zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, d.p.ncol, errmes);
+    zvinc5::alllva(modelTables.pass.simulation, 1, true, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     for (int32_t i = 1; i <= 3; ++i) zvinc5::endsol(i) = 0.5f * static_cast<float>(i);
     for (int32_t c = 1; c <= d.p.ncol; ++c) zvinc5::lhsmap(c) = 7 * c;

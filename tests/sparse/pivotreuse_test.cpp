@@ -272,7 +272,7 @@ int32_t loadLhs(PassFixture& p, int32_t room, Status& errmes)
            p.view(p.icn), p.view(p.colptr), p.view(p.rowptr), p.n, lhsnz, false, 0, false, naming, errmes);
     // The store of a new pass is allocated afresh (the analysis cut eqcol to its entries).
     modelTables.pass.lhs.yqmnz = {};
-    yqmnz::allmnz2("p", room, room, room, errmes);
+    yqmnz::allmnz2(modelTables.pass.lhs, "p", room, room, room, errmes);
     std::copy(p.a.begin(), p.a.end(), yqmnz::eqcoef.data());
     std::copy(p.irn.begin(), p.irn.end(), yqmnz::eqrow.data());
     std::copy(p.icn.begin(), p.icn.end(), yqmnz::eqcol.data());
@@ -451,7 +451,7 @@ TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
     std::vector<int32_t> icntl(kSp48IcntlSize), info(kSp48InfoSize), iw(40);
     float rinfo = 0;
     modelTables.pass.lhs.yqmnz = {};
-    yqmnz::allmnz2("p", 50, 50, 50, errmes);
+    yqmnz::allmnz2(modelTables.pass.lhs, "p", 50, 50, 50, errmes);
     for (const std::string& kind : {std::string("SP28"), std::string("SP48")}) {
         SCOPED_TRACE(kind);
         errmes.clear();

@@ -45,7 +45,7 @@ protected:
     void fillStore(int32_t length, const std::vector<float>& a, const std::vector<int32_t>& irn,
                    const std::vector<int32_t>& jcn, int32_t count)
     {
-        yqmnz::allmnz2("p", length, length, length, errmes);
+        yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         std::copy_n(a.begin(), count, yqmnz::eqcoef.data());
         std::copy_n(irn.begin(), count, yqmnz::eqrow.data());

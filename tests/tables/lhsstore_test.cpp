@@ -102,41 +102,44 @@ protected:
     void fill(int32_t row, int32_t coef, int32_t col)
     {
         Status s;
-        yqmnz::allmnz2("p", row, coef, col, s);
+        yqmnz::allmnz2(lhs, "p", row, coef, col, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        for (int32_t i = 1; i <= row; ++i) yqmnz::eqrow(i) = i;
-        for (int32_t i = 1; i <= coef; ++i) yqmnz::eqcoef(i) = 0.5f * static_cast<float>(i);
-        for (int32_t i = 1; i <= col; ++i) yqmnz::eqcol(i) = -i;
+        for (int32_t i = 1; i <= row; ++i) lhs.yqmnz.eqrow(i) = i;
+        for (int32_t i = 1; i <= coef; ++i) lhs.yqmnz.eqcoef(i) = 0.5f * static_cast<float>(i);
+        for (int32_t i = 1; i <= col; ++i) lhs.yqmnz.eqcol(i) = -i;
     }
     void expectKept(int32_t row, int32_t coef, int32_t col)
     {
-        for (int32_t i = 1; i <= row; ++i) ASSERT_EQ(yqmnz::eqrow(i), i);
-        for (int32_t i = 1; i <= coef; ++i) ASSERT_EQ(yqmnz::eqcoef(i), 0.5f * static_cast<float>(i));
-        for (int32_t i = 1; i <= col; ++i) ASSERT_EQ(yqmnz::eqcol(i), -i);
+        for (int32_t i = 1; i <= row; ++i) ASSERT_EQ(lhs.yqmnz.eqrow(i), i);
+        for (int32_t i = 1; i <= coef; ++i) ASSERT_EQ(lhs.yqmnz.eqcoef(i), 0.5f * static_cast<float>(i));
+        for (int32_t i = 1; i <= col; ++i) ASSERT_EQ(lhs.yqmnz.eqcol(i), -i);
     }
     void expectLengths(int32_t row, int32_t coef, int32_t col)
     {
-        EXPECT_EQ(yqmnz::MMNZ, row);
-        EXPECT_EQ(yqmnz::MMNZ1, coef);
-        EXPECT_EQ(yqmnz::MMNZ2, col);
-        EXPECT_EQ(yqmnz::eqrow.size(), row);
-        EXPECT_EQ(yqmnz::eqcoef.size(), coef);
-        EXPECT_EQ(yqmnz::eqcol.size(), col);
-        EXPECT_EQ(yqmnz::MINNZ01, std::min(row, coef));
-        EXPECT_EQ(yqmnz::MINNZ, std::min({row, coef, col}));
+        EXPECT_EQ(lhs.yqmnz.MMNZ, row);
+        EXPECT_EQ(lhs.yqmnz.MMNZ1, coef);
+        EXPECT_EQ(lhs.yqmnz.MMNZ2, col);
+        EXPECT_EQ(lhs.yqmnz.eqrow.size(), row);
+        EXPECT_EQ(lhs.yqmnz.eqcoef.size(), coef);
+        EXPECT_EQ(lhs.yqmnz.eqcol.size(), col);
+        EXPECT_EQ(lhs.yqmnz.MINNZ01, std::min(row, coef));
+        EXPECT_EQ(lhs.yqmnz.MINNZ, std::min({row, coef, col}));
     }
     bool workFileLeft() { return std::filesystem::exists(runWorkName("zkxxx", ".w5k")); }
+
+    // A store of the test's own: the operations work on the one they are handed.
+    LhsStore lhs;
 };
 
 TEST_F(LhsStoreTest, ProbingSettlesBelowTheLargestTry)
 {
     Status s;
-    sgnznx.MNZNOX = 1;
-    yqmnz::allmnz2("p", 10, 10, 10, s);
-    yqmnz::allmnz2("e", 50000, 50000, 50000, s);
+    lhs.sgnznx.MNZNOX = 1;
+    yqmnz::allmnz2(lhs, "p", 10, 10, 10, s);
+    yqmnz::allmnz2(lhs, "e", 50000, 50000, 50000, s);
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(55000, 55000, 55000);
-    EXPECT_EQ(sgnznx.MNZNOX, 0);
+    EXPECT_EQ(lhs.sgnznx.MNZNOX, 0);
     EXPECT_TRUE(shows("(ALLMNZ2 - ACTION=\"e\", N1=50000, N2=50000, N3=50000, MNZNOX is FALSE)"));
     EXPECT_TRUE(shows("ALLMNZ2. Trying MMNZ=60000, MMNZ1=60000, MMNZ2=60000"));
     EXPECT_TRUE(shows("ALLMNZ2. Trying (to be used) MMNZ=55000, MMNZ1=55000, MMNZ2=55000"));
@@ -153,7 +156,7 @@ TEST_F(LhsStoreTest, ARecreatedStoreGrowsFromTheColumnsItIsGiven)
     };
     for (const Case& c : {Case{1000, 700}, Case{300'000, 40'000}, Case{300'000, 0}}) {
         SCOPED_TRACE(testing::Message() << c.columnLength << " values, " << c.written << " written");
-        modelTables.pass.lhs.yqmnz = {};
+        lhs.yqmnz = {};
         EntryColumns first{ZeroedBuffer<float>(c.columnLength), ZeroedBuffer<int32_t>(c.columnLength),
                            ZeroedBuffer<int32_t>(c.columnLength)};
         for (std::size_t k = 0; k < c.written; ++k) {
@@ -162,46 +165,46 @@ TEST_F(LhsStoreTest, ARecreatedStoreGrowsFromTheColumnsItIsGiven)
             first.columns.data()[k] = -static_cast<int32_t>(k + 1);
         }
         Status s;
-        yqmnz::allmnz2("p", 10, 10, 10, s);
-        yqmnz::allmnz2("e", 50000, 50000, 50000, first, s);
+        yqmnz::allmnz2(lhs, "p", 10, 10, 10, s);
+        yqmnz::allmnz2(lhs, "e", 50000, 50000, 50000, first, s);
         ASSERT_FALSE(s.failed()) << s.str();
         expectLengths(55000, 55000, 55000);
         EXPECT_TRUE(shows("ALLMNZ2. Trying (to be used) MMNZ=55000, MMNZ1=55000, MMNZ2=55000"));
         EXPECT_TRUE(shows("(Reallocated MMNZ=55000, MMNZ1=55000, MMNZ2=55000)"));
         expectKept(static_cast<int32_t>(c.written), static_cast<int32_t>(c.written), 0);
-        for (int32_t i = 1; i <= static_cast<int32_t>(c.written); ++i) ASSERT_EQ(yqmnz::eqcol(i), -i);
+        for (int32_t i = 1; i <= static_cast<int32_t>(c.written); ++i) ASSERT_EQ(lhs.yqmnz.eqcol(i), -i);
         for (int32_t i = static_cast<int32_t>(c.written) + 1; i <= 55000; ++i) {
-            ASSERT_EQ(yqmnz::eqrow(i), 0) << i;
-            ASSERT_EQ(yqmnz::eqcoef(i), 0.0f) << i;
-            ASSERT_EQ(yqmnz::eqcol(i), 0) << i;
+            ASSERT_EQ(lhs.yqmnz.eqrow(i), 0) << i;
+            ASSERT_EQ(lhs.yqmnz.eqcoef(i), 0.0f) << i;
+            ASSERT_EQ(lhs.yqmnz.eqcol(i), 0) << i;
         }
         EXPECT_EQ(first.values.size() + first.rows.size() + first.columns.size(), 0u);
     }
     // A store that cannot be had fails as a fresh one does, and holds nothing.
     EntryColumns first{ZeroedBuffer<float>(100), ZeroedBuffer<int32_t>(100), ZeroedBuffer<int32_t>(100)};
     Status s;
-    yqmnz::allmnz2("d", 5, 5, -1, first, s);
+    yqmnz::allmnz2(lhs, "d", 5, 5, -1, first, s);
     EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
-    EXPECT_FALSE(yqmnz::eqrow.allocated() || yqmnz::eqcoef.allocated() || yqmnz::eqcol.allocated());
+    EXPECT_FALSE(lhs.yqmnz.eqrow.allocated() || lhs.yqmnz.eqcoef.allocated() || lhs.yqmnz.eqcol.allocated());
 }
 
 TEST_F(LhsStoreTest, AllocationChecks)
 {
     Status s;
-    yqmnz::allmnz2("p", 10, 5, 5, s);
+    yqmnz::allmnz2(lhs, "p", 10, 5, 5, s);
     EXPECT_EQ(s.trimmedStr(), "E-MMNZ/MMNZ1 problem");
-    EXPECT_FALSE(yqmnz::eqrow.allocated());
+    EXPECT_FALSE(lhs.yqmnz.eqrow.allocated());
     s.clear();
-    yqmnz::allmnz("d", 5, 5, s);  // nothing to free
+    yqmnz::allmnz(lhs, "d", 5, 5, s);  // nothing to free
     EXPECT_EQ(s.trimmedStr(), "E-Deallocation error");
     s.clear();
-    yqmnz::allmnz2("q", 5, 5, 5, s);
+    yqmnz::allmnz2(lhs, "q", 5, 5, 5, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected ACTION");
     s.clear();
-    yqmnz::allmnz("p", 4, 6, s);
+    yqmnz::allmnz(lhs, "p", 4, 6, s);
     ASSERT_FALSE(s.failed());
     expectLengths(4, 6, 6);
-    yqmnz::allmnz("p", 4, 6, s);  // allocated already
+    yqmnz::allmnz(lhs, "p", 4, 6, s);  // allocated already
     EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
 }
 
@@ -209,14 +212,14 @@ TEST_F(LhsStoreTest, GrowthKeepsContentsAndZeroesTheRest)
 {
     fill(100, 100, 100);
     Status s;
-    yqmnz::yqsvramnz("3", true, 200, s);  // "fast": about 1.3 x 200 fits, settles at 1.25 x 200
+    yqmnz::yqsvramnz(lhs.yqmnz, "3", true, 200, s);  // "fast": about 1.3 x 200 fits, settles at 1.25 x 200
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(250, 250, 250);
     expectKept(100, 100, 100);
     for (int32_t i = 101; i <= 250; ++i) {
-        ASSERT_EQ(yqmnz::eqrow(i), 0) << i;
-        ASSERT_EQ(yqmnz::eqcoef(i), 0.0f) << i;
-        ASSERT_EQ(yqmnz::eqcol(i), 0) << i;
+        ASSERT_EQ(lhs.yqmnz.eqrow(i), 0) << i;
+        ASSERT_EQ(lhs.yqmnz.eqcoef(i), 0.0f) << i;
+        ASSERT_EQ(lhs.yqmnz.eqcol(i), 0) << i;
     }
     // the factor is a 4-byte real: 1.3 x 200 truncates to 259
     EXPECT_TRUE(shows("[YQSVRAMNZ. Trying MMNZ=259, MMNZ1=259, MMNZ2=259.]")) << output();
@@ -228,7 +231,7 @@ TEST_F(LhsStoreTest, RowsAndValuesOnlyLeaveTheColumnIndices)
 {
     fill(100, 100, 30);
     Status s;
-    yqmnz::yqsvramnz("fr", false, 150, s);
+    yqmnz::yqsvramnz(lhs.yqmnz, "fr", false, 150, s);
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(150, 150, 30);
     expectKept(100, 100, 30);
@@ -239,16 +242,16 @@ TEST_F(LhsStoreTest, GrowthNeverShrinks)
 {
     fill(100, 300, 100);
     Status s;
-    yqmnz::yqsvramnz("3", false, 200, s);  // only eqrow and eqcol are below 200
+    yqmnz::yqsvramnz(lhs.yqmnz, "3", false, 200, s);  // only eqrow and eqcol are below 200
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(200, 300, 200);
     expectKept(100, 300, 100);
 
     zkbas1.IncreaseMMNZRateSP48 = "medium";  // settles at 1.1 x 200 = 220, below eqrow's 230
-    modelTables.pass.lhs.yqmnz = {};
+    lhs.yqmnz = {};
     zkbas1.IncreaseMMNZRateSP48 = "medium";
     fill(230, 230, 230);
-    yqmnz::yqsvramnz("3", true, 200, s);
+    yqmnz::yqsvramnz(lhs.yqmnz, "3", true, 200, s);
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(230, 230, 230);
     expectKept(230, 230, 230);
@@ -258,7 +261,7 @@ TEST_F(LhsStoreTest, NothingToGrowStillLeavesNoWorkFile)
 {
     fill(50, 50, 50);
     Status s;
-    yqmnz::yqsvramnz("3", false, 40, s);
+    yqmnz::yqsvramnz(lhs.yqmnz, "3", false, 40, s);
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(50, 50, 50);
     expectKept(50, 50, 50);
@@ -269,11 +272,11 @@ TEST_F(LhsStoreTest, GrowthRefusesUnknownChoices)
 {
     fill(5, 5, 5);
     Status s;
-    yqmnz::yqsvramnz("2", true, 10, s);
+    yqmnz::yqsvramnz(lhs.yqmnz, "2", true, 10, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected DOWHICH: 2");
     s.clear();
     zkbas1.IncreaseMMNZRateSP48 = "warp";
-    yqmnz::yqsvramnz("3", true, 10, s);
+    yqmnz::yqsvramnz(lhs.yqmnz, "3", true, 10, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected value of IncreaseMMNZRateSP48: warp");
     expectKept(5, 5, 5);
 }
@@ -282,14 +285,14 @@ TEST_F(LhsStoreTest, ColumnIndicesShrinkKeepingTheFirst)
 {
     fill(100, 100, 100);
     Status s;
-    yqmnz::yqsvraeqcol(40, s);
+    yqmnz::yqsvraeqcol(lhs.yqmnz, 40, s);
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(100, 100, 40);
     expectKept(100, 100, 40);
     EXPECT_TRUE(shows("[YQSVRAEQCOL. Reallocating MMNZ2 from 100 down to 40.]"));
     EXPECT_FALSE(workFileLeft());
 
-    yqmnz::yqsvraeqcol(41, s);
+    yqmnz::yqsvraeqcol(lhs.yqmnz, 41, s);
     EXPECT_EQ(s.trimmedStr(), "E-NewValue,DimOrig problem");
 }
 
@@ -297,7 +300,7 @@ TEST_F(LhsStoreTest, GrowthByGivenIncreases)
 {
     fill(10, 10, 10);
     Status s;
-    yqmnz::yqsvramnzxx(5, 0, 20, s);
+    yqmnz::yqsvramnzxx(lhs.yqmnz, 5, 0, 20, s);
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(10, 15, 30);
     expectKept(10, 10, 10);

@@ -23,31 +23,36 @@ protected:
         int32_t ok = 0;
         opflpn(unit, name, "new", "unformatted", ok, s);
         ASSERT_TRUE(ok && !s.failed()) << s.str();
-        yqmemwfGroups[g].on = 1;
-        yqmemwfGroups[g].opened = 1;
-        yqmemwfGroups[g].unit = unit;
+        sharing[g].on = 1;
+        sharing[g].opened = 1;
+        sharing[g].unit = unit;
     }
+
+    // Records of the test's own: the operations work on what they are handed.
+    Zvinc5SimulationRecord simulation;
+    ClosureColumns closure;
+    YqmemwfGroupsRecord sharing;
 };
 
 TEST_F(SimulationArraysTest, ExtentsOfTheAllocators)
 {
     Status s;
-    MSUBTO = 2;
-    allmnc(0, s);
-    all_sim1(3, s);
+    simulation.MSUBTO = 2;
+    allmnc(closure, simulation, 0, s);
+    all_sim1(simulation, 3, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(colptr.size(), 1);
-    EXPECT_EQ(shenv.count(), 0);
-    EXPECT_EQ(iww.size(), 27);
-    EXPECT_EQ(ikeep1.size(), 37);
-    all_sim1(4, s);  // frees first
+    EXPECT_EQ(closure.colptr.size(), 1);
+    EXPECT_EQ(closure.shenv.count(), 0);
+    EXPECT_EQ(simulation.iww.size(), 27);
+    EXPECT_EQ(simulation.ikeep1.size(), 37);
+    all_sim1(simulation, 4, s);  // frees first
     EXPECT_FALSE(s.failed());
-    EXPECT_EQ(iww.size(), 36);
+    EXPECT_EQ(simulation.iww.size(), 36);
 
-    allmnr(5, s);
-    EXPECT_EQ(cumcol.extent(2), 3);
-    EXPECT_EQ(MMNROW, 5);
-    allmnr(5, s);  // allocated already
+    allmnr(closure, simulation, 5, s);
+    EXPECT_EQ(closure.cumcol.extent(2), 3);
+    EXPECT_EQ(simulation.MMNROW, 5);
+    allmnr(closure, simulation, 5, s);  // allocated already
     EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
 }
 
@@ -55,74 +60,74 @@ TEST_F(SimulationArraysTest, Sol1GroupRoundTripsThroughItsWorkFile)
 {
     share(kSOL1, "sol1.wrk");
     Status s;
-    MSUBTO = 1;
-    allbnc(4, s);
-    all_sol1(4, s);
-    all_lstsol(4, s);
+    simulation.MSUBTO = 1;
+    allbnc(simulation, 4, s);
+    all_sol1(simulation, 4, s);
+    all_lstsol(simulation, 4, s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int i = 1; i <= 4; ++i) {
-        fulsol(i) = static_cast<float>(i);
-        cpmsol(i) = static_cast<float>(10 * i);
-        lstsol(i, 2) = static_cast<float>(100 * i);
+        simulation.fulsol(i) = static_cast<float>(i);
+        simulation.cpmsol(i) = static_cast<float>(10 * i);
+        simulation.lstsol(i, 2) = static_cast<float>(100 * i);
     }
-    yqwdsol1(3, "gragg ", s);
+    yqwdsol1(sharing, simulation, 3, "gragg ", s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_FALSE(fulsol.allocated());
-    EXPECT_FALSE(lstsol.allocated());
+    EXPECT_FALSE(simulation.fulsol.allocated());
+    EXPECT_FALSE(simulation.lstsol.allocated());
 
     int32_t count = 0;
-    yqarsol1(true, count, "gragg ", s);
+    yqarsol1(sharing, simulation, true, count, "gragg ", s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(fulsol.size(), 4);
-    EXPECT_EQ(fulsol(3), 3.0f);
-    EXPECT_EQ(cpmsol(2), 20.0f);
-    EXPECT_EQ(lstsol(3, 2), 300.0f);
+    EXPECT_EQ(simulation.fulsol.size(), 4);
+    EXPECT_EQ(simulation.fulsol(3), 3.0f);
+    EXPECT_EQ(simulation.cpmsol(2), 20.0f);
+    EXPECT_EQ(simulation.lstsol(3, 2), 300.0f);
 
-    yqwdsol1(3, "euler ", s);  // lstsol stays in memory
-    EXPECT_TRUE(lstsol.allocated());
-    EXPECT_FALSE(fulsol.allocated());
+    yqwdsol1(sharing, simulation, 3, "euler ", s);  // lstsol stays in memory
+    EXPECT_TRUE(simulation.lstsol.allocated());
+    EXPECT_FALSE(simulation.fulsol.allocated());
 }
 
 TEST_F(SimulationArraysTest, MultiStepSolutionsReadBackByColumn)
 {
     Status s;
     const int32_t NMSTSL = 2;
-    MSUBTO = 1;
-    NSUBTO = 1;
-    TBCOL = 3;
-    allbnc(4, s);
-    all_mstsol(4, NMSTSL, 0, s);
+    simulation.MSUBTO = 1;
+    simulation.NSUBTO = 1;
+    simulation.TBCOL = 3;
+    allbnc(simulation, 4, s);
+    all_mstsol(simulation, 4, NMSTSL, 0, s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int k = 1; k <= 2; ++k)
         for (int j = 1; j <= 2; ++j)
-            for (int i = 1; i <= 4; ++i) mstsol(i, j, k) = static_cast<float>(100 * k + 10 * j + i);
+            for (int i = 1; i <= 4; ++i) simulation.mstsol(i, j, k) = static_cast<float>(100 * k + 10 * j + i);
 
     Vec<float> work;
     work.allocate({3});
-    readpartmstsol(2, 1, 3, work, NMSTSL, s);  // from memory
+    readpartmstsol(sharing, simulation, 2, 1, 3, work, NMSTSL, s);  // from memory
     EXPECT_EQ(work(3), 123.0f);
 
     share(kMSTSOL, "mstsol.wrk");
-    yqwdmstsol(3, false, NMSTSL, s);
+    yqwdmstsol(sharing, simulation, 3, false, NMSTSL, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(mstsol.extent(1), 1);
+    EXPECT_EQ(simulation.mstsol.extent(1), 1);
 
-    readpartmstsol(2, 1, 3, work, NMSTSL, s);  // from the work file: the third column saved
+    readpartmstsol(sharing, simulation, 2, 1, 3, work, NMSTSL, s);  // from the work file: the third column saved
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(work(1), 121.0f);
     EXPECT_EQ(work(3), 123.0f);
 
     int32_t count = 0;
-    yqarmstsol(true, count, false, NMSTSL, s);
+    yqarmstsol(sharing, simulation, true, count, false, NMSTSL, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(mstsol(2, 2, 2), 222.0f);
+    EXPECT_EQ(simulation.mstsol(2, 2, 2), 222.0f);
 
-    readpartmstsol(2, 1, 2, work, NMSTSL, s);
+    readpartmstsol(sharing, simulation, 2, 1, 2, work, NMSTSL, s);
     EXPECT_EQ(s.trimmedStr(), "E-DimWorkArray is too small");
     s.clear();
-    readpartmstsol(3, 1, 3, work, NMSTSL, s);
+    readpartmstsol(sharing, simulation, 3, 1, 3, work, NMSTSL, s);
     EXPECT_EQ(s.trimmedStr(), "E-ThisSubto or ThisMSTSL out of expected range");
 }
 
@@ -136,13 +141,13 @@ TEST_F(SimulationArraysTest, MultiStepSolutionsMakeRoomForTheUsersDuringTheAppro
     };
     for (const Case& c : {Case{3, 0, 3}, Case{1, 3, 3}, Case{2, 1, 2}}) {
         Status s;
-        all_mstsol(4, c.solutions, c.userSolutions, s);
+        all_mstsol(simulation, 4, c.solutions, c.userSolutions, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        EXPECT_EQ(mstsol.extent(3), c.extent) << c.solutions << " " << c.userSolutions;
-        dall_mstsol(s);
+        EXPECT_EQ(simulation.mstsol.extent(3), c.extent) << c.solutions << " " << c.userSolutions;
+        dall_mstsol(simulation, s);
     }
     Status s;
-    all_mstsol(4, 0, 3, s);
+    all_mstsol(simulation, 4, 0, 3, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected NMSTSL");
 }
 
@@ -150,33 +155,33 @@ TEST_F(SimulationArraysTest, SimulationWorkGroupWithoutLevels)
 {
     share(kSIMWK, "simwk.wrk");
     Status s;
-    TBCOL = 3;
-    TLVAL = 0;
-    allbnc(4, s);
-    allmnc(5, s);
-    alllva(1, true, s);
+    simulation.TBCOL = 3;
+    simulation.TLVAL = 0;
+    allbnc(simulation, 4, s);
+    allmnc(closure, simulation, 5, s);
+    alllva(simulation, 1, true, s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int i = 1; i <= 4; ++i) {
-        endsol(i) = static_cast<float>(i);
-        lhsmap(i) = 10 * i;
-        cpxnap(i) = TextView(std::string(1, static_cast<char>('a' + i)));
+        simulation.endsol(i) = static_cast<float>(i);
+        closure.lhsmap(i) = 10 * i;
+        closure.cpxnap(i) = TextView(std::string(1, static_cast<char>('a' + i)));
     }
-    yqwdsimwk(4, true, s);
+    yqwdsimwk(sharing, simulation, closure, 4, true, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_FALSE(endsol.allocated());
-    EXPECT_FALSE(lhsmap.allocated());
-    EXPECT_TRUE(colptr.allocated());
+    EXPECT_FALSE(simulation.endsol.allocated());
+    EXPECT_FALSE(closure.lhsmap.allocated());
+    EXPECT_TRUE(closure.colptr.allocated());
 
-    yqarsimwk(4, s);
+    yqarsimwk(sharing, simulation, closure, 4, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(prelev.size(), 1);
-    EXPECT_EQ(endsol(3), 3.0f);
-    EXPECT_EQ(lhsmap(4), 40);
-    EXPECT_EQ(lhsmap.size(), 5);
-    EXPECT_EQ(cpxnap(2).str(), "c");
+    EXPECT_EQ(simulation.prelev.size(), 1);
+    EXPECT_EQ(simulation.endsol(3), 3.0f);
+    EXPECT_EQ(closure.lhsmap(4), 40);
+    EXPECT_EQ(closure.lhsmap.size(), 5);
+    EXPECT_EQ(closure.cpxnap(2).str(), "c");
 
-    yqwdsimwk(4, true, s);
-    yqarsimwk(5, s);  // more columns than were saved
+    yqwdsimwk(sharing, simulation, closure, 4, true, s);
+    yqarsimwk(sharing, simulation, closure, 5, s);  // more columns than were saved
     EXPECT_EQ(s.trimmedStr(), "E-NHERE,TOTCOL problem");
 }
 
@@ -184,20 +189,20 @@ TEST_F(SimulationArraysTest, MaxMeanGroupComesBackAtItsCount)
 {
     share(kMV, "mv.wrk");
     Status s;
-    allmv(6, s);
-    NMVUSE = 2;
-    mvmaxp(2) = 5.5f;
-    mvsint(2) = 7;
-    mvxtpc(1) = "x";
-    yqwdmv(s);
+    allmv(simulation, 6, s);
+    simulation.NMVUSE = 2;
+    simulation.mvmaxp(2) = 5.5f;
+    simulation.mvsint(2) = 7;
+    simulation.mvxtpc(1) = "x";
+    yqwdmv(sharing, simulation, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_FALSE(mvmaxp.allocated());
-    yqarmv(true, s);
+    EXPECT_FALSE(simulation.mvmaxp.allocated());
+    yqarmv(sharing, simulation, true, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(mvmaxp.size(), 2);
-    EXPECT_EQ(mvmaxp(2), 5.5f);
-    EXPECT_EQ(mvsint(2), 7);
-    EXPECT_EQ(mvxtpc(1).str(), "x");
+    EXPECT_EQ(simulation.mvmaxp.size(), 2);
+    EXPECT_EQ(simulation.mvmaxp(2), 5.5f);
+    EXPECT_EQ(simulation.mvsint(2), 7);
+    EXPECT_EQ(simulation.mvxtpc(1).str(), "x");
 }
 
 }  // namespace simarrays_test

@@ -85,8 +85,10 @@ void measureCondensedSystem(int32_t& required, Status& errmes)
         required += size;
     }
     if (!errmes.failed()) placeSubsetMaps(errmes);
-    if (!errmes.failed()) zvinc5::allmli(std::max(total, 1), errmes);
-    if (!errmes.failed()) zvinc5::allmnc(std::max(total, 1), errmes);
+    if (!errmes.failed())
+        zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, std::max(total, 1), errmes);
+    if (!errmes.failed())
+        zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, std::max(total, 1), errmes);
 }
 
 // The Closure Information and SVI files the Command file names.
@@ -103,7 +105,7 @@ void takeShocks(RunContext& context, Status& errmes)
     const MainRunState& state = context.main;
     int32_t total = 0;
     for (int32_t v = 1; v <= zvinc1::NUMCVC; ++v) total += zvinc1::cvcncp(v);
-    allsh(std::max(total, 1) * 2 + 1, errmes);
+    allsh(modelTables.pass.closure, modelTables.pass.simulation, std::max(total, 1) * 2 + 1, errmes);
     if (errmes.failed()) return;
     ShockStage stage;
     stage.simulates = state.options.NOSIM == 0;
