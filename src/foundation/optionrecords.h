@@ -16,7 +16,6 @@
 #include <cstdint>
 
 #include "foundation/ftext.h"
-#include "foundation/globalnames.h"
 
 // Run counters: 18 words, the first 17 integers (yes/no words hold 1 or 0), the last a real.
 struct Yqpf1Record {
@@ -224,4 +223,3 @@ struct OptionRecords {
     Yqbas1Record yqbas1;
     bool operator==(const OptionRecords&) const = default;
 };
-GLOBAL_NAME inline OptionRecords optionRecords;

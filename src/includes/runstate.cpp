@@ -13,9 +13,7 @@
 
 std::unique_ptr<RunContext> makeRunContext()
 {
-    return std::unique_ptr<RunContext>(new RunContext{.options = optionRecords,
-                                                      .runFiles = runFileRecords,
-                                                      .shockChecks = shockCheckRecords,
+    return std::unique_ptr<RunContext>(new RunContext{.runFiles = runFileRecords,
                                                       .tables = modelTables,
                                                       .foundation = foundationRecords,
                                                       .command = commandRecords,
@@ -30,9 +28,7 @@ std::unique_ptr<RunContext> makeRunContext()
 
 void freshSharedRecords(RunContext& context)
 {
-    context.options = OptionRecords();
     context.runFiles = RunFileRecords();
-    context.shockChecks = ShockCheckRecords();
     context.tables = ModelTables();
     context.foundation = FoundationRecords();
     context.command = CommandRecords();

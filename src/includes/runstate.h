@@ -195,7 +195,7 @@ const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& stat
 std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 
 // The records of one run. The context owns those that only the run reaches (its main
-// state, the sparse, run and method records): constructing a context starts them as a run
+// state, the sparse, option, run, method and shock-check records): constructing a context starts them as a run
 // starts. The aggregates that other code still reaches by their global names it holds by
 // reference, handed in by the one place that makes the run's context (runMainProgram;
 // the tests and tools that drive phases make their own, with makeRunContext); those start
@@ -203,11 +203,11 @@ std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 struct RunContext {
     MainRunState main{};
     SparseRecords sparse{};
-    OptionRecords& options;
+    OptionRecords options{};
     RunRecords run{};
     RunFileRecords& runFiles;
     MethodRecords method{};
-    ShockCheckRecords& shockChecks;
+    ShockCheckRecords shockChecks{};
     ModelTables& tables;
     FoundationRecords& foundation;
     CommandRecords& command;

@@ -29,4 +29,3 @@ struct ShockCheckRecords {
     Shsolcheck2Record shsolcheck2;
     bool operator==(const ShockCheckRecords&) const = default;
 };
-inline ShockCheckRecords shockCheckRecords;

@@ -264,7 +264,6 @@ TEST_F(OptionStatements, TheStatementsWriteTheOptionRecordsTheyAreHanded)
     EXPECT_EQ(handed.yqbas1.assertions, 'w');
     EXPECT_EQ(handed.cplog5.on, 0);
     EXPECT_EQ(handed.yqmemwf.shareMemory, 1);
-    EXPECT_TRUE(optionRecords == OptionRecords{}) << "the run's own option records were written";
 }
 
 TEST_F(OptionStatements, LimitsOfTheRangesAreAccepted)

@@ -130,7 +130,6 @@ TEST_F(SolutionHeaders, StandInOrderWithOneCreationStampForAllFiles)
     openSolutionFiles(settings, files, records, zkcm, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     EXPECT_EQ(records.yqlg1(10), 1);  // the Solution file is open
-    EXPECT_TRUE(optionRecords == OptionRecords{}) << "the run's own option records were written";
     unitio::closeAll();
 
     const HaFile sl4 = readHa("sol.sl4");
@@ -384,7 +383,6 @@ TEST_F(EquationsAndBcv, FilesOfAnEarlierRunAreReused)
         EXPECT_EQ(files.version, 3);
         EXPECT_EQ(files.identifier.trimmedStr(), "earlier run");
         EXPECT_EQ(records.yqlg1(7) + records.yqlg1(3), 2);
-        EXPECT_TRUE(optionRecords == OptionRecords{}) << "the run's own option records were written";
     }
     EXPECT_NE(output().find("(Using existing Base Coefficient Values file 'prev.bcv'.)"), std::string::npos) << output();
 }

@@ -46,8 +46,6 @@ struct Leftover {
 const Leftover kLeftovers[] = {
     {"yqun1", [] { yqun1(unitword::SLNUN) = 12; }, [](const RunContext& c) { return c.runFiles.yqun1(unitword::SLNUN) == 12; }},
     {"e2wk", [] { e2wk.waiting.push_back(1.0f, 2, 3); }, [](const RunContext& c) { return c.runFiles.e2wk.waiting.size() == 1; }},
-    {"optionRecords", [] { optionRecords.yqpf1.NSTEPS = 6; }, [](const RunContext& c) { return c.options.yqpf1.NSTEPS == 6; }},
-    {"shsolcheck2", [] { shockCheckRecords.shsolcheck2.text[4] = "x"; }, [](const RunContext& c) { return c.shockChecks.shsolcheck2.text[4] == "x"; }},
     {"zvinc1", [] { zvinc1::NUMCS = 4; }, [](const RunContext& c) { return c.tables.description.zvinc1.NUMCS == 4; }},
     {"zvinc5 sizes", [] { zvinc5::TBCOL = 7; }, [](const RunContext& c) { return c.tables.pass.simulation.TBCOL == 7; }},
     {"zvcomp", [] { zvcomp::cpcst = "12"; }, [](const RunContext& c) { return c.tables.pass.marks.cpcst == "12"; }},
@@ -116,8 +114,6 @@ TEST(RunContext, AFreshStartOfTheHandedRecordsClearsWhatEveryOldNameLeft)
     }
     freshSharedRecords(*context);
     for (const Leftover& l : kLeftovers) EXPECT_FALSE(l.reachedContext(*context)) << l.record << " kept its leftover";
-    EXPECT_TRUE(optionRecords == OptionRecords{});
-    EXPECT_TRUE(shockCheckRecords == ShockCheckRecords{});
 }
 
 // The tables refuse a second allocation in a run; a fresh start forgets what the last run
@@ -144,12 +140,16 @@ TEST(RunContext, ANewContextOwnsItsRecordsAsARunStartsThem)
     first->run.yqdebg(177) = 1;
     first->run.psimmod1(3) = 1;
     first->method.newtc.form = 'u';
+    first->options.yqpf1.NSTEPS = 6;
+    first->shockChecks.shsolcheck2.text[4] = "x";
     setPreliminaryPassRecords(first->run);
     const std::unique_ptr<RunContext> second = makeRunContext();
     EXPECT_TRUE(second->main.stepEnd.forcedTaken == 0 && second->main.KTRY == 0);
     EXPECT_TRUE(second->sparse == SparseRecords{});
     EXPECT_TRUE(second->run == RunRecords{});
     EXPECT_TRUE(second->method == MethodRecords{});
+    EXPECT_TRUE(second->options == OptionRecords{});
+    EXPECT_TRUE(second->shockChecks == ShockCheckRecords{});
     EXPECT_EQ(first->run.yqprei.doPreliminary, 1);
     EXPECT_EQ(first->run.yqtpri.RUNTSS, 1);
 
