@@ -157,9 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             int32_t setNo = 0;
             yqst("yq", kStatementsUnit, setNo, files, true, (data[0] & 8) != 0, runRecords, YqincfRecord(), s);
         } else if (choice == 2) {
-            yqniss("yq", kStatementsUnit, 1 + (data[0] >> 7), files, true, runRecords, YqincfRecord(), s);
+            yqniss("yq", kStatementsUnit, 1 + (data[0] >> 7), files, true, runRecords, s);
         } else if (choice == 3) {
-            yqssc("yq", kStatementsUnit, true, 2, 5, runRecords, YqincfRecord(), s);
+            yqssc("yq", kStatementsUnit, true, 2, 5, runRecords, s);
         } else {
             const ExtraActionPass everyTransfer{.records = runRecords, .FSTPAS = true, .DOWR = true, .DOUD = true,
                                                 .ECHO1 = true};
