@@ -1,8 +1,8 @@
-// Options at the start of a run (yqcop, yqdop, yqcxo1): every run option gets its start
-// value, and then either the Command file named on the command line is opened or the
-// interactive options menu runs: single codes switch options on ("code") or off ("-code"),
-// "?code" gives help, "/" redraws, "cmf" opens a Command file and an empty answer ends the
-// menu.
+// Options at the start of a run (yqipfl, yqcop, yqdop, yqcxo1): the file-open flags are
+// cleared, every run option gets its start value, and then either the Command file named
+// on the command line is opened or the interactive options menu runs: single codes
+// switch options on ("code") or off ("-code"), "?code" gives help, "/" redraws, "cmf"
+// opens a Command file and an empty answer ends the menu.
 // Reads the command-line keys of `zkcmdl` and writes its Command-file name; writes the
 // basic-option states `zkbopState`, the run flags of recovery (1), Command file (7),
 // creation-information echo (17) and log (19), and the option records it is handed
@@ -512,6 +512,11 @@ consteval std::string_view onScreen(std::string_view keyword)
 }
 
 }  // namespace
+
+void yqipfl(Yqlg1Record& flags)
+{
+    flags.reset();
+}
 
 void yqcop(TextView kind, RunOptions& opt, OptionRecords& records, TextView banner, int32_t ndebug,
            VecView<int32_t> debug, TextRef axsName, TextRef axtName, Status& errmes)

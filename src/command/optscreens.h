@@ -1,6 +1,7 @@
-// Options at the start of a run: `yqcop` gives the run options their start values and
-// then takes the Command file named on the command line or runs the interactive options
-// menu (screen `yqdop`, display-options screen `yqcxo1`, help through `yqhop`). The option statements applied later override the menu.
+// Options at the start of a run: `yqipfl` clears the file-open flags; `yqcop` gives the
+// run options their start values and then takes the Command file named on the command
+// line or runs the interactive options menu (screen `yqdop`, display-options screen
+// `yqcxo1`, help through `yqhop`). The option statements applied later override the menu.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
+
+// Sets the 29 file-open flags to false.
+void yqipfl(Yqlg1Record& flags);
 
 // The options of the run: start values, then the Command file ("-cmf" or the menu's
 // "cmf") or the menu's choices. Debug switches 1..ndebug may be chosen ("deb"); a new name

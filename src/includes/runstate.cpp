@@ -58,6 +58,7 @@ void giveStartDefaults(RunContext& context)
     state.modelNameCopy = state.modelName;
     state.axsName = state.modelName;
     state.axtName = state.modelName;
+    yqipfl(context.options.yqlg1);
 }
 
 void startUp(RunContext& context, Status& errmes)

@@ -227,7 +227,8 @@ std::unique_ptr<RunContext> makeRunContext();
 // run's state into the next; the context's own records need no such list.
 void freshSharedRecords(RunContext& context);
 
-// The first step of start-up: the model's name, and the base names of the Auxiliary files.
+// The first step of start-up: the model's name, the base names of the Auxiliary files, and
+// no file open yet (the file-open flags cleared).
 void giveStartDefaults(RunContext& context);
 // The rest of start-up: the run foundation, the program options and the options of
 // the run. A fault writes its trace lines under the main program's name.

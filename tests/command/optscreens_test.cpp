@@ -220,6 +220,14 @@ TEST_F(OptionsMenu, DebugSwitchesChosenAtTheTerminal)
     EXPECT_TRUE(shows("Debug options selected"));
 }
 
+TEST_F(OptionsMenu, FileOpenFlagsStartCleared)
+{
+    records.yqlg1(5) = 1;
+    records.yqlg1(29) = 1;
+    yqipfl(records.yqlg1);
+    for (int i = 1; i <= Yqlg1Record::count; ++i) EXPECT_EQ(records.yqlg1(i), 0) << i;
+}
+
 }  // namespace
 
 TEST_F(OptionsMenu, TheScreenShowsEveryOptionInItsPlace)

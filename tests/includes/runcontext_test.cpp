@@ -153,7 +153,9 @@ TEST(RunContext, ANewContextOwnsItsRecordsAsARunStartsThem)
     EXPECT_EQ(first->run.yqprei.doPreliminary, 1);
     EXPECT_EQ(first->run.yqtpri.RUNTSS, 1);
 
+    second->options.yqlg1(5) = 1;
     giveStartDefaults(*second);
+    EXPECT_EQ(second->options.yqlg1(5), 0) << "the start left a file marked open";
     EXPECT_EQ(second->main.modelName.trimmedStr(), "VASK");
     EXPECT_EQ(second->main.axtName.trimmedStr(), "VASK");
     EXPECT_TRUE(first->main.modelName.trimmedStr().empty());
