@@ -25,6 +25,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationrecords.h"
 #include "sparse/passlu.h"
+#include "support/freshstate.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -134,14 +135,7 @@ void buildModelTables()
 {
     Status s;
     using namespace zvinc1;
-    modelTables.description.zvinc1 = {};
-    modelTables.pass.layout.zvinc1 = {};
-    modelTables.pass.closure = {};
-    modelTables.pass.marks = {};
-    modelTables.description.zvinc5 = {};
-    modelTables.pass.layout.zvinc5 = {};
-    modelTables.pass.files = {};
-    modelTables.pass.layout.zvinc3 = {};
+    testing_support::clearObjectTables();
     modelTables.pass.coefficients = {};
     zvinc5::allst("p", 2, s);
     zvinc5::allss("p", 1, s);
@@ -223,14 +217,7 @@ protected:
     }
     void TearDown() override
     {
-        modelTables.description.zvinc1 = {};
-        modelTables.pass.layout.zvinc1 = {};
-        modelTables.pass.closure = {};
-        modelTables.pass.marks = {};
-        modelTables.description.zvinc5 = {};
-        modelTables.pass.layout.zvinc5 = {};
-        modelTables.pass.files = {};
-        modelTables.pass.layout.zvinc3 = {};
+        testing_support::clearObjectTables();
         MessageTest::TearDown();
     }
     SparseRecords records;

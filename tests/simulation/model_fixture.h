@@ -19,6 +19,7 @@
 #include "includes/runstate.h"
 #include "simulation/accuracy.h"
 #include "simulation/multistep.h"
+#include "support/freshstate.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -39,14 +40,7 @@ protected:
     YqdebgRecord debug;  // the debug switches the routines under test are handed
     static void resetRecords()
     {
-        modelTables.description.zvinc1 = {};
-        modelTables.pass.layout.zvinc1 = {};
-        modelTables.pass.closure = {};
-        modelTables.pass.marks = {};
-        modelTables.description.zvinc5 = {};
-        modelTables.pass.layout.zvinc5 = {};
-        modelTables.pass.files = {};
-        modelTables.pass.layout.zvinc3 = {};
+        testing_support::clearObjectTables();
         modelTables.pass.simulation = {};
         modelTables.pass.closure = {};
         foundationRecords.zkaccsum = {};

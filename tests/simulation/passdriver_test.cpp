@@ -19,6 +19,7 @@
 #include "foundation/units.h"
 #include "simulation/simulation.h"
 #include "sparse/passlu.h"
+#include "support/freshstate.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -235,14 +236,7 @@ TEST_F(PassDriver, MoreThanAHundredEquationWarningsEndTheRun)
 void newtonTables()
 {
     Status s;
-    modelTables.description.zvinc1 = {};
-    modelTables.pass.layout.zvinc1 = {};
-    modelTables.pass.closure = {};
-    modelTables.pass.marks = {};
-    modelTables.description.zvinc5 = {};
-    modelTables.pass.layout.zvinc5 = {};
-    modelTables.pass.files = {};
-    modelTables.pass.layout.zvinc3 = {};
+    testing_support::clearObjectTables();
     zvinc1::alleq(1, s);
     zvinc1::alleqs(1, s);
     zvinc5::allst("p", 1, s);

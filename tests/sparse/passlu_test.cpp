@@ -24,6 +24,7 @@
 #include "harray/harray.h"
 #include "foundation/units.h"
 #include "foundation/unitio.h"
+#include "support/freshstate.h"
 
 namespace passlu_test {
 
@@ -33,14 +34,7 @@ namespace {
 // "E_pass(i)".
 void equationTables(int32_t n)
 {
-    modelTables.description.zvinc1 = {};
-    modelTables.pass.layout.zvinc1 = {};
-    modelTables.pass.closure = {};
-    modelTables.pass.marks = {};
-    modelTables.description.zvinc5 = {};
-    modelTables.pass.layout.zvinc5 = {};
-    modelTables.pass.files = {};
-    modelTables.pass.layout.zvinc3 = {};
+    testing_support::clearObjectTables();
     Status s;
     zvinc1::alleq(1, s);
     zvinc1::alleqs(1, s);
@@ -96,14 +90,7 @@ protected:
     SparseRecords records;
     void TearDown() override
     {
-        modelTables.description.zvinc1 = {};
-        modelTables.pass.layout.zvinc1 = {};
-        modelTables.pass.closure = {};
-        modelTables.pass.marks = {};
-        modelTables.description.zvinc5 = {};
-        modelTables.pass.layout.zvinc5 = {};
-        modelTables.pass.files = {};
-        modelTables.pass.layout.zvinc3 = {};
+        testing_support::clearObjectTables();
         MessageTest::TearDown();
     }
 };

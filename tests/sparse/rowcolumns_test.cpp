@@ -11,6 +11,7 @@
 #include "foundation/message_fixture.h"
 #include "sparse/passlu.h"
 #include "sparse/rowcolumns.h"
+#include "support/freshstate.h"
 #include "tables/modeltables.h"
 
 namespace rowcolumns_test {
@@ -179,14 +180,7 @@ TEST_F(RowColumns, EquationsFileKindListsEmptyColumnsForInformationOnly)
 
 TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
 {
-    modelTables.description.zvinc1 = {};
-    modelTables.pass.layout.zvinc1 = {};
-    modelTables.pass.closure = {};
-    modelTables.pass.marks = {};
-    modelTables.description.zvinc5 = {};
-    modelTables.pass.layout.zvinc5 = {};
-    modelTables.pass.files = {};
-    modelTables.pass.layout.zvinc3 = {};
+    testing_support::clearObjectTables();
     zvinc1::alleq(3, errmes);
     zvinc1::alleqs(3, errmes);
     zvinc5::allst("p", 1, errmes);

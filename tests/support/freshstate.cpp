@@ -4,6 +4,7 @@
 
 #include "foundation/unitio.h"
 #include "includes/runstate.h"
+#include "tables/tablerecords.h"
 
 namespace testing_support {
 
@@ -12,6 +13,17 @@ void startFresh()
     std::feclearexcept(FE_ALL_EXCEPT);
     unitio::closeAll();
     freshSharedRecords(*makeRunContext());
+}
+
+void clearObjectTables()
+{
+    modelTables.description.zvinc1 = {};
+    modelTables.description.zvinc5 = {};
+    PassTables& pass = modelTables.pass;
+    pass.layout = {};
+    pass.closure = {};
+    pass.marks = {};
+    pass.files = {};
 }
 
 }  // namespace testing_support

@@ -8,4 +8,9 @@ namespace testing_support {
 
 void startFresh();
 
+// The tables of the model's objects (coefficients, variables, equations, sets, files, set
+// elements) with their layout, closure columns, pass marks and file status constructed
+// afresh; coefficient memory, the simulation arrays and the LHS store stay as they are.
+void clearObjectTables();
+
 }  // namespace testing_support
