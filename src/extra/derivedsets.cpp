@@ -149,8 +149,8 @@ void productNames(const Token& token, Parser& p, Status& errmes)
     FText<12> second;
     int32_t i = 0;
     int32_t j = 0;
-    yqelpr(units1.ELTUN, stnm(p.s2), stnm(p.s3), stnm(p.set), elad(p.s2), elad(p.s3), yqtpei.TPSTEL + 1, szub(p.s2),
-           szub(p.s3), ok, first, second, i, j, errmes);
+    yqelpr(modelTables.pass.layout.zvinc3, units1.ELTUN, stnm(p.s2), stnm(p.s3), stnm(p.set), elad(p.s2), elad(p.s3),
+           yqtpei.TPSTEL + 1, szub(p.s2), szub(p.s3), ok, first, second, i, j, errmes);
     if (errmes.failed() || ok) return;
     report('m', token.position, p, " Unable to allocate names for elements of Set product.",
            "\\n [Problem occurs with element \"%t\" (number %i) of first",

@@ -220,7 +220,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
     DataFileState files = s.io.files;
     FText<2> done;
     int32_t count = 0;
-    yqdeac(unit, ACTP, false, files, pass, s.io, done, count, errmes);
+    yqdeac(modelTables.description, modelTables.pass, unit, ACTP, false, files, pass, s.io, done, count, errmes);
     s.io.files = files;
     if (passed(errmes)) return false;
     s.DONKND = done;

@@ -94,7 +94,8 @@ protected:
             if (kind == "dn") break;
             FText<2> last;
             int32_t number = 0;
-            yqdeac(run.EXSUN, TextView(kind), false, files, pass, io, last, number, s);
+            yqdeac(modelTables.description, modelTables.pass, run.EXSUN, TextView(kind), false, files, pass, io, last,
+                   number, s);
             if (s.failed()) break;
         }
         return done;

@@ -73,7 +73,8 @@ protected:
             if (code == "dn") break;
             FText<2> last;
             int32_t number = 0;
-            yqdeac(extra.EXSUN, TextView(code), false, files, pass, args, last, number, s);
+            yqdeac(modelTables.description, modelTables.pass, extra.EXSUN, TextView(code), false, files, pass, args,
+                   last, number, s);
             ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
         }
         unitio::close(extra.EXSUN, false);

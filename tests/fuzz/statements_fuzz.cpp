@@ -152,14 +152,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             YqscrsArguments io;
             FText<2> last;
             int32_t number = 0;
-            yqdeac(kStatementsUnit, TextView(code), false, files, pass, io, last, number, s);
+            yqdeac(modelTables.description, modelTables.pass, kStatementsUnit, TextView(code), false, files, pass, io,
+                   last, number, s);
         } else if (choice == 1) {
             int32_t setNo = 0;
-            yqst("yq", kStatementsUnit, setNo, files, true, (data[0] & 8) != 0, runRecords, YqincfRecord(), s);
+            yqst(modelTables.description, modelTables.pass, "yq", kStatementsUnit, setNo, files, true,
+                 (data[0] & 8) != 0, runRecords, YqincfRecord(), s);
         } else if (choice == 2) {
-            yqniss("yq", kStatementsUnit, 1 + (data[0] >> 7), files, true, runRecords, s);
+            yqniss(modelTables.description, modelTables.pass, "yq", kStatementsUnit, 1 + (data[0] >> 7), files, true,
+                   runRecords, s);
         } else if (choice == 3) {
-            yqssc("yq", kStatementsUnit, true, 2, 5, runRecords, s);
+            yqssc(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, "yq", kStatementsUnit, true, 2, 5,
+                  runRecords, s);
         } else {
             const ExtraActionPass everyTransfer{.records = runRecords, .FSTPAS = true, .DOWR = true, .DOUD = true,
                                                 .ECHO1 = true};

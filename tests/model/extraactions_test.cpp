@@ -53,7 +53,8 @@ protected:
             }
             FText<2> last("??");
             int32_t number = -4;
-            yqdeac(unit, TextView(code), false, files, pass, io, last, number, s);
+            yqdeac(modelTables.description, modelTables.pass, unit, TextView(code), false, files, pass, io, last,
+                   number, s);
             if (s.failed()) break;
             done.emplace_back(last.str(), number);
         }
@@ -112,7 +113,7 @@ TEST_F(ExtraActions, ComplementMapsWhatTheOtherSetDoesNotReach)
             exsfixture::writeComplementRecord(u, compOfA());
         });
         Status s;
-        yqssc("yq", unit, false, 2, 3, runRecords, s);
+        yqssc(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, "yq", unit, false, 2, 3, runRecords, s);
         ASSERT_FALSE(s.failed()) << s.str() << output();
         EXPECT_EQ(poolRun(5, 5), [&] {
             std::vector<int32_t> run = c.expected;
@@ -179,7 +180,7 @@ TEST_F(ExtraActions, IntertemporalSubsetOffsetsAreCheckedAgainstTheBigSet)
             exsfixture::writeIntertemporalRecord(u, t2OfT(c.elst));
         });
         Status s;
-        yqiss("yq", unit, 3, false, runRecords, s);
+        yqiss(modelTables.pass.layout, "yq", unit, 3, false, runRecords, s);
         EXPECT_EQ(s.trimmedStr(), c.status);
         EXPECT_EQ(zvinc5::ssios(3), c.offset);
         EXPECT_NE(output().find(c.message), std::string::npos);
@@ -210,10 +211,12 @@ TEST_F(ExtraActions, UnknownActionsAndKindsAreInternalErrors)
     FText<2> last;
     int32_t number = 0;
     Status s;
-    yqdeac(1, "ss", true, files, {.records = runRecords}, io, last, number, s);
+    yqdeac(modelTables.description, modelTables.pass, 1, "ss", true, files, {.records = runRecords}, io, last, number,
+           s);
     EXPECT_EQ(s.trimmedStr(), "E-Cannot work when LOWMEM is true");
     s.clear();
-    yqdeac(1, "zz", false, files, {.records = runRecords}, io, last, number, s);
+    yqdeac(modelTables.description, modelTables.pass, 1, "zz", false, files, {.records = runRecords}, io, last, number,
+           s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected ACTP");
     s.clear();
     const int32_t unit = exsFile([](int32_t u) {

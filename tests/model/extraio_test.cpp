@@ -43,7 +43,8 @@ TEST_F(ExecutorTest, ExtraReadWriteAndDisplayActionsRunInOrderUpToTheEnd)
         if (code == "dn") break;
         FText<2> last("??");
         int32_t number = -4;
-        yqdeac(unit, TextView(code), false, files, pass, args, last, number, s);
+        yqdeac(modelTables.description, modelTables.pass, unit, TextView(code), false, files, pass, args, last, number,
+               s);
         ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
         done.emplace_back(last.str(), number);
     }

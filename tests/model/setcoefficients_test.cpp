@@ -30,12 +30,13 @@ TEST_F(ExecutorTest, SetSizesAndRangesFromIntegerCoefficientsComeFromTheStore)
     Status s;
     int32_t setNo = 0;
     DataFileState files;
-    yqst("yq", statementFile({.set = 20, .name = "SIZED", .maxSize = 10, .sizeStatus = 'c', .sizeCoefficient = 136}),
-         setNo, files, false, true, runRecords, YqincfRecord(), s);
+    yqst(modelTables.description, modelTables.pass, "yq",
+         statementFile({.set = 20, .name = "SIZED", .maxSize = 10, .sizeStatus = 'c', .sizeCoefficient = 136}), setNo,
+         files, false, true, runRecords, YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     EXPECT_EQ(zvinc5::ssz(20), 4);
     zvinc5::szub(20) = 10;
-    yqst("yq",
+    yqst(modelTables.description, modelTables.pass, "yq",
          statementFile({.set = 20, .name = "YEARS", .maxSize = 10, .type = 'i', .sizeStatus = 'e', .elementStatus = 'i',
                         .start = 1, .end = 6, .startCoefficient = 136, .endCoefficient = 136, .stem = "y"}),
          setNo, files, false, true, runRecords, YqincfRecord(), s);
@@ -72,7 +73,8 @@ TEST_F(ExecutorTest, RankedSetOrdersTheNamesByTheCoefficientsValuesInTheStore)
     Status s;
     int32_t setNo = 0;
     DataFileState files;
-    yqst("yq", unit, setNo, files, false, true, runRecords, YqincfRecord(), s);
+    yqst(modelTables.description, modelTables.pass, "yq", unit, setNo, files, false, true, runRecords,
+         YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     std::vector<std::string> names;
     for (int32_t i = 1; i <= zvinc5::ssz(20); ++i) names.push_back(zvinc3::stel(zvinc5::elad(20) + i - 1).trimmedStr());

@@ -64,7 +64,8 @@ protected:
         });
         Status s;
         int32_t setNo = 0;
-        yqst(TextView(type), unit, setNo, files, FSTPAS, SERTAB, records, YqincfRecord(), s);
+        yqst(modelTables.description, modelTables.pass, TextView(type), unit, setNo, files, FSTPAS, SERTAB, records,
+             YqincfRecord(), s);
         if (!s.failed()) {
             EXPECT_EQ(setNo, st.set);
         }
@@ -386,11 +387,14 @@ TEST_F(SetExecutor, StatementsNotDueConsumeTheirRecords)
     });
     Status s;
     int32_t setNo = 0;
-    yqst("yq", unit, setNo, files, true, true, runRecords, YqincfRecord(), s);
-    yqst("yq", unit, setNo, files, true, true, runRecords, YqincfRecord(), s);
+    yqst(modelTables.description, modelTables.pass, "yq", unit, setNo, files, true, true, runRecords,
+         YqincfRecord(), s);
+    yqst(modelTables.description, modelTables.pass, "yq", unit, setNo, files, true, true, runRecords,
+         YqincfRecord(), s);
     EXPECT_EQ(output().find("Set '"), std::string::npos);
     runRecords.yqpostsim1.POSTSIMPASS2 = 1;
-    yqst("yq", unit, setNo, files, false, true, runRecords, YqincfRecord(), s);
+    yqst(modelTables.description, modelTables.pass, "yq", unit, setNo, files, false, true, runRecords,
+         YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     EXPECT_EQ(setNo, 3);
     EXPECT_EQ((std::vector<int32_t>{zvinc5::ssz(1), zvinc5::ssz(2), zvinc5::ssz(3)}), (std::vector<int32_t>{-1, -1, 3}));
@@ -463,7 +467,8 @@ TEST_F(SetExecutor, DamagedRecordFieldsAreRefusedBeforeUse)
     });
     Status s;
     int32_t setNo = 0;
-    yqst("yq", unit, setNo, files, false, true, runRecords, YqincfRecord(), s);
+    yqst(modelTables.description, modelTables.pass, "yq", unit, setNo, files, false, true, runRecords,
+         YqincfRecord(), s);
     EXPECT_EQ(s.trimmedStr(), "E-Damaged Auxiliary Statement file");
 }
 

@@ -25,7 +25,7 @@ protected:
     {
         const int32_t unit = statements([&](int32_t u) { auxfixture::writeSubsetStatement(u, st); });
         Status s;
-        yqniss("yq", unit, 1, files, FSTPAS, runRecords, s);
+        yqniss(modelTables.description, modelTables.pass, "yq", unit, 1, files, FSTPAS, runRecords, s);
         return s;
     }
     static SubsetStatement byElements()
@@ -173,12 +173,12 @@ TEST_F(SubsetExecutor, StatementsNotDueConsumeTheirRecords)
         auxfixture::writeSubsetStatement(u, postsim);
     });
     Status s;
-    yqniss("yq", unit, 1, files, true, later, s);
-    yqniss("yq", unit, 1, files, true, later, s);
+    yqniss(modelTables.description, modelTables.pass, "yq", unit, 1, files, true, later, s);
+    yqniss(modelTables.description, modelTables.pass, "yq", unit, 1, files, true, later, s);
     EXPECT_EQ(output().find("as a subset of"), std::string::npos);
     EXPECT_EQ(zvinc6::ssmp(3), -7);
     later.yqpostsim1.POSTSIMPASS2 = 1;
-    yqniss("yq", unit, 1, files, false, later, s);
+    yqniss(modelTables.description, modelTables.pass, "yq", unit, 1, files, false, later, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(zvinc6::ssmp(3), 2);
 }
@@ -202,9 +202,9 @@ TEST_F(SubsetExecutor, DamagedRecordsAndCallersAreRefused)
     }
     const int32_t unit = statements([&](int32_t u) { auxfixture::writeSetStatement(u, {}); });
     Status s;
-    yqniss("yq", unit, 1, files, false, runRecords, s);
+    yqniss(modelTables.description, modelTables.pass, "yq", unit, 1, files, false, runRecords, s);
     EXPECT_EQ(s.trimmedStr(), "E-Expected SS");
-    yqniss("xx", unit, 1, files, false, runRecords, s);
+    yqniss(modelTables.description, modelTables.pass, "xx", unit, 1, files, false, runRecords, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CALLER");
     EXPECT_EQ(poolRun(1, 12), std::vector<int32_t>(12, -7));
 }

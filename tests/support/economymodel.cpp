@@ -254,7 +254,8 @@ void setStatements(ModelPass& s, int32_t g, Status& errmes)
     for (const auxfixture::SetStatement& st : description().setStatements) {
         if (st.group != g || errmes.failed()) continue;
         int32_t setNo = st.set;
-        yqst("yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.SERTAB != 0, s.records, s.options.yqincf, errmes);
+        yqst(modelTables.description, modelTables.pass, "yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.SERTAB != 0,
+             s.records, s.options.yqincf, errmes);
     }
 }
 
@@ -270,7 +271,8 @@ void subsetStatements(ModelPass& s, int32_t g, Status& errmes)
             yqincp(s.records.yqtpsi.NSSMP + std::max(1, n) - n, zvinc6::DSSMP, "DSSMP", s.options.yqincf, errmes);
             if (errmes.failed()) return;
         }
-        yqniss("yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0, s.records, errmes);
+        yqniss(modelTables.description, modelTables.pass, "yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0,
+               s.records, errmes);
     }
 }
 

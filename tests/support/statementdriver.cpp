@@ -51,7 +51,8 @@ std::string runSetGroup(const Model& m, int32_t g, YqscrsArguments& io, RunRecor
 {
     return runEach(m.setStatements, g, io, [&io, &records](const SetStatement&, DataFileState& files, Status& s) {
         int32_t setNo = 0;
-        yqst("yq", io.AXSUN, setNo, files, firstPass(io), true, records, io.coefficientFill, s);
+        yqst(modelTables.description, modelTables.pass, "yq", io.AXSUN, setNo, files, firstPass(io), true, records,
+             io.coefficientFill, s);
     });
 }
 
@@ -71,7 +72,7 @@ std::string runSubsetGroup(const Model& m, int32_t g, YqscrsArguments& io, RunRe
             else yqincp(words, zvinc6::DSSMP, "DSSMP", io.coefficientFill, s);
             if (s.failed()) return;
         }
-        yqniss("yq", io.AXSUN, st.subset, files, firstPass(io), records, s);
+        yqniss(modelTables.description, modelTables.pass, "yq", io.AXSUN, st.subset, files, firstPass(io), records, s);
     });
 }
 

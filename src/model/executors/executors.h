@@ -363,7 +363,15 @@ void r7rdc(int32_t unit, int32_t position, const Dims7& declared, ArrayView<floa
 
 // --- SET statements (setexec.cpp, setnames.cpp, productrank.cpp) -------------------------------
 // Program type "yq": the Auxiliary Statement file, each statement led by a record of its
-// kind; "zv": the EXS file, positioned at the statement's own record.
+// kind; "zv": the EXS file, positioned at the statement's own record. The SET and SUBSET
+// statements write the sets and subsets of the layout and the subset-map pool of the pass's
+// tables, and read the model description.
+
+struct ModelDescription;
+struct PassTables;
+struct ModelLayout;
+struct Zvinc3Record;
+struct Zvinc6Record;
 
 // Reads the next SET statement's set number and SZCN, ISCN, IECN, leaving the file where it was.
 void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZCN, int32_t& ISCN, int32_t& IECN,
@@ -372,25 +380,29 @@ void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZC
 // store and names of set SETNO ("zv": SETNO is set from the record). SERTAB: names read
 // from files follow the FRIND rules. Coefficient memory made afresh (for the size and
 // ranking coefficients) takes `fill`.
-void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& files, bool FSTPAS, bool SERTAB,
-          RunRecords& records, const YqincfRecord& fill, Status& errmes);
-// The s1 x s2 names of a product set from address ap on, in the store (unit 0) or the EL2
-// file on `unit`; ok false when a name repeats an earlier one, the pair that did named.
-void yqelpr(int32_t unit, TextView firstSetName, TextView secondSetName, TextView productSetName, int32_t a1,
+void yqst(const ModelDescription& model, PassTables& pass, TextView programType, int32_t unit, int32_t& SETNO,
+          DataFileState& files, bool FSTPAS, bool SERTAB, RunRecords& records, const YqincfRecord& fill,
+          Status& errmes);
+// The s1 x s2 names of a product set from address ap on, in the element store `names`
+// (unit 0) or the EL2 file on `unit`; ok false when a name repeats an earlier one, the pair
+// that did named.
+void yqelpr(Zvinc3Record& names, int32_t unit, TextView firstSetName, TextView secondSetName, TextView productSetName, int32_t a1,
             int32_t a2, int32_t ap, int32_t s1, int32_t s2, bool& ok, TextRef firstElement, TextRef secondElement,
             int32_t& i, int32_t& j, Status& errmes);
-// The n names from address rankedFrom on, ordered by values(1..n) (descending when 1), to rankedTo on.
-void yqstrnk(int32_t n, int32_t descending, int32_t rankedFrom, int32_t rankedTo, VecView<float> values,
-             Status& errmes);
+// The n names of the store from address rankedFrom on, ordered by values(1..n) (descending
+// when 1), to rankedTo on.
+void yqstrnk(Zvinc3Record& names, int32_t n, int32_t descending, int32_t rankedFrom, int32_t rankedTo,
+             VecView<float> values, Status& errmes);
 
 // --- SUBSET statements (subsetexec.cpp) -------------------------------------------------------
 
 // Carries out the next SUBSET statement of subset s when due: its map into its big set in
 // the subset-map pool, by element names or by numbers read from a data file.
-void yqniss(TextView callerType, int32_t unit, int32_t s, DataFileState& files, bool FSTPAS,
-            const RunRecords& records, Status& errmes);
+void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType, int32_t unit, int32_t s,
+            DataFileState& files, bool FSTPAS, const RunRecords& records, Status& errmes);
 // map(1..SSZ(t)): the positions in big set b of the elements of set t, found by name.
-void yqssel(int32_t t, int32_t b, int32_t capacity, VecView<int32_t> map, Status& errmes);
+void yqssel(const ModelLayout& layout, int32_t t, int32_t b, int32_t capacity, VecView<int32_t> map,
+            Status& errmes);
 // map(1..n): n distinct positions in 1..m read as an integer vector at `header` of file f.
 void yqssen(int32_t f, DataFileState& files, TextView header, int32_t n, int32_t m, int32_t capacity,
             VecView<int32_t> map, Status& errmes);
@@ -412,17 +424,19 @@ struct ExtraActionPass {
 // Carries out the action ACTP ("st", "ss", "tr", "3t") whose records follow on the EXS
 // file; LACTP and LNUM tell the kind and number of the statement carried out. A "3t"
 // statement runs through yqscrs with `io`, whose open files follow `files`.
-void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, const ExtraActionPass& pass,
-            YqscrsArguments& io, TextRef LACTP, int32_t& LNUM, Status& errmes);
+void yqdeac(const ModelDescription& model, PassTables& passTables, int32_t unit, TextView ACTP, bool LOWMEM,
+            DataFileState& files, const ExtraActionPass& pass, YqscrsArguments& io, TextRef LACTP, int32_t& LNUM,
+            Status& errmes);
 // Reads a record of a tag, integer 1, text 1, integer 2 and text 2; stepBack nonzero
 // leaves the file on that record again.
 void yqrssi(int32_t unit, int32_t stepBack, int32_t& i1, TextRef t1, int32_t& i2, TextRef t2, Status& errmes);
 // Carries out an intertemporal SUBSET statement: the offset SSIOS(s) of the subset in its big set.
-void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, const RunRecords& records, Status& errmes);
+void yqiss(ModelLayout& layout, TextView callerType, int32_t unit, int32_t s, bool FSTPAS, const RunRecords& records,
+           Status& errmes);
 // Carries out a complement SUBSET statement: subset s of set c maps the elements of the big
 // set that the other set, through its chain of subset maps, does not reach.
-void yqssc(TextView callerType, int32_t unit, bool FSTPAS, int32_t s, int32_t c, const RunRecords& records,
-           Status& errmes);
+void yqssc(const ModelLayout& layout, Zvinc6Record& subsetMaps, TextView callerType, int32_t unit, bool FSTPAS,
+           int32_t s, int32_t c, const RunRecords& records, Status& errmes);
 
 // --- TRANSFER statements (transfer.cpp) --------------------------------------------------------
 

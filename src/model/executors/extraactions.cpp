@@ -1,7 +1,7 @@
 // The actions of the extra statements recorded on the EXS file: `yqdeac` hands one action
 // to the executor of its kind; `yqrssi` reads the small record that chooses a subset
-// executor; `yqiss` places an intertemporal subset in its big set (the offsets SSIOS of
-// zvinc5) and `yqssc` maps a complement subset into the subset-map pool (zvinc6).
+// executor; `yqiss` places an intertemporal subset in its big set (the offsets SSIOS of the
+// layout's subsets) and `yqssc` maps a complement subset into the subset-map pool (zvinc6).
 #include <vector>
 
 #include "foundation/closing.h"
@@ -12,10 +12,7 @@
 #include "model/executors/executors.h"
 #include "model/executors/setforming.h"
 #include "model/executors/stmtrecords.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
-
-using namespace zvinc5;
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -40,31 +37,35 @@ void announceSubset(TextView subsetName, TextView bigSetName, TextView routine, 
     if (errmes.failed()) peret(routine);
 }
 
-void subsetAction(int32_t unit, DataFileState& files, const ExtraActionPass& pass, int32_t& LNUM, Status& errmes)
+void subsetAction(const ModelDescription& model, PassTables& passTables, int32_t unit, DataFileState& files,
+                  const ExtraActionPass& pass, int32_t& LNUM, Status& errmes)
 {
+    const Zvinc5Layout& sets = passTables.layout.zvinc5;
     int32_t subset = 0, set = 0;
     FText<1> kind, mapLetter;
     yqrssi(unit, 0, subset, kind, set, mapLetter, errmes);
     if (errmes.failed()) return;
     LNUM = subset;
-    if (!fieldInRange(subset, 1, NUMSS, "zv", "subset number", kYqdeac, errmes)) return;
+    if (!fieldInRange(subset, 1, sets.NUMSS, "zv", "subset number", kYqdeac, errmes)) return;
     if (mapLetter[0] == 'C') {
-        if (!fieldInRange(set, 1, NUMST, "zv", "set number of the subset", kYqdeac, errmes)) return;
-        return yqssc("zv", unit, pass.FSTPAS, subset, set, pass.records, errmes);
+        if (!fieldInRange(set, 1, sets.NUMST, "zv", "set number of the subset", kYqdeac, errmes)) return;
+        return yqssc(passTables.layout, passTables.coefficients.zvinc6, "zv", unit, pass.FSTPAS, subset, set, pass.records,
+                     errmes);
     }
-    if (kind[0] == 'n') return yqniss("zv", unit, subset, files, pass.FSTPAS, pass.records, errmes);
-    if (kind[0] == 'i') return yqiss("zv", unit, subset, pass.FSTPAS, pass.records, errmes);
+    if (kind[0] == 'n') return yqniss(model, passTables, "zv", unit, subset, files, pass.FSTPAS, pass.records, errmes);
+    if (kind[0] == 'i') return yqiss(passTables.layout, "zv", unit, subset, pass.FSTPAS, pass.records, errmes);
     internalError(kYqdeac, "E-Unexpected SETTP", errmes);
 }
 
 // Where element x of a set lands in the big set through the chain of subset maps; false
 // when a map's run does not hold position x.
-bool followChain(const std::vector<int32_t>& chain, int32_t& x)
+bool followChain(const Zvinc5Layout& sets, const Zvinc6Record& subsetMaps, const std::vector<int32_t>& chain,
+                 int32_t& x)
 {
     for (int32_t q : chain) {
-        const int64_t word = static_cast<int64_t>(ssmpst(q)) + x - 1;
-        if (ssmpst(q) < 1 || x < 1 || x > ssz(ssltsn(q)) || word > zvinc6::DSSMP) return false;
-        x = zvinc6::ssmp(static_cast<int32_t>(word));
+        const int64_t word = static_cast<int64_t>(sets.ssmpst(q)) + x - 1;
+        if (sets.ssmpst(q) < 1 || x < 1 || x > sets.ssz(sets.ssltsn(q)) || word > subsetMaps.DSSMP) return false;
+        x = subsetMaps.ssmp(static_cast<int32_t>(word));
     }
     return true;
 }
@@ -75,7 +76,8 @@ struct ComplementStatement {
     FText<12> subsetName, bigSetName;
 };
 
-bool readComplementRecord(int32_t unit, TextView type, ComplementStatement& c, Status& errmes)
+bool readComplementRecord(const Zvinc5Layout& sets, int32_t unit, TextView type, ComplementStatement& c,
+                          Status& errmes)
 {
     std::vector<unsigned char> record;
     if (!readStatementRecord(unit, RecordReadReport::Stop, kYqssc, record, errmes)) return false;
@@ -96,10 +98,10 @@ bool readComplementRecord(int32_t unit, TextView type, ComplementStatement& c, S
     r.chars(c.bigSetName);
     if (!recordComplete(r, type, kYqssc, errmes)) return false;
     for (int32_t q : c.chain) {
-        if (!fieldInRange(q, 1, NUMSS, type, "chain subset", kYqssc, errmes)) return false;
+        if (!fieldInRange(q, 1, sets.NUMSS, type, "chain subset", kYqssc, errmes)) return false;
     }
-    return fieldInRange(c.big, 1, NUMST, type, "big set", kYqssc, errmes) &&
-           fieldInRange(c.other, 1, NUMST, type, "other set", kYqssc, errmes);
+    return fieldInRange(c.big, 1, sets.NUMST, type, "big set", kYqssc, errmes) &&
+           fieldInRange(c.other, 1, sets.NUMST, type, "other set", kYqssc, errmes);
 }
 
 // A READ, WRITE or DISPLAY statement through yqscrs, the open files shared both ways.
@@ -132,8 +134,9 @@ void yqrssi(int32_t unit, int32_t stepBack, int32_t& i1, TextRef t1, int32_t& i2
     if (errmes.failed()) peret(kYqrssi);
 }
 
-void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, const ExtraActionPass& pass,
-            YqscrsArguments& io, TextRef LACTP, int32_t& LNUM, Status& errmes)
+void yqdeac(const ModelDescription& model, PassTables& passTables, int32_t unit, TextView ACTP, bool LOWMEM,
+            DataFileState& files, const ExtraActionPass& pass, YqscrsArguments& io, TextRef LACTP, int32_t& LNUM,
+            Status& errmes)
 {
     if (LOWMEM) return internalError(kYqdeac, "E-Cannot work when LOWMEM is true", errmes);
     LACTP = ACTP;
@@ -143,10 +146,11 @@ void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, cons
         if (io.ISWR) LNUM = io.IGWR;
     } else if (sameText(ACTP, "st")) {
         int32_t setNo = 0;
-        yqst("zv", unit, setNo, files, pass.FSTPAS, pass.SERTAB, pass.records, io.coefficientFill, errmes);
+        yqst(model, passTables, "zv", unit, setNo, files, pass.FSTPAS, pass.SERTAB, pass.records, io.coefficientFill,
+             errmes);
         LNUM = setNo;
     } else if (sameText(ACTP, "ss")) {
-        subsetAction(unit, files, pass, LNUM, errmes);
+        subsetAction(model, passTables, unit, files, pass, LNUM, errmes);
     } else if (sameText(ACTP, "tr")) {
         yqtrhd("zv", unit, pass, files, errmes);
     } else {
@@ -155,8 +159,10 @@ void yqdeac(int32_t unit, TextView ACTP, bool LOWMEM, DataFileState& files, cons
     if (errmes.failed()) peret(kYqdeac);
 }
 
-void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, const RunRecords& records, Status& errmes)
+void yqiss(ModelLayout& layout, TextView callerType, int32_t unit, int32_t s, bool FSTPAS, const RunRecords& records,
+           Status& errmes)
 {
+    Zvinc5Layout& sets = layout.zvinc5;
     if (!leadingSubsetRecord(callerType, unit, kYqiss, errmes)) return;
     std::vector<unsigned char> record;
     if (!readStatementRecord(unit, RecordReadReport::Stop, kYqiss, record, errmes)) return;
@@ -173,8 +179,8 @@ void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, const RunR
     r.chars(bigSetName);
     r.chars(postsim);
     if (!recordComplete(r, callerType, kYqiss, errmes) ||
-        !fieldInRange(a, 1, NUMST, callerType, "set number of the subset", kYqiss, errmes) ||
-        !fieldInRange(b, 1, NUMST, callerType, "set number of the big set", kYqiss, errmes) ||
+        !fieldInRange(a, 1, sets.NUMST, callerType, "set number of the subset", kYqiss, errmes) ||
+        !fieldInRange(b, 1, sets.NUMST, callerType, "set number of the big set", kYqiss, errmes) ||
         !letterAmong(postsim[0], "ny", callerType, "post-simulation letter", kYqiss, errmes))
         return;
     const bool due = postsim[0] == 'n' ? ordinarySubsetDue(FSTPAS, records) : records.yqpostsim1.POSTSIMPASS2 != 0;
@@ -182,16 +188,16 @@ void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, const RunR
     announceSubset(subsetName, bigSetName, kYqiss, errmes);
     if (errmes.failed()) return;
     if (number != s) return internalError(kYqiss, "E-N1 unexpected value", errmes);
-    if (!fieldInRange(s, 1, NUMSS, callerType, "subset number", kYqiss, errmes) ||
-        !operandKnown(callerType, a, "set number of the subset", kYqiss, errmes) ||
-        !operandKnown(callerType, b, "set number of the big set", kYqiss, errmes))
+    if (!fieldInRange(s, 1, sets.NUMSS, callerType, "subset number", kYqiss, errmes) ||
+        !operandKnown(sets, callerType, a, "set number of the subset", kYqiss, errmes) ||
+        !operandKnown(sets, callerType, b, "set number of the big set", kYqiss, errmes))
         return;
     const char letter = elst[0];
     if (letter == 'i') {
-        const int64_t offset = static_cast<int64_t>(stist(a)) - stist(b);
-        ssios(s) = static_cast<int32_t>(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX));
+        const int64_t offset = static_cast<int64_t>(sets.stist(a)) - sets.stist(b);
+        sets.ssios(s) = static_cast<int32_t>(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX));
         const bool firstOutside = offset < 0;
-        if (!firstOutside && offset + ssz(a) <= ssz(b)) return;
+        if (!firstOutside && offset + sets.ssz(a) <= sets.ssz(b)) return;
         Status own;
         zkto2(firstOutside ? TextView("\\n The first element of '%t' is not in '%t'.")
                            : TextView("\\n The last element of '%t' is not in '%t'."),
@@ -200,50 +206,54 @@ void yqiss(TextView callerType, int32_t unit, int32_t s, bool FSTPAS, const RunR
         return peretm(kYqiss, errmes);
     }
     if (letter != 'f' && letter != '=') return internalError(kYqiss, "E-Unexpected ELST:" + elst.str(), errmes);
-    if (ssz(a) == 0) {
-        ssios(s) = 0;
+    if (sets.ssz(a) == 0) {
+        sets.ssios(s) = 0;
         return;
     }
-    if (!operandNamed(callerType, a, "set number of the subset", kYqiss, errmes) ||
-        !operandNamed(callerType, b, "set number of the big set", kYqiss, errmes))
+    if (!operandNamed(layout, callerType, a, "set number of the subset", kYqiss, errmes) ||
+        !operandNamed(layout, callerType, b, "set number of the big set", kYqiss, errmes))
         return;
     bool found = false;
     int32_t p = 0;
-    gicfd(zvinc3::stel(elad(a)), zvinc3::MMEL, zvinc3::stel, elad(b), ssz(b), found, p, errmes);
+    const Zvinc3Record& names = layout.zvinc3;
+    gicfd(names.stel(sets.elad(a)), names.MMEL, names.stel, sets.elad(b), sets.ssz(b), found, p, errmes);
     if (errmes.failed()) return peret(kYqiss);
     if (!found) return internalError(kYqiss, "E-Element not found", errmes);
-    ssios(s) = p - elad(b);
+    sets.ssios(s) = p - sets.elad(b);
 }
 
-void yqssc(TextView callerType, int32_t unit, bool FSTPAS, int32_t s, int32_t c, const RunRecords& records,
-           Status& errmes)
+void yqssc(const ModelLayout& layout, Zvinc6Record& subsetMaps, TextView callerType, int32_t unit, bool FSTPAS,
+           int32_t s, int32_t c, const RunRecords& records, Status& errmes)
 {
+    const Zvinc5Layout& sets = layout.zvinc5;
     if (!leadingSubsetRecord(callerType, unit, kYqssc, errmes)) return;
     ComplementStatement st;
-    if (!readComplementRecord(unit, callerType, st, errmes)) return;
+    if (!readComplementRecord(sets, unit, callerType, st, errmes)) return;
     if (!ordinarySubsetDue(FSTPAS, records)) return;
     announceSubset(st.subsetName, st.bigSetName, kYqssc, errmes);
     if (errmes.failed()) return;
     // A run is written only where one has been reserved, and only as far as it reaches.
-    if (ssmpst(s) < 1) return internalError(kYqssc, "E-Expect SSMPST(SSNO) > 0", errmes);
-    if (!operandKnown(callerType, c, "set number of the subset", kYqssc, errmes) ||
-        !operandKnown(callerType, st.big, "big set", kYqssc, errmes) ||
-        !operandKnown(callerType, st.other, "other set", kYqssc, errmes))
+    if (sets.ssmpst(s) < 1) return internalError(kYqssc, "E-Expect SSMPST(SSNO) > 0", errmes);
+    if (!operandKnown(sets, callerType, c, "set number of the subset", kYqssc, errmes) ||
+        !operandKnown(sets, callerType, st.big, "big set", kYqssc, errmes) ||
+        !operandKnown(sets, callerType, st.other, "other set", kYqssc, errmes))
         return;
-    incpar(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(ssmpst(s)) + ssz(c) - 1, INT32_MAX)),
-           zvinc6::DSSMP, "DSSMP", errmes);
+    incpar(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(sets.ssmpst(s)) + sets.ssz(c) - 1, INT32_MAX)),
+           subsetMaps.DSSMP, "DSSMP", errmes);
     if (errmes.failed()) return peret(kYqssc);
     std::vector<int32_t> notReached;
-    for (int32_t i = 1; i <= ssz(st.big); ++i) {
+    for (int32_t i = 1; i <= sets.ssz(st.big); ++i) {
         bool reached = false;
-        for (int32_t j = 1; j <= ssz(st.other) && !reached; ++j) {
+        for (int32_t j = 1; j <= sets.ssz(st.other) && !reached; ++j) {
             int32_t x = j;
-            if (!followChain(st.chain, x)) return refuseDamagedField(callerType, "chain subset", s, kYqssc, errmes);
+            if (!followChain(sets, subsetMaps, st.chain, x))
+                return refuseDamagedField(callerType, "chain subset", s, kYqssc, errmes);
             reached = x == i;
         }
         if (!reached) notReached.push_back(i);
     }
-    tsteqi(static_cast<int32_t>(notReached.size()), ssz(c), "E 1 100", errmes);
+    tsteqi(static_cast<int32_t>(notReached.size()), sets.ssz(c), "E 1 100", errmes);
     if (errmes.failed()) return peret(kYqssc);
-    for (std::size_t k = 0; k < notReached.size(); ++k) zvinc6::ssmp(ssmpst(s) + static_cast<int32_t>(k)) = notReached[k];
+    for (std::size_t k = 0; k < notReached.size(); ++k)
+        subsetMaps.ssmp(sets.ssmpst(s) + static_cast<int32_t>(k)) = notReached[k];
 }

@@ -3,8 +3,9 @@
 // places the set in the element store `stel` (zvinc3) in set-number order, forms its names
 // by complement, union, intersection, equality or condition (other forms in setnames.cpp
 // and productrank.cpp) and checks the store's layout. Reads and writes the set tables
-// (zvinc5), the element store, the subset-map pool (zvinc6) for sets defined by a
-// condition, and the counts TPSTEL (yqtpei) and NSSMP (yqtpsi).
+// of the layout (ModelLayout) and its element store, the subset-map pool (zvinc6) for sets
+// defined by a condition and the count TPSTEL (yqtpei) of the pass's tables, and the count
+// NSSMP (yqtpsi) of the run records; reads the model description.
 #include <algorithm>
 
 #include "foundation/closing.h"
@@ -17,9 +18,7 @@
 #include "model/executors/stmtrecords.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
-#include "tables/modeltables.h"
-
-using namespace zvinc5;
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -72,68 +71,74 @@ bool has(TextView letters, char c)
 }
 
 // Every field the statement will use lies in its range before anything is indexed by it.
-bool checkSetRecord(TextView type, const SetStatement& s, Status& errmes)
+bool checkSetRecord(const ModelDescription& model, const Zvinc5Layout& sets, TextView type, const SetStatement& s,
+                    Status& errmes)
 {
+    const Zvinc1Description& coefficients = model.zvinc1;
     const auto range = [&](int32_t v, int32_t lo, int32_t hi, TextView field) {
         return fieldInRange(v, lo, hi, type, field, kYqst, errmes);
     };
     const auto letter = [&](char c, TextView list, TextView field) {
         return letterAmong(c, list, type, field, kYqst, errmes);
     };
-    if (!range(s.number, 1, NUMST, "set number") || !range(s.SZUB0, 0, INT32_MAX, "SZUB0") ||
+    if (!range(s.number, 1, sets.NUMST, "set number") || !range(s.SZUB0, 0, INT32_MAX, "SZUB0") ||
         !letter(s.TYPE, "ni", "TYPE") || !letter(s.SZST, "fceuiUICp?", "SZST") ||
         !letter(s.operation, "cuir=p ", "operation") || !letter(s.postsim, "ny", "post-simulation letter") ||
-        !range(s.SETCND, 0, 1, "SETCND") || !range(s.SZCN, 0, zvinc1::NUMCS, "SZCN"))
+        !range(s.SETCND, 0, 1, "SETCND") || !range(s.SZCN, 0, coefficients.NUMCS, "SZCN"))
         return false;
     // ISCN and IECN name coefficients from 1 up; the extra statements record -1 for none
     // and the operation code (-100 to -210) of a set formed from other sets.
-    if (s.ISCN >= 1 && !range(s.ISCN, 1, zvinc1::NUMCS, "ISCN")) return false;
-    if (s.IECN >= 1 && !range(s.IECN, 1, zvinc1::NUMCS, "IECN")) return false;
-    if (s.ELST == 'r' && s.TYPE == 'n' && !range(s.fileNumber, 1, NUMFL, "logical file number")) return false;
-    if (s.usesFirst() && !range(s.first, 1, NUMST, "first set")) return false;
-    if (s.usesSecondSet() && !range(s.second, 1, NUMST, "second set")) return false;
-    if (s.usesConditionRun() && !range(s.second, 1, NUMSS, "condition subset")) return false;
+    if (s.ISCN >= 1 && !range(s.ISCN, 1, coefficients.NUMCS, "ISCN")) return false;
+    if (s.IECN >= 1 && !range(s.IECN, 1, coefficients.NUMCS, "IECN")) return false;
+    if (s.ELST == 'r' && s.TYPE == 'n' && !range(s.fileNumber, 1, model.zvinc5.NUMFL, "logical file number"))
+        return false;
+    if (s.usesFirst() && !range(s.first, 1, sets.NUMST, "first set")) return false;
+    if (s.usesSecondSet() && !range(s.second, 1, sets.NUMST, "second set")) return false;
+    if (s.usesConditionRun() && !range(s.second, 1, sets.NUMSS, "condition subset")) return false;
     if (s.ranked()) {
-        if (!range(s.startInteger, 1, NUMST, "set ranked")) return false;
-        if (s.IEIN > 0 && !range(s.IEIN, 1, zvinc1::NUMCS, "ranking coefficient")) return false;
-        if (s.IEIN < 0 && !range(-s.IEIN, 1, zvinc1::NUMVC, "ranking variable")) return false;
+        if (!range(s.startInteger, 1, sets.NUMST, "set ranked")) return false;
+        if (s.IEIN > 0 && !range(s.IEIN, 1, coefficients.NUMCS, "ranking coefficient")) return false;
+        if (s.IEIN < 0 && !range(-s.IEIN, 1, coefficients.NUMVC, "ranking variable")) return false;
     }
     return true;
 }
 
 // "yq": the values of the integer coefficients SZCN, ISCN, IECN into icmem(1..3).
-void copySizeCoefficients(const SetStatement& s, const RunRecords& records, const YqincfRecord& fill, Status& errmes)
+void copySizeCoefficients(const SetContext& context, const SetStatement& s, Status& errmes)
 {
+    const RunRecords& records = context.records;
     const bool ordinaryDue = s.postsim == 'n' && records.yqprei.PRELIM != 0;
     const bool postsimDue = s.postsim == 'y' && records.yqpostsim1.POSTSIMPASS2 != 0;
     if (!ordinaryDue && !postsimDue) return;
-    zvinc4::allicm("?", 3, fill, errmes);
+    zvinc4::allicm("?", 3, context.fill, errmes);
     if (errmes.failed()) return peret(kYqst);
+    const Zvinc5Layout& sets = context.pass.layout.zvinc5;
     const int32_t numbers[3] = {s.SZCN, s.ISCN, s.IECN};
     for (int32_t k = 1; k <= 3; ++k) {
         if (numbers[k - 1] < 1) continue;
-        vask_c3::ssctri(MMNST, ssz, numbers[k - 1], 0, VecView<float>(), 1, vecView(&zvinc4::icmem(k), 1), errmes);
+        vask_c3::ssctri(sets.MMNST, sets.ssz, numbers[k - 1], 0, VecView<float>(), 1,
+                        vecView(&context.pass.coefficients.zvinc4.icmem(k), 1), errmes);
         if (errmes.failed()) return peret(kYqst);
     }
 }
 
 // The value of integer coefficient c: word k of icmem ("yq"), or its place in coefficient
 // memory ("zv").
-bool integerCoefficient(TextView type, int32_t c, int32_t k, TextView positionProblem, int32_t& value,
-                        Status& errmes)
+bool integerCoefficient(const Zvinc1Description& coefficients, const CoefficientMemory& memory, TextView type,
+                        int32_t c, int32_t k, TextView positionProblem, int32_t& value, Status& errmes)
 {
     if (sameText(type, "yq")) {
-        value = zvinc4::icmem(k);
+        value = memory.zvinc4.icmem(k);
         return true;
     }
-    const int32_t position = zvinc1::cspos(c);
-    const bool ordinary = zvinc1::cspostsim(c)[0] == 'n';
-    const int32_t length = ordinary ? zvinc4::DICMEM : psimmod2::DICMEMPS;
+    const int32_t position = coefficients.cspos(c);
+    const bool ordinary = coefficients.cspostsim(c)[0] == 'n';
+    const int32_t length = ordinary ? memory.zvinc4.DICMEM : memory.psimmod2.DICMEMPS;
     if (position < 1 || position > length) {
         internalError(kYqst, positionProblem, errmes);
         return false;
     }
-    value = ordinary ? zvinc4::icmem(position) : psimmod2::icmemps(position);
+    value = ordinary ? memory.zvinc4.icmem(position) : memory.psimmod2.icmemps(position);
     return true;
 }
 
@@ -152,19 +157,20 @@ bool setPassKind(const RunRecords& records)
 
 // The condition count: the words 1 of the condition's run become the element numbers
 // where the condition holds, the rest of the run 0.
-bool conditionSize(TextView type, const SetStatement& s, int32_t& size, RunRecords& records, Status& errmes)
+bool conditionSize(const Zvinc5Layout& sets, Zvinc6Record& subsetMaps, TextView type, const SetStatement& s,
+                   int32_t& size, RunRecords& records, Status& errmes)
 {
-    const int32_t n = ssz(s.first);
-    const int32_t m = ssmpst(s.second);
-    if (m < 1 || static_cast<int64_t>(m) + n - 1 > zvinc6::DSSMP) {
+    const int32_t n = sets.ssz(s.first);
+    const int32_t m = sets.ssmpst(s.second);
+    if (m < 1 || static_cast<int64_t>(m) + n - 1 > subsetMaps.DSSMP) {
         refuseDamagedField(type, "condition subset", s.second, kYqst, errmes);
         return false;
     }
     size = 0;
     for (int32_t k = 1; k <= n; ++k) {
-        if (zvinc6::ssmp(m + k - 1) == 1) zvinc6::ssmp(m + size++) = k;
+        if (subsetMaps.ssmp(m + k - 1) == 1) subsetMaps.ssmp(m + size++) = k;
     }
-    for (int32_t w = m + size; w <= m + n - 1; ++w) zvinc6::ssmp(w) = 0;
+    for (int32_t w = m + size; w <= m + n - 1; ++w) subsetMaps.ssmp(w) = 0;
     const bool measured = setPassKind(records) && records.yqtpsi.preliminary != 0;
     records.yqtpsi.NSSMP += measured ? size : s.SZUB0;
     return true;
@@ -172,21 +178,30 @@ bool conditionSize(TextView type, const SetStatement& s, int32_t& size, RunRecor
 
 // Step 9 of the statement: the size by the first rule that applies; `known` false when the
 // size follows later (names from a header, union, intersection, equality).
-bool statementSize(TextView type, const SetStatement& s, int32_t& size, bool& known, int32_t& start,
-                   RunRecords& records, Status& errmes)
+bool statementSize(const SetContext& context, TextView type, const SetStatement& s, int32_t& size, bool& known,
+                   int32_t& start, Status& errmes)
 {
+    const Zvinc5Layout& sets = context.pass.layout.zvinc5;
+    const auto coefficientValue = [&](int32_t c, int32_t k, TextView positionProblem, int32_t& value) {
+        return integerCoefficient(context.model.zvinc1, context.pass.coefficients, type, c, k, positionProblem, value,
+                                  errmes);
+    };
     known = true;
     switch (s.operation) {
-    case 'c': return operandKnown(type, s.first, "first set", kYqst, errmes) && operandKnown(type, s.second, "second set", kYqst, errmes) &&
-                     (size = ssz(s.first) - ssz(s.second), true);
+    case 'c': return operandKnown(sets, type, s.first, "first set", kYqst, errmes) &&
+                     operandKnown(sets, type, s.second, "second set", kYqst, errmes) &&
+                     (size = sets.ssz(s.first) - sets.ssz(s.second), true);
     case 'u':
     case 'i':
     case '=': known = false; return true;
-    case 'r': return operandKnown(type, s.startInteger, "set ranked", kYqst, errmes) && (size = ssz(s.startInteger), true);
+    case 'r':
+        return operandKnown(sets, type, s.startInteger, "set ranked", kYqst, errmes) &&
+               (size = sets.ssz(s.startInteger), true);
     case 'p': {
-        if (!operandKnown(type, s.first, "first set", kYqst, errmes) || !operandKnown(type, s.second, "second set", kYqst, errmes))
+        if (!operandKnown(sets, type, s.first, "first set", kYqst, errmes) ||
+            !operandKnown(sets, type, s.second, "second set", kYqst, errmes))
             return false;
-        const int64_t product = static_cast<int64_t>(ssz(s.first)) * ssz(s.second);
+        const int64_t product = static_cast<int64_t>(sets.ssz(s.first)) * sets.ssz(s.second);
         if (product > INT32_MAX) {
             refuseDamagedField(type, "second set", s.second, kYqst, errmes);
             return false;
@@ -197,14 +212,15 @@ bool statementSize(TextView type, const SetStatement& s, int32_t& size, bool& kn
     default: break;
     }
     if (s.SETCND != 0)
-        return operandKnown(type, s.first, "first set", kYqst, errmes) && conditionSize(type, s, size, records, errmes);
+        return operandKnown(sets, type, s.first, "first set", kYqst, errmes) &&
+               conditionSize(sets, context.pass.coefficients.zvinc6, type, s, size, context.records, errmes);
     if (s.TYPE == 'n' && s.SZST == 'f') return size = s.SZUB0, true;
     if (s.TYPE == 'n' && s.SZST == 'c') {
         if (s.SZCN < 1) {
             internalError(kYqst, "E-Unexpected SZCN", errmes);
             return false;
         }
-        return integerCoefficient(type, s.SZCN, 1, "E-Unexpected CSWKST(SZCN)", size, errmes);
+        return coefficientValue(s.SZCN, 1, "E-Unexpected CSWKST(SZCN)", size);
     }
     if (s.TYPE == 'i' && s.ELST == 'f') return size = s.SZUB0, true;
     if (s.TYPE == 'i' && s.ELST == 'i') {
@@ -212,11 +228,11 @@ bool statementSize(TextView type, const SetStatement& s, int32_t& size, bool& kn
         start = s.startInteger;
         int32_t add = 0;
         if (s.ISCN >= 1) {
-            if (!integerCoefficient(type, s.ISCN, 2, "E-Unexpected CSWKST(ISCN)", add, errmes)) return false;
+            if (!coefficientValue(s.ISCN, 2, "E-Unexpected CSWKST(ISCN)", add)) return false;
             start += add;
         }
         if (s.IECN >= 1) {
-            if (!integerCoefficient(type, s.IECN, 3, "E-Unexpected CSWKST(IECN)", add, errmes)) return false;
+            if (!coefficientValue(s.IECN, 3, "E-Unexpected CSWKST(IECN)", add)) return false;
             end += add;
         }
         size = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(end) - start + 1, 0, INT32_MAX));
@@ -235,13 +251,14 @@ bool statementSize(TextView type, const SetStatement& s, int32_t& size, bool& kn
 }
 
 // Step 11: the sizes of union, intersection and equality.
-bool operationSize(TextView type, const SetStatement& s, int32_t setNo, Status& errmes)
+bool operationSize(ModelLayout& layout, TextView type, const SetStatement& s, int32_t setNo, Status& errmes)
 {
+    Zvinc5Layout& sets = layout.zvinc5;
     if (s.operation == '=') {
-        if (!operandKnown(type, s.first, "first set", kYqst, errmes)) return false;
-        ssz(setNo) = ssz(s.first);
-        const char to = sttp(setNo)[0];
-        const char from = sttp(s.first)[0];
+        if (!operandKnown(sets, type, s.first, "first set", kYqst, errmes)) return false;
+        sets.ssz(setNo) = sets.ssz(s.first);
+        const char to = sets.sttp(setNo)[0];
+        const char from = sets.sttp(s.first)[0];
         if (to == from) return true;
         Status own;
         if (to == 'i' && from == 'n') zkto("  [Converting non-intertemporal set to intertemporal]", own);
@@ -252,13 +269,14 @@ bool operationSize(TextView type, const SetStatement& s, int32_t setNo, Status& 
         }
         return true;
     }
-    if (!operandNamed(type, s.first, "first set", kYqst, errmes) || !operandNamed(type, s.second, "second set", kYqst, errmes))
+    if (!operandNamed(layout, type, s.first, "first set", kYqst, errmes) ||
+        !operandNamed(layout, type, s.second, "second set", kYqst, errmes))
         return false;
-    const int32_t n2 = ssz(s.second);
+    const int32_t n2 = sets.ssz(s.second);
     int32_t common = 0;
     for (int32_t j = 1; j <= n2; ++j) {
-        const FText<12> name(zvinc3::stel(elad(s.second) + j - 1));
-        if (!isMember(name, s.first)) continue;
+        const FText<12> name(layout.zvinc3.stel(sets.elad(s.second) + j - 1));
+        if (!isMember(layout, name, s.first)) continue;
         if (s.operation == 'u' && s.ISCN == kDisjointUnion) {
             Status own;
             zktog("t", 0, "\\n \\%\\% Union is not disjoint since element \"" + name.trimmedStr() + "\"",
@@ -270,39 +288,43 @@ bool operationSize(TextView type, const SetStatement& s, int32_t setNo, Status& 
         }
         ++common;
     }
-    if (s.operation == 'u') ssz(setNo) = ssz(s.first) + n2 - common;
+    if (s.operation == 'u') sets.ssz(setNo) = sets.ssz(s.first) + n2 - common;
     else {
         int32_t inSecond = 0;
-        for (int32_t i = 1; i <= ssz(s.first); ++i) inSecond += isMember(zvinc3::stel(elad(s.first) + i - 1), s.second) ? 1 : 0;
-        ssz(setNo) = inSecond;
+        for (int32_t i = 1; i <= sets.ssz(s.first); ++i)
+            inSecond += isMember(layout, layout.zvinc3.stel(sets.elad(s.first) + i - 1), s.second) ? 1 : 0;
+        sets.ssz(setNo) = inSecond;
     }
     return true;
 }
 
 // Step 12: the set takes the place of the first later set that has one, moving those up.
-void placeSet(int32_t setNo, Status& errmes)
+void placeSet(ModelLayout& layout, YqtpeiRecord& yqtpei, int32_t setNo, Status& errmes)
 {
-    const int32_t n = ssz(setNo);
+    Zvinc5Layout& sets = layout.zvinc5;
+    Zvinc3Record& names = layout.zvinc3;
+    const int32_t n = sets.ssz(setNo);
     if (n < 0 || static_cast<int64_t>(yqtpei.TPSTEL) + n > INT32_MAX)
         return internalError(kYqst, "E-SSZ(SETNO) problem", errmes);
-    elad(setNo) = yqtpei.TPSTEL + 1;
+    sets.elad(setNo) = yqtpei.TPSTEL + 1;
     yqtpei.TPSTEL += n;
-    growStore(yqtpei.TPSTEL, errmes);
+    growStore(names, yqtpei.TPSTEL, errmes);
     if (errmes.failed()) return peret(kYqst);
     int32_t j = setNo + 1;
-    while (j <= NUMST && elad(j) < 1) ++j;
-    if (j > NUMST) return;
-    elad(setNo) = elad(j);
-    for (int32_t k = NUMST; k >= j; --k) {
-        if (elad(k) < 1) continue;
-        tstlei(elad(k) + std::max(szub(k), 0) - 1 + n, zvinc3::MMEL, "E 1 107", errmes);
+    while (j <= sets.NUMST && sets.elad(j) < 1) ++j;
+    if (j > sets.NUMST) return;
+    sets.elad(setNo) = sets.elad(j);
+    for (int32_t k = sets.NUMST; k >= j; --k) {
+        if (sets.elad(k) < 1) continue;
+        tstlei(sets.elad(k) + std::max(sets.szub(k), 0) - 1 + n, names.MMEL, "E 1 107", errmes);
         if (errmes.failed()) return peret(kYqst);
-        for (int32_t e = szub(k); e >= 1; --e) zvinc3::stel(elad(k) + e - 1 + n) = zvinc3::stel(elad(k) + e - 1);
-        elad(k) += n;
+        for (int32_t e = sets.szub(k); e >= 1; --e)
+            names.stel(sets.elad(k) + e - 1 + n) = names.stel(sets.elad(k) + e - 1);
+        sets.elad(k) += n;
     }
 }
 
-bool placementDue(const SetStatement& s, int32_t sizeBefore, const RunRecords& records)
+bool placementDue(const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t sizeBefore, const RunRecords& records)
 {
     const bool prelim = records.yqprei.PRELIM != 0;
     const bool pass2 = records.yqpostsim1.POSTSIMPASS2 != 0;
@@ -313,69 +335,80 @@ bool placementDue(const SetStatement& s, int32_t sizeBefore, const RunRecords& r
 // Writes the names one by one into the set's own run, never beyond it or the store.
 class NameWriter {
 public:
-    NameWriter(int32_t setNo, TextView boundCode) : setNo_(setNo), boundCode_(boundCode) {}
+    NameWriter(ModelLayout& layout, int32_t setNo, TextView boundCode)
+        : sets_(layout.zvinc5), names_(layout.zvinc3), setNo_(setNo), boundCode_(boundCode)
+    {
+    }
     bool put(TextView name, Status& errmes)
     {
-        tstlei(elad(setNo_) + written_, std::min(zvinc3::MMEL, elad(setNo_) + ssz(setNo_) - 1), boundCode_, errmes);
+        tstlei(sets_.elad(setNo_) + written_, std::min(names_.MMEL, sets_.elad(setNo_) + sets_.ssz(setNo_) - 1),
+               boundCode_, errmes);
         if (errmes.failed()) return false;
-        zvinc3::stel(elad(setNo_) + written_++) = name;
+        names_.stel(sets_.elad(setNo_) + written_++) = name;
         return true;
     }
     void bound(TextView code) { boundCode_ = code; }
     int32_t written() const { return written_; }
 
 private:
+    const Zvinc5Layout& sets_;
+    Zvinc3Record& names_;
     int32_t setNo_;
     TextView boundCode_;
     int32_t written_ = 0;
 };
 
-void complementNames(const SetStatement& s, int32_t setNo, Status& errmes)
+void complementNames(ModelLayout& layout, const SetStatement& s, int32_t setNo, Status& errmes)
 {
+    const Zvinc5Layout& sets = layout.zvinc5;
     if (s.operation != 'c') return internalError(kYqst, "E-Expect ISCOMP true", errmes);
-    NameWriter w(setNo, "E 1 101");
-    for (int32_t i = 1; i <= ssz(s.first); ++i) {
-        const FText<12> name(zvinc3::stel(elad(s.first) + i - 1));
-        if (!isMember(name, s.second) && !w.put(name, errmes)) return peret(kYqst);
+    NameWriter w(layout, setNo, "E 1 101");
+    for (int32_t i = 1; i <= sets.ssz(s.first); ++i) {
+        const FText<12> name(layout.zvinc3.stel(sets.elad(s.first) + i - 1));
+        if (!isMember(layout, name, s.second) && !w.put(name, errmes)) return peret(kYqst);
     }
-    tsteqi(w.written(), ssz(setNo), "E 1 240", errmes);
+    tsteqi(w.written(), sets.ssz(setNo), "E 1 240", errmes);
     if (errmes.failed()) peret(kYqst);
 }
 
-void unionNames(const SetStatement& s, int32_t setNo, Status& errmes)
+void unionNames(ModelLayout& layout, const SetStatement& s, int32_t setNo, Status& errmes)
 {
-    NameWriter w(setNo, "E 1 102");
-    for (int32_t i = 1; i <= ssz(s.first); ++i) {
-        if (!w.put(FText<12>(zvinc3::stel(elad(s.first) + i - 1)), errmes)) return peret(kYqst);
+    const Zvinc5Layout& sets = layout.zvinc5;
+    NameWriter w(layout, setNo, "E 1 102");
+    for (int32_t i = 1; i <= sets.ssz(s.first); ++i) {
+        if (!w.put(FText<12>(layout.zvinc3.stel(sets.elad(s.first) + i - 1)), errmes)) return peret(kYqst);
     }
     w.bound("E 1 103");
-    for (int32_t j = 1; j <= ssz(s.second); ++j) {
-        const FText<12> name(zvinc3::stel(elad(s.second) + j - 1));
-        if (!isMember(name, s.first) && !w.put(name, errmes)) return peret(kYqst);
+    for (int32_t j = 1; j <= sets.ssz(s.second); ++j) {
+        const FText<12> name(layout.zvinc3.stel(sets.elad(s.second) + j - 1));
+        if (!isMember(layout, name, s.first) && !w.put(name, errmes)) return peret(kYqst);
     }
-    tsteqi(w.written(), ssz(setNo), "E 1 340", errmes);
+    tsteqi(w.written(), sets.ssz(setNo), "E 1 340", errmes);
     if (errmes.failed()) peret(kYqst);
 }
 
-void intersectionNames(const SetStatement& s, int32_t setNo, Status& errmes)
+void intersectionNames(ModelLayout& layout, const SetStatement& s, int32_t setNo, Status& errmes)
 {
-    NameWriter w(setNo, "E 1 104");
-    for (int32_t i = 1; i <= ssz(s.first); ++i) {
-        const FText<12> name(zvinc3::stel(elad(s.first) + i - 1));
-        if (isMember(name, s.second) && !w.put(name, errmes)) return peret(kYqst);
+    const Zvinc5Layout& sets = layout.zvinc5;
+    NameWriter w(layout, setNo, "E 1 104");
+    for (int32_t i = 1; i <= sets.ssz(s.first); ++i) {
+        const FText<12> name(layout.zvinc3.stel(sets.elad(s.first) + i - 1));
+        if (isMember(layout, name, s.second) && !w.put(name, errmes)) return peret(kYqst);
     }
-    tsteqi(w.written(), ssz(setNo), "E 1 440", errmes);
+    tsteqi(w.written(), sets.ssz(setNo), "E 1 440", errmes);
     if (errmes.failed()) peret(kYqst);
 }
 
 // An intertemporal name t[0] becomes t0 when the new set is not intertemporal.
-void equalityNames(const SetStatement& s, int32_t setNo, Status& errmes)
+void equalityNames(ModelLayout& layout, const SetStatement& s, int32_t setNo, Status& errmes)
 {
-    const bool dropBrackets = sttp(setNo)[0] == 'n' && sttp(s.first)[0] == 'i' && ssz(s.first) >= 1 &&
-                              zvinc3::stel(elad(s.first)).view().sv().find('[') != std::string_view::npos;
-    NameWriter w(setNo, "E 1 106");
-    for (int32_t i = 1; i <= ssz(setNo); ++i) {
-        std::string name = zvinc3::stel(elad(s.first) + i - 1).str();
+    const Zvinc5Layout& sets = layout.zvinc5;
+    const TextArray& stel = layout.zvinc3.stel;
+    const bool dropBrackets = sets.sttp(setNo)[0] == 'n' && sets.sttp(s.first)[0] == 'i' && sets.ssz(s.first) >= 1 &&
+                              stel(sets.elad(s.first)).sv().find('[') != std::string_view::npos;
+    NameWriter w(layout, setNo, "E 1 106");
+    for (int32_t i = 1; i <= sets.ssz(setNo); ++i) {
+        std::string name = stel(sets.elad(s.first) + i - 1).str();
         if (dropBrackets) {
             for (char bracket : {'[', ']'}) {
                 if (const auto at = name.find(bracket); at != std::string::npos) name.erase(at, 1);
@@ -385,40 +418,46 @@ void equalityNames(const SetStatement& s, int32_t setNo, Status& errmes)
     }
 }
 
-void conditionNames(const SetStatement& s, int32_t setNo, Status& errmes)
+void conditionNames(ModelLayout& layout, const Zvinc6Record& subsetMaps, const SetStatement& s, int32_t setNo,
+                    Status& errmes)
 {
+    const Zvinc5Layout& sets = layout.zvinc5;
+    Zvinc3Record& names = layout.zvinc3;
     if (s.SETCND == 0) return internalError(kYqst, "E-Expect SETCND", errmes);
-    const int32_t m = ssmpst(s.second);
+    const int32_t m = sets.ssmpst(s.second);
     int32_t written = 0;
-    for (int32_t k = 1; k <= ssz(s.first); ++k) {
-        const int32_t p = zvinc6::ssmp(m + k - 1);
+    for (int32_t k = 1; k <= sets.ssz(s.first); ++k) {
+        const int32_t p = subsetMaps.ssmp(m + k - 1);
         if (p < 1) continue;
-        growStore(elad(setNo) + written, errmes);
+        growStore(names, sets.elad(setNo) + written, errmes);
         if (errmes.failed()) return peret(kYqst);
-        zvinc3::stel(elad(setNo) + written++) = FText<12>(zvinc3::stel(elad(s.first) + p - 1));
+        names.stel(sets.elad(setNo) + written++) = FText<12>(names.stel(sets.elad(s.first) + p - 1));
     }
 }
 
 // Step 15 for the names formed from other sets in this file.
-void operationNames(TextView type, const SetStatement& s, int32_t setNo, Status& errmes)
+void operationNames(ModelLayout& layout, const Zvinc6Record& subsetMaps, TextView type, const SetStatement& s,
+                    int32_t setNo, Status& errmes)
 {
-    if (!operandNamed(type, s.first, "first set", kYqst, errmes)) return;
-    if (s.ELST != '=' && s.ELST != 'F' && !operandNamed(type, s.second, "second set", kYqst, errmes)) return;
-    growStore(elad(setNo) + ssz(setNo) - 1, errmes);
+    if (!operandNamed(layout, type, s.first, "first set", kYqst, errmes)) return;
+    if (s.ELST != '=' && s.ELST != 'F' && !operandNamed(layout, type, s.second, "second set", kYqst, errmes)) return;
+    growStore(layout.zvinc3, layout.zvinc5.elad(setNo) + layout.zvinc5.ssz(setNo) - 1, errmes);
     if (errmes.failed()) return peret(kYqst);
     switch (s.ELST) {
-    case 'C': return complementNames(s, setNo, errmes);
-    case 'U': return unionNames(s, setNo, errmes);
-    case 'I': return intersectionNames(s, setNo, errmes);
-    case '=': return equalityNames(s, setNo, errmes);
-    default: return conditionNames(s, setNo, errmes);
+    case 'C': return complementNames(layout, s, setNo, errmes);
+    case 'U': return unionNames(layout, s, setNo, errmes);
+    case 'I': return intersectionNames(layout, s, setNo, errmes);
+    case '=': return equalityNames(layout, s, setNo, errmes);
+    default: return conditionNames(layout, subsetMaps, s, setNo, errmes);
     }
 }
 
 // Step 16: the size against its limit, the report and the store's layout.
-void finalChecks(const SetStatement& s, int32_t setNo, Status& errmes)
+void finalChecks(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,
+                 Status& errmes)
 {
-    const int32_t size = ssz(setNo);
+    Zvinc5Layout& sets = layout.zvinc5;
+    const int32_t size = sets.ssz(setNo);
     if ((size > s.SZUB0 || size < 0) && yqtpei.allPreliminary == 0) {
         Status own;
         zkto1("\\n Error in specifying size of set '%t'.", s.name, 0, own);
@@ -427,73 +466,82 @@ void finalChecks(const SetStatement& s, int32_t setNo, Status& errmes)
         errmes = "E-Unexpected set size";
         return peretm(kYqst, errmes);
     }
-    if (elad(setNo) >= 1) {
-        growStore(elad(setNo), errmes);
+    if (sets.elad(setNo) >= 1) {
+        growStore(layout.zvinc3, sets.elad(setNo), errmes);
         if (errmes.failed()) return peret(kYqst);
     }
     zkto1("  [Set has size %i.]", " ", size, errmes);
     if (errmes.failed()) return peret(kYqst);
     int64_t total = 0;
-    for (int32_t k = 1; k <= NUMST; ++k) {
-        if (stelst(k)[0] != 'k' || (ssz(k) < 0 && elad(k) < 1)) continue;
-        if (elad(k) != total + 1) {
+    for (int32_t k = 1; k <= sets.NUMST; ++k) {
+        if (sets.stelst(k)[0] != 'k' || (sets.ssz(k) < 0 && sets.elad(k) < 1)) continue;
+        if (sets.elad(k) != total + 1) {
             Status own;
             zktog("t", 0, "\\n \\%\\% For set number %i, ELAD is %i but it should be %r.", "\\x", "\\x", " ", " ", " ", k,
-                  elad(k), static_cast<float>(total + 1), 0.0f, own);
+                  sets.elad(k), static_cast<float>(total + 1), 0.0f, own);
             internalError(kYqst, "E-ELAD,SSZ,STELST not consistent", errmes);
             return;
         }
-        total += ssz(k) >= 0 ? ssz(k) : szub(k);
+        total += sets.ssz(k) >= 0 ? sets.ssz(k) : sets.szub(k);
     }
-    szub(setNo) = size;
+    sets.szub(setNo) = size;
 }
 
 // Steps 13 and 15: the names, by the element letter.
-void formNames(TextView type, const SetStatement& s, int32_t setNo, int32_t start, int32_t headerCount,
-               DataFileState& files, bool SERTAB, const RunRecords& records, const YqincfRecord& fill, Status& errmes)
+void formNames(const SetContext& context, TextView type, const SetStatement& s, int32_t setNo, int32_t start,
+               int32_t headerCount, DataFileState& files, bool SERTAB, Status& errmes)
 {
+    PassTables& pass = context.pass;
+    ModelLayout& layout = pass.layout;
     const bool intertemporal = s.TYPE == 'i' && s.ELST == 'i';
     const bool fromHeader = s.TYPE == 'n' && s.ELST == 'r';
     if (!intertemporal && !fromHeader && !has("CUI=FpR", s.ELST)) return;
-    if (elad(setNo) < 1 && ssz(setNo) > 0) return internalError(kYqst, "E-SSZ(SETNO) problem", errmes);
-    if (intertemporal) return intertemporalNames(s, setNo, start, errmes);
-    if (fromHeader) return headerNames(s, setNo, headerCount, files, SERTAB, errmes);
-    if (s.ELST == 'p') return productSetNames(type, s, setNo, errmes);
-    if (s.ELST == 'R') return rankedSetNames(type, s, setNo, records, fill, errmes);
-    operationNames(type, s, setNo, errmes);
+    if (layout.zvinc5.elad(setNo) < 1 && layout.zvinc5.ssz(setNo) > 0)
+        return internalError(kYqst, "E-SSZ(SETNO) problem", errmes);
+    if (intertemporal) return intertemporalNames(layout, pass.yqtpei, s, setNo, start, errmes);
+    if (fromHeader) return headerNames(layout, pass.yqtpei, s, setNo, headerCount, files, SERTAB, errmes);
+    if (s.ELST == 'p') return productSetNames(layout, type, s, setNo, errmes);
+    if (s.ELST == 'R') return rankedSetNames(context, type, s, setNo, errmes);
+    operationNames(layout, pass.coefficients.zvinc6, type, s, setNo, errmes);
 }
 
 }  // namespace
 
-bool operandKnown(TextView type, int32_t set, TextView field, TextView routine, Status& errmes)
+bool operandKnown(const Zvinc5Layout& sets, TextView type, int32_t set, TextView field, TextView routine,
+                  Status& errmes)
 {
-    if (ssz(set) >= 0) return true;
+    if (sets.ssz(set) >= 0) return true;
     refuseDamagedField(type, field, set, routine, errmes);
     return false;
 }
 
-bool operandNamed(TextView type, int32_t set, TextView field, TextView routine, Status& errmes)
+bool operandNamed(const ModelLayout& layout, TextView type, int32_t set, TextView field, TextView routine,
+                  Status& errmes)
 {
-    if (!operandKnown(type, set, field, routine, errmes)) return false;
-    if (ssz(set) == 0 || (elad(set) >= 1 && static_cast<int64_t>(elad(set)) + ssz(set) - 1 <= zvinc3::MMEL)) return true;
+    const Zvinc5Layout& sets = layout.zvinc5;
+    if (!operandKnown(sets, type, set, field, routine, errmes)) return false;
+    if (sets.ssz(set) == 0 ||
+        (sets.elad(set) >= 1 && static_cast<int64_t>(sets.elad(set)) + sets.ssz(set) - 1 <= layout.zvinc3.MMEL))
+        return true;
     refuseDamagedField(type, field, set, routine, errmes);
     return false;
 }
 
-bool isMember(TextView name, int32_t set)
+bool isMember(const ModelLayout& layout, TextView name, int32_t set)
 {
-    for (int32_t k = 1; k <= ssz(set); ++k) {
+    const Zvinc5Layout& sets = layout.zvinc5;
+    for (int32_t k = 1; k <= sets.ssz(set); ++k) {
         bool equal = false;
-        iccheq(name, zvinc3::stel(elad(set) + k - 1), equal);
+        iccheq(name, layout.zvinc3.stel(sets.elad(set) + k - 1), equal);
         if (equal) return true;
     }
     return false;
 }
 
-void growStore(int64_t places, Status& errmes)
+void growStore(Zvinc3Record& names, int64_t places, Status& errmes)
 {
     const YqincfRecord namesTakeNoFill{.fill = 0};  // the fill is for coefficient memory alone
-    yqincp(static_cast<int32_t>(std::min<int64_t>(places, INT32_MAX)), zvinc3::MMEL, "MMEL", namesTakeNoFill, errmes);
+    yqincp(static_cast<int32_t>(std::min<int64_t>(places, INT32_MAX)), names.MMEL, "MMEL", namesTakeNoFill, errmes);
 }
 
 void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZCN, int32_t& ISCN, int32_t& IECN,
@@ -511,9 +559,13 @@ void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZC
     if (errmes.failed()) peret(kYqrsti);
 }
 
-void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& files, bool FSTPAS, bool SERTAB,
-          RunRecords& records, const YqincfRecord& fill, Status& errmes)
+void yqst(const ModelDescription& model, PassTables& pass, TextView programType, int32_t unit, int32_t& SETNO,
+          DataFileState& files, bool FSTPAS, bool SERTAB, RunRecords& records, const YqincfRecord& fill,
+          Status& errmes)
 {
+    const SetContext context{model, pass, records, fill};
+    ModelLayout& layout = pass.layout;
+    Zvinc5Layout& sets = layout.zvinc5;
     const bool yq = sameText(programType, "yq");
     if (yq) {
         int32_t SZCN = 0, ISCN = 0, IECN = 0;
@@ -523,20 +575,20 @@ void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& fil
     }
     SetStatement s;
     if (!readSetRecord(unit, RecordReadReport::Standard, programType, kYqst, s, errmes)) return;
-    if (!checkSetRecord(programType, s, errmes)) return;
+    if (!checkSetRecord(model, sets, programType, s, errmes)) return;
     if (s.TYPE != 'n' && (s.operation != ' ' || s.SETCND != 0) && s.operation != '=')
         return internalError(kYqst, "E-Unexpected ISCOMP/SETCND,TYPE", errmes);
     if (yq && SETNO != s.number) return internalError(kYqst, "E-Unexpected N1", errmes);
     SETNO = s.number;
     if (yq) {
-        copySizeCoefficients(s, records, fill, errmes);
+        copySizeCoefficients(context, s, errmes);
         if (errmes.failed()) return;
     }
-    const int32_t sizeBefore = ssz(SETNO);
+    const int32_t sizeBefore = sets.ssz(SETNO);
     if (!statementDue(s, FSTPAS, records)) return;
-    if (szub(SETNO) != s.SZUB0) {
+    if (sets.szub(SETNO) != s.SZUB0) {
         Status own;
-        zkto2("SZUB0=%i, SZUB(SETNO)=%i", "\\x", " ", " ", s.SZUB0, szub(SETNO), own);
+        zkto2("SZUB0=%i, SZUB(SETNO)=%i", "\\x", " ", " ", s.SZUB0, sets.szub(SETNO), own);
         return internalError(kYqst, "E-SZUB0 problem", errmes);
     }
     zkto1("Set '%t'", s.name, 0, errmes);
@@ -544,20 +596,20 @@ void yqst(TextView programType, int32_t unit, int32_t& SETNO, DataFileState& fil
     int32_t size = 0;
     int32_t start = 0;
     bool known = false;
-    if (!statementSize(programType, s, size, known, start, records, errmes)) return;
-    if (known) ssz(SETNO) = size;
+    if (!statementSize(context, programType, s, size, known, start, errmes)) return;
+    if (known) sets.ssz(SETNO) = size;
     int32_t headerCount = 0;
     if (s.TYPE == 'n' && s.ELST == 'r') {
-        countHeaderNames(s, SETNO, files, headerCount, errmes);
+        countHeaderNames(sets, pass.yqtpei, s, SETNO, files, headerCount, errmes);
         if (errmes.failed()) return;
     }
-    if (has("ui=", s.operation) && !operationSize(programType, s, SETNO, errmes)) return;
-    if (placementDue(s, sizeBefore, records)) {
-        placeSet(SETNO, errmes);
+    if (has("ui=", s.operation) && !operationSize(layout, programType, s, SETNO, errmes)) return;
+    if (placementDue(pass.yqtpei, s, sizeBefore, records)) {
+        placeSet(layout, pass.yqtpei, SETNO, errmes);
         if (errmes.failed()) return;
     }
-    stist(SETNO) = (s.TYPE == 'i' && s.ELST == 'i') ? start : 0;
-    formNames(programType, s, SETNO, start, headerCount, files, SERTAB, records, fill, errmes);
+    sets.stist(SETNO) = (s.TYPE == 'i' && s.ELST == 'i') ? start : 0;
+    formNames(context, programType, s, SETNO, start, headerCount, files, SERTAB, errmes);
     if (errmes.failed()) return;
-    finalChecks(s, SETNO, errmes);
+    finalChecks(layout, pass.yqtpei, s, SETNO, errmes);
 }

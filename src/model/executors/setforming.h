@@ -9,6 +9,7 @@
 #include "foundation/optionrecords.h"
 #include "foundation/runrecords.h"
 #include "foundation/status.h"
+#include "tables/tablerecords.h"
 
 struct DataFileState;
 
@@ -45,25 +46,40 @@ private:
     static bool isOneOf(char c, std::string_view letters) { return letters.find(c) != std::string_view::npos; }
 };
 
+// What one SET statement works on beyond its record: the model description (read), the
+// pass's tables (the layout's sets and element names written; coefficient memory and the
+// solution give sizes and ranking values), the run records of the pass and the fill of
+// coefficient memory made afresh.
+struct SetContext {
+    const ModelDescription& model;
+    PassTables& pass;
+    RunRecords& records;
+    const YqincfRecord& fill;
+};
+
 // The set's size is known (refused as a damaged `field` otherwise).
-bool operandKnown(TextView type, int32_t set, TextView field, TextView routine, Status& errmes);
+bool operandKnown(const Zvinc5Layout& sets, TextView type, int32_t set, TextView field, TextView routine,
+                  Status& errmes);
 // ... and its names stand in the element store.
-bool operandNamed(TextView type, int32_t set, TextView field, TextView routine, Status& errmes);
+bool operandNamed(const ModelLayout& layout, TextView type, int32_t set, TextView field, TextView routine,
+                  Status& errmes);
 // `name` is an element of `set`, letter case and trailing blanks ignored.
-bool isMember(TextView name, int32_t set);
+bool isMember(const ModelLayout& layout, TextView name, int32_t set);
 // Grows the element store to at least `places` names.
-void growStore(int64_t places, Status& errmes);
+void growStore(Zvinc3Record& names, int64_t places, Status& errmes);
 
 // Names from a stem and the integers from `start` (setnames.cpp).
-void intertemporalNames(const SetStatement& s, int32_t setNo, int32_t start, Status& errmes);
+void intertemporalNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,
+                        int32_t start, Status& errmes);
 // Opens the statement's file and counts the names at its header; sets the size when it
 // follows from the elements.
-void countHeaderNames(const SetStatement& s, int32_t setNo, DataFileState& files, int32_t& count, Status& errmes);
+void countHeaderNames(Zvinc5Layout& sets, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,
+                      DataFileState& files, int32_t& count, Status& errmes);
 // Reads and checks the names at the header.
-void headerNames(const SetStatement& s, int32_t setNo, int32_t count, DataFileState& files, bool SERTAB,
-                 Status& errmes);
+void headerNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,
+                 int32_t count, DataFileState& files, bool SERTAB, Status& errmes);
 // Product and ranked names (productrank.cpp); a ranking coefficient's values come through
-// coefficient memory, which takes `fill` when made afresh.
-void productSetNames(TextView type, const SetStatement& s, int32_t setNo, Status& errmes);
-void rankedSetNames(TextView type, const SetStatement& s, int32_t setNo, const RunRecords& records,
-                    const YqincfRecord& fill, Status& errmes);
+// coefficient memory, which takes the context's fill when made afresh.
+void productSetNames(ModelLayout& layout, TextView type, const SetStatement& s, int32_t setNo, Status& errmes);
+void rankedSetNames(const SetContext& context, TextView type, const SetStatement& s, int32_t setNo,
+                    Status& errmes);

@@ -2,7 +2,7 @@
 // (intertemporal sets) or read from a header of a Header Array data file, with the rules
 // that names read from a file obey: none blank, no two equal (letter case ignored) and, in
 // the FRIND style, a letter first and then only letters, digits, "_" and "@". Writes the
-// names into the element store `stel` (zvinc3) from the set's ELAD on.
+// names into the layout's element store `stel` (zvinc3) from the set's ELAD on.
 #include <algorithm>
 
 #include "foundation/errtrace.h"
@@ -14,10 +14,7 @@
 #include "model/executors/executors.h"
 #include "model/executors/setforming.h"
 #include "model/executors/stmtrecords.h"
-#include "tables/modeltables.h"
-
-using zvinc5::elad;
-using zvinc5::ssz;
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -36,18 +33,21 @@ void appendCut(std::string& name, std::string_view piece)
     name.append(piece.substr(0, std::min(piece.size(), 12 - name.size())));
 }
 
-TextListView setNames(int32_t setNo, int32_t n) { return TextListView(zvinc3::stel).slice(elad(setNo), n); }
+TextListView setNames(const ModelLayout& layout, int32_t setNo, int32_t n)
+{
+    return TextListView(layout.zvinc3.stel).slice(layout.zvinc5.elad(setNo), n);
+}
 
-void refuseDuplicates(int32_t setNo, int32_t n, Status& errmes)
+void refuseDuplicates(const ModelLayout& layout, int32_t setNo, int32_t n, Status& errmes)
 {
     bool found = false;
     int32_t first = 0, second = 0;
-    zkcda("first", n, setNames(setNo, n), true, found, first, second, errmes);
+    zkcda("first", n, setNames(layout, setNo, n), true, found, first, second, errmes);
     if (errmes.failed()) return peret(kYqst);
     if (!found) return;
     Status own;
     zkto2("\\n  Element numbers %i and %i are the same '%t' %s.", "\\n  This is not allowed.",
-          zvinc3::stel(elad(setNo) + first - 1), "(ignoring case)", first, second, own);
+          layout.zvinc3.stel(layout.zvinc5.elad(setNo) + first - 1), "(ignoring case)", first, second, own);
     errmes = "E-Duplicate names";
     peretm(kYqst, errmes);
 }
@@ -82,10 +82,10 @@ bool followsFrindRules(int32_t i, TextView name, Status& errmes)
     return true;
 }
 
-void checkNames(int32_t setNo, int32_t n, bool SERTAB, Status& errmes)
+void checkNames(const ModelLayout& layout, int32_t setNo, int32_t n, bool SERTAB, Status& errmes)
 {
     for (int32_t i = 1; i <= n; ++i) {
-        const TextView name = zvinc3::stel(elad(setNo) + i - 1);
+        const TextView name = layout.zvinc3.stel(layout.zvinc5.elad(setNo) + i - 1);
         Status own;
         if (isBlank(name)) {
             zkto2("\\n  Element name number %i is all blanks.", "\\n  This is not allowed.", " ", " ", i, 0, own);
@@ -99,7 +99,7 @@ void checkNames(int32_t setNo, int32_t n, bool SERTAB, Status& errmes)
         errmes = "E-Illegal element name (FRIND style)";
         return peretm(kYqst, errmes);
     }
-    refuseDuplicates(setNo, n, errmes);
+    refuseDuplicates(layout, setNo, n, errmes);
 }
 
 void reportNameCount(TextView header, TextView expected, int32_t want, int32_t found)
@@ -109,7 +109,7 @@ void reportNameCount(TextView header, TextView expected, int32_t want, int32_t f
 }
 
 // Without a preliminary pass the declared maximum limits the number of names.
-bool withinLimit(const SetStatement& s, int32_t count, Status& errmes)
+bool withinLimit(const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t count, Status& errmes)
 {
     if (count <= s.SZUB0 || yqtpei.allPreliminary != 0) return true;
     reportNameCount(s.header, "\\n  At header '%s' expected at most %i", s.SZUB0, count);
@@ -120,14 +120,17 @@ bool withinLimit(const SetStatement& s, int32_t count, Status& errmes)
 
 }  // namespace
 
-void intertemporalNames(const SetStatement& s, int32_t setNo, int32_t start, Status& errmes)
+void intertemporalNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,
+                        int32_t start, Status& errmes)
 {
+    const Zvinc5Layout& sets = layout.zvinc5;
+    Zvinc3Record& names = layout.zvinc3;
     int32_t stemLength = 0;
     tbsll(s.ISTEM, stemLength, errmes);
-    const int32_t n = ssz(setNo);
+    const int32_t n = sets.ssz(setNo);
     const bool brackets = n <= powerOfTen(10 - stemLength) - 1;
     if (!brackets && n > powerOfTen(12 - stemLength) - 1) return internalError(kYqst, "E-ISTEM too long", errmes);
-    growStore(static_cast<int64_t>(elad(setNo)) + n - 1, errmes);
+    growStore(names, static_cast<int64_t>(sets.elad(setNo)) + n - 1, errmes);
     if (errmes.failed()) return peret(kYqst);
     const int32_t count = yqtpei.allPreliminary != 0 ? n : std::min(n, s.SZUB0);
     const std::string stem = s.ISTEM.str().substr(0, static_cast<std::size_t>(stemLength));
@@ -140,44 +143,47 @@ void intertemporalNames(const SetStatement& s, int32_t setNo, int32_t start, Sta
         if (brackets) appendCut(name, "[");
         appendCut(name, digits.view().sv().substr(0, static_cast<std::size_t>(length)));
         if (brackets) appendCut(name, "]");
-        tstlei(elad(setNo) + i, zvinc3::MMEL, "E 1 101", errmes);
+        tstlei(sets.elad(setNo) + i, names.MMEL, "E 1 101", errmes);
         if (errmes.failed()) return peret(kYqst);
-        zvinc3::stel(elad(setNo) + i) = TextView(name);
+        names.stel(sets.elad(setNo) + i) = TextView(name);
     }
-    refuseDuplicates(setNo, count, errmes);
+    refuseDuplicates(layout, setNo, count, errmes);
 }
 
-void countHeaderNames(const SetStatement& s, int32_t setNo, DataFileState& files, int32_t& count, Status& errmes)
+void countHeaderNames(Zvinc5Layout& sets, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,
+                      DataFileState& files, int32_t& count, Status& errmes)
 {
     openForReading(s.fileNumber, files, kYqst, errmes);
     if (errmes.failed()) return;
     hahmd1(files.RDUN, s.header, count, errmes);
     if (errmes.failed()) return peret(kYqst);
-    if (s.SZST == 'e' && withinLimit(s, count, errmes)) ssz(setNo) = count;
+    if (s.SZST == 'e' && withinLimit(yqtpei, s, count, errmes)) sets.ssz(setNo) = count;
 }
 
-void headerNames(const SetStatement& s, int32_t setNo, int32_t count, DataFileState& files, bool SERTAB,
-                 Status& errmes)
+void headerNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,
+                 int32_t count, DataFileState& files, bool SERTAB, Status& errmes)
 {
+    const Zvinc5Layout& sets = layout.zvinc5;
+    Zvinc3Record& names = layout.zvinc3;
     // The count is checked against the set's room before the names are read, so that no
     // name lands in the run of another set.
-    if (!withinLimit(s, count, errmes)) return;
-    if (s.SZST != 'e' && count != ssz(setNo)) {
-        reportNameCount(s.header, "\\n  At header '%s' expected %i", ssz(setNo), count);
+    if (!withinLimit(yqtpei, s, count, errmes)) return;
+    if (s.SZST != 'e' && count != sets.ssz(setNo)) {
+        reportNameCount(s.header, "\\n  At header '%s' expected %i", sets.ssz(setNo), count);
         errmes = "E-Unexpected number of names";
         return peretm(kYqst, errmes);
     }
     if (count == 0) return;
-    growStore(static_cast<int64_t>(elad(setNo)) + count - 1, errmes);
+    growStore(names, static_cast<int64_t>(sets.elad(setNo)) + count - 1, errmes);
     if (errmes.failed()) return peret(kYqst);
     int32_t read = 0, length = 0;
     FText<70> longName;
-    getcvn(files.RDUN, s.header, zvinc3::stel, zvinc3::MMEL, elad(setNo), read, length, longName, errmes);
+    getcvn(files.RDUN, s.header, names.stel, names.MMEL, sets.elad(setNo), read, length, longName, errmes);
     if (errmes.failed()) return peret(kYqst);
     tsteqi(read, count, "E 1 642", errmes);
     if (errmes.failed()) return peret(kYqst);
-    for (int32_t i = 1; i <= ssz(setNo) && length < 12; ++i) {
-        zvinc3::stel(elad(setNo) + i - 1).sub(std::max(length, 0) + 1, 12).blank();
+    for (int32_t i = 1; i <= sets.ssz(setNo) && length < 12; ++i) {
+        names.stel(sets.elad(setNo) + i - 1).sub(std::max(length, 0) + 1, 12).blank();
     }
-    checkNames(setNo, ssz(setNo), SERTAB, errmes);
+    checkNames(layout, setNo, sets.ssz(setNo), SERTAB, errmes);
 }

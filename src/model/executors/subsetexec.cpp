@@ -1,7 +1,8 @@
 // The SUBSET executor `yqniss`: one SUBSET statement of the model or of an "xsubset" extra
 // statement, read from its statement record. Fills the subset's run in the subset-map pool
-// `ssmp` (zvinc6) with the position in the big set of each element of the subset, found by
-// name (`yqssel`) or read as an integer vector from a data file (`yqssen`).
+// `ssmp` (zvinc6, in coefficient memory) with the position in the big set of each element
+// of the subset, found by name (`yqssel`) or read as an integer vector from a data file
+// (`yqssen`). Reads the sets and subsets of the layout and the logical files of the model.
 #include <algorithm>
 #include <string>
 
@@ -13,10 +14,7 @@
 #include "model/executors/executors.h"
 #include "model/executors/setforming.h"
 #include "model/executors/stmtrecords.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
-
-using namespace zvinc5;
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -33,7 +31,8 @@ struct SubsetStatement {
     char postsim = ' ';
 };
 
-bool readSubsetRecord(int32_t unit, TextView type, SubsetStatement& s, Status& errmes)
+bool readSubsetRecord(const ModelDescription& model, const Zvinc5Layout& sets, int32_t unit, TextView type,
+                      SubsetStatement& s, Status& errmes)
 {
     std::vector<unsigned char> record;
     if (!readStatementRecord(unit, RecordReadReport::Stop, kYqniss, record, errmes)) return false;
@@ -53,11 +52,12 @@ bool readSubsetRecord(int32_t unit, TextView type, SubsetStatement& s, Status& e
     s.kind = kind[0];
     s.postsim = postsim[0];
     if (!recordComplete(r, type, kYqniss, errmes)) return false;
-    return fieldInRange(s.small, 1, NUMST, type, "set number of the subset", kYqniss, errmes) &&
-           fieldInRange(s.big, 1, NUMST, type, "set number of the big set", kYqniss, errmes) &&
+    return fieldInRange(s.small, 1, sets.NUMST, type, "set number of the subset", kYqniss, errmes) &&
+           fieldInRange(s.big, 1, sets.NUMST, type, "set number of the big set", kYqniss, errmes) &&
            letterAmong(s.kind, "enf", type, "subset kind", kYqniss, errmes) &&
            letterAmong(s.postsim, "ny", type, "post-simulation letter", kYqniss, errmes) &&
-           (s.kind != 'n' || fieldInRange(s.fileNumber, 1, NUMFL, type, "logical file number", kYqniss, errmes));
+           (s.kind != 'n' ||
+            fieldInRange(s.fileNumber, 1, model.zvinc5.NUMFL, type, "logical file number", kYqniss, errmes));
 }
 
 void refuseNumbers(TextView header, const std::string& first, TextView second, int32_t i1, int32_t i2,
@@ -86,69 +86,74 @@ bool vectorOfN(TextView header, int32_t n, int32_t rows, int32_t columns, Status
 
 }  // namespace
 
-void yqniss(TextView callerType, int32_t unit, int32_t s, DataFileState& files, bool FSTPAS,
-            const RunRecords& records, Status& errmes)
+void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType, int32_t unit, int32_t s,
+            DataFileState& files, bool FSTPAS, const RunRecords& records, Status& errmes)
 {
+    const ModelLayout& layout = pass.layout;
+    const Zvinc5Layout& sets = layout.zvinc5;
+    Zvinc6Record& subsetMaps = pass.coefficients.zvinc6;
     const bool yq = sameText(callerType, "yq");
     if (!yq && !sameText(callerType, "zv")) return internalError(kYqniss, "E-Unexpected CALLER", errmes);
     if (yq && !readLeadingRecord(unit, RecordReadReport::Stop, "ss", "E-Expected SS", kYqniss, errmes)) return;
     SubsetStatement st;
-    if (!readSubsetRecord(unit, callerType, st, errmes)) return;
+    if (!readSubsetRecord(model, sets, unit, callerType, st, errmes)) return;
     const bool due = st.postsim == 'n' ? ordinarySubsetDue(FSTPAS, records) : records.yqpostsim1.POSTSIMPASS2 != 0;
     if (!due) return;
     zkto2("'%t' as a subset of '%t'", "\\x", st.subsetName, st.bigSetName, 0, 0, errmes);
     if (errmes.failed()) return peret(kYqniss);
     if (st.number != s) return internalError(kYqniss, "E-Unexpected N1", errmes);
-    if (!fieldInRange(s, 1, NUMSS, callerType, "subset number", kYqniss, errmes)) return;
+    if (!fieldInRange(s, 1, sets.NUMSS, callerType, "subset number", kYqniss, errmes)) return;
     if (st.kind == 'f') {
-        incpar(ssmpst(s) + std::max(ssz(st.small), 0) - 1, zvinc6::DSSMP, "DSSMP", errmes);
+        incpar(sets.ssmpst(s) + std::max(sets.ssz(st.small), 0) - 1, subsetMaps.DSSMP, "DSSMP", errmes);
         if (errmes.failed()) peret(kYqniss);
         return;
     }
     // A run is written only where one has been reserved, on every pass.
-    if (ssmpst(s) < 1) return internalError(kYqniss, "E-Expect SSMPST(SSNO) > 0", errmes);
-    if (!operandKnown(callerType, st.small, "set number of the subset", kYqniss, errmes) ||
-        !operandKnown(callerType, st.big, "set number of the big set", kYqniss, errmes))
+    if (sets.ssmpst(s) < 1) return internalError(kYqniss, "E-Expect SSMPST(SSNO) > 0", errmes);
+    if (!operandKnown(sets, callerType, st.small, "set number of the subset", kYqniss, errmes) ||
+        !operandKnown(sets, callerType, st.big, "set number of the big set", kYqniss, errmes))
         return;
-    const int32_t n = ssz(st.small);
-    incpar(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(ssmpst(s)) + n - 1, INT32_MAX)),
-           zvinc6::DSSMP, "DSSMP", errmes);
+    const int32_t n = sets.ssz(st.small);
+    incpar(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(sets.ssmpst(s)) + n - 1, INT32_MAX)),
+           subsetMaps.DSSMP, "DSSMP", errmes);
     if (errmes.failed()) return peret(kYqniss);
-    const VecView<int32_t> map = vecView(zvinc6::ssmp.data() + ssmpst(s) - 1, n);
+    const VecView<int32_t> map = vecView(subsetMaps.ssmp.data() + sets.ssmpst(s) - 1, n);
     if (st.kind == 'e') {
-        if (!operandNamed(callerType, st.small, "set number of the subset", kYqniss, errmes) ||
-            !operandNamed(callerType, st.big, "set number of the big set", kYqniss, errmes))
+        if (!operandNamed(layout, callerType, st.small, "set number of the subset", kYqniss, errmes) ||
+            !operandNamed(layout, callerType, st.big, "set number of the big set", kYqniss, errmes))
             return;
-        yqssel(st.small, st.big, n, map, errmes);
+        yqssel(layout, st.small, st.big, n, map, errmes);
     } else {
-        yqssen(st.fileNumber, files, st.header, n, ssz(st.big), n, map, errmes);
+        yqssen(st.fileNumber, files, st.header, n, sets.ssz(st.big), n, map, errmes);
     }
     if (errmes.failed()) peret(kYqniss);
 }
 
-void yqssel(int32_t t, int32_t b, int32_t capacity, VecView<int32_t> map, Status& errmes)
+void yqssel(const ModelLayout& layout, int32_t t, int32_t b, int32_t capacity, VecView<int32_t> map, Status& errmes)
 {
-    if (ssz(t) > capacity) {
+    const Zvinc5Layout& sets = layout.zvinc5;
+    const Zvinc3Record& names = layout.zvinc3;
+    if (sets.ssz(t) > capacity) {
         errmes = "E-DIMMAP is too small";
         return peretm(kYqssel, errmes);
     }
-    for (int32_t i = 1; i <= ssz(t); ++i) {
-        const TextView element = zvinc3::stel(elad(t) + i - 1);
+    for (int32_t i = 1; i <= sets.ssz(t); ++i) {
+        const TextView element = names.stel(sets.elad(t) + i - 1);
         bool found = false;
         int32_t p = 0;
-        gicfd(element, zvinc3::MMEL, zvinc3::stel, elad(b), ssz(b), found, p, errmes);
+        gicfd(element, names.MMEL, names.stel, sets.elad(b), sets.ssz(b), found, p, errmes);
         if (errmes.failed()) return peret(kYqssel);
         if (found) {
-            map(i) = p - elad(b) + 1;
+            map(i) = p - sets.elad(b) + 1;
             continue;
         }
         Status own;
-        zkto1("\\n Must stop because set '%t' is not", stnm(t), 0, own);
-        zkto1("  a subset of the set '%t'. This is because", stnm(b), 0, own);
-        zkto2("   element '%t' of set '%t' is not", "\\x", element, stnm(t), 0, 0, own);
-        zkto1("    an element of set '%t'.", stnm(b), 0, own);
-        const TextView name = stnm(t);
-        if (ssz(t) == 1 && trimmedLength(name) > 2 && sameTextIgnoringCase(name.sub(1, 2), "S@")) {
+        zkto1("\\n Must stop because set '%t' is not", sets.stnm(t), 0, own);
+        zkto1("  a subset of the set '%t'. This is because", sets.stnm(b), 0, own);
+        zkto2("   element '%t' of set '%t' is not", "\\x", element, sets.stnm(t), 0, 0, own);
+        zkto1("    an element of set '%t'.", sets.stnm(b), 0, own);
+        const TextView name = sets.stnm(t);
+        if (sets.ssz(t) == 1 && trimmedLength(name) > 2 && sameTextIgnoringCase(name.sub(1, 2), "S@")) {
             zktog("t", 0, " Please note that the set '%t' is probably a set",
                   "\\n  introduced by FRIND to handle the quoted element",
                   "\\n  \"%t\" in a statement in your FRIND Input file.\\n  [See section 4.2.4 of ZKD-2.]", name, element,
