@@ -49,8 +49,8 @@ void subsetAction(const ModelDescription& model, PassTables& passTables, int32_t
     if (!fieldInRange(subset, 1, sets.NUMSS, "zv", "subset number", kYqdeac, errmes)) return;
     if (mapLetter[0] == 'C') {
         if (!fieldInRange(set, 1, sets.NUMST, "zv", "set number of the subset", kYqdeac, errmes)) return;
-        return yqssc(passTables.layout, passTables.coefficients.zvinc6, "zv", unit, pass.FSTPAS, subset, set, pass.records,
-                     errmes);
+        return yqssc(passTables.layout, passTables.coefficients.zvinc6, "zv", unit, pass.FSTPAS, subset, set,
+                     pass.records, errmes);
     }
     if (kind[0] == 'n') return yqniss(model, passTables, "zv", unit, subset, files, pass.FSTPAS, pass.records, errmes);
     if (kind[0] == 'i') return yqiss(passTables.layout, "zv", unit, subset, pass.FSTPAS, pass.records, errmes);

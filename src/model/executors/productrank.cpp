@@ -145,9 +145,9 @@ bool rankingValues(const SetContext& context, TextView type, const SetStatement&
 
 }  // namespace
 
-void yqelpr(Zvinc3Record& names, int32_t unit, TextView firstSetName, TextView secondSetName, TextView /*productSetName*/, int32_t a1,
-            int32_t a2, int32_t ap, int32_t s1, int32_t s2, bool& ok, TextRef firstElement, TextRef secondElement,
-            int32_t& i, int32_t& j, Status& errmes)
+void yqelpr(Zvinc3Record& names, int32_t unit, TextView firstSetName, TextView secondSetName,
+            TextView /*productSetName*/, int32_t a1, int32_t a2, int32_t ap, int32_t s1, int32_t s2, bool& ok,
+            TextRef firstElement, TextRef secondElement, int32_t& i, int32_t& j, Status& errmes)
 {
     ok = true;
     if (unit == 0 && (!storeHolds(names, a1, s1, errmes) || !storeHolds(names, a2, s2, errmes) ||
