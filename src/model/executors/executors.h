@@ -189,9 +189,10 @@ inline DisplayPosition& displayPosition = executorRecords.displayPosition;
 // `laterPostsimPass` (post-simulation pass 2 or 3); a display takes the run's `display`
 // settings. PRGTYP "yq" takes a coefficient from the store, through coefficient memory
 // that takes `fill` when made afresh.
-void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
-            TextView longName, bool textHeading, int32_t integerFlag, bool report, bool laterPostsimPass,
-            const DisplaySettings& display, const YqincfRecord& fill, Status& errmes);
+void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, TextView CSVCTP, int32_t number,
+            TextView WriteTo, int32_t unit, TextView header, TextView longName, bool textHeading, int32_t integerFlag,
+            bool report, bool laterPostsimPass, const DisplaySettings& display, const YqincfRecord& fill,
+            Status& errmes);
 
 // --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
 
@@ -220,8 +221,9 @@ struct CoefficientValueRun {
 // each coefficient under its number in four digits, and closes a file once complete. Of the
 // run's `options` it reads the Display settings, the coefficient fill and, in `cplog1`, the
 // accurate complementarity run, which leaves the SLC file as the approximate run wrote it.
-void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP,
-            const CoefficientValueRun& run, const OptionRecords& options, Status& errmes);
+void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& records, TextView PRGTYP,
+            TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, const OptionRecords& options,
+            Status& errmes);
 
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
