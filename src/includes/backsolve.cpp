@@ -155,7 +155,8 @@ void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& opti
     using namespace zvinc5;
     const Yqpf1Record& yqpf1 = options.yqpf1;
     if (s.DOCOEF == 0) {
-        yqrwcv(program::kKind, "r", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
+        yqrwcv(modelTables.description, modelTables.pass,
+               program::kKind, "r", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
                run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, run.yqdebg.view(), options.yqincf,
                errmes);
         if (passed(errmes)) return;

@@ -160,7 +160,8 @@ void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecord
     if (reusesEarlierSolve(s, yqpf1) || run.yqpostsim1.inProgress != 0) return;
     const bool shareCoefficients = yqmemwf.shareCoefficients != 0 && s.run.EQSOLV != 0;
     if (shareCoefficients) {
-        yqrwcv(program::kKind, "w", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT,
+        yqrwcv(modelTables.description, modelTables.pass,
+               program::kKind, "w", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT,
                yqun1(unitword::IWKUN), run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
                run.yqdebg.view(), options.yqincf, errmes);
         if (passed(errmes)) return;

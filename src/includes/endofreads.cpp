@@ -305,7 +305,8 @@ void writeValueFiles(RunContext& context, Status& errmes)
     else if (f.writeUdc) s.valueFileKind = "udc";
     for (;;) {
         s.valueFileAction = valueFileAction(records, s.valueFileKind, s.valueFileAction);
-        yqwacv(records, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s, context.options.yqpf1, records.psimmod1),
+        yqwacv(context.tables.description, context.tables.pass,
+               records, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s, context.options.yqpf1, records.psimmod1),
                context.options, errmes);
         if (passed(errmes)) return;
         if (!postsim || !f.writeSlc || !f.writeUdc) break;
@@ -343,7 +344,8 @@ PassEnd endReads(RunContext& context, Status& errmes)
     }
     if (s.files.writeUdc && s.XTRAPS != 0) {
         // The extra pass for updated values writes them all to a temporary UDC file.
-        yqwacv(records, program::kKind, "all", "udctmp", valueFileRun(s, context.options.yqpf1, records.psimmod1),
+        yqwacv(context.tables.description, context.tables.pass,
+               records, program::kKind, "all", "udctmp", valueFileRun(s, context.options.yqpf1, records.psimmod1),
                context.options, errmes);
         if (passed(errmes)) return PassEnd::tail;
         if (context.options.newtrptlog(3) == 0) return PassEnd::endOfSolution;

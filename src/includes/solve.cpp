@@ -202,7 +202,8 @@ void restoreSharedMemory(RunContext& context, Status& errmes)
     yqmnz::allmnz(context.tables.pass.lhs, "d", s.keptMMNZ, s.keptMMNZ1, errmes);
     if (passed(errmes) || options.yqmemwf.shareCoefficients == 0) return;
     if (!runStoreAction(s.model->allocateCoefficients, errmes, options.yqincf)) return;
-    yqrwcv(program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, options.yqpf1.KSINT,
+    yqrwcv(context.tables.description, context.tables.pass,
+           program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, options.yqpf1.KSINT,
            yqun1(unitword::IWKUN), run.yqtpsi.NSSMP, options.yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
            run.yqdebg.view(), options.yqincf, errmes);
     passed(errmes);

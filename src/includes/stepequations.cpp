@@ -39,7 +39,8 @@ void keepSubintervalStartValues(RunContext& context, Status& errmes)
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     int32_t updateWorkOpen = 0;
     const bool unread = s.DOCOEF != 0 && temporaryBcvEndsWithStep(s, context.method, context.options);
-    yqrwcv(program::kKind, "w", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
+    yqrwcv(context.tables.description, context.tables.pass,
+           program::kKind, "w", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
            run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, updateWorkOpen, false, run.yqdebg.view(),
            context.options.yqincf, errmes, !unread);
     if (passed(errmes)) return;

@@ -143,7 +143,8 @@ bool csifludActs(MainRunState& s, const Yqpf1Record& counters, const SwitchRecor
 void keepValuesForLaterUpdate(MainRunState& s, const Yqpf1Record& counters, const OptionRecords& options, Status& errmes)
 {
     if (!twoStepMethod(s) || s.KSTEPA >= s.NPASSD || s.run.EQSOLV == 0) return;
-    yqwdwk(program::kKind, yqun1(unitword::CWKUN), s.DOCOEF != 0, yqun1(unitword::BCVUN), counters.KSINT,
+    yqwdwk(modelTables.description, modelTables.pass,
+           program::kKind, yqun1(unitword::CWKUN), s.DOCOEF != 0, yqun1(unitword::BCVUN), counters.KSINT,
            yqun1(unitword::IWKUN), yqun1(unitword::DWKUN), options.yqlg1(kDataWorkOpen) != 0,
            s.files.directRecordLength, s.ECHO1 != 0, options.yqincf, errmes);
     passed(errmes);

@@ -42,7 +42,7 @@ protected:
     std::string call(TextView STSSACT, TextView ACTTP)
     {
         Status s;
-        yqwacv(records, "yq", STSSACT, ACTTP, run, options, s);
+        yqwacv(modelTables.description, modelTables.pass, records, "yq", STSSACT, ACTTP, run, options, s);
         return s.trimmedStr();
     }
     void pass(int32_t which)

@@ -75,7 +75,8 @@ protected:
                      int32_t intervalUnit = 0, bool selectByNeeded = true)
     {
         Status s;
-        yqrwcv("yq", act, kind, unit, TextView(dir.file(name)), KSINT, intervalUnit, 2, 8000, false, uwOpen,
+        yqrwcv(modelTables.description, modelTables.pass,
+               "yq", act, kind, unit, TextView(dir.file(name)), KSINT, intervalUnit, 2, 8000, false, uwOpen,
                selectByNeeded, debug.view(), YqincfRecord(), s);
         return s.trimmedStr();
     }
@@ -240,7 +241,8 @@ protected:
     std::string store(bool inMemory = true, bool toFile = true, int32_t bcv = 0)
     {
         Status s;
-        yqwdwk("yq", 0, inMemory, bcv, 1, 0, dataWork, toFile, 8000, false, YqincfRecord(), s);
+        yqwdwk(modelTables.description, modelTables.pass,
+               "yq", 0, inMemory, bcv, 1, 0, dataWork, toFile, 8000, false, YqincfRecord(), s);
         return s.trimmedStr();
     }
     std::vector<float> readBack(int32_t position, const Dims7& extents, std::string& status)
@@ -329,7 +331,8 @@ TEST_F(WorkFiles, ReportsWhichFileItWritesOrReads)
     for (const Case& c : cases) {
         const std::size_t before = terminal.text().size();
         const bool update = std::string(c.kind) == "u";
-        yqrwcv("yq", TextView(std::string(c.act)), TextView(std::string(c.kind)), update ? uw : bcv,
+        yqrwcv(modelTables.description, modelTables.pass,
+               "yq", TextView(std::string(c.act)), TextView(std::string(c.kind)), update ? uw : bcv,
                TextView(dir.file("run.uw")), c.KSINT, interval, 2, 8000, true, uwOpen, !update, debug.view(),
                YqincfRecord(), s);
         EXPECT_FALSE(s.failed()) << c.line << s.str();

@@ -26,14 +26,16 @@ protected:
                       int32_t integerFlag = 0, bool report = false)
     {
         Status s;
-        yqwcvv("yq", type, number, to, unit, header, longName, false, integerFlag, report, laterPostsimPass, display,
+        yqwcvv(modelTables.description, modelTables.pass,
+               "yq", type, number, to, unit, header, longName, false, integerFlag, report, laterPostsimPass, display,
                YqincfRecord(), s);
         return s.trimmedStr();
     }
     std::string writeAs(TextView program, TextView type, int32_t number, TextView header)
     {
         Status s;
-        yqwcvv(program, type, number, "har", unit, header, " ", false, 0, false, false, display, YqincfRecord(), s);
+        yqwcvv(modelTables.description, modelTables.pass,
+               program, type, number, "har", unit, header, " ", false, 0, false, false, display, YqincfRecord(), s);
         return s.trimmedStr();
     }
     void closeFile()
@@ -186,7 +188,8 @@ TEST_F(WriteValuesTest, RefusesRequestsThatNameNothingItCanWrite)
     };
     for (const Case& c : cases) {
         Status s;
-        yqwcvv(TextView(std::string(c.program)), TextView(std::string(c.type)), c.number, TextView(std::string(c.to)),
+        yqwcvv(modelTables.description, modelTables.pass,
+               TextView(std::string(c.program)), TextView(std::string(c.type)), c.number, TextView(std::string(c.to)),
                unit, "HEAD", " ", false, 0, false, false, display, YqincfRecord(), s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.program << " " << c.type << " " << c.number << " " << c.to;
     }

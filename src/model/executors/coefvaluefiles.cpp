@@ -23,8 +23,7 @@
 #include "harray/modelrecords.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -70,58 +69,61 @@ bool putIntegers(int32_t unit, TextView header, const Vec<int32_t>& values, int3
 }
 
 // The element store up to the last element of a set with known elements.
-int32_t knownElements()
+int32_t knownElements(const Zvinc5Layout& sets)
 {
     int32_t n = 0;
-    for (int32_t s = 1; s <= zvinc5::NUMST; ++s) {
-        if (zvinc5::stelst(s)[0] == 'k') n = std::max(n, zvinc5::elad(s) + zvinc5::ssz(s) - 1);
+    for (int32_t s = 1; s <= sets.NUMST; ++s) {
+        if (sets.stelst(s)[0] == 'k') n = std::max(n, sets.elad(s) + sets.ssz(s) - 1);
     }
     return n;
 }
 
-bool writeSetTables(const RunRecords& records, int32_t unit, Status& errmes)
+bool writeSetTables(const Zvinc5Description& model, const PassTables& pass, const RunRecords& records, int32_t unit,
+                    Status& errmes)
 {
-    using namespace zvinc5;
-    const int32_t nss = NUMSS;
-    return putIntegers(unit, "SZUB", szub, NUMST, "SZUB", errmes) &&
-           putIntegers(unit, "SSZ ", ssz, NUMST, "SSZ - set sizes", errmes) &&
-           putIntegers(unit, "SIST", stist, NUMST, "STIST - intertemporal set start positions", errmes) &&
-           putTexts(unit, "STNM", stnm, NUMST, "STNM - set names", errmes) &&
-           putTexts(unit, "STTP", sttp, NUMST, "STTP - set types: i (intertemporal) or n (non-intertemporal)",
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    const int32_t nst = sets.NUMST;
+    const int32_t nss = sets.NUMSS;
+    return putIntegers(unit, "SZUB", sets.szub, nst, "SZUB", errmes) &&
+           putIntegers(unit, "SSZ ", sets.ssz, nst, "SSZ - set sizes", errmes) &&
+           putIntegers(unit, "SIST", sets.stist, nst, "STIST - intertemporal set start positions", errmes) &&
+           putTexts(unit, "STNM", sets.stnm, nst, "STNM - set names", errmes) &&
+           putTexts(unit, "STTP", sets.sttp, nst, "STTP - set types: i (intertemporal) or n (non-intertemporal)",
                     errmes) &&
-           putTexts(unit, "STIM", stistm, NUMST, "STISTM - intertemporal set element stems", errmes) &&
-           putTexts(unit, "ELST", stelst, NUMST, "STELST", errmes) &&
-           putTexts(unit, "STLB", stlb, NUMST, "STLB", errmes) &&
-           putIntegers(unit, "ELAD", elad, NUMST, "ELAD", errmes) &&
-           putTexts(unit, "STEL", zvinc3::stel, knownElements(), "STEL", errmes) &&
-           putIntegers(unit, "SSMP", zvinc6::ssmp, records.yqtpsi.NSSMP, "SSMAP", errmes) &&
-           putIntegers(unit, "SSIO", ssios, nss, "SSIOS", errmes) &&
-           putIntegers(unit, "SSMS", ssmpst, nss + 1, "SSMPST", errmes) &&
-           putIntegers(unit, "SSLS", ssltsn, nss, "SSLTSN", errmes) &&
-           putIntegers(unit, "SSBS", ssbgsn, nss, "SSBGSN", errmes) &&
-           putTexts(unit, "STPS", stpostsim, NUMST, "STPOSTSIM", errmes) &&
-           putTexts(unit, "SSPS", sspostsim, nss, "SSPOSTSIM", errmes);
+           putTexts(unit, "STIM", model.stistm, nst, "STISTM - intertemporal set element stems", errmes) &&
+           putTexts(unit, "ELST", sets.stelst, nst, "STELST", errmes) &&
+           putTexts(unit, "STLB", model.stlb, nst, "STLB", errmes) &&
+           putIntegers(unit, "ELAD", sets.elad, nst, "ELAD", errmes) &&
+           putTexts(unit, "STEL", pass.layout.zvinc3.stel, knownElements(sets), "STEL", errmes) &&
+           putIntegers(unit, "SSMP", pass.coefficients.zvinc6.ssmp, records.yqtpsi.NSSMP, "SSMAP", errmes) &&
+           putIntegers(unit, "SSIO", sets.ssios, nss, "SSIOS", errmes) &&
+           putIntegers(unit, "SSMS", sets.ssmpst, nss + 1, "SSMPST", errmes) &&
+           putIntegers(unit, "SSLS", sets.ssltsn, nss, "SSLTSN", errmes) &&
+           putIntegers(unit, "SSBS", sets.ssbgsn, nss, "SSBGSN", errmes) &&
+           putTexts(unit, "STPS", model.stpostsim, nst, "STPOSTSIM", errmes) &&
+           putTexts(unit, "SSPS", model.sspostsim, nss, "SSPOSTSIM", errmes);
 }
 
-bool writeCoefficientTables(int32_t unit, int32_t NCS, Status& errmes)
+bool writeCoefficientTables(const ModelDescription& model, const PassMarks& marks, int32_t unit, int32_t NCS,
+                            Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& coefficients = model.zvinc1;
     int64_t NSTN = 0;
-    for (int32_t c = 1; c <= std::min<int32_t>(NCS, csnind.size()); ++c) NSTN += csnind(c);
+    for (int32_t c = 1; c <= std::min<int32_t>(NCS, coefficients.csnind.size()); ++c) NSTN += coefficients.csnind(c);
     if (NSTN > INT32_MAX) NSTN = -1;
     const int32_t lastNumber = NCS;
-    return putTexts(unit, "RDTX", rdtxor, NUMRD, "RDTXOR", errmes) &&
-           putTexts(unit, "RDLN", rdlnm, NUMRD, "RDLNM", errmes) &&
+    return putTexts(unit, "RDTX", marks.rdtxor, coefficients.NUMRD, "RDTXOR", errmes) &&
+           putTexts(unit, "RDLN", marks.rdlnm, coefficients.NUMRD, "RDLNM", errmes) &&
            putIntegers(unit, "LCNH", &lastNumber, 1, 1, "Last coefficient number which may be here", errmes) &&
-           putTexts(unit, "CSNM", csnam, NCS, "CSNAM", errmes) &&
-           putIntegers(unit, "CSNI", csnind, NCS, "CSNIND", errmes) &&
-           putIntegers(unit, "CSSN", csstn, static_cast<int32_t>(NSTN), "CSSTN", errmes) &&
-           putTexts(unit, "CSLB", cslb, NCS, "CSLB", errmes) &&
-           putTexts(unit, "CSTP", cstp, NCS, "CSTP", errmes) &&
-           putIntegers(unit, "CSMD", csmpdm, NCS, "CSMPDM", errmes) &&
-           putIntegers(unit, "CSMC", csmpcd, NCS, "CSMPCD", errmes) &&
-           putTexts(unit, "CSPS", cspostsim, NCS, "CSPOSTSIM", errmes) &&
-           putTexts(unit, "IGPS", zvinc5::igpostsim, zvinc5::NUMIG, "IGPOSTSIM", errmes);
+           putTexts(unit, "CSNM", coefficients.csnam, NCS, "CSNAM", errmes) &&
+           putIntegers(unit, "CSNI", coefficients.csnind, NCS, "CSNIND", errmes) &&
+           putIntegers(unit, "CSSN", coefficients.csstn, static_cast<int32_t>(NSTN), "CSSTN", errmes) &&
+           putTexts(unit, "CSLB", coefficients.cslb, NCS, "CSLB", errmes) &&
+           putTexts(unit, "CSTP", coefficients.cstp, NCS, "CSTP", errmes) &&
+           putIntegers(unit, "CSMD", coefficients.csmpdm, NCS, "CSMPDM", errmes) &&
+           putIntegers(unit, "CSMC", coefficients.csmpcd, NCS, "CSMPCD", errmes) &&
+           putTexts(unit, "CSPS", coefficients.cspostsim, NCS, "CSPOSTSIM", errmes) &&
+           putTexts(unit, "IGPS", model.zvinc5.igpostsim, model.zvinc5.NUMIG, "IGPOSTSIM", errmes);
 }
 
 // --- Coefficient records ----------------------------------------------------------------------------
@@ -152,30 +154,40 @@ bool coefficientRecordHeader(int32_t i, bool lettered, std::string& header, Stat
     return true;
 }
 
-std::string coefficientLongName(int32_t i, bool updated)
+std::string coefficientLongName(const Zvinc1Description& model, int32_t i, bool updated)
 {
-    if (updated) return "[Updated] " + zvinc1::csnam(i).str();
-    if (zvinc1::cspostsim(i)[0] == 'y') return zvinc1::csnam(i).trimmedStr() + " [Postsim]";
-    return zvinc1::csnam(i).str();
+    if (updated) return "[Updated] " + model.csnam(i).str();
+    if (model.cspostsim(i)[0] == 'y') return model.csnam(i).trimmedStr() + " [Postsim]";
+    return model.csnam(i).str();
 }
 
-bool writeCoefficients(TextView PRGTYP, int32_t unit, int32_t NCS, bool slcPass1, bool skipPostsim, bool onlyPostsim,
-                       bool report, bool laterPostsimPass, const DisplaySettings& display, const YqincfRecord& fill,
-                       Status& errmes)
+// Which coefficients a call writes, and how: the first NCS, under lettered headers in the
+// updated values of post-simulation pass 1, without or with only the post-simulation ones.
+struct CoefficientSelection {
+    int32_t NCS;
+    bool slcPass1, skipPostsim, onlyPostsim;
+};
+
+bool writeCoefficients(const ModelDescription& model, PassTables& pass, TextView PRGTYP, int32_t unit,
+                       const CoefficientSelection& which, bool report, bool laterPostsimPass,
+                       const DisplaySettings& display, const YqincfRecord& fill, Status& errmes)
 {
+    const Zvinc1Description& coefficients = model.zvinc1;
+    const auto [NCS, slcPass1, skipPostsim, onlyPostsim] = which;
     for (int32_t i = 1; i <= NCS; ++i) {
-        const bool postsim = zvinc1::cspostsim(i)[0] == 'y';
+        const bool postsim = coefficients.cspostsim(i)[0] == 'y';
         if ((skipPostsim && postsim) || (onlyPostsim && !postsim)) continue;
-        if (zvinc1::cscalc(i)[0] == 'n') continue;
-        if (zvinc1::csow(i) != 0) {
+        if (pass.marks.cscalc(i)[0] == 'n') continue;
+        if (coefficients.csow(i) != 0) {
             internalFault("E-CSCALC,CSOW mismatch", errmes);
             return false;
         }
         std::string header;
         if (!coefficientRecordHeader(i, slcPass1, header, errmes)) return false;
-        const bool integers = zvinc1::cstp(i)[0] == 'i' && zvinc1::csnind(i) <= 2;
-        yqwcvv(PRGTYP, "cs", i, "har", unit, TextView(header), TextView(coefficientLongName(i, slcPass1)), false,
-               integers ? 0 : 1, report, laterPostsimPass, display, fill, errmes);
+        const bool integers = coefficients.cstp(i)[0] == 'i' && coefficients.csnind(i) <= 2;
+        yqwcvv(model, pass, PRGTYP, "cs", i, "har", unit, TextView(header),
+               TextView(coefficientLongName(coefficients, i, slcPass1)), false, integers ? 0 : 1, report,
+               laterPostsimPass, display, fill, errmes);
         if (errmes.failed()) {
             peret(kName);
             return false;
@@ -275,8 +287,9 @@ bool oneOf(TextView value, std::initializer_list<TextView> allowed)
 
 }  // namespace
 
-void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP,
-            const CoefficientValueRun& run, const OptionRecords& options, Status& errmes)
+void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& records, TextView PRGTYP,
+            TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, const OptionRecords& options,
+            Status& errmes)
 {
     if (!oneOf(STSSACT, {"all", "notstss", "juststss", "none"}))
         return internalFault("E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes);
@@ -306,8 +319,8 @@ void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextVi
     }
     progressLine(STSSACT, ACTTP, cvl, run.report, errmes);
     if (errmes.failed()) return;
-    const int32_t NCS = run.systemCoefficients ? zvinc1::NUMCS : run.NUCS;
-    if (NCS < 0 || NCS > zvinc1::NUMCS) return internalFault("E-Unexpected NUCS", errmes);
+    const int32_t NCS = run.systemCoefficients ? model.zvinc1.NUMCS : run.NUCS;
+    if (NCS < 0 || NCS > model.zvinc1.NUMCS) return internalFault("E-Unexpected NUCS", errmes);
     FText<5> echo;
     zkeha(echo.ref(), errmes);
     if (!errmes.failed()) zkseha("off", errmes);
@@ -324,12 +337,12 @@ void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextVi
             const int32_t version = 5;
             if (!putIntegers(unit, "VRNO", &version, 1, 1, "SLC version number", errmes)) return;
         }
-        if (!sameText(STSSACT, "notstss") && !writeSetTables(records, unit, errmes)) return;
+        if (!sameText(STSSACT, "notstss") && !writeSetTables(model.zvinc5, pass, records, unit, errmes)) return;
         if (juststss && !pass3) {
             if (restoreEcho()) closeCompleteFiles(records, ACTTP, run, unit, errmes);
             return;
         }
-        if (!juststss && !writeCoefficientTables(unit, NCS, errmes)) return;
+        if (!juststss && !writeCoefficientTables(model, pass.marks, unit, NCS, errmes)) return;
         if (sameText(ACTTP, "top")) {
             restoreEcho();
             return;
@@ -347,8 +360,8 @@ void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextVi
     const bool slcPass1 = sameText(ACTTP, "slc") && pass1;
     const bool laterPass = records.yqpostsim1.POSTSIMPASS2 != 0 || pass3;
     const DisplaySettings display{options.yqdspi, options.yqdspl};
-    if (!writeCoefficients(PRGTYP, unit, NCS, slcPass1, skipPostsim, onlyPostsim, run.report, laterPass, display,
-                           options.yqincf, errmes))
+    if (!writeCoefficients(model, pass, PRGTYP, unit, {NCS, slcPass1, skipPostsim, onlyPostsim}, run.report,
+                           laterPass, display, options.yqincf, errmes))
         return;
     if (!restoreEcho()) return;
     if (!pass3 && temporary) {

@@ -20,7 +20,7 @@
 #include "model/executors/internal.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -36,124 +36,133 @@ bool passOn(Status& errmes)
 }
 
 // The set, subset, element and READ tables at the start of the BCV file.
-void writeTables(int32_t unit, int32_t NSSMP, Status& errmes)
+void writeTables(const ModelDescription& model, const PassTables& pass, int32_t unit, int32_t NSSMP, Status& errmes)
 {
-    using namespace zvinc5;
-    const auto ints = [&](TextView header, Vec<int32_t>& values, int32_t n, TextView longName) {
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    const auto ints = [&](TextView header, const Vec<int32_t>& values, int32_t n, TextView longName) {
         if (errmes.failed()) return;
         Vec<int32_t> one;
         if (n > values.size() || values.size() == 0) {
             one.allocate({std::max(n, 1)});
             for (int32_t i = 1; i <= std::min<int64_t>(n, values.size()); ++i) one(i) = values(i);
         }
-        Vec<int32_t>& v = one.allocated() ? one : values;
+        const Vec<int32_t>& v = one.allocated() ? one : values;
         putiv(unit, header, v, static_cast<int32_t>(v.size()), 1, n, 1, longName, errmes);
     };
-    const auto texts = [&](TextView header, TextArray& values, int32_t n, TextView longName) {
+    const auto texts = [&](TextView header, const TextArray& values, int32_t n, TextView longName) {
         if (!errmes.failed()) putcv(unit, header, values, values.count(), 1, n, values.len(), longName, errmes);
     };
     Vec<int32_t> version;
     version.allocate({1}, 2);
     ints("VRNO", version, 1, "BCV version number");
-    ints("SZUB", szub, NUMST, "SZUB");
-    ints("SSZ ", ssz, NUMST, "SSZ");
-    ints("SIST", stist, NUMST, "STIST");
-    texts("STNM", stnm, NUMST, "STNM");
-    texts("STTP", sttp, NUMST, "STTP");
-    ints("SSMP", zvinc6::ssmp, NSSMP, "SSMAP");
-    ints("SSIO", ssios, NUMSS, "SSIOS");
-    ints("SSMS", ssmpst, NUMSS + 1, "SSMPST");
-    ints("SSLS", ssltsn, NUMSS, "SSLTSN");
-    ints("SSBS", ssbgsn, NUMSS, "SSBGSN");
+    ints("SZUB", sets.szub, sets.NUMST, "SZUB");
+    ints("SSZ ", sets.ssz, sets.NUMST, "SSZ");
+    ints("SIST", sets.stist, sets.NUMST, "STIST");
+    texts("STNM", sets.stnm, sets.NUMST, "STNM");
+    texts("STTP", sets.sttp, sets.NUMST, "STTP");
+    ints("SSMP", pass.coefficients.zvinc6.ssmp, NSSMP, "SSMAP");
+    ints("SSIO", sets.ssios, sets.NUMSS, "SSIOS");
+    ints("SSMS", sets.ssmpst, sets.NUMSS + 1, "SSMPST");
+    ints("SSLS", sets.ssltsn, sets.NUMSS, "SSLTSN");
+    ints("SSBS", sets.ssbgsn, sets.NUMSS, "SSBGSN");
     if (errmes.failed()) return;
-    wrstel(unit, "4b", MMNST, NUMST, ssz, TextView(stelst.data(), NUMST), zvinc3::MMEL, zvinc3::stel, false, false,
-           NUMST, TextView(stpostsim.data(), NUMST), true, elad, errmes);
-    texts("RDTX", zvinc1::rdtxor, zvinc1::NUMRD, "RDTXOR");
-    texts("RDLN", zvinc1::rdlnm, zvinc1::NUMRD, "RDLNM");
+    const Zvinc3Record& elements = pass.layout.zvinc3;
+    wrstel(unit, "4b", sets.MMNST, sets.NUMST, sets.ssz, TextView(sets.stelst.data(), sets.NUMST), elements.MMEL,
+           elements.stel, false, false, sets.NUMST, TextView(model.zvinc5.stpostsim.data(), sets.NUMST), true,
+           sets.elad, errmes);
+    texts("RDTX", pass.marks.rdtxor, model.zvinc1.NUMRD, "RDTXOR");
+    texts("RDLN", pass.marks.rdlnm, model.zvinc1.NUMRD, "RDLNM");
 }
 
-void readReadTables(int32_t unit, Status& errmes)
+void readReadTables(const Zvinc1Description& model, PassMarks& marks, int32_t unit, Status& errmes)
 {
     FText<70> longName;
-    getcvc(unit, "RDTX", zvinc1::rdtxor, zvinc1::MMNRD, 1, zvinc1::NUMRD, 1, longName, errmes);
-    if (!errmes.failed()) getcvc(unit, "RDLN", zvinc1::rdlnm, zvinc1::MMNRD, 1, zvinc1::NUMRD, 70, longName, errmes);
+    getcvc(unit, "RDTX", marks.rdtxor, model.MMNRD, 1, model.NUMRD, 1, longName, errmes);
+    if (!errmes.failed()) getcvc(unit, "RDLN", marks.rdlnm, model.MMNRD, 1, model.NUMRD, 70, longName, errmes);
 }
 
 // Whether coefficient c has a record on the file of kind `CFHTP`.
-bool onFile(int32_t c, char CFHTP, bool selectByNeeded)
+bool onFile(const Zvinc1Description& model, int32_t c, char CFHTP, bool selectByNeeded)
 {
-    using namespace zvinc1;
-    if (selectByNeeded && csnud(c)[0] != 'y') return false;
-    if (CFHTP == 'u' && csow(c) != 0) return false;
-    if (cspostsim(c)[0] == 'y') return false;
-    return cstp(c)[0] == 'r' || cstp(c)[0] == 'i';
+    if (selectByNeeded && model.csnud(c)[0] != 'y') return false;
+    if (CFHTP == 'u' && model.csow(c) != 0) return false;
+    if (model.cspostsim(c)[0] == 'y') return false;
+    return model.cstp(c)[0] == 'r' || model.cstp(c)[0] == 'i';
 }
 
 // The coefficient's own values when the store holds them as ssctri and ssritc would move
 // them (empty otherwise): the file's array is then written from, or read into, them in
 // place, without a copy of the coefficient in rcmem.
-VecView<float> ownValues(int32_t c, const Dims7& extents, int32_t size)
+VecView<float> ownValues(const Zvinc5Layout& sets, int32_t c, const Dims7& extents, int32_t size)
 {
     int64_t values = 1;
     for (int32_t e : extents) values *= e;
     if (values != size) return {};
-    return stores::realCoefficientStorage(zvinc5::MMNST, zvinc5::ssz, c, size);
+    return stores::realCoefficientStorage(sets.MMNST, sets.ssz, c, size);
 }
 
-void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, int32_t size, int32_t recordLimit,
-                     bool report, const YqincfRecord& fill, Status& errmes)
+// What each coefficient's record is moved with: the tables, coefficient memory, the file
+// and the way it is written.
+struct CoefficientFile {
+    const Zvinc1Description& model;
+    const Zvinc5Layout& sets;
+    Zvinc4Record& memory;
+    bool write;
+    int32_t unit;
+    int32_t recordLimit;
+    bool report;
+    const YqincfRecord& fill;
+};
+
+void realCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, int32_t size, Status& errmes)
 {
-    const VecView<float> own = ownValues(c, extents, size);
+    const VecView<float> own = ownValues(f.sets, c, extents, size);
     const bool inPlace = own.size() > 0;
-    zvinc4::allrcm("?", inPlace ? 1 : std::max(size, 1), fill, errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", 1, fill, errmes);
+    Zvinc4Record& m = f.memory;
+    zvinc4::allrcm("?", inPlace ? 1 : std::max(size, 1), f.fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", 1, f.fill, errmes);
     if (passOn(errmes)) return;
-    float* const values = inPlace ? own.data() : zvinc4::rcmem.data();
+    float* const values = inPlace ? own.data() : m.rcmem.data();
     const FText<4> header(TextView(coefficientHeader(c)));
-    if (write) {
-        if (!inPlace)
-            vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM,
-                            zvinc4::icmem, errmes);
+    if (f.write) {
+        if (!inPlace) vask_c3::ssctri(f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
         if (!errmes.failed())
-            put7r(unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, zvinc1::csnam(c),
-                  recordLimit, report, errmes);
+            put7r(f.unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, f.model.csnam(c),
+                  f.recordLimit, f.report, errmes);
         passOn(errmes);
         return;
     }
     FText<70> longName;
     Vec<float> work;
     work.allocate({1});
-    fgtr7c(unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, report, longName, 1, work, 1,
-           errmes);
+    fgtr7c(f.unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, f.report, longName, 1,
+           work, 1, errmes);
     if (!errmes.failed() && !inPlace)
-        vask_c4::ssritc(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
-                        errmes);
+        vask_c4::ssritc(f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
     passOn(errmes);
 }
 
 // An integer coefficient is a "2I" matrix of its two extents; more arguments would not fit.
-void integerCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, int32_t size,
-                        const YqincfRecord& fill, Status& errmes)
+void integerCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, int32_t size, Status& errmes)
 {
-    if (zvinc1::csow(c) != 0) return internalFault("E-Integers should be in memory", errmes);
-    if (zvinc1::csnind(c) > 2) return internalFault("E-Integer coefficient of more than 2 arguments", errmes);
-    zvinc4::allicm("?", std::max(size, 1), fill, errmes);
-    if (!errmes.failed()) zvinc4::allrcm("?", 1, fill, errmes);
+    if (f.model.csow(c) != 0) return internalFault("E-Integers should be in memory", errmes);
+    if (f.model.csnind(c) > 2) return internalFault("E-Integer coefficient of more than 2 arguments", errmes);
+    Zvinc4Record& m = f.memory;
+    zvinc4::allicm("?", std::max(size, 1), f.fill, errmes);
+    if (!errmes.failed()) zvinc4::allrcm("?", 1, f.fill, errmes);
     if (passOn(errmes)) return;
     const FText<4> header(TextView(coefficientHeader(c)));
-    ArrayView<int32_t, 2> matrix(zvinc4::icmem.data(), {extents[0], extents[1]});
-    if (write) {
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
-                        errmes);
-        if (!errmes.failed()) putim(unit, header, matrix, extents[0], extents[1], extents[0], extents[1], " ", errmes);
+    ArrayView<int32_t, 2> matrix(m.icmem.data(), {extents[0], extents[1]});
+    if (f.write) {
+        vask_c3::ssctri(f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
+        if (!errmes.failed())
+            putim(f.unit, header, matrix, extents[0], extents[1], extents[0], extents[1], " ", errmes);
         passOn(errmes);
         return;
     }
     FText<70> longName;
-    getimc(unit, header, matrix, extents[0], extents[1], extents[0], extents[1], longName, errmes);
-    if (!errmes.failed())
-        vask_c4::ssritc(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
-                        errmes);
+    getimc(f.unit, header, matrix, extents[0], extents[1], extents[0], extents[1], longName, errmes);
+    if (!errmes.failed()) vask_c4::ssritc(f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
     passOn(errmes);
 }
 
@@ -183,24 +192,25 @@ void openUpdateWorkFile(int32_t unit, TextView fileName, int32_t& uwOpen, Status
 
 }  // namespace
 
-bool coefficientExtents(int32_t c, Dims7& extents, int32_t& size, TextView routine, Status& errmes)
+bool coefficientExtents(const Zvinc1Description& model, const ModelLayout& layout, int32_t c, Dims7& extents,
+                        int32_t& size, TextView routine, Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc5Layout& sets = layout.zvinc5;
     extents = {1, 1, 1, 1, 1, 1, 1};
-    const int32_t n = csnind(c);
-    if (n < 0 || n > 7 || csstnp(c) < 1 || static_cast<int64_t>(csstnp(c)) + n - 1 > csstn.size()) {
+    const int32_t n = model.csnind(c);
+    if (n < 0 || n > 7 || model.csstnp(c) < 1 || static_cast<int64_t>(model.csstnp(c)) + n - 1 > model.csstn.size()) {
         ::internalFault("E-Unexpected CSNIND", routine, errmes);
         return false;
     }
     int64_t product = 1;
     for (int32_t k = 0; k < n; ++k) {
-        const int32_t set = csstn(csstnp(c) + k);
-        if (set < 1 || set > zvinc5::NUMST || zvinc5::ssz(set) < 0 || product * zvinc5::ssz(set) > INT32_MAX) {
+        const int32_t set = model.csstn(model.csstnp(c) + k);
+        if (set < 1 || set > sets.NUMST || sets.ssz(set) < 0 || product * sets.ssz(set) > INT32_MAX) {
             ::internalFault("E-Unexpected SSZ", routine, errmes);
             return false;
         }
-        extents[static_cast<std::size_t>(k)] = zvinc5::ssz(set);
-        product *= zvinc5::ssz(set);
+        extents[static_cast<std::size_t>(k)] = sets.ssz(set);
+        product *= sets.ssz(set);
     }
     size = static_cast<int32_t>(product);
     return true;
@@ -212,10 +222,12 @@ std::string coefficientHeader(int32_t number)
     return std::string(digits.size() < 4 ? 4 - digits.size() : 0, ' ') + digits;
 }
 
-void yqrwcv(TextView, TextView ACT, TextView CFHTP, int32_t unit, TextView fileName, int32_t KSINT, int32_t intervalUnit,
-            int32_t NSSMP, int32_t recordLimit, bool report, int32_t& uwOpen, bool selectByNeeded,
-            VecView<int32_t> debug, const YqincfRecord& fill, Status& errmes, bool values)
+void yqrwcv(const ModelDescription& model, PassTables& pass, TextView, TextView ACT, TextView CFHTP, int32_t unit,
+            TextView fileName, int32_t KSINT, int32_t intervalUnit, int32_t NSSMP, int32_t recordLimit, bool report,
+            int32_t& uwOpen, bool selectByNeeded, VecView<int32_t> debug, const YqincfRecord& fill, Status& errmes,
+            bool values)
 {
+    const Zvinc1Description& coefficients = model.zvinc1;
     const char kind = CFHTP.len() > 0 ? CFHTP[0] : ' ';
     if (!sameText(CFHTP, "u") && !sameText(CFHTP, "b")) return internalFault("E-Unexpected CFHTP", errmes);
     const bool write = sameText(ACT, "w");
@@ -232,8 +244,8 @@ void yqrwcv(TextView, TextView ACT, TextView CFHTP, int32_t unit, TextView fileN
     if (baseFile) {
         zkrew(unit, errmes);
         if (!errmes.failed()) {
-            if (write) writeTables(unit, NSSMP, errmes);
-            else readReadTables(unit, errmes);
+            if (write) writeTables(model, pass, unit, NSSMP, errmes);
+            else readReadTables(coefficients, pass.marks, unit, errmes);
         }
         if (passOn(errmes) || (write && !values)) return;
     }
@@ -242,18 +254,20 @@ void yqrwcv(TextView, TextView ACT, TextView CFHTP, int32_t unit, TextView fileN
         zkrew(file, errmes);
         if (passOn(errmes)) return;
     }
-    for (int32_t c = 1; c <= zvinc1::NUMCS; ++c) {
-        if (!onFile(c, kind, selectByNeeded)) continue;
+    const CoefficientFile onUnit{coefficients, pass.layout.zvinc5, pass.coefficients.zvinc4, write, file, recordLimit,
+                                 report, fill};
+    for (int32_t c = 1; c <= coefficients.NUMCS; ++c) {
+        if (!onFile(coefficients, c, kind, selectByNeeded)) continue;
         Dims7 extents;
         int32_t size = 0;
-        if (!coefficientExtents(c, extents, size, kName, errmes)) return;
-        if (zvinc1::cstp(c)[0] == 'i') {
-            integerCoefficient(c, write, file, extents, size, fill, errmes);
-        } else if (zvinc1::csow(c) != 0) {
+        if (!coefficientExtents(coefficients, pass.layout, c, extents, size, kName, errmes)) return;
+        if (coefficients.cstp(c)[0] == 'i') {
+            integerCoefficient(onUnit, c, extents, size, errmes);
+        } else if (coefficients.csow(c) != 0) {
             errmes = "E-DRCOW is too small";
             return peretm(kName, errmes);
         } else {
-            realCoefficient(c, write, file, extents, size, recordLimit, report, fill, errmes);
+            realCoefficient(onUnit, c, extents, size, errmes);
         }
         if (errmes.failed()) return;
     }

@@ -14,7 +14,7 @@
 #include "model/executors/internal.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -25,21 +25,20 @@ void internalFault(TextView status, Status& errmes) { ::internalFault(status, kN
 
 // The coefficient's values at the front of rcmem: from the store, or from the BCV or
 // Interval Work file that the pass's values were written to.
-void currentValues(int32_t c, bool inMemory, int32_t file, const Dims7& extents, int32_t size,
-                   const YqincfRecord& fill, Status& errmes)
+void currentValues(const Zvinc5Layout& sets, Zvinc4Record& memory, int32_t c, bool inMemory, int32_t file,
+                   const Dims7& extents, int32_t size, const YqincfRecord& fill, Status& errmes)
 {
     zvinc4::allrcm("?", std::max(size, 1), fill, errmes);
     if (!errmes.failed()) zvinc4::allicm("?", 1, fill, errmes);
     if (errmes.failed()) return peret(kName);
-    if (size > zvinc4::DRCMEM) return internalFault("E-RCMEM size error", errmes);
+    if (size > memory.DRCMEM) return internalFault("E-RCMEM size error", errmes);
     if (inMemory) {
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
-                        errmes);
+        vask_c3::ssctri(sets.MMNST, sets.ssz, c, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
     } else {
         FText<70> longName;
         Vec<float> work;
         work.allocate({1});
-        fgtr7c(file, TextView(coefficientHeader(c)), array7(zvinc4::rcmem.data(), extents), extents,
+        fgtr7c(file, TextView(coefficientHeader(c)), array7(memory.rcmem.data(), extents), extents,
                kOnes, extents, false, longName, 1, work, 1, errmes);
     }
     if (errmes.failed()) peret(kName);
@@ -47,9 +46,12 @@ void currentValues(int32_t c, bool inMemory, int32_t file, const Dims7& extents,
 
 }  // namespace
 
-void yqwdwk(TextView, int32_t, bool inMemory, int32_t bcvUnit, int32_t KSINT, int32_t intervalUnit, int32_t dataWorkUnit,
-            bool toFile, int32_t recordLength, bool report, const YqincfRecord& fill, Status& errmes)
+void yqwdwk(const ModelDescription& model, PassTables& pass, TextView, int32_t, bool inMemory, int32_t bcvUnit,
+            int32_t KSINT, int32_t intervalUnit, int32_t dataWorkUnit, bool toFile, int32_t recordLength, bool report,
+            const YqincfRecord& fill, Status& errmes)
 {
+    const Zvinc1Description& coefficients = model.zvinc1;
+    Zvinc4Record& memory = pass.coefficients.zvinc4;
     if (report) {
         zkto(toFile ? TextView("\\n (Writing the Data Work file.)")
                     : TextView("\\n (Storing coefficient values for update at next step.)"),
@@ -63,17 +65,19 @@ void yqwdwk(TextView, int32_t, bool inMemory, int32_t bcvUnit, int32_t KSINT, in
         zkrew(file, errmes);
         if (errmes.failed()) return peret(kName);
     }
-    for (int32_t c = 1; c <= zvinc1::NUMCS; ++c) {
-        const int32_t position = zvinc1::dwkpos(c);
+    for (int32_t c = 1; c <= coefficients.NUMCS; ++c) {
+        const int32_t position = pass.layout.zvinc1.dwkpos(c);
         if (position < 1) continue;
-        if (zvinc1::cstp(c)[0] != 'r') return internalFault("E-Only real coefficients on the Data Work file", errmes);
-        if (zvinc1::csow(c) != 0) return internalFault("E-Coefficient not in memory for the Data Work file", errmes);
+        if (coefficients.cstp(c)[0] != 'r')
+            return internalFault("E-Only real coefficients on the Data Work file", errmes);
+        if (coefficients.csow(c) != 0)
+            return internalFault("E-Coefficient not in memory for the Data Work file", errmes);
         Dims7 extents;
         int32_t size = 0;
-        if (!coefficientExtents(c, extents, size, kName, errmes)) return;
-        currentValues(c, inMemory, file, extents, size, fill, errmes);
+        if (!coefficientExtents(coefficients, pass.layout, c, extents, size, kName, errmes)) return;
+        currentValues(pass.layout.zvinc5, memory, c, inMemory, file, extents, size, fill, errmes);
         if (errmes.failed()) return;
-        wr7rm(dataWorkUnit, "dir", " ", position, extents, array7(zvinc4::rcmem.data(), extents),
+        wr7rm(dataWorkUnit, "dir", " ", position, extents, array7(memory.rcmem.data(), extents),
               kOnes, extents, recordLength, errmes);
         if (errmes.failed()) return peret(kName);
     }

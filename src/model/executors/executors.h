@@ -12,6 +12,7 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "harray/arrays7.h"
+#include "tables/tablerecords.h"
 #include "text/arraysizes.h"
 
 // --- Formula functions (formulafuncs.cpp) -------------------------------------------------------
@@ -188,9 +189,10 @@ inline DisplayPosition& displayPosition = executorRecords.displayPosition;
 // `laterPostsimPass` (post-simulation pass 2 or 3); a display takes the run's `display`
 // settings. PRGTYP "yq" takes a coefficient from the store, through coefficient memory
 // that takes `fill` when made afresh.
-void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
-            TextView longName, bool textHeading, int32_t integerFlag, bool report, bool laterPostsimPass,
-            const DisplaySettings& display, const YqincfRecord& fill, Status& errmes);
+void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, TextView CSVCTP, int32_t number,
+            TextView WriteTo, int32_t unit, TextView header, TextView longName, bool textHeading, int32_t integerFlag,
+            bool report, bool laterPostsimPass, const DisplaySettings& display, const YqincfRecord& fill,
+            Status& errmes);
 
 // --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
 
@@ -219,8 +221,9 @@ struct CoefficientValueRun {
 // each coefficient under its number in four digits, and closes a file once complete. Of the
 // run's `options` it reads the Display settings, the coefficient fill and, in `cplog1`, the
 // accurate complementarity run, which leaves the SLC file as the approximate run wrote it.
-void yqwacv(const RunRecords& records, TextView PRGTYP, TextView STSSACT, TextView ACTTP,
-            const CoefficientValueRun& run, const OptionRecords& options, Status& errmes);
+void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& records, TextView PRGTYP,
+            TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, const OptionRecords& options,
+            Status& errmes);
 
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 
@@ -334,7 +337,8 @@ std::string rdtHeader(int32_t readNumber);
 std::string coefficientHeader(int32_t number);
 // The extents of coefficient c (the sizes of its argument sets, then 1) and their product;
 // false after an internal fault reported under `routine`.
-bool coefficientExtents(int32_t c, Dims7& extents, int32_t& size, TextView routine, Status& errmes);
+bool coefficientExtents(const Zvinc1Description& model, const ModelLayout& layout, int32_t c, Dims7& extents,
+                        int32_t& size, TextView routine, Status& errmes);
 // ACT 'w' writes, 'r' reads the coefficients of the store on the BCV file (CFHTP 'b',
 // subinterval 1, after the set, subset, element and READ tables), the Interval Work file
 // ('b', later subintervals, on intervalUnit) or the Update Work file ('u', opened by name
@@ -342,9 +346,10 @@ bool coefficientExtents(int32_t c, Dims7& extents, int32_t& size, TextView routi
 // number of words of the subset-map pool in use; selectByNeeded keeps only coefficients
 // whose csnud is 'y'. Without `values` the BCV file takes its tables alone. Coefficient
 // memory made afresh takes `fill`.
-void yqrwcv(TextView kind, TextView ACT, TextView CFHTP, int32_t unit, TextView fileName, int32_t KSINT, int32_t intervalUnit,
-            int32_t NSSMP, int32_t recordLimit, bool report, int32_t& uwOpen, bool selectByNeeded,
-            VecView<int32_t> debug, const YqincfRecord& fill, Status& errmes, bool values = true);
+void yqrwcv(const ModelDescription& model, PassTables& pass, TextView kind, TextView ACT, TextView CFHTP, int32_t unit,
+            TextView fileName, int32_t KSINT, int32_t intervalUnit, int32_t NSSMP, int32_t recordLimit, bool report,
+            int32_t& uwOpen, bool selectByNeeded, VecView<int32_t> debug, const YqincfRecord& fill, Status& errmes,
+            bool values = true);
 
 // --- Data Work file (dataworkfile.cpp) ---------------------------------------------------------
 
@@ -352,9 +357,9 @@ void yqrwcv(TextView kind, TextView ACT, TextView CFHTP, int32_t unit, TextView 
 // direct-access Data Work file from that record: from the store when `inMemory`, else
 // from the BCV file (subinterval 1) or the Interval Work file. Integer coefficients,
 // coefficients kept out of memory and the memory form (toFile false) are refused.
-void yqwdwk(TextView kind, int32_t COWUN, bool inMemory, int32_t bcvUnit, int32_t KSINT, int32_t intervalUnit,
-            int32_t dataWorkUnit, bool toFile, int32_t recordLength, bool report, const YqincfRecord& fill,
-            Status& errmes);
+void yqwdwk(const ModelDescription& model, PassTables& pass, TextView kind, int32_t COWUN, bool inMemory,
+            int32_t bcvUnit, int32_t KSINT, int32_t intervalUnit, int32_t dataWorkUnit, bool toFile,
+            int32_t recordLength, bool report, const YqincfRecord& fill, Status& errmes);
 // Reads the real array stored from record `position` of the direct-access file on `unit`
 // into `array` (declared extents, lower bounds); its sizes must be `expected`, else
 // "E-Sizes not as expected" with `array` unchanged.

@@ -72,7 +72,8 @@ struct Statement {
 void readStatement(Statement& s, YqscrsArguments& a, TextView checkLetters, Status& errmes);
 // The write and display paths: the statement's slice of a coefficient or variable, a
 // mapping, one set or all sets to its file, the terminal or the Display file.
-void writeStatement(Statement& s, YqscrsArguments& a, Status& errmes);
+void writeStatement(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a,
+                    Status& errmes);
 // The slice geometry of the statement from the set sizes (EXT, ST, CNT).
 void sliceGeometry(Statement& s, Status& errmes);
 

@@ -518,7 +518,7 @@ void carryOut(Statement& s, YqscrsArguments& a, TextView checkLetters, Status& e
     if (!errmes.failed() && !s.isRead) progressLine(s, a, errmes);
     if (errmes.failed()) return;
     if (s.isRead) iostatement::readStatement(s, a, checkLetters, errmes);
-    else iostatement::writeStatement(s, a, errmes);
+    else iostatement::writeStatement(modelTables.description, modelTables.pass, s, a, errmes);
 }
 
 }  // namespace

@@ -21,8 +21,7 @@
 #include "model/executors/internal.h"
 #include "model/executors/iostatement.h"
 #include "model/executors/statementrecords.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 #include "text/textdata.h"
 
 namespace iostatement {
@@ -48,47 +47,50 @@ std::string trimmedName(TextView t) { return t.trimmedStr(); }
 // --- Long names -------------------------------------------------------------------------------
 
 // The argument codes of a READ: minus the fixed element, else the set; 0 beyond NARG.
-bool sameArguments(const Statement& s, int32_t read)
+bool sameArguments(const Zvinc1Description& model, const Statement& s, int32_t read)
 {
     for (int32_t k = 1; k <= 7; ++k) {
         const std::size_t i = static_cast<std::size_t>(k - 1);
         const int32_t code = k > s.NARG ? 0 : (s.IEINT[i] >= 1 ? -s.IEINT[i] : s.ARGSUB[i]);
-        if (zvinc1::rdarg(read, k) != code) return false;
+        if (model.rdarg(read, k) != code) return false;
     }
     return true;
 }
 
 // The long name of the first READ of the same coefficient with the same arguments from a
 // Header Array file, among the statement groups before this one; "" when there is none.
-std::string borrowedLongName(const Statement& s)
+std::string borrowedLongName(const ModelDescription& model, const PassMarks& marks, const Statement& s)
 {
+    const Zvinc1Description& reads = model.zvinc1;
+    const Zvinc5Description& groups = model.zvinc5;
     int32_t read = 0;
     for (int32_t g = 1; g < s.IGNO; ++g) {
-        if (!sameText(zvinc5::igtp(g), "rd")) continue;
-        if (++read > std::min<int32_t>(zvinc1::NUMRD, zvinc1::rdlnm.count())) break;
-        const int32_t file = zvinc1::rdfln(read);
-        if (file < 1 || file > zvinc5::flfm.count() || zvinc5::flfm(file)[0] != 'h') continue;
-        if (zvinc1::rdinit(read)[0] != 'y' || zvinc1::rdcsn(read) != s.CSNO || !sameArguments(s, read)) continue;
-        if (!isBlank(zvinc1::rdlnm(read))) return zvinc1::rdlnm(read).str();
+        if (!sameText(groups.igtp(g), "rd")) continue;
+        if (++read > std::min<int32_t>(reads.NUMRD, marks.rdlnm.count())) break;
+        const int32_t file = reads.rdfln(read);
+        if (file < 1 || file > groups.flfm.count() || groups.flfm(file)[0] != 'h') continue;
+        if (reads.rdinit(read)[0] != 'y' || reads.rdcsn(read) != s.CSNO || !sameArguments(reads, s, read)) continue;
+        if (!isBlank(marks.rdlnm(read))) return marks.rdlnm(read).str();
     }
     return "";
 }
 
-std::string mappingLongName(const Statement& s)
+std::string mappingLongName(const Zvinc5Layout& sets, const Statement& s)
 {
-    const auto part = [](int32_t set) {
-        return trimmedName(zvinc5::stnm(set)) + "(" + std::to_string(zvinc5::ssz(set)) + ")";
+    const auto part = [&sets](int32_t set) {
+        return trimmedName(sets.stnm(set)) + "(" + std::to_string(sets.ssz(set)) + ")";
     };
     return "Mapping " + trimmedName(s.MAPNAM) + " from " + part(s.MAPDOM) + " to " + part(s.MAPCOD);
 }
 
-std::string defaultLongName(const Statement& s, Status& errmes)
+std::string defaultLongName(const ModelDescription& model, const PassTables& pass, const Statement& s,
+                            Status& errmes)
 {
-    if (s.isMapping) return mappingLongName(s);
+    if (s.isMapping) return mappingLongName(pass.layout.zvinc5, s);
     // A READ's long name belongs to its coefficient: a variable has only its own label.
-    const std::string borrowed = s.isVariable ? std::string() : borrowedLongName(s);
+    const std::string borrowed = s.isVariable ? std::string() : borrowedLongName(model, pass.marks, s);
     if (!borrowed.empty()) return borrowed;
-    const TextView label = s.isVariable ? zvinc1::vclb(s.CSNO) : zvinc1::cslb(s.CSNO);
+    const TextView label = s.isVariable ? model.zvinc1.vclb(s.CSNO) : model.zvinc1.cslb(s.CSNO);
     if (s.ACTP[0] == 's' && !isBlank(label)) return label.str();
     std::string name = trimmedName(s.OBJNAME);
     if (s.NARG > 0) {
@@ -103,20 +105,20 @@ std::string defaultLongName(const Statement& s, Status& errmes)
 }
 
 // The long name that the write uses, into LONGNAME.
-bool chooseLongName(Statement& s, Status& errmes)
+bool chooseLongName(const ModelDescription& model, const PassTables& pass, Statement& s, Status& errmes)
 {
     std::string name;
     const char type = s.CSTP[0];
     if (s.UPDMOD) {
         if (s.PRLET[0] == 'f') return true;
-        name = zvinc1::rdlnm(s.READNO).str();
-        if (isBlank(TextView(name))) name = zvinc1::cslb(s.CSNO).str();
+        name = pass.marks.rdlnm(s.READNO).str();
+        if (isBlank(TextView(name))) name = model.zvinc1.cslb(s.CSNO).str();
     } else if (!s.blankLongName || !s.useHA) {
         return true;
     } else if (type == 's') {
-        name = "Set " + s.NAME12.str() + " " + zvinc5::stlb(-s.CSNO).str();
+        name = "Set " + s.NAME12.str() + " " + model.zvinc5.stlb(-s.CSNO).str();
     } else if (type == 'r' || type == 'i') {
-        name = defaultLongName(s, errmes);
+        name = defaultLongName(model, pass, s, errmes);
         if (errmes.failed()) {
             peret(kName);
             return false;
@@ -141,15 +143,17 @@ FText<12> shortName(const Statement& s)
 // Where the values of a real statement are: the coefficient in the store when the executor
 // chose it, coefficient memory, the update store, or the simulation results from the
 // variable's start; null after a fault.
-VecView<float> realSource(const Statement& s, Status& errmes)
+VecView<float> realSource(const PassTables& pass, const Statement& s, Status& errmes)
 {
+    const CoefficientMemory& memory = pass.coefficients;
     if (s.isVariable) {
-        const int32_t first = zvinc1::vcwkst(s.CSNO);
-        if (first < 1 || int64_t{first} - 1 + product(s.EXT) > simres0::simres.size()) {
+        const int32_t first = pass.layout.zvinc1.vcwkst(s.CSNO);
+        const Vec<float>& simres = memory.simres0.simres;
+        if (first < 1 || int64_t{first} - 1 + product(s.EXT) > simres.size()) {
             internalFault("E-VCWKST out of range", errmes);
             return {};
         }
-        return vecView(simres0::simres.data() + (first - 1), product(s.EXT));
+        return vecView(simres.data() + (first - 1), product(s.EXT));
     }
     if (s.ownValues.size() > 0) {  // the coefficient in the store, CSSIZE values
         if (product(s.EXT) <= s.ownValues.size()) return s.ownValues;
@@ -157,7 +161,7 @@ VecView<float> realSource(const Statement& s, Status& errmes)
         return {};
     }
     const bool updated = s.UPDMOD && s.UDLET[0] == 'y';
-    const int32_t size = updated ? zvinc7::DUCMEM : zvinc4::DRCMEM;
+    const int32_t size = updated ? memory.zvinc7.DUCMEM : memory.zvinc4.DRCMEM;
     if (!updated && size < 1) {
         zkto2("\\n \\%\\% CSPOS=%i, DRCMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, size, errmes);
         internalFault("E-CSPOS out of range, RCMEM case", errmes);
@@ -167,21 +171,26 @@ VecView<float> realSource(const Statement& s, Status& errmes)
         internalFault("E-DRCMEM/DICMEM problem", errmes);
         return {};
     }
-    return vecView(updated ? zvinc7::ucmem.data() : zvinc4::rcmem.data(), size);
+    return vecView(updated ? memory.zvinc7.ucmem.data() : memory.zvinc4.rcmem.data(), size);
 }
 
 // The slice as a dense array of the counts in rwork (the 'S' form).
-void gatherReals(Statement& s, VecView<float> source, Status& errmes)
+void gatherReals(const PassTables& pass, Statement& s, VecView<float> source, Status& errmes)
 {
-    yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST, zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP,
-           kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    const Zvinc6Record& maps = pass.coefficients.zvinc6;
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST, maps.DSSMP, maps.ssmp, s.NSSMAP,
+           kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios, errmes);
     if (errmes.failed()) peret(kName);
 }
 
-void gatherIntegers(Statement& s, Status& errmes)
+void gatherIntegers(const PassTables& pass, Statement& s, Status& errmes)
 {
-    yqtiss("f", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.ST,
-           zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    const Zvinc4Record& memory = pass.coefficients.zvinc4;
+    const Zvinc6Record& maps = pass.coefficients.zvinc6;
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    yqtiss("f", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(memory.icmem.data(), memory.DICMEM), s.ST,
+           maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -204,10 +213,10 @@ char headingSeparator(const Statement& s)
     return s.SEPLET[0] == ',' && (sameText(s.TXOO, "sso") || sameText(s.TXOO, "sse")) ? ':' : ',';
 }
 
-int32_t recordLength(const Statement& s)
+int32_t recordLength(const DataFileStatus& files, const Statement& s)
 {
-    if (s.FLNO < 1 || s.FLNO > zvinc5::flrls.size()) return 0;
-    return std::max(zvinc5::flrls(s.FLNO), 0);
+    if (s.FLNO < 1 || s.FLNO > files.flrls.size()) return 0;
+    return std::max(files.flrls(s.FLNO), 0);
 }
 
 ArrayLabels textLabels(const Statement& s, const SetTableView& tables)
@@ -221,27 +230,29 @@ ArrayLabels textLabels(const Statement& s, const SetTableView& tables)
 
 // SET statements of a GAMS file are written once per file: the letters start afresh
 // whenever another file is opened on the write unit.
-TextRef gamsSets(YqscrsArguments& a)
+TextRef gamsSets(const Zvinc5Layout& sets, YqscrsArguments& a)
 {
-    if (static_cast<int32_t>(a.SETDN.size()) != zvinc5::MMNST) a.SETDN.assign(static_cast<std::size_t>(zvinc5::MMNST), 'n');
+    if (static_cast<int32_t>(a.SETDN.size()) != sets.MMNST) a.SETDN.assign(static_cast<std::size_t>(sets.MMNST), 'n');
     return TextRef(a.SETDN.data(), static_cast<int>(a.SETDN.size()));
 }
 
 // A GAMS statement holds whole arrays: every argument runs over its whole set (`extents`).
-void writeGams(Statement& s, YqscrsArguments& a, TextView type, ArrayView<float, 7> reals,
+void writeGams(const ModelLayout& layout, Statement& s, YqscrsArguments& a, TextView type, ArrayView<float, 7> reals,
                ArrayView<int32_t, 7> integers, const Dims7& extents, const std::array<int32_t, 7>& sets,
                Status& errmes)
 {
+    const Zvinc5Layout& setTables = layout.zvinc5;
     for (int32_t k = 0; k < s.NARG; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
-        if (zvinc5::ssz(sets[i]) != extents[i]) return internalFault("E-Unexpected ACTP", errmes);
+        if (setTables.ssz(sets[i]) != extents[i]) return internalFault("E-Unexpected ACTP", errmes);
     }
-    yqwrig(s.unit, type, s.NARG, reals, integers, s.OBJNAME, sets, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst,
-           zvinc5::elad, zvinc3::stel, a.LOGDET != 0, true, gamsSets(a), true, s.LABEL, errmes);
+    yqwrig(s.unit, type, s.NARG, reals, integers, s.OBJNAME, sets, setTables.stnm, setTables.ssz, setTables.stelst,
+           setTables.elad, layout.zvinc3.stel, a.LOGDET != 0, true, gamsSets(setTables, a), true, s.LABEL, errmes);
     if (errmes.failed()) peret(kName);
 }
 
-void writeRealText(Statement& s, YqscrsArguments& a, VecView<float> values, const Block& b, Status& errmes)
+void writeRealText(const DataFileStatus& files, Statement& s, YqscrsArguments& a, VecView<float> values,
+                   const Block& b, Status& errmes)
 {
     const SetTableView tables = modelSetTables();
     if (!s.isVariable) {
@@ -258,7 +269,7 @@ void writeRealText(Statement& s, YqscrsArguments& a, VecView<float> values, cons
     bool headerGiven = false;
     rwr7tx("w", s.unit, "a", true, false, s.NARG, b.extents, values, b.starts, static_cast<int32_t>(scratch.size()),
            "DWA", vecView(scratch.data(), static_cast<int64_t>(scratch.size())), 1, sizes, layout, s.SEPLET[0], false,
-           recordLength(s), false, true, textLabels(s, tables), success, headerGiven, header, longName, errmes);
+           recordLength(files, s), false, true, textLabels(s, tables), success, headerGiven, header, longName, errmes);
     if (errmes.failed()) return peret(kName);
     if (!success) {
         errmes = "E-Stop because of RWR7TX error";
@@ -293,20 +304,20 @@ void displayBlock(Statement& s, YqscrsArguments& a, TextView type, VecView<float
 
 // --- Real coefficients and variables ----------------------------------------------------------
 
-void writeReal(Statement& s, YqscrsArguments& a, Status& errmes)
+void writeReal(const PassTables& pass, Statement& s, YqscrsArguments& a, Status& errmes)
 {
-    VecView<float> values = realSource(s, errmes);
+    VecView<float> values = realSource(pass, s, errmes);
     if (errmes.failed()) return;
     Block b = blockOf(s);
     if (s.ACTP[0] == 'S') {
-        gatherReals(s, values, errmes);
+        gatherReals(pass, s, values, errmes);
         if (errmes.failed()) return;
         values = zkrwk::rwork;
     }
     if (s.isDisplay) return displayBlock(s, a, "r", values, zkiwk::iwork, b, errmes);
     if (s.useHA) {
-        putLabelled(a.files.WRUN, s.HEADER, array7(values.data(), b.extents), b.extents, b.starts, b.counts, s.NARG, shortName(s),
-                    s.ARGSUB, s.IEINT, s.LONGNAME, a.MMRLR, a.LOGDET != 0, errmes);
+        putLabelled(pass.layout, a.files.WRUN, s.HEADER, array7(values.data(), b.extents), b.extents, b.starts,
+                    b.counts, s.NARG, shortName(s), s.ARGSUB, s.IEINT, s.LONGNAME, a.MMRLR, a.LOGDET != 0, errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
@@ -314,35 +325,39 @@ void writeReal(Statement& s, YqscrsArguments& a, Status& errmes)
         const bool slice = s.ACTP[0] == 'S';
         Array<int32_t, 7> none;
         none.allocate({1, 1, 1, 1, 1, 1, 1});
-        return writeGams(s, a, "r", array7(values.data(), b.extents), none, b.extents, slice ? s.ARGSUB : s.ARGSET,
-                         errmes);
+        return writeGams(pass.layout, s, a, "r", array7(values.data(), b.extents), none, b.extents,
+                         slice ? s.ARGSUB : s.ARGSET, errmes);
     }
-    writeRealText(s, a, values, b, errmes);
+    writeRealText(pass.files, s, a, values, b, errmes);
 }
 
 // --- Integer coefficients ---------------------------------------------------------------------
 
 // Integer coefficients of three or more arguments: written whole as real numbers.
-void writeIntegerAsReals(Statement& s, YqscrsArguments& a, Status& errmes)
+void writeIntegerAsReals(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a,
+                         Status& errmes)
 {
     if (s.ACTP[0] != 's') return internalFault("E-Only simple write of int coeff of dim 3 plus allowed", errmes);
     zkto1(" !  [Writing values of this integer coefficient as %t.]", "real numbers", 0, errmes);
     if (errmes.failed()) return peret(kName);
     const TextView access = s.useHA ? TextView("har") : (s.unit == 0 ? TextView("ter") : TextView("txt"));
-    yqwcvv("yq", "cs", s.CSNO, access, s.useHA ? a.files.WRUN : s.unit, s.HEADER, s.LONGNAME, false, 1, a.LOGDET != 0,
+    yqwcvv(model, pass, "yq", "cs", s.CSNO, access, s.useHA ? a.files.WRUN : s.unit, s.HEADER, s.LONGNAME, false, 1, a.LOGDET != 0,
            a.POSTSIM2 || a.POSTSIM3, a.display, a.coefficientFill, errmes);
     if (errmes.failed()) peret(kName);
 }
 
 // The codomain element names of the mapping's values, one per entry of its first argument.
-bool mappingNames(const Statement& s, VecView<int32_t> values, int32_t first, TextArray& names, Status& errmes)
+bool mappingNames(const ModelLayout& layout, const Statement& s, VecView<int32_t> values, int32_t first,
+                  TextArray& names, Status& errmes)
 {
+    const Zvinc5Layout& sets = layout.zvinc5;
+    const TextArray& elements = layout.zvinc3.stel;
     const int32_t n = s.CNT[0];
     names.resize(12, std::max(n, 1));
-    const int32_t size = zvinc5::ssz(s.MAPCOD);
-    const int32_t start = zvinc5::elad(s.MAPCOD);
-    if (zvinc5::stelst(s.MAPCOD)[0] != 'k' || start < 1 || int64_t{start} + size - 1 > zvinc3::stel.count()) {
-        internalFault(("E-Unexpected STELST " + zvinc5::stelst(s.MAPCOD).str()).substr(0, 70), errmes);
+    const int32_t size = sets.ssz(s.MAPCOD);
+    const int32_t start = sets.elad(s.MAPCOD);
+    if (sets.stelst(s.MAPCOD)[0] != 'k' || start < 1 || int64_t{start} + size - 1 > elements.count()) {
+        internalFault(("E-Unexpected STELST " + sets.stelst(s.MAPCOD).str()).substr(0, 70), errmes);
         return false;
     }
     for (int32_t j = 1; j <= n; ++j) {
@@ -354,7 +369,7 @@ bool mappingNames(const Statement& s, VecView<int32_t> values, int32_t first, Te
             peretm(kName, errmes);
             return false;
         }
-        names(j) = zvinc3::stel(start + v - 1);
+        names(j) = elements(start + v - 1);
     }
     return true;
 }
@@ -362,10 +377,11 @@ bool mappingNames(const Statement& s, VecView<int32_t> values, int32_t first, Te
 // The position in `values` of the first entry of the slice (column-major, full extents).
 int32_t firstEntry(const Block& b) { return static_cast<int32_t>(blocks7::offsetOf(b.extents, b.starts) + 1); }
 
-void writeMappingNames(Statement& s, VecView<int32_t> values, const Block& b, Status& errmes)
+void writeMappingNames(const ModelLayout& layout, Statement& s, VecView<int32_t> values, const Block& b,
+                       Status& errmes)
 {
     TextArray names;
-    if (!mappingNames(s, values, firstEntry(b), names, errmes)) return;
+    if (!mappingNames(layout, s, values, firstEntry(b), names, errmes)) return;
     const int32_t n = s.CNT[0];
     if (s.useHA) {
         putcv(s.unit, s.HEADER, names, names.count(), 1, n, 12, s.LONGNAME, errmes);
@@ -378,7 +394,8 @@ void writeMappingNames(Statement& s, VecView<int32_t> values, const Block& b, St
     if (errmes.failed()) peret(kName);
 }
 
-void writeIntegerText(Statement& s, VecView<int32_t> values, const Block& b, Status& errmes)
+void writeIntegerText(const DataFileStatus& files, Statement& s, VecView<int32_t> values, const Block& b,
+                      Status& errmes)
 {
     const SetTableView tables = modelSetTables();
     FText<3> layout = s.TXOO;
@@ -386,7 +403,7 @@ void writeIntegerText(Statement& s, VecView<int32_t> values, const Block& b, Sta
     FText<70> longName;
     bool success = false;
     bool headerGiven = false;
-    rwi2tx("w", s.unit, layout, s.NARG, values, s.SEPLET[0], recordLength(s), b.extents[0], b.extents[1], b.starts[0],
+    rwi2tx("w", s.unit, layout, s.NARG, values, s.SEPLET[0], recordLength(files, s), b.extents[0], b.extents[1], b.starts[0],
            b.starts[1], b.counts[0], b.counts[1], false, true, textLabels(s, tables), false, success, headerGiven, header,
            longName, errmes);
     if (errmes.failed()) return peret(kName);
@@ -396,26 +413,27 @@ void writeIntegerText(Statement& s, VecView<int32_t> values, const Block& b, Sta
     }
 }
 
-void writeInteger(Statement& s, YqscrsArguments& a, Status& errmes)
+void writeInteger(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a, Status& errmes)
 {
     if (s.CSOW) return internalFault("E-Integers should be in memory", errmes);
     const bool gams = !s.useHA && s.FLTYPE[0] == 'g';
-    if (s.NARG >= 3 && !s.isDisplay && !gams) return writeIntegerAsReals(s, a, errmes);
+    if (s.NARG >= 3 && !s.isDisplay && !gams) return writeIntegerAsReals(model, pass, s, a, errmes);
+    const Zvinc4Record& memory = pass.coefficients.zvinc4;
     if (s.isMapping && s.ACTP[0] == 's' && !s.useHA && !gams) {
-        wrmptx(s.MAPKND[0] == 'c' ? "c" : "i", s.unit, s.MAPNAM, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), 0,
-               s.MAPDOM, s.MAPCOD, zvinc5::ssz, modelSetTables(), errmes);
+        wrmptx(s.MAPKND[0] == 'c' ? "c" : "i", s.unit, s.MAPNAM, vecView(memory.icmem.data(), memory.DICMEM), 0,
+               s.MAPDOM, s.MAPCOD, pass.layout.zvinc5.ssz, modelSetTables(), errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
-    if (zvinc4::DICMEM < 1) {
-        zkto2("\\n \\%\\% CSPOS=%i, DICMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, zvinc4::DICMEM, errmes);
+    if (memory.DICMEM < 1) {
+        zkto2("\\n \\%\\% CSPOS=%i, DICMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, memory.DICMEM, errmes);
         return internalFault("E-CSPOS out of range, ICMEM case", errmes);
     }
-    if (product(s.EXT) > zvinc4::DICMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
-    VecView<int32_t> values = vecView(zvinc4::icmem.data(), zvinc4::DICMEM);
+    if (product(s.EXT) > memory.DICMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    VecView<int32_t> values = vecView(memory.icmem.data(), memory.DICMEM);
     const Block b = blockOf(s);
     if (s.ACTP[0] == 'S') {
-        gatherIntegers(s, errmes);
+        gatherIntegers(pass, s, errmes);
         if (errmes.failed()) return;
         values = zkiwk::iwork;
     }
@@ -423,11 +441,11 @@ void writeInteger(Statement& s, YqscrsArguments& a, Status& errmes)
     if (gams) {
         Array<float, 7> none;
         none.allocate({1, 1, 1, 1, 1, 1, 1});
-        return writeGams(s, a, "i", none, array7(values.data(), b.extents), b.extents,
+        return writeGams(pass.layout, s, a, "i", none, array7(values.data(), b.extents), b.extents,
                          s.ACTP[0] == 'S' ? s.ARGSUB : s.ARGSET, errmes);
     }
-    if (s.isMapping && s.MAPKND[0] == 'c') return writeMappingNames(s, values, b, errmes);
-    if (!s.useHA) return writeIntegerText(s, values, b, errmes);
+    if (s.isMapping && s.MAPKND[0] == 'c') return writeMappingNames(pass.layout, s, values, b, errmes);
+    if (!s.useHA) return writeIntegerText(pass.files, s, values, b, errmes);
     const ArrayView<int32_t, 2> matrix(values.data(), {b.extents[0], b.extents[1]});
     putis(s.unit, s.HEADER, matrix, b.extents[0], b.extents[1], b.starts[0], b.starts[1], b.counts[0], b.counts[1],
           s.LONGNAME, errmes);
@@ -436,7 +454,7 @@ void writeInteger(Statement& s, YqscrsArguments& a, Status& errmes)
 
 // --- Sets ---------------------------------------------------------------------------------------
 
-void writeOneSet(Statement& s, YqscrsArguments& a, Status& errmes)
+void writeOneSet(const ModelLayout& layout, Statement& s, YqscrsArguments& a, Status& errmes)
 {
     const int32_t set = -s.CSNO;
     if (!s.useHA && s.FLTYPE[0] != 'g') {
@@ -446,23 +464,27 @@ void writeOneSet(Statement& s, YqscrsArguments& a, Status& errmes)
         if (errmes.failed()) return peret(kName);
     }
     const TextView form = s.useHA ? TextView("h") : (s.FLTYPE[0] == 'g' ? TextView("g") : TextView("t"));
-    yqwse(form, s.useHA ? a.files.WRUN : s.unit, set, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst, zvinc5::elad, zvinc3::stel,
+    const Zvinc5Layout& sets = layout.zvinc5;
+    yqwse(form, s.useHA ? a.files.WRUN : s.unit, set, sets.stnm, sets.ssz, sets.stelst, sets.elad, layout.zvinc3.stel,
           s.HEADER, s.LONGNAME, errmes);
     if (errmes.failed()) peret(kName);
 }
 
-void writeAllSets(Statement& s, YqscrsArguments& a, Status& errmes)
+void writeAllSets(const Zvinc5Description& model, const ModelLayout& layout, Statement& s, YqscrsArguments& a,
+                  Status& errmes)
 {
     if (!s.useHA || s.CSNO >= 0) return internalFault("E-Problem when CSTP=S", errmes);
     s.CSNO = 0;
-    yqwase("h", a.files.WRUN, a.KSITRY == 1 && a.LFIRST, a.POSTSIM3, zvinc5::NUMST, zvinc5::stnm, zvinc5::ssz, zvinc5::stelst,
-           zvinc5::elad, zvinc5::stlb, zvinc5::stelhd, zvinc5::stpostsim, zvinc3::stel, errmes);
+    const Zvinc5Layout& sets = layout.zvinc5;
+    yqwase("h", a.files.WRUN, a.KSITRY == 1 && a.LFIRST, a.POSTSIM3, sets.NUMST, sets.stnm, sets.ssz, sets.stelst,
+           sets.elad, model.stlb, model.stelhd, model.stpostsim, layout.zvinc3.stel, errmes);
     if (errmes.failed()) peret(kName);
 }
 
 }  // namespace
 
-void writeStatement(Statement& s, YqscrsArguments& a, Status& errmes)
+void writeStatement(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a,
+                    Status& errmes)
 {
     if (s.isDisplay) {
         s.useHA = false;
@@ -470,14 +492,14 @@ void writeStatement(Statement& s, YqscrsArguments& a, Status& errmes)
     }
     sliceGeometry(s, errmes);
     if (errmes.failed()) return;
-    if (s.isWrite && !chooseLongName(s, errmes)) return;
+    if (s.isWrite && !chooseLongName(model, pass, s, errmes)) return;
     const char type = s.CSTP[0];
     if (s.CSOW && !s.UPDMOD && (type == 'r' || type == 'i'))
         return internalFault("E-Expect UPDMOD,ISWR true but RD1ST false", errmes);
-    if (type == 'r') return writeReal(s, a, errmes);
-    if (type == 'i') return writeInteger(s, a, errmes);
-    if (type == 's') return writeOneSet(s, a, errmes);
-    writeAllSets(s, a, errmes);
+    if (type == 'r') return writeReal(pass, s, a, errmes);
+    if (type == 'i') return writeInteger(model, pass, s, a, errmes);
+    if (type == 's') return writeOneSet(pass.layout, s, a, errmes);
+    writeAllSets(model.zvinc5, pass.layout, s, a, errmes);
 }
 
 }  // namespace iostatement

@@ -17,7 +17,7 @@
 #include "model/executors/internal.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 #include "text/textdata.h"
 
 namespace {
@@ -51,13 +51,12 @@ void unableToWrite(const Object& o, Status& errmes)
 bool inRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
 // Argument sets, extents and size from the model tables; every entry checked before use.
-bool describe(Object& o, Status& errmes)
+bool describe(Object& o, const Zvinc1Description& model, const Zvinc5Layout& sets, Status& errmes)
 {
-    using namespace zvinc1;
     const int32_t n = o.number;
-    const int32_t count = o.variable ? vcnind(n) : csnind(n);
-    const int32_t first = o.variable ? vcstnp(n) : csstnp(n);
-    const Vec<int32_t>& list = o.variable ? vcstn : csstn;
+    const int32_t count = o.variable ? model.vcnind(n) : model.csnind(n);
+    const int32_t first = o.variable ? model.vcstnp(n) : model.csstnp(n);
+    const Vec<int32_t>& list = o.variable ? model.vcstn : model.csstn;
     if (!inRange(count, 0, 7) || (count > 0 && (first < 1 || first - 1 + count > list.size()))) {
         internalFault("E-Unexpected argument list", errmes);
         return false;
@@ -66,13 +65,13 @@ bool describe(Object& o, Status& errmes)
     int64_t size = 1;
     for (int32_t k = 0; k < count; ++k) {
         const int32_t set = list(first + k);
-        if (!inRange(set, 1, zvinc5::NUMST) || zvinc5::ssz(set) < 0) {
+        if (!inRange(set, 1, sets.NUMST) || sets.ssz(set) < 0) {
             internalFault("E-Unexpected argument set", errmes);
             return false;
         }
         o.sets[static_cast<std::size_t>(k)] = set;
-        o.extents[static_cast<std::size_t>(k)] = zvinc5::ssz(set);
-        size *= zvinc5::ssz(set);
+        o.extents[static_cast<std::size_t>(k)] = sets.ssz(set);
+        size *= sets.ssz(set);
         if (size > INT32_MAX) {
             internalFault("E-Unexpected argument set", errmes);
             return false;
@@ -84,9 +83,9 @@ bool describe(Object& o, Status& errmes)
 
 // The default long name of a variable: "name #label#", the closing "#" after the last
 // non-blank character, or in column 70 when the text reaches column 69.
-std::string variableLongName(const Object& o)
+std::string variableLongName(const Object& o, const Zvinc1Description& model)
 {
-    std::string text = (o.name15.trimmedStr() + " #" + zvinc1::vclb(o.number).str()).substr(0, 70);
+    std::string text = (o.name15.trimmedStr() + " #" + model.vclb(o.number).str()).substr(0, 70);
     text.erase(text.find_last_not_of(' ') + 1);
     if (text.size() >= 69) text.resize(69);
     return text + "#";
@@ -155,115 +154,137 @@ void display(const Object& o, const Destination& d, TextView type, std::vector<f
     if (errmes.failed()) peret(kName);
 }
 
+// Where the values come from: the model tables, coefficient memory and the simulation
+// results, as the caller's program (PRGTYP "yq" or "zv") reaches them; coefficient memory
+// made afresh takes `fill`.
+struct Source {
+    const ModelDescription& model;
+    PassTables& pass;
+    TextView PRGTYP;
+    const YqincfRecord& fill;
+};
+
 // Where the values of a real coefficient or a variable stand (for the model's pass, the
 // coefficient in the store when it holds them as ssctri would copy them, else a copy
 // brought into rcmem); nullptr with errmes set when they cannot be had. Not for an integer
 // coefficient.
-float* realsInPlace(const Object& o, TextView PRGTYP, const YqincfRecord& fill, Status& errmes)
+float* realsInPlace(const Object& o, const Source& from, Status& errmes)
 {
     const int32_t n = o.number;
     const int64_t last = int64_t{o.position} - 1 + o.SIZE;
+    CoefficientMemory& coefficients = from.pass.coefficients;
+    Zvinc4Record& memory = coefficients.zvinc4;
     if (o.variable) {
-        if (last > simres0::simres.size()) return internalFault("E-VCWKST out of range", errmes), nullptr;
-        return simres0::simres.data() + (o.position - 1);
+        Vec<float>& simres = coefficients.simres0.simres;
+        if (last > simres.size()) return internalFault("E-VCWKST out of range", errmes), nullptr;
+        return simres.data() + (o.position - 1);
     }
-    if (sameText(PRGTYP, "zv")) {
-        Vec<float>& memory = zvinc1::cspostsim(n)[0] == 'y' ? psimmod2::rcmemps : zvinc4::rcmem;
-        if (last > memory.size()) return internalFault("E-CSWKST out of range", errmes), nullptr;
-        return memory.data() + (o.position - 1);
+    if (sameText(from.PRGTYP, "zv")) {
+        Vec<float>& reals = from.model.zvinc1.cspostsim(n)[0] == 'y' ? coefficients.psimmod2.rcmemps : memory.rcmem;
+        if (last > reals.size()) return internalFault("E-CSWKST out of range", errmes), nullptr;
+        return reals.data() + (o.position - 1);
     }
-    const VecView<float> own = stores::realCoefficientStorage(zvinc5::MMNST, zvinc5::ssz, n, o.SIZE);
-    zvinc4::allrcm("?", own.size() > 0 ? 1 : std::max(1, o.SIZE), fill, errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", 1, fill, errmes);
+    const Zvinc5Layout& sets = from.pass.layout.zvinc5;
+    const VecView<float> own = stores::realCoefficientStorage(sets.MMNST, sets.ssz, n, o.SIZE);
+    zvinc4::allrcm("?", own.size() > 0 ? 1 : std::max(1, o.SIZE), from.fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", 1, from.fill, errmes);
     if (!errmes.failed() && own.size() > 0) return own.data();
     if (!errmes.failed())
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
-                        errmes);
+        vask_c3::ssctri(sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
     if (errmes.failed()) return peret(kName), nullptr;
-    return zvinc4::rcmem.data();
+    return memory.rcmem.data();
 }
 
-bool integerCoefficient(const Object& o) { return !o.variable && zvinc1::cstp(o.number)[0] == 'i'; }
+bool integerCoefficient(const Object& o, const Zvinc1Description& model)
+{
+    return !o.variable && model.cstp(o.number)[0] == 'i';
+}
 
 // The values as reals: a real coefficient, an integer one converted, or a variable.
-bool realValues(const Object& o, TextView PRGTYP, const YqincfRecord& fill, std::vector<float>& values, Status& errmes)
+bool realValues(const Object& o, const Source& from, std::vector<float>& values, Status& errmes)
 {
     values.assign(static_cast<std::size_t>(std::max(1, o.SIZE)), 0.0f);
-    if (!integerCoefficient(o)) {
-        const float* const from = realsInPlace(o, PRGTYP, fill, errmes);
-        if (from == nullptr) return false;
-        std::copy_n(from, o.SIZE, values.begin());
+    if (!integerCoefficient(o, from.model.zvinc1)) {
+        const float* const reals = realsInPlace(o, from, errmes);
+        if (reals == nullptr) return false;
+        std::copy_n(reals, o.SIZE, values.begin());
         return true;
     }
     const int32_t n = o.number;
-    if (sameText(PRGTYP, "zv")) {
+    CoefficientMemory& coefficients = from.pass.coefficients;
+    Zvinc4Record& memory = coefficients.zvinc4;
+    if (sameText(from.PRGTYP, "zv")) {
         const int64_t last = int64_t{o.position} - 1 + o.SIZE;
-        const Vec<int32_t>& memory = zvinc1::cspostsim(n)[0] == 'y' ? psimmod2::icmemps : zvinc4::icmem;
-        if (last > memory.size()) return internalFault("E-CSWKST out of range", errmes), false;
-        std::transform(memory.data() + (o.position - 1), memory.data() + last, values.begin(),
+        const Vec<int32_t>& integers =
+            from.model.zvinc1.cspostsim(n)[0] == 'y' ? coefficients.psimmod2.icmemps : memory.icmem;
+        if (last > integers.size()) return internalFault("E-CSWKST out of range", errmes), false;
+        std::transform(integers.data() + (o.position - 1), integers.data() + last, values.begin(),
                        [](int32_t v) { return static_cast<float>(v); });
         return true;
     }
-    zvinc4::allrcm("?", 1, fill, errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", std::max(1, o.SIZE), fill, errmes);
+    zvinc4::allrcm("?", 1, from.fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm("?", std::max(1, o.SIZE), from.fill, errmes);
+    const Zvinc5Layout& sets = from.pass.layout.zvinc5;
     if (!errmes.failed())
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
-                        errmes);
+        vask_c3::ssctri(sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
     if (errmes.failed()) return peret(kName), false;
-    std::transform(zvinc4::icmem.data(), zvinc4::icmem.data() + o.SIZE, values.begin(),
+    std::transform(memory.icmem.data(), memory.icmem.data() + o.SIZE, values.begin(),
                    [](int32_t v) { return static_cast<float>(v); });
     return true;
 }
 
-void writeReals(const Object& o, TextView PRGTYP, const YqincfRecord& fill, const Destination& d, TextView header,
-                TextView longName, bool heading, Status& errmes)
+void writeReals(const Object& o, const Source& from, const Destination& d, TextView header, TextView longName,
+                bool heading, Status& errmes)
 {
     if (d.kind == 'h') {
         // Written from where the values stand: a copy of the largest coefficient would be
         // one more array of its size alive at once.
         std::vector<float> values;
-        float* from = nullptr;
-        if (o.SIZE >= 1 && !integerCoefficient(o)) from = realsInPlace(o, PRGTYP, fill, errmes);
-        else if (realValues(o, PRGTYP, fill, values, errmes)) from = values.data();
-        if (from == nullptr) return;
+        float* reals = nullptr;
+        if (o.SIZE >= 1 && !integerCoefficient(o, from.model.zvinc1)) reals = realsInPlace(o, from, errmes);
+        else if (realValues(o, from, values, errmes)) reals = values.data();
+        if (reals == nullptr) return;
         int32_t mmrlr = 8000;
         zkbnf1("mmrlr", mmrlr, errmes);
         if (!errmes.failed())
-            putLabelled(d.unit, header, array7(from, o.extents), o.extents, {1, 1, 1, 1, 1, 1, 1}, o.extents,
-                        o.NDIM, o.name12, o.sets, {}, longName, mmrlr, d.report, errmes);
+            putLabelled(from.pass.layout, d.unit, header, array7(reals, o.extents), o.extents, {1, 1, 1, 1, 1, 1, 1},
+                        o.extents, o.NDIM, o.name12, o.sets, {}, longName, mmrlr, d.report, errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
     std::vector<float> values;
-    if (!realValues(o, PRGTYP, fill, values, errmes)) return;
+    if (!realValues(o, from, values, errmes)) return;
     if (d.kind == 't') return writeRealText(o, d, heading, values, errmes);
     std::vector<int32_t> none(1);
     display(o, d, "r", values, none, errmes);
 }
 
-void writeIntegers(const Object& o, TextView PRGTYP, const YqincfRecord& fill, const Destination& d, TextView header,
-                   TextView longName, Status& errmes)
+void writeIntegers(const Object& o, const Source& from, const Destination& d, TextView header, TextView longName,
+                   Status& errmes)
 {
+    const Zvinc1Description& model = from.model.zvinc1;
     const int32_t n = o.number;
     if (o.NDIM > 2 && d.kind != 'd') {
         zkto1(" Can only write integer coefficients upto 2 dimensions - this coefficient has %i.", " ", o.NDIM, errmes);
         if (errmes.failed()) return peret(kName);
         return unableToWrite(o, errmes);
     }
-    if (zvinc1::csow(n) != 0) return internalFault("E-Integers should be in memory", errmes);
+    if (model.csow(n) != 0) return internalFault("E-Integers should be in memory", errmes);
     std::vector<int32_t> values(static_cast<std::size_t>(std::max(1, o.SIZE)));
-    if (sameText(PRGTYP, "zv")) {
-        const Vec<int32_t>& memory = zvinc1::cspostsim(n)[0] == 'y' ? psimmod2::icmemps : zvinc4::icmem;
-        if (int64_t{o.position} - 1 + o.SIZE > memory.size()) return internalFault("E-CSWKST out of range", errmes);
-        std::copy_n(memory.data() + (o.position - 1), o.SIZE, values.begin());
+    CoefficientMemory& coefficients = from.pass.coefficients;
+    Zvinc4Record& memory = coefficients.zvinc4;
+    if (sameText(from.PRGTYP, "zv")) {
+        const Vec<int32_t>& integers = model.cspostsim(n)[0] == 'y' ? coefficients.psimmod2.icmemps : memory.icmem;
+        if (int64_t{o.position} - 1 + o.SIZE > integers.size()) return internalFault("E-CSWKST out of range", errmes);
+        std::copy_n(integers.data() + (o.position - 1), o.SIZE, values.begin());
     } else {
-        zvinc4::allicm("?", std::max(1, o.SIZE), fill, errmes);
-        if (!errmes.failed()) zvinc4::allrcm("?", 1, fill, errmes);
+        zvinc4::allicm("?", std::max(1, o.SIZE), from.fill, errmes);
+        if (!errmes.failed()) zvinc4::allrcm("?", 1, from.fill, errmes);
+        const Zvinc5Layout& sets = from.pass.layout.zvinc5;
         if (!errmes.failed())
-            vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM,
-                            zvinc4::icmem, errmes);
+            vask_c3::ssctri(sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
         if (errmes.failed()) return peret(kName);
-        std::copy_n(zvinc4::icmem.data(), o.SIZE, values.begin());
+        std::copy_n(memory.icmem.data(), o.SIZE, values.begin());
     }
     const int32_t rows = o.extents[0], columns = o.extents[1];
     const ArrayView<int32_t, 2> matrix(values.data(), {std::max(rows, 1), std::max(columns, 1)});
@@ -302,42 +323,47 @@ void writeIntegers(const Object& o, TextView PRGTYP, const YqincfRecord& fill, c
 
 }  // namespace
 
-void putLabelled(int32_t unit, TextView header, ArrayView<float, 7> array, const Dims7& declared, const Dims7& start,
-                 const Dims7& extents, int32_t NARG, TextView name, const std::array<int32_t, 7>& sets,
-                 const std::array<int32_t, 7>& fixed, TextView longName, int32_t limit, bool echo, Status& errmes)
+void putLabelled(const ModelLayout& layout, int32_t unit, TextView header, ArrayView<float, 7> array,
+                 const Dims7& declared, const Dims7& start, const Dims7& extents, int32_t NARG, TextView name,
+                 const std::array<int32_t, 7>& sets, const std::array<int32_t, 7>& fixed, TextView longName,
+                 int32_t limit, bool echo, Status& errmes)
 {
+    const Zvinc5Layout& setTables = layout.zvinc5;
+    const TextArray& elements = layout.zvinc3.stel;
     TextArray setNames(12, 7), letters(1, 7);
     std::array<int32_t, 7> positions{}, first{};
     const int32_t n = std::clamp(NARG, 0, 7);
     for (int32_t k = 0; k < n; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
         const int32_t set = sets[i];
-        setNames(k + 1) = zvinc5::stnm(set);
-        letters(k + 1) = fixed[i] >= 1 ? TextView("e") : zvinc5::stelst(set);
+        setNames(k + 1) = setTables.stnm(set);
+        letters(k + 1) = fixed[i] >= 1 ? TextView("e") : setTables.stelst(set);
         positions[i] = std::max(fixed[i], 0);
-        first[i] = zvinc5::elad(set) + std::max(fixed[i] - 1, 0);
+        first[i] = setTables.elad(set) + std::max(fixed[i] - 1, 0);
     }
     put7re(unit, header, array, declared, start, extents, true, true, n, name, true, 7, setNames, letters,
-           vecView(positions.data(), 7), vecView(first.data(), 7), zvinc3::stel.count(), zvinc3::stel, longName, limit,
-           echo, errmes);
+           vecView(positions.data(), 7), vecView(first.data(), 7), elements.count(), elements, longName, limit, echo,
+           errmes);
 }
 
-void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, int32_t unit, TextView header,
-            TextView longName, bool textHeading, int32_t integerFlag, bool report, bool laterPostsimPass,
-            const DisplaySettings& display, const YqincfRecord& fill, Status& errmes)
+void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, TextView CSVCTP, int32_t number,
+            TextView WriteTo, int32_t unit, TextView header, TextView longName, bool textHeading, int32_t integerFlag,
+            bool report, bool laterPostsimPass, const DisplaySettings& display, const YqincfRecord& fill,
+            Status& errmes)
 {
+    const Zvinc1Description& objects = model.zvinc1;
     Object o;
     o.number = number;
     if (sameText(CSVCTP, "cs")) {
-        if (!inRange(number, 1, zvinc1::NUMCS)) return internalFault("E - csno out of range", errmes);
-        o.name12 = zvinc1::csnam(number);
+        if (!inRange(number, 1, objects.NUMCS)) return internalFault("E - csno out of range", errmes);
+        o.name12 = objects.csnam(number);
         o.name15 = o.name12.view();
     } else if (sameText(CSVCTP, "vc")) {
-        if (!inRange(number, 1, zvinc1::NUMVC)) return internalFault("E - vcno out of range", errmes);
+        if (!inRange(number, 1, objects.NUMVC)) return internalFault("E - vcno out of range", errmes);
         o.variable = true;
-        o.name15 = zvinc1::vcnam(number);
+        o.name15 = objects.vcnam(number);
         o.name12 = o.name15.sub(1, 12);
-        const char status = zvinc1::vcstat(number)[0];
+        const char status = objects.vcstat(number)[0];
         if (status != 'c' && status != 'b') {
             zkto2(" Variable %t number %i is not in condensed model", "\\x", o.name15, " ", number, 0, errmes);
             if (errmes.failed()) return peret(kName);
@@ -369,9 +395,9 @@ void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, 
         errmes = ("E-Invalid WriteTo value:" + WriteTo.str()).substr(0, 70);
         return peretm(kName, errmes);
     }
-    if (!describe(o, errmes)) return;
+    if (!describe(o, objects, pass.layout.zvinc5, errmes)) return;
     if (!o.variable && sameText(PRGTYP, "zv")) {
-        o.position = zvinc1::cswkst(number);
+        o.position = pass.layout.zvinc1.cswkst(number);
         if (o.position < 1) {
             zkto(" CSWKST not set up", errmes);
             if (errmes.failed()) return peret(kName);
@@ -379,7 +405,7 @@ void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, 
         }
     } else if (o.variable) {
         // The variable's values follow its start in the simulation results.
-        o.position = zvinc1::vcwkst(number);
+        o.position = pass.layout.zvinc1.vcwkst(number);
         if (o.position < 1) {
             zkto(" VCWKST not set up", errmes);
             if (errmes.failed()) return peret(kName);
@@ -387,9 +413,10 @@ void yqwcvv(TextView PRGTYP, TextView CSVCTP, int32_t number, TextView WriteTo, 
         }
     }
     std::string name;
-    if (isBlank(longName)) name = o.variable ? variableLongName(o) : o.name12.str();
+    if (isBlank(longName)) name = o.variable ? variableLongName(o, objects) : o.name12.str();
     else if (!sameText(longName, "%none%")) name = longName.str();
-    const bool integers = !o.variable && zvinc1::cstp(number)[0] == 'i' && integerFlag == 0;
-    if (integers) writeIntegers(o, PRGTYP, fill, d, header, TextView(name.empty() ? std::string(" ") : name), errmes);
-    else writeReals(o, PRGTYP, fill, d, header, TextView(name.empty() ? std::string(" ") : name), textHeading, errmes);
+    const bool integers = !o.variable && objects.cstp(number)[0] == 'i' && integerFlag == 0;
+    const Source from{model, pass, PRGTYP, fill};
+    if (integers) writeIntegers(o, from, d, header, TextView(name.empty() ? std::string(" ") : name), errmes);
+    else writeReals(o, from, d, header, TextView(name.empty() ? std::string(" ") : name), textHeading, errmes);
 }
