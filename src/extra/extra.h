@@ -34,8 +34,7 @@ void tbsmis(int32_t A, int32_t B, TextListView skipped, int32_t declared, int32_
 void tbsmns(int32_t A, int32_t& depth, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
             VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
             bool& found, Status& errmes);
-// The letters tbsmis skips by: the post-simulation letters of the subset table when
-// post-simulation relations are left out, else none.
+// The letters tbsmis skips by: the subset table's post-simulation letters when `skip`.
 inline TextListView skippedRelations(bool skip, const ModelDescription& model)
 {
     return skip ? TextListView(model.zvinc5.sspostsim) : TextListView();
@@ -335,8 +334,8 @@ struct ExtraRun {
     bool XTRAST = false;    // an action was recorded
     int32_t displays = 0;   // xdisplay statements accepted
 };
-// Parses, adds and records every extra statement of the stored Command file, adding their
-// files, sets, subset relations and groups to `model` and `pass`.
+// Parses, adds and records every extra statement of the stored Command file.
+// Their files, sets, subset relations and groups go into `model` and `pass`.
 void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUnit, ModelDescription& model,
             PassTables& pass, Status& errmes);
 // The rest of an "xpostsim" statement: ( BEGIN|END ) ;
