@@ -76,7 +76,7 @@ bool argumentRange(const ArgumentList& args, int32_t k, int32_t R, TextView vari
     bool isSubset = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(code, R, false, NUMSS, NUMSS, ssltsn, ssbgsn, isSubset, length, kChainCapacity, "MSSDEC in CLCMPA", 0,
+    tbsmis(code, R, {}, NUMSS, NUMSS, ssltsn, ssbgsn, isSubset, length, kChainCapacity, "MSSDEC in CLCMPA", 0,
            vecView(chain, kChainCapacity), errmes);
     if (errmes.failed()) return false;
     if (!isSubset) {

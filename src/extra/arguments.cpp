@@ -9,7 +9,6 @@
 
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -44,25 +43,28 @@ void semantic(int32_t position, const Statement& st, TextView t1, Status& errmes
 
 int32_t declaredCount(const ArgumentParse& p)
 {
-    return p.which == 'c' ? zvinc1::csnind(p.object) : zvinc1::vcnind(p.object);
+    const Zvinc1Description& objects = p.st.model.zvinc1;
+    return p.which == 'c' ? objects.csnind(p.object) : objects.vcnind(p.object);
 }
 
 // The set the object was declared over at argument k; 0 when none.
 int32_t expectedSet(const ArgumentParse& p)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& objects = p.st.model.zvinc1;
     if (p.object <= 0 || p.k > declaredCount(p)) return 0;
-    return p.which == 'c' ? csstn(csstnp(p.object) + p.k - 1) : vcstn(vcstnp(p.object) + p.k - 1);
+    return p.which == 'c' ? objects.csstn(objects.csstnp(p.object) + p.k - 1)
+                          : objects.vcstn(objects.vcstnp(p.object) + p.k - 1);
 }
 
-bool isSubsetOf(int32_t small, int32_t big, Status& errmes)
+bool isSubsetOf(const Statement& st, int32_t small, int32_t big, Status& errmes)
 {
+    const Zvinc5Layout& sets = st.pass.layout.zvinc5;
     bool subset = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(small, big, tbsdc2.POSTSIM2[0] == 'n', zvinc5::NUMSS, zvinc5::NUMSS, zvinc5::ssltsn, zvinc5::ssbgsn,
-           subset, length, kChainCapacity, "MSSDEC declared locally in TBSGA", 0, vecView(chain, kChainCapacity),
-           errmes);
+    tbsmis(small, big, skippedRelations(tbsdc2.POSTSIM2[0] == 'n', st.model), sets.NUMSS, sets.NUMSS, sets.ssltsn,
+           sets.ssbgsn, subset, length, kChainCapacity, "MSSDEC declared locally in TBSGA", 0,
+           vecView(chain, kChainCapacity), errmes);
     return subset;
 }
 
@@ -88,13 +90,13 @@ void indexArgument(const Token& token, ArgumentParse& p, Status& errmes)
     }
     const int32_t expected = expectedSet(p);
     if (errmes.failed() || p.argumentSet <= 0 || expected == 0) return;
-    if (!isSubsetOf(p.argumentSet, expected, errmes)) {
+    if (!isSubsetOf(p.st, p.argumentSet, expected, errmes)) {
         if (!errmes.failed())
             semantic(token.position, p.st, " Expected index to range over (a subset of) '%t'.", "\\x",
-                     zvinc5::stnm(expected), " ", 0, 0, errmes);
+                     p.st.pass.layout.zvinc5.stnm(expected), " ", 0, 0, errmes);
         return;
     }
-    if (tbsdl.STMTOK && p.fullSets && !isSubsetOf(expected, p.argumentSet, errmes)) p.fullSets = false;
+    if (tbsdl.STMTOK && p.fullSets && !isSubsetOf(p.st, expected, p.argumentSet, errmes)) p.fullSets = false;
 }
 
 // The tokens of argument k: "el" and "st", or the index with its offset.
@@ -127,7 +129,7 @@ void offsetSize(const Token& token, ArgumentParse& p, Status& errmes)
     p.offset = p.negative ? -value : value;
     // Both sets intertemporal: the range check of offsets has no place here, since the
     // offset has already been refused above.
-    if (p.offset != 0 && p.argumentSet > 0 && zvinc5::sttp(p.argumentSet)[0] == 'n')
+    if (p.offset != 0 && p.argumentSet > 0 && p.st.pass.layout.zvinc5.sttp(p.argumentSet)[0] == 'n')
         semantic(token.position, p.st, " Index offsets only allowed for indices ranging over", " an intertemporal set.",
                  " ", " ", 0, 0, errmes);
 }

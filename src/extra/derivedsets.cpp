@@ -13,7 +13,6 @@
 #include "model/executors/executors.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
-#include "tables/modeltables.h"
 
 namespace xset {
 
@@ -30,24 +29,23 @@ constexpr int32_t kRanked = -210;
 
 constexpr int32_t kChainCapacity = 30;
 
-bool fixedNames(int32_t set) { return zvinc5::stelst(set)[0] == 'f'; }
-bool unknownNames(int32_t set) { return zvinc5::stelst(set)[0] == 'u'; }
-bool intertemporal(int32_t set) { return zvinc5::sttp(set)[0] == 'i'; }
+bool fixedNames(const Parser& p, int32_t set) { return p.sets.stelst(set)[0] == 'f'; }
+bool unknownNames(const Parser& p, int32_t set) { return p.sets.stelst(set)[0] == 'u'; }
+bool intertemporal(const Parser& p, int32_t set) { return p.sets.sttp(set)[0] == 'i'; }
 
 // One subset relation small ⊆ big with its statement group.
 void addRelation(Parser& p, int32_t small, int32_t big, Status& errmes)
 {
-    using namespace zvinc5;
-    incpar(NUMIG + 1, MMNIG, "MMNIG", errmes);
-    if (!errmes.failed()) incpar(NUMSS + 1, MMNSS, "MMNSS", errmes);
+    incpar(p.declared.NUMIG + 1, p.declared.MMNIG, "MMNIG", errmes);
+    if (!errmes.failed()) incpar(p.sets.NUMSS + 1, p.sets.MMNSS, "MMNSS", errmes);
     if (errmes.failed()) return;
-    igtp(++NUMIG) = "ss";
-    ++NUMSS;
-    ssltsn(NUMSS) = small;
-    ssbgsn(NUMSS) = big;
-    ssenfn(NUMSS) = 0;
-    ssenhd(NUMSS).blank();
-    p.r.lastSubset = NUMSS;
+    p.declared.igtp(++p.declared.NUMIG) = "ss";
+    ++p.sets.NUMSS;
+    p.sets.ssltsn(p.sets.NUMSS) = small;
+    p.sets.ssbgsn(p.sets.NUMSS) = big;
+    p.declared.ssenfn(p.sets.NUMSS) = 0;
+    p.declared.ssenhd(p.sets.NUMSS).blank();
+    p.r.lastSubset = p.sets.NUMSS;
 }
 
 void addBothWays(Parser& p, int32_t other, Status& errmes)
@@ -57,17 +55,17 @@ void addBothWays(Parser& p, int32_t other, Status& errmes)
 }
 
 // The i-th element name of `set`.
-void nameOf(int32_t set, int32_t i, FText<12>& name, Status& errmes)
+void nameOf(const Parser& p, int32_t set, int32_t i, FText<12>& name, Status& errmes)
 {
-    tbsgel(zvinc5::elad(set) + i - 1, name, errmes);
+    tbsgel(p.st.pass.layout.zvinc3, p.sets.elad(set) + i - 1, name, errmes);
 }
 
 // The first name of `set` equal to `name` without regard to case; 0 when none.
-int32_t findName(int32_t set, TextView name, Status& errmes)
+int32_t findName(const Parser& p, int32_t set, TextView name, Status& errmes)
 {
     FText<12> candidate;
-    for (int32_t i = 1; i <= zvinc5::szub(set); ++i) {
-        nameOf(set, i, candidate, errmes);
+    for (int32_t i = 1; i <= p.sets.szub(set); ++i) {
+        nameOf(p, set, i, candidate, errmes);
         if (errmes.failed()) return 0;
         bool equal = false;
         iccheq(candidate, name, equal);
@@ -80,16 +78,19 @@ int32_t findName(int32_t set, TextView name, Status& errmes)
 struct Appender {
     Parser& p;
     int32_t count = 0;
-    void add(TextView name, Status& errmes) { tbspel(yqtpei.TPSTEL + ++count, name, errmes); }
+    void add(TextView name, Status& errmes)
+    {
+        tbspel(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + ++count, name, errmes);
+    }
 };
 
 // Calls visit(name) for each element name of `set` in order, until a fault.
 template <class Visit>
-void eachName(int32_t set, Status& errmes, Visit visit)
+void eachName(const Parser& p, int32_t set, Status& errmes, Visit visit)
 {
     FText<12> name;
-    for (int32_t i = 1; i <= zvinc5::szub(set) && !errmes.failed(); ++i) {
-        nameOf(set, i, name, errmes);
+    for (int32_t i = 1; i <= p.sets.szub(set) && !errmes.failed(); ++i) {
+        nameOf(p, set, i, name, errmes);
         if (!errmes.failed()) visit(name);
     }
 }
@@ -97,60 +98,59 @@ void eachName(int32_t set, Status& errmes, Visit visit)
 void copyNames(Parser& p, Status& errmes)
 {
     Appender out{p};
-    eachName(p.s2, errmes, [&](TextView name) { out.add(name, errmes); });
+    eachName(p, p.s2, errmes, [&](TextView name) { out.add(name, errmes); });
 }
 
 void unionNames(const Token& token, Parser& p, Status& errmes)
 {
     Appender out{p};
-    eachName(p.s2, errmes, [&](TextView name) { out.add(name, errmes); });
-    eachName(p.s3, errmes, [&](TextView name) {
-        const int32_t at = findName(p.s2, name, errmes);
+    eachName(p, p.s2, errmes, [&](TextView name) { out.add(name, errmes); });
+    eachName(p, p.s3, errmes, [&](TextView name) {
+        const int32_t at = findName(p, p.s2, name, errmes);
         if (errmes.failed()) return;
         if (at == 0) out.add(name, errmes);
         else if (p.code == kDisjointUnion)
             report('m', token.position, p, " Union is not disjoint since element \"%t\"",
                    "\\n   is in both of the sets whose union is %t.", "\\x", name, "being formed", " ", 0, 0, errmes);
     });
-    zvinc5::szub(p.set) = out.count;
+    p.sets.szub(p.set) = out.count;
 }
 
 void intersectionNames(Parser& p, Status& errmes)
 {
     Appender out{p};
-    eachName(p.s2, errmes, [&](TextView name) {
-        const int32_t at = findName(p.s3, name, errmes);
+    eachName(p, p.s2, errmes, [&](TextView name) {
+        const int32_t at = findName(p, p.s3, name, errmes);
         if (errmes.failed() || at == 0) return;
         FText<12> spelling;
-        nameOf(p.s3, at, spelling, errmes);
+        nameOf(p, p.s3, at, spelling, errmes);
         if (!errmes.failed()) out.add(spelling, errmes);
     });
-    zvinc5::szub(p.set) = out.count;
+    p.sets.szub(p.set) = out.count;
 }
 
 void complementNames(Parser& p, Status& errmes)
 {
     Appender out{p};
-    eachName(p.s2, errmes, [&](TextView name) {
-        const int32_t at = findName(p.s3, name, errmes);
+    eachName(p, p.s2, errmes, [&](TextView name) {
+        const int32_t at = findName(p, p.s3, name, errmes);
         if (!errmes.failed() && at == 0) out.add(name, errmes);
     });
-    if (!errmes.failed()) tsteqi(out.count, zvinc5::szub(p.set), "E 1 640", errmes);
+    if (!errmes.failed()) tsteqi(out.count, p.sets.szub(p.set), "E 1 640", errmes);
 }
 
 // The names of a product of two sets with fixed names, each pair's name made by yqelpr.
 void productNames(const Token& token, Parser& p, Status& errmes)
 {
-    using namespace zvinc5;
-    tbsroom(yqtpei.TPSTEL + szub(p.set), errmes);
+    tbsroom(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + p.sets.szub(p.set), errmes);
     if (errmes.failed()) return;
     bool ok = true;
     FText<12> first;
     FText<12> second;
     int32_t i = 0;
     int32_t j = 0;
-    yqelpr(modelTables.pass.layout.zvinc3, units1.ELTUN, stnm(p.s2), stnm(p.s3), stnm(p.set), elad(p.s2), elad(p.s3),
-           yqtpei.TPSTEL + 1, szub(p.s2), szub(p.s3), ok, first, second, i, j, errmes);
+    yqelpr(p.st.pass.layout.zvinc3, units1.ELTUN, p.sets.stnm(p.s2), p.sets.stnm(p.s3), p.sets.stnm(p.set),
+           p.sets.elad(p.s2), p.sets.elad(p.s3), p.st.pass.yqtpei.TPSTEL + 1, p.sets.szub(p.s2), p.sets.szub(p.s3), ok, first, second, i, j, errmes);
     if (errmes.failed() || ok) return;
     report('m', token.position, p, " Unable to allocate names for elements of Set product.",
            "\\n [Problem occurs with element \"%t\" (number %i) of first",
@@ -160,14 +160,13 @@ void productNames(const Token& token, Parser& p, Status& errmes)
 // The type of a set formed from s2 and s3: s2's when the two agree, else "u".
 void combinedType(Parser& p)
 {
-    zvinc5::sttp(p.set) = intertemporal(p.s2) == intertemporal(p.s3) ? zvinc5::sttp(p.s2) : TextView("u");
+    p.sets.sttp(p.set) = intertemporal(p, p.s2) == intertemporal(p, p.s3) ? p.sets.sttp(p.s2) : TextView("u");
 }
 
 void setEquality(const Token& token, Parser& p, Status& errmes)
 {
-    using namespace zvinc5;
-    if (p.s2 > 0 && intertemporal(p.s2)) {
-        if (p.explicitQualifier && intertemporal(p.set))
+    if (p.s2 > 0 && intertemporal(p, p.s2)) {
+        if (p.explicitQualifier && intertemporal(p, p.set))
             report('m', token.position, p, " Set statments of the form %t",
                    "\\n   where set2 is an intertemporal set are not allowed.", "\\x",
                    "\"SET (INTERTEMPORAL) set1 = set2 ;\"", " ", " ", 0, 0, errmes);
@@ -176,21 +175,21 @@ void setEquality(const Token& token, Parser& p, Status& errmes)
                    "\\n  of the form \"set1 = set2 ;\" when an explicit qualifier",
                    "\\n   \"(INTERTEMPORAL)\" or \"(NON_INTETEMPORAL)\" is included.", " ", " ", " ", 0, 0, errmes);
     }
-    if (!errmes.failed() && p.s2 > 0 && unknownNames(p.s2))
+    if (!errmes.failed() && p.s2 > 0 && unknownNames(p, p.s2))
         report('m', token.position, p, " Sets in set equality statements must have %t",
-               "\\n   But this set '%t' has unknown elements.", "\\x", "element names.", stnm(p.s2), " ", 0, 0,
+               "\\n   But this set '%t' has unknown elements.", "\\x", "element names.", p.sets.stnm(p.s2), " ", 0, 0,
                errmes);
     if (errmes.failed()) return;
     if (p.ok()) {
         p.r.sizeKind = '?';
-        szub(p.set) = szub(p.s2);
-        stelst(p.set) = fixedNames(p.s2) ? "f" : "=";
-        if (fixedNames(p.s2)) copyNames(p, errmes);
+        p.sets.szub(p.set) = p.sets.szub(p.s2);
+        p.sets.stelst(p.set) = fixedNames(p, p.s2) ? "f" : "=";
+        if (fixedNames(p, p.s2)) copyNames(p, errmes);
         if (errmes.failed()) return;
         p.r.firstCode = p.r.secondCode = kEquality;
         p.r.firstInteger = p.r.secondInteger = p.s2;
         p.r.operation = '=';
-        if (sttp(p.set)[0] == sttp(p.s2)[0]) {
+        if (p.sets.sttp(p.set)[0] == p.sets.sttp(p.s2)[0]) {
             p.r.subsetKind = 'e';
             addBothWays(p, p.s2, errmes);
             if (errmes.failed()) return;
@@ -203,14 +202,14 @@ void setEquality(const Token& token, Parser& p, Status& errmes)
 void operandChecks(const Token& token, Parser& p, Status& errmes)
 {
     if (p.s2 <= 0) return;
-    if (p.code != kProduct && unknownNames(p.s2))
+    if (p.code != kProduct && unknownNames(p, p.s2))
         report('m', token.position, p, " Sets in set %t \\n    statements must %t",
                "\\n   But the earlier set \"%t\" has unknown elements.", "\\x",
-               "union/intersect/prod/complement/ranked ", "have element names.", zvinc5::stnm(p.s2), 0, 0, errmes);
-    if (!errmes.failed() && intertemporal(p.s2))
+               "union/intersect/prod/complement/ranked ", "have element names.", p.sets.stnm(p.s2), 0, 0, errmes);
+    if (!errmes.failed() && intertemporal(p, p.s2))
         semantic(token, p, " Intertemporal sets are not allowed in SET",
                  "\\n   union/interesct/prod/complement/ranked statements.", errmes);
-    if (!errmes.failed() && p.explicitQualifier && intertemporal(p.set))
+    if (!errmes.failed() && p.explicitQualifier && intertemporal(p, p.set))
         semantic(token, p, " The set qualifier \"(INTERTEMPORAL)\" is not allowed in SET",
                  "\\n   union/interesct/prod/complement/ranked statements.", errmes);
 }
@@ -231,7 +230,7 @@ bool operation(const Token& token, Parser& p, Status& errmes)
 
 void secondOperandChecks(const Token& token, Parser& p, Status& errmes)
 {
-    if (p.code != kProduct && intertemporal(p.s3))
+    if (p.code != kProduct && intertemporal(p, p.s3))
         semantic(token, p, " Intertemporal sets are not allowed in SET statements",
                  "\\n  of the form \"set1 = set2 -/UNION/INTERSECT set3\".", errmes);
     if (errmes.failed()) return;
@@ -239,57 +238,56 @@ void secondOperandChecks(const Token& token, Parser& p, Status& errmes)
         bool subset = false;
         int32_t length = 0;
         int32_t chain[kChainCapacity] = {};
-        tbsmis(p.s3, p.s2, tbsdc2.POSTSIM[0] == 'n', zvinc5::NUMSS, zvinc5::NUMSS, zvinc5::ssltsn, zvinc5::ssbgsn,
-               subset, length, kChainCapacity, "MSSDEC declared locally in TBSST", 0, vecView(chain, kChainCapacity),
-               errmes);
+        tbsmis(p.s3, p.s2, skippedRelations(tbsdc2.POSTSIM[0] == 'n', p.st.model), p.sets.NUMSS, p.sets.NUMSS,
+               p.sets.ssltsn, p.sets.ssbgsn, subset, length, kChainCapacity, "MSSDEC declared locally in TBSST", 0,
+               vecView(chain, kChainCapacity), errmes);
         if (!errmes.failed() && !subset)
-            report('m', token.position, p, " Set '%t' is not a subset of set '%t'.", "\\x", "\\x",
-                   zvinc5::stnm(p.s3), zvinc5::stnm(p.s2), " ", 0, 0, errmes);
+            report('m', token.position, p, " Set '%t' is not a subset of set '%t'.", "\\x", "\\x", p.sets.stnm(p.s3),
+                   p.sets.stnm(p.s2), " ", 0, 0, errmes);
     }
     if (!errmes.failed() && (p.code == kUnion || p.code == kDisjointUnion || p.code == kIntersection) &&
-        unknownNames(p.s3))
+        unknownNames(p, p.s3))
         report('m', token.position, p, " Sets in set union/intersect statements must have %t",
-               "\\n   But this set '%t' has unknown elements.", "\\x", "element names.", zvinc5::stnm(p.s3), " ", 0,
-               0, errmes);
+               "\\n   But this set '%t' has unknown elements.", "\\x", "element names.", p.sets.stnm(p.s3), " ", 0, 0,
+               errmes);
 }
 
 // The new set's size, element status and names from s2 and s3.
 void formSet(const Token& token, Parser& p, Status& errmes)
 {
-    using namespace zvinc5;
-    const bool bothFixed = fixedNames(p.s2) && fixedNames(p.s3);
-    const int32_t n2 = szub(p.s2);
-    const int32_t n3 = szub(p.s3);
+    const bool bothFixed = fixedNames(p, p.s2) && fixedNames(p, p.s3);
+    const int32_t n2 = p.sets.szub(p.s2);
+    const int32_t n3 = p.sets.szub(p.s3);
     combinedType(p);
     switch (p.code) {
     case kUnion:
     case kDisjointUnion:
         p.r.sizeKind = 'U';
-        szub(p.set) = n2 + n3;
-        stelst(p.set) = bothFixed ? "f" : "U";
+        p.sets.szub(p.set) = n2 + n3;
+        p.sets.stelst(p.set) = bothFixed ? "f" : "U";
         if (bothFixed) unionNames(token, p, errmes);
         return;
     case kIntersection:
         p.r.sizeKind = 'I';
-        szub(p.set) = std::min(n2, n3);
-        stelst(p.set) = bothFixed ? "f" : "I";
+        p.sets.szub(p.set) = std::min(n2, n3);
+        p.sets.stelst(p.set) = bothFixed ? "f" : "I";
         if (bothFixed) intersectionNames(p, errmes);
         return;
     case kComplement:
         p.r.sizeKind = 'C';
-        szub(p.set) = bothFixed ? n2 - n3 : n2;
-        stelst(p.set) = bothFixed ? "f" : (unknownNames(p.s2) || unknownNames(p.s3)) ? "u" : "C";
+        p.sets.szub(p.set) = bothFixed ? n2 - n3 : n2;
+        p.sets.stelst(p.set) = bothFixed ? "f" : (unknownNames(p, p.s2) || unknownNames(p, p.s3)) ? "u" : "C";
         if (bothFixed) complementNames(p, errmes);
         return;
     default: {
         p.r.sizeKind = 'p';
-        sttp(p.set) = "n";
+        p.sets.sttp(p.set) = "n";
         const int64_t size = static_cast<int64_t>(n2) * n3;
         if (size > std::numeric_limits<int32_t>::max())
             return semantic(token, p, " The product set would have more than %i elements.", "\\x", errmes, " ",
                             std::numeric_limits<int32_t>::max());
-        szub(p.set) = static_cast<int32_t>(size);
-        stelst(p.set) = bothFixed ? "f" : (unknownNames(p.s2) || unknownNames(p.s3)) ? "u" : "p";
+        p.sets.szub(p.set) = static_cast<int32_t>(size);
+        p.sets.stelst(p.set) = bothFixed ? "f" : (unknownNames(p, p.s2) || unknownNames(p, p.s3)) ? "u" : "p";
         if (bothFixed) productNames(token, p, errmes);
     }
     }
@@ -313,7 +311,7 @@ void secondOperand(const Token& token, Parser& p, Status& errmes)
     if (p.code == kProduct || p.s2 <= 0) return;
     r.subsetKind = 'e';
     if (p.code == kComplement) {
-        if (unknownNames(p.s2) || unknownNames(p.s3)) r.subsetKind = 'C';
+        if (unknownNames(p, p.s2) || unknownNames(p, p.s3)) r.subsetKind = 'C';
         if (p.ok()) addRelation(p, p.set, p.s2, errmes);
     } else if (p.code == kIntersection) {
         addRelation(p, p.set, p.s2, errmes);
@@ -336,38 +334,41 @@ int32_t onlyArgument(VecView<int32_t> counts, VecView<int32_t> list, int32_t lis
 
 void rankingQuantity(const Token& token, Parser& p, Status& errmes)
 {
-    using namespace zvinc1;
+    Zvinc1Description& objects = p.st.model.zvinc1;  // non-const for the views of the argument lists
     bool found = false;
     char kind = ' ';
     int32_t number = 0;
     char postsim = ' ';
     const bool outsidePostsim = tbsdc2.POSTSIM[0] == 'n';
-    tbsmcv(token.word(), found, kind, number, postsim, errmes);
+    tbsmcv(objects, token.word(), found, kind, number, postsim, errmes);
     if (errmes.failed()) return;
     const TextView over = "over the set";
     if (!found) {
         semantic(token, p, " Unknown coefficient or variable.", "\\x", errmes);
     } else if (kind == 'c' && postsim == 'y' && outsidePostsim) {
         semantic(token, p, " This coefficient \"%t\" is a Postsim one, so is", "  only allowed in Postsim statements.",
-                 errmes, csnam(number));
+                 errmes, objects.csnam(number));
     } else if (kind == 'v' && outsidePostsim) {
-        semantic(token, p, " This variable \"%t\" is", " only allowed in Postsim statements.", errmes, vcnam(number));
-    } else if (kind == 'v' && vcnind(number) != 1) {
+        semantic(token, p, " This variable \"%t\" is", " only allowed in Postsim statements.", errmes,
+                 objects.vcnam(number));
+    } else if (kind == 'v' && objects.vcnind(number) != 1) {
         semantic(token, p, " Only variables with one argument are allowed here, but",
-                 "\\n  this variable has %i arguments.", errmes, " ", vcnind(number));
+                 "\\n  this variable has %i arguments.", errmes, " ", objects.vcnind(number));
     } else if (kind == 'v') {
-        if (onlyArgument(vcnind.view(), vcstn.view(), NVCSTN, number, errmes) != p.s2 && !errmes.failed())
+        if (onlyArgument(objects.vcnind.view(), objects.vcstn.view(), objects.NVCSTN, number, errmes) != p.s2 &&
+            !errmes.failed())
             report('m', token.position, p, " The argument of this variable does not range %t \"%t\".", "\\x", "\\x",
-                   over, p.s2 > 0 ? zvinc5::stnm(p.s2) : TextView(" "), " ", 0, 0, errmes);
-    } else if (cstp(number)[0] != 'r') {
+                   over, p.s2 > 0 ? p.sets.stnm(p.s2) : TextView(" "), " ", 0, 0, errmes);
+    } else if (objects.cstp(number)[0] != 'r') {
         semantic(token, p, " This Coefficient \"%t\" is not a REAL Coefficient", " so is not allowed here.", errmes,
-                 csnam(number));
-    } else if (csnind(number) != 1) {
+                 objects.csnam(number));
+    } else if (objects.csnind(number) != 1) {
         semantic(token, p, " Only Coefficients with one argument are allowed here, but",
-                 "\\n  this Coefficient has %i arguments.", errmes, " ", csnind(number));
-    } else if (onlyArgument(csnind.view(), csstn.view(), NCSSTN, number, errmes) != p.s2 && !errmes.failed()) {
+                 "\\n  this Coefficient has %i arguments.", errmes, " ", objects.csnind(number));
+    } else if (onlyArgument(objects.csnind.view(), objects.csstn.view(), objects.NCSSTN, number, errmes) != p.s2 &&
+               !errmes.failed()) {
         report('m', token.position, p, " The argument of this Coefficient does not range %t \"%t\".", "\\x", "\\x",
-               over, p.s2 > 0 ? zvinc5::stnm(p.s2) : TextView(" "), " ", 0, 0, errmes);
+               over, p.s2 > 0 ? p.sets.stnm(p.s2) : TextView(" "), " ", 0, 0, errmes);
     }
     if (errmes.failed()) return;
     XsetParse& r = p.r;
@@ -377,8 +378,8 @@ void rankingQuantity(const Token& token, Parser& p, Status& errmes)
     r.operation = 'r';
     if (!p.ok()) return;
     r.sizeKind = '?';
-    zvinc5::szub(p.set) = zvinc5::szub(p.s2);
-    zvinc5::stelst(p.set) = "R";
+    p.sets.szub(p.set) = p.sets.szub(p.s2);
+    p.sets.stelst(p.set) = "R";
     r.subsetKind = 'e';
     addBothWays(p, p.s2, errmes);
 }

@@ -18,7 +18,6 @@
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -160,52 +159,54 @@ void refuseExtraStatements(Status& errmes)
 // Parses statement k of kind `kind` and adds what it declares.
 void parseStatement(ExtraRun& run, const Kind& kind, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
-    const int32_t setsBefore = NUMST;
-    const int32_t subsetsBefore = NUMSS;
-    nssbfi = NUMSS;
-    incpar(NUMIG + 1, MMNIG, "MMNIG", errmes);
+    Zvinc5Description& declared = st.model.zvinc5;
+    const Zvinc5Layout& sets = st.pass.layout.zvinc5;
+    const int32_t setsBefore = sets.NUMST;
+    const int32_t subsetsBefore = sets.NUMSS;
+    nssbfi = sets.NUMSS;
+    incpar(declared.NUMIG + 1, declared.MMNIG, "MMNIG", errmes);
     if (errmes.failed()) return;
-    const int32_t group = ++NUMIG;
-    igtp(group) = kind.group;
+    const int32_t group = ++declared.NUMIG;
+    declared.igtp(group) = kind.group;
     tbsdl.STMTOK = true;
     if (kind.group == TextView("fl")) {
-        incpar(NUMFL + 1, MMNFL, "MMNFL", errmes);
+        incpar(declared.NUMFL + 1, declared.MMNFL, "MMNFL", errmes);
         if (!errmes.failed()) yqpefl(st, errmes);
-        ncsrig(group) = 0;
+        declared.ncsrig(group) = 0;
     } else if (kind.group == TextView("st")) {
-        incpar(NUMST + 1, MMNST, "MMNST", errmes);
+        incpar(sets.NUMST + 1, sets.MMNST, "MMNST", errmes);
         bool recorded = false;
         if (!errmes.failed()) yqpest(run.EXSUN, recorded, st, errmes);
         run.XTRAST = run.XTRAST || recorded;
     } else if (kind.group == TextView("ss")) {
-        igpostsim(group) = tbsdc2.POSTSIM;
-        incpar(NUMSS + 1, MMNSS, "MMNSS", errmes);
+        declared.igpostsim(group) = tbsdc2.POSTSIM;
+        incpar(sets.NUMSS + 1, sets.MMNSS, "MMNSS", errmes);
         bool recorded = false;
         if (!errmes.failed()) yqpess(run.EXSUN, recorded, st, errmes);
         run.XTRAST = run.XTRAST || recorded;
-        ncsrig(group) = 0;
+        declared.ncsrig(group) = 0;
     } else if (kind.group == TextView("wr") || kind.group == TextView("ds")) {
         bool recorded = false;
         yqpe3t("zv", kind.group, run.EXSUN, run.displays, recorded, st, errmes);
         run.XTRAST = run.XTRAST || recorded;
     } else if (kind.group == TextView("tr")) {
-        igpostsim(group) = tbsdc2.POSTSIM;
-        ncsrig(group) = 0;
+        declared.igpostsim(group) = tbsdc2.POSTSIM;
+        declared.ncsrig(group) = 0;
         bool recorded = false;
         yqpetr(run.EXSUN, recorded, st, errmes);
         run.XTRAST = run.XTRAST || recorded;
     } else {
         bool endOfText = false;
         tbsps(endOfText, st, errmes);
-        ncsrig(group) = 0;
+        declared.ncsrig(group) = 0;
     }
     if (errmes.failed()) return;
-    for (int32_t s = setsBefore + 1; s <= NUMST; ++s) stpostsim(s) = tbsdc2.POSTSIM;
-    for (int32_t s = subsetsBefore + 1; s <= NUMSS; ++s) sspostsim(s) = tbsdc2.POSTSIM;
+    for (int32_t s = setsBefore + 1; s <= sets.NUMST; ++s) declared.stpostsim(s) = tbsdc2.POSTSIM;
+    for (int32_t s = subsetsBefore + 1; s <= sets.NUMSS; ++s) declared.sspostsim(s) = tbsdc2.POSTSIM;
 }
 
-void parseAll(ExtraRun& run, bool allowed, const ZkcmRecord& cm, Status& errmes)
+void parseAll(ExtraRun& run, bool allowed, const ZkcmRecord& cm, ModelDescription& model, PassTables& pass,
+              Status& errmes)
 {
     for (int32_t k = 1; k <= cm.ncmst; ++k) {
         const std::vector<std::string_view> words = wordsOf(cm, k);
@@ -213,7 +214,7 @@ void parseAll(ExtraRun& run, bool allowed, const ZkcmRecord& cm, Status& errmes)
         const Kind* kind = kindOf(words[0]);
         if (kind == nullptr) continue;
         if (!allowed) return refuseExtraStatements(errmes);
-        const Statement st{cm, k, cm.cmen(k)};
+        const Statement st{cm, model, pass, k, cm.cmen(k)};
         tbsdi.RDCPOS = cm.cmst(k) + static_cast<int32_t>(words[0].size()) - 1;
         parseStatement(run, *kind, st, errmes);
         if (errmes.failed()) return peret("YQPEAC");
@@ -246,7 +247,8 @@ void yqcexs(bool commandFile, const ZkcmRecord& cm, ExtraStatementCounts& c, int
     if (errmes.failed()) peret("YQCEXS");
 }
 
-void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUnit, Status& errmes)
+void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUnit, ModelDescription& model,
+            PassTables& pass, Status& errmes)
 {
     FText<6> description("INFUN ");
     zkuni2("new", units1.INFUN, description, errmes);
@@ -260,7 +262,7 @@ void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUn
     units1.ELTUN = elementUnit;
     yqpebg(run, errmes);
     if (errmes.failed()) return peret("YQPEAC");
-    parseAll(run, allowed, cm, errmes);
+    parseAll(run, allowed, cm, model, pass, errmes);
     if (errmes.failed()) return closeWorkFiles(run);
     yqpend(run, errmes);
     if (errmes.failed()) peret("YQPEAC");

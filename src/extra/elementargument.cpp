@@ -12,7 +12,6 @@
 #include "foundation/errtrace.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -31,58 +30,60 @@ void semantic(int32_t position, const Statement& st, TextView t1, TextView t2, T
     if (!errmes.failed()) tbsmsg(t1, t2, "\\x", s1, " ", " ", 0, 0, errmes);
 }
 
-bool isSubsetOf(int32_t small, int32_t big, TextView postsim, Status& errmes)
+bool isSubsetOf(const Statement& st, int32_t small, int32_t big, TextView postsim, Status& errmes)
 {
+    const Zvinc5Layout& sets = st.pass.layout.zvinc5;
     bool subset = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(small, big, postsim[0] == 'n', zvinc5::NUMSS, zvinc5::NUMSS, zvinc5::ssltsn, zvinc5::ssbgsn, subset, length,
-           kChainCapacity, "MSSDEC declared locally in TBSCEN", 0, vecView(chain, kChainCapacity), errmes);
+    tbsmis(small, big, skippedRelations(postsim[0] == 'n', st.model), sets.NUMSS, sets.NUMSS, sets.ssltsn, sets.ssbgsn,
+           subset, length, kChainCapacity, "MSSDEC declared locally in TBSCEN", 0, vecView(chain, kChainCapacity),
+           errmes);
     return subset;
 }
 
 // The first one-element set of fixed element `element` (a subset of `big` when `big` is
 // not 0), post-simulation sets left out while `postsim` is "n"; 0 when none.
-int32_t oneElementSet(TextView element, int32_t big, TextView postsim, Status& errmes)
+int32_t oneElementSet(const Statement& st, TextView element, int32_t big, TextView postsim, Status& errmes)
 {
-    using namespace zvinc5;
-    for (int32_t s = 1; s <= NUMST; ++s) {
-        if (postsim[0] == 'n' && stpostsim(s)[0] == 'y') continue;
-        if (stelst(s)[0] != 'f' || szub(s) != 1) continue;
-        if (tbsepos(s, element, errmes) != 1) {
+    const Zvinc5Layout& sets = st.pass.layout.zvinc5;
+    for (int32_t s = 1; s <= sets.NUMST; ++s) {
+        if (postsim[0] == 'n' && st.model.zvinc5.stpostsim(s)[0] == 'y') continue;
+        if (sets.stelst(s)[0] != 'f' || sets.szub(s) != 1) continue;
+        if (tbsepos(st.pass.layout, s, element, errmes) != 1) {
             if (errmes.failed()) return 0;
             continue;
         }
-        if (big == 0 || isSubsetOf(s, big, postsim, errmes)) return s;
+        if (big == 0 || isSubsetOf(st, s, big, postsim, errmes)) return s;
         if (errmes.failed()) return 0;
     }
     return 0;
 }
 
-void addSubset(int32_t small, int32_t big, Status& errmes)
+void addSubset(const Statement& st, int32_t small, int32_t big, Status& errmes)
 {
-    using namespace zvinc5;
-    incpar(NUMSS + 1, MMNSS, "MMNSS", errmes);
-    if (!errmes.failed()) incpar(NUMIG + 1, MMNIG, "MMNIG", errmes);
+    Zvinc5Layout& sets = st.pass.layout.zvinc5;
+    Zvinc5Description& declared = st.model.zvinc5;
+    incpar(sets.NUMSS + 1, sets.MMNSS, "MMNSS", errmes);
+    if (!errmes.failed()) incpar(declared.NUMIG + 1, declared.MMNIG, "MMNIG", errmes);
     if (errmes.failed()) return;
-    ++NUMSS;
-    ssltsn(NUMSS) = small;
-    ssbgsn(NUMSS) = big;
-    ssenfn(NUMSS) = 0;
-    ssenhd(NUMSS).blank();
-    sspostsim(NUMSS) = tbsdc2.POSTSIM;
-    igtp(++NUMIG) = "ss";
+    ++sets.NUMSS;
+    sets.ssltsn(sets.NUMSS) = small;
+    sets.ssbgsn(sets.NUMSS) = big;
+    declared.ssenfn(sets.NUMSS) = 0;
+    declared.ssenhd(sets.NUMSS).blank();
+    declared.sspostsim(sets.NUMSS) = tbsdc2.POSTSIM;
+    declared.igtp(++declared.NUMIG) = "ss";
 }
 
 // "S@" and the first 10 characters of the element, or the first free "S@xxxx1" ...
 // "S@99999"; false when all are taken (reported).
-bool freeName(TextView element, FText<12>& name, Status& errmes)
+bool freeName(const Zvinc5Layout& sets, TextView element, FText<12>& name, Status& errmes)
 {
-    using namespace zvinc5;
     auto taken = [&](TextView candidate) {
         bool found = false;
         int32_t at = 0;
-        gicfd(candidate, MMNST, stnm, 1, NUMST, found, at, errmes);
+        gicfd(candidate, sets.MMNST, sets.stnm, 1, sets.NUMST, found, at, errmes);
         return found;
     };
     name = "S@";
@@ -99,42 +100,46 @@ bool freeName(TextView element, FText<12>& name, Status& errmes)
 }
 
 // A new one-element set of `element`, shaped after `expected`; 0 on failure.
-int32_t newOneElementSet(TextView element, int32_t expected, Status& errmes)
+int32_t newOneElementSet(const Statement& st, TextView element, int32_t expected, Status& errmes)
 {
-    using namespace zvinc5;
-    incpar(NUMST + 1, MMNST, "MMNST", errmes);
-    if (!errmes.failed()) incpar(NUMIG + 1, MMNIG, "MMNIG", errmes);
-    if (!errmes.failed() && units1.ELTUN == 0) incpar(yqtpei.TPSTEL + 1, zvinc3::MMEL, "MMSTEL", errmes);
+    ModelLayout& layout = st.pass.layout;
+    Zvinc5Layout& sets = layout.zvinc5;
+    Zvinc5Description& declared = st.model.zvinc5;
+    YqtpeiRecord& yqtpei = st.pass.yqtpei;
+    incpar(sets.NUMST + 1, sets.MMNST, "MMNST", errmes);
+    if (!errmes.failed()) incpar(declared.NUMIG + 1, declared.MMNIG, "MMNIG", errmes);
+    if (!errmes.failed() && units1.ELTUN == 0) incpar(yqtpei.TPSTEL + 1, layout.zvinc3.MMEL, "MMSTEL", errmes);
     FText<12> name;
-    if (errmes.failed() || !freeName(element, name, errmes)) return 0;
-    tbspel(yqtpei.TPSTEL + 1, element, errmes);
+    if (errmes.failed() || !freeName(sets, element, name, errmes)) return 0;
+    tbspel(layout.zvinc3, yqtpei.TPSTEL + 1, element, errmes);
     if (errmes.failed()) return 0;
-    const int32_t n = ++NUMST;
-    stnm(n) = name;
-    stlb(n) = "Set " + name.str() + "for element " + element.str();
-    stelst(n) = "f";
-    szub(n) = 1;
-    ssz(n) = 1;
-    elad(n) = ++yqtpei.TPSTEL;
-    sttp(n) = sttp(expected);
-    stelfn(n) = 0;
-    stelhd(n).blank();
-    stistm(n).blank();
-    stiscn(n) = stiecn(n) = -1;
-    stisin(n) = stiein(n) = 0;
-    stpostsim(n) = tbsdc2.POSTSIM;
-    igtp(++NUMIG) = "st";
+    const int32_t n = ++sets.NUMST;
+    sets.stnm(n) = name;
+    declared.stlb(n) = "Set " + name.str() + "for element " + element.str();
+    sets.stelst(n) = "f";
+    sets.szub(n) = 1;
+    sets.ssz(n) = 1;
+    sets.elad(n) = ++yqtpei.TPSTEL;
+    sets.sttp(n) = sets.sttp(expected);
+    declared.stelfn(n) = 0;
+    declared.stelhd(n).blank();
+    declared.stistm(n).blank();
+    declared.stiscn(n) = declared.stiecn(n) = -1;
+    declared.stisin(n) = declared.stiein(n) = 0;
+    declared.stpostsim(n) = tbsdc2.POSTSIM;
+    declared.igtp(++declared.NUMIG) = "st";
     return n;
 }
 
 // An element of a set whose elements are known only at run time: its one-element set.
-void runTimeElement(TextView element, int32_t expected, int32_t& set, TextView postsim, Status& errmes)
+void runTimeElement(const Statement& st, TextView element, int32_t expected, int32_t& set, TextView postsim,
+                    Status& errmes)
 {
-    set = oneElementSet(element, expected, postsim, errmes);
+    set = oneElementSet(st, element, expected, postsim, errmes);
     if (set != 0 || errmes.failed()) return;
-    set = oneElementSet(element, 0, postsim, errmes);
-    if (set == 0 && !errmes.failed()) set = newOneElementSet(element, expected, errmes);
-    if (set != 0 && !errmes.failed()) addSubset(set, expected, errmes);
+    set = oneElementSet(st, element, 0, postsim, errmes);
+    if (set == 0 && !errmes.failed()) set = newOneElementSet(st, element, expected, errmes);
+    if (set != 0 && !errmes.failed()) addSubset(st, set, expected, errmes);
 }
 
 }  // namespace
@@ -142,25 +147,26 @@ void runTimeElement(TextView element, int32_t expected, int32_t& set, TextView p
 void tbscen(TextView element, int32_t expected, int32_t& position, int32_t& foundSet, TextView postsim,
             int32_t markPosition, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Layout& sets = st.pass.layout.zvinc5;
     position = 0;
     foundSet = 0;
-    const char status = stelst(expected)[0];
+    const char status = sets.stelst(expected)[0];
     if (status == 'f') {
-        position = tbsepos(expected, element, errmes);
+        position = tbsepos(st.pass.layout, expected, element, errmes);
         if (position != 0) foundSet = expected;
         else if (!errmes.failed())
-            semantic(markPosition, st, " Expected an element of the set '%t'.", "\\x", stnm(expected), errmes);
+            semantic(markPosition, st, " Expected an element of the set '%t'.", "\\x", sets.stnm(expected), errmes);
     } else if (status == 'u') {
-        semantic(markPosition, st, " No elements of the set '%t' have been declared.", "\\x", stnm(expected), errmes);
+        semantic(markPosition, st, " No elements of the set '%t' have been declared.", "\\x", sets.stnm(expected),
+                 errmes);
     } else if (status == 'i') {
         semantic(markPosition, st, " Intertemporal elements of intertemporal sets are not",
                  "\\n  allowed as arguments. See section 4.2.4 of ZKD-2.", " ", errmes);
     } else if (std::string_view(kRunTimeStatuses).find(status) != std::string_view::npos) {
-        runTimeElement(element, expected, foundSet, postsim, errmes);
+        runTimeElement(st, element, expected, foundSet, postsim, errmes);
         if (foundSet != 0) position = 1;
     } else {
-        tbsmsg("\\n \\%\\% STELST(EXSETN)=%t", "\\x", "\\x", stelst(expected), " ", " ", 0, 0, errmes);
+        tbsmsg("\\n \\%\\% STELST(EXSETN)=%t", "\\x", "\\x", sets.stelst(expected), " ", " ", 0, 0, errmes);
         if (!errmes.failed()) tbsint("TBSCEN", "E-Unexpected STELST", errmes);
         return;
     }

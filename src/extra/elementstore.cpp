@@ -1,13 +1,12 @@
 // The element store as the extra-statement parser sees it (tbsgel, tbspel): the
 // 12-character element names of all sets by position, on the direct-access element-name
-// file while it is open (unit ELTUN of `units1`), otherwise in `stel` of zvinc3; and the
+// file while it is open (unit ELTUN of `units1`), otherwise in `stel` of the layout's zvinc3; and the
 // lookup of one name among a set's elements.
 #include "extra/extra.h"
 
 #include <algorithm>
 
 #include "foundation/errtrace.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -17,13 +16,13 @@ constexpr int32_t kMostElementsOnFile = 10'000'000;
 
 }  // namespace
 
-void tbsroom(int32_t last, Status& errmes)
+void tbsroom(const Zvinc3Record& elements, int32_t last, Status& errmes)
 {
-    incpar(last, units1.ELTUN != 0 ? kMostElementsOnFile : zvinc3::MMEL, "MMEL", errmes);
+    incpar(last, units1.ELTUN != 0 ? kMostElementsOnFile : elements.MMEL, "MMEL", errmes);
     if (errmes.failed()) peret("TBSROOM");
 }
 
-void tbsgel(int32_t pos, TextRef name, Status& errmes)
+void tbsgel(const Zvinc3Record& elements, int32_t pos, TextRef name, Status& errmes)
 {
     if (units1.ELTUN != 0) {
         FText<12> record;
@@ -32,29 +31,29 @@ void tbsgel(int32_t pos, TextRef name, Status& errmes)
         name = record;
         return;
     }
-    if (pos < 1 || pos > zvinc3::MMEL) return tbsint("TBSGEL", "E-Element position out of range", errmes);
-    name = zvinc3::stel(pos);
+    if (pos < 1 || pos > elements.MMEL) return tbsint("TBSGEL", "E-Element position out of range", errmes);
+    name = elements.stel(pos);
 }
 
-void tbspel(int32_t pos, TextView name, Status& errmes)
+void tbspel(Zvinc3Record& elements, int32_t pos, TextView name, Status& errmes)
 {
     const FText<12> record(name);
-    tbsroom(pos, errmes);
+    tbsroom(elements, pos, errmes);
     if (errmes.failed()) return peret("TBSPEL");
     if (units1.ELTUN != 0) {
         tbptrc(units1.ELTUN, pos, record, errmes);
         if (errmes.failed()) peret("TBSPEL");
         return;
     }
-    zvinc3::stel(pos) = record;
+    elements.stel(pos) = record;
 }
 
-int32_t tbsepos(int32_t set, TextView name, Status& errmes)
+int32_t tbsepos(const ModelLayout& layout, int32_t set, TextView name, Status& errmes)
 {
     const TextView wanted = name.sub(1, std::min(name.len(), 12));
     FText<12> candidate;
-    for (int32_t i = 1; i <= zvinc5::szub(set); ++i) {
-        tbsgel(zvinc5::elad(set) + i - 1, candidate, errmes);
+    for (int32_t i = 1; i <= layout.zvinc5.szub(set); ++i) {
+        tbsgel(layout.zvinc3, layout.zvinc5.elad(set) + i - 1, candidate, errmes);
         if (errmes.failed()) return 0;
         if (sameTextIgnoringCase(candidate, wanted)) return i;
     }

@@ -25,15 +25,20 @@ void tbptrc(int32_t unit, int32_t record, TextView text, Status& errmes);
 
 // --- Subset test (subsetchain.cpp) ---------------------------------------------------------
 // Whether set A equals set B or is a subset of it through subset relations 1..n (small
-// sets `ssltsn`, big sets `ssbgsn`; post-simulation relations left out when `skip`): the
-// chain of relations that shows it in chain(offset+1..offset+length).
-void tbsmis(int32_t A, int32_t B, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
+// sets `ssltsn`, big sets `ssbgsn`; the relations whose letter in `skipped` is 'y' left
+// out): the chain of relations that shows it in chain(offset+1..offset+length).
+void tbsmis(int32_t A, int32_t B, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
             VecView<int32_t> ssbgsn, bool& isSubset, int32_t& length, int32_t capacity, TextView capacityName,
             int32_t offset, VecView<int32_t> chain, Status& errmes);
 // One step of the depth-first search of tbsmis: a relation added, or the last replaced or dropped.
-void tbsmns(int32_t A, int32_t& depth, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
+void tbsmns(int32_t A, int32_t& depth, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
             VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
             bool& found, Status& errmes);
+// The letters tbsmis skips by: the subset table's post-simulation letters when `skip`.
+inline TextListView skippedRelations(bool skip, const ModelDescription& model)
+{
+    return skip ? TextListView(model.zvinc5.sspostsim) : TextListView();
+}
 
 // --- The token list of write and display statements (tokenreader.cpp) ---------------------
 // The list: 4-character records 1..last, in memory (unit 0) or on a direct-access file.
@@ -73,7 +78,8 @@ void tbnxtc(const TokenList& list, int32_t n, TextRef text, int32_t& length, int
 // The token at record n.
 void tbnxpt(const TokenList& list, int32_t n, ListToken& token, Status& errmes);
 // The item at record n.
-void tbnxt2(const TokenList& list, int32_t n, TokenItem& item, Status& errmes);
+void tbnxt2(const ModelDescription& model, const ModelLayout& layout, const TokenList& list, int32_t n, TokenItem& item,
+            Status& errmes);
 
 // --- Writing the token list (tokenwriter.cpp) ---------------------------------------------
 // Token list capacity of write and display statements, named "MMREC" in its messages.
@@ -202,15 +208,15 @@ void yqpefl(const Statement& st, Status& errmes);
 
 // --- Element store (elementstore.cpp) -------------------------------------------------------
 // Element name at position `pos` of the element store: record `pos` of the element-name
-// file when ELTUN is open, else entry `pos` of `stel` (capacity MMEL).
-void tbsgel(int32_t pos, TextRef name, Status& errmes);
-void tbspel(int32_t pos, TextView name, Status& errmes);
+// file when ELTUN is open, else entry `pos` of `stel` in `elements` (capacity MMEL).
+void tbsgel(const Zvinc3Record& elements, int32_t pos, TextRef name, Status& errmes);
+void tbspel(Zvinc3Record& elements, int32_t pos, TextView name, Status& errmes);
 // Position of element `name` (its first 12 characters, any case) among the element
 // names of `set`; 0 when absent.
-int32_t tbsepos(int32_t set, TextView name, Status& errmes);
+int32_t tbsepos(const ModelLayout& layout, int32_t set, TextView name, Status& errmes);
 // Refuses ("E-Parameter value problem", "MMEL") an element store that would need more than
 // `last` positions.
-void tbsroom(int32_t last, Status& errmes);
+void tbsroom(const Zvinc3Record& elements, int32_t last, Status& errmes);
 
 // --- Set lookups and relations (setlookup.cpp) ----------------------------------------------
 // The set named `name` (0 and " Unknown set." reported when none); a post-simulation set
@@ -218,7 +224,8 @@ void tbsroom(int32_t last, Status& errmes);
 void tbsmst(TextView name, int32_t position, const Statement& st, TextView currentPostsim, int32_t& set,
             Status& errmes);
 // A coefficient ('c') or else a variable ('v') named `name`; its post-simulation letter.
-void tbsmcv(TextView name, bool& found, char& kind, int32_t& number, char& postsim, Status& errmes);
+void tbsmcv(const Zvinc1Description& objects, TextView name, bool& found, char& kind, int32_t& number, char& postsim,
+            Status& errmes);
 
 // --- The xset statement (xset.cpp) ----------------------------------------------------------
 // What one "xset" statement leaves for its recorder.
@@ -246,10 +253,10 @@ void tbsst(XsetParse& result, const Statement& st, Status& errmes);
 // "ss" groups of the subset relations it adds; `recorded` set when it wrote a group.
 void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes);
 // The "st" group of set `set` with the post-simulation letter `postsim`.
-void tbcdst(int32_t exsUnit, int32_t set, const XsetParse& r, TextView postsim, Status& errmes);
+void tbcdst(int32_t exsUnit, int32_t set, const XsetParse& r, TextView postsim, const Statement& st, Status& errmes);
 // The "ss" group of subset relation `subset`.
 void tbcdss(int32_t exsUnit, int32_t subset, TextView postsim, char subsetKind, int32_t elementFile,
-            TextView elementHeader, Status& errmes);
+            TextView elementHeader, const Statement& st, Status& errmes);
 
 // --- The xsubset statement (xsubset.cpp) ----------------------------------------------------
 // What one "xsubset" statement leaves for its recorder.
@@ -278,7 +285,7 @@ void tbstr(bool& endOfText, int32_t& newTransfer, const Statement& st, Status& e
 // clash is reported as a semantic error. Transfer entry NUMTR + 1 is the one under test.
 void tbswtr(int32_t file, TextView header, char kind, bool& clash, const Statement& st, Status& errmes);
 // The "tr" group of transfer `transfer`.
-void tbcdtr(int32_t exsUnit, int32_t transfer, Status& errmes);
+void tbcdtr(int32_t exsUnit, int32_t transfer, const Statement& st, Status& errmes);
 // Parses one "xtransfer" statement and records it when it is accepted.
 void yqpetr(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes);
 
@@ -308,7 +315,7 @@ void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, 
 // The "3t" group of an accepted write or display statement of group `group`, read back
 // from its token list.
 void tbcd3t(int32_t group, int32_t exsUnit, TextView kind, const WriteDisplayParse& r, const StatementTokens& tokens,
-            Status& errmes);
+            const Statement& st, Status& errmes);
 
 // --- The driver (driver.cpp) ----------------------------------------------------------------
 // Objects that extra statements on the Command file add to the model: files, sets,
@@ -328,6 +335,8 @@ struct ExtraRun {
     int32_t displays = 0;   // xdisplay statements accepted
 };
 // Parses, adds and records every extra statement of the stored Command file.
-void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUnit, Status& errmes);
+// Their files, sets, subset relations and groups go into `model` and `pass`.
+void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUnit, ModelDescription& model,
+            PassTables& pass, Status& errmes);
 // The rest of an "xpostsim" statement: ( BEGIN|END ) ;
 void tbsps(bool& endOfText, const Statement& st, Status& errmes);

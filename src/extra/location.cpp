@@ -5,7 +5,6 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/utilities.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -27,25 +26,25 @@ void expecting(const Token& token, TextView what, const Statement& st, LocationC
     if (!errmes.failed()) tbsmsg(" Expecting %t.", "\\x", "\\x", what, " ", " ", 0, 0, errmes);
 }
 
-bool headerArray(int32_t file) { return zvinc5::flfm(file)[0] == 'h'; }
+bool headerArray(const Statement& st, int32_t file) { return st.model.zvinc5.flfm(file)[0] == 'h'; }
 
 void logicalFile(const Token& token, bool headerArrayRequired, LocationClause& c, const Statement& st,
                  Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& files = st.model.zvinc5;
     bool found = false;
     int32_t file = 0;
-    gicfd(token.word(), MMNFL, fllnam, 1, NUMFL, found, file, errmes);
+    gicfd(token.word(), files.MMNFL, files.fllnam, 1, files.NUMFL, found, file, errmes);
     if (errmes.failed()) return;
     c.file = found ? file : 0;
     c.state = 4;
     if (!found) return semantic(token, " Unknown logical file.", st, errmes);
     const bool reading = c.type == 'r';
-    if (!sameText(fltyp(file), reading ? "old" : "new")) {
+    if (!sameText(files.fltyp(file), reading ? "old" : "new")) {
         semantic(token, reading ? TextView(" Wrong file type to read from.") : TextView(" Wrong file type to write to."), st, errmes);
         if (errmes.failed()) return;
     }
-    if (headerArrayRequired && !headerArray(file)) semantic(token, " Header Array file expected.", st, errmes);
+    if (headerArrayRequired && !headerArray(st, file)) semantic(token, " Header Array file expected.", st, errmes);
 }
 
 void header(const Token& token, LocationClause& c, const Statement& st, Status& errmes)
@@ -114,9 +113,9 @@ void tbsloc(const Token& token, bool headerArrayRequired, LocationClause& c, con
             c.state = 5;
         }
         if (c.type == 'S' || c.file <= 0) break;
-        if (given && !headerArray(c.file))
+        if (given && !headerArray(st, c.file))
             semantic(token, " Header specified but file is not Header Array file.", st, errmes);
-        else if (!given && headerArray(c.file))
+        else if (!given && headerArray(st, c.file))
             semantic(token, " Header not specified but file is Header Array file.", st, errmes);
         break;
     }
@@ -131,7 +130,7 @@ void tbsloc(const Token& token, bool headerArrayRequired, LocationClause& c, con
             break;
         }
         c.state = 7;
-        if (c.file > 0 && !headerArray(c.file))
+        if (c.file > 0 && !headerArray(st, c.file))
             semantic(token, " Longname specified but file is not Header Array file.", st, errmes);
         break;
     case 7:

@@ -9,11 +9,15 @@
 
 #include "command/cmdreader.h"
 #include "foundation/ftext.h"
+#include "tables/tablerecords.h"
 
-// The statement being parsed: the Stored Command file, the statement's number and END, the
-// position of its last character in `cmch`.
+// The statement being parsed: the Stored Command file, the model tables it is parsed against
+// and adds to (files, sets, subsets, groups, the element store), the statement's number and
+// END, the position of its last character in `cmch`.
 struct Statement {
     const ZkcmRecord& cm;
+    ModelDescription& model;
+    PassTables& pass;
     int32_t number = 0;
     int32_t END = 0;
 };

@@ -7,14 +7,13 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/utilities.h"
-#include "tables/modeltables.h"
 
 void tbsmst(TextView name, int32_t position, const Statement& st, TextView currentPostsim, int32_t& set,
             Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Layout& sets = st.pass.layout.zvinc5;
     bool found = false;
-    gicfd(name, MMNST, stnm, 1, NUMST, found, set, errmes);
+    gicfd(name, sets.MMNST, sets.stnm, 1, sets.NUMST, found, set, errmes);
     if (errmes.failed()) return peret("TBSMST");
     if (!found) {
         set = 0;
@@ -28,27 +27,27 @@ void tbsmst(TextView name, int32_t position, const Statement& st, TextView curre
         const std::string status = "E-Unexpected value of CurrentPostsim:" + currentPostsim.str();
         return tbsint("TBSMST", status, errmes);
     }
-    if (stpostsim(set)[0] != 'y') return;
+    if (st.model.zvinc5.stpostsim(set)[0] != 'y') return;
     tbsme2(position, st, errmes);
     if (!errmes.failed())
-        tbsmsg(" This set \"%t\" is a Postsim one, so is", "  only allowed in Postsim statements.", "\\x", stnm(set),
-               " ", " ", 0, 0, errmes);
+        tbsmsg(" This set \"%t\" is a Postsim one, so is", "  only allowed in Postsim statements.", "\\x",
+               sets.stnm(set), " ", " ", 0, 0, errmes);
     if (errmes.failed()) peret("TBSMST");
 }
 
-void tbsmcv(TextView name, bool& found, char& kind, int32_t& number, char& postsim, Status& errmes)
+void tbsmcv(const Zvinc1Description& objects, TextView name, bool& found, char& kind, int32_t& number, char& postsim,
+            Status& errmes)
 {
-    using namespace zvinc1;
     postsim = ' ';
     kind = ' ';
-    gicfd(name, MMNCS, csnam, 1, NUMCS, found, number, errmes);
+    gicfd(name, objects.MMNCS, objects.csnam, 1, objects.NUMCS, found, number, errmes);
     if (errmes.failed()) return peret("TBSMCV");
     if (found) {
         kind = 'c';
-        postsim = cspostsim(number)[0] == 'y' ? 'y' : 'n';
+        postsim = objects.cspostsim(number)[0] == 'y' ? 'y' : 'n';
         return;
     }
-    gicfd(name, MMNVC, vcnam, 1, NUMVC, found, number, errmes);
+    gicfd(name, objects.MMNVC, objects.vcnam, 1, objects.NUMVC, found, number, errmes);
     if (errmes.failed()) return peret("TBSMCV");
     if (found) kind = 'v';
     else number = 0;

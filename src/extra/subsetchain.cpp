@@ -1,13 +1,11 @@
 // Whether one set is a subset of another (tbsmis, tbsmns): a depth-first search over the
 // declared subset relations in increasing number, which never follows a relation back to a
-// set already on the chain. Reads the post-simulation letters of the subset table
-// (`zvinc5::sspostsim`) when post-simulation relations are to be skipped.
+// set already on the chain; relations marked 'y' in the caller's letters are not followed.
 #include "extra/extra.h"
 
 #include <algorithm>
 
 #include "foundation/errtrace.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -15,11 +13,11 @@ namespace {
 int32_t& entry(VecView<int32_t> chain, int32_t offset, int32_t d) { return chain(offset + d); }
 
 // Whether relation k can extend a chain whose set is s, with entries 1..staying kept.
-bool usable(int32_t k, int32_t s, int32_t A, bool skip, VecView<int32_t> ssltsn, VecView<int32_t> ssbgsn,
+bool usable(int32_t k, int32_t s, int32_t A, TextListView skipped, VecView<int32_t> ssltsn, VecView<int32_t> ssbgsn,
             VecView<int32_t> chain, int32_t offset, int32_t staying)
 {
     if (k > ssltsn.size() || k > ssbgsn.size() || ssltsn(k) != s || ssbgsn(k) == A) return false;
-    if (skip && k <= zvinc5::sspostsim.count() && zvinc5::sspostsim(k)[0] == 'y') return false;
+    if (k <= skipped.count() && skipped(k)[0] == 'y') return false;
     for (int32_t d = 1; d <= staying; ++d) {
         const int32_t t = entry(chain, offset, d);
         if (t >= 1 && t <= ssltsn.size() && ssltsn(t) == ssbgsn(k)) return false;
@@ -29,7 +27,7 @@ bool usable(int32_t k, int32_t s, int32_t A, bool skip, VecView<int32_t> ssltsn,
 
 }  // namespace
 
-void tbsmns(int32_t A, int32_t& depth, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
+void tbsmns(int32_t A, int32_t& depth, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
             VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
             bool& found, Status& errmes)
 {
@@ -42,7 +40,7 @@ void tbsmns(int32_t A, int32_t& depth, bool skip, int32_t declared, int32_t n, V
     }
     const int32_t current = depth == 0 ? A : ssbgsn(entry(chain, offset, depth));
     for (int32_t k = 1; k <= n; ++k) {
-        if (!usable(k, current, A, skip, ssltsn, ssbgsn, chain, offset, depth)) continue;
+        if (!usable(k, current, A, skipped, ssltsn, ssbgsn, chain, offset, depth)) continue;
         incpar(offset + depth + 1, std::min<int32_t>(capacity, static_cast<int32_t>(chain.size())), capacityName,
                errmes);
         if (errmes.failed()) return peret("TBSMNS");
@@ -53,7 +51,7 @@ void tbsmns(int32_t A, int32_t& depth, bool skip, int32_t declared, int32_t n, V
     while (depth > 0) {
         const int32_t t = entry(chain, offset, depth);
         for (int32_t k = t + 1; k <= n; ++k) {
-            if (!usable(k, ssltsn(t), A, skip, ssltsn, ssbgsn, chain, offset, depth - 1)) continue;
+            if (!usable(k, ssltsn(t), A, skipped, ssltsn, ssbgsn, chain, offset, depth - 1)) continue;
             entry(chain, offset, depth) = k;
             found = true;
             return;
@@ -62,7 +60,7 @@ void tbsmns(int32_t A, int32_t& depth, bool skip, int32_t declared, int32_t n, V
     }
 }
 
-void tbsmis(int32_t A, int32_t B, bool skip, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
+void tbsmis(int32_t A, int32_t B, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
             VecView<int32_t> ssbgsn, bool& isSubset, int32_t& length, int32_t capacity, TextView capacityName,
             int32_t offset, VecView<int32_t> chain, Status& errmes)
 {
@@ -73,7 +71,7 @@ void tbsmis(int32_t A, int32_t B, bool skip, int32_t declared, int32_t n, VecVie
     int32_t depth = 0;
     for (;;) {
         bool found = false;
-        tbsmns(A, depth, skip, declared, n, ssltsn, ssbgsn, capacity, capacityName, offset, chain, found, errmes);
+        tbsmns(A, depth, skipped, declared, n, ssltsn, ssbgsn, capacity, capacityName, offset, chain, found, errmes);
         if (errmes.failed()) return peret("TBSMIS");
         if (!found) return;
         if (ssbgsn(entry(chain, offset, depth)) == B) {

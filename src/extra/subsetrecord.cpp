@@ -9,7 +9,6 @@
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
 #include "foundation/unitio.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -35,45 +34,47 @@ void exsHeader(int32_t unit, TextView kind, TextView name, Status& errmes)
 }
 
 void tbcdss(int32_t exsUnit, int32_t subset, TextView postsim, char subsetKind, int32_t elementFile,
-            TextView elementHeader, Status& errmes)
+            TextView elementHeader, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
-    const int32_t small = ssltsn(subset);
-    const int32_t big = ssbgsn(subset);
+    const Zvinc5Description& declared = st.model.zvinc5;
+    const Zvinc5Layout& sets = st.pass.layout.zvinc5;
+    const int32_t small = sets.ssltsn(subset);
+    const int32_t big = sets.ssbgsn(subset);
     const char kind[1] = {subsetKind};
     exsHeader(exsUnit, "ss", "TBCDSS", errmes);
     if (errmes.failed()) return;
     RecordWriter relation;
-    relation.chars(kTag).int32(subset).chars(sttp(small)).int32(small).chars(TextView(kind, 1));
+    relation.chars(kTag).int32(subset).chars(sets.sttp(small)).int32(small).chars(TextView(kind, 1));
     exsWrite(exsUnit, relation, "TBCDSS", errmes);
     if (errmes.failed()) return;
 
     RecordWriter detail;
     detail.chars(kTag);
     if (subsetKind == 'C') {
-        if (stiscn(small) != kComplementCode || stiecn(small) != kComplementCode)
+        if (declared.stiscn(small) != kComplementCode || declared.stiecn(small) != kComplementCode)
             return tbsint("TBCDSS", "E-Unexpected STISECN values", errmes);
-        tsteqi(stisin(small), big, "E 1 765", errmes);
+        tsteqi(declared.stisin(small), big, "E 1 765", errmes);
         if (errmes.failed()) return peret("TBCDSS");
-        const int32_t removed = stiein(small);
+        const int32_t removed = declared.stiein(small);
         std::array<int32_t, kChainCapacity> chain{};
         bool isSubset = false;
         int32_t length = 0;
-        tbsmis(removed, big, postsim[0] == 'n', nssbfi, nssbfi, zvinc5::ssltsn, zvinc5::ssbgsn, isSubset, length,
-               kChainCapacity, "DSSDEC declared locally in TBCDSS", 0, vecView(chain.data(), kChainCapacity), errmes);
+        tbsmis(removed, big, skippedRelations(postsim[0] == 'n', st.model), nssbfi, nssbfi, sets.ssltsn, sets.ssbgsn,
+               isSubset, length, kChainCapacity, "DSSDEC declared locally in TBCDSS", 0,
+               vecView(chain.data(), kChainCapacity), errmes);
         if (errmes.failed()) return peret("TBCDSS");
         if (!isSubset) return tbsint("TBCDSS", "E-Not subset", errmes);
         detail.int32(big).int32(removed).int32(length).int32s(chain.data(), static_cast<std::size_t>(length));
-    } else if (sttp(small)[0] == 'n' && sttp(big)[0] == 'n') {
+    } else if (sets.sttp(small)[0] == 'n' && sets.sttp(big)[0] == 'n') {
         const FText<4> header(subsetKind == 'n' ? elementHeader : TextView("    "));
         detail.int32(subset).int32(small).int32(big).chars(TextView(kind, 1));
         detail.int32(subsetKind == 'n' ? elementFile : 0).chars(header);
-    } else if (sttp(small)[0] == 'i' && sttp(big)[0] == 'i') {
-        if (stelst(small)[0] != stelst(big)[0]) return tbsint("TBCDSS", "E-Expected ELST equal", errmes);
-        detail.int32(subset).int32(small).int32(big).chars(stelst(small));
+    } else if (sets.sttp(small)[0] == 'i' && sets.sttp(big)[0] == 'i') {
+        if (sets.stelst(small)[0] != sets.stelst(big)[0]) return tbsint("TBCDSS", "E-Expected ELST equal", errmes);
+        detail.int32(subset).int32(small).int32(big).chars(sets.stelst(small));
     } else {
         return;
     }
-    detail.chars(stnm(small)).chars(stnm(big)).chars(postsim.sub(1, 1));
+    detail.chars(sets.stnm(small)).chars(sets.stnm(big)).chars(postsim.sub(1, 1));
     exsWrite(exsUnit, detail, "TBCDSS", errmes);
 }

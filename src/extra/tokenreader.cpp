@@ -9,7 +9,6 @@
 
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -180,9 +179,8 @@ void quantifier(const TokenList& list, TokenItem& item, Status& errmes)
 }
 
 // An element argument: its set must have fixed names and hold the element.
-void elementArgument(const TokenList& list, TokenItem& item, int32_t k, Status& errmes)
+void elementArgument(const Zvinc5Layout& sets, const TokenList& list, TokenItem& item, int32_t k, Status& errmes)
 {
-    using namespace zvinc5;
     ListToken t;
     tbnxpt(list, item.next, t, errmes);
     if (errmes.failed()) return peret("TBNXT2");
@@ -190,24 +188,24 @@ void elementArgument(const TokenList& list, TokenItem& item, int32_t k, Status& 
     item.next = t.next;
     const int32_t set = t.integer;
     item.argSet[static_cast<std::size_t>(k - 1)] = set;
-    if (set < 1 || set > NUMST) {
+    if (set < 1 || set > sets.NUMST) {
         tbsmsg("\\n ELSTN(%i)=%i is out of range.", "\\x", "\\x", " ", " ", " ", k, set, errmes);
         return failItem("E-ELSTN out of range", errmes);
     }
-    if (stelst(set)[0] != 'f') {
-        tbsmsg("\\n Set '%t' does not have fixed elements.", "\\x", "\\x", stnm(set), " ", " ", 0, 0, errmes);
+    if (sets.stelst(set)[0] != 'f') {
+        tbsmsg("\\n Set '%t' does not have fixed elements.", "\\x", "\\x", sets.stnm(set), " ", " ", 0, 0, errmes);
         return failItem("E-STELST not fixed", errmes);
     }
     const int32_t element = item.argNumber[static_cast<std::size_t>(k - 1)];
-    if (element < 1 || element > szub(set)) {
-        tbsmsg("\\n Element number %i is out of range for set '%t'.", "\\x", "\\x", stnm(set), " ", " ", element, 0,
-               errmes);
+    if (element < 1 || element > sets.szub(set)) {
+        tbsmsg("\\n Element number %i is out of range for set '%t'.", "\\x", "\\x", sets.stnm(set), " ", " ", element,
+               0, errmes);
         failItem("E-IEINT(INDREC) out of range", errmes);
     }
 }
 
 // The arguments of a coefficient, variable, index expression or $POS.
-void arguments(const TokenList& list, TokenItem& item, Status& errmes)
+void arguments(const Zvinc5Layout& sets, const TokenList& list, TokenItem& item, Status& errmes)
 {
     for (int32_t k = 1; k <= item.arguments; ++k) {
         const std::size_t a = static_cast<std::size_t>(k - 1);
@@ -235,7 +233,7 @@ void arguments(const TokenList& list, TokenItem& item, Status& errmes)
             item.argNumber[a] = t.integer;
             item.argOffset[a] = t.offset;
             item.argSet[a] = 0;
-            if (element) elementArgument(list, item, k, errmes);
+            if (element) elementArgument(sets, list, item, k, errmes);
             if (errmes.failed()) return;
             break;
         }
@@ -244,7 +242,8 @@ void arguments(const TokenList& list, TokenItem& item, Status& errmes)
 
 }  // namespace
 
-void tbnxt2(const TokenList& list, int32_t n, TokenItem& item, Status& errmes)
+void tbnxt2(const ModelDescription& model, const ModelLayout& layout, const TokenList& list, int32_t n, TokenItem& item,
+            Status& errmes)
 {
     item = TokenItem();
     tbnxpt(list, n, item, errmes);
@@ -264,16 +263,16 @@ void tbnxt2(const TokenList& list, int32_t n, TokenItem& item, Status& errmes)
     if (!coefficient && !variable && !position && !sameText(item.code, "ie")) return;
     const int32_t v = item.integer;
     if (coefficient) {
-        if (v > zvinc1::NUMCS) return failItem("E-Coefficient number out of range", errmes);
-        item.arguments = v > 0 ? zvinc1::csnind(v) : -v;
+        if (v > model.zvinc1.NUMCS) return failItem("E-Coefficient number out of range", errmes);
+        item.arguments = v > 0 ? model.zvinc1.csnind(v) : -v;
     } else if (variable) {
-        if (v < 1 || v > zvinc1::NUMVC) return failItem("E-Variable number out of range", errmes);
-        item.arguments = zvinc1::vcnind(v);
+        if (v < 1 || v > model.zvinc1.NUMVC) return failItem("E-Variable number out of range", errmes);
+        item.arguments = model.zvinc1.vcnind(v);
     } else {
         item.arguments = 1;
     }
     if (item.arguments > static_cast<int32_t>(item.argKind.size())) return failItem("E-Too many arguments", errmes);
-    arguments(list, item, errmes);
+    arguments(layout.zvinc5, list, item, errmes);
     if (errmes.failed() || !position) return;
     ListToken t;
     tbnxpt(list, item.next, t, errmes);

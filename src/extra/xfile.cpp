@@ -8,7 +8,6 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/utilities.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -79,11 +78,11 @@ void missingItem(const Token& token, const FileStatement& f, const Statement& st
 
 void logicalName(const Token& token, FileStatement& f, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Description& files = st.model.zvinc5;
     const int32_t n = f.file;
-    if (!f.originGiven) fltyp(n) = "old";
-    if (!f.formGiven) flfm(n) = "h";
-    if (sameText(fltyp(n), "new") && flfm(n)[0] == 't' && !f.orderGiven) fltoo(n) = "row";
+    if (!f.originGiven) files.fltyp(n) = "old";
+    if (!f.formGiven) files.flfm(n) = "h";
+    if (sameText(files.fltyp(n), "new") && files.flfm(n)[0] == 't' && !f.orderGiven) files.fltoo(n) = "row";
     const char first = token.text[0];
     if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')))
         syntax(token, " Logical file names must begin with a letter.", "\\x", st, errmes);
@@ -92,17 +91,17 @@ void logicalName(const Token& token, FileStatement& f, const Statement& st, Stat
     if (errmes.failed()) return;
     bool found = false;
     int32_t at = 0;
-    gicfd(token.word(), MMNFL, fllnam, 1, NUMFL, found, at, errmes);
+    gicfd(token.word(), files.MMNFL, files.fllnam, 1, files.NUMFL, found, at, errmes);
     if (!errmes.failed() && found)
         semantic(token, " This has already been used as a logical file name.", "\\x", st, errmes);
-    fllnam(n) = token.word();
-    flstat(n) = "u";
+    files.fllnam(n) = token.word();
+    files.flstat(n) = "u";
     f.state = State::AfterName;
 }
 
 void actualName(const Token& token, FileStatement& f, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Description& files = st.model.zvinc5;
     if (f.actualGiven)
         return syntax(token, " More than one actual file name given. All but the", " first are ignored.", st, errmes);
     f.actualGiven = true;
@@ -110,8 +109,8 @@ void actualName(const Token& token, FileStatement& f, const Statement& st, Statu
         syntax(token, " Actual file names are restricted to %i characters.", "\\x", st, errmes, kActualNameLength);
     else if (isBlank(token.word()))
         semantic(token, " First character cannot be part of a legal file name.", "\\x", st, errmes);
-    flanam(f.file) = token.word();
-    flstat(f.file) = "a";
+    files.flanam(f.file) = token.word();
+    files.flstat(f.file) = "a";
 }
 
 // One known qualifier word (any other is a missing item); parsing goes on after it.
@@ -126,7 +125,7 @@ bool isQualifier(const Token& token)
 
 void qualifier(const Token& token, FileStatement& f, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Description& files = st.model.zvinc5;
     const int32_t n = f.file;
     f.state = State::AfterQualifier;
     ++f.qualifiers;
@@ -134,7 +133,7 @@ void qualifier(const Token& token, FileStatement& f, const Statement& st, Status
     if (is("OLD") || is("NEW") || is("FOR_UPDATES")) {
         if (f.originGiven) return semantic(token, " File origin [OLD/NEW] has already been specified.", "\\x", st, errmes);
         f.originGiven = true;
-        fltyp(n) = is("OLD") ? "old" : is("NEW") ? "new" : "wuv";
+        files.fltyp(n) = is("OLD") ? "old" : is("NEW") ? "new" : "wuv";
         if (is("FOR_UPDATES"))
             semantic(token, " File qualifier FOR_UPDATES is not allowed in %s.", "\\x", st, errmes,
                      "\"extra\" statements");
@@ -142,21 +141,21 @@ void qualifier(const Token& token, FileStatement& f, const Statement& st, Status
         if (f.formGiven)
             return semantic(token, " File form [HEADER/TEXT/GAMS] has already been specified.", "\\x", st, errmes);
         f.formGiven = true;
-        flfm(n) = is("HEADER") ? "h" : is("TEXT") ? "t" : "g";
-        if (is("GAMS") && !sameText(fltyp(n), "new"))
+        files.flfm(n) = is("HEADER") ? "h" : is("TEXT") ? "t" : "g";
+        if (is("GAMS") && !sameText(files.fltyp(n), "new"))
             semantic(token, " This is only valid for a NEW file.", "\\x", st, errmes);
     } else if (is("COL_ORDER") || is("ROW_ORDER") || is("SPREADSHEET") || is("SSE")) {
-        if (flfm(n)[0] != 't' || !sameText(fltyp(n), "new"))
+        if (files.flfm(n)[0] != 't' || !sameText(files.fltyp(n), "new"))
             return semantic(token, " This is only valid for a NEW, TEXT file.", "\\x", st, errmes);
         if (f.orderGiven)
             return semantic(token, "Text file output order [COL_ORDER/ROW_ORDER/SPREADSHEET/SSE]",
                             " has already been specified.", st, errmes);
         f.orderGiven = true;
-        fltoo(n) = is("COL_ORDER") ? "col" : is("ROW_ORDER") ? "row" : is("SPREADSHEET") ? "sso" : "sse";
-        if (is("SPREADSHEET") || is("SSE")) flspsp(n) = ",";
+        files.fltoo(n) = is("COL_ORDER") ? "col" : is("ROW_ORDER") ? "row" : is("SPREADSHEET") ? "sso" : "sse";
+        if (is("SPREADSHEET") || is("SSE")) files.flspsp(n) = ",";
     } else if (is("SEPARATOR")) {
         f.state = State::Equals;
-        if (!sameText(fltoo(n), "sso") && !sameText(fltoo(n), "sse"))
+        if (!sameText(files.fltoo(n), "sso") && !sameText(files.fltoo(n), "sse"))
             return semantic(token, " This is only valid for a NEW, TEXT file ", "with SPREADSHEET or SSE order.", st,
                             errmes);
         if (f.separatorGiven)
@@ -169,8 +168,8 @@ void qualifier(const Token& token, FileStatement& f, const Statement& st, Status
 void separator(const Token& token, FileStatement& f, const Statement& st, Status& errmes)
 {
     f.state = State::AfterQualifier;
-    if (token.length == 1) zvinc5::flspsp(f.file) = token.word();
-    else if (sameTextIgnoringCase(token.word(), "TAB")) zvinc5::flspsp(f.file) = TextView(kTab, 1);
+    if (token.length == 1) st.model.zvinc5.flspsp(f.file) = token.word();
+    else if (sameTextIgnoringCase(token.word(), "TAB")) st.model.zvinc5.flspsp(f.file) = TextView(kTab, 1);
     else semantic(token, " The separator must be one character or \"TAB\".", "\\x", st, errmes);
 }
 
@@ -200,7 +199,7 @@ bool step(const Token& token, FileStatement& f, int32_t& newFile, bool& endOfTex
         break;
     case State::AfterName:
         if (token.isOperator(";")) {
-            if (tbsdl.STMTOK) newFile = ++zvinc5::NUMFL;
+            if (tbsdl.STMTOK) newFile = ++st.model.zvinc5.NUMFL;
             return false;
         }
         if (token.kind == 'q') {
@@ -249,16 +248,16 @@ bool step(const Token& token, FileStatement& f, int32_t& newFile, bool& endOfTex
 
 void tbsfl(bool& endOfText, int32_t& newFile, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Description& files = st.model.zvinc5;
     endOfText = false;
     newFile = 0;
     FileStatement f;
-    f.file = NUMFL + 1;
-    fltyp(f.file) = "und";
-    flfm(f.file) = "u";
-    fltoo(f.file).blank();
-    flspsp(f.file).blank();
-    flanam(f.file).blank();
+    f.file = files.NUMFL + 1;
+    files.fltyp(f.file) = "und";
+    files.flfm(f.file) = "u";
+    files.fltoo(f.file).blank();
+    files.flspsp(f.file).blank();
+    files.flanam(f.file).blank();
     while (true) {
         Token token;
         tbsnt2(token, st, errmes);
@@ -277,6 +276,6 @@ void yqpefl(const Statement& st, Status& errmes)
     if (errmes.failed()) return peret("YQPEFL");
     if (endOfText) return tbsint("YQPEFL", "E-EOF error", errmes);
     if (newFile == 0) return;
-    zvinc5::flsm(newFile) = 1;
-    zvinc5::fludst(newFile) = "n";
+    st.model.zvinc5.flsm(newFile) = 1;
+    st.model.zvinc5.fludst(newFile) = "n";
 }

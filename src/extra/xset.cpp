@@ -13,7 +13,6 @@
 #include "foundation/errtrace.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
-#include "tables/modeltables.h"
 
 namespace xset {
 
@@ -49,7 +48,8 @@ bool smallInteger(const Token& token, const Parser& p, int32_t& value, TextView 
 void storeElement(Parser& p, TextView name, Status& errmes)
 {
     ++p.elements;
-    tbspel(yqtpei.TPSTEL + p.elements, name.sub(1, std::min(name.len(), kNameLength)), errmes);
+    tbspel(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + p.elements,
+           name.sub(1, std::min(name.len(), kNameLength)), errmes);
 }
 
 // The parts of a range's two names: the common stem without its trailing digits, and the
@@ -129,7 +129,7 @@ void duplicates(const Token& token, Parser& p, Status& errmes)
 {
     TextArray names(kNameLength, std::max(p.elements, 1));
     for (int32_t i = 1; i <= p.elements; ++i) {
-        tbsgel(yqtpei.TPSTEL + i, names(i), errmes);
+        tbsgel(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + i, names(i), errmes);
         if (errmes.failed()) return;
     }
     bool found = false;
@@ -156,10 +156,10 @@ bool elementToken(const Token& token)
 
 void sizeCoefficient(const Token& token, Parser& p, Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& objects = p.st.model.zvinc1;
     bool found = false;
     int32_t coefficient = 0;
-    gicfd(token.word(), MMNCS, csnam, 1, NUMCS, found, coefficient, errmes);
+    gicfd(token.word(), objects.MMNCS, objects.csnam, 1, objects.NUMCS, found, coefficient, errmes);
     if (errmes.failed()) return;
     if (!found) return semantic(token, p, " Unknown coefficient.", "\\x", errmes);
     checkSizeCoefficient(token, p, coefficient, errmes);
@@ -171,7 +171,7 @@ void size(const Token& token, Parser& p, Status& errmes)
     int32_t value = 0;
     if (smallInteger(token, p, value, " Set sizes are restricted to %i characters.", errmes) && value == 0)
         semantic(token, p, " At present, size zero is not allowed.", "\\x", errmes);
-    zvinc5::szub(p.set) = value;
+    p.sets.szub(p.set) = value;
     p.state = State::End;
 }
 
@@ -202,13 +202,13 @@ void boundCoefficient(const Token& token, Parser& p, Status& errmes)
     char kind = ' ';
     int32_t number = 0;
     char postsim = ' ';
-    tbsmcv(token.word(), found, kind, number, postsim, errmes);
+    tbsmcv(p.st.model.zvinc1, token.word(), found, kind, number, postsim, errmes);
     if (errmes.failed()) return;
     if (!found) return semantic(token, p, " Unknown coefficient.", "\\x", errmes);
     if (kind == 'v') return semantic(token, p, " Variables are not expected here.", "\\x", errmes);
     if (postsim == 'y' && tbsdc2.POSTSIM[0] == 'n')
         return semantic(token, p, " This coefficient \"%t\" is a Postsim one, so is",
-                        "  only allowed in Postsim statements.", errmes, zvinc1::csnam(number));
+                        "  only allowed in Postsim statements.", errmes, p.st.model.zvinc1.csnam(number));
     boundCode(p) = number;
     boundInteger(p) = 0;
     checkSizeCoefficient(token, p, number, errmes);
@@ -223,7 +223,7 @@ void intertemporalEnd(const Token& token, Parser& p, Status& errmes)
         r.secondInteger = r.firstInteger;
     }
     if (!p.ok()) return;
-    int32_t& size = zvinc5::szub(p.set);
+    int32_t& size = p.sets.szub(p.set);
     const int32_t count = r.secondInteger - r.firstInteger + 1;
     const bool equalCodes = r.firstCode == r.secondCode;
     if (r.sizeKind == 'f') {
@@ -243,7 +243,7 @@ void intertemporalEnd(const Token& token, Parser& p, Status& errmes)
                    "\\n  MAXIMUM SIZE %i specified. ", "[ Use just 'SIZE', not 'MAXIMUM SIZE'. ]", " ", " ", " ",
                    count, size, errmes);
     }
-    zvinc5::stelst(p.set) = "i";
+    p.sets.stelst(p.set) = "i";
 }
 
 void indexToken(const Token& token, Parser& p, Status& errmes, bool& fits)
@@ -276,7 +276,6 @@ void indexToken(const Token& token, Parser& p, Status& errmes, bool& fits)
 
 void setName(const Token& token, Parser& p, Status& errmes)
 {
-    using namespace zvinc5;
     p.state = State::AfterName;
     if (!isLetter(token.text[0])) syntax(token, p, " Set names must begin with a letter.", "\\x", errmes);
     if (!errmes.failed() && token.length > kNameLength)
@@ -284,15 +283,15 @@ void setName(const Token& token, Parser& p, Status& errmes)
     if (errmes.failed()) return;
     bool found = false;
     int32_t at = 0;
-    gicfd(token.word(), MMNST, stnm, 1, NUMST, found, at, errmes);
+    gicfd(token.word(), p.sets.MMNST, p.sets.stnm, 1, p.sets.NUMST, found, at, errmes);
     if (!errmes.failed() && found) semantic(token, p, " This has already been used as a set.", "\\x", errmes);
-    stnm(p.set) = token.word();
+    p.sets.stnm(p.set) = token.word();
 }
 
 void qualifier(const Token& token, Parser& p, Status& errmes)
 {
     p.state = State::Close;
-    TextRef type = zvinc5::sttp(p.set);
+    TextRef type = p.sets.sttp(p.set);
     p.explicitQualifier = token.isWord("INTERTEMPORAL") || token.isWord("NON_INTERTEMPORAL");
     if (p.explicitQualifier) {
         type = token.isWord("INTERTEMPORAL") ? "i" : "n";
@@ -305,7 +304,7 @@ void qualifier(const Token& token, Parser& p, Status& errmes)
 // "(" after the name: fixed elements, or the intertemporal elements of an intertemporal set.
 void openList(Parser& p, bool& reread, Status& errmes)
 {
-    if (zvinc5::sttp(p.set)[0] == 'i') {
+    if (p.sets.sttp(p.set)[0] == 'i') {
         tbssrp();
         Token first;
         Token second;
@@ -320,7 +319,7 @@ void openList(Parser& p, bool& reread, Status& errmes)
         }
     }
     p.r.sizeKind = 'f';
-    zvinc5::stelst(p.set) = "f";
+    p.sets.stelst(p.set) = "f";
     p.state = State::Element;
 }
 
@@ -329,7 +328,7 @@ bool afterName(const Token& token, Parser& p, bool& reread, Status& errmes)
     if (token.kind == 'i' && !p.maximum) {
         if (p.labelGiven)
             syntax(token, p, " More than one lot of information given.", "  All but the first are ignored.", errmes);
-        else zvinc5::stlb(p.set) = token.word();
+        else p.declared.stlb(p.set) = token.word();
         p.labelGiven = true;
     } else if (token.isWord("SIZE")) {
         p.state = State::Size;
@@ -351,14 +350,14 @@ bool afterName(const Token& token, Parser& p, bool& reread, Status& errmes)
 
 bool endState(const Token& token, Parser& p, Status& errmes)
 {
-    const char type = zvinc5::sttp(p.set)[0];
+    const char type = p.sets.sttp(p.set)[0];
     if (token.isWord("SIZE") && p.maximum) {
         p.r.sizeKind = 'c';
         p.state = State::SizeCoefficient;
     } else if (type != 'i' && token.isOperator(";") && !p.maximum) {
         finish(token, p, errmes);
     } else if (type != 'i' && token.isWord("READ")) {
-        zvinc5::stelst(p.set) = "r";
+        p.sets.stelst(p.set) = "r";
         if (p.r.sizeKind != 'f') p.r.sizeKind = 'e';
         p.state = State::Elements;
     } else if (type == 'i' && token.isWord("READ")) {
@@ -379,7 +378,7 @@ bool elementState(const Token& token, Parser& p, Status& errmes)
         p.state = State::AfterElement;
         element(token, p, errmes);
     } else if (token.isOperator(")") && p.elements == 0 && !p.comma && !p.rangePending) {
-        zvinc5::szub(p.set) = 0;
+        p.sets.szub(p.set) = 0;
         p.state = State::Semicolon;
     } else {
         return false;
@@ -397,7 +396,7 @@ bool afterElement(const Token& token, Parser& p, Status& errmes)
         p.rangePosition = token.position;
         p.state = State::Element;
     } else if (token.isOperator(")")) {
-        zvinc5::szub(p.set) = p.elements;
+        p.sets.szub(p.set) = p.elements;
         p.state = State::Semicolon;
         if (p.comma) duplicates(token, p, errmes);
     } else {
@@ -548,7 +547,7 @@ bool step(const Token& token, Parser& p, bool& reread, Status& errmes)
 // The syntax error when nothing fits the state.
 TextView nothingFits(const Parser& p)
 {
-    const char type = zvinc5::sttp(p.set)[0];
+    const char type = p.sets.sttp(p.set)[0];
     const bool afterElement = p.elements > 0 || p.comma || p.rangePending;
     const bool afterCoefficient = p.bound.coefficientGiven || p.bound.minusTaken;
     switch (p.state) {
@@ -602,60 +601,59 @@ void semantic(const Token& token, const Parser& p, TextView t1, TextView t2, Sta
 
 void checkSizeCoefficient(const Token& token, Parser& p, int32_t coefficient, Status& errmes)
 {
-    using namespace zvinc1;
-    if (cstp(coefficient)[0] != 'i')
-        semantic(token, p, " This is not an integer coefficient.", "\\x", errmes);
-    else if (csnind(coefficient) != 0)
+    const Zvinc1Description& objects = p.st.model.zvinc1;
+    if (objects.cstp(coefficient)[0] != 'i') semantic(token, p, " This is not an integer coefficient.", "\\x", errmes);
+    else if (objects.csnind(coefficient) != 0)
         semantic(token, p, " Set size coefficients must have no arguments.", "\\x", errmes);
-    else if (csdif(coefficient) != 0 && tbsdc2.POSTSIM[0] != 'y')
+    else if (objects.csdif(coefficient) != 0 && tbsdc2.POSTSIM[0] != 'y')
         semantic(token, p, " Set size coefficients must be parameters.", "\\x", errmes);
 }
 
 void finish(const Token& token, Parser& p, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc1Description& objects = p.st.model.zvinc1;
+    YqtpeiRecord& yqtpei = p.st.pass.yqtpei;
     XsetParse& r = p.r;
     p.state = State::Finished;
-    const char status = stelst(p.set)[0];
+    const char status = p.sets.stelst(p.set)[0];
     const bool intertemporalShape = (r.sizeKind == 'f' && (status == 'f' || status == 'i')) ||
                                     (r.sizeKind == 'i' && status == 'i') || status == '=';
-    if (p.ok() && sttp(p.set)[0] == 'i' && !intertemporalShape)
+    if (p.ok() && p.sets.sttp(p.set)[0] == 'i' && !intertemporalShape)
         report('m', token.position, p, " Intertemporal sets must either have their fixed elements \\n%t",
                "\\n   or must have intertemporal elements as in \\n%t.", "\\x",
                "   specified as in case (1) in section 3.1 of ZKD-2,", "   case (5) in section 3.1 of ZKD-2", " ", 0,
                0, errmes);
     if (errmes.failed() || !p.ok()) return;
     for (int32_t coefficient : {r.sizeCoefficient, r.firstCode, r.secondCode}) {
-        if (coefficient <= 0 || zvinc1::csow(coefficient) == 0) continue;
+        if (coefficient <= 0 || objects.csow(coefficient) == 0) continue;
         report('m', token.position, p, " Coefficient '%t' cannot be used %s",
-               "\\n  an \"extra\" set since it is not in memory.", "\\x", zvinc1::csnam(coefficient),
+               "\\n  an \"extra\" set since it is not in memory.", "\\x", objects.csnam(coefficient),
                "in the definition of", " ", 0, 0, errmes);
         if (errmes.failed()) return;
     }
     if (!p.ok()) return;
-    r.newSet = ++NUMST;
-    szub(p.set) = std::max(szub(p.set), 0);
+    r.newSet = ++p.sets.NUMST;
+    p.sets.szub(p.set) = std::max(p.sets.szub(p.set), 0);
     // This program always runs a preliminary pass, on which the names of complements and
     // intertemporal sets get their places; fixed names have theirs now.
-    if (stelst(p.set)[0] != 'f') return;
-    elad(p.set) = yqtpei.TPSTEL + 1;
-    yqtpei.TPSTEL += szub(p.set);
+    if (p.sets.stelst(p.set)[0] != 'f') return;
+    p.sets.elad(p.set) = yqtpei.TPSTEL + 1;
+    yqtpei.TPSTEL += p.sets.szub(p.set);
 }
 
 }  // namespace xset
 
 void tbsst(XsetParse& result, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
     result = XsetParse();
     xset::Parser p(st, result);
-    p.set = NUMST + 1;
-    stnm(p.set).blank();
-    stlb(p.set).blank();
-    elad(p.set) = 0;
-    szub(p.set) = 0;
-    stelst(p.set) = "u";
-    sttp(p.set) = "n";
+    p.set = p.sets.NUMST + 1;
+    p.sets.stnm(p.set).blank();
+    p.declared.stlb(p.set).blank();
+    p.sets.elad(p.set) = 0;
+    p.sets.szub(p.set) = 0;
+    p.sets.stelst(p.set) = "u";
+    p.sets.sttp(p.set) = "n";
     Token token;
     bool reread = false;
     while (p.state != xset::State::Finished) {

@@ -28,6 +28,8 @@ struct Bound {
 struct Parser {
     const Statement& st;
     XsetParse& r;
+    Zvinc5Layout& sets;           // the sets and subset relations as formed
+    Zvinc5Description& declared;  // what the model says of each set and relation, and the groups
     int32_t set = 0;  // the entry being written, NUMST + 1
     State state = State::Name;
     bool qualifierRead = false;      // "( ... )" after the keyword
@@ -51,7 +53,8 @@ struct Parser {
     int32_t code = 0;
     LocationClause location;
 
-    Parser(const Statement& s, XsetParse& result) : st(s), r(result) {}
+    Parser(const Statement& s, XsetParse& result)
+        : st(s), r(result), sets(s.pass.layout.zvinc5), declared(s.model.zvinc5) {}
     bool ok() const { return tbsdl.STMTOK; }
 };
 

@@ -8,7 +8,6 @@
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -39,14 +38,14 @@ bool hasOperands(int32_t first, int32_t second)
 
 // Reports a coefficient used to define the set without all its values; one with no values
 // assigned refuses the statement.
-void checkAssigned(int32_t coefficient, int32_t set, Status& errmes)
+void checkAssigned(const Statement& st, int32_t coefficient, int32_t set, Status& errmes)
 {
-    using namespace zvinc1;
-    const char letter = csas(coefficient)[0];
+    const Zvinc1Description& objects = st.model.zvinc1;
+    const char letter = objects.csas(coefficient)[0];
     if (letter == 'a') return;
     if (letter != 'n' && letter != 's') return tbsint("YQPEST", "E-Unexpected CSAS", errmes);
-    tbsmsg("\\n Coefficient '%t' used in \"extra\" statement", " to define set '%t'.", "\\x", csnam(coefficient),
-           zvinc5::stnm(set), " ", 0, 0, errmes);
+    tbsmsg("\\n Coefficient '%t' used in \"extra\" statement", " to define set '%t'.", "\\x",
+           objects.csnam(coefficient), st.pass.layout.zvinc5.stnm(set), " ", 0, 0, errmes);
     if (errmes.failed()) return peret("YQPEST");
     if (letter == 's') {
         tbsmsg("\\%\\%WARNING Only some values have been %s", "\\x", "\\x", "assigned to this coefficient.", " ", " ",
@@ -66,47 +65,50 @@ void checkAssigned(int32_t coefficient, int32_t set, Status& errmes)
 
 // The coefficients of the "st" group: the size coefficient of a set, the bound
 // coefficients of an intertemporal set.
-void groupCoefficients(int32_t group, int32_t set, const XsetParse& r, Status& errmes)
+void groupCoefficients(const Statement& st, int32_t group, int32_t set, const XsetParse& r, Status& errmes)
 {
-    using namespace zvinc5;
-    for (int32_t g = group; g <= NUMIG; ++g) ncsrig(g) = 0;
-    const char type = sttp(set)[0];
+    Zvinc5Description& groups = st.model.zvinc5;
+    for (int32_t g = group; g <= groups.NUMIG; ++g) groups.ncsrig(g) = 0;
+    const char type = st.pass.layout.zvinc5.sttp(set)[0];
     if (type != 'n' && type != 'i') return tbsint("YQPEST", "E-Unexpected STTP", errmes);
     const int32_t first = type == 'n' ? r.sizeCoefficient : r.firstCode;
     const int32_t second = type == 'n' ? 0 : r.secondCode;
     for (int32_t coefficient : {first, second}) {
         if (coefficient <= 0) continue;
-        incpar(NCSRIG + 1, MMCSRI, "DCSRIG", errmes);
+        incpar(groups.NCSRIG + 1, groups.MMCSRI, "DCSRIG", errmes);
         if (errmes.failed()) return peret("YQPEST");
-        csrig(++NCSRIG) = coefficient;
-        ++ncsrig(group);
+        groups.csrig(++groups.NCSRIG) = coefficient;
+        ++groups.ncsrig(group);
     }
 }
 
 }  // namespace
 
-void tbcdst(int32_t exsUnit, int32_t set, const XsetParse& r, TextView postsim, Status& errmes)
+void tbcdst(int32_t exsUnit, int32_t set, const XsetParse& r, TextView postsim, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& declared = st.model.zvinc5;
+    const Zvinc5Layout& sets = st.pass.layout.zvinc5;
     exsHeader(exsUnit, "st", "TBCDST", errmes);
     if (errmes.failed()) return;
-    const int32_t first = stiscn(set);
-    const int32_t second = stiecn(set);
+    const int32_t first = declared.stiscn(set);
+    const int32_t second = declared.stiecn(set);
     const bool operands = hasOperands(first, second);
     const char letters[3] = {r.sizeKind, operationOf(first, second), ' '};
     RecordWriter record;
-    record.chars("    ").int32(set).chars(stnm(set)).int32(szub(set)).chars(sttp(set)).chars(TextView(letters, 1));
-    record.chars(stelst(set)).int32(stelfn(set)).chars(stelhd(set)).int32(stisin(set)).int32(stiein(set));
-    record.int32(r.sizeCoefficient).int32(first).int32(second).chars(stistm(set)).chars(TextView(letters + 1, 1));
-    record.int32(operands ? stisin(set) : 0).int32(operands ? stiein(set) : 0);
+    record.chars("    ").int32(set).chars(sets.stnm(set)).int32(sets.szub(set)).chars(sets.sttp(set));
+    record.chars(TextView(letters, 1)).chars(sets.stelst(set)).int32(declared.stelfn(set)).chars(declared.stelhd(set));
+    record.int32(declared.stisin(set)).int32(declared.stiein(set)).int32(r.sizeCoefficient).int32(first).int32(second);
+    record.chars(declared.stistm(set)).chars(TextView(letters + 1, 1));
+    record.int32(operands ? declared.stisin(set) : 0).int32(operands ? declared.stiein(set) : 0);
     record.int32(first == -200 && second == -200 ? 1 : 0).chars(postsim.sub(1, 1));
     exsWrite(exsUnit, record, "TBCDST", errmes);
 }
 
 void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
-    const int32_t group = NUMIG;
+    Zvinc5Description& declared = st.model.zvinc5;
+    Zvinc5Layout& sets = st.pass.layout.zvinc5;
+    const int32_t group = declared.NUMIG;
     XsetParse r;
     tbsst(r, st, errmes);
     if (errmes.failed()) return peret("YQPEST");
@@ -115,29 +117,29 @@ void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     const int32_t set = r.newSet;
     for (int32_t coefficient : {r.sizeCoefficient, r.firstCode, r.secondCode}) {
         if (coefficient <= 0) continue;
-        checkAssigned(coefficient, set, errmes);
+        checkAssigned(st, coefficient, set, errmes);
         if (errmes.failed()) return;
     }
     if (!tbsdl.STMTOK) return;
-    stiscn(set) = r.firstCode;
-    stiecn(set) = r.secondCode;
-    stisin(set) = r.firstInteger;
-    stiein(set) = r.secondInteger;
-    stistm(set) = r.stem;
-    stelhd(set) = r.elementHeader;
-    stelfn(set) = r.elementFile;
-    groupCoefficients(group, set, r, errmes);
+    declared.stiscn(set) = r.firstCode;
+    declared.stiecn(set) = r.secondCode;
+    declared.stisin(set) = r.firstInteger;
+    declared.stiein(set) = r.secondInteger;
+    declared.stistm(set) = r.stem;
+    declared.stelhd(set) = r.elementHeader;
+    declared.stelfn(set) = r.elementFile;
+    groupCoefficients(st, group, set, r, errmes);
     if (errmes.failed()) return;
-    for (int32_t g = group; g <= NUMIG; ++g) igpostsim(g) = tbsdc2.POSTSIM;
-    tbcdst(exsUnit, set, r, tbsdc2.POSTSIM, errmes);
+    for (int32_t g = group; g <= declared.NUMIG; ++g) declared.igpostsim(g) = tbsdc2.POSTSIM;
+    tbcdst(exsUnit, set, r, tbsdc2.POSTSIM, st, errmes);
     if (errmes.failed()) return peret("YQPEST");
     recorded = true;
     // Every relation added gets its place in the subset-map pool.
-    for (int32_t k = nssbfi + 1; k <= NUMSS; ++k) ssmpst(k + 1) = ssmpst(k) + szub(ssltsn(k));
+    for (int32_t k = nssbfi + 1; k <= sets.NUMSS; ++k) sets.ssmpst(k + 1) = sets.ssmpst(k) + sets.szub(sets.ssltsn(k));
     const bool complement = r.operation == 'c';
     if (!complement && r.operation != 'u' && r.operation != 'i') return;
-    for (int32_t k = complement ? NUMSS : NUMSS - 1; k <= NUMSS; ++k) {
-        tbcdss(exsUnit, k, tbsdc2.POSTSIM, r.subsetKind, 0, "    ", errmes);
+    for (int32_t k = complement ? sets.NUMSS : sets.NUMSS - 1; k <= sets.NUMSS; ++k) {
+        tbcdss(exsUnit, k, tbsdc2.POSTSIM, r.subsetKind, 0, "    ", st, errmes);
         if (errmes.failed()) return peret("YQPEST");
     }
 }

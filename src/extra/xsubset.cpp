@@ -5,7 +5,6 @@
 // an "ss" group. Reads the set table and the element store; writes the subset table.
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -30,14 +29,14 @@ void semantic(int32_t position, const SubsetParse& p, TextView t1, TextView t2, 
 // A set named as the small or the big set, checked against the qualifier; 0 when unknown.
 int32_t namedSet(const Token& token, const SubsetParse& p, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
     int32_t set = 0;
     tbsmst(token.word(), token.position, p.st, tbsdc2.POSTSIM, set, errmes);
     if (errmes.failed() || set == 0) return 0;
-    if (p.r.qualifier == 'n' && sttp(set)[0] == 'i')
+    if (p.r.qualifier == 'n' && sets.sttp(set)[0] == 'i')
         semantic(token.position, p, " Intertemporal sets are not allowed in SUBSET (BY_NUMBERS).", "\\x", " ", " ",
                  errmes);
-    else if (p.r.qualifier == 'e' && stelst(set)[0] == 'u')
+    else if (p.r.qualifier == 'e' && sets.stelst(set)[0] == 'u')
         semantic(token.position, p, " Cannot be a subset (BY_ELEMENTS) as no elements ", "of it have been specified.",
                  " ", " ", errmes);
     return set;
@@ -47,17 +46,17 @@ int32_t namedSet(const Token& token, const SubsetParse& p, Status& errmes)
 // without gaps there.
 void elementChecks(int32_t small, int32_t big, int32_t position, const SubsetParse& p, Status& errmes)
 {
-    using namespace zvinc5;
+    const ModelLayout& layout = p.st.pass.layout;
     FText<12> name;
     int32_t previous = 0;
-    for (int32_t i = 1; i <= szub(small); ++i) {
-        tbsgel(elad(small) + i - 1, name, errmes);
+    for (int32_t i = 1; i <= layout.zvinc5.szub(small); ++i) {
+        tbsgel(layout.zvinc3, layout.zvinc5.elad(small) + i - 1, name, errmes);
         if (errmes.failed()) return;
-        const int32_t at = tbsepos(big, name, errmes);
+        const int32_t at = tbsepos(layout, big, name, errmes);
         if (errmes.failed()) return;
         if (at == 0) {
             semantic(position, p, " Element '%t' of the first set is not in this set.", "\\x", name, " ", errmes);
-        } else if (sttp(small)[0] == 'i' && i > 1 && at != previous + 1) {
+        } else if (layout.zvinc5.sttp(small)[0] == 'i' && i > 1 && at != previous + 1) {
             semantic(position, p, " This intertemporal set has a gap in its elements.", "\\x", " ", " ", errmes);
         }
         if (errmes.failed()) return;
@@ -68,25 +67,30 @@ void elementChecks(int32_t small, int32_t big, int32_t position, const SubsetPar
 // The relation's checks, reported at the big set's name.
 void relationChecks(int32_t small, int32_t big, int32_t at, const SubsetParse& p, Status& errmes)
 {
-    using namespace zvinc5;
-    if (sttp(small)[0] != sttp(big)[0]) {
+    const Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
+    const Zvinc5Description& declared = p.st.model.zvinc5;
+    if (sets.sttp(small)[0] != sets.sttp(big)[0]) {
         semantic(at, p, " Sets '%t' and '%t' are of different types; one is", "\\n  intertemporal, the other is not.",
-                 stnm(small), stnm(big), errmes);
+                 sets.stnm(small), sets.stnm(big), errmes);
         if (errmes.failed()) return;
     }
-    const char a = stelst(small)[0];
-    const char b = stelst(big)[0];
+    const char a = sets.stelst(small)[0];
+    const char b = sets.stelst(big)[0];
     if (p.r.qualifier == 'n' && a != 'u' && b != 'u') {
         semantic(at, p, " Cannot be 'BY_NUMBERS' as both sets have elements ", "specified.", " ", " ", errmes);
         if (errmes.failed()) return;
     }
     if (a == 'i' && b == 'i') {
-        if (!sameText(stistm(small), stistm(big)))
+        if (!sameText(declared.stistm(small), declared.stistm(big)))
             semantic(at, p, " The sets have different intertemporal elements stems.", "\\x", " ", " ", errmes);
-        if (!errmes.failed() && stiscn(small) == stiscn(big) && stiscn(small) >= 0 && stisin(small) < stisin(big))
-            semantic(at, p, " The first element of '%t' is not in '%t'.", "\\x", stnm(small), stnm(big), errmes);
-        if (!errmes.failed() && stiecn(small) == stiecn(big) && stiecn(small) >= 0 && stiein(big) < stiein(small))
-            semantic(at, p, " The last element of '%t' is not in '%t'.", "\\x", stnm(small), stnm(big), errmes);
+        if (!errmes.failed() && declared.stiscn(small) == declared.stiscn(big) && declared.stiscn(small) >= 0 &&
+            declared.stisin(small) < declared.stisin(big))
+            semantic(at, p, " The first element of '%t' is not in '%t'.", "\\x", sets.stnm(small), sets.stnm(big),
+                     errmes);
+        if (!errmes.failed() && declared.stiecn(small) == declared.stiecn(big) && declared.stiecn(small) >= 0 &&
+            declared.stiein(big) < declared.stiein(small))
+            semantic(at, p, " The last element of '%t' is not in '%t'.", "\\x", sets.stnm(small), sets.stnm(big),
+                     errmes);
         return;
     }
     if (a == 'f' && b == 'f') elementChecks(small, big, at, p, errmes);
@@ -95,33 +99,34 @@ void relationChecks(int32_t small, int32_t big, int32_t at, const SubsetParse& p
 // The ";": repeated and implied declarations, then the relation counted.
 void finish(const Token& token, SubsetParse& p, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
     p.done = true;
     if (!tbsdl.STMTOK) return;
-    const int32_t small = ssltsn(p.entry);
-    const int32_t big = ssbgsn(p.entry);
-    for (int32_t k = 1; k <= NUMSS && !errmes.failed(); ++k) {
-        if (ssltsn(k) == small && ssbgsn(k) == big)
+    const int32_t small = sets.ssltsn(p.entry);
+    const int32_t big = sets.ssbgsn(p.entry);
+    for (int32_t k = 1; k <= sets.NUMSS && !errmes.failed(); ++k) {
+        if (sets.ssltsn(k) == small && sets.ssbgsn(k) == big)
             semantic(token.position, p, " This subset declaration has been made before.", "\\x", " ", " ", errmes);
     }
     if (errmes.failed() || !tbsdl.STMTOK) return;
     bool implied = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(small, big, tbsdc2.POSTSIM[0] == 'n', NUMSS, NUMSS, ssltsn, ssbgsn, implied, length, kChainCapacity,
-           "MSSDEC declared locally in TBSSS", 0, vecView(chain, kChainCapacity), errmes);
+    tbsmis(small, big, skippedRelations(tbsdc2.POSTSIM[0] == 'n', p.st.model), sets.NUMSS, sets.NUMSS, sets.ssltsn,
+           sets.ssbgsn, implied, length, kChainCapacity, "MSSDEC declared locally in TBSSS", 0,
+           vecView(chain, kChainCapacity), errmes);
     if (errmes.failed()) return;
     if (implied)
         tbsmsg("Declaration of '%t' as a SUBSET of '%t'.", "\\n%s Information only. \\n    This subset relation is a",
-               " consequence of earlier subset declarations.", stnm(small), stnm(big), "%%", 0, 0, errmes);
+               " consequence of earlier subset declarations.", sets.stnm(small), sets.stnm(big), "%%", 0, 0, errmes);
     if (errmes.failed()) return;
-    p.r.newSubset = ++NUMSS;
+    p.r.newSubset = ++sets.NUMSS;
 }
 
 // One token; false when the state does not take it.
 bool step(const Token& token, SubsetParse& p, bool& reread, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
     static constexpr TextView kWords[] = {"", "", "IS", "SUBSET", "OF", "", "", "", "", "", "", "READ", "ELEMENT",
                                           "NUMBERS"};
     bool missing = false;
@@ -132,7 +137,7 @@ bool step(const Token& token, SubsetParse& p, bool& reread, Status& errmes)
             return true;
         }
         if (!token.isName()) return false;
-        ssltsn(p.entry) = namedSet(token, p, errmes);
+        sets.ssltsn(p.entry) = namedSet(token, p, errmes);
         p.state = 2;
         return true;
     case 2:
@@ -148,9 +153,9 @@ bool step(const Token& token, SubsetParse& p, bool& reread, Status& errmes)
         return true;
     case 5: {
         if (!token.isName()) return false;
-        ssbgsn(p.entry) = namedSet(token, p, errmes);
-        const int32_t small = ssltsn(p.entry);
-        const int32_t big = ssbgsn(p.entry);
+        sets.ssbgsn(p.entry) = namedSet(token, p, errmes);
+        const int32_t small = sets.ssltsn(p.entry);
+        const int32_t big = sets.ssbgsn(p.entry);
         if (!errmes.failed() && tbsdl.STMTOK && small > 0 && big > 0) relationChecks(small, big, token.position, p, errmes);
         p.state = p.r.qualifier == 'n' ? 11 : 6;
         return true;
@@ -200,11 +205,11 @@ TextView nothingFits(int32_t state)
 
 void tbsss(XsubsetParse& result, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Layout& sets = st.pass.layout.zvinc5;
     result = XsubsetParse();
-    SubsetParse p{st, result, NUMSS + 1};
-    ssltsn(p.entry) = 0;
-    ssbgsn(p.entry) = 0;
+    SubsetParse p{st, result, sets.NUMSS + 1};
+    sets.ssltsn(p.entry) = 0;
+    sets.ssbgsn(p.entry) = 0;
     Token token;
     bool reread = false;
     while (!p.done) {
@@ -226,17 +231,18 @@ void tbsss(XsubsetParse& result, const Statement& st, Status& errmes)
 
 void yqpess(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Layout& sets = st.pass.layout.zvinc5;
+    Zvinc5Description& declared = st.model.zvinc5;
     XsubsetParse r;
     tbsss(r, st, errmes);
     if (errmes.failed()) return peret("YQPESS");
     if (r.endOfText) return tbsint("YQPESS", "E-EOF error", errmes);
     if (!tbsdl.STMTOK || r.newSubset == 0) return;
     const int32_t n = r.newSubset;
-    ssmpst(n + 1) = ssmpst(n) + szub(ssltsn(n));
-    ssenfn(n) = r.qualifier == 'n' ? r.elementFile : 0;
-    ssenhd(n) = r.qualifier == 'n' ? r.elementHeader.view() : TextView("    ");
-    tbcdss(exsUnit, n, tbsdc2.POSTSIM, r.qualifier, ssenfn(n), ssenhd(n), errmes);
+    sets.ssmpst(n + 1) = sets.ssmpst(n) + sets.szub(sets.ssltsn(n));
+    declared.ssenfn(n) = r.qualifier == 'n' ? r.elementFile : 0;
+    declared.ssenhd(n) = r.qualifier == 'n' ? r.elementHeader.view() : TextView("    ");
+    tbcdss(exsUnit, n, tbsdc2.POSTSIM, r.qualifier, declared.ssenfn(n), declared.ssenhd(n), st, errmes);
     if (errmes.failed()) return peret("YQPESS");
     recorded = true;
 }

@@ -7,7 +7,6 @@
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
 #include "foundation/utilities.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -31,19 +30,19 @@ struct TransferParse {
 // or "new"; its number, 0 when unknown.
 int32_t logicalFile(const Token& token, TextView access, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& files = st.model.zvinc5;
     bool found = false;
     int32_t file = 0;
-    gicfd(token.word(), MMNFL, fllnam, 1, NUMFL, found, file, errmes);
+    gicfd(token.word(), files.MMNFL, files.fllnam, 1, files.NUMFL, found, file, errmes);
     if (errmes.failed()) return 0;
     if (!found) {
         semantic(token.position, st, " Unknown logical file.", "\\x", " ", " ", errmes);
         return 0;
     }
-    if (flfm(file)[0] != 'h')
+    if (files.flfm(file)[0] != 'h')
         semantic(token.position, st, " Transfer statements only apply to Header Array files.",
-                 "\\n  Logical file \"%t\" is not a Header Array file.", fllnam(file), " ", errmes);
-    if (!errmes.failed() && !sameText(fltyp(file), access))
+                 "\\n  Logical file \"%t\" is not a Header Array file.", files.fllnam(file), " ", errmes);
+    if (!errmes.failed() && !sameText(files.fltyp(file), access))
         semantic(token.position, st, " %s file required here.", "\\x",
                  sameText(access, "old") ? TextView("Old") : TextView("New"), " ", errmes);
     return file;
@@ -52,18 +51,18 @@ int32_t logicalFile(const Token& token, TextView access, const Statement& st, St
 // The header in double quotes, or UNREAD or UNWRITTEN.
 bool headerOrCode(const Token& token, TransferParse& p, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Description& files = p.st.model.zvinc5;
     if (token.kind == 'q') {
-        trhd(p.entry) = token.text.sub(1, 4);
+        files.trhd(p.entry) = token.text.sub(1, 4);
         if (token.length >= 5)
             semantic(token.position, p.st, " Headers are limited to 4 characters.", "\\x", " ", " ", errmes);
         // A blank header could name nothing on either file.
-        else if (isBlank(trhd(p.entry)))
+        else if (isBlank(files.trhd(p.entry)))
             semantic(token.position, p.st, " Headers must contain an nonblank character.", "\\x", " ", " ", errmes);
     } else if (token.isWord("UNREAD")) {
-        trhd(p.entry) = kUnreadCode;
+        files.trhd(p.entry) = kUnreadCode;
     } else if (token.isWord("UNWRITTEN")) {
-        trhd(p.entry) = kUnwrittenCode;
+        files.trhd(p.entry) = kUnwrittenCode;
     } else {
         return false;
     }
@@ -73,20 +72,20 @@ bool headerOrCode(const Token& token, TransferParse& p, Status& errmes)
 // The end of the statement: the clash check, then the transfer counted.
 void finish(TransferParse& p, int32_t& newTransfer, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Description& files = p.st.model.zvinc5;
     p.done = true;
     if (!tbsdl.STMTOK) return;
     bool clash = false;
-    if (p.toUpdated) tbswtr(trfln1(p.entry), trhd(p.entry), 'u', clash, p.st, errmes);
-    else tbswtr(trfln2(p.entry), trhd(p.entry), 'w', clash, p.st, errmes);
+    if (p.toUpdated) tbswtr(files.trfln1(p.entry), files.trhd(p.entry), 'u', clash, p.st, errmes);
+    else tbswtr(files.trfln2(p.entry), files.trhd(p.entry), 'w', clash, p.st, errmes);
     if (errmes.failed() || !tbsdl.STMTOK) return;
-    newTransfer = ++NUMTR;
+    newTransfer = ++files.NUMTR;
 }
 
 // One token; false when the state does not take it.
 bool step(const Token& token, TransferParse& p, int32_t& newTransfer, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Description& files = p.st.model.zvinc5;
     static constexpr TextView kWords[] = {"", "", "FROM", "FILE", "", "TO", "", "", "", "", "", "FILE"};
     bool missing = false;
     switch (p.state) {
@@ -104,16 +103,16 @@ bool step(const Token& token, TransferParse& p, int32_t& newTransfer, Status& er
         return true;
     case 4:
         if (!token.isName()) return false;
-        trfln1(p.entry) = logicalFile(token, "old", p.st, errmes);
+        files.trfln1(p.entry) = logicalFile(token, "old", p.st, errmes);
         p.state = 5;
         return true;
     case 6:
         if (token.isWord("FILE")) {
             p.state = 7;
         } else if (token.isWord("UPDATED")) {
-            trfln2(p.entry) = -trfln1(p.entry);
+            files.trfln2(p.entry) = -files.trfln1(p.entry);
             p.toUpdated = true;
-            if (sameText(trhd(p.entry), kUnwrittenCode))
+            if (sameText(files.trhd(p.entry), kUnwrittenCode))
                 semantic(token.position, p.st, " \"Transfer Unwritten from File xx to Updated File\" %s.",
                          "\\n  Use \"Transfer Unread (etc)\" instead.", "is not allowed", " ", errmes);
             p.state = 11;
@@ -124,7 +123,7 @@ bool step(const Token& token, TransferParse& p, int32_t& newTransfer, Status& er
         return true;
     case 7:
         if (!token.isName()) return false;
-        trfln2(p.entry) = logicalFile(token, "new", p.st, errmes);
+        files.trfln2(p.entry) = logicalFile(token, "new", p.st, errmes);
         p.state = 20;
         return true;
     case 20:
@@ -152,25 +151,26 @@ void clashAt(TextView first, TextView second, TextView header, int32_t file, boo
              Status& errmes)
 {
     clash = true;
-    semantic(tbsdi.RDCPOS, st, first, second, header, zvinc5::fllnam(file), errmes);
+    semantic(tbsdi.RDCPOS, st, first, second, header, st.model.zvinc5.fllnam(file), errmes);
 }
 
 // Transfers of all unread or all unwritten headers to file f, against the earlier ones.
 void codeClash(int32_t f, TextView code, char kind, bool& clash, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
-    const int32_t from = trfln1(NUMTR + 1);
-    for (int32_t t = 1; t <= NUMTR; ++t) {
+    const Zvinc5Description& files = st.model.zvinc5;
+    const int32_t from = files.trfln1(files.NUMTR + 1);
+    for (int32_t t = 1; t <= files.NUMTR; ++t) {
         if (kind == 'u') {
-            if (!sameText(code, kUnreadCode) || !sameText(trhd(t), kUnreadCode) || trfln1(t) != f || trfln2(t) != -f)
+            if (!sameText(code, kUnreadCode) || !sameText(files.trhd(t), kUnreadCode) || files.trfln1(t) != f ||
+                files.trfln2(t) != -f)
                 continue;
             clash = true;
             return semantic(tbsdi.RDCPOS, st, " A previous TRANSFER statement already does this.", "\\x", " ", " ",
                             errmes);
         }
-        if (!isCode(trhd(t)) || trfln1(t) != from || trfln2(t) != f) continue;
+        if (!isCode(files.trhd(t)) || files.trfln1(t) != from || files.trfln2(t) != f) continue;
         clash = true;
-        if (sameText(trhd(t), code))
+        if (sameText(files.trhd(t), code))
             return semantic(tbsdi.RDCPOS, st, " A previous TRANSFER statement already does this.", "\\x", " ", " ",
                             errmes);
         const bool unread = sameText(code, kUnreadCode);
@@ -180,7 +180,7 @@ void codeClash(int32_t f, TextView code, char kind, bool& clash, const Statement
                              : TextView(" This transfers all unwritten from file \"%t\" to file \"%t\"."),
                       unread ? TextView("\\n A previous TRANSFER statement transfers all unwritten")
                              : TextView("\\n A previous TRANSFER statement transfers all unread"),
-                      "\\n  between the same files. \\n Together these will %s.", fllnam(from), fllnam(f),
+                      "\\n  between the same files. \\n Together these will %s.", files.fllnam(from), files.fllnam(f),
                       "produce duplicate headers on the new file", 0, 0, errmes);
     }
 }
@@ -189,13 +189,13 @@ void codeClash(int32_t f, TextView code, char kind, bool& clash, const Statement
 
 void tbstr(bool& endOfText, int32_t& newTransfer, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Description& files = st.model.zvinc5;
     endOfText = false;
     newTransfer = 0;
-    TransferParse p{st, NUMTR + 1};
-    trhd(p.entry).blank();
-    trfln1(p.entry) = 0;
-    trfln2(p.entry) = 0;
+    TransferParse p{st, files.NUMTR + 1};
+    files.trhd(p.entry).blank();
+    files.trfln1(p.entry) = 0;
+    files.trfln2(p.entry) = 0;
     while (!p.done) {
         Token token;
         tbsnt2(token, st, errmes);
@@ -215,7 +215,7 @@ void tbstr(bool& endOfText, int32_t& newTransfer, const Statement& st, Status& e
 
 void tbswtr(int32_t f, TextView header, char kind, bool& clash, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& files = st.model.zvinc5;
     clash = false;
     if (f <= 0 || isBlank(header)) return tbsint("TBSWTR", "E-Unexpected WRFLNO/WRHEAD", errmes);
     if (kind != 'w' && kind != 'u') return tbsint("TBSWTR", "E-Unexpected WRFLTP", errmes);
@@ -227,57 +227,58 @@ void tbswtr(int32_t f, TextView header, char kind, bool& clash, const Statement&
     const TextView onFile = kind == 'u' ? TextView("\\n  same header \"%s\" on updated file '%t'.")
                                         : TextView("\\n  same header \"%s\" on this file '%t'.");
     if (kind == 'u') {
-        for (int32_t r = 1; r <= zvinc1::NUMRD; ++r) {
-            if (zvinc1::rdfln(r) != f || !sameTextIgnoringCase(zvinc1::rdhd(r), header)) continue;
+        for (int32_t r = 1; r <= st.model.zvinc1.NUMRD; ++r) {
+            if (st.model.zvinc1.rdfln(r) != f || !sameTextIgnoringCase(st.model.zvinc1.rdhd(r), header)) continue;
             clashAt(" A previous READ statement means is a write to the", onFile, header, f, clash, st, errmes);
             break;
         }
     } else {
-        for (int32_t w = 1; w <= NUMWR; ++w) {
-            if (wrfln(w) != f || !sameText(wrhd(w), header)) continue;
+        for (int32_t w = 1; w <= files.NUMWR; ++w) {
+            if (files.wrfln(w) != f || !sameText(files.wrhd(w), header)) continue;
             clashAt(" A previous WRITE statement writes to the", onFile, header, f, clash, st, errmes);
             break;
         }
     }
     const int32_t target = kind == 'u' ? -f : f;
-    for (int32_t t = 1; t <= NUMTR && !errmes.failed(); ++t) {
-        if (trfln2(t) != target || !sameText(trhd(t), header)) continue;
+    for (int32_t t = 1; t <= files.NUMTR && !errmes.failed(); ++t) {
+        if (files.trfln2(t) != target || !sameText(files.trhd(t), header)) continue;
         clashAt(" A previous TRANSFER statement writes to the", onFile, header, f, clash, st, errmes);
         break;
     }
     if (errmes.failed()) peret("TBSWTR");
 }
 
-void tbcdtr(int32_t exsUnit, int32_t transfer, Status& errmes)
+void tbcdtr(int32_t exsUnit, int32_t transfer, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& files = st.model.zvinc5;
     exsHeader(exsUnit, "tr", "TBCDTR", errmes);
     if (errmes.failed()) return;
     RecordWriter record;
-    record.chars("    ").chars(trhd(transfer)).int32(trfln1(transfer)).int32(trfln2(transfer));
+    record.chars("    ").chars(files.trhd(transfer)).int32(files.trfln1(transfer)).int32(files.trfln2(transfer));
     exsWrite(exsUnit, record, "TBCDTR", errmes);
 }
 
 void yqpetr(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& files = st.model.zvinc5;
     bool endOfText = false;
     int32_t transfer = 0;
     tbstr(endOfText, transfer, st, errmes);
     if (errmes.failed()) return peret("YQPETR");
     if (endOfText) return tbsint("YQPETR", "E-EOF error", errmes);
     if (transfer == 0) return;
-    const int32_t from = trfln1(transfer);
-    if (trfln2(transfer) < 0 && fludst(from)[0] != 'y') {
+    const int32_t from = files.trfln1(transfer);
+    if (files.trfln2(transfer) < 0 && files.fludst(from)[0] != 'y') {
         tbsmsg("\\%\\% Semantic problem. Nothing on file '%t' is being",
                "\\n   updated, so updated version of this file is %s.",
-               "\\n  Hence transferring to updated version is not allowed.", fllnam(from), " ", " ", 0, 0, errmes);
+               "\\n  Hence transferring to updated version is not allowed.", files.fllnam(from), " ", " ", 0, 0,
+               errmes);
         tbsdl.STMTOK = false;
         pflgl.NOERRS = false;
         if (errmes.failed()) peret("YQPETR");
         return;
     }
-    tbcdtr(exsUnit, transfer, errmes);
+    tbcdtr(exsUnit, transfer, st, errmes);
     if (errmes.failed()) return peret("YQPETR");
     recorded = true;
 }

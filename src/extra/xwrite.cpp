@@ -11,7 +11,6 @@
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -99,23 +98,24 @@ bool writeQualifier(const Token& token, WriteParse& p, Status& errmes)
 // The checks of a coefficient as the object.
 void coefficientChecks(const Token& token, WriteParse& p, char objectPostsim, Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& objects = p.st.model.zvinc1;
+    const Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
     const int32_t c = p.number;
     if (objectPostsim == 'y' && tbsdc2.POSTSIM2[0] == 'n') {
         p.number = 0;
         return semantic(token.position, p, " This coefficient \"%t\" is a Postsim one, so is",
-                        "  only allowed in Postsim statements.", csnam(c), " ", errmes);
+                        "  only allowed in Postsim statements.", objects.csnam(c), " ", errmes);
     }
     if (p.WRMAPC == 'c') {
-        if (csmpdm(c) < 1 || csmpcd(c) < 1)
+        if (objects.csmpdm(c) < 1 || objects.csmpcd(c) < 1)
             semantic(token.position, p, " Only set mappings can be read/written BY_ELEMENTS.", "\\x", " ", " ", errmes);
-        else if (zvinc5::stelst(csmpcd(c))[0] == 'u')
+        else if (sets.stelst(objects.csmpcd(c))[0] == 'u')
             semantic(token.position, p, " Elements of codomain set \"%t\" are not known.",
-                     "\\n  Hence cannot read/write values of mapping BY_ELEMENTS.", zvinc5::stnm(csmpcd(c)), " ",
+                     "\\n  Hence cannot read/write values of mapping BY_ELEMENTS.", sets.stnm(objects.csmpcd(c)), " ",
                      errmes);
         if (errmes.failed()) return;
     }
-    if (p.write && cstp(c)[0] == 'i' && csnind(c) > 2 && p.active.count > 0)
+    if (p.write && objects.cstp(c)[0] == 'i' && objects.csnind(c) > 2 && p.active.count > 0)
         semantic(token.position, p, " Only simple writes are allowed from integer",
                  "\\n    coefficients of dimension 3 or more.", " ", " ", errmes);
 }
@@ -123,31 +123,32 @@ void coefficientChecks(const Token& token, WriteParse& p, char objectPostsim, St
 // Values assigned and kept in memory: an extra statement can write only these.
 void valueChecks(const Token& token, WriteParse& p, Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& objects = p.st.model.zvinc1;
     const int32_t c = p.number;
-    const char assigned = csas(c)[0];
+    const char assigned = objects.csas(c)[0];
     if (assigned == 'n') {
         return semantic(token.position, p, "Coefficient '%t' cannot be written %s in an \"extra\"",
-                        "\\n  statement since no values have been assigned to it.", csnam(c), "or displayed", errmes);
+                        "\\n  statement since no values have been assigned to it.", objects.csnam(c), "or displayed",
+                        errmes);
     }
     if (assigned == 's') {
         tbsmsg("\\n %sOnly some values have been assigned %s", "\\n '%t' which is being written or displayed in ",
-               "an \"extra\" statement.\\n", "%%WARNING.  ", "to coefficient", csnam(c), 0, 0, errmes);
+               "an \"extra\" statement.\\n", "%%WARNING.  ", "to coefficient", objects.csnam(c), 0, 0, errmes);
         if (errmes.failed()) return;
         int32_t one = 1;
         zkwrn("in", one);
         errmes = "W-Only some values assigned to coefficient in \"extra\" write/display";
     }
-    if (csow(c) != 0)
+    if (objects.csow(c) != 0)
         semantic(token.position, p, "Coefficient '%t' cannot be written %s in an \"extra\"",
-                 "\\n  statement since it is not in memory.", csnam(c), "or displayed", errmes);
+                 "\\n  statement since it is not in memory.", objects.csnam(c), "or displayed", errmes);
 }
 
 void coefficientOrVariable(const Token& token, WriteParse& p, Status& errmes)
 {
     bool found = false;
     char objectPostsim = ' ';
-    tbsmcv(token.word(), found, p.which, p.number, objectPostsim, errmes);
+    tbsmcv(p.st.model.zvinc1, token.word(), found, p.which, p.number, objectPostsim, errmes);
     if (errmes.failed()) return;
     if (!found) {
         p.number = 0;
@@ -168,19 +169,20 @@ void coefficientOrVariable(const Token& token, WriteParse& p, Status& errmes)
 
 void set(const Token& token, WriteParse& p, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& declared = p.st.model.zvinc5;
+    const Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
     bool found = false;
-    gicfd(token.word(), MMNST, stnm, 1, NUMST, found, p.number, errmes);
+    gicfd(token.word(), sets.MMNST, sets.stnm, 1, sets.NUMST, found, p.number, errmes);
     if (errmes.failed()) return;
     if (!found) {
         p.number = 0;
         return semantic(token.position, p, " Unknown set.", "\\x", " ", " ", errmes);
     }
-    if (stelst(p.number)[0] == 'u')
+    if (sets.stelst(p.number)[0] == 'u')
         semantic(token.position, p, " The elements of this set have not been specified.", "\\x", " ", " ", errmes);
-    else if (stpostsim(p.number)[0] == 'y' && tbsdc2.POSTSIM2[0] == 'n')
+    else if (declared.stpostsim(p.number)[0] == 'y' && tbsdc2.POSTSIM2[0] == 'n')
         semantic(token.position, p, " This set \"%t\" is a Postsim one, so is", "  only allowed in Postsim statements.",
-                 stnm(p.number), " ", errmes);
+                 sets.stnm(p.number), " ", errmes);
 }
 
 // The number the statement records for its object.
@@ -216,7 +218,7 @@ void rewriteObjectToken(WriteParse& p, Status& errmes)
 // The object named by `token` and everything after it up to the location.
 void object(const Token& token, WriteParse& p, Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& objects = p.st.model.zvinc1;
     if (p.WRTYPE == 'c') coefficientOrVariable(token, p, errmes);
     else if (p.WRTYPE == 's' && p.write) set(token, p, errmes);
     else return tbsint("TBSRWD", p.write ? TextView("E-Unexpected WRTYPE") : TextView("E-Expect write here"), errmes);
@@ -237,7 +239,9 @@ void object(const Token& token, WriteParse& p, Status& errmes)
         if (p.active.count == 0 && a.count > 0 && pflgl.NOERRS) rewriteObjectToken(p, errmes);
     }
     if (errmes.failed()) return;
-    const int32_t declared = p.number <= 0 || p.WRTYPE == 's' ? 0 : p.variable ? vcnind(p.number) : csnind(p.number);
+    const int32_t declared = p.number <= 0 || p.WRTYPE == 's' ? 0
+                             : p.variable                     ? objects.vcnind(p.number)
+                                                              : objects.csnind(p.number);
     if (tbsdl.STMTOK && declared > kMostArguments)
         semantic(tbsdi.RDCPOS, p, " Cannot %t coefficients with more than 7 arguments.", "\\x", p.verb, " ", errmes);
     if (errmes.failed()) return;
@@ -254,13 +258,13 @@ bool allSets(const WriteParse& p) { return p.WRTYPE == 'S'; }
 // Writes to one Header Array file that clash with WRITE(ALLSETS).
 void allSetsClashes(WriteParse& p, Status& errmes)
 {
-    using namespace zvinc5;
-    for (int32_t w = 1; w <= NUMWR && !errmes.failed(); ++w) {
-        if (wrfln(w) != p.r.file) continue;
+    const Zvinc5Description& declared = p.st.model.zvinc5;
+    for (int32_t w = 1; w <= declared.NUMWR && !errmes.failed(); ++w) {
+        if (declared.wrfln(w) != p.r.file) continue;
         if (allSets(p))
             semantic(tbsdi.RDCPOS, p, " Cannot WRITE(ALLSETS) to this file since is",
                      "\\n  an earlier write to this same file.", " ", " ", errmes);
-        else if (sameText(wrhd(w), kAllSetsHeader))
+        else if (sameText(declared.wrhd(w), kAllSetsHeader))
             semantic(tbsdi.RDCPOS, p, " Cannot write again to this file since is an.",
                      "\\n  an earlier WRITE(ALLSETS) to this file.", " ", " ", errmes);
     }
@@ -268,32 +272,34 @@ void allSetsClashes(WriteParse& p, Status& errmes)
 
 void gamsChecks(WriteParse& p, Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& objects = p.st.model.zvinc1;
+    const Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
     if (p.active.count > 0)
         semantic(tbsdi.RDCPOS, p, " No ALL quantifiers are allowed in WRITEs to a GAMS file.", "\\x", " ", " ", errmes);
     if (!errmes.failed() && tbsdc2.POSTSIM[0] == 'y')
         semantic(tbsdi.RDCPOS, p, " Writes to a GAMS file are not allowed in the Postsim %t.", "\\x", "of a FRIND file",
                  " ", errmes);
     if (errmes.failed() || !isCoefficient(p)) return;
-    for (int32_t k = 0; k < csnind(p.number) && !errmes.failed(); ++k) {
-        const int32_t s = csstn(csstnp(p.number) + k);
-        if (zvinc5::stelst(s)[0] != 'u') continue;
+    for (int32_t k = 0; k < objects.csnind(p.number) && !errmes.failed(); ++k) {
+        const int32_t s = objects.csstn(objects.csstnp(p.number) + k);
+        if (sets.stelst(s)[0] != 'u') continue;
         tbsmark('m', tbsdi.RDCPOS, p.st, " Elements have not been specified for the set '%t' over",
-                "\\n  which one of the arguments of the coefficient '%t' %s.", "\\x", zvinc5::stnm(s), csnam(p.number),
-                "range", 0, 0, errmes);
+                "\\n  which one of the arguments of the coefficient '%t' %s.", "\\x", sets.stnm(s),
+                objects.csnam(p.number), "range", 0, 0, errmes);
     }
 }
 
 // A header written twice to one Header Array file.
 void headerClashes(WriteParse& p, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& declared = p.st.model.zvinc5;
     bool clash = false;
     tbswtr(p.r.file, p.r.header, 'w', clash, p.st, errmes);
-    for (int32_t w = 1; w <= NUMWR && !errmes.failed(); ++w) {
-        if (wrfln(w) != p.r.file || !sameTextIgnoringCase(wrhd(w), p.r.header)) continue;
+    for (int32_t w = 1; w <= declared.NUMWR && !errmes.failed(); ++w) {
+        if (declared.wrfln(w) != p.r.file || !sameTextIgnoringCase(declared.wrhd(w), p.r.header)) continue;
         tbsmark('m', tbsdi.RDCPOS, p.st, " Header '%s' has already been used on the WRITE ", "file with",
-                "\\n  logical name '%s'.", p.r.header, TextView(fllnam(p.r.file)).trimmed(), " ", 0, 0, errmes);
+                "\\n  logical name '%s'.", p.r.header, TextView(declared.fllnam(p.r.file)).trimmed(), " ", 0, 0,
+                errmes);
         break;
     }
 }
@@ -301,14 +307,14 @@ void headerClashes(WriteParse& p, Status& errmes)
 // The location clause has ended: the checks of the file, then its tokens.
 void locationDone(WriteParse& p, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& declared = p.st.model.zvinc5;
     p.r.file = p.location.file;
     p.r.header = allSets(p) ? kAllSetsHeader : p.location.header.view();
     p.r.longName = p.location.longName;
     const int32_t f = p.r.file;
-    const bool headerArray = f >= 1 && flfm(f)[0] == 'h';
+    const bool headerArray = f >= 1 && declared.flfm(f)[0] == 'h';
     if (pflgl.NOERRS && headerArray) allSetsClashes(p, errmes);
-    if (!errmes.failed() && f >= 1 && flfm(f)[0] == 'g') gamsChecks(p, errmes);
+    if (!errmes.failed() && f >= 1 && declared.flfm(f)[0] == 'g') gamsChecks(p, errmes);
     if (!errmes.failed() && pflgl.NOERRS && headerArray) headerClashes(p, errmes);
     if (!errmes.failed()) append(p, "ln", f, " ", errmes);
     if (!errmes.failed() && headerArray) {
@@ -323,9 +329,9 @@ void locationDone(WriteParse& p, Status& errmes)
 
 void end(WriteParse& p, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& declared = p.st.model.zvinc5;
     p.state = State::Finished;
-    if (p.write && p.r.file >= 1 && flfm(p.r.file)[0] == 'h') {
+    if (p.write && p.r.file >= 1 && declared.flfm(p.r.file)[0] == 'h') {
         int32_t length = 0;
         tbsll(p.r.longName, length, errmes);
         append(p, "lg", 0, p.r.longName.sub(1, length), errmes);
@@ -485,15 +491,16 @@ void tbsrwd(TextView kind, WriteDisplayParse& r, StatementTokens& tokens, const 
 void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, bool& recorded, const Statement& st,
             Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Description& declared = st.model.zvinc5;
+    Zvinc5Layout& sets = st.pass.layout.zvinc5;
     if (!sameText(caller, "yq") && !sameText(caller, "zv")) return tbsint("YQPE3T", "E-unexpected caller", errmes);
     const bool write = sameText(kind, "wr");
     if (!write && !sameText(kind, "ds")) return tbsint("YQPE3T", "E-Unexpected IGTYPE", errmes);
-    if (write) incpar(NUMWR + 1, MMNWR, "MMNWR", errmes);
+    if (write) incpar(declared.NUMWR + 1, declared.MMNWR, "MMNWR", errmes);
     if (errmes.failed()) return peret("YQPE3T");
-    const int32_t group = NUMIG;
-    const int32_t setsBefore = NUMST;
-    const int32_t subsetsBefore = NUMSS;
+    const int32_t group = declared.NUMIG;
+    const int32_t setsBefore = sets.NUMST;
+    const int32_t subsetsBefore = sets.NUMSS;
     StatementTokens tokens;
     WriteDisplayParse r;
     tbsrwd(kind, r, tokens, st, errmes);
@@ -501,41 +508,41 @@ void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, 
     if (r.endOfText) return tbsint("YQPE3T", "E-EOF encountered", errmes);
     if (!pflgl.NOERRS) return;
     if (write) {
-        ++NUMWR;
-        wrfln(NUMWR) = r.file;
-        wrhd(NUMWR) = r.header;
-        wrvltp(NUMWR) = TextView(&r.type, 1);
+        ++declared.NUMWR;
+        declared.wrfln(declared.NUMWR) = r.file;
+        declared.wrhd(declared.NUMWR) = r.header;
+        declared.wrvltp(declared.NUMWR) = TextView(&r.type, 1);
     } else {
         ++displays;
     }
-    incpar(NCSRIG + 1, MMCSRI, "DCSRIG", errmes);
+    incpar(declared.NCSRIG + 1, declared.MMCSRI, "DCSRIG", errmes);
     if (errmes.failed()) return peret("YQPE3T");
-    ncsrig(group) = 1;
+    declared.ncsrig(group) = 1;
     const FText<1> postsim(r.postsim[0] == 'y' ? TextView("y") : tbsdc2.POSTSIM.view());
-    for (int32_t g = group; g <= NUMIG; ++g) igpostsim(g) = postsim;
+    for (int32_t g = group; g <= declared.NUMIG; ++g) declared.igpostsim(g) = postsim;
     int32_t set = setsBefore;
     int32_t subset = subsetsBefore;
-    for (int32_t g = group + 1; g <= NUMIG; ++g) {
-        ncsrig(g) = 0;
-        if (sameText(igtp(g), "st")) {
+    for (int32_t g = group + 1; g <= declared.NUMIG; ++g) {
+        declared.ncsrig(g) = 0;
+        if (sameText(declared.igtp(g), "st")) {
             XsetParse size;
             size.sizeKind = 'f';
-            tbcdst(exsUnit, ++set, size, postsim, errmes);
-        } else if (sameText(igtp(g), "ss")) {
+            tbcdst(exsUnit, ++set, size, postsim, st, errmes);
+        } else if (sameText(declared.igtp(g), "ss")) {
             ++subset;
             // Every relation gets its place in the subset-map pool.
-            ssmpst(subset + 1) = ssmpst(subset) + szub(ssltsn(subset));
-            tbcdss(exsUnit, subset, postsim, 'e', ssenfn(subset), ssenhd(subset), errmes);
+            sets.ssmpst(subset + 1) = sets.ssmpst(subset) + sets.szub(sets.ssltsn(subset));
+            tbcdss(exsUnit, subset, postsim, 'e', declared.ssenfn(subset), declared.ssenhd(subset), st, errmes);
         } else {
             return tbsint("YQPE3T", "E - Unexpected IGTP", errmes);
         }
         if (errmes.failed()) return peret("YQPE3T");
     }
-    csrig(++NCSRIG) = r.object;
+    declared.csrig(++declared.NCSRIG) = r.object;
     r.postsim = postsim;
-    nssbfi = NUMSS;
-    if (NUMIG > group && subset != NUMSS) return tbsint("YQPE3T", "E-expect NUMSS=KSS here", errmes);
-    tbcd3t(group, exsUnit, kind, r, tokens, errmes);
+    nssbfi = sets.NUMSS;
+    if (declared.NUMIG > group && subset != sets.NUMSS) return tbsint("YQPE3T", "E-expect NUMSS=KSS here", errmes);
+    tbcd3t(group, exsUnit, kind, r, tokens, st, errmes);
     if (errmes.failed()) return peret("YQPE3T");
     recorded = true;
 }

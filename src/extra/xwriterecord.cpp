@@ -13,7 +13,6 @@
 #include "foundation/errtrace.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -24,6 +23,7 @@ constexpr int32_t kUnsetNewFile = -2456;  // NWFLNO when the statement names no 
 
 // What the token list says about the statement.
 struct Addressing {
+    const Statement& st;  // the statement's tables
     bool write = false;
     char ACTP = 's';
     int32_t CSNO = 0;
@@ -43,6 +43,7 @@ struct Addressing {
     FText<4> header;
     FText<70> longName;
     int32_t LNLEN = 1;
+    explicit Addressing(const Statement& statement) : st(statement) {}
     bool variable() const { return writtenVariable || displayedVariable; }
 };
 
@@ -81,14 +82,15 @@ bool isAll(const TokenItem& t) { return sameText(t.code, "op") && sameText(t.wor
 // The declared set of argument i (1-based) of the object.
 int32_t declaredSet(const Addressing& a, int32_t i)
 {
-    using namespace zvinc1;
-    return a.variable() ? vcstn(vcstnp(a.CSNO) + i - 1) : csstn(csstnp(a.CSNO) + i - 1);
+    const Zvinc1Description& objects = a.st.model.zvinc1;
+    return a.variable() ? objects.vcstn(objects.vcstnp(a.CSNO) + i - 1) : objects.csstn(objects.csstnp(a.CSNO) + i - 1);
 }
 
 int32_t argumentCount(const Addressing& a)
 {
+    const Zvinc1Description& objects = a.st.model.zvinc1;
     if (a.CSNO <= 0) return 0;
-    return a.variable() ? zvinc1::vcnind(a.CSNO) : zvinc1::csnind(a.CSNO);
+    return a.variable() ? objects.vcnind(a.CSNO) : objects.csnind(a.CSNO);
 }
 
 // The object of a statement with quantifiers or arguments, with its argument entries.
@@ -119,7 +121,7 @@ void noHeader(Addressing& a, char form)
 // One token in `state`; `again` when the same token is to be read in the new state.
 void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressing& a, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& declared = a.st.model.zvinc5;
     again = false;
     switch (state) {
     case 0:
@@ -184,11 +186,11 @@ void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressi
     case 5:
         if (!sameText(t.code, "ln")) return fault("E-Expecting a logical file name", errmes);
         a.file = a.NWFLNO = t.integer;
-        if (a.file >= 1 && flfm(a.file)[0] == 'h') {
+        if (a.file >= 1 && declared.flfm(a.file)[0] == 'h') {
             a.form = 'h';
             state = 6;
         } else {
-            noHeader(a, a.file >= 1 ? flfm(a.file)[0] : 't');
+            noHeader(a, a.file >= 1 ? declared.flfm(a.file)[0] : 't');
             state = 8;
         }
         return;
@@ -215,29 +217,30 @@ void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressi
 
 // Whether `small` lies inside `big` through the relations handed out so far; the chain
 // of relations from offset + 1 on, its length in `length`.
-bool subsetChain(int32_t small, int32_t big, bool skip, int32_t offset, VecView<int32_t> chain, int32_t capacity,
-                 TextView capacityName, int32_t& length, Status& errmes)
+bool subsetChain(const Statement& st, int32_t small, int32_t big, bool skip, int32_t offset, VecView<int32_t> chain,
+                 int32_t capacity, TextView capacityName, int32_t& length, Status& errmes)
 {
+    const Zvinc5Layout& sets = st.pass.layout.zvinc5;
     bool isSubset = false;
     length = 0;
-    tbsmis(small, big, skip, nssbfi, nssbfi, zvinc5::ssltsn, zvinc5::ssbgsn, isSubset, length, capacity, capacityName,
-           offset, chain, errmes);
+    tbsmis(small, big, skippedRelations(skip, st.model), nssbfi, nssbfi, sets.ssltsn, sets.ssbgsn, isSubset, length,
+           capacity, capacityName, offset, chain, errmes);
     return isSubset;
 }
 
 // Element arguments of one-element sets become indices over those sets.
 void elementsAsIndices(Addressing& a, bool skip, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Layout& sets = a.st.pass.layout.zvinc5;
     for (int32_t i = 1; i <= a.DIM; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
         const int32_t s = a.ELSET[k];
         if (a.INEL[k] != 'e' || s == declaredSet(a, i)) continue;
-        if (s < 1 || s > NUMST || stelst(s)[0] != 'f' || szub(s) != 1 || a.INDX[k] != 1)
+        if (s < 1 || s > sets.NUMST || sets.stelst(s)[0] != 'f' || sets.szub(s) != 1 || a.INDX[k] != 1)
             return fault("E - TBSCEN check failed", errmes);
         std::array<int32_t, kChainScratch> scratch{};
         int32_t length = 0;
-        const bool inside = subsetChain(s, declaredSet(a, i), skip, 0, vecView(scratch.data(), kChainScratch),
+        const bool inside = subsetChain(a.st, s, declaredSet(a, i), skip, 0, vecView(scratch.data(), kChainScratch),
                                         kChainScratch, "MSSDE2 decared locally in TBCD3T", length, errmes);
         if (errmes.failed()) return peret("TBCD3T");
         if (!inside) return fault("E - TBSCEN check - not a subset", errmes);
@@ -280,7 +283,7 @@ bool mapsNeeded(const Addressing& a, Status& errmes)
 // The chains of subset maps from each index's set up to its argument's declared set.
 void buildMaps(Addressing& a, bool skip, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Layout& sets = a.st.pass.layout.zvinc5;
     a.ACTP = 'S';
     a.NMAPS = 0;
     for (int32_t i = 1; i <= a.DIM; ++i) {
@@ -293,11 +296,11 @@ void buildMaps(Addressing& a, bool skip, Status& errmes)
         const int32_t s = indexSet(a, a.INDX[k], errmes);
         if (errmes.failed()) return;
         int32_t length = 0;
-        const bool inside = subsetChain(s, declaredSet(a, i), skip, a.NMAPS, vecView(a.maps.data(), kMostMaps),
+        const bool inside = subsetChain(a.st, s, declaredSet(a, i), skip, a.NMAPS, vecView(a.maps.data(), kMostMaps),
                                         kMostMaps, "MXSSDN", length, errmes);
         if (errmes.failed()) return peret("TBCD3T");
         if (!inside) return fault("E-Expect subset", errmes);
-        const char type = sttp(s)[0];
+        const char type = sets.sttp(s)[0];
         if (type != 'n' && type != 'i') return fault("E-Unexpected STTP", errmes);
         a.SETARG[k] = s;
         a.MAPCNT[k] = type == 'n' ? length : -length;
@@ -308,6 +311,7 @@ void buildMaps(Addressing& a, bool skip, Status& errmes)
 // The analysis after the end operator.
 void analyse(Addressing& a, bool skip, Status& errmes)
 {
+    const Zvinc1Description& objects = a.st.model.zvinc1;
     a.DIM = argumentCount(a);
     if (a.DIM > kMostArguments) return fault("E-Cannot handle more than 7 arguments", errmes);
     if (a.ACTP != 'c' || a.DIM == 0) return;
@@ -316,7 +320,7 @@ void analyse(Addressing& a, bool skip, Status& errmes)
     const bool needed = mapsNeeded(a, errmes);
     if (!errmes.failed() && needed) buildMaps(a, skip, errmes);
     if (errmes.failed()) return;
-    if (a.write && !a.variable() && zvinc1::cstp(a.CSNO)[0] == 'i' && a.DIM > 2)
+    if (a.write && !a.variable() && objects.cstp(a.CSNO)[0] == 'i' && a.DIM > 2)
         fault("E-Only simple write of int coeff of dim 3 plus allowed", errmes);
 }
 
@@ -329,23 +333,25 @@ struct ObjectFields {
 
 ObjectFields objectFields(const Addressing& a, const WriteDisplayParse& r)
 {
+    const Zvinc1Description& objects = a.st.model.zvinc1;
+    const Zvinc5Layout& sets = a.st.pass.layout.zvinc5;
     ObjectFields o;
     if (r.type == 's' || r.type == 'S') {
         o.type = r.type;
-        if (r.type == 's') o.name = zvinc5::stnm(-a.CSNO);
+        if (r.type == 's') o.name = sets.stnm(-a.CSNO);
     } else if (a.variable()) {
-        o.name = zvinc1::vcnam(a.CSNO);
+        o.name = objects.vcnam(a.CSNO);
     } else {
-        o.type = zvinc1::cstp(a.CSNO)[0];
-        o.onWorkFile = zvinc1::csow(a.CSNO) != 0;
-        o.name = zvinc1::csnam(a.CSNO);
+        o.type = objects.cstp(a.CSNO)[0];
+        o.onWorkFile = objects.csow(a.CSNO) != 0;
+        o.name = objects.csnam(a.CSNO);
     }
     return o;
 }
 
 void writeStatementRecord(int32_t exsUnit, const Addressing& a, const WriteDisplayParse& r, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Description& declared = a.st.model.zvinc5;
     const bool set = r.type == 's' || r.type == 'S';
     const ObjectFields o = objectFields(a, r);
     const bool fileKnown = a.file >= 1 && !set;
@@ -356,8 +362,8 @@ void writeStatementRecord(int32_t exsUnit, const Addressing& a, const WriteDispl
     for (int32_t i = 1; i <= a.DIM; ++i) w.int32(declaredSet(a, i));
     w.int32(a.file).int32(a.NWFLNO).chars(TextView(&a.form, 1)).chars(a.header).chars(a.header).int32(a.LNLEN);
     w.chars(TextView(&o.type, 1)).int32(o.onWorkFile ? 1 : 0).chars(o.name).int32(0).chars("y");
-    w.chars(fileKnown ? fltoo(a.file).view() : TextView("???"));
-    w.chars(fileKnown ? flspsp(a.file).view() : TextView(" "));
+    w.chars(fileKnown ? declared.fltoo(a.file) : TextView("???"));
+    w.chars(fileKnown ? declared.flspsp(a.file) : TextView(" "));
     w.int32(0).chars(set ? TextView("n") : TextView(" "));
     const FText<80> label(set ? TextView(" ") : a.write ? r.writeLabel.view() : r.displayLabel.view());
     w.chars(label).chars(r.postsim.sub(1, 1)).int32(a.write && a.writtenVariable ? 1 : 0).chars(" ");
@@ -384,7 +390,8 @@ void writeArgumentRecord(int32_t exsUnit, Addressing& a, Status& errmes)
 
 void writeRecords(int32_t group, int32_t exsUnit, Addressing& a, const WriteDisplayParse& r, Status& errmes)
 {
-    const bool mapping = a.write && !a.variable() && a.CSNO > 0 && r.type == 'c' && zvinc1::csmpdm(a.CSNO) >= 1;
+    const Zvinc1Description& objects = a.st.model.zvinc1;
+    const bool mapping = a.write && !a.variable() && a.CSNO > 0 && r.type == 'c' && objects.csmpdm(a.CSNO) >= 1;
     if (a.write && r.type != 'S' && (!a.typeRead || !a.mappingRead))
         return fault("E-Expect WRTYPEREC,WRMAPCREC for write", errmes);
     if (a.WRMAPC == 'c' && !mapping) return fault("E-WRMAP problem", errmes);
@@ -397,8 +404,8 @@ void writeRecords(int32_t group, int32_t exsUnit, Addressing& a, const WriteDisp
     if (!a.write) a.file = 0;
     if (mapping) {
         RecordWriter m;
-        m.chars("    ").chars(TextView(&a.WRMAPC, 1)).int32(a.CSNO).chars(zvinc1::csnam(a.CSNO));
-        m.int32(zvinc1::csmpdm(a.CSNO)).int32(zvinc1::csmpcd(a.CSNO)).int32(a.LNLEN);
+        m.chars("    ").chars(TextView(&a.WRMAPC, 1)).int32(a.CSNO).chars(objects.csnam(a.CSNO));
+        m.int32(objects.csmpdm(a.CSNO)).int32(objects.csmpcd(a.CSNO)).int32(a.LNLEN);
         exsWrite(exsUnit, m, "TBCD3T", errmes);
         if (errmes.failed()) return;
     }
@@ -417,9 +424,9 @@ void writeRecords(int32_t group, int32_t exsUnit, Addressing& a, const WriteDisp
 }  // namespace
 
 void tbcd3t(int32_t group, int32_t exsUnit, TextView kind, const WriteDisplayParse& r, const StatementTokens& tokens,
-            Status& errmes)
+            const Statement& st, Status& errmes)
 {
-    Addressing a;
+    Addressing a(st);
     a.write = sameText(kind, "wr");
     if (!a.write && !sameText(kind, "ds")) return fault("E-Unexpected type", errmes);
     const TokenList list{units1.tokenUnit, tokens.records, tokens.count};
@@ -428,7 +435,7 @@ void tbcd3t(int32_t group, int32_t exsUnit, TextView kind, const WriteDisplayPar
     for (int32_t at = r.firstToken; !ended;) {
         if (at < 1 || at > tokens.count) return fault("E-Expected end operator", errmes);
         TokenItem t;
-        tbnxt2(list, at, t, errmes);
+        tbnxt2(st.model, st.pass.layout, list, at, t, errmes);
         if (errmes.failed()) return peret("TBCD3T");
         bool again = false;
         step(t, state, again, ended, a, errmes);

@@ -153,7 +153,8 @@ void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Yqlg1Recor
 {
     state.extraRun = ExtraRun();
     if (state.options.cmfInUse == 0) return;
-    yqpeac(state.extraRun, state.aux.flag(17) != 0, zkcm, state.EL2UN, errmes);
+    yqpeac(state.extraRun, state.aux.flag(17) != 0, zkcm, state.EL2UN, modelTables.description, modelTables.pass,
+           errmes);
     if (passed(errmes)) return;
     yqlg1(26) = state.extraRun.exsOpen ? 1 : 0;
     state.XTRAST = state.extraRun.XTRAST ? 1 : 0;

@@ -26,7 +26,7 @@ protected:
         tbsdi.RDCPOS = 6;
         active = ActiveIndices();
         tokens.count = 0;
-        const Statement st{zkcm, 1, zkcm.cmen(1)};
+        const Statement st{zkcm, modelTables.description, modelTables.pass, 1, zkcm.cmen(1)};
         Status s;
         for (std::size_t q = 0; q < quantifiers.size(); q = quantifiers.find('(', q + 1)) {
             Quantifier quantifier;
@@ -41,7 +41,7 @@ protected:
         bool found = false;
         char kind = ' ', postsim = ' ';
         int32_t number = 0;
-        tbsmcv(name.word(), found, kind, number, postsim, s);
+        tbsmcv(modelTables.description.zvinc1, name.word(), found, kind, number, postsim, s);
         before = tokens.count;
         tbsga("wr", number, kind, a, active, tokens, st, s);
         return s;

@@ -28,7 +28,7 @@ protected:
     {
         Status s;
         tbscen(TextView(element, static_cast<int>(std::strlen(element))), expected, position, found, "n", 13,
-               Statement{zkcm, 1, zkcm.cmen(1)}, s);
+               Statement{zkcm, modelTables.description, modelTables.pass, 1, zkcm.cmen(1)}, s);
         return s;
     }
     int32_t position = 0, found = 0;

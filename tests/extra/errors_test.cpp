@@ -312,7 +312,7 @@ TEST_F(FaultyStatements, EveryStatementIsReportedAndOnlyTheGoodOnesAreRecorded)
         nssbfi = zvinc5::NUMSS;
         zvinc5::igtp(++zvinc5::NUMIG) = "st";
         bool recorded = false;
-        yqpest(unit, recorded, Statement{zkcm, k, zkcm.cmen(k)}, s);
+        yqpest(unit, recorded, Statement{zkcm, modelTables.description, modelTables.pass, k, zkcm.cmen(k)}, s);
         ASSERT_FALSE(s.failed());
         EXPECT_EQ(recorded, k % 2 == 1) << k;
     }

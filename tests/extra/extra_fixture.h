@@ -187,7 +187,7 @@ protected:
         Status s = read(text);
         EXPECT_FALSE(s.failed()) << output();
         run = ExtraRun();
-        yqpeac(run, allowed, zkcm, 0, s);
+        yqpeac(run, allowed, zkcm, 0, modelTables.description, modelTables.pass, s);
         return s;
     }
     // The EXS work file of a parse for the Command file "run.cmf": its stem and this

@@ -28,7 +28,8 @@ protected:
         int32_t length = -1;
         Status s;
         const int32_t upTo = n < 0 ? zvinc5::NUMSS : n;
-        tbsmis(a, b, skip, upTo, upTo, zvinc5::ssltsn, zvinc5::ssbgsn, is, length, 30, "TEST", 0, vecView(chain, 30), s);
+        tbsmis(a, b, skippedRelations(skip, modelTables.description), upTo, upTo, zvinc5::ssltsn, zvinc5::ssbgsn, is,
+               length, 30, "TEST", 0, vecView(chain, 30), s);
         EXPECT_FALSE(s.failed());
         return {is, std::vector<int32_t>(chain, chain + std::max(length, 0))};
     }
@@ -59,7 +60,7 @@ TEST_F(Relations, AChainLongerThanItsRoomStopsTheRun)
     bool is = false;
     int32_t length = 0;
     Status s;
-    tbsmis(1, 5, false, zvinc5::NUMSS, zvinc5::NUMSS, zvinc5::ssltsn, zvinc5::ssbgsn, is, length, 2, "SHORT", 0,
+    tbsmis(1, 5, {}, zvinc5::NUMSS, zvinc5::NUMSS, zvinc5::ssltsn, zvinc5::ssbgsn, is, length, 2, "SHORT", 0,
            vecView(chain, 2), s);
     EXPECT_EQ(s.trimmedStr(), "E-Parameter value problem");
     EXPECT_TRUE(shows("(Parameter problem with 'SHORT'.)"));
@@ -73,12 +74,12 @@ TEST_F(Relations, ACoefficientIsFoundBeforeAVariableOfTheSameName)
     int32_t number = 0;
     char postsim = ' ';
     Status s;
-    tbsmcv("price", found, kind, number, postsim, s);
+    tbsmcv(modelTables.description.zvinc1, "price", found, kind, number, postsim, s);
     EXPECT_EQ(std::string() + kind + postsim, "cn");
     EXPECT_EQ(number, 3);
-    tbsmcv("psc", found, kind, number, postsim, s);
+    tbsmcv(modelTables.description.zvinc1, "psc", found, kind, number, postsim, s);
     EXPECT_EQ(postsim, 'y');
-    tbsmcv("nothing", found, kind, number, postsim, s);
+    tbsmcv(modelTables.description.zvinc1, "nothing", found, kind, number, postsim, s);
     EXPECT_FALSE(found);
     EXPECT_EQ(number, 0);
 }
@@ -141,7 +142,7 @@ LocationClause writeClause(char type = 'w', bool headerArray = false)
 {
     LocationClause c;
     c.type = type;
-    const Statement st{zkcm, 1, zkcm.cmen(1)};
+    const Statement st{zkcm, modelTables.description, modelTables.pass, 1, zkcm.cmen(1)};
     Status s;
     for (int guard = 0; guard < 20 && !c.complete && !c.failed; ++guard) {
         Token t;

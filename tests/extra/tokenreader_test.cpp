@@ -64,7 +64,8 @@ TEST_F(TokenListRead, ItemsCarryTheirArgumentsAndQuantifiersTheirIndex)
     // VAL2 (coefficient 6) over COM and REG, at index 1 and element 2 of REG.
     TokenItem item;
     Status s;
-    tbnxt2(list({"C6  ", "I1  ", "E2  ", "S2  ", "OEND"}), 1, item, s);
+    tbnxt2(modelTables.description, modelTables.pass.layout, list({"C6  ", "I1  ", "E2  ", "S2  ", "OEND"}), 1, item,
+           s);
     ASSERT_FALSE(s.failed()) << output();
     EXPECT_EQ(item.code.str(), "rv");
     EXPECT_EQ(item.arguments, 2);
@@ -73,7 +74,7 @@ TEST_F(TokenListRead, ItemsCarryTheirArgumentsAndQuantifiersTheirIndex)
     EXPECT_EQ(item.argSet[1], 2);
     EXPECT_EQ(item.next, 5);
 
-    tbnxt2(list({"OALL", "I3  ", "S7  ", "XBCO"}), 1, item, s);
+    tbnxt2(modelTables.description, modelTables.pass.layout, list({"OALL", "I3  ", "S7  ", "XBCO"}), 1, item, s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(item.index, 3);
     EXPECT_EQ(item.indexSet, 7);
@@ -81,7 +82,7 @@ TEST_F(TokenListRead, ItemsCarryTheirArgumentsAndQuantifiersTheirIndex)
     EXPECT_EQ(item.next, 4);
 
     // An index expression through a mapping: the item starts at the mapping token.
-    tbnxt2(list({"n5  ", "o2  ", "I2  "}), 1, item, s);
+    tbnxt2(modelTables.description, modelTables.pass.layout, list({"n5  ", "o2  ", "I2  "}), 1, item, s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(item.code.str(), "ie");
     EXPECT_EQ(item.argMappings[0], 1);
@@ -91,7 +92,7 @@ TEST_F(TokenListRead, ItemsCarryTheirArgumentsAndQuantifiersTheirIndex)
     EXPECT_EQ(item.argNumber[0], 2);
     EXPECT_EQ(item.next, 4);
 
-    tbnxt2(list({"pPOS", "I1  ", "S1  "}), 1, item, s);
+    tbnxt2(modelTables.description, modelTables.pass.layout, list({"pPOS", "I1  ", "S1  "}), 1, item, s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(item.positionSet, 1);
 }
@@ -123,7 +124,7 @@ TEST_F(TokenListRead, AMalformedListIsAnInternalError)
     for (const BadList& c : cases) {
         TokenItem item;
         Status s;
-        tbnxt2(list(c.records), 1, item, s);
+        tbnxt2(modelTables.description, modelTables.pass.layout, list(c.records), 1, item, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.records[0] << " " << c.records.size();
     }
     EXPECT_TRUE(shows("Set 'IND' does not have fixed elements."));

@@ -58,7 +58,7 @@ protected:
         storeOneStatement(cm, statement);
         ExtraRun extra;
         Status s;
-        yqpeac(extra, true, cm, 0, s);
+        yqpeac(extra, true, cm, 0, modelTables.description, modelTables.pass, s);
         ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
         ASSERT_TRUE(extra.XTRAST);
         firstPass();

@@ -212,7 +212,7 @@ TEST_F(WriteRecording, AStatementCutShortStopsTheRun)
         storeOneStatement(cm, text);
         ExtraRun extra;
         Status s;
-        yqpeac(extra, true, cm, 0, s);
+        yqpeac(extra, true, cm, 0, modelTables.description, modelTables.pass, s);
         EXPECT_EQ(s.trimmedStr(), "E-EOF encountered") << text;
         EXPECT_NE(flattened(output()).find("End of file reached while still processing statement."), std::string::npos)
             << text;

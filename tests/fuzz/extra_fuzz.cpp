@@ -187,7 +187,7 @@ void runDriver(const std::string& text)
     zkuni2Table.reset();
     ExtraRun run;
     Status s;
-    yqpeac(run, true, cm, 0, s);
+    yqpeac(run, true, cm, 0, modelTables.description, modelTables.pass, s);
     if (run.exsOpen) unitio::close(run.EXSUN, false);
 }
 
@@ -235,7 +235,7 @@ void readWriteObject(const Statement& st)
     bool found = false;
     char which = ' ', postsim = ' ';
     int32_t number = 0;
-    tbsmcv(name.word(), found, which, number, postsim, s);
+    tbsmcv(modelTables.description.zvinc1, name.word(), found, which, number, postsim, s);
     if (s.failed()) return;
     CoefficientArguments a;
     tbsga("wr", number, which, a, active, tokens, st, s);
@@ -279,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     nssbfi = zvinc5::NUMSS;
     ZkcmRecord cm;
     storeStatements(cm, {text});
-    const Statement st{cm, 1, cm.cmen(1)};
+    const Statement st{cm, modelTables.description, modelTables.pass, 1, cm.cmen(1)};
     tbsdi.RDCPOS = static_cast<int32_t>(keyword.size());
 
     Status s;
