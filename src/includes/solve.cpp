@@ -99,7 +99,7 @@ void simulatePass(RunContext& context, Status& errmes)
     Yqlg1Record& yqlg1 = context.options.yqlg1;
     using namespace zvinc1;
     std::vector<int32_t> rowptr(static_cast<size_t>(std::max(s.NCROW, 0)) + 1, 0);
-    PassCall c(context.options);
+    PassCall c(context.options, context.tables.pass);
     c.USE48 = s.options.USE48 != 0;
     // The old LU file the closure stage left open and the new one it headed: the run's
     // first pass reads its decomposition from the one and writes it to the other.

@@ -32,6 +32,7 @@
 #include "simulation/simulationrecords.h"
 #include "sparse/passlu.h"
 #include "sparse/rowcolumns.h"
+#include "tables/tablerecords.h"
 
 // --- The equations block of a pass (eqblock.cpp) -------------------------------------------
 
@@ -149,7 +150,7 @@ void yqapr3(bool wanted, bool preliminary, bool didPrelim, bool ucshm, int32_t c
 
 // What yqsim reads and returns besides the LHS nonzero store (yqmnz).
 struct PassCall {
-    explicit PassCall(OptionRecords& runOptions) : options(runOptions) {}
+    PassCall(OptionRecords& runOptions, PassTables& passTables) : options(runOptions), tables(passTables) {}
     // The run's options: its counters and settings (yqpf1), the singular-system choice
     // (orsng), the SP48 and memory choices (yqmkow, yq48or, yqmemwf) and the complementarity
     // words (cplog1, cplog9, cpdbl). The pass writes a few of them: a structurally singular
@@ -157,6 +158,9 @@ struct PassCall {
     // (NMSTSL, NSUBIN) at once, as the rest of the pass reads them; debug switch 177 reports
     // CPU times and reuses no pivots (CPU, NRP).
     OptionRecords& options;
+    // The pass tables: the LHS store the pass forms and decomposes (lhs), the scale factors
+    // and the simulation work set (simulation, sharing, closure).
+    PassTables& tables;
     TextView kind = "yq";
     bool zvotl3 = false;         // the store holds the LHS matrix already
     bool USE48 = true;           // SP48, else SP28
