@@ -420,7 +420,7 @@ bool closeFirstPivotRecord(Attempt& t)
 {
     t.firstRecordOpen = false;
     if (t.keepsDecomposition())
-        writeDecomposition(t.c.pwkUnit, storedDecomposition(t), t.options.yqpf1.MMRLI, t.errmes);
+        writeDecomposition(t.store, t.c.pwkUnit, storedDecomposition(t), t.options.yqpf1.MMRLI, t.errmes);
     return !t.errmes.failed() && writeWord(t.c.pwkUnit, "LH2 ", t.errmes);
 }
 
@@ -432,7 +432,7 @@ bool keepSp28Decomposition(Attempt& t)
     zkrew(t.c.pwkUnit, errmes);
     if (errmes.failed() || !writeWord(t.c.pwkUnit, "PIV1", errmes) || !writeWord(t.c.pwkUnit, "SP28", errmes))
         return false;
-    writeDecomposition(t.c.pwkUnit, storedDecomposition(t), t.options.yqpf1.MMRLI, errmes);
+    writeDecomposition(t.store, t.c.pwkUnit, storedDecomposition(t), t.options.yqpf1.MMRLI, errmes);
     return !errmes.failed();
 }
 
@@ -1309,7 +1309,7 @@ bool decompositionFromPwk(Attempt& t)
     c.USE48 ? sp48Settings(t) : sp28Settings(t.sparse);
     StoredDecomposition d = storedDecomposition(t);
     d.copyLength = t.keepCopy ? 1 : 0;
-    readDecomposition(c.pwkUnit, d, t.errmes);
+    readDecomposition(t.store, c.pwkUnit, d, t.errmes);
     if (t.errmes.failed()) return false;
     t.fromFile = true;
     t.lhsnz = d.lhsnz;
@@ -1653,9 +1653,9 @@ void storedEquations(Attempt& t, bool fromEquationsFile)
 {
     PassCall& c = t.c;
     if (fromEquationsFile) {
-        readEquationsFile(c.equationsUnit, c.n, c.ncol, c.nvar, c.components, c.colptr, c.TOTNZ, t.errmes);
+        readEquationsFile(t.store, c.equationsUnit, c.n, c.ncol, c.nvar, c.components, c.colptr, c.TOTNZ, t.errmes);
     } else {
-        readStoredNonzeros(c.ewkUnit, c.STRHNZ, c.n, c.ncol, c.colptr, t.errmes);
+        readStoredNonzeros(t.store, c.ewkUnit, c.STRHNZ, c.n, c.ncol, c.colptr, t.errmes);
         c.TOTNZ = c.STRHNZ;
     }
 }
