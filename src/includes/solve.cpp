@@ -249,8 +249,9 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     zvinc5::yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, true, zvinc5::TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    yqeqb(sparse, context.simulation.newtonReports, equationsBlock(context), [&](Status& st) { simulatePass(context, st); },
-          options, errmes);
+    yqeqb(
+        context.tables.description, context.tables.pass, sparse, context.simulation.newtonReports,
+        equationsBlock(context), [&](Status& st) { simulatePass(context, st); }, options, errmes);
     if (options.orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s, options);
     if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, context.method, options.yqpf1, errmes))
         return PassEnd::endOfSubinterval;
