@@ -147,7 +147,7 @@ struct FormedLhs {
     void take(const YqmnzRecord& store, int32_t lhsnz, int32_t n, VecView<int32_t> ptr)
     {
         hold(colptr, ptr.data(), n + 1);
-        columnsFromPointers = columnsFollowPointers(store, n, lhsnz, ptr);
+        columnsFromPointers = columnsFollowPointers(columns(store), n, lhsnz, ptr);
         parked = -1;
         if (park(store, lhsnz)) {
             a = ZeroedBuffer<float>();
@@ -169,15 +169,15 @@ struct FormedLhs {
         parked = lhsnz;
         return true;
     }
-    // Whether the pointers cover the lhsnz entries and every entry's column index is the
-    // column whose range holds it.
-    static bool columnsFollowPointers(const YqmnzRecord& store, int32_t n, int32_t lhsnz, VecView<int32_t> ptr)
+    // Whether the pointers cover the lhsnz entries and every entry's column index (in
+    // `indices`, the store's) is the column whose range holds it.
+    static bool columnsFollowPointers(VecView<int32_t> indices, int32_t n, int32_t lhsnz, VecView<int32_t> ptr)
     {
         if (ptr(1) != 1 || ptr(n + 1) != lhsnz + 1) return false;
         for (int32_t c = 1; c <= n; ++c) {
             if (ptr(c + 1) < ptr(c) || ptr(c + 1) > lhsnz + 1) return false;
             for (int32_t k = ptr(c); k < ptr(c + 1); ++k)
-                if (store.eqcol(k) != c) return false;
+                if (indices(k) != c) return false;
         }
         return true;
     }
