@@ -277,7 +277,7 @@ int main(int argc, char** argv)
     options.yqpf1.KSINT = options.yqpf1.KMSTSL = 1;
     options.yqpf1.NRP = 0;
     zvinc5::MBNCOL = n;
-    PassCall call(options);
+    PassCall call(options, modelTables.pass);
     call.n = n;
     call.ncol = m.ncol;
     call.TOTNZ = m.full.entries();

@@ -90,7 +90,9 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
     s.KEEPEP = column > 1 && subtotalsFromApproximateRun(options.cplog1, options.cplog8) ? 0 : 1;
     if (s.KEEPEP != 0) {
         yqpext(context.run.yqdebg, s.ISEXPT != 0, endpointRun(context), retainedLength(), TBCOL, column, mstsol,
-               s.method.method, ListedVariables::fromModelTables(), ListedVariableTable::fromModelTables(), endsol,
+               s.method.method,
+               ListedVariables::fromModelTables(context.tables.description, context.tables.pass.layout),
+               ListedVariableTable::fromModelTables(context.tables.description, context.tables.pass.closure), endsol,
                pndsol, errmes);
         if (passed(errmes)) return;
     }
@@ -140,7 +142,7 @@ void keepMovement(MainRunState& s, const Yqpf1Record& yqpf1, Status& errmes)
         if (!errmes.failed()) yqarmv(modelTables.pass.sharing, modelTables.pass.simulation, s.FSTPAS == 0, errmes);
         if (passed(errmes)) return;
     }
-    MovementArrays mv = MovementArrays::fromSimulationArrays();
+    MovementArrays mv = MovementArrays::fromSimulationArrays(modelTables.pass.simulation);
     yqsmv(TBCOL, fulsol, mv, s.FRLEN, yqpf1.NSTEPS, yqpf1.KPASS, yqpf1.KMSTSL, yqpf1.KSINT);
     if (shared(kMV)) {
         yqwdmv(modelTables.pass.sharing, modelTables.pass.simulation, errmes);
@@ -174,8 +176,8 @@ void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& opti
     }
     int32_t retained = TBCOL;
     yqcbsl(retainedLength(), retained, mstsol, yqpf1.KMSTSL, fulsol, lstsol, options.cplog2.redo != 0, cpmsol,
-           ListedVariables::fromModelTables(), s.method.method, yqpf1.KPASS, s.KSTEPA, yqpf1.NSTEPS, NSUBTO, column,
-           errmes);
+           ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout), s.method.method,
+           yqpf1.KPASS, s.KSTEPA, yqpf1.NSTEPS, NSUBTO, column, errmes);
     passed(errmes);
 }
 

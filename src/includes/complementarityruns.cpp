@@ -140,8 +140,10 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
     for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {
         if (s.ISEXPT != 0) return internalError("E-Do not expect ISEXPT to be true", errmes);
         yqpext(context.run.yqdebg, false, approximateEndpointRun(context), static_cast<int32_t>(fulsol.size()), TBCOL,
-               column, mstsol, s.method.method, ListedVariables::fromModelTables(),
-               ListedVariableTable::fromModelTables(), endsol, pndsol, errmes);
+               column, mstsol, s.method.method,
+               ListedVariables::fromModelTables(context.tables.description, context.tables.pass.layout),
+               ListedVariableTable::fromModelTables(context.tables.description, context.tables.pass.closure), endsol,
+               pndsol, errmes);
         if (passed(errmes)) return;
     }
 }
@@ -191,7 +193,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     Yqpf1Record& yqpf1 = context.options.yqpf1;
     const double start = s.FREND - s.FRLEN;
-    ShockCheckData data = ShockCheckData::fromModelTables();
+    ShockCheckData data = ShockCheckData::fromModelTables(context.tables.description, context.tables.pass);
     yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.NMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start,
            s.FRLEN, context.options.cplog1, data, context.shockChecks, errmes);
     if (passed(errmes)) return;

@@ -70,8 +70,9 @@ void measureStorage(MainRunState& s, RunRecords& records, Status& errmes)
     StorageSizes sizes;
     // The updated-coefficient memory is sized in full even when the update store is shared.
     const bool updateStoreShared = false;
-    yqapr3(s.SHCKST != 0 || s.run.EQSOLV != 0, records.yqprei.doPreliminary != 0, records.yqprei.PRELIM != 0,
-           updateStoreShared, s.NCROW, records.yqdebg.view(), sizes, errmes);
+    yqapr3(modelTables.description.zvinc1, modelTables.pass.layout, s.SHCKST != 0 || s.run.EQSOLV != 0,
+           records.yqprei.doPreliminary != 0, records.yqprei.PRELIM != 0, updateStoreShared, s.NCROW,
+           records.yqdebg.view(), sizes, errmes);
     if (passed(errmes)) return;
     s.DUCMEM = sizes.DUCMEM;
     s.DSMRES = sizes.DSMRES;

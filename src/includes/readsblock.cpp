@@ -50,7 +50,7 @@ void writeInformationFile(TextView action, TextView fileName, Status& errmes)
     yqwcli(action, fileName, unit, errmes);
     if (errmes.failed()) return;
     // Both files end with the same list, written in its "svi" form.
-    vncsvi("svi", unit, errmes);
+    vncsvi(modelTables.description, modelTables.pass.layout, "svi", unit, errmes);
     Status closing;
     clseq(unit, errmes.failed() ? TextView("delete") : TextView("keep"), errmes.failed() ? closing : errmes);
     FText<6> description("CLIUN");

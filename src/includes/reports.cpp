@@ -93,7 +93,8 @@ void reportConvergence(const MethodRecords& method, const Yqpf1Record& yqpf1, St
         if (passed(errmes)) return;
     }
     const int32_t listed = static_cast<int32_t>(std::min<int64_t>(zvinc5::NMVUSE, zvinc5::mvsint.size()));
-    yqwmve(ListedVariables::fromModelTables(), listed, zvinc5::mvsint, errmes);
+    yqwmve(ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout), listed, zvinc5::mvsint,
+           errmes);
     if (passed(errmes)) return;
     const Status warning = errmes;
     if (shared) {

@@ -55,8 +55,9 @@ void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg
     cnd.selectionOnFile = slnsel.cndHoldsSlxr;
     cnd.name = cndwk.name;
     cnd.listLength = slnsel.nslxls;
-    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0,
-           yqpf1.NSUBIN, ListedVariables::fromModelTables(), zvinc5::vnfga, cnd, errmes);
+    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0, yqpf1.NSUBIN,
+           ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout), zvinc5::vnfga, cnd,
+           errmes);
     if (passed(errmes) || !shared) return;
     zvinc5::dalfga(modelTables.pass.simulation, errmes);
     passed(errmes);
@@ -74,7 +75,7 @@ void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& opt
         });
         if (errmes.failed()) return;
     }
-    ShockCheckData data = ShockCheckData::fromModelTables();
+    ShockCheckData data = ShockCheckData::fromModelTables(modelTables.description, modelTables.pass);
     yqcshs("end", yqun1(unitword::SWKUN), 0, options.yqpf1.NMSTSL, options.yqpf1.KSINT, s.CPLACT != 0, s.FRBEG,
            s.FRLEN, options.cplog1, data, checks, errmes);
     passed(errmes);

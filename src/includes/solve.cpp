@@ -99,7 +99,7 @@ void simulatePass(RunContext& context, Status& errmes)
     Yqlg1Record& yqlg1 = context.options.yqlg1;
     using namespace zvinc1;
     std::vector<int32_t> rowptr(static_cast<size_t>(std::max(s.NCROW, 0)) + 1, 0);
-    PassCall c(context.options);
+    PassCall c(context.options, context.tables.pass);
     c.USE48 = s.options.USE48 != 0;
     // The old LU file the closure stage left open and the new one it headed: the run's
     // first pass reads its decomposition from the one and writes it to the other.
@@ -250,8 +250,9 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     zvinc5::yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, true, zvinc5::TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    yqeqb(sparse, context.simulation.newtonReports, equationsBlock(context), [&](Status& st) { simulatePass(context, st); },
-          options, errmes);
+    yqeqb(
+        context.tables.description, context.tables.pass, sparse, context.simulation.newtonReports,
+        equationsBlock(context), [&](Status& st) { simulatePass(context, st); }, options, errmes);
     if (options.orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s, options);
     if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, context.method, options.yqpf1, errmes))
         return PassEnd::endOfSubinterval;

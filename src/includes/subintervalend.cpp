@@ -35,7 +35,7 @@ bool automaticAccuracy(const MethodRecords& method) { return method.yqrcw1.autom
 void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, const Yqpf1Record& counters,
                  const Cplog1Record& complementarityRun, ShockCheckRecords& checks, Status& errmes)
 {
-    ShockCheckData data = ShockCheckData::fromModelTables();
+    ShockCheckData data = ShockCheckData::fromModelTables(modelTables.description, modelTables.pass);
     yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN,
            complementarityRun, data, checks, errmes);
     passed(errmes);
@@ -136,9 +136,10 @@ void checkConvergence(const MainRunState& s, const Yqpf1Record& counters, bool a
         zvinc5::yqarmv(modelTables.pass.sharing, modelTables.pass.simulation, true, errmes);
         if (passed(errmes)) return;
     }
-    MovementArrays mv = MovementArrays::fromSimulationArrays();
+    MovementArrays mv = MovementArrays::fromSimulationArrays(modelTables.pass.simulation);
     yqcrmv(automatic, s.SIOK != 0, s.stepEnd.minimumLengthStop != 0, counters.KSINT, s.FRBEG, s.FRLEN,
-           ListedVariables::fromModelTables(), zvinc5::TBCOL, mv, errmes);
+           ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout), zvinc5::TBCOL, mv,
+           errmes);
     if (passed(errmes)) return;
     if (sharedMv) {
         zvinc5::yqwdmv(modelTables.pass.sharing, modelTables.pass.simulation, errmes);

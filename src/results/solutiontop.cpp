@@ -431,7 +431,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const SolutionTopRun& run,
            "Cumulatively-retained endogenous components (condensed+backsolved)");
     if (all) w.sets();
     if (w.ok())
-        yqwcva("b", run.unit, run.writeType, false, errmes);
+        yqwcva(modelTables.description, modelTables.pass.layout, "b", run.unit, run.writeType, false, errmes);
     if (fault::passOn(kName, errmes)) return;
     setSmnd();
     writeCndWorkFile(run, errmes);

@@ -17,6 +17,7 @@
 #include "foundation/textlist.h"
 #include "simulation/multistep.h"
 #include "simulation/shockchecks.h"
+#include "tables/tablerecords.h"
 
 // Tables indexed by accuracy code (1..MMRES) and by figures (0..MMFIG).
 using CodeTable = std::array<int32_t, MMRES + 1>;
@@ -59,7 +60,7 @@ struct ListedVariableTable {
     TextListView names;    // vcnam
     TextListView labels;   // vclb
     VecView<int32_t> shcomp;  // per condensed variable
-    static ListedVariableTable fromModelTables();
+    static ListedVariableTable fromModelTables(const ModelDescription& model, const ClosureColumns& closure);
 };
 
 // What the accuracy summaries of a column read besides the column itself.
@@ -200,7 +201,7 @@ struct MovementArrays {
     VecView<float> mvmaxc, mvmeac, mvmeap;
     VecView<int32_t> mvsint;
     TextArray* mvxtpc = nullptr;
-    static MovementArrays fromSimulationArrays();
+    static MovementArrays fromSimulationArrays(Zvinc5SimulationRecord& simulation);
 };
 // After a pass: the largest and the average movement per unit length in the subinterval.
 void yqsmv(int32_t N, VecView<float> fulsol, MovementArrays& mv, double length, int32_t steps, int32_t pass,
@@ -227,8 +228,10 @@ struct ShockCheckData {
     VecView<int32_t> exlst, shlst;    // components of the variables exogenous or shocked in part
     VecView<float> endsol;
     ArrayView<float, 3> mstsol;
-    bool simulationArrays = false;    // mstsol is the shared array, parked between calls
-    static ShockCheckData fromModelTables();
+    // The pass tables whose shared mstsol this is, parked on its work file between calls;
+    // none for arrays of the caller's own.
+    PassTables* simulationTables = nullptr;
+    static ShockCheckData fromModelTables(const ModelDescription& model, PassTables& pass);
 };
 // Checks the accumulated solution against the shocks at the moment "endmstsl" (multi-step
 // solution KMSTSL of the NMSTSL of the subinterval), "endint" (the simulation so far) or "end" (the whole

@@ -205,14 +205,14 @@ void AccuracyTally::clear(int32_t R)
     levels.fill(0);
 }
 
-ListedVariableTable ListedVariableTable::fromModelTables()
+ListedVariableTable ListedVariableTable::fromModelTables(const ModelDescription& model, const ClosureColumns& closure)
 {
     ListedVariableTable t;
-    t.count = zvinc1::NUMVC;
-    t.status = zvinc1::vcstat;
-    t.names = zvinc1::vcnam;
-    t.labels = zvinc1::vclb;
-    t.shcomp = zvinc1::shcomp;
+    t.count = model.zvinc1.NUMVC;
+    t.status = model.zvinc1.vcstat;
+    t.names = model.zvinc1.vcnam;
+    t.labels = model.zvinc1.vclb;
+    t.shcomp = closure.shcomp;
     return t;
 }
 

@@ -16,19 +16,19 @@
 #include "simulation/simulationinternal.h"
 #include "tables/modeltables.h"
 
-ListedVariables ListedVariables::fromModelTables()
+ListedVariables ListedVariables::fromModelTables(const ModelDescription& model, const ModelLayout& layout)
 {
     ListedVariables l;
-    l.count = zvinc1::NUMBVC;
-    l.names = zvinc1::bvcnam;
-    l.components = zvinc1::bvcncp;
-    l.types = zvinc1::bvctp;
-    l.argCounts = zvinc1::bvcnin;
-    l.argSets = zvinc1::bvcstn;
-    l.setSizes = zvinc5::ssz;
-    l.setLetters = zvinc5::stelst;
-    l.elementAddresses = zvinc5::elad;
-    l.elementNames = zvinc3::stel;
+    l.count = model.zvinc1.NUMBVC;
+    l.names = layout.zvinc1.bvcnam;
+    l.components = layout.zvinc1.bvcncp;
+    l.types = model.zvinc1.bvctp;
+    l.argCounts = layout.zvinc1.bvcnin;
+    l.argSets = layout.zvinc1.bvcstn;
+    l.setSizes = layout.zvinc5.ssz;
+    l.setLetters = layout.zvinc5.stelst;
+    l.elementAddresses = layout.zvinc5.elad;
+    l.elementNames = layout.zvinc3.stel;
     return l;
 }
 

@@ -44,14 +44,14 @@ bool componentText(const ListedVariables& list, int32_t i, TextView routine, std
 
 }  // namespace
 
-MovementArrays MovementArrays::fromSimulationArrays()
+MovementArrays MovementArrays::fromSimulationArrays(Zvinc5SimulationRecord& simulation)
 {
     MovementArrays mv;
-    mv.mvmaxc = zvinc5::mvmaxc;
-    mv.mvmeac = zvinc5::mvmeac;
-    mv.mvmeap = zvinc5::mvmeap;
-    mv.mvsint = zvinc5::mvsint;
-    mv.mvxtpc = &zvinc5::mvxtpc;
+    mv.mvmaxc = simulation.mvmaxc;
+    mv.mvmeac = simulation.mvmeac;
+    mv.mvmeap = simulation.mvmeap;
+    mv.mvsint = simulation.mvsint;
+    mv.mvxtpc = &simulation.mvxtpc;
     return mv;
 }
 

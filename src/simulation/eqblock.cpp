@@ -1,8 +1,8 @@
 // The equations block of a pass (yqeqb): the variable counts checked, every nonzero brought
 // into the store, the levels information and the Equations file written on the first pass
 // of the run (or the nonzeros sorted into column order), the CPU time and the Newton error
-// terms reported, then the simulation of the pass. Reads the model tables and yqmnz, and the
-// option records it is handed.
+// terms reported, then the simulation of the pass. Reads the model description, reads and
+// writes the pass tables (the LHS store among them), and the option records it is handed.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -31,20 +31,22 @@ void internalError(TextView status, Status& errmes)
 }
 
 // The levels line of every variable: code, name and the levels source (80 columns).
-bool levelsInfo(std::vector<std::string>& lines, int32_t& longest, Status& errmes)
+bool levelsInfo(const Zvinc1Description& variables, std::vector<std::string>& lines, int32_t& longest, Status& errmes)
 {
-    using namespace zvinc1;
     longest = 0;
-    for (int32_t v = 1; v <= NUMVC; ++v) {
-        const int32_t c = vclev(v);
-        const char* code = c > 0 ? (csdif(c) == v ? "lv" : "ol") : c == 0 ? "ln" : "ol";
+    for (int32_t v = 1; v <= variables.NUMVC; ++v) {
+        const int32_t c = variables.vclev(v);
+        const char* code = c > 0 ? (variables.csdif(c) == v ? "lv" : "ol") : c == 0 ? "ln" : "ol";
         if (c < -1) {
             internalError("E-Unexpected VCLEV value", errmes);
             return false;
         }
-        const std::string source = c > 0 ? csnam(c).str() : c == -1 ? vclevc(v).str() : std::string();
+        const std::string source = c > 0     ? variables.csnam(c).str()
+                                   : c == -1 ? variables.vclevc(v).str()
+                                             : std::string();
         char line[96];
-        std::snprintf(line, sizeof line, " %s %-15.15s %-60.60s", code, vcnam(v).str().c_str(), source.c_str());
+        std::snprintf(line, sizeof line, " %s %-15.15s %-60.60s", code, variables.vcnam(v).str().c_str(),
+                      source.c_str());
         lines.emplace_back(line, 80);
         longest = std::max(longest, trimmedLength(TextView(lines.back())));
     }
@@ -52,11 +54,11 @@ bool levelsInfo(std::vector<std::string>& lines, int32_t& longest, Status& errme
 }
 
 // VCLE on the Solution file (every variable) and on the Equations file (condensed ones).
-void writeLevelsInfo(const EquationsBlock& b, Status& errmes)
+void writeLevelsInfo(const Zvinc1Description& variables, const EquationsBlock& b, Status& errmes)
 {
     std::vector<std::string> lines;
     int32_t longest = 0;
-    if (!levelsInfo(lines, longest, errmes)) return;
+    if (!levelsInfo(variables, lines, longest, errmes)) return;
     const TextView longName = "Info about levels value of variables lv=levels var, ol=ORIG_LEV";
     auto put = [&](int32_t unit, const std::vector<std::string>& which) {
         TextArray table(80, std::max<int>(1, static_cast<int>(which.size())));
@@ -67,48 +69,54 @@ void writeLevelsInfo(const EquationsBlock& b, Status& errmes)
     if (b.simulating) put(b.solutionUnit, lines);
     if (b.equationsFile && !errmes.failed()) {
         std::vector<std::string> condensed;
-        for (int32_t v = 1; v <= zvinc1::NUMVC; ++v)
-            if (zvinc1::vcstat(v)[0] == 'c') condensed.push_back(lines[static_cast<size_t>(v - 1)]);
+        for (int32_t v = 1; v <= variables.NUMVC; ++v)
+            if (variables.vcstat(v)[0] == 'c') condensed.push_back(lines[static_cast<size_t>(v - 1)]);
         put(b.equationsUnit, condensed);
     }
 }
 
 // The body of the Equations file after VCLE.
-void writeEquationsFile(const EquationsBlock& b, Yqlg1Record& openFiles, Status& errmes)
+void writeEquationsFile(const ModelDescription& model, PassTables& pass, const EquationsBlock& b,
+                        Yqlg1Record& openFiles, Status& errmes)
 {
-    using namespace zvinc5;
+    const ModelLayout& layout = pass.layout;
+    const Zvinc5Layout& sets = layout.zvinc5;
     const TextView wt = b.writeType;
-    const TextView setPostsim(stpostsim.data(), NUMST);
-    wrsts(b.equationsUnit, wt, MMNST, NUMST, stnm, ssz, stlb, true, true, NUMST, setPostsim, errmes);
+    const TextView setPostsim(model.zvinc5.stpostsim.data(), sets.NUMST);
+    wrsts(b.equationsUnit, wt, sets.MMNST, sets.NUMST, sets.stnm, sets.ssz, model.zvinc5.stlb, true, true, sets.NUMST,
+          setPostsim, errmes);
     if (!errmes.failed())
-        wrstel(b.equationsUnit, wt, MMNST, NUMST, ssz, TextView(stelst.data(), NUMST), zvinc3::MMEL, zvinc3::stel, true,
-               true, NUMST, setPostsim, false, elad, errmes);
-    if (!errmes.failed()) yqwcva("c", b.equationsUnit, wt, true, errmes);
-    if (!errmes.failed()) yqwcei(b.equationsUnit, wt, true, errmes);
+        wrstel(b.equationsUnit, wt, sets.MMNST, sets.NUMST, sets.ssz, TextView(sets.stelst.data(), sets.NUMST),
+               layout.zvinc3.MMEL, layout.zvinc3.stel, true, true, sets.NUMST, setPostsim, false, sets.elad, errmes);
+    if (!errmes.failed()) yqwcva(model, layout, "c", b.equationsUnit, wt, true, errmes);
+    if (!errmes.failed()) yqwcei(model, layout, b.equationsUnit, wt, true, errmes);
     if (!errmes.failed())
-        wrssmp(b.equationsUnit, wt, MMNSS, NUMSS, ssltsn, ssbgsn, ssios, ssmpst, MMNST, NUMST, TextView(sttp.data(), NUMST),
-               ssz, zvinc6::DSSMP, b.NSSMP, zvinc6::ssmp, true, true, NUMST, setPostsim,
-               TextView(sspostsim.data(), NUMSS), errmes);
+        wrssmp(b.equationsUnit, wt, sets.MMNSS, sets.NUMSS, sets.ssltsn, sets.ssbgsn, sets.ssios, sets.ssmpst,
+               sets.MMNST, sets.NUMST, TextView(sets.sttp.data(), sets.NUMST), sets.ssz, pass.coefficients.zvinc6.DSSMP,
+               b.NSSMP, pass.coefficients.zvinc6.ssmp, true, true, sets.NUMST, setPostsim,
+               TextView(model.zvinc5.sspostsim.data(), sets.NUMSS), errmes);
     if (errmes.failed()) return;
     std::vector<int32_t> rowptr(static_cast<size_t>(b.NROW) + 1);
-    yqoreq(b.equationsUnit, wt, b.NROW, b.NCOL, b.TOTNZ, vecView(rowptr.data(), b.NROW + 1), b.colptr, b.names,
-           openFiles, errmes);
+    yqoreq(model, layout, pass.lhs.yqmnz, b.equationsUnit, wt, b.NROW, b.NCOL, b.TOTNZ,
+           vecView(rowptr.data(), b.NROW + 1), b.colptr, b.names, openFiles, errmes);
     if (!errmes.failed())
-        wrvctp(b.equationsUnit, wt, 'c', zvinc1::NUMCVC, TextView(zvinc1::cvctp.data(), zvinc1::NUMCVC), errmes);
+        wrvctp(b.equationsUnit, wt, 'c', model.zvinc1.NUMCVC, TextView(model.zvinc1.cvctp.data(), model.zvinc1.NUMCVC),
+               errmes);
 }
 
 // Steps 3 to 15: everything before the simulation of the pass; false when the pass ends here.
-bool organise(YqnzbgRecord& yqnzbg, NewtonReports& newtonReports, const EquationsBlock& b, OptionRecords& options,
-              Status& errmes)
+bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqnzbg, NewtonReports& newtonReports,
+              const EquationsBlock& b, OptionRecords& options, Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& variables = model.zvinc1;
+    YqmnzRecord& store = pass.lhs.yqmnz;
     int32_t condensed = 0, inSystem = 0;
-    for (int32_t v = 1; v <= NUMVC; ++v) {
-        const char s = vcstat(v)[0];
+    for (int32_t v = 1; v <= variables.NUMVC; ++v) {
+        const char s = variables.vcstat(v)[0];
         condensed += s == 'c' ? 1 : 0;
         inSystem += s == 'c' || s == 'b' ? 1 : 0;
     }
-    if (condensed != NUMCVC || inSystem != NUMBVC) {
+    if (condensed != variables.NUMCVC || inSystem != variables.NUMBVC) {
         internalError("E-NUMCVC/NUMBVC problem", errmes);
         return false;
     }
@@ -122,21 +130,20 @@ bool organise(YqnzbgRecord& yqnzbg, NewtonReports& newtonReports, const Equation
             internalError("E-NZSHM,SVEF,PGDSIM problem", errmes);
             return false;
         }
-        zvinc5::yqwdsimwk(modelTables.pass.sharing, modelTables.pass.simulation, modelTables.pass.closure,
-                          zvinc5::TOTCOL, true, errmes);
+        zvinc5::yqwdsimwk(pass.sharing, pass.simulation, pass.closure, pass.simulation.TOTCOL, true, errmes);
         if (errmes.failed()) return false;
     }
     const bool firstPass = b.pass == 1 && b.attempt == 1 && b.allocationNumber == 1 && !b.complementarityStarted;
-    if (firstPass && !b.complementarityAll) writeLevelsInfo(b, errmes);
+    if (firstPass && !b.complementarityAll) writeLevelsInfo(model.zvinc1, b, errmes);
     if (!errmes.failed())
-        yqcmnz(yqnzbg, options.yqmemwf, b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48, b.cpu,
-               b.NROW, b.e2kUnit, b.TOTNZ, b.debg, errmes);
+        yqcmnz(pass.lhs, yqnzbg, options.yqmemwf, b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48,
+               b.cpu, b.NROW, b.e2kUnit, b.TOTNZ, b.debg, errmes);
     if (errmes.failed()) return false;
-    if (sharing) yqnzbg.raise(yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2);
+    if (sharing) yqnzbg.raise(store.MMNZ, store.MMNZ1, store.MMNZ2);
     if (b.equationsFile && firstPass) {
-        writeEquationsFile(b, options.yqlg1, errmes);
+        writeEquationsFile(model, pass, b, options.yqlg1, errmes);
     } else if (!b.zvotl3) {
-        sc20a(b.NCOL, b.TOTNZ, yqmnz::eqcoef.data(), yqmnz::eqrow.data(), b.colptr.data(), yqmnz::eqcol.data(), 0);
+        sc20a(b.NCOL, b.TOTNZ, store.eqcoef.data(), store.eqrow.data(), b.colptr.data(), store.eqcol.data(), 0);
         b.colptr(b.NCOL + 1) = b.TOTNZ + 1;
     }
     if (!errmes.failed()) zkcpu(end, errmes);
@@ -145,24 +152,26 @@ bool organise(YqnzbgRecord& yqnzbg, NewtonReports& newtonReports, const Equation
               0.0f, errmes);
     if (errmes.failed()) return false;
     if ((b.newtonReportWithoutSimulation && !b.simulating) || b.newtonDue)
-        yqrele(b.pass, b.subinterval, b.passKind, NUMCVC, cvcnam, cvcncp, b.newtErr, b.NROW, options.newtr.minError,
-               b.postSimulation, newtonReports, errmes);
+        yqrele(b.pass, b.subinterval, b.passKind, variables.NUMCVC, pass.layout.zvinc1.cvcnam,
+               pass.layout.zvinc1.cvcncp, b.newtErr, b.NROW, options.newtr.minError, b.postSimulation, newtonReports,
+               errmes);
     if (errmes.failed()) return false;
     return b.simulating && options.newtrptlog(5) == 0;
 }
 
 }  // namespace
 
-void yqeqb(SparseRecords& sparse, NewtonReports& newtonReports, const EquationsBlock& b,
-           const std::function<void(Status&)>& simulatePass, OptionRecords& options, Status& errmes)
+void yqeqb(const ModelDescription& model, PassTables& pass, SparseRecords& sparse, NewtonReports& newtonReports,
+           const EquationsBlock& b, const std::function<void(Status&)>& simulatePass, OptionRecords& options,
+           Status& errmes)
 {
-    yqtzz1(b.kind, yqmnz::MMNZ1, yqmnz::MMNZ, false, errmes);
+    yqtzz1(b.kind, pass.lhs.yqmnz.MMNZ1, pass.lhs.yqmnz.MMNZ, false, errmes);
     if (errmes.failed()) return peret("YQEQB");
     FText<5> echo;
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
     if (errmes.failed()) return peret("YQEQB");
-    const bool simulate = organise(sparse.yqnzbg, newtonReports, b, options, errmes);
+    const bool simulate = organise(model, pass, sparse.yqnzbg, newtonReports, b, options, errmes);
     Status own;
     zkseha(echo, own);
     if (errmes.failed()) return peret("YQEQB");

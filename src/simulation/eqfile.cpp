@@ -1,8 +1,8 @@
 // The Equations file's records of this subsystem: the variable descriptions (yqwcva, also
 // for the Solution file), the equation blocks (yqwcei), the condensed system (yqoreq) with its
 // check of empty rows and columns; and the listing of the variables that are neither
-// condensed nor backsolved (vncsvi). Reads the model tables (zvinc1, zvinc5) and the LHS
-// nonzero store; sets the Equations file's flags in the open-file record it is handed.
+// condensed nor backsolved (vncsvi). Reads the model description, the layout and the LHS
+// nonzero store it is handed; sets the Equations file's flags in the open-file record.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,11 +38,11 @@ struct Selection {
     std::string letters;
 };
 
-bool ordinals(std::vector<int32_t>& args, Status& errmes)
+bool ordinals(const ModelDescription& model, const ModelLayout& layout, std::vector<int32_t>& args, Status& errmes)
 {
-    const int32_t numst = zvinc5::NUMST;
+    const int32_t numst = layout.zvinc5.NUMST;
     std::vector<int32_t> ordinal(static_cast<size_t>(std::max(numst, 1)));
-    yqords(numst, numst, zvinc5::stpostsim, vecView(ordinal.data(), static_cast<int64_t>(ordinal.size())), errmes);
+    yqords(numst, numst, model.zvinc5.stpostsim, vecView(ordinal.data(), static_cast<int64_t>(ordinal.size())), errmes);
     if (errmes.failed()) return false;
     for (int32_t& s : args) s = s >= 1 && s <= numst ? ordinal[static_cast<size_t>(s - 1)] : 0;
     return true;
@@ -64,23 +64,24 @@ VecView<T> view(std::vector<T>& v)
 
 }  // namespace
 
-void yqwcva(TextView selection, int32_t unit, TextView writeType, bool ordinal, Status& errmes)
+void yqwcva(const ModelDescription& model, const ModelLayout& layout, TextView selection, int32_t unit,
+            TextView writeType, bool ordinal, Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& variables = model.zvinc1;
     const char which = selection[0];
     if (which != 'c' && which != 'b') return internalError("E-Unexpected ACTION", "YQWCVA", errmes);
     Selection s;
-    for (int32_t v = 1; v <= NUMVC; ++v) {
-        const char status = vcstat(v)[0];
+    for (int32_t v = 1; v <= variables.NUMVC; ++v) {
+        const char status = variables.vcstat(v)[0];
         if (!(status == 'c' || (which == 'b' && status == 'b'))) continue;
         ++s.count;
-        s.nargs.push_back(vcnind(v));
-        for (int32_t k = 0; k < vcnind(v); ++k) s.args.push_back(vcstn(vcstnp(v) + k));
-        s.labels.push_back(vclb(v).str());
+        s.nargs.push_back(variables.vcnind(v));
+        for (int32_t k = 0; k < variables.vcnind(v); ++k) s.args.push_back(variables.vcstn(variables.vcstnp(v) + k));
+        s.labels.push_back(variables.vclb(v).str());
         s.letters += status;
     }
     if (s.count == 0) return internalError("E-Unexpected TempNUMVC", "YQWCVA", errmes);
-    if (ordinal && !ordinals(s.args, errmes)) return peret("YQWCVA");
+    if (ordinal && !ordinals(model, layout, s.args, errmes)) return peret("YQWCVA");
     const int32_t dimArgs = std::max<int32_t>(1, static_cast<int32_t>(s.args.size()));
     const TextArray labels = texts(s.labels, 80);
     wrvcal(unit, writeType, which, s.count, view(s.nargs), dimArgs, view(s.args), labels, errmes);
@@ -88,26 +89,28 @@ void yqwcva(TextView selection, int32_t unit, TextView writeType, bool ordinal, 
     if (errmes.failed()) peret("YQWCVA");
 }
 
-void yqwcei(int32_t unit, TextView writeType, bool ordinal, Status& errmes)
+void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t unit, TextView writeType, bool ordinal,
+            Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& equations = model.zvinc1;
     Selection s;
-    for (int32_t b = 1; b <= NUMEQ; ++b) {
-        const char status = eqstat(b)[0];
+    for (int32_t b = 1; b <= equations.NUMEQ; ++b) {
+        const char status = equations.eqstat(b)[0];
         if (status != 'c') {
-            if (status != 'b' && neq(b) != 0) return internalError("E-Expected EQSZ = 0", "YQWCEI", errmes);
+            if (status != 'b' && layout.zvinc1.neq(b) != 0)
+                return internalError("E-Expected EQSZ = 0", "YQWCEI", errmes);
             continue;
         }
-        if (neq(b) < 0) return internalError("E-Expected EQSZ > 0", "YQWCEI", errmes);
+        if (layout.zvinc1.neq(b) < 0) return internalError("E-Expected EQSZ > 0", "YQWCEI", errmes);
         ++s.count;
-        s.names.push_back(eqnam(b).str());
-        s.sizes.push_back(neq(b));
-        s.nargs.push_back(eqnind(b));
-        for (int32_t k = 0; k < eqnind(b); ++k) s.args.push_back(eqstn(eqstnp(b) + k));
-        s.labels.push_back(eqlb(b).str());
+        s.names.push_back(equations.eqnam(b).str());
+        s.sizes.push_back(layout.zvinc1.neq(b));
+        s.nargs.push_back(equations.eqnind(b));
+        for (int32_t k = 0; k < equations.eqnind(b); ++k) s.args.push_back(equations.eqstn(equations.eqstnp(b) + k));
+        s.labels.push_back(equations.eqlb(b).str());
     }
     if (s.count == 0) return internalError("E-Unexpected TempNUMEQ2", "YQWCEI", errmes);
-    if (ordinal && !ordinals(s.args, errmes)) return peret("YQWCEI");
+    if (ordinal && !ordinals(model, layout, s.args, errmes)) return peret("YQWCEI");
     const TextArray names = texts(s.names, 20), labels = texts(s.labels, 80);
     wreqi(unit, writeType, s.count, names, view(s.sizes), view(s.nargs),
           std::max<int32_t>(1, static_cast<int32_t>(s.args.size())), view(s.args), labels, errmes);
@@ -118,7 +121,8 @@ namespace {
 bool& equationsFileWritten = simulationRecords.equationsFileWritten;
 }  // namespace
 
-void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
+void yqoreq(const ModelDescription& model, const ModelLayout& layout, const YqmnzRecord& store, int32_t unit,
+            TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
             VecView<int32_t> colptr, const RunFileNames& names, Yqlg1Record& openFiles, Status& errmes)
 {
     if (equationsFileWritten) return internalError("E-Equations file written twice", "YQOREQ", errmes);
@@ -133,16 +137,16 @@ void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_
               TOTNZ, errmes);
     if (!errmes.failed()) {
         LineNaming naming;
-        naming.equations = &modelTables.description.zvinc1;
-        naming.layout = &modelTables.pass.layout;
-        eqrcz2(NROW, NCOL, "eqs", TOTNZ, vecView(yqmnz::eqcoef.data(), yqmnz::MMNZ1),
-               vecView(yqmnz::eqrow.data(), yqmnz::MMNZ), vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), naming, rowptr,
+        naming.equations = &model.zvinc1;
+        naming.layout = &layout;
+        eqrcz2(NROW, NCOL, "eqs", TOTNZ, vecView(store.eqcoef.data(), store.MMNZ1),
+               vecView(store.eqrow.data(), store.MMNZ), vecView(store.eqcol.data(), store.MMNZ2), naming, rowptr,
                colptr, found, errmes);
     }
     if (!errmes.failed()) {
-        using namespace zvinc1;
-        wreq4(unit, writeType, names.modelName, names.version, names.identifier, NUMCVC, NUMCVC, cvcnam, cvcncp, NROW,
-              yqmnz::MMNZ, TOTNZ, vecView(yqmnz::eqcoef.data(), yqmnz::MMNZ1), vecView(yqmnz::eqrow.data(), yqmnz::MMNZ),
+        wreq4(unit, writeType, names.modelName, names.version, names.identifier, model.zvinc1.NUMCVC,
+              model.zvinc1.NUMCVC, layout.zvinc1.cvcnam, layout.zvinc1.cvcncp, NROW, store.MMNZ, TOTNZ,
+              vecView(store.eqcoef.data(), store.MMNZ1), vecView(store.eqrow.data(), store.MMNZ),
               static_cast<int32_t>(colptr.size()), NCOL, colptr, errmes);
     }
     if (!errmes.failed()) zkiefn(0, unit, "Equations file is", errmes);
@@ -165,32 +169,33 @@ void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_
     peretm("YQOREQ", errmes);
 }
 
-void vncsvi(TextView action, int32_t unit, Status& errmes)
+void vncsvi(const ModelDescription& model, const ModelLayout& layout, TextView action, int32_t unit, Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& variables = model.zvinc1;
     if (!(action == TextView("svi"))) return internalError("E-Unexpected ACTION", "VNCSVI", errmes);
-    auto outside = [](int32_t v) {
-        const char s = vcstat(v)[0];
+    auto outside = [&variables](int32_t v) {
+        const char s = variables.vcstat(v)[0];
         return s != 'b' && s != 'c';
     };
     int32_t count = 0;
-    for (int32_t v = 1; v <= NUMVC; ++v) count += outside(v) ? 1 : 0;
+    for (int32_t v = 1; v <= variables.NUMVC; ++v) count += outside(v) ? 1 : 0;
     char buffer[256];
     zktow("f", unit, "a", "#NCVARIABLES", errmes);
     std::snprintf(buffer, sizeof buffer, "%5d", count);
     if (!errmes.failed()) zktow("f", unit, "a", std::string(buffer), errmes);
-    for (int32_t v = 1; v <= NUMVC && !errmes.failed(); ++v) {
+    for (int32_t v = 1; v <= variables.NUMVC && !errmes.failed(); ++v) {
         if (!outside(v)) continue;
         int32_t components = 1;
-        for (int32_t k = 0; k < vcnind(v); ++k) components *= zvinc5::ssz(vcstn(vcstnp(v) + k));
-        const char letter = vcstat(v)[0] == 'B' ? 's' : vcstat(v)[0];
-        std::snprintf(buffer, sizeof buffer, "%5d %-15.15s %10d %5d %c%s", v, vcnam(v).str().c_str(), components,
-                      vcnind(v), letter, vclb(v).trimmedStr().c_str());
+        for (int32_t k = 0; k < variables.vcnind(v); ++k)
+            components *= layout.zvinc5.ssz(variables.vcstn(variables.vcstnp(v) + k));
+        const char letter = variables.vcstat(v)[0] == 'B' ? 's' : variables.vcstat(v)[0];
+        std::snprintf(buffer, sizeof buffer, "%5d %-15.15s %10d %5d %c%s", v, variables.vcnam(v).str().c_str(),
+                      components, variables.vcnind(v), letter, variables.vclb(v).trimmedStr().c_str());
         zktow("f", unit, "a", std::string(buffer).substr(0, 200), errmes);
-        if (vcnind(v) == 0 || errmes.failed()) continue;
+        if (variables.vcnind(v) == 0 || errmes.failed()) continue;
         std::string sets = "     ";
-        for (int32_t k = 0; k < vcnind(v); ++k) {
-            std::snprintf(buffer, sizeof buffer, "%5d", vcstn(vcstnp(v) + k));
+        for (int32_t k = 0; k < variables.vcnind(v); ++k) {
+            std::snprintf(buffer, sizeof buffer, "%5d", variables.vcstn(variables.vcstnp(v) + k));
             sets += buffer;
         }
         zktow("f", unit, "a", sets, errmes);

@@ -15,6 +15,7 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "simulation/simulationrecords.h"
+#include "tables/tablerecords.h"
 
 // The listed (condensed and backsolved) variables and the set tables that name their
 // components; by default the model tables' own.
@@ -29,7 +30,7 @@ struct ListedVariables {
     TextListView setLetters;           // stelst
     VecView<int32_t> elementAddresses; // elad
     TextListView elementNames;         // stel
-    static ListedVariables fromModelTables();
+    static ListedVariables fromModelTables(const ModelDescription& model, const ModelLayout& layout);
     char type(int32_t v) const { return types(v)[0]; }
 };
 

@@ -3,8 +3,8 @@
 // beyond the store's room coming back from memory (or the E2K work file): the new store
 // grows from the columns they wait in. The store's own entries wait in memory while the
 // store is re-created (on the work file only when memory is short).
-// Reads and writes yqmnz and the run's largest lengths it is handed (yqnzbg); reads the
-// memory sharing switch it is handed.
+// Reads and writes the LHS store and the run's largest lengths it is handed (yqnzbg); reads
+// the memory sharing switch it is handed.
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -41,13 +41,13 @@ void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure
 namespace {
 
 // Entries first..last of the store as records at the end of the E2K work file.
-bool park(int32_t unit, int32_t first, int32_t last, Status& errmes)
+bool park(const YqmnzRecord& store, int32_t unit, int32_t first, int32_t last, Status& errmes)
 {
     for (int32_t k = first; k <= last; ++k) {
         unsigned char bytes[12];
-        putRealLE(bytes, yqmnz::eqcoef(k));
-        putInt32LE(bytes + 4, yqmnz::eqrow(k));
-        putInt32LE(bytes + 8, yqmnz::eqcol(k));
+        putRealLE(bytes, store.eqcoef(k));
+        putInt32LE(bytes + 4, store.eqrow(k));
+        putInt32LE(bytes + 8, store.eqcol(k));
         const int iostat = unitio::writeRecord(unit, bytes, sizeof bytes);
         if (iostat != unitio::kOk) {
             zkwerr(unit, iostat, errmes);
@@ -59,13 +59,13 @@ bool park(int32_t unit, int32_t first, int32_t last, Status& errmes)
 
 // Brings the entries that wait beyond the store into positions first..last of the store:
 // those in memory, then the records of the E2K work file.
-bool takeBack(int32_t unit, int32_t first, int32_t last, Status& errmes)
+bool takeBack(YqmnzRecord& store, int32_t unit, int32_t first, int32_t last, Status& errmes)
 {
     const EntryColumns& waiting = e2wk.waiting.columns();
     const auto inMemory = static_cast<int32_t>(std::min<int64_t>(e2wk.waiting.size(), std::max(0, last - first + 1)));
-    std::copy_n(waiting.values.data(), inMemory, yqmnz::eqcoef.data() + (first - 1));
-    std::copy_n(waiting.rows.data(), inMemory, yqmnz::eqrow.data() + (first - 1));
-    std::copy_n(waiting.columns.data(), inMemory, yqmnz::eqcol.data() + (first - 1));
+    std::copy_n(waiting.values.data(), inMemory, store.eqcoef.data() + (first - 1));
+    std::copy_n(waiting.rows.data(), inMemory, store.eqrow.data() + (first - 1));
+    std::copy_n(waiting.columns.data(), inMemory, store.eqcol.data() + (first - 1));
     std::vector<unsigned char> bytes;
     for (int32_t k = first + inMemory; k <= last; ++k) {
         const int iostat = unitio::readRecord(unit, bytes);
@@ -77,9 +77,9 @@ bool takeBack(int32_t unit, int32_t first, int32_t last, Status& errmes)
             zkrerr(unit, iostat == unitio::kOk ? 1 : iostat, errmes);
             return false;
         }
-        yqmnz::eqcoef(k) = getRealLE(bytes.data());
-        yqmnz::eqrow(k) = getInt32LE(bytes.data() + 4);
-        yqmnz::eqcol(k) = getInt32LE(bytes.data() + 8);
+        store.eqcoef(k) = getRealLE(bytes.data());
+        store.eqrow(k) = getInt32LE(bytes.data() + 4);
+        store.eqcol(k) = getInt32LE(bytes.data() + 8);
     }
     return true;
 }
@@ -90,12 +90,12 @@ struct HeldEntries {
     std::vector<int32_t> row, col;
 
     // False when there is no memory for the copy (the entries then go to the work file).
-    bool take(int32_t count)
+    bool take(const YqmnzRecord& store, int32_t count)
     {
         try {
-            coef.assign(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + count);
-            row.assign(yqmnz::eqrow.data(), yqmnz::eqrow.data() + count);
-            col.assign(yqmnz::eqcol.data(), yqmnz::eqcol.data() + count);
+            coef.assign(store.eqcoef.data(), store.eqcoef.data() + count);
+            row.assign(store.eqrow.data(), store.eqrow.data() + count);
+            col.assign(store.eqcol.data(), store.eqcol.data() + count);
         } catch (const std::bad_alloc&) {
             *this = HeldEntries();
             return false;
@@ -103,11 +103,11 @@ struct HeldEntries {
         return true;
     }
     // Puts the entries back from position `first` of the store on.
-    void putBack(int32_t first) const
+    void putBack(YqmnzRecord& store, int32_t first) const
     {
-        std::copy(coef.begin(), coef.end(), yqmnz::eqcoef.data() + (first - 1));
-        std::copy(row.begin(), row.end(), yqmnz::eqrow.data() + (first - 1));
-        std::copy(col.begin(), col.end(), yqmnz::eqcol.data() + (first - 1));
+        std::copy(coef.begin(), coef.end(), store.eqcoef.data() + (first - 1));
+        std::copy(row.begin(), row.end(), store.eqrow.data() + (first - 1));
+        std::copy(col.begin(), col.end(), store.eqcol.data() + (first - 1));
     }
 };
 
@@ -117,9 +117,10 @@ void memoryProbe(bool on, TextView when, Status& errmes)
     if (on && !errmes.failed()) zkhmem(when, megabytes, errmes);
 }
 
-// The new lengths of the store during a simulation, with the allocation action.
-void simulationLengths(const YqnzbgRecord& yqnzbg, int32_t TOTNZ, int32_t NROW, bool USE48, bool sharing,
-                       VecView<int32_t> debg, int32_t N[3], FText<1>& action)
+// The new lengths of the store during a simulation, with the allocation action; `starts` are
+// the lengths the Command file starts the store with.
+void simulationLengths(const YqnzbgRecord& yqnzbg, const YqstmnzRecord& starts, int32_t TOTNZ, int32_t NROW, bool USE48,
+                       bool sharing, VecView<int32_t> debg, int32_t N[3], FText<1>& action)
 {
     const bool exact = debg(106) != 0;
     N[0] = N[1] = N[2] = exact ? 2 * TOTNZ : 2 * TOTNZ + NROW;
@@ -132,15 +133,15 @@ void simulationLengths(const YqnzbgRecord& yqnzbg, int32_t TOTNZ, int32_t NROW, 
         } else {
             for (int k = 0; k < 3; ++k) N[k] = std::max(N[k], largest[k]);
         }
-        if (yqstmnz.MMNZ >= 1 && yqstmnz.MMNZ1 >= 1) {
-            N[0] = std::max(N[0], yqstmnz.MMNZ);
-            N[1] = std::max(N[1], yqstmnz.MMNZ1);
-            N[2] = std::max(N[2], yqstmnz.MMNZ2);
+        if (starts.MMNZ >= 1 && starts.MMNZ1 >= 1) {
+            N[0] = std::max(N[0], starts.MMNZ);
+            N[1] = std::max(N[1], starts.MMNZ1);
+            N[2] = std::max(N[2], starts.MMNZ2);
         }
         if (USE48) {
             N[0] = N[1] = N[2] = std::max({N[0], N[1], N[2]});
             const int32_t greatest = std::max({largest[0], largest[1], largest[2]});
-            if (N[2] == greatest || (yqstmnz.MMNZ2 >= 1 && N[2] == yqstmnz.MMNZ2)) action = "d";
+            if (N[2] == greatest || (starts.MMNZ2 >= 1 && N[2] == starts.MMNZ2)) action = "d";
             return;
         }
     }
@@ -149,32 +150,33 @@ void simulationLengths(const YqnzbgRecord& yqnzbg, int32_t TOTNZ, int32_t NROW, 
 
 }  // namespace
 
-void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating, int32_t autoAccuracy,
-            bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW, int32_t e2kUnit, int32_t TOTNZ,
-            VecView<int32_t> debg, Status& errmes)
+void yqcmnz(LhsStore& lhs, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating,
+            int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW,
+            int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes)
 {
     (void)autoAccuracy;
+    YqmnzRecord& store = lhs.yqmnz;
     const bool sharing = memorySharing.shareMemory != 0;
     float start = 0.0f;
     if (sharing && cpu) zkcpu(start, errmes);
     const bool probe = debg(95) != 0;
-    if (TOTNZ > yqmnz::MMNZ) {
-        const int32_t oldMMNZ = yqmnz::MMNZ;
+    if (TOTNZ > store.MMNZ) {
+        const int32_t oldMMNZ = store.MMNZ;
         // The entries beyond the store's room (the first records of the work file) come
         // first and the store's own follow them, unless debug switch 125 (with memory
         // sharing in a simulation) keeps the store's entries in front. The store's entries
         // wait in memory; only without memory for them do they go to the work file.
         const bool storeFirst = sharing && simulating && debg(125) != 0;
-        const int32_t overflow = storeFirst ? TOTNZ - oldMMNZ : TOTNZ - std::min(TOTNZ, yqmnz::MINNZ);
+        const int32_t overflow = storeFirst ? TOTNZ - oldMMNZ : TOTNZ - std::min(TOTNZ, store.MINNZ);
         HeldEntries held;
-        const bool inMemory = held.take(storeFirst ? oldMMNZ : TOTNZ - overflow);
+        const bool inMemory = held.take(store, storeFirst ? oldMMNZ : TOTNZ - overflow);
         if (!inMemory && storeFirst) debg(125) = 0;
-        if (!inMemory && !park(e2kUnit, 1, oldMMNZ, errmes)) return peret("YQCMNZ");
+        if (!inMemory && !park(store, e2kUnit, 1, oldMMNZ, errmes)) return peret("YQCMNZ");
         zkrew(e2kUnit, errmes);
         memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
         if (errmes.failed()) return peret("YQCMNZ");
-        const int32_t recorded[3] = {sharing ? yqnzbg.MMNZ : yqmnz::MMNZ, sharing ? yqnzbg.MMNZ1 : yqmnz::MMNZ1,
-                                     sharing ? yqnzbg.MMNZ2 : yqmnz::MMNZ2};
+        const int32_t recorded[3] = {sharing ? yqnzbg.MMNZ : store.MMNZ, sharing ? yqnzbg.MMNZ1 : store.MMNZ1,
+                                     sharing ? yqnzbg.MMNZ2 : store.MMNZ2};
         // Where the waiting entries come first, the new store grows from their columns, so
         // that they are neither copied nor given fresh pages.
         const auto adopted = static_cast<int32_t>(storeFirst ? 0 : e2wk.waiting.size());
@@ -182,45 +184,46 @@ void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simul
         if (simulating) {
             int32_t N[3];
             FText<1> action;
-            simulationLengths(yqnzbg, TOTNZ, NROW, USE48, sharing, debg, N, action);
-            yqmnz::allmnz2(modelTables.pass.lhs, action, N[0], N[1], N[2], first, errmes);
+            simulationLengths(yqnzbg, lhs.yqstmnz, TOTNZ, NROW, USE48, sharing, debg, N, action);
+            yqmnz::allmnz2(lhs, action, N[0], N[1], N[2], first, errmes);
         } else {
-            yqmnz::allmnz(modelTables.pass.lhs, "d", TOTNZ, TOTNZ, first, errmes);
+            yqmnz::allmnz(lhs, "d", TOTNZ, TOTNZ, first, errmes);
         }
         if (errmes.failed()) return peret("YQCMNZ");
-        if (sharing) yqnzbg.raise(yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2);
-        const bool grew = yqmnz::MMNZ > recorded[0] || yqmnz::MMNZ1 > recorded[1] || yqmnz::MMNZ2 > recorded[2];
-        if (grew && (simulating || equationsFile))
-            reportStoreMemory(modelTables.pass.lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
+        if (sharing) yqnzbg.raise(store.MMNZ, store.MMNZ1, store.MMNZ2);
+        const bool grew = store.MMNZ > recorded[0] || store.MMNZ1 > recorded[1] || store.MMNZ2 > recorded[2];
+        if (grew && (simulating || equationsFile)) reportStoreMemory(lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
         memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
         if (errmes.failed()) return peret("YQCMNZ");
         if (!inMemory) {
-            if (!takeBack(e2kUnit, adopted + 1, TOTNZ, errmes)) return peret("YQCMNZ");
+            if (!takeBack(store, e2kUnit, adopted + 1, TOTNZ, errmes)) return peret("YQCMNZ");
         } else if (storeFirst) {
-            held.putBack(1);
-            if (!takeBack(e2kUnit, oldMMNZ + 1, TOTNZ, errmes)) return peret("YQCMNZ");
+            held.putBack(store, 1);
+            if (!takeBack(store, e2kUnit, oldMMNZ + 1, TOTNZ, errmes)) return peret("YQCMNZ");
         } else {
-            if (!takeBack(e2kUnit, adopted + 1, overflow, errmes)) return peret("YQCMNZ");
-            held.putBack(overflow + 1);
+            if (!takeBack(store, e2kUnit, adopted + 1, overflow, errmes)) return peret("YQCMNZ");
+            held.putBack(store, overflow + 1);
         }
         e2wk.dropWaiting();
     } else if (simulating) {
         const bool exact = debg(106) != 0;
         const int32_t N = exact ? 2 * TOTNZ : 2 * TOTNZ + NROW;
-        if (std::min({yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) < N) {
+        if (std::min({store.MMNZ, store.MMNZ1, store.MMNZ2}) < N) {
             HeldEntries held;
-            const bool inMemory = held.take(TOTNZ);
+            const bool inMemory = held.take(store, TOTNZ);
             e2wk.dropWaiting();
             zkrew(e2kUnit, errmes);
-            if (errmes.failed() || (!inMemory && !park(e2kUnit, 1, TOTNZ, errmes))) return peret("YQCMNZ");
+            if (errmes.failed() || (!inMemory && !park(store, e2kUnit, 1, TOTNZ, errmes))) return peret("YQCMNZ");
             memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
-            if (!errmes.failed()) yqmnz::allmnz2(modelTables.pass.lhs, exact ? "d" : "e", N, N, N, errmes);
-            if (!errmes.failed()) reportStoreMemory(modelTables.pass.lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
+            if (!errmes.failed()) yqmnz::allmnz2(lhs, exact ? "d" : "e", N, N, N, errmes);
+            if (!errmes.failed()) reportStoreMemory(lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
             memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) zkrew(e2kUnit, errmes);
             if (errmes.failed()) return peret("YQCMNZ");
-            if (inMemory) held.putBack(1);
-            else if (!takeBack(e2kUnit, 1, TOTNZ, errmes)) return peret("YQCMNZ");
+            if (inMemory)
+                held.putBack(store, 1);
+            else if (!takeBack(store, e2kUnit, 1, TOTNZ, errmes))
+                return peret("YQCMNZ");
         }
     }
     if (sharing && cpu) {

@@ -51,8 +51,6 @@
 
 namespace {
 
-using namespace yqmnz;
-
 void internalError(TextView status, Status& errmes)
 {
     errmes = status;
@@ -60,15 +58,15 @@ void internalError(TextView status, Status& errmes)
     peretm("YQSIM", errmes);
 }
 
-VecView<float> values() { return vecView(eqcoef.data(), MMNZ1); }
-VecView<int32_t> rows() { return vecView(eqrow.data(), MMNZ); }
-VecView<int32_t> columns() { return vecView(eqcol.data(), MMNZ2); }
+VecView<float> values(const YqmnzRecord& store) { return vecView(store.eqcoef.data(), store.MMNZ1); }
+VecView<int32_t> rows(const YqmnzRecord& store) { return vecView(store.eqrow.data(), store.MMNZ); }
+VecView<int32_t> columns(const YqmnzRecord& store) { return vecView(store.eqcol.data(), store.MMNZ2); }
 
 // Every column index of the first ptr(n + 1) - 1 entries of the store from the pointers.
-void writeColumnIndices(int32_t n, VecView<int32_t> ptr)
+void writeColumnIndices(YqmnzRecord& store, int32_t n, VecView<int32_t> ptr)
 {
     for (int32_t c = 1; c <= n; ++c)
-        for (int32_t k = ptr(c); k < ptr(c + 1); ++k) eqcol(k) = c;
+        for (int32_t k = ptr(c); k < ptr(c + 1); ++k) store.eqcol(k) = c;
 }
 
 // A file of no name in the run's folder, gone from the system as soon as it is closed:
@@ -146,39 +144,40 @@ struct FormedLhs {
     UnnamedFile file;
     int32_t parked = -1;  // -1: the copy is in the buffers
 
-    void take(int32_t lhsnz, int32_t n, VecView<int32_t> ptr)
+    void take(const YqmnzRecord& store, int32_t lhsnz, int32_t n, VecView<int32_t> ptr)
     {
         hold(colptr, ptr.data(), n + 1);
-        columnsFromPointers = columnsFollowPointers(n, lhsnz, ptr);
+        columnsFromPointers = columnsFollowPointers(columns(store), n, lhsnz, ptr);
         parked = -1;
-        if (park(lhsnz)) {
+        if (park(store, lhsnz)) {
             a = ZeroedBuffer<float>();
             irn = jcn = ZeroedBuffer<int32_t>();
             return;
         }
-        hold(a, eqcoef.data(), lhsnz);
-        hold(irn, eqrow.data(), lhsnz);
-        hold(jcn, eqcol.data(), columnsFromPointers ? 0 : lhsnz);
+        hold(a, store.eqcoef.data(), lhsnz);
+        hold(irn, store.eqrow.data(), lhsnz);
+        hold(jcn, store.eqcol.data(), columnsFromPointers ? 0 : lhsnz);
     }
     // The store's first lhsnz entries written to the file; false when they could not be.
-    bool park(int32_t lhsnz)
+    bool park(const YqmnzRecord& store, int32_t lhsnz)
     {
         if (!file.valid()) file = UnnamedFile::open();
         const int64_t n = lhsnz;
-        if (!file.valid() || !file.write(eqcoef.data(), n, 0) || !file.write(eqrow.data(), n, n)) return false;
-        if (!columnsFromPointers && !file.write(eqcol.data(), n, 2 * n)) return false;
+        if (!file.valid() || !file.write(store.eqcoef.data(), n, 0) || !file.write(store.eqrow.data(), n, n))
+            return false;
+        if (!columnsFromPointers && !file.write(store.eqcol.data(), n, 2 * n)) return false;
         parked = lhsnz;
         return true;
     }
-    // Whether the pointers cover the lhsnz entries and every entry's column index is the
-    // column whose range holds it.
-    static bool columnsFollowPointers(int32_t n, int32_t lhsnz, VecView<int32_t> ptr)
+    // Whether the pointers cover the lhsnz entries and every entry's column index (in
+    // `indices`, the store's) is the column whose range holds it.
+    static bool columnsFollowPointers(VecView<int32_t> indices, int32_t n, int32_t lhsnz, VecView<int32_t> ptr)
     {
         if (ptr(1) != 1 || ptr(n + 1) != lhsnz + 1) return false;
         for (int32_t c = 1; c <= n; ++c) {
             if (ptr(c + 1) < ptr(c) || ptr(c + 1) > lhsnz + 1) return false;
             for (int32_t k = ptr(c); k < ptr(c + 1); ++k)
-                if (eqcol(k) != c) return false;
+                if (indices(k) != c) return false;
         }
         return true;
     }
@@ -223,30 +222,30 @@ struct FormedLhs {
     }
     // The formed LHS back in the store and the pointers; its count of entries, or -1 when
     // the file did not give it back.
-    int32_t restore(VecView<int32_t> ptr) const
+    int32_t restore(YqmnzRecord& store, VecView<int32_t> ptr) const
     {
         std::copy(colptr.begin(), colptr.end(), ptr.data());
         if (parked >= 0) {
             const int64_t n = parked;
-            if (!file.read(eqcoef.data(), n, 0) || !file.read(eqrow.data(), n, n)) return -1;
-            if (!columnsFromPointers && !file.read(eqcol.data(), n, 2 * n)) return -1;
+            if (!file.read(store.eqcoef.data(), n, 0) || !file.read(store.eqrow.data(), n, n)) return -1;
+            if (!columnsFromPointers && !file.read(store.eqcol.data(), n, 2 * n)) return -1;
         } else {
-            std::copy(a.begin(), a.end(), eqcoef.data());
-            std::copy(irn.begin(), irn.end(), eqrow.data());
-            if (!columnsFromPointers) std::copy(jcn.begin(), jcn.end(), eqcol.data());
+            std::copy(a.begin(), a.end(), store.eqcoef.data());
+            std::copy(irn.begin(), irn.end(), store.eqrow.data());
+            if (!columnsFromPointers) std::copy(jcn.begin(), jcn.end(), store.eqcol.data());
         }
-        if (columnsFromPointers) writeColumnIndices(static_cast<int32_t>(colptr.size()) - 1, ptr);
+        if (columnsFromPointers) writeColumnIndices(store, static_cast<int32_t>(colptr.size()) - 1, ptr);
         return parked >= 0 ? parked : static_cast<int32_t>(a.size());
     }
 };
 
 // Sorts the lhsnz entries of the store by column and writes every column index from the
 // pointers.
-void sortByColumn(int32_t n, int32_t lhsnz, VecView<int32_t> colptr, SortScratch scratch = {})
+void sortByColumn(YqmnzRecord& store, int32_t n, int32_t lhsnz, VecView<int32_t> colptr, SortScratch scratch = {})
 {
-    sc20a(n, lhsnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data(), 0, scratch);
+    sc20a(n, lhsnz, store.eqcoef.data(), store.eqrow.data(), colptr.data(), store.eqcol.data(), 0, scratch);
     colptr(n + 1) = lhsnz + 1;
-    writeColumnIndices(n, colptr);
+    writeColumnIndices(store, n, colptr);
 }
 
 }  // namespace
@@ -287,6 +286,8 @@ struct Attempt {
     YqsimState& state;  // kept from pass to pass
     PassCall& c;
     OptionRecords& options;  // the call's
+    LhsStore& lhs;           // the call's
+    YqmnzRecord& store;      // the LHS store's arrays and their lengths
     Status& errmes;
     int32_t n = 0;
     int32_t lhsnz = 0;
@@ -313,6 +314,8 @@ struct Attempt {
         , state(kept)
         , c(call)
         , options(call.options)
+        , lhs(call.tables.lhs)
+        , store(call.tables.lhs.yqmnz)
         , errmes(e)
         , n(call.n)
     {
@@ -371,7 +374,7 @@ int32_t copyLength(const Attempt& t) { return t.keepCopy ? t.lhsnz : 0; }
 // its file did not give it back.
 bool restoreFormedLhs(Attempt& t)
 {
-    t.lhsnz = t.state.saved.restore(t.c.colptr);
+    t.lhsnz = t.state.saved.restore(t.store, t.c.colptr);
     if (t.lhsnz >= 0) return true;
     internalError("E-Unable to read back the formed LHS", t.errmes);
     return false;
@@ -417,7 +420,7 @@ bool closeFirstPivotRecord(Attempt& t)
 {
     t.firstRecordOpen = false;
     if (t.keepsDecomposition())
-        writeDecomposition(t.c.pwkUnit, storedDecomposition(t), t.options.yqpf1.MMRLI, t.errmes);
+        writeDecomposition(t.store, t.c.pwkUnit, storedDecomposition(t), t.options.yqpf1.MMRLI, t.errmes);
     return !t.errmes.failed() && writeWord(t.c.pwkUnit, "LH2 ", t.errmes);
 }
 
@@ -429,15 +432,16 @@ bool keepSp28Decomposition(Attempt& t)
     zkrew(t.c.pwkUnit, errmes);
     if (errmes.failed() || !writeWord(t.c.pwkUnit, "PIV1", errmes) || !writeWord(t.c.pwkUnit, "SP28", errmes))
         return false;
-    writeDecomposition(t.c.pwkUnit, storedDecomposition(t), t.options.yqpf1.MMRLI, errmes);
+    writeDecomposition(t.store, t.c.pwkUnit, storedDecomposition(t), t.options.yqpf1.MMRLI, errmes);
     return !errmes.failed();
 }
 
 // The pivots of the last SP28 decomposition, kept for the next pass.
 void rememberSp28Pivots(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     YqsimState& state = t.state;
-    state.sp28icn.assign(eqcol.data(), eqcol.data() + t.sparse.sp28g.IDISP[1]);
+    state.sp28icn.assign(store.eqcol.data(), store.eqcol.data() + t.sparse.sp28g.IDISP[1]);
     state.sp28keep.assign(t.keep.data(), t.keep.data() + 5 * static_cast<size_t>(t.n));
     state.sp28idisp[0] = t.sparse.sp28g.IDISP[0];
     state.sp28idisp[1] = t.sparse.sp28g.IDISP[1];
@@ -498,10 +502,11 @@ void handOnWork(Attempt& t)
 // pass keeps none, as no step follows it.
 SortScratch sortScratch(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     YqsimState& state = t.state;
     const int32_t lhsnz = t.lhsnz;
-    SortScratch scratch = MMNZ1 >= 2 * lhsnz && MMNZ >= 2 * lhsnz
-                              ? SortScratch{eqcoef.data() + lhsnz, eqrow.data() + lhsnz}
+    SortScratch scratch = store.MMNZ1 >= 2 * lhsnz && store.MMNZ >= 2 * lhsnz
+                              ? SortScratch{store.eqcoef.data() + lhsnz, store.eqrow.data() + lhsnz}
                               : state.saved.sortScratch(lhsnz);
     if (scratch.values != nullptr && !lastPassOfRun(t.c)) scratch.kept = &state.sortOrders;
     return scratch;
@@ -509,17 +514,18 @@ SortScratch sortScratch(Attempt& t)
 
 bool formLhs(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     PassCall& c = t.c;
     Status& errmes = t.errmes;
     if (c.zvotl3) {
-        t.lhsnz = NZSTOR;
+        t.lhsnz = store.NZSTOR;
         if (t.firstOfRun()) zkto1("\\n  (Total number of endogenous variables is %i.)", " ", t.n, errmes);
         if (!errmes.failed())
             zkto1("  (Total number of nonzero entries \\n   in the left hand side matrix is %i.)", " ", t.lhsnz, errmes);
         if (errmes.failed()) return false;
         EmptyLines found;
-        eqrcz2(t.n, t.n, "lhs", t.lhsnz, values(), rows(), columns(), c.naming, c.rowptr, c.colptr, found, errmes,
-               sortScratch(t));
+        eqrcz2(t.n, t.n, "lhs", t.lhsnz, values(store), rows(store), columns(store), c.naming, c.rowptr, c.colptr,
+               found, errmes, sortScratch(t));
         if (errmes.failed()) return false;
         if (found.emptyRow || found.emptyColumn) {
             zkto1("\\n  The LHS Matrix (see section 2.13.2 of ZKD-1) must be\\n   structurally singular %t, because",
@@ -532,20 +538,20 @@ bool formLhs(Attempt& t)
         }
         // eqrcz2 leaves the entries in column order with their pointers and column indices:
         // the column sort that follows only moves each column's entries round by one.
-        sc20aSorted(t.n, t.lhsnz, eqcoef.data(), eqrow.data(), c.colptr.data());
+        sc20aSorted(t.n, t.lhsnz, store.eqcoef.data(), store.eqrow.data(), c.colptr.data());
     } else {
-        sgflhm("yq", c.nvar, c.components, c.endoCounts, c.endoList, values(), rows(), columns(), c.colptr, c.rowptr,
-               t.n, t.lhsnz, false, 0, false, c.naming, errmes);
+        sgflhm("yq", c.nvar, c.components, c.endoCounts, c.endoList, values(store), rows(store), columns(store),
+               c.colptr, c.rowptr, t.n, t.lhsnz, false, 0, false, c.naming, errmes);
         if (errmes.failed()) return false;
     }
     if (c.transpose) {
-        for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(eqrow(k), eqcol(k));
-        sortByColumn(t.n, t.lhsnz, c.colptr, sortScratch(t));
+        for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(store.eqrow(k), store.eqcol(k));
+        sortByColumn(store, t.n, t.lhsnz, c.colptr, sortScratch(t));
         zkto(" [Have formed transpose of LHS matrix.]", errmes);
     }
     if (c.SCALEQ && !errmes.failed()) {
         std::vector<float> work(5 * static_cast<size_t>(t.n) + 5);
-        yqsim2(t.sparse, t.n, t.lhsnz, values(), rows(), columns(), c.transpose, c.rscal, c.cscal,
+        yqsim2(t.sparse, t.n, t.lhsnz, values(store), rows(store), columns(store), c.transpose, c.rscal, c.cscal,
                vecView(work.data(), static_cast<int64_t>(work.size())), c.pass, t.options.yqpf1.KMSTSL, c.attempt,
                c.debg, errmes);
     }
@@ -555,12 +561,13 @@ bool formLhs(Attempt& t)
 // The store brought back to room for twice the LHS (an analysis may have cut eqcol).
 bool sizeCheck(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     const int32_t want = std::max(2 * t.lhsnz, 2 * t.c.TOTNZ + t.n);
-    if (MMNZ < 2 * t.lhsnz || MMNZ1 < 2 * t.lhsnz || MMNZ2 < 2 * t.lhsnz)
-        yqsvramnzxx(modelTables.pass.lhs.yqmnz, std::max(0, want - MMNZ1), std::max(0, want - MMNZ),
-                    std::max(0, want - MMNZ2), t.errmes);
+    if (store.MMNZ < 2 * t.lhsnz || store.MMNZ1 < 2 * t.lhsnz || store.MMNZ2 < 2 * t.lhsnz)
+        yqmnz::yqsvramnzxx(store, std::max(0, want - store.MMNZ1), std::max(0, want - store.MMNZ),
+                           std::max(0, want - store.MMNZ2), t.errmes);
     if (t.errmes.failed()) return false;
-    if (MMNZ < 2 * t.lhsnz || MMNZ1 < 2 * t.lhsnz || MMNZ2 < 2 * t.lhsnz) {
+    if (store.MMNZ < 2 * t.lhsnz || store.MMNZ1 < 2 * t.lhsnz || store.MMNZ2 < 2 * t.lhsnz) {
         internalError("E-MMNZ,1,2/LHSNZ problem", t.errmes);
         return false;
     }
@@ -655,6 +662,7 @@ bool reportDeficiency(const Attempt& t, const Deficiency& d, TextArray& variable
 // start again.
 bool structurallySingular(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     Status& errmes = t.errmes;
     if (!formedLhsAtHand(t)) return false;
     const Deficiency d = findDeficiency(t.state.saved, t.n);
@@ -682,10 +690,10 @@ bool structurallySingular(Attempt& t)
     std::vector<int32_t> columnOf(static_cast<size_t>(t.n), 0);
     for (size_t k = 0; k < d.rows.size(); ++k) columnOf[static_cast<size_t>(d.rows[k] - 1)] = d.columns[k];
     std::vector<int32_t> rowList(d.rows);
-    yqsing(MMNZ, values(), rows(), columns(), t.lhsnz, vecView<const int32_t>(t.c.colptr.data(), t.n + 1), t.n,
-           vecView(&t.c.cumcol(1, 1), t.n), D, vecView<const int32_t>(rowList.data(), D),
-           vecView<const int32_t>(columnOf.data(), t.n), equations, variables, t.c.solutionUnit, t.c.debg.data(),
-           errmes);
+    yqsing(store.MMNZ, values(store), rows(store), columns(store), t.lhsnz,
+           vecView<const int32_t>(t.c.colptr.data(), t.n + 1), t.n, vecView(&t.c.cumcol(1, 1), t.n), D,
+           vecView<const int32_t>(rowList.data(), D), vecView<const int32_t>(columnOf.data(), t.n), equations,
+           variables, t.c.solutionUnit, t.c.debg.data(), errmes);
     if (errmes.failed()) return false;
     for (int32_t j = 2; j <= t.c.NSUBTO + 1; ++j)
         for (int32_t r : d.rows) t.c.cumcol(r, j) = 0.0f;
@@ -696,9 +704,9 @@ bool structurallySingular(Attempt& t)
     t.options.yqpf1.NSUBIN = 1;
     t.c.automaticAccuracy = false;
     singular(1) = 1;
-    NZSTOR = t.lhsnz;
-    sortByColumn(t.n, t.lhsnz, t.c.colptr);
-    t.state.saved.take(t.lhsnz, t.n, t.c.colptr);
+    store.NZSTOR = t.lhsnz;
+    sortByColumn(store, t.n, t.lhsnz, t.c.colptr);
+    t.state.saved.take(store, t.lhsnz, t.n, t.c.colptr);
     zktog("t", 0, "\\n Have modified the %i equations above and will now\\n%t.",
           "\\n Hopefully the solution to this modified system will\\n%t.", "\\n [See section 15.2 of ZKD-3.]\\n",
           "  attempt to solve the modified system", "  assist you to find the cause of the singularity", " ", D, 0,
@@ -840,12 +848,13 @@ void sp48Settings(Attempt& t)
 // every entry of the LHS the decomposition starts again from.
 bool olhHoldsTheFormedLhs(Attempt& t, int32_t unit)
 {
+    YqmnzRecord& store = t.store;
     Status& errmes = t.errmes;
     FText<4> buffer;
     int32_t count = 0, rowsRead = 0, pointers = 0;
     std::vector<int32_t> colptr(static_cast<size_t>(t.n) + 1);
-    r1r1bd(unit, MMNZ1, "MMNZ1", values(), 1, count, "    ", buffer, errmes);
-    if (!errmes.failed()) r1i1bd(unit, MMNZ, "MMNZ", rows(), 1, rowsRead, "    ", buffer, errmes);
+    r1r1bd(unit, store.MMNZ1, "MMNZ1", values(store), 1, count, "    ", buffer, errmes);
+    if (!errmes.failed()) r1i1bd(unit, store.MMNZ, "MMNZ", rows(store), 1, rowsRead, "    ", buffer, errmes);
     if (!errmes.failed()) tsteqi(rowsRead, count, "E 1 121", errmes);
     if (!errmes.failed())
         r1i1bd(unit, t.n, "DKEEP1", vecView(colptr.data(), t.n + 1), 1, pointers, "    ", buffer, errmes);
@@ -856,7 +865,8 @@ bool olhHoldsTheFormedLhs(Attempt& t, int32_t unit)
     FormedLhs& formed = t.state.saved;
     const int32_t formedCount = static_cast<int32_t>(formed.a.size());
     yqcsp(t.n, formedCount, vecView(formed.a.data(), formedCount), vecView(formed.irn.data(), formedCount),
-          vecView(formed.colptr.data(), t.n + 1), count, values(), rows(), vecView(colptr.data(), t.n + 1), errmes);
+          vecView(formed.colptr.data(), t.n + 1), count, values(store), rows(store), vecView(colptr.data(), t.n + 1),
+          errmes);
     return !errmes.failed();
 }
 
@@ -882,14 +892,17 @@ bool closeOlh(Attempt& t, bool failedReuse)
 // Explains an SP48 factorize code and sets its status.
 void explainSp48(const Attempt& t, TextView routine)
 {
+    const YqmnzRecord& store = t.store;
     const bool yq = t.c.kind == TextView("yq");
-    sgiflg(t.sparse.yqsin1, t.c.kind, routine, 0, t.info.data(), "1", MMNZ1,
-           yq ? TextView("MMNZ1 declared in the main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
-           MMNZ, "MMNZ", 0, 0, t.errmes);
+    sgiflg(
+        t.sparse.yqsin1, t.c.kind, routine, 0, t.info.data(), "1", store.MMNZ1,
+        yq ? TextView("MMNZ1 declared in the main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
+        store.MMNZ, "MMNZ", 0, 0, t.errmes);
 }
 
 Decomposed factorizeSp48(Attempt& t, bool analysed)
 {
+    YqmnzRecord& store = t.store;
     Status& errmes = t.errmes;
     // The pivot record keeps the analysis, not the previous factors' row structure that the
     // fast factorize (job 2) would need: reused pivots are factorised with job 1.
@@ -900,10 +913,11 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
     if (!errmes.failed()) zkaprw("before call to SP48B", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
     if (original)
-        sp48b(t.sparse, t.n, t.n, t.lhsnz, job, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
-              t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+        sp48b(t.sparse, t.n, t.n, t.lhsnz, job, store.MINNZ01, store.eqcoef.data(), store.eqrow.data(),
+              store.eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(),
+              t.rinfo.data());
     else
-        sp48bg(modelTables.pass.lhs, t.sparse, t.n, t.n, t.lhsnz, job, eqcol.data(), t.keep.data(), t.cntl.data(),
+        sp48bg(t.lhs, t.sparse, t.n, t.n, t.lhsnz, job, store.eqcol.data(), t.keep.data(), t.cntl.data(),
                t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data(), t.c.debg.data(), errmes);
     if (!errmes.failed()) zkaprw("during call to SP48B", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
@@ -924,7 +938,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
     }
     if (t.info[0] == -3) {
         t.sparse.nwnz.NWMNZ = t.sparse.nwnz.NWMNZ1 = t.info[3];
-        if (MMNZ1 >= t.info[3] && MMNZ >= t.info[3] && MMNZ2 >= t.info[3]) {
+        if (store.MMNZ1 >= t.info[3] && store.MMNZ >= t.info[3] && store.MMNZ2 >= t.info[3]) {
             internalError("E-NWMNZ,NWMNZ1,MMNZ2 problem SP48", errmes);
             return Decomposed::failed;
         }
@@ -937,6 +951,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
 
 Decomposed decomposeSp48(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     PassCall& c = t.c;
     YqsimState& state = t.state;
     Status& errmes = t.errmes;
@@ -945,8 +960,8 @@ Decomposed decomposeSp48(Attempt& t)
     state.book.analyse = true;
     if (t.pivotsKept) {
         yqsim3(true, state.book, counters.CPU != 0, c.pass, counters.KSINT, counters.KMSTSL, t.lhsnz, counters.MMRLI,
-               t.n, c.pwkUnit, c.debg, values(), rows(), columns(), c.colptr, vecView(t.keep.data(), t.keep.size()),
-               errmes);
+               t.n, c.pwkUnit, c.debg, values(store), rows(store), columns(store), c.colptr,
+               vecView(t.keep.data(), t.keep.size()), errmes);
         if (errmes.failed()) return Decomposed::failed;
     }
     const bool analyse = state.book.analyse || !state.book.analysisStored;
@@ -964,7 +979,7 @@ Decomposed decomposeSp48(Attempt& t)
     AnalyseOutcome out;
     if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (!errmes.failed())
-        yqsim5(modelTables.pass.lhs, t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, counters.MMRLI,
+        yqsim5(t.lhs, t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, counters.MMRLI,
                vecView(t.keep.data(), t.keep.size()), t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(),
                t.iw.data(), state.pivotHeader, t.startCpu, c.debg, out, errmes);
     if (out.redo) {
@@ -977,8 +992,8 @@ Decomposed decomposeSp48(Attempt& t)
     if (errmes.failed()) return Decomposed::failed;
     // Under debug switch 53 the analyse step saves the analysis of a pass keeping its pivots.
     if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.pivotsKept)) {
-        saveAnalysis(modelTables.pass.lhs, t.n, t.lhsnz, c.pwkUnit, c.pass, counters.MMRLI,
-                     vecView(t.keep.data(), t.keep.size()), state.pivotHeader, errmes);
+        saveAnalysis(t.lhs, t.n, t.lhsnz, c.pwkUnit, c.pass, counters.MMRLI, vecView(t.keep.data(), t.keep.size()),
+                     state.pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
         state.book.analysisStored = true;
     }
@@ -1008,30 +1023,31 @@ Decomposed decomposeSp48(Attempt& t)
 // pivot reuse).
 bool makeSp28Copy(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     Status& errmes = t.errmes;
     if (!t.keepCopy) {
-        t.copyStart[0] = MMNZ1 + 1;
-        t.copyStart[1] = MMNZ + 1;
+        t.copyStart[0] = store.MMNZ1 + 1;
+        t.copyStart[1] = store.MMNZ + 1;
         return true;
     }
-    if (MMNZ1 < MMNZ) {
+    if (store.MMNZ1 < store.MMNZ) {
         internalError("E-MMNZ,MMNZ1 problem", errmes);
         return false;
     }
-    incpar(2 * t.lhsnz, MMNZ, "MMNZ", errmes);
+    incpar(2 * t.lhsnz, store.MMNZ, "MMNZ", errmes);
     if (errmes.failed()) return false;
-    if (MMNZ2 < MMNZ1) {
-        zktog("t", 0, "MMNZ1=%i, MMNZ2=%i. Expect MMNZ2 >= MMNZ1.", "\\x", "\\x", " ", " ", " ", MMNZ1, MMNZ2, 0.0f,
-              0.0f, errmes);
+    if (store.MMNZ2 < store.MMNZ1) {
+        zktog("t", 0, "MMNZ1=%i, MMNZ2=%i. Expect MMNZ2 >= MMNZ1.", "\\x", "\\x", " ", " ", " ", store.MMNZ1,
+              store.MMNZ2, 0.0f, 0.0f, errmes);
         internalError("E-MMNZ1,MMNZ2 problem (SP28) case", errmes);
         return false;
     }
-    t.copyStart[0] = MMNZ1 - t.lhsnz + 1;
-    t.copyStart[1] = MMNZ - t.lhsnz + 1;
+    t.copyStart[0] = store.MMNZ1 - t.lhsnz + 1;
+    t.copyStart[1] = store.MMNZ - t.lhsnz + 1;
     for (int32_t k = 1; k <= t.lhsnz; ++k) {
-        eqcoef(t.copyStart[0] + k - 1) = eqcoef(k);
-        eqcol(t.copyStart[0] + k - 1) = eqcol(k);
-        eqrow(t.copyStart[1] + k - 1) = eqrow(k);
+        store.eqcoef(t.copyStart[0] + k - 1) = store.eqcoef(k);
+        store.eqcol(t.copyStart[0] + k - 1) = store.eqcol(k);
+        store.eqrow(t.copyStart[1] + k - 1) = store.eqrow(k);
     }
     return true;
 }
@@ -1045,15 +1061,17 @@ void sp28Line(const Attempt& t, TextView text, float value)
 // LHS is back in places 1..LHSNZ from the kept copy).
 bool reuseSp28(Attempt& t, Status& errmes)
 {
+    YqmnzRecord& store = t.store;
     YqsimState& state = t.state;
-    const int32_t licn = MMNZ1 - copyLength(t);
+    const int32_t licn = store.MMNZ1 - copyLength(t);
     if (!state.sp28stored || !t.reuse || state.book.reuseFailed || state.sp28idisp[1] > licn ||
         static_cast<int32_t>(state.sp28keep.size()) != 5 * t.n)
         return false;
     zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (errmes.failed()) return false;
-    std::vector<int32_t> jvect(eqcol.data(), eqcol.data() + t.lhsnz), ivect(eqrow.data(), eqrow.data() + t.lhsnz);
-    std::copy(state.sp28icn.begin(), state.sp28icn.end(), eqcol.data());
+    std::vector<int32_t> jvect(store.eqcol.data(), store.eqcol.data() + t.lhsnz),
+        ivect(store.eqrow.data(), store.eqrow.data() + t.lhsnz);
+    std::copy(state.sp28icn.begin(), state.sp28icn.end(), store.eqcol.data());
     t.sparse.sp28g.IDISP[0] = state.sp28idisp[0];
     t.sparse.sp28g.IDISP[1] = state.sp28idisp[1];
     std::copy(state.sp28keep.begin(), state.sp28keep.end(), t.keep.data());
@@ -1062,8 +1080,8 @@ bool reuseSp28(Attempt& t, Status& errmes)
     int32_t iflag = 0;
     zkaprw("before call to SP28B", " ", errmes);
     if (!errmes.failed())
-        sp28bx(t.sparse, t.n, t.lhsnz, eqcoef.data(), licn, ivect.data(), jvect.data(), eqcol.data(), t.keep.data(),
-               iw.data(), w.data(), iflag, errmes);
+        sp28bx(t.sparse, t.n, t.lhsnz, store.eqcoef.data(), licn, ivect.data(), jvect.data(), store.eqcol.data(),
+               t.keep.data(), iw.data(), w.data(), iflag, errmes);
     if (!errmes.failed()) zkaprw("during call to SP28B", " ", errmes);
     if (errmes.failed()) return false;
     if (iflag >= 0) {
@@ -1077,9 +1095,9 @@ bool reuseSp28(Attempt& t, Status& errmes)
               "\\n  simulation by recomputing the LU decomposition %s", "\\x", "continue the", "from scratch.)", " ", 0,
               0, 0.0f, 0.0f, errmes);
     for (int32_t k = 1; k <= t.lhsnz; ++k) {
-        eqcoef(k) = eqcoef(t.copyStart[0] + k - 1);
-        eqcol(k) = eqcol(t.copyStart[0] + k - 1);
-        eqrow(k) = eqrow(t.copyStart[1] + k - 1);
+        store.eqcoef(k) = store.eqcoef(t.copyStart[0] + k - 1);
+        store.eqcol(k) = store.eqcol(t.copyStart[0] + k - 1);
+        store.eqrow(k) = store.eqrow(t.copyStart[1] + k - 1);
     }
     state.book.reuseFailed = true;
     return false;
@@ -1095,21 +1113,22 @@ void sp28Settings(SparseRecords& sparse)
 
 Decomposed decomposeSp28(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     Status& errmes = t.errmes;
     sp28Settings(t.sparse);
     if (!makeSp28Copy(t)) return Decomposed::failed;
     if (reuseSp28(t, errmes)) return Decomposed::done;
     if (errmes.failed()) return Decomposed::failed;
     const int32_t copy = copyLength(t);
-    const int32_t licn = MMNZ1 - copy, lirn = MMNZ - copy;
+    const int32_t licn = store.MMNZ1 - copy, lirn = store.MMNZ - copy;
     std::vector<int32_t> iw(8 * static_cast<size_t>(t.n));
     std::vector<float> w(static_cast<size_t>(t.n));
     int32_t& iflag = t.iflag;
     t.analysed = true;
     zkaprw("before call to SP28A", " ", errmes);
     if (!errmes.failed())
-        sp28ax(t.sparse, t.n, t.lhsnz, eqcoef.data(), licn, eqrow.data(), lirn, eqcol.data(), t.options.yqpf1.U,
-               t.keep.data(), iw.data(), w.data(), iflag, errmes);
+        sp28ax(t.sparse, t.n, t.lhsnz, store.eqcoef.data(), licn, store.eqrow.data(), lirn, store.eqcol.data(),
+               t.options.yqpf1.U, t.keep.data(), iw.data(), w.data(), iflag, errmes);
     if (!errmes.failed()) zkaprw("during call to SP28A", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
     t.sparse.sgnz2.raise(t.sparse.sp28f.MINIRN + copy, t.sparse.sp28f.MINICN + copy, t.sparse.sp28f.MINICN + copy);
@@ -1118,14 +1137,14 @@ Decomposed decomposeSp28(Attempt& t)
         const int32_t minirn = t.sparse.sp28f.MINIRN + copy, minicn = t.sparse.sp28f.MINICN + copy;
         if (iflag >= -7 && iflag <= -3) {
             if (iflag == -7) {
-                t.sparse.nwnz.NWMNZ = MMNZ + t.n;
-                t.sparse.nwnz.NWMNZ1 = MMNZ1 + t.n;
+                t.sparse.nwnz.NWMNZ = store.MMNZ + t.n;
+                t.sparse.nwnz.NWMNZ1 = store.MMNZ1 + t.n;
             } else {
                 t.sparse.nwnz.NWMNZ1 = minicn;
                 t.sparse.nwnz.NWMNZ = iflag == -5 ? minicn : minirn;
             }
-            t.sparse.nwnz.NWMNZ = std::max(t.sparse.nwnz.NWMNZ, MMNZ);
-            if (MMNZ1 >= t.sparse.nwnz.NWMNZ1 && MMNZ >= t.sparse.nwnz.NWMNZ) {
+            t.sparse.nwnz.NWMNZ = std::max(t.sparse.nwnz.NWMNZ, store.MMNZ);
+            if (store.MMNZ1 >= t.sparse.nwnz.NWMNZ1 && store.MMNZ >= t.sparse.nwnz.NWMNZ) {
                 internalError("E-NWMNZ,NWMNZ1 problem SP28", errmes);
                 return Decomposed::failed;
             }
@@ -1135,11 +1154,12 @@ Decomposed decomposeSp28(Attempt& t)
         }
         const bool yq = t.c.kind == TextView("yq");
         int32_t info[1] = {iflag};
-        sgiflg(t.sparse.yqsin1, t.c.kind, "sp28a", iflag, info, "1", MMNZ1,
-               yq ? TextView("MMNZ1 declared in main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
-               MMNZ,
-               yq ? TextView("MMNZ declared in the main program") : TextView("MMNZ declared in MOLTIX Include file ZVINC"),
-               minirn, minicn, errmes);
+        sgiflg(
+            t.sparse.yqsin1, t.c.kind, "sp28a", iflag, info, "1", store.MMNZ1,
+            yq ? TextView("MMNZ1 declared in main program") : TextView("MMNZ1 declared in MOLTIX Include file ZVINC"),
+            store.MMNZ,
+            yq ? TextView("MMNZ declared in the main program") : TextView("MMNZ declared in MOLTIX Include file ZVINC"),
+            minirn, minicn, errmes);
         if (errmes.failed()) return Decomposed::failed;
     }
     rememberSp28Pivots(t);
@@ -1157,6 +1177,7 @@ Decomposed decomposeSp28(Attempt& t)
 
 bool growStore(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     Status& errmes = t.errmes;
     if (!t.c.USE48 && !t.keepCopy) {
         zktog("t", 0, "\\n You need to increase MMNZ and MMNZ1 to at least",
@@ -1172,21 +1193,20 @@ bool growStore(Attempt& t)
     float megabytes = 0.0f;
     if (t.debg(95) != 0) zkhmem("before reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (!errmes.failed())
-        allmnz(modelTables.pass.lhs, "e", std::max(t.sparse.nwnz.NWMNZ, MMNZ), std::max(t.sparse.nwnz.NWMNZ1, MMNZ1),
-               errmes);
+        yqmnz::allmnz(t.lhs, "e", std::max(t.sparse.nwnz.NWMNZ, store.MMNZ),
+                      std::max(t.sparse.nwnz.NWMNZ1, store.MMNZ1), errmes);
     if (errmes.failed()) return false;
     ++t.sparse.nwnz.allocation;
     if (t.debg(119) != 0) {
-        std::fill(eqcoef.data(), eqcoef.data() + MMNZ1, 66.66f);
-        std::fill(eqrow.data(), eqrow.data() + MMNZ, -1);
-        std::fill(eqcol.data(), eqcol.data() + MMNZ2, -1);
+        std::fill(store.eqcoef.data(), store.eqcoef.data() + store.MMNZ1, 66.66f);
+        std::fill(store.eqrow.data(), store.eqrow.data() + store.MMNZ, -1);
+        std::fill(store.eqcol.data(), store.eqcol.data() + store.MMNZ2, -1);
     }
     ++t.sparse.nwnz2.count;
     if (t.options.yqmemwf.shareMemory != 0) {
-        t.sparse.yqnzbg.raise(MMNZ, MMNZ1, MMNZ2);
+        t.sparse.yqnzbg.raise(store.MMNZ, store.MMNZ1, store.MMNZ2);
     }
-    reportStoreMemory(modelTables.pass.lhs, t.sparse.yqnzbg, t.options.yqpf1.NSUBIN, t.options.yqmemwf, t.c.debg,
-                      errmes);
+    reportStoreMemory(t.lhs, t.sparse.yqnzbg, t.options.yqpf1.NSUBIN, t.options.yqmemwf, t.c.debg, errmes);
     if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (errmes.failed() || !restoreFormedLhs(t)) return false;
     zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", t.sparse.nwnz2.count, errmes);
@@ -1200,6 +1220,7 @@ bool growStore(Attempt& t)
 // when the file's factors do not fit.
 Decomposed readOldLu(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     PassCall& c = t.c;
     Status& errmes = t.errmes;
     if (t.options.yqpf1.USOEBC == 0) {
@@ -1221,17 +1242,18 @@ Decomposed readOldLu(Attempt& t)
         if (!makeSp28Copy(t)) return Decomposed::failed;
     }
     const int32_t copy = copyLength(t);
-    const int32_t available = sp48 ? MINNZ01 : MMNZ1 - copy;
+    const int32_t available = sp48 ? store.MINNZ01 : store.MMNZ1 - copy;
     t.sparse.sgnz2.raise(size, size, 0);
     if (size + (sp48 ? 0 : 1) > available) {
-        t.sparse.nwnz.NWMNZ = std::max(MMNZ, sp48 ? size : MMNZ);
+        t.sparse.nwnz.NWMNZ = std::max(store.MMNZ, sp48 ? size : store.MMNZ);
         t.sparse.nwnz.NWMNZ1 = size + copy + 1;
         return Decomposed::grow;
     }
     bool scaled = false;
     int32_t idisp[2] = {0, 0};
-    sgrlu(c.oldLuUnit, "all", t.n, idisp, available, sp48 ? TextView("MMNZ") : TextView("MMNZ1"), values(),
-          sp48 ? rows() : columns(), vecView(t.keep.data(), t.keep.size()), t.lhsnz, scaled, c.rscal, c.cscal, errmes);
+    sgrlu(c.oldLuUnit, "all", t.n, idisp, available, sp48 ? TextView("MMNZ") : TextView("MMNZ1"), values(store),
+          sp48 ? rows(store) : columns(store), vecView(t.keep.data(), t.keep.size()), t.lhsnz, scaled, c.rscal, c.cscal,
+          errmes);
     if (errmes.failed()) return Decomposed::failed;
     if (scaled != c.SCALEQ) {
         internalError("E-Expect LSCLEQ=SCALEQ", errmes);
@@ -1262,11 +1284,12 @@ Decomposed readOldLu(Attempt& t)
 // The decomposition just obtained on the run's first pass, to the new LU file.
 void writeNewLu(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     PassCall& c = t.c;
     Status& errmes = t.errmes;
     const int32_t lunz[2] = {c.USE48 ? t.info[3] : t.sparse.sp28g.IDISP[0],
                              c.USE48 ? t.info[3] : t.sparse.sp28g.IDISP[1]};
-    sgwlu(c.newLuUnit, c.USE48, t.options.yqpf1.U, t.n, lunz, values(), columns(), rows(),
+    sgwlu(c.newLuUnit, c.USE48, t.options.yqpf1.U, t.n, lunz, values(store), columns(store), rows(store),
           vecView(t.keep.data(), t.keep.size()), c.SCALEQ, t.n, c.rscal, c.cscal, errmes);
     if (!errmes.failed()) zkiefn(0, c.newLuUnit, " New LU file is", errmes);
     if (!errmes.failed()) clseq(c.newLuUnit, "keep", errmes);
@@ -1277,6 +1300,7 @@ void writeNewLu(Attempt& t)
 // from the pivot work file.
 bool decompositionFromPwk(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     PassCall& c = t.c;
     if (c.pwkUnit == 0) {
         internalError("E-Expect PWK file open", t.errmes);
@@ -1285,7 +1309,7 @@ bool decompositionFromPwk(Attempt& t)
     c.USE48 ? sp48Settings(t) : sp28Settings(t.sparse);
     StoredDecomposition d = storedDecomposition(t);
     d.copyLength = t.keepCopy ? 1 : 0;
-    readDecomposition(c.pwkUnit, d, t.errmes);
+    readDecomposition(t.store, c.pwkUnit, d, t.errmes);
     if (t.errmes.failed()) return false;
     t.fromFile = true;
     t.lhsnz = d.lhsnz;
@@ -1295,8 +1319,8 @@ bool decompositionFromPwk(Attempt& t)
     }
     t.sparse.sp28g.IDISP[0] = d.idisp1;
     t.sparse.sp28g.IDISP[1] = d.extent;
-    t.copyStart[0] = MMNZ1 - copyLength(t) + 1;
-    t.copyStart[1] = MMNZ - copyLength(t) + 1;
+    t.copyStart[0] = store.MMNZ1 - copyLength(t) + 1;
+    t.copyStart[1] = store.MMNZ - copyLength(t) + 1;
     rememberSp28Pivots(t);
     return true;
 }
@@ -1389,22 +1413,25 @@ namespace {
 // The factors of the pass as the solve takes them.
 PassFactors factorsOf(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     PassFactors f;
     f.sp48 = t.c.USE48;
     f.transpose = t.c.transpose;
-    f.values = values();
+    f.values = values(store);
     f.keep = vecView(t.keep.data(), t.keep.size());
     if (t.c.USE48) {
-        f.rows = rows();
-        f.la = t.fileExtent > 0 ? t.fileExtent : MINNZ01;
+        f.rows = rows(store);
+        f.la = t.fileExtent > 0 ? t.fileExtent : store.MINNZ01;
         f.cntl = t.cntl.data();
         f.icntl = t.icntl.data();
         f.info = t.info.data();
-        f.kept = {true, t.c.transpose, 1, 1, t.lhsnz, values(), rows(), columns(), f.keep};
+        f.kept = {true, t.c.transpose, 1, 1, t.lhsnz, values(store), rows(store), columns(store), f.keep};
     } else {
-        f.columns = columns();
-        f.la = MMNZ1 - copyLength(t);
-        f.kept = {false, t.c.transpose, t.copyStart[0], t.copyStart[1], t.lhsnz, values(), rows(), columns(), {}};
+        f.columns = columns(store);
+        f.la = store.MMNZ1 - copyLength(t);
+        f.kept = {false,          t.c.transpose,  t.copyStart[0],
+                  t.copyStart[1], t.lhsnz,        values(store),
+                  rows(store),    columns(store), {}};
     }
     return f;
 }
@@ -1471,27 +1498,26 @@ void copyKeptSolution(PassCall& c, Status& errmes)
 // whether the pass scales.
 void releaseForThePass(PassCall& c, Status& errmes)
 {
+    Zvinc5SimulationRecord& simulation = c.tables.simulation;
     if (c.SCALEQ) {
-        zvinc5::all_scal(modelTables.pass.simulation, std::max(zvinc5::MMNROW, c.n), errmes);
-        c.rscal = zvinc5::rscal;
-        c.cscal = zvinc5::cscal;
+        zvinc5::all_scal(simulation, std::max(simulation.MMNROW, c.n), errmes);
+        c.rscal = simulation.rscal;
+        c.cscal = simulation.cscal;
     }
     if (!errmes.failed())
-        zvinc5::yqwdsimwk(modelTables.pass.sharing, modelTables.pass.simulation, modelTables.pass.closure,
-                          zvinc5::TOTCOL, true, errmes);
+        zvinc5::yqwdsimwk(c.tables.sharing, simulation, c.tables.closure, simulation.TOTCOL, true, errmes);
 }
 
 // Stage 23: the scale factors down to one entry and the simulation work set read back.
 void restoreAfterThePass(PassCall& c, Status& errmes)
 {
+    Zvinc5SimulationRecord& simulation = c.tables.simulation;
     if (c.SCALEQ) {
-        zvinc5::all_scal(modelTables.pass.simulation, 1, errmes);
-        c.rscal = zvinc5::rscal;
-        c.cscal = zvinc5::cscal;
+        zvinc5::all_scal(simulation, 1, errmes);
+        c.rscal = simulation.rscal;
+        c.cscal = simulation.cscal;
     }
-    if (!errmes.failed())
-        zvinc5::yqarsimwk(modelTables.pass.sharing, modelTables.pass.simulation, modelTables.pass.closure,
-                          zvinc5::TOTCOL, errmes);
+    if (!errmes.failed()) zvinc5::yqarsimwk(c.tables.sharing, simulation, c.tables.closure, simulation.TOTCOL, errmes);
 }
 
 // Whether the pivot work file is closed and deleted after this pass, which reuses pivots:
@@ -1513,11 +1539,12 @@ struct Timed {
 // SP28A in the store as it is: no growth of the store is allowed.
 bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, Timed& out)
 {
+    YqmnzRecord& store = t.store;
     Status& errmes = t.errmes;
     if (!restoreFormedLhs(t)) return false;
     if (transpose) {
-        for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(eqrow(k), eqcol(k));
-        sortByColumn(t.n, t.lhsnz, t.c.colptr);
+        for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(store.eqrow(k), store.eqcol(k));
+        sortByColumn(store, t.n, t.lhsnz, t.c.colptr);
     }
     float start = 0.0f, end = 0.0f;
     zkcpu(start, errmes);
@@ -1526,12 +1553,14 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
         sp48Settings(t);
         if (markowitz) t.icntl[3] = 0;
         std::vector<float> w(static_cast<size_t>(t.n) + 1);
-        sp48a(t.sparse, t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
-              t.cntl.data(), t.icntl.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+        sp48a(t.sparse, t.n, t.n, t.lhsnz, 1, store.MINNZ01, store.eqcoef.data(), store.eqrow.data(),
+              store.eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(), t.iw.data(), t.info.data(),
+              t.rinfo.data());
         out.least2 = t.info[2];
         if (t.info[0] >= 0)
-            sp48b(t.sparse, t.n, t.n, t.lhsnz, 1, MINNZ01, eqcoef.data(), eqrow.data(), eqcol.data(), t.keep.data(),
-                  t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(), t.info.data(), t.rinfo.data());
+            sp48b(t.sparse, t.n, t.n, t.lhsnz, 1, store.MINNZ01, store.eqcoef.data(), store.eqrow.data(),
+                  store.eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(),
+                  t.info.data(), t.rinfo.data());
         tooSmall = t.info[0] == -3;
         out.least1 = t.info[3];
         if (t.info[0] < 0 && !tooSmall) explainSp48(t, "sp48b");
@@ -1540,8 +1569,8 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
         std::vector<int32_t> iw(8 * static_cast<size_t>(t.n));
         std::vector<float> w(static_cast<size_t>(t.n));
         int32_t iflag = 0;
-        sp28ax(t.sparse, t.n, t.lhsnz, eqcoef.data(), MMNZ1, eqrow.data(), MMNZ, eqcol.data(), t.options.yqpf1.U,
-               t.keep.data(), iw.data(), w.data(), iflag, errmes);
+        sp28ax(t.sparse, t.n, t.lhsnz, store.eqcoef.data(), store.MMNZ1, store.eqrow.data(), store.MMNZ,
+               store.eqcol.data(), t.options.yqpf1.U, t.keep.data(), iw.data(), w.data(), iflag, errmes);
         out.least1 = t.sparse.sp28f.MINICN;
         out.least2 = t.sparse.sp28f.MINIRN;
         tooSmall = iflag >= -7 && iflag <= -3;
@@ -1549,8 +1578,9 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
             zktog("t", 0, "  [Min value of MMNZ1=MMNZ2 is %i and %t %i.]", "\\x", "\\x", "min value of MMNZ is", " ",
                   " ", out.least1, out.least2, 0.0f, 0.0f, errmes);
         if (iflag < 0 && iflag != -14 && !tooSmall && !errmes.failed())
-            sgiflg(t.sparse.yqsin1, t.c.kind, "sp28a", iflag, &iflag, "1", MMNZ1, "MMNZ1 declared in main program", MMNZ,
-                   "MMNZ declared in the main program", out.least2, out.least1, errmes);
+            sgiflg(t.sparse.yqsin1, t.c.kind, "sp28a", iflag, &iflag, "1", store.MMNZ1,
+                   "MMNZ1 declared in main program", store.MMNZ, "MMNZ declared in the main program", out.least2,
+                   out.least1, errmes);
     }
     if (tooSmall && !errmes.failed()) errmes = "E-Need to redo testing since MMNZ not large enough";
     if (!errmes.failed()) zkcpu(end, errmes);
@@ -1609,11 +1639,12 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
 // The LHS as it goes to the decomposition: values, rows, columns.
 void listLhs(const Attempt& t, Status& errmes)
 {
+    const YqmnzRecord& store = t.store;
     zktog("t", 0, "LHSNZ=%i, TOTROW=%i. Nonzeros in LHS follow %t.", "\\x", "\\x", "in order EQCOEF,EQROW,EQCOL", " ",
           " ", t.lhsnz, t.n, 0.0f, 0.0f, errmes);
-    if (!errmes.failed()) zktoar("t", 0, MMNZ1, values(), 1, t.lhsnz, 1, errmes);
-    if (!errmes.failed()) zktoai("t", 0, MMNZ, rows(), 1, t.lhsnz, 1, errmes);
-    if (!errmes.failed()) zktoai("t", 0, MMNZ2, columns(), 1, t.lhsnz, 1, errmes);
+    if (!errmes.failed()) zktoar("t", 0, store.MMNZ1, values(store), 1, t.lhsnz, 1, errmes);
+    if (!errmes.failed()) zktoai("t", 0, store.MMNZ, rows(store), 1, t.lhsnz, 1, errmes);
+    if (!errmes.failed()) zktoai("t", 0, store.MMNZ2, columns(store), 1, t.lhsnz, 1, errmes);
 }
 
 // Stages 11 and 14: the equations of a repeated first pass of the first subinterval, from
@@ -1622,9 +1653,9 @@ void storedEquations(Attempt& t, bool fromEquationsFile)
 {
     PassCall& c = t.c;
     if (fromEquationsFile) {
-        readEquationsFile(c.equationsUnit, c.n, c.ncol, c.nvar, c.components, c.colptr, c.TOTNZ, t.errmes);
+        readEquationsFile(t.store, c.equationsUnit, c.n, c.ncol, c.nvar, c.components, c.colptr, c.TOTNZ, t.errmes);
     } else {
-        readStoredNonzeros(c.ewkUnit, c.STRHNZ, c.n, c.ncol, c.colptr, t.errmes);
+        readStoredNonzeros(t.store, c.ewkUnit, c.STRHNZ, c.n, c.ncol, c.colptr, t.errmes);
         c.TOTNZ = c.STRHNZ;
     }
 }
@@ -1644,7 +1675,7 @@ bool computeDecomposition(Attempt& t)
     PassCall& c = t.c;
     Status& errmes = t.errmes;
     if (!formLhs(t)) return false;
-    t.state.saved.take(t.lhsnz, t.n, c.colptr);
+    t.state.saved.take(t.store, t.lhsnz, t.n, c.colptr);
     if (!passesDebug101(t)) return false;
     if (c.debg(170) != 0) listLhs(t, errmes);
     if (errmes.failed()) return false;
@@ -1670,17 +1701,18 @@ bool computeDecomposition(Attempt& t)
 // Stages 9 to 21 of an attempt.
 void solvePass(Attempt& t)
 {
+    YqmnzRecord& store = t.store;
     PassCall& c = t.c;
     Status& errmes = t.errmes;
     const Yqpf1Record& counters = t.options.yqpf1;
     const bool firstOfSolution = c.pass == 1 && t.KMSTSL1();
-    if (t.firstOfRun()) incpar(t.n, zvinc5::MBNCOL, "MBNCOL", errmes);
+    if (t.firstOfRun()) incpar(t.n, c.tables.simulation.MBNCOL, "MBNCOL", errmes);
     if (!errmes.failed() && c.pass == 1 && counters.KSINT <= 1 &&
         (counters.USOEBC != 0 || (firstOfSolution && c.firstPassStored && !c.nonzerosStored)))
         storedEquations(t, true);
     if (!errmes.failed() && c.pass > 1)
-        zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ", "   the equations calculated for this step.)",
-              " ", NZSTOR, 0, errmes);
+        zkto2(" (There are now %i nonzeros in those parts of\\n%s\\n", " ",
+              "   the equations calculated for this step.)", " ", store.NZSTOR, 0, errmes);
     if (!errmes.failed()) banner(c, errmes);
     // With an old Equations file the first subinterval's equations are all read from it again.
     if (!errmes.failed() && firstOfSolution && c.firstPassStored && c.nonzerosStored &&
@@ -1693,7 +1725,8 @@ void solvePass(Attempt& t)
     // A repeated first pass builds no equations, so no equation code put the exogenous
     // columns on the shock side: its right-hand sides are formed here from the store.
     in.forced = firstOfSolution && c.firstPassStored;
-    if (!errmes.failed()) yqsim1(in, FullMatrix{values(), rows(), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
+    if (!errmes.failed())
+        yqsim1(in, FullMatrix{values(store), rows(store), c.colptr, c.ncol}, c.cumcol, c.mstsol, c.debg, errmes);
     if (errmes.failed()) return;
     // A repeated first pass reads its decomposition back unless an old LU file supplies it.
     if (c.firstPassStored && firstOfSolution && !t.readsOldLu()) {

@@ -126,23 +126,23 @@ bool shockValues(TextView when, bool final, bool multistep, bool accurateRun, in
 
 }  // namespace
 
-ShockCheckData ShockCheckData::fromModelTables()
+ShockCheckData ShockCheckData::fromModelTables(const ModelDescription& model, PassTables& pass)
 {
     ShockCheckData d;
-    d.nvar = zvinc1::NUMVC;
-    d.vcstat = zvinc1::vcstat;
-    d.ncp = zvinc1::ncp;
-    d.ncond = zvinc1::NUMCVC;
-    d.cvcnam = zvinc1::cvcnam;
-    d.cvctp = zvinc1::cvctp;
-    d.cvcncp = zvinc1::cvcncp;
-    d.excmp = zvinc1::excmp;
-    d.shcomp = zvinc1::shcomp;
-    d.exlst = zvinc5::exlst;
-    d.shlst = zvinc5::shlst;
-    d.endsol = zvinc5::endsol;
-    d.mstsol = zvinc5::mstsol;
-    d.simulationArrays = true;
+    d.nvar = model.zvinc1.NUMVC;
+    d.vcstat = model.zvinc1.vcstat;
+    d.ncp = pass.layout.zvinc1.ncp;
+    d.ncond = model.zvinc1.NUMCVC;
+    d.cvcnam = pass.layout.zvinc1.cvcnam;
+    d.cvctp = model.zvinc1.cvctp;
+    d.cvcncp = pass.layout.zvinc1.cvcncp;
+    d.excmp = pass.closure.excmp;
+    d.shcomp = pass.closure.shcomp;
+    d.exlst = pass.closure.exlst;
+    d.shlst = pass.closure.shlst;
+    d.endsol = pass.simulation.endsol;
+    d.mstsol = pass.simulation.mstsol;
+    d.simulationTables = &pass;
     return d;
 }
 
@@ -176,11 +176,12 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, 
     std::vector<float> values;
     if (!shockValues(moment, final, multistep, accurateRun, shockUnit, d, shocked, completed, length, values, errmes))
         return;
-    if (multistep && d.simulationArrays) {
-        int32_t count = zvinc5::TBCOL;
-        zvinc5::yqarmstsol(modelTables.pass.sharing, modelTables.pass.simulation, true, count, false, NMSTSL, errmes);
+    if (multistep && d.simulationTables != nullptr) {
+        PassTables& pass = *d.simulationTables;
+        int32_t count = pass.simulation.TBCOL;
+        zvinc5::yqarmstsol(pass.sharing, pass.simulation, true, count, false, NMSTSL, errmes);
         if (passedOn("YQCSHS", errmes)) return;
-        d.mstsol = zvinc5::mstsol;
+        d.mstsol = pass.simulation.mstsol;
     }
     int32_t found = 0, position = 0, cv = 0, exOffset = 0, shOffset = 0, currentOffset = 0, nextValue = 0;
     bool fault = false;
@@ -249,8 +250,9 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, 
         passOver(shOffset, shockCount, n);
         passOver(currentOffset, d.excmp(cv), n);
     }
-    if (multistep && d.simulationArrays) {
-        zvinc5::yqwdmstsol(modelTables.pass.sharing, modelTables.pass.simulation, zvinc5::TBCOL, false, NMSTSL, errmes);
+    if (multistep && d.simulationTables != nullptr) {
+        PassTables& pass = *d.simulationTables;
+        zvinc5::yqwdmstsol(pass.sharing, pass.simulation, pass.simulation.TBCOL, false, NMSTSL, errmes);
         if (passedOn("YQCSHS", errmes)) return;
     }
     if (fault) return internalFault("YQCSHS", "E-Shock lists do not match the shocks", errmes);

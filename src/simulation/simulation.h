@@ -32,6 +32,7 @@
 #include "simulation/simulationrecords.h"
 #include "sparse/passlu.h"
 #include "sparse/rowcolumns.h"
+#include "tables/tablerecords.h"
 
 // --- The equations block of a pass (eqblock.cpp) -------------------------------------------
 
@@ -62,8 +63,9 @@ struct EquationsBlock {
 // The store's largest lengths are recorded in `sparse`, the Newton error terms' reports in
 // `newtonReports`. Of the run's `options` it reads the memory sharing (yqmemwf) and the
 // Newton report settings (newtr, newtrptlog), and writes the Equations file's flags (yqlg1).
-void yqeqb(SparseRecords& sparse, NewtonReports& newtonReports, const EquationsBlock& b,
-           const std::function<void(Status&)>& simulatePass, OptionRecords& options, Status& errmes);
+void yqeqb(const ModelDescription& model, PassTables& pass, SparseRecords& sparse, NewtonReports& newtonReports,
+           const EquationsBlock& b, const std::function<void(Status&)>& simulatePass, OptionRecords& options,
+           Status& errmes);
 
 // --- Organising the LHS nonzeros (organise.cpp) --------------------------------------------
 
@@ -76,29 +78,32 @@ void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure
 // TOTNZ. DEBG(95) reports memory, DEBG(125) keeps parked entries in memory when sharing.
 // Memory sharing (`memorySharing`) sizes the store from, and records its lengths in, the run's
 // largest (`yqnzbg`).
-void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating, int32_t autoAccuracy,
-            bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW, int32_t e2kUnit, int32_t TOTNZ,
-            VecView<int32_t> debg, Status& errmes);
+void yqcmnz(LhsStore& lhs, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating,
+            int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW,
+            int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes);
 
 // --- The Equations file (eqfile.cpp) --------------------------------------------------------
 
 // VCNA, VCAR, VCLB of the condensed variables (selection "c") or of the condensed and
 // backsolved ones ("b", with VCST); `ordinal` numbers the argument sets among those that are
 // not post-simulation sets.
-void yqwcva(TextView selection, int32_t unit, TextView writeType, bool ordinal, Status& errmes);
+void yqwcva(const ModelDescription& model, const ModelLayout& layout, TextView selection, int32_t unit,
+            TextView writeType, bool ordinal, Status& errmes);
 // EQNM, EQSZ, EQNA, EQAR, EQLB of the condensed equation blocks.
-void yqwcei(int32_t unit, TextView writeType, bool ordinal, Status& errmes);
+void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t unit, TextView writeType, bool ordinal,
+            Status& errmes);
 // The condensed system of TOTNZ entries in the store: its size reported, empty and zero
 // rows and columns listed (the store left column-sorted, colptr set), MODL, VARS, VNCP,
 // NROW, NONZ, RPOS, CPTR written and the file marked complete (word 20 of `openFiles`); an
 // empty row then fails with "E-One row is zero" (the file kept). Once per run ("E-Equations
 // file written twice"); a failure before the file is complete deletes it and clears its
 // open flag (word 7).
-void yqoreq(int32_t unit, TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
+void yqoreq(const ModelDescription& model, const ModelLayout& layout, const YqmnzRecord& store, int32_t unit,
+            TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
             VecView<int32_t> colptr, const RunFileNames& names, Yqlg1Record& openFiles, Status& errmes);
 // "#NCVARIABLES", their number and a line (and an argument-set line) for each variable that
 // is neither condensed nor backsolved, on the listing file on `unit`; action "svi".
-void vncsvi(TextView action, int32_t unit, Status& errmes);
+void vncsvi(const ModelDescription& model, const ModelLayout& layout, TextView action, int32_t unit, Status& errmes);
 
 // --- Newton corrections and the end-of-run warnings (newton.cpp) ---------------------------
 
@@ -140,16 +145,16 @@ struct StorageSizes {
 };
 // Works out the sizes when `wanted`, and after the preliminary pass (`didPrelim`, when the
 // run has one, `preliminary`) the solution-vector starts vcwkst (NUMVC + 1 entries) and the
-// Data Work positions dwkpos of the model tables. condensedHandedIn: the count of yqapr2.
+// Data Work positions dwkpos of the layout. condensedHandedIn: the count of yqapr2.
 // DEBG(97) reports the sizes.
-void yqapr3(bool wanted, bool preliminary, bool didPrelim, bool ucshm, int32_t condensedHandedIn,
-            VecView<int32_t> debg, StorageSizes& sizes, Status& errmes);
+void yqapr3(const Zvinc1Description& model, ModelLayout& layout, bool wanted, bool preliminary, bool didPrelim,
+            bool ucshm, int32_t condensedHandedIn, VecView<int32_t> debg, StorageSizes& sizes, Status& errmes);
 
 // --- The simulation of one pass (passdriver.cpp) -------------------------------------------
 
 // What yqsim reads and returns besides the LHS nonzero store (yqmnz).
 struct PassCall {
-    explicit PassCall(OptionRecords& runOptions) : options(runOptions) {}
+    PassCall(OptionRecords& runOptions, PassTables& passTables) : options(runOptions), tables(passTables) {}
     // The run's options: its counters and settings (yqpf1), the singular-system choice
     // (orsng), the SP48 and memory choices (yqmkow, yq48or, yqmemwf) and the complementarity
     // words (cplog1, cplog9, cpdbl). The pass writes a few of them: a structurally singular
@@ -157,6 +162,9 @@ struct PassCall {
     // (NMSTSL, NSUBIN) at once, as the rest of the pass reads them; debug switch 177 reports
     // CPU times and reuses no pivots (CPU, NRP).
     OptionRecords& options;
+    // The pass tables: the LHS store the pass forms and decomposes (lhs), the scale factors
+    // and the simulation work set (simulation, sharing, closure).
+    PassTables& tables;
     TextView kind = "yq";
     bool zvotl3 = false;         // the store holds the LHS matrix already
     bool USE48 = true;           // SP48, else SP28

@@ -1,7 +1,7 @@
 // A repeated first pass takes its equations from the Equations file (readEquationsFile) or
 // from the entries kept on the EWK work file (readStoredNonzeros), and its LU decomposition
 // from the pivot work file, where the first pass of the subinterval left it
-// (writeDecomposition, readDecomposition). Reads and writes the LHS nonzero store yqmnz.
+// (writeDecomposition, readDecomposition). Reads and writes the LHS nonzero store handed in.
 #include "simulation/storedpass.h"
 
 #include <algorithm>
@@ -24,26 +24,24 @@
 
 namespace {
 
-using namespace yqmnz;
-
 constexpr int32_t kVariableNameLength = 15;
 constexpr TextView kDecompositionWord("DCMP");
 
-VecView<float> values() { return vecView(eqcoef.data(), MMNZ1); }
-VecView<int32_t> rows() { return vecView(eqrow.data(), MMNZ); }
-VecView<int32_t> columns() { return vecView(eqcol.data(), MMNZ2); }
+VecView<float> values(const YqmnzRecord& store) { return vecView(store.eqcoef.data(), store.MMNZ1); }
+VecView<int32_t> rows(const YqmnzRecord& store) { return vecView(store.eqrow.data(), store.MMNZ); }
+VecView<int32_t> columns(const YqmnzRecord& store) { return vecView(store.eqcol.data(), store.MMNZ2); }
 
 // Sorts the first `count` entries of the store by column into colptr(1..ncol+1).
-void sortStore(int32_t ncol, int32_t count, VecView<int32_t> colptr)
+void sortStore(YqmnzRecord& store, int32_t ncol, int32_t count, VecView<int32_t> colptr)
 {
-    sc20a(ncol, count, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data(), 0);
+    sc20a(ncol, count, store.eqcoef.data(), store.eqrow.data(), colptr.data(), store.eqcol.data(), 0);
     colptr(ncol + 1) = count + 1;
 }
 
 }  // namespace
 
-void readEquationsFile(int32_t unit, int32_t n, int32_t ncol, int32_t nvar, VecView<int32_t> components,
-                       VecView<int32_t> colptr, int32_t& nonzeros, Status& errmes)
+void readEquationsFile(YqmnzRecord& store, int32_t unit, int32_t n, int32_t ncol, int32_t nvar,
+                       VecView<int32_t> components, VecView<int32_t> colptr, int32_t& nonzeros, Status& errmes)
 {
     nonzeros = 0;
     zkrew(unit, errmes);
@@ -54,9 +52,9 @@ void readEquationsFile(int32_t unit, int32_t n, int32_t ncol, int32_t nvar, VecV
     const int32_t dimVars = std::max(nvar, 1);
     TextArray names(kVariableNameLength, dimVars);
     std::vector<int32_t> fileComponents(static_cast<size_t>(dimVars), 0);
-    rdeq4(unit, 1, 1, std::min(MMNZ, MMNZ1), n, static_cast<int32_t>(colptr.size()), dimVars, model, version,
-          identifier, fileVariables, names, vecView(fileComponents.data(), dimVars), nrow, nonzeros, values(), rows(),
-          colptr, errmes);
+    rdeq4(unit, 1, 1, std::min(store.MMNZ, store.MMNZ1), n, static_cast<int32_t>(colptr.size()), dimVars, model,
+          version, identifier, fileVariables, names, vecView(fileComponents.data(), dimVars), nrow, nonzeros,
+          values(store), rows(store), colptr, errmes);
     if (errmes.failed()) return;
     tsteqi(nrow, n, "E 1 110", errmes);
     if (!errmes.failed()) tsteqi(fileVariables, nvar, "E 1 130", errmes);
@@ -65,30 +63,31 @@ void readEquationsFile(int32_t unit, int32_t n, int32_t ncol, int32_t nvar, VecV
     if (errmes.failed()) return;
     // The column of each entry, as the entries computed by a pass carry it.
     for (int32_t c = 1; c <= ncol; ++c)
-        for (int32_t k = colptr(c); k < colptr(c + 1); ++k) eqcol(k) = c;
-    NZSTOR = nonzeros;
+        for (int32_t k = colptr(c); k < colptr(c + 1); ++k) store.eqcol(k) = c;
+    store.NZSTOR = nonzeros;
 }
 
-void readStoredNonzeros(int32_t unit, int32_t STRHNZ, int32_t n, int32_t ncol, VecView<int32_t> colptr,
-                        Status& errmes)
+void readStoredNonzeros(YqmnzRecord& store, int32_t unit, int32_t STRHNZ, int32_t n, int32_t ncol,
+                        VecView<int32_t> colptr, Status& errmes)
 {
-    if (STRHNZ > MINNZ || STRHNZ < 0) return internalFault("YQSIM", "E-STRHNZ exceeds MMNZ", errmes);
+    if (STRHNZ > store.MINNZ || STRHNZ < 0) return internalFault("YQSIM", "E-STRHNZ exceeds MMNZ", errmes);
     zkrew(unit, errmes);
     std::vector<unsigned char> bytes;
     for (int32_t k = 1; k <= STRHNZ && !errmes.failed(); ++k) {
         if (!readWorkRecord(unit, "EWKUN ", bytes, errmes)) return;
         RecordReader entry(bytes);
-        eqcoef(k) = entry.real();
-        eqrow(k) = entry.int32();
-        eqcol(k) = entry.int32();
-        if (!entry.complete() || eqrow(k) < 1 || eqrow(k) > n || eqcol(k) < 1 || eqcol(k) > ncol)
+        store.eqcoef(k) = entry.real();
+        store.eqrow(k) = entry.int32();
+        store.eqcol(k) = entry.int32();
+        if (!entry.complete() || store.eqrow(k) < 1 || store.eqrow(k) > n || store.eqcol(k) < 1 ||
+            store.eqcol(k) > ncol)
             return internalFault("YQSIM", "E-Entry out of range on EWK file", errmes);
     }
     if (errmes.failed()) return;
-    sortStore(ncol, STRHNZ, colptr);
+    sortStore(store, ncol, STRHNZ, colptr);
     for (int32_t c = 1; c <= ncol; ++c)
-        for (int32_t k = colptr(c); k < colptr(c + 1); ++k) eqcol(k) = c;
-    NZSTOR = STRHNZ;
+        for (int32_t k = colptr(c); k < colptr(c + 1); ++k) store.eqcol(k) = c;
+    store.NZSTOR = STRHNZ;
 }
 
 // --- The decomposition on the pivot work file ---------------------------------------------
@@ -101,19 +100,20 @@ int32_t keepLength(const StoredDecomposition& d)
     return 6 * d.n + 3 * d.keep(6 * d.n + 5) + 2;
 }
 
-VecView<int32_t> factorIndices(bool sp48) { return sp48 ? rows() : columns(); }
+VecView<int32_t> factorIndices(const YqmnzRecord& store, bool sp48) { return sp48 ? rows(store) : columns(store); }
 
 }  // namespace
 
-void writeDecomposition(int32_t unit, const StoredDecomposition& d, int32_t limit, Status& errmes)
+void writeDecomposition(const YqmnzRecord& store, int32_t unit, const StoredDecomposition& d, int32_t limit,
+                        Status& errmes)
 {
     RecordWriter head;
     head.chars(kDecompositionWord).int32(d.extent).int32(d.idisp1).int32(d.lhsnz).int32(d.copyLength).int32(
         d.scaled ? 1 : 0);
     if (!harec::writeRecord(unit, head, "PWKUN", errmes)) return;
     const int32_t keepCount = keepLength(d);
-    wr1r1b(unit, MMNZ1, values(), 1, d.extent, limit, "    ", errmes);
-    const VecView<int32_t> indices = factorIndices(d.sp48);
+    wr1r1b(unit, store.MMNZ1, values(store), 1, d.extent, limit, "    ", errmes);
+    const VecView<int32_t> indices = factorIndices(store, d.sp48);
     if (!errmes.failed())
         wr1i1b(unit, static_cast<int32_t>(indices.size()), indices, 1, d.extent, limit, "    ", errmes);
     if (!errmes.failed()) wr1i1b(unit, keepCount, d.keep, 1, keepCount, limit, "    ", errmes);
@@ -123,10 +123,10 @@ void writeDecomposition(int32_t unit, const StoredDecomposition& d, int32_t limi
     RecordWriter lhs;
     lhs.chars("LH1 ");
     if (!harec::writeRecord(unit, lhs, "PWKUN", errmes)) return;
-    const int32_t valuesAt = MMNZ1 - d.copyLength + 1, rowsAt = MMNZ - d.copyLength + 1;
-    wr1r1b(unit, MMNZ1, values(), valuesAt, d.copyLength, limit, "    ", errmes);
-    if (!errmes.failed()) wr1i1b(unit, MMNZ2, columns(), valuesAt, d.copyLength, limit, "    ", errmes);
-    if (!errmes.failed()) wr1i1b(unit, MMNZ, rows(), rowsAt, d.copyLength, limit, "    ", errmes);
+    const int32_t valuesAt = store.MMNZ1 - d.copyLength + 1, rowsAt = store.MMNZ - d.copyLength + 1;
+    wr1r1b(unit, store.MMNZ1, values(store), valuesAt, d.copyLength, limit, "    ", errmes);
+    if (!errmes.failed()) wr1i1b(unit, store.MMNZ2, columns(store), valuesAt, d.copyLength, limit, "    ", errmes);
+    if (!errmes.failed()) wr1i1b(unit, store.MMNZ, rows(store), rowsAt, d.copyLength, limit, "    ", errmes);
 }
 
 namespace {
@@ -165,16 +165,16 @@ bool readCounts(int32_t unit, StoredDecomposition& d, Status& errmes)
 }
 
 // The store grown (contents kept) to hold the factors and the LHS copy after them.
-bool makeRoom(const StoredDecomposition& d, Status& errmes)
+bool makeRoom(YqmnzRecord& store, const StoredDecomposition& d, Status& errmes)
 {
     const int32_t need = d.extent + d.copyLength;
-    if (d.copyLength > 0 && (MMNZ1 < MMNZ || MMNZ2 < MMNZ1)) {
+    if (d.copyLength > 0 && (store.MMNZ1 < store.MMNZ || store.MMNZ2 < store.MMNZ1)) {
         internalFault("YQSIM", "E-Problem reading in LHS", errmes);
         return false;
     }
-    if (need > MINNZ01 || need > MMNZ2)
-        yqsvramnzxx(modelTables.pass.lhs.yqmnz, std::max(0, need - MMNZ1), std::max(0, need - MMNZ),
-                    std::max(0, need - MMNZ2), errmes);
+    if (need > store.MINNZ01 || need > store.MMNZ2)
+        yqmnz::yqsvramnzxx(store, std::max(0, need - store.MMNZ1), std::max(0, need - store.MMNZ),
+                           std::max(0, need - store.MMNZ2), errmes);
     return !errmes.failed();
 }
 
@@ -186,7 +186,7 @@ bool readCount(int32_t total, int32_t expected, TextView code, Status& errmes)
 
 }  // namespace
 
-void readDecomposition(int32_t unit, StoredDecomposition& d, Status& errmes)
+void readDecomposition(YqmnzRecord& store, int32_t unit, StoredDecomposition& d, Status& errmes)
 {
     FText<4> buffer, solver;
     std::vector<unsigned char> bytes;
@@ -197,12 +197,12 @@ void readDecomposition(int32_t unit, StoredDecomposition& d, Status& errmes)
     const TextView want = d.sp48 ? TextView("SP48") : TextView("SP28");
     if (!(solver.view() == want))
         return internalFault("YQSIM", d.sp48 ? "E-THEAD should be SP48" : "E-THEAD should be SP28", errmes);
-    if (!readCounts(unit, d, errmes) || !makeRoom(d, errmes)) return;
+    if (!readCounts(unit, d, errmes) || !makeRoom(store, d, errmes)) return;
     int32_t total = 0;
     const TextView lead = harec::kLead;
-    r1r1bd(unit, MINNZ01, "MMNZ48", values(), 1, total, lead, buffer, errmes);
+    r1r1bd(unit, store.MINNZ01, "MMNZ48", values(store), 1, total, lead, buffer, errmes);
     if (errmes.failed() || !readCount(total, d.extent, "E 1 843", errmes)) return;
-    r1i1bd(unit, MINNZ01, "MMNZ48", factorIndices(d.sp48), 1, total, lead, buffer, errmes);
+    r1i1bd(unit, store.MINNZ01, "MMNZ48", factorIndices(store, d.sp48), 1, total, lead, buffer, errmes);
     if (errmes.failed() || !readCount(total, d.extent, "E 1 843", errmes)) return;
     r1i1bd(unit, static_cast<int32_t>(d.keep.size()), "DKEEP1", d.keep, 1, total, lead, buffer, errmes);
     if (errmes.failed()) return;
@@ -216,12 +216,12 @@ void readDecomposition(int32_t unit, StoredDecomposition& d, Status& errmes)
     zkto(" (Read LU decomposition from PWK file.)", errmes);
     if (d.copyLength == 0 || errmes.failed()) return;
     posfil(unit, "LH1 ", buffer, errmes);
-    const int32_t valuesAt = MMNZ1 - d.copyLength + 1, rowsAt = MMNZ - d.copyLength + 1;
-    if (!errmes.failed()) r1r1bd(unit, MMNZ1, "MMNZ1", values(), valuesAt, total, lead, buffer, errmes);
+    const int32_t valuesAt = store.MMNZ1 - d.copyLength + 1, rowsAt = store.MMNZ - d.copyLength + 1;
+    if (!errmes.failed()) r1r1bd(unit, store.MMNZ1, "MMNZ1", values(store), valuesAt, total, lead, buffer, errmes);
     if (errmes.failed() || !readCount(total, d.copyLength, "E 1 8433", errmes)) return;
-    r1i1bd(unit, MMNZ2, "MMNZ2", columns(), valuesAt, total, lead, buffer, errmes);
+    r1i1bd(unit, store.MMNZ2, "MMNZ2", columns(store), valuesAt, total, lead, buffer, errmes);
     if (errmes.failed() || !readCount(total, d.copyLength, "E 1 8434", errmes)) return;
-    r1i1bd(unit, MMNZ, "MMNZ", rows(), rowsAt, total, lead, buffer, errmes);
+    r1i1bd(unit, store.MMNZ, "MMNZ", rows(store), rowsAt, total, lead, buffer, errmes);
     if (errmes.failed() || !readCount(total, d.copyLength, "E 1 8435", errmes)) return;
     zkto(" (Read LHS from PWK file.)", errmes);
 }

@@ -75,7 +75,7 @@ protected:
         for (Vec<float>* v : {&zvinc5::mvmaxc, &zvinc5::mvmeac, &zvinc5::mvmeap, &zvinc5::fulsol}) v->allocate({kRetained});
         zvinc5::mvsint.allocate({kRetained});
         zvinc5::mvxtpc.resize(1, kRetained);
-        mv = MovementArrays::fromSimulationArrays();
+        mv = MovementArrays::fromSimulationArrays(modelTables.pass.simulation);
     }
     // One subinterval of length L in two steps, component 4 moving by `moves` per pass.
     void subinterval(int32_t KSINT, double L, float moves0, float moves1, bool marked)
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(Convergence, AComponentMovingFarFasterThanBeforeIsReportedOnce)
 {
-    const ListedVariables list = ListedVariables::fromModelTables();
+    const ListedVariables list = ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout);
     subinterval(1, 0.5, 1.0f, 1.0f, true);  // 1 per pass of length 0.25: 4 per unit
     EXPECT_FLOAT_EQ(zvinc5::mvmaxc(4), 4.0f);
     EXPECT_FLOAT_EQ(zvinc5::mvmeac(4), 4.0f);
@@ -143,10 +143,10 @@ protected:
         endsol = results;
         mstsol.allocate({kRetained, 1, 1});
         for (int32_t i = 1; i <= kRetained; ++i) mstsol(i, 1, 1) = results[static_cast<std::size_t>(i - 1)];
-        ShockCheckData d = ShockCheckData::fromModelTables();
+        ShockCheckData d = ShockCheckData::fromModelTables(modelTables.description, modelTables.pass);
         d.endsol = vecView(endsol.data(), kRetained);
         d.mstsol = mstsol;
-        d.simulationArrays = false;
+        d.simulationTables = nullptr;
         d.exlst = d.shlst = vecView(&unused, 1);
         yqcshs(TextView(moment), unit, moment == "endmstsl" ? 1 : 0, 1, 1, false, 0.0, 1.0, complementarityRun, d,
                checks, errmes);

@@ -95,8 +95,10 @@ TEST_F(Endpoints, AnEntryOfAnotherColumnOrSubintervalIsRefused)
         er.pnsunUnit = pnsun;
         er.pnsunOpen = true;
         errmes.clear();
-        yqpext(debug, true, er, kRetained, kRetained, 1, zvinc5::mstsol, "gragg", ListedVariables::fromModelTables(),
-               ListedVariableTable::fromModelTables(), zvinc5::endsol, zvinc5::pndsol, errmes);
+        yqpext(debug, true, er, kRetained, kRetained, 1, zvinc5::mstsol, "gragg",
+               ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout),
+               ListedVariableTable::fromModelTables(modelTables.description, modelTables.pass.closure), zvinc5::endsol,
+               zvinc5::pndsol, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
     }
 }
@@ -105,8 +107,9 @@ TEST_F(Endpoints, TheSelectionAndTheCountsMustBeWhatTheRunSetUp)
 {
     HarnessConfig cfg;
     run(cfg);
-    const ListedVariables list = ListedVariables::fromModelTables();
-    const ListedVariableTable table = ListedVariableTable::fromModelTables();
+    const ListedVariables list = ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout);
+    const ListedVariableTable table =
+        ListedVariableTable::fromModelTables(modelTables.description, modelTables.pass.closure);
     struct Case {
         bool exists, onFile;
         std::string name;

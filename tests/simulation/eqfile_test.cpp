@@ -265,7 +265,9 @@ protected:
         simulated = false;
         errmes.clear();
         NewtonReports reports;
-        yqeqb(records, reports, b, [&](Status&) { simulated = true; }, options, errmes);
+        yqeqb(
+            modelTables.description, modelTables.pass, records, reports, b, [&](Status&) { simulated = true; }, options,
+            errmes);
     }
     std::vector<HarArray> fileArrays()
     {
@@ -427,7 +429,8 @@ TEST_F(EquationsFile, ASecondEquationsFileIsRefused)
     EXPECT_FALSE(simulated);
     std::vector<int32_t> rowptr(6), ptr(6);
     RunFileNames names;
-    yqoreq(eqUnit, "ha", 5, 5, 7, vecView(rowptr.data(), 6), vecView(ptr.data(), 6), names, options.yqlg1, errmes);
+    yqoreq(modelTables.description, modelTables.pass.layout, modelTables.pass.lhs.yqmnz, eqUnit, "ha", 5, 5, 7,
+           vecView(rowptr.data(), 6), vecView(ptr.data(), 6), names, options.yqlg1, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Equations file written twice");
 }
 
@@ -435,7 +438,7 @@ TEST_F(EquationsFile, VariablesOutsideTheSystemAreListed)
 {
     const std::string listing = dir.file("run.svi");
     const int32_t unit = openTextFile(listing);
-    vncsvi("svi", unit, errmes);
+    vncsvi(modelTables.description, modelTables.pass.layout, "svi", unit, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     const std::vector<std::string> lines = fileLines(unit, listing);
     ASSERT_EQ(lines.size(), 3u);

@@ -70,8 +70,9 @@ protected:
         yqexst.method = TextView(c.method);
         allocateArrays(NMSTSL, S);
         openFiles(c, NMSTSL);
-        const ListedVariables list = ListedVariables::fromModelTables();
-        const ListedVariableTable table = ListedVariableTable::fromModelTables();
+        const ListedVariables list = ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout);
+        const ListedVariableTable table =
+            ListedVariableTable::fromModelTables(modelTables.description, modelTables.pass.closure);
         CodeTable codes{};
         FigureTable figures{};
         EndpointRun er;
@@ -94,8 +95,8 @@ protected:
         er.ensunOpen = ensun_ != 0, er.pnsunOpen = pnsun_ != 0;
         er.cnd = cnd_;
         er.toResults = [this](VecView<float> extsol, Status&) { results_.assign(extsol.begin(), extsol.begin() + kRetained); };
-        ShockCheckData shocks = ShockCheckData::fromModelTables();
-        MovementArrays mv = MovementArrays::fromSimulationArrays();
+        ShockCheckData shocks = ShockCheckData::fromModelTables(modelTables.description, modelTables.pass);
+        MovementArrays mv = MovementArrays::fromSimulationArrays(modelTables.pass.simulation);
         SubintervalPosition at{0.0, 1.0 / c.subintervals, 1.0 / c.subintervals};
         ForcedFailures forced = c.forced;
         const bool multiple = c.subintervals >= 2 || c.automatic;
@@ -280,11 +281,11 @@ private:
                 const float* values = column == 1 ? cumulative : subtotal;
                 for (int32_t i = 1; i <= kRetained; ++i) zvinc5::fulsol(i) = values[i - 1];
                 yqcbsl(kRetained, retained, zvinc5::mstsol, m, zvinc5::fulsol, zvinc5::lstsol, false, zvinc5::cpmsol,
-                       ListedVariables::fromModelTables(), TextView(c.method), pass, pass, steps, c.subtotals, column,
-                       errmes);
+                       ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout),
+                       TextView(c.method), pass, pass, steps, c.subtotals, column, errmes);
             }
             if (multiple) {
-                MovementArrays mv = MovementArrays::fromSimulationArrays();
+                MovementArrays mv = MovementArrays::fromSimulationArrays(modelTables.pass.simulation);
                 yqsmv(kRetained, zvinc5::fulsol, mv, at.length, steps, pass, m, KSINT);
             }
         }

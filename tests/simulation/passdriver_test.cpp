@@ -122,7 +122,8 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         YqmemwfRecord sharing;
         sharing.shareMemory = c.storeFirst ? 1 : 0;
         largest = {};
-        yqcmnz(largest, sharing, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit, c.TOTNZ, v(debg), errmes);
+        yqcmnz(modelTables.pass.lhs, largest, sharing, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit,
+               c.TOTNZ, v(debg), errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         for (int32_t length : {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) {
             EXPECT_GE(length, c.least);
@@ -345,7 +346,8 @@ TEST_F(PassDriver, StorageSizingCountsMemoryAndSolutionPositions)
 {
     sizingTables();
     StorageSizes sizes;
-    yqapr3(true, true, true, false, 10, v(debg), sizes, errmes);
+    yqapr3(modelTables.description.zvinc1, modelTables.pass.layout, true, true, true, false, 10, v(debg), sizes,
+           errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(sizes.DRCMEM, 3);       // the post-simulation coefficient is not counted
     EXPECT_EQ(sizes.DICMEM, 9);
@@ -361,10 +363,11 @@ TEST_F(PassDriver, StorageSizingCountsMemoryAndSolutionPositions)
     EXPECT_EQ(zvinc1::dwkpos(1), 1);
 
     // An updated coefficient while the update store is shared is refused.
-    yqapr3(true, true, true, true, 10, v(debg), sizes, errmes);
+    yqapr3(modelTables.description.zvinc1, modelTables.pass.layout, true, true, true, true, 10, v(debg), sizes, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Expect UCSHM to be false");
     errmes.clear();
-    yqapr3(true, true, false, false, 10, v(debg), sizes, errmes);
+    yqapr3(modelTables.description.zvinc1, modelTables.pass.layout, true, true, false, false, 10, v(debg), sizes,
+           errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Expect DIDPRE to be true here");
 }
 

@@ -108,7 +108,7 @@ struct DriverPass {
     PassCall call;
 
     DriverPass(OptionRecords& options, unsigned seed, int32_t S, int32_t nsteps, int32_t solutions = 1)
-        : p(seed, 3), subtotals(S), steps(3, nsteps), call(options)
+        : p(seed, 3), subtotals(S), steps(3, nsteps), call(options, modelTables.pass)
     {
         const int32_t n = p.n, nexo = static_cast<int32_t>(p.exogenousColumns.size());
         for (int k = 1; k <= 6; ++k) {
@@ -447,7 +447,7 @@ struct StoredLhs {
     Array<float, 3> mstsol;
     PassCall call;
     StoredLhs(OptionRecords& options, CoordMatrix matrix, int32_t length, VecView<int32_t> debg, Status& errmes)
-        : m(std::move(matrix)), call(options)
+        : m(std::move(matrix)), call(options, modelTables.pass)
     {
         const int32_t n = m.rows, nz = m.entries();
         colptr.assign(static_cast<size_t>(n) + 1, 0);
