@@ -168,7 +168,7 @@ void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& opti
         s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
-    yqcmpv(zvinc1::NUMVC, zvinc1::vcstat, simres0::simres, fulsol, errmes);
+    yqcmpv(modelTables.description.zvinc1, modelTables.pass.layout, simres0::simres, fulsol, errmes);
     if (passed(errmes)) return;
     if (yqpf1.NSUBIN > 1 || options.cplog4.on != 0) {
         keepMovement(s, yqpf1, errmes);
@@ -190,7 +190,8 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
     if (closingSolution(s, yqpf1)) {
         extrapolateColumn(context, column, errmes);
     } else {
-        yqpbu(stepColumn(s, context.run.yqdebg, context.options, column), errmes);
+        yqpbu(context.tables.description, context.tables.pass, stepColumn(s, context.run.yqdebg, context.options, column),
+              errmes);
         if (passed(errmes)) return;
         if (zvinc5::TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
     }
@@ -226,7 +227,7 @@ EndpointRun endpointRun(RunContext& context)
     r.redo = s.KTRY > yqpf1.KSINT;
     r.NSUBTO = zvinc5::NSUBTO;
     r.shlst = zvinc5::shlst;
-    r.shlstLength = shockedListLength();
+    r.shlstLength = shockedListLength(context.tables.description.zvinc1, context.tables.pass);
     r.codes = &context.main.stepEnd.codes;
     r.figures = &context.main.stepEnd.figures;
     r.vnfga = &zvinc5::vnfga;
@@ -242,8 +243,8 @@ EndpointRun endpointRun(RunContext& context)
     run.cnd.name = cndwk.name;
     run.cnd.listLength = slnsel.nslxls;
     // The extrapolated total solution becomes the simulation results of the step.
-    run.toResults = [](VecView<float> extsol, Status& errmes) {
-        yqspdv('b', zvinc1::NUMVC, zvinc1::vcstat, extsol, simres0::simres, errmes);
+    run.toResults = [&context](VecView<float> extsol, Status& errmes) {
+        yqspdv(context.tables.description.zvinc1, context.tables.pass.layout, 'b', extsol, simres0::simres, errmes);
     };
     return run;
 }
@@ -272,7 +273,7 @@ void writeCumulativeSolution(RunContext& context, Status& errmes)
     run.mstsolShared = shared(kMSTSOL);
     run.debug172 = context.run.yqdebg(172) != 0;
     run.MMRLR = yqpf1.MMRLR;
-    yqcmst(run, s.NSOLR, errmes);
+    yqcmst(context.tables.description, context.tables.pass, run, s.NSOLR, errmes);
     if (passed(errmes)) return;
     yqlg1(kSolutionComplete) = 1;
 }

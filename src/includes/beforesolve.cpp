@@ -204,7 +204,8 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
     // The shocks of the Solution file are the whole shocks, not those of this step.
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     const SolutionTopRun top = solutionTopRun(s, context.options, run.yqtpsi, context.results.approximateKept);
-    yqssim(action, exogenousColumnsSplit(s, yqpf1, run.yqdebg), top, solutionChoices(context), errmes);
+    yqssim(action, exogenousColumnsSplit(s, yqpf1, run.yqdebg), context.tables.description, context.tables.pass, top,
+           solutionChoices(context), errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (yqpf1.SHDONE != 0 || sameText(s.method.method, "path")) return PassEnd::stop;
     return PassEnd::tail;
@@ -213,7 +214,7 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
 void writeSolutionSets(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
-    yqssim("juststss", s.SAVLHS != 0,
+    yqssim("juststss", s.SAVLHS != 0, context.tables.description, context.tables.pass,
            solutionTopRun(s, context.options, context.run.yqtpsi, context.results.approximateKept),
            solutionChoices(context), errmes);
     passed(errmes);

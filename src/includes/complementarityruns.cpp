@@ -83,7 +83,7 @@ void beginApproximateRun(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     if (s.KTRY >= 2) {
         // A later attempt starts from the closure of the approximate run's marks.
-        yqcpep(errmes);
+        yqcpep(context.tables.description.zvinc1, context.tables.pass, errmes);
         if (passed(errmes)) return;
     }
     // The approximate run's steps: the user's summed over their solutions (as kept at the
@@ -245,17 +245,19 @@ void listKeptColumns(TextView cumulativeTitle, TextView subtotalTitle, Status& e
 void complementarityStates(RunContext& context, TextView action, Status& errmes)
 {
     int32_t largest = 0;
-    yqcpms(largest, errmes);
+    yqcpms(context.tables.description, context.tables.pass.layout, largest, errmes);
     if (!errmes.failed()) zvinc4::allrcm("?", largest, context.options.yqincf, errmes);
     if (!errmes.failed()) zvinc7::allucm("?", largest, errmes);
     if (passed(errmes)) return;
     if (!sameText(action, "end-subint")) {
-        yqcpsc(complementarityMoment(context, action, nullptr), context.options, errmes);
+        yqcpsc(complementarityMoment(context, action, nullptr), context.tables.description, context.tables.pass,
+               context.options, errmes);
         passed(errmes);
         return;
     }
     bool accepted = context.main.CPOK != 0;
-    yqcpsc(complementarityMoment(context, action, &accepted), context.options, errmes);
+    yqcpsc(complementarityMoment(context, action, &accepted), context.tables.description, context.tables.pass,
+           context.options, errmes);
     if (passed(errmes)) return;
     context.main.CPOK = accepted ? 1 : 0;
 }

@@ -316,7 +316,7 @@ void writeValueFiles(RunContext& context, Status& errmes)
         else break;
     }
     if (f.writeAvc && (postsimPass3(records) || (postsimPass1(records) && records.psimmod1(5) == 0))) {
-        yqwavc(f.udc, f.avcUnit, f.slc, errmes);
+        yqwavc(context.tables.description.zvinc1, context.tables.pass.layout, f.udc, f.avcUnit, f.slc, errmes);
         passed(errmes);
     }
 }

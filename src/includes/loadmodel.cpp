@@ -138,7 +138,7 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, Status& errmes)
     }
     // The tolerances of the complementarities, which their states are judged by.
     if (zvcomp::NUMCP > 0) {
-        yqcpbt(state.options.cmfInUse != 0, zkcm, errmes);
+        yqcpbt(modelTables.description.zvcomp, state.options.cmfInUse != 0, zkcm, errmes);
         if (passed(errmes)) return;
     }
     yqrfe(unit, state.EL2UN, modelTables.pass.layout, modelTables.pass.yqtpei, modelTables.description.yqaxnm, errmes);

@@ -101,9 +101,9 @@ void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const
     ComplementarityPhase phase;
     phase.approximate = options.cplog1.approximate != 0;
     phase.accurateFollows = options.cplog7.on == 0;
-    yqocuf(zvinc5::MMNFL, zvinc5::NUMFL, yqun1(unitword::WRUN), s.io.files.WRFSNO, d.identification, d.EXTIF, d.EXTIF,
-           d.stepFiles, options.yqpf1.NMSTSL, vecView(stepsInForce(s).data(), kMostSolutions), s.method.method,
-           yqpostsim1.inProgress != 0, phase, errmes);
+    yqocuf(modelTables.description.zvinc5, modelTables.pass.files, yqun1(unitword::WRUN), s.io.files.WRFSNO,
+           d.identification, d.EXTIF, d.EXTIF, d.stepFiles, options.yqpf1.NMSTSL,
+           vecView(stepsInForce(s).data(), kMostSolutions), s.method.method, yqpostsim1.inProgress != 0, phase, errmes);
     passed(errmes);
 }
 
@@ -235,7 +235,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     const Yqpf1Record& counters = options.yqpf1;
     if (counters.NMSTSL == 1 && s.run.DOUD == 0 && lastPassOfSolution(s, options)) return PassEnd::tail;
     if (counters.KSINT == 1 && s.KSTEPA == 1 && counters.KMSTSL == 1) {
-        yqrlut(zvinc1::NUMRD, zvinc5::NUMFL, errmes);
+        yqrlut(context.tables.description.zvinc1, context.tables.pass, zvinc1::NUMRD, zvinc5::NUMFL, errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
     announceUpdate(s, counters, errmes);

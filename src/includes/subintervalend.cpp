@@ -221,7 +221,8 @@ void afterLastSolution(RunContext& context, Status& errmes)
     stepEnd.extrapolatedUpdate = due ? 1 : 0;
     if (due) {
         ExtrapolatedUpdateResults out;
-        yqudex(extrapolatedUpdateRun(s, context.run, counters), context.method, out, errmes);
+        yqudex(context.tables.description, context.tables.pass, extrapolatedUpdateRun(s, context.run, counters),
+               context.method, out, errmes);
         if (passed(errmes)) return;
         std::copy(out.histogram.begin(), out.histogram.end(), stepEnd.dataFigures.begin());
         if (!out.subintervalAcceptable) s.RTSIOK = 0;

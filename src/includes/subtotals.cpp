@@ -81,8 +81,8 @@ void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, char approximateLetter
     }
     // The work file is named after the Solution file with the suffix of its own kind, so
     // that it can never take the Solution file's name.
-    sguist(program::kKind, s.options.cmfInUse != 0, file, zkcm, s.files.solution, "sbt", chosen, approximateLetter,
-           takeAgain, chooseFromStatement, errmes);
+    sguist(modelTables.description.zvinc1, modelTables.pass, program::kKind, s.options.cmfInUse != 0, file, zkcm,
+           s.files.solution, "sbt", chosen, approximateLetter, takeAgain, chooseFromStatement, errmes);
     yqlg1(27) = file.open;
     if (passed(errmes)) return;
     if (chosen != zvinc5::NSUBTO) return internalError("E - Inconsistent NSUBTO", errmes);

@@ -3,9 +3,9 @@
 // coefficient's number in four digits ("0027") with the set and element labels of its
 // arguments; integer coefficients are copied from the SLC file. Post-simulation
 // coefficients and those with a nonzero csow are passed over.
-// Reads the coefficient tables (zvinc1: NUMCS, csnam, csnind, csstn, csow, cstp,
-// cspostsim), the set tables (zvinc5: ssz, stnm, stelst, elad) and the element names
-// (zvinc3::stel).
+// Reads the coefficient tables handed to it (NUMCS, csnam, csnind, csstn, csow, cstp,
+// cspostsim), the set tables of the layout (ssz, stnm, stelst, elad) and its element names
+// (stel).
 #include <cstdio>
 #include <string>
 
@@ -21,7 +21,7 @@
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "results/results.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -38,23 +38,23 @@ struct CoefficientShape {
     FText<4> header;
     FText<70> longName;
 
-    CoefficientShape(int32_t i, int64_t p)
+    CoefficientShape(const Zvinc1Description& coefficients, const Zvinc5Layout& sets, int32_t i, int64_t p)
     {
         fixed.allocate({7});
         addresses.allocate({7});
-        n = zvinc1::csnind(i);
+        n = coefficients.csnind(i);
         for (int32_t k = 1; k <= n; ++k) {
-            const int32_t s = zvinc1::csstn(static_cast<int32_t>(p + k));
-            N[static_cast<std::size_t>(k - 1)] = zvinc5::ssz(s);
-            setNames(k) = zvinc5::stnm(s);
-            letters(k) = zvinc5::stelst(s);
-            addresses(k) = zvinc5::elad(s);
+            const int32_t s = coefficients.csstn(static_cast<int32_t>(p + k));
+            N[static_cast<std::size_t>(k - 1)] = sets.ssz(s);
+            setNames(k) = sets.stnm(s);
+            letters(k) = sets.stelst(s);
+            addresses(k) = sets.elad(s);
         }
         for (int32_t e : N) size *= e;
         char digits[16];
         std::snprintf(digits, sizeof digits, "%04d", i);
         header = std::string(digits);
-        FText<12> name(TextView(zvinc1::csnam(i)));
+        FText<12> name(coefficients.csnam(i));
         longName = name.str() + "  (Average values)";
     }
 };
@@ -64,8 +64,8 @@ struct Inputs {
     int32_t slc = 0, udc = 0;
 };
 
-void realAverages(const CoefficientShape& c, const Inputs& in, int32_t avcUnit, int32_t limit, int32_t i,
-                  Status& errmes)
+void realAverages(const Zvinc1Description& coefficients, const Zvinc3Record& elements, const CoefficientShape& c,
+                  const Inputs& in, int32_t avcUnit, int32_t limit, int32_t i, Status& errmes)
 {
     Vec<float> rtemp;
     if (rtemp.allocate({2 * std::max<int64_t>(c.size, 1)}) != 0) return zkaerr(1, errmes), peret(kName);
@@ -83,8 +83,8 @@ void realAverages(const CoefficientShape& c, const Inputs& in, int32_t avcUnit, 
         rtemp(j) = static_cast<float>((static_cast<double>(rtemp(j)) + static_cast<double>(rtemp(j + half))) * 0.5);
     }
     ArrayView<float, 7> array(rtemp.data(), {c.N[0], c.N[1], c.N[2], c.N[3], c.N[4], c.N[5], c.N[6]});
-    put7re(avcUnit, c.header, array, c.N, {1, 1, 1, 1, 1, 1, 1}, c.N, true, true, c.n, zvinc1::csnam(i), true, 7,
-           c.setNames, c.letters, c.fixed, c.addresses, zvinc3::MMEL, zvinc3::stel, c.longName, limit, false, errmes);
+    put7re(avcUnit, c.header, array, c.N, {1, 1, 1, 1, 1, 1, 1}, c.N, true, true, c.n, coefficients.csnam(i), true, 7,
+           c.setNames, c.letters, c.fixed, c.addresses, elements.MMEL, elements.stel, c.longName, limit, false, errmes);
     fault::passOn(kName, errmes);
 }
 
@@ -110,22 +110,24 @@ bool openInput(int32_t unit, TextView name, TextView failure, Status& errmes)
     return ok != 0;
 }
 
-void averages(const Inputs& in, int32_t avcUnit, int32_t limit, bool& arithmetic, Status& errmes)
+void averages(const Zvinc1Description& coefficients, const ModelLayout& layout, const Inputs& in, int32_t avcUnit,
+              int32_t limit, bool& arithmetic, Status& errmes)
 {
     int64_t p = 0;
-    for (int32_t i = 1; i <= zvinc1::NUMCS; ++i) {
+    for (int32_t i = 1; i <= coefficients.NUMCS; ++i) {
         const int64_t start = p;
-        p += zvinc1::csnind(i);
-        if (zvinc1::csow(i) != 0 || zvinc1::cspostsim(i)[0] == 'y') continue;
-        const CoefficientShape c(i, start);
-        const char type = zvinc1::cstp(i)[0];
-        if (type == 'r') realAverages(c, in, avcUnit, limit, i, errmes);
+        p += coefficients.csnind(i);
+        if (coefficients.csow(i) != 0 || coefficients.cspostsim(i)[0] == 'y') continue;
+        const CoefficientShape c(coefficients, layout.zvinc5, i, start);
+        const char type = coefficients.cstp(i)[0];
+        if (type == 'r') realAverages(coefficients, layout.zvinc3, c, in, avcUnit, limit, i, errmes);
         else if (type == 'i') integerCopy(c, in, avcUnit, errmes);
         else return fault::fail(kName, FText<70>(std::string("E-Unexpected CSTP: ") + type), errmes, true);
         if (errmes.failed()) return;
         bool reported = false;
         Status check;
-        const std::string where = " while forming averages of Coefficient \"" + zvinc1::csnam(i).trimmedStr() + "\"";
+        const std::string where =
+            " while forming averages of Coefficient \"" + coefficients.csnam(i).trimmedStr() + "\"";
         zkapw2(where, " ", false, reported, check);
         if (check.failed()) {
             errmes = check;
@@ -137,7 +139,8 @@ void averages(const Inputs& in, int32_t avcUnit, int32_t limit, bool& arithmetic
 
 }  // namespace
 
-void yqwavc(TextView udcName, int32_t avcUnit, TextView slcName, Status& errmes)
+void yqwavc(const Zvinc1Description& coefficients, const ModelLayout& layout, TextView udcName, int32_t avcUnit,
+            TextView slcName, Status& errmes)
 {
     FText<5> echo;
     zkeha(echo, errmes);
@@ -156,7 +159,7 @@ void yqwavc(TextView udcName, int32_t avcUnit, TextView slcName, Status& errmes)
     if (!openInput(in.slc, slcName, "E-Unable to reopen SLC file", errmes) ||
         !openInput(in.udc, udcName, "E-Unable to reopen UDC file", errmes))
         return;
-    averages(in, avcUnit, limit, arithmetic, errmes);
+    averages(coefficients, layout, in, avcUnit, limit, arithmetic, errmes);
     if (errmes.failed()) return;
     zkfnrp("AVC file", avcUnit, errmes);
     if (!errmes.failed()) clnwhf(avcUnit, "keep", errmes);

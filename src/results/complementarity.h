@@ -2,7 +2,7 @@
 // the slack. Every subinterval is solved by an approximate Euler run, in which states are
 // followed and steps redone so that a state changes at a step's end, and then by an
 // accurate run with the closure switched to the states found. The operations read the
-// complementarity tables zvcomp (tables/modeltables.h) and the model tables; the run's
+// complementarity tables (zvcomp) and the model tables handed to them; the run's
 // complementarity words (cplog1 to cplog9 and cpdbl of foundation/optionrecords.h) and
 // everything else come as arguments, the status text last.
 //   yqcpbt   the tolerances of every complementarity from the Command file (cpsetup.cpp)
@@ -29,6 +29,7 @@
 #include "foundation/optionrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+#include "tables/tablerecords.h"
 
 // --- Set-up (cpsetup.cpp) -----------------------------------------------------------------------
 
@@ -38,13 +39,13 @@ inline constexpr float kDefaultComplementarityTolerance = 2.0E-5f;
 // cpeactol and cpbactol of every complementarity from the statements "complementarity
 // tolerance|expression_tolerance|variable_tolerance = value [name] ;" (every one taken);
 // without a Command file all are 2.0E-5.
-void yqcpbt(bool commandFile, ZkcmRecord& cm, Status& errmes);
+void yqcpbt(ZvcompDescription& complementarities, bool commandFile, ZkcmRecord& cm, Status& errmes);
 // The largest, over all complementarities, of the sizes of X's and E's coefficients and of
 // the array bounds; at least 1.
-void yqcpms(int32_t& result, Status& errmes);
-// The exogenous, endogenous and shocked counts and lists of the closure (zvinc1, zvinc5)
-// rebuilt from the approximate run's marks cpxnap and cpshap.
-void yqcpep(Status& errmes);
+void yqcpms(const ModelDescription& model, const ModelLayout& layout, int32_t& result, Status& errmes);
+// The exogenous, endogenous and shocked counts and lists of the closure rebuilt from the
+// approximate run's marks cpxnap and cpshap.
+void yqcpep(const Zvinc1Description& variables, PassTables& pass, Status& errmes);
 
 // The main program's settings that the start of each run switches.
 struct ComplementarityRunSettings {
@@ -131,6 +132,7 @@ struct ComplementarityCall {
     bool userApproximate = true;    // the user's choice of an approximate run
     int32_t changed = 0;            // components whose state changed in this call
     int32_t stateErrors = 0, boundErrors = 0;
+    std::string* states = nullptr;  // the approximate run's states (cpcst): "acc" writes, "end-subint" reads
 };
 
 // The elements of the CPINFO array of a complementarity of bound kind `kind`, in their
@@ -147,8 +149,8 @@ void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const Compl
             VecView<int32_t> debug, Status& errmes);
 // n levels values of the variable whose levels coefficient is c, from the packed levels
 // list `levels`, into dest(position + 1 ..): component list(k) when `useList`, else k.
-void yqcplv(int32_t c, bool useList, int32_t n, VecView<float> levels, VecView<float> dest, int32_t position,
-            VecView<int32_t> list, Status& errmes);
+void yqcplv(const Zvinc1Description& variables, const ModelLayout& layout, int32_t c, bool useList, int32_t n,
+            VecView<float> levels, VecView<float> dest, int32_t position, VecView<int32_t> list, Status& errmes);
 // The LHS matrix of the first pass as the run saves it on the equations work file, which a
 // redone step writes again: whether it is saved, the shock-column entries stored so far,
 // and the file's unit.
@@ -183,7 +185,7 @@ struct ComplementarityMoment {
     bool solutionOpen = false;       // a Solution file is open
     CoefficientCopy fromStore, fromUpdate;
     VecView<float> preLevels, postLevels;
-    int32_t* nshk = nullptr;         // shocks in zvinc5::shock
+    int32_t* nshk = nullptr;         // shocks in the closure's shock vector
     VecView<int32_t> debug;
 };
 // The complementarities at one moment of a run, in number order: values gathered, the
@@ -192,4 +194,5 @@ struct ComplementarityMoment {
 // the switched marks and writes the new shocks after "SHCI" on the shock work file. The
 // complementarity words of `options` are read and written as yqcps1 and the redo decision
 // of "end-step" need them (cplog2, cplog3, cpdbl; cplog5 and cplog6 read).
-void yqcpsc(const ComplementarityMoment& m, OptionRecords& options, Status& errmes);
+void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassTables& pass, OptionRecords& options,
+            Status& errmes);

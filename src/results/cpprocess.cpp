@@ -28,41 +28,42 @@
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "results/complementarity.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
 constexpr TextView kSc("YQCPSC");
 
 // The argument sets of coefficient c.
-std::vector<int32_t> setsOf(int32_t c)
+std::vector<int32_t> setsOf(const Zvinc1Description& coefficients, int32_t c)
 {
-    using namespace zvinc1;
     std::vector<int32_t> sets;
-    for (int32_t a = 0; a < csnind(c); ++a) sets.push_back(csstn(csstnp(c) + a));
+    for (int32_t a = 0; a < coefficients.csnind(c); ++a)
+        sets.push_back(coefficients.csstn(coefficients.csstnp(c) + a));
     return sets;
 }
 
-int32_t sizeOf(const std::vector<int32_t>& sets)
+int32_t sizeOf(const ModelLayout& layout, const std::vector<int32_t>& sets)
 {
     int32_t n = 1;
-    for (int32_t s : sets) n *= zvinc5::ssz(s);
+    for (int32_t s : sets) n *= layout.zvinc5.ssz(s);
     return n;
 }
 
 // The position of variable v among the condensed variables; 0 when it is not condensed.
-int32_t condensedPosition(int32_t v)
+int32_t condensedPosition(const Zvinc1Description& variables, int32_t v)
 {
-    using namespace zvinc1;
-    if (v < 1 || v > NUMVC || vcstat(v)[0] != 'c') return 0;
+    if (v < 1 || v > variables.NUMVC || variables.vcstat(v)[0] != 'c') return 0;
     int32_t position = 0;
     for (int32_t w = 1; w <= v; ++w)
-        if (vcstat(w)[0] == 'c') ++position;
+        if (variables.vcstat(w)[0] == 'c') ++position;
     return position;
 }
 
-char statusOf(int32_t v) { return v >= 1 && v <= zvinc1::NUMVC ? zvinc1::vcstat(v)[0] : ' '; }
+char statusOf(const Zvinc1Description& variables, int32_t v)
+{
+    return v >= 1 && v <= variables.NUMVC ? variables.vcstat(v)[0] : ' ';
+}
 
 // One bound as its text or its coefficient gives it.
 struct Bound {
@@ -82,16 +83,16 @@ struct Gathered {
     ComplementarityValues values;
 };
 
-void takeBound(int32_t i, bool lowerBound, Bound& b, Status& errmes)
+void takeBound(const ModelDescription& model, int32_t i, bool lowerBound, Bound& b, Status& errmes)
 {
-    using namespace zvcomp;
+    const TextArray& cpchar = model.zvcomp.cpchar;
     const char kind = cpchar(i)[0];
     b.present = lowerBound ? (kind == 'L' || kind == 'B') : (kind == 'U' || kind == 'B');
     if (!b.present) return;
     b.letter = cpchar(i)[lowerBound ? 1 : 2];
     if (b.letter == 's') {
         bool good = false;
-        zkchtr(cpchar(i).sub(lowerBound ? 24 : 44, lowerBound ? 43 : 63).view().trimmed(), good, b.constant, errmes);
+        zkchtr(cpchar(i).sub(lowerBound ? 24 : 44, lowerBound ? 43 : 63).trimmed(), good, b.constant, errmes);
         if (fault::passOn(kSc, errmes)) return;
         if (!good)
             fault::fail(kSc, lowerBound ? "E-Error converting LB to real" : "E-Error converting UB to real", errmes, true);
@@ -101,23 +102,25 @@ void takeBound(int32_t i, bool lowerBound, Bound& b, Status& errmes)
         const std::string text = std::string(lowerBound ? "E-Unexpected CPLBT0 " : "E-Unexpected CPUBT0 ") + b.letter;
         return fault::fail(kSc, TextView(text), errmes, true);
     }
-    b.coefficient = cpint(lowerBound ? 5 : 6, i);
-    if (zvinc1::csdif(b.coefficient) < 0) {
+    b.coefficient = model.zvcomp.cpint(lowerBound ? 5 : 6, i);
+    if (model.zvinc1.csdif(b.coefficient) < 0) {
         return fault::fail(kSc, lowerBound ? "E-Unexpected CSDIF for lower bound" : "E-Unexpected CSDIF for upper bound",
                            errmes, true);
     }
-    b.isVariable = zvinc1::csdif(b.coefficient) > 0;
+    b.isVariable = model.zvinc1.csdif(b.coefficient) > 0;
 }
 
 // The variables of the complementarity must be in the condensed system.
-void checkVariables(int32_t i, Gathered& g, Status& errmes)
+void checkVariables(const ModelDescription& model, int32_t i, Gathered& g, Status& errmes)
 {
-    using namespace zvcomp;
-    bool fit = statusOf(cpint(3, i)) == 'c' && statusOf(cpint(4, i)) == 'c' && statusOf(cpint(7, i)) == 'c';
+    const Zvinc1Description& variables = model.zvinc1;
+    const Array<int32_t, 2>& cpint = model.zvcomp.cpint;
+    const auto statusOfField = [&](int32_t field) { return statusOf(variables, cpint(field, i)); };
+    bool fit = statusOfField(3) == 'c' && statusOfField(4) == 'c' && statusOfField(7) == 'c';
     const auto boundFits = [&](const Bound& b, int32_t diffField) {
         if (!b.isVariable) return true;
-        const char s = statusOf(zvinc1::csdif(b.coefficient));
-        return (s == 'c' || s == 'b') && statusOf(cpint(diffField, i)) == 'c';
+        const char s = statusOf(variables, variables.csdif(b.coefficient));
+        return (s == 'c' || s == 'b') && statusOfField(diffField) == 'c';
     };
     fit = fit && boundFits(g.lower, 9) && boundFits(g.upper, 11);
     if (!fit) {
@@ -127,27 +130,29 @@ void checkVariables(int32_t i, Gathered& g, Status& errmes)
         return fault::fail(kSc, "E-Var assoc with complementarity not in condensed", errmes, true);
     }
     OneComplementarity& cp = g.cp;
-    cp.compVar = condensedPosition(cpint(3, i));
-    cp.exprVar = condensedPosition(cpint(4, i));
-    cp.dummyVar = condensedPosition(cpint(7, i));
-    cp.compType = zvinc1::cvctp(cp.compVar)[0];
-    cp.exprType = zvinc1::cvctp(cp.exprVar)[0];
+    const auto positionOfField = [&](int32_t field) { return condensedPosition(variables, cpint(field, i)); };
+    cp.compVar = positionOfField(3);
+    cp.exprVar = positionOfField(4);
+    cp.dummyVar = positionOfField(7);
+    cp.compType = variables.cvctp(cp.compVar)[0];
+    cp.exprType = variables.cvctp(cp.exprVar)[0];
     cp.lowerIsVariable = g.lower.isVariable;
     cp.upperIsVariable = g.upper.isVariable;
     if (g.lower.isVariable) {
-        cp.lowerVariable = condensedPosition(zvinc1::csdif(g.lower.coefficient));
-        cp.lowerDiff = condensedPosition(cpint(9, i));
+        cp.lowerVariable = condensedPosition(variables, variables.csdif(g.lower.coefficient));
+        cp.lowerDiff = positionOfField(9);
     }
     if (g.upper.isVariable) {
-        cp.upperVariable = condensedPosition(zvinc1::csdif(g.upper.coefficient));
-        cp.upperDiff = condensedPosition(cpint(11, i));
+        cp.upperVariable = condensedPosition(variables, variables.csdif(g.upper.coefficient));
+        cp.upperDiff = positionOfField(11);
     }
 }
 
 // The element-order report of `object` (X or a bound) and its status.
-void elementOrder(const OneComplementarity& cp, TextView word, int32_t coefficient, int32_t nsets, Status& errmes)
+void elementOrder(const Zvinc1Description& coefficients, const OneComplementarity& cp, TextView word,
+                  int32_t coefficient, int32_t nsets, Status& errmes)
 {
-    const std::string description = word.str() + " \"" + zvinc1::csnam(coefficient).trimmedStr();
+    const std::string description = word.str() + " \"" + coefficients.csnam(coefficient).trimmedStr();
     zktog("t", 0, "\\n \\%\\% Complementarity \"%t\".", "\\n  The Complementarity statement ranges over %i sets.",
           "\\n  The Complementarity %t\" has %i arguments.", cp.name.trimmed(), description, " ", nsets, nsets, 0.0f,
           0.0f, errmes);
@@ -165,11 +170,13 @@ void elementOrder(const OneComplementarity& cp, TextView word, int32_t coefficie
 
 // For each set of E's coefficient, the positions of its elements in the corresponding set
 // of `coefficient`: the same set, or a subset of it through its element map.
-void componentsOf(const OneComplementarity& cp, TextView word, int32_t coefficient, const std::vector<int32_t>& sets,
-                  std::vector<int32_t>& list, Status& errmes)
+void componentsOf(const ModelDescription& model, const PassTables& pass, const OneComplementarity& cp, TextView word,
+                  int32_t coefficient, const std::vector<int32_t>& sets, std::vector<int32_t>& list, Status& errmes)
 {
-    using namespace zvinc5;
-    const std::vector<int32_t> own = setsOf(coefficient);
+    const Zvinc5Layout& layout = pass.layout.zvinc5;
+    const Vec<int32_t>& ssz = layout.ssz;
+    const Vec<int32_t>& ssmp = pass.coefficients.zvinc6.ssmp;
+    const std::vector<int32_t> own = setsOf(model.zvinc1, coefficient);
     if (own.size() != sets.size()) return fault::fail(kSc, "E-ARGOK problem", errmes, true);
     std::vector<std::vector<int32_t>> maps(sets.size());
     bool ordered = true;
@@ -180,19 +187,19 @@ void componentsOf(const OneComplementarity& cp, TextView word, int32_t coefficie
             continue;
         }
         int32_t subset = 0;
-        for (int32_t s = 1; s <= NUMSS && subset == 0; ++s)
-            if (ssltsn(s) == sets[j] && ssbgsn(s) == own[j]) subset = s;
+        for (int32_t s = 1; s <= layout.NUMSS && subset == 0; ++s)
+            if (layout.ssltsn(s) == sets[j] && layout.ssbgsn(s) == own[j]) subset = s;
         if (subset == 0) return fault::fail(kSc, "E-ARGOK problem", errmes, true);
         for (int32_t e = 1; e <= ssz(sets[j]); ++e) {
-            const int32_t at = ssmpst(subset) + e - 1;
-            if (at < 1 || at > zvinc6::ssmp.size()) return fault::fail(kSc, "E-ARGOK problem", errmes, true);
-            const int32_t big = zvinc6::ssmp(at);
+            const int32_t at = layout.ssmpst(subset) + e - 1;
+            if (at < 1 || at > ssmp.size()) return fault::fail(kSc, "E-ARGOK problem", errmes, true);
+            const int32_t big = ssmp(at);
             if (big < 1 || big > ssz(own[j])) return fault::fail(kSc, "E-ARGOK problem", errmes, true);
             if (!map.empty() && big <= map.back()) ordered = false;
             map.push_back(big);
         }
     }
-    if (!ordered) return elementOrder(cp, word, coefficient, static_cast<int32_t>(sets.size()), errmes);
+    if (!ordered) return elementOrder(model.zvinc1, cp, word, coefficient, static_cast<int32_t>(sets.size()), errmes);
     list.assign(1, 1);
     int32_t stride = 1;
     for (std::size_t j = 0; j < sets.size(); ++j) {
@@ -207,18 +214,20 @@ void componentsOf(const OneComplementarity& cp, TextView word, int32_t coefficie
 
 // The values of one object for the components in `list`: a copy of the whole coefficient
 // (from the store or the update store) or the levels list of its variable.
-void valuesOf(int32_t coefficient, const std::vector<int32_t>& list, const CoefficientCopy* copy,
-              VecView<float> levels, std::vector<float>& out, Status& errmes)
+void valuesOf(const ModelDescription& model, const ModelLayout& layout, int32_t coefficient,
+              const std::vector<int32_t>& list, const CoefficientCopy* copy, VecView<float> levels,
+              std::vector<float>& out, Status& errmes)
 {
     const int32_t n = static_cast<int32_t>(list.size());
     out.assign(static_cast<std::size_t>(n), 0.0f);
     if (copy == nullptr) {
         std::vector<int32_t> components(list);
-        yqcplv(coefficient, true, n, levels, vecView(out.data(), n), 0, vecView(components.data(), n), errmes);
+        yqcplv(model.zvinc1, layout, coefficient, true, n, levels, vecView(out.data(), n), 0,
+               vecView(components.data(), n), errmes);
         fault::passOn(kSc, errmes);
         return;
     }
-    std::vector<float> whole(static_cast<std::size_t>(std::max(sizeOf(setsOf(coefficient)), 1)));
+    std::vector<float> whole(static_cast<std::size_t>(std::max(sizeOf(layout, setsOf(model.zvinc1, coefficient)), 1)));
     (*copy)(coefficient, vecView(whole.data(), static_cast<int64_t>(whole.size())), errmes);
     if (fault::passOn(kSc, errmes)) return;
     for (int32_t k = 0; k < n; ++k) out[static_cast<std::size_t>(k)] = whole[static_cast<std::size_t>(list[static_cast<std::size_t>(k)] - 1)];
@@ -229,22 +238,25 @@ void valuesOf(int32_t coefficient, const std::vector<int32_t>& list, const Coeff
 bool preFromStore(TextView a) { return sameText(a, "end-step") || sameText(a, "rep-states"); }
 bool postFromUpdate(TextView a) { return sameText(a, "end-step") || sameText(a, "acc"); }
 
-void gatherValues(const ComplementarityMoment& m, Gathered& g, Status& errmes)
+void gatherValues(const ModelDescription& model, const PassTables& pass, const ComplementarityMoment& m, Gathered& g,
+                  Status& errmes)
 {
     const TextView a = m.action;
     OneComplementarity& cp = g.cp;
     g.values.resize(cp.N);
     std::vector<int32_t> xList;
-    componentsOf(cp, "Variable", g.xCoefficient, g.sets, xList, errmes);
+    componentsOf(model, pass, cp, "Variable", g.xCoefficient, g.sets, xList, errmes);
     if (errmes.failed()) return;
     std::vector<int32_t> identity(static_cast<std::size_t>(cp.N));
     for (int32_t k = 0; k < cp.N; ++k) identity[static_cast<std::size_t>(k)] = k + 1;
     const bool post = !sameText(a, "rep-states");
     const auto levelsObject = [&](int32_t coefficient, const std::vector<int32_t>& list, std::vector<float>& pre,
                                   std::vector<float>& after) {
-        valuesOf(coefficient, list, preFromStore(a) ? &m.fromStore : nullptr, m.preLevels, pre, errmes);
+        valuesOf(model, pass.layout, coefficient, list, preFromStore(a) ? &m.fromStore : nullptr, m.preLevels, pre,
+                 errmes);
         if (!errmes.failed() && post)
-            valuesOf(coefficient, list, postFromUpdate(a) ? &m.fromUpdate : nullptr, m.postLevels, after, errmes);
+            valuesOf(model, pass.layout, coefficient, list, postFromUpdate(a) ? &m.fromUpdate : nullptr, m.postLevels,
+                     after, errmes);
     };
     ComplementarityValues& v = g.values;
     const auto bound = [&](const Bound& b, TextView word, std::vector<float>& pre, std::vector<float>& after) {
@@ -255,10 +267,10 @@ void gatherValues(const ComplementarityMoment& m, Gathered& g, Status& errmes)
             return;
         }
         std::vector<int32_t> list;
-        componentsOf(cp, word, b.coefficient, g.sets, list, errmes);
+        componentsOf(model, pass, cp, word, b.coefficient, g.sets, list, errmes);
         if (errmes.failed()) return;
         if (b.isVariable) return levelsObject(b.coefficient, list, pre, after);
-        valuesOf(b.coefficient, list, &m.fromStore, m.preLevels, pre, errmes);
+        valuesOf(model, pass.layout, b.coefficient, list, &m.fromStore, m.preLevels, pre, errmes);
         after = pre;
     };
     bound(g.lower, "Lower Bound", v.lpre, v.lpost);
@@ -270,9 +282,11 @@ void gatherValues(const ComplementarityMoment& m, Gathered& g, Status& errmes)
 }
 
 // "(e1,e2)": the element names of component k over `sets`.
-std::string elementsText(const std::vector<int32_t>& sets, int32_t k)
+std::string elementsText(const ModelLayout& layout, const std::vector<int32_t>& sets, int32_t k)
 {
-    using namespace zvinc5;
+    const Vec<int32_t>& ssz = layout.zvinc5.ssz;
+    const Vec<int32_t>& elad = layout.zvinc5.elad;
+    const TextArray& stel = layout.zvinc3.stel;
     if (sets.empty()) return std::string();
     std::string text = "(";
     int32_t rest = k - 1;
@@ -281,51 +295,56 @@ std::string elementsText(const std::vector<int32_t>& sets, int32_t k)
         const int32_t e = rest % size + 1;
         rest /= size;
         const int32_t at = elad(sets[j]) + e - 1;
-        const bool named = elad(sets[j]) >= 1 && at <= zvinc3::stel.count();
-        text += (j == 0 ? "" : ",") + (named ? zvinc3::stel(at).trimmedStr() : std::to_string(e));
+        const bool named = elad(sets[j]) >= 1 && at <= stel.count();
+        text += (j == 0 ? "" : ",") + (named ? stel(at).trimmedStr() : std::to_string(e));
     }
     return text + ")";
 }
 
-void gather(const ComplementarityMoment& m, int32_t i, Gathered& g, Status& errmes)
+void gather(const ModelDescription& model, const PassTables& pass, const ComplementarityMoment& m, int32_t i,
+            Gathered& g, Status& errmes)
 {
-    using namespace zvcomp;
+    const ZvcompDescription& zvcomp = model.zvcomp;
+    const TextArray& cpchar = zvcomp.cpchar;
     OneComplementarity& cp = g.cp;
     cp.name = cpchar(i).sub(4, 23);
     cp.number = i;
     cp.kind = cpchar(i)[0];
     cp.lowerKind = cpchar(i)[1];
     cp.upperKind = cpchar(i)[2];
-    cp.tolE = cpeactol(i);
-    cp.tolX = cpbactol(i);
-    takeBound(i, true, g.lower, errmes);
-    if (!errmes.failed()) takeBound(i, false, g.upper, errmes);
-    if (!errmes.failed()) checkVariables(i, g, errmes);
+    cp.tolE = zvcomp.cpeactol(i);
+    cp.tolX = zvcomp.cpbactol(i);
+    takeBound(model, i, true, g.lower, errmes);
+    if (!errmes.failed()) takeBound(model, i, false, g.upper, errmes);
+    if (!errmes.failed()) checkVariables(model, i, g, errmes);
     if (errmes.failed()) return;
-    g.xCoefficient = cpint(1, i);
-    g.eCoefficient = cpint(2, i);
-    if (zvinc1::csnind(g.xCoefficient) != zvinc1::csnind(g.eCoefficient))
+    g.xCoefficient = zvcomp.cpint(1, i);
+    g.eCoefficient = zvcomp.cpint(2, i);
+    if (model.zvinc1.csnind(g.xCoefficient) != model.zvinc1.csnind(g.eCoefficient))
         return fault::fail(kSc, "E-ADCIM problem", errmes, true);
-    g.sets = setsOf(g.eCoefficient);
-    cp.N = sizeOf(g.sets);
+    g.sets = setsOf(model.zvinc1, g.eCoefficient);
+    cp.N = sizeOf(pass.layout, g.sets);
     const std::vector<int32_t> sets = g.sets;
-    cp.elements = [sets](int32_t k) { return elementsText(sets, k); };
-    gatherValues(m, g, errmes);
+    const ModelLayout& layout = pass.layout;
+    cp.elements = [&layout, sets](int32_t k) { return elementsText(layout, sets, k); };
+    gatherValues(model, pass, m, g, errmes);
 }
 
 // --- The closure check of the first step ---
 
-int32_t countMarked(const TextArray& marks, int32_t v, const std::vector<int32_t>& components, char mark)
+int32_t countMarked(const ClosureColumns& closure, const TextArray& marks, int32_t v,
+                    const std::vector<int32_t>& components, char mark)
 {
     int32_t n = 0;
     for (int32_t c : components)
-        if (marks(zvinc1::colbfc(v) + c)[0] == mark) ++n;
+        if (marks(closure.colbfc(v) + c)[0] == mark) ++n;
     return n;
 }
 
-bool closureFits(const OneComplementarity& cp, const TextArray& marks, const TextArray& shockMarks, Status& errmes)
+bool closureFits(const PassTables& pass, const OneComplementarity& cp, const TextArray& marks,
+                 const TextArray& shockMarks, Status& errmes)
 {
-    using zvinc1::cvcnam;
+    const TextArray& cvcnam = pass.layout.zvinc1.cvcnam;
     std::vector<int32_t> all(static_cast<std::size_t>(cp.N));
     for (int32_t k = 0; k < cp.N; ++k) all[static_cast<std::size_t>(k)] = k + 1;
     bool fits = true;
@@ -333,45 +352,47 @@ bool closureFits(const OneComplementarity& cp, const TextArray& marks, const Tex
         if (count == 0 || errmes.failed()) return;
         fits = false;
         zktog("t", 0, "\\n \\%\\% Complementarity %t. All components of the", second, third, cp.name.trimmed(),
-              cvcnam(v).view().trimmed(), word, count, 0, 0.0f, 0.0f, errmes);
+              cvcnam(v).trimmed(), word, count, 0, 0.0f, 0.0f, errmes);
     };
-    report(countMarked(marks, cp.compVar, cp.compList, 'x'), cp.compVar,
+    report(countMarked(pass.closure, marks, cp.compVar, cp.compList, 'x'), cp.compVar,
            "\\n  variable %t relevant to this complementarity must be %t.", "\\n However, %i such components are exogenous.",
            "endogenous");
-    report(countMarked(marks, cp.exprVar, all, 'x'), cp.exprVar,
+    report(countMarked(pass.closure, marks, cp.exprVar, all, 'x'), cp.exprVar,
            "\\n  complementarity expression variable %t must be %t.", "\\n However, %i components are exogenous.",
            "endogenous");
-    const int32_t shocked = countMarked(shockMarks, cp.dummyVar, all, 'y');
+    const int32_t shocked = countMarked(pass.closure, shockMarks, cp.dummyVar, all, 'y');
     if (shocked > 0 && !errmes.failed()) {
         fits = false;
         zktog("t", 0, "\\n \\%\\% Complementarity %t. No components of the",
               "\\n  complementarity dummy variable %t can be %t.", "\\n However, %i components are shocked.",
-              cp.name.trimmed(), cvcnam(cp.dummyVar).view().trimmed(), "shocked", shocked, 0, 0.0f, 0.0f, errmes);
+              cp.name.trimmed(), cvcnam(cp.dummyVar).trimmed(), "shocked", shocked, 0, 0.0f, 0.0f, errmes);
     }
     return fits;
 }
 
 // --- CPINFO on the SLC file ---
 
-void writeCpinfo(const Gathered& g, const std::vector<float>& cpinfo, bool debug181, Status& errmes)
+void writeCpinfo(const ModelLayout& layout, const Gathered& g, const std::vector<float>& cpinfo, bool debug181,
+                 Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Layout& sets = layout.zvinc5;
+    const TextArray& stel = layout.zvinc3.stel;
     const int32_t nsets = static_cast<int32_t>(g.sets.size());
     if (nsets > 6) return fault::fail(kSc, "E-ACDIM=7 so cannot write CPINFO to SLC file", errmes, true);
     const std::vector<std::string> elements = cpinfoElements(g.cp.kind, debug181);
-    const int32_t store = zvinc3::stel.count();
+    const int32_t store = stel.count();
     TextArray names(12, store + static_cast<int>(elements.size()));
-    for (int32_t e = 1; e <= store; ++e) names(e) = zvinc3::stel(e);
+    for (int32_t e = 1; e <= store; ++e) names(e) = stel(e);
     for (std::size_t e = 0; e < elements.size(); ++e) names(store + static_cast<int>(e) + 1) = TextView(elements[e]);
     TextArray setNames(12, 7), letters(1, 7);
     std::array<int32_t, 7> positions{}, first{};
     Dims7 extents{1, 1, 1, 1, 1, 1, 1};
     for (int32_t j = 0; j < nsets; ++j) {
         const int32_t s = g.sets[static_cast<std::size_t>(j)];
-        setNames(j + 1) = stnm(s);
-        letters(j + 1) = stelst(s);
-        first[static_cast<std::size_t>(j)] = elad(s);
-        extents[static_cast<std::size_t>(j)] = ssz(s);
+        setNames(j + 1) = sets.stnm(s);
+        letters(j + 1) = sets.stelst(s);
+        first[static_cast<std::size_t>(j)] = sets.elad(s);
+        extents[static_cast<std::size_t>(j)] = sets.ssz(s);
     }
     setNames(nsets + 1) = "$CPINFO";
     letters(nsets + 1) = "k";
@@ -438,15 +459,20 @@ void verdict(const ComplementarityMoment& m, bool fatal, Status& errmes)
 }
 
 // "acc": the closure lists from the switched marks, and the shocks after "SHCI".
-void storeSwitchedClosure(const ComplementarityMoment& m, const TextArray& marks, const TextArray& shockMarks,
-                          Status& errmes)
+void storeSwitchedClosure(const ModelDescription& model, PassTables& pass, const ComplementarityMoment& m,
+                          const TextArray& marks, const TextArray& shockMarks, Status& errmes)
 {
-    using namespace zvinc1;
-    using namespace zvinc5;
+    const int32_t NUMCVC = model.zvinc1.NUMCVC;
+    const Vec<int32_t>& cvcncp = pass.layout.zvinc1.cvcncp;
+    ClosureColumns& closure = pass.closure;
+    const int32_t MMLIST = pass.simulation.MMLIST;
     int32_t written = 0;
-    ssctl('x', 1, marks, NUMCVC, cvcncp, 0, excmp, MMLIST, "MMLIST", 0, exlst, written, errmes);
-    if (!errmes.failed()) ssctl('n', 1, marks, NUMCVC, cvcncp, 0, endcmp, MMLIST, "MMLIST", 0, endlst, written, errmes);
-    if (!errmes.failed()) ssctl('y', 1, shockMarks, NUMCVC, cvcncp, 0, shcomp, MMLIST, "MMLIST", 0, shlst, written, errmes);
+    ssctl('x', 1, marks, NUMCVC, cvcncp, 0, closure.excmp, MMLIST, "MMLIST", 0, closure.exlst, written, errmes);
+    if (!errmes.failed())
+        ssctl('n', 1, marks, NUMCVC, cvcncp, 0, closure.endcmp, MMLIST, "MMLIST", 0, closure.endlst, written, errmes);
+    if (!errmes.failed())
+        ssctl('y', 1, shockMarks, NUMCVC, cvcncp, 0, closure.shcomp, MMLIST, "MMLIST", 0, closure.shlst, written,
+              errmes);
     if (fault::passOn(kSc, errmes)) return;
     zkrew(m.shockUnit, errmes);
     FText<4> buffer;
@@ -454,7 +480,8 @@ void storeSwitchedClosure(const ComplementarityMoment& m, const TextArray& marks
     int32_t limit = 0;
     if (!errmes.failed()) zkbnf1("mmrlr", limit, errmes);
     const int32_t n = *m.nshk;
-    if (!errmes.failed()) wr1r1b(m.shockUnit, static_cast<int32_t>(shock.size()), shock, 1, n, limit, "    ", errmes);
+    if (!errmes.failed())
+        wr1r1b(m.shockUnit, static_cast<int32_t>(closure.shock.size()), closure.shock, 1, n, limit, "    ", errmes);
     fault::passOn(kSc, errmes);
 }
 
@@ -500,29 +527,34 @@ void heading(const ComplementarityMoment& m, ComplementarityCall& call, Status& 
     fault::passOn(kSc, errmes);
 }
 
-void createStates()
+void createStates(const ZvcompDescription& complementarities, PassTables& pass)
 {
-    using namespace zvcomp;
+    std::string& cpcst = pass.marks.cpcst;
     if (!cpcst.empty()) return;
     std::size_t places = 0;
-    for (int32_t i = 1; i <= NUMCP; ++i) places += static_cast<std::size_t>(std::max(zvinc1::ncp(cpint(4, i)), 0));
+    for (int32_t i = 1; i <= complementarities.NUMCP; ++i)
+        places += static_cast<std::size_t>(std::max(pass.layout.zvinc1.ncp(complementarities.cpint(4, i)), 0));
     cpcst.assign(places, ' ');
 }
 
-void fillMarks(int32_t total, TextArray& marks, TextArray& shockMarks, Status& errmes)
+void fillMarks(const ModelDescription& model, const PassTables& pass, int32_t total, TextArray& marks,
+               TextArray& shockMarks, Status& errmes)
 {
-    using namespace zvinc1;
-    ssltc('x', 'n', excmp, zvinc5::exlst, cvcncp, total, NUMCVC, marks.count(), 1, marks, errmes);
+    const ClosureColumns& closure = pass.closure;
+    const Vec<int32_t>& cvcncp = pass.layout.zvinc1.cvcncp;
+    const int32_t NUMCVC = model.zvinc1.NUMCVC;
+    ssltc('x', 'n', closure.excmp, closure.exlst, cvcncp, total, NUMCVC, marks.count(), 1, marks, errmes);
     if (!errmes.failed())
-        ssltc('y', 'n', shcomp, zvinc5::shlst, cvcncp, total, NUMCVC, shockMarks.count(), 1, shockMarks, errmes);
+        ssltc('y', 'n', closure.shcomp, closure.shlst, cvcncp, total, NUMCVC, shockMarks.count(), 1, shockMarks,
+              errmes);
     fault::passOn(kSc, errmes);
 }
 
 }  // namespace
 
-void yqcpsc(const ComplementarityMoment& m, OptionRecords& options, Status& errmes)
+void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassTables& pass, OptionRecords& options,
+            Status& errmes)
 {
-    using namespace zvcomp;
     const TextView a = m.action;
     const bool endStep = sameText(a, "end-step"), acc = sameText(a, "acc"), end = sameText(a, "end");
     const bool endSubint = sameText(a, "end-subint");
@@ -530,37 +562,40 @@ void yqcpsc(const ComplementarityMoment& m, OptionRecords& options, Status& errm
         return fault::fail(kSc, "E-Unexpected ACTION", errmes, true);
     // The closure and shock marks of this call, one per condensed component.
     int32_t total = 0;
-    for (int32_t v = 1; v <= zvinc1::NUMCVC; ++v) total += zvinc1::cvcncp(v);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) total += pass.layout.zvinc1.cvcncp(v);
     TextArray marks(1, std::max(total, 1)), shockMarks(1, std::max(total, 1));
     const bool firstStep = endStep && m.pass == 1;
     if (acc || firstStep) {
-        fillMarks(total, marks, shockMarks, errmes);
+        fillMarks(model, pass, total, marks, shockMarks, errmes);
         if (errmes.failed()) return;
     }
-    createStates();
+    createStates(model.zvcomp, pass);
     ComplementarityCall call;
     call.action = a;
     call.pass = m.pass;
     call.userApproximate = m.userApproximate;
+    call.states = &pass.marks.cpcst;
     heading(m, call, errmes);
     if (errmes.failed()) return;
-    ComplementarityClosure closure{&marks, &shockMarks, zvinc1::excmp, zvinc1::endcmp, zvinc1::shcomp,
-                                   zvinc1::cvcncp, zvinc1::colbfc, zvinc1::cvcnam, zvinc5::shock, m.nshk};
+    const ClosureColumns& columns = pass.closure;
+    ComplementarityClosure closure{&marks, &shockMarks, columns.excmp, columns.endcmp, columns.shcomp,
+                                   pass.layout.zvinc1.cvcncp, columns.colbfc, pass.layout.zvinc1.cvcnam,
+                                   columns.shock, m.nshk};
     const bool debug181 = m.debug.size() >= 181 && m.debug(181) != 0;
     // A run without an SLC file (no unit handed out for it) has nowhere to put CPINFO.
     const bool slcFile = yqslc1.unit > 0;
     int32_t start = 0;
-    for (int32_t i = 1; i <= NUMCP; ++i) {
+    for (int32_t i = 1; i <= model.zvcomp.NUMCP; ++i) {
         Gathered g;
         g.cp.cpcstStart = start;
         if (acc || end || endSubint) {
-            zkto1(" [Processing complementarity %t.]", cpchar(i).sub(4, 23).view().trimmed(), 0, errmes);
+            zkto1(" [Processing complementarity %t.]", model.zvcomp.cpchar(i).sub(4, 23).trimmed(), 0, errmes);
             if (fault::passOn(kSc, errmes)) return;
         }
-        gather(m, i, g, errmes);
+        gather(model, pass, m, i, g, errmes);
         if (errmes.failed()) return;
         if (firstStep) {
-            const bool fits = closureFits(g.cp, marks, shockMarks, errmes);
+            const bool fits = closureFits(pass, g.cp, marks, shockMarks, errmes);
             if (fault::passOn(kSc, errmes)) return;
             if (!fits) return fault::fail(kSc, "E-Problem with closure/shocks and complementarities", errmes);
         }
@@ -569,7 +604,7 @@ void yqcpsc(const ComplementarityMoment& m, OptionRecords& options, Status& errm
         yqcps1(call, g.cp, g.values, closure, cpinfo, options, m.debug, errmes);
         if (fault::passOn(kSc, errmes)) return;
         if (end && slcFile) {
-            writeCpinfo(g, cpinfo, debug181, errmes);
+            writeCpinfo(pass.layout, g, cpinfo, debug181, errmes);
             if (errmes.failed()) return;
         }
         start += g.cp.N;
@@ -588,5 +623,5 @@ void yqcpsc(const ComplementarityMoment& m, OptionRecords& options, Status& errm
         verdict(m, options.cplog6.on != 0, errmes);
         if (errmes.failed()) return;
     }
-    if (acc) storeSwitchedClosure(m, marks, shockMarks, errmes);
+    if (acc) storeSwitchedClosure(model, pass, m, marks, shockMarks, errmes);
 }

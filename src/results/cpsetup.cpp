@@ -1,8 +1,8 @@
 // Set-up of a run with complementarities: the tolerances from the Command file (yqcpbt),
 // the size of the value work area (yqcpms), the closure lists of a redone approximate run
 // (yqcpep) and the switch of the run settings between the approximate and the accurate
-// run (yqcppr). Reads zvcomp and the model tables; writes cpeactol, cpbactol, the closure
-// counts and lists.
+// run (yqcppr). Reads the complementarities and the model tables handed to it; writes
+// cpeactol, cpbactol, the closure counts and lists.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -17,8 +17,7 @@
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 #include "results/complementarity.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -68,10 +67,10 @@ void refuseStatement(const ZkcmRecord& cm, int32_t statement, int32_t position, 
 }
 
 // Takes one statement of `kind`: its value, its complementarity (0 for all) and the conflict check.
-void takeTolerance(const ToleranceKind& kind, int32_t statement, ZkcmRecord& cm, Tolset& tolset,
-                   std::array<float, 3>& defaults, Status& errmes)
+void takeTolerance(ZvcompDescription& complementarities, const ToleranceKind& kind, int32_t statement, ZkcmRecord& cm,
+                   Tolset& tolset, std::array<float, 3>& defaults, Status& errmes)
 {
-    using namespace zvcomp;
+    const TextArray& cpchar = complementarities.cpchar;
     FText<80> word;
     int32_t next = 0;
     cmgnwc(word, statement, 1, next, 3, cm, errmes);  // the word after "="
@@ -89,7 +88,7 @@ void takeTolerance(const ToleranceKind& kind, int32_t statement, ZkcmRecord& cm,
     if (fault::passOn(kBt, errmes)) return;
     int32_t index = 0;
     if (!sameText(word.trimmed(), ";")) {
-        for (int32_t i = 1; i <= NUMCP && index == 0; ++i) {
+        for (int32_t i = 1; i <= complementarities.NUMCP && index == 0; ++i) {
             bool equal = false;
             icceq2(word, cpchar(i).sub(4, 23), equal, errmes);
             if (fault::passOn(kBt, errmes)) return;
@@ -115,18 +114,18 @@ void takeTolerance(const ToleranceKind& kind, int32_t statement, ZkcmRecord& cm,
         else defaults[static_cast<std::size_t>(kind.slot)] = value;
         return;
     }
-    if (kind.slot != 1) cpeactol(index) = value;
-    if (kind.slot != 0) cpbactol(index) = value;
+    if (kind.slot != 1) complementarities.cpeactol(index) = value;
+    if (kind.slot != 0) complementarities.cpbactol(index) = value;
 }
 
 // --- yqcpms ---
 
 // The number of values of coefficient c: the product of its argument sets' sizes.
-int32_t coefficientSize(int32_t c)
+int32_t coefficientSize(const Zvinc1Description& coefficients, const ModelLayout& layout, int32_t c)
 {
-    using namespace zvinc1;
     int32_t size = 1;
-    for (int32_t a = 0; a < csnind(c); ++a) size *= zvinc5::ssz(csstn(csstnp(c) + a));
+    for (int32_t a = 0; a < coefficients.csnind(c); ++a)
+        size *= layout.zvinc5.ssz(coefficients.csstn(coefficients.csstnp(c) + a));
     return size;
 }
 
@@ -136,10 +135,11 @@ constexpr TextView kEp("YQCPEP");
 
 // The count of `mark` over the components of every condensed variable into counts; any
 // letter outside `allowed` is an internal error.
-void countMarks(const TextArray& marks, char mark, TextView allowed, VecView<int32_t> counts, TextView unexpected,
-                Status& errmes)
+void countMarks(int32_t NUMCVC, const PassTables& pass, const TextArray& marks, char mark, TextView allowed,
+                VecView<int32_t> counts, TextView unexpected, Status& errmes)
 {
-    using namespace zvinc1;
+    const Vec<int32_t>& cvcncp = pass.layout.zvinc1.cvcncp;
+    const Vec<int32_t>& colbfc = pass.closure.colbfc;
     for (int32_t v = 1; v <= NUMCVC; ++v) {
         counts(v) = 0;
         for (int32_t c = 1; c <= cvcncp(v); ++c) {
@@ -153,11 +153,12 @@ void countMarks(const TextArray& marks, char mark, TextView allowed, VecView<int
 }
 
 // The list of `mark` from the marks, checked against counts.
-void listMarks(const TextArray& marks, char mark, VecView<int32_t> counts, Vec<int32_t>& list, TextView name,
-               Status& errmes)
+void listMarks(int32_t NUMCVC, const PassTables& pass, const TextArray& marks, char mark, VecView<int32_t> counts,
+               Vec<int32_t>& list, TextView name, Status& errmes)
 {
     int32_t written = 0;
-    ssctl(mark, 1, marks, zvinc1::NUMCVC, zvinc1::cvcncp, 0, counts, zvinc5::MMLIST, name, 0, list, written, errmes);
+    ssctl(mark, 1, marks, NUMCVC, pass.layout.zvinc1.cvcncp, 0, counts, pass.simulation.MMLIST, name, 0, list, written,
+          errmes);
     fault::passOn(kEp, errmes);
 }
 
@@ -222,9 +223,11 @@ void beginAccurate(ComplementarityRunSettings& s, const ApproximateRunKept& kept
 
 }  // namespace
 
-void yqcpbt(bool commandFile, ZkcmRecord& cm, Status& errmes)
+void yqcpbt(ZvcompDescription& complementarities, bool commandFile, ZkcmRecord& cm, Status& errmes)
 {
-    using namespace zvcomp;
+    const int32_t NUMCP = complementarities.NUMCP;
+    Vec<float>& cpeactol = complementarities.cpeactol;
+    Vec<float>& cpbactol = complementarities.cpbactol;
     if (!commandFile) {
         for (int32_t i = 1; i <= NUMCP; ++i) cpeactol(i) = cpbactol(i) = kDefaultComplementarityTolerance;
         return;
@@ -243,7 +246,7 @@ void yqcpbt(bool commandFile, ZkcmRecord& cm, Status& errmes)
             }
         }
         if (kind == nullptr) break;
-        takeTolerance(*kind, statement, cm, tolset, defaults, errmes);
+        takeTolerance(complementarities, *kind, statement, cm, tolset, defaults, errmes);
         if (errmes.failed()) return;
     }
     const std::array<char, 3>& all = tolset[0];
@@ -257,30 +260,36 @@ void yqcpbt(bool commandFile, ZkcmRecord& cm, Status& errmes)
     }
 }
 
-void yqcpms(int32_t& result, Status&)
+void yqcpms(const ModelDescription& model, const ModelLayout& layout, int32_t& result, Status&)
 {
-    using namespace zvcomp;
+    const ZvcompDescription& complementarities = model.zvcomp;
+    const TextArray& cpchar = complementarities.cpchar;
+    const auto sizeOfField = [&](int32_t field, int32_t i) {
+        return coefficientSize(model.zvinc1, layout, complementarities.cpint(field, i));
+    };
     result = 1;
-    for (int32_t i = 1; i <= NUMCP; ++i) {
+    for (int32_t i = 1; i <= complementarities.NUMCP; ++i) {
         const char kind = cpchar(i)[0];
-        int32_t total = coefficientSize(cpint(1, i)) + coefficientSize(cpint(2, i));
-        if ((kind == 'L' || kind == 'B') && cpchar(i)[1] == 'a') total += coefficientSize(cpint(5, i));
-        if ((kind == 'U' || kind == 'B') && cpchar(i)[2] == 'a') total += coefficientSize(cpint(6, i));
+        int32_t total = sizeOfField(1, i) + sizeOfField(2, i);
+        if ((kind == 'L' || kind == 'B') && cpchar(i)[1] == 'a') total += sizeOfField(5, i);
+        if ((kind == 'U' || kind == 'B') && cpchar(i)[2] == 'a') total += sizeOfField(6, i);
         result = std::max(result, total);
     }
 }
 
-void yqcpep(Status& errmes)
+void yqcpep(const Zvinc1Description& variables, PassTables& pass, Status& errmes)
 {
-    using namespace zvinc1;
-    using namespace zvinc5;
-    countMarks(cpxnap, 'x', "xn", excmp, "E-Unexpected CPXNAP character ", errmes);
+    const int32_t NUMCVC = variables.NUMCVC;
+    ClosureColumns& closure = pass.closure;
+    countMarks(NUMCVC, pass, closure.cpxnap, 'x', "xn", closure.excmp, "E-Unexpected CPXNAP character ", errmes);
     if (errmes.failed()) return;
-    for (int32_t v = 1; v <= NUMCVC; ++v) endcmp(v) = cvcncp(v) - excmp(v);
-    listMarks(cpxnap, 'x', excmp, exlst, "MMLIST", errmes);
-    if (!errmes.failed()) listMarks(cpxnap, 'n', endcmp, endlst, "MMLIST", errmes);
-    if (!errmes.failed()) countMarks(cpshap, 'y', "yn", shcomp, "E-Unexpected CPSHAP character ", errmes);
-    if (!errmes.failed()) listMarks(cpshap, 'y', shcomp, shlst, "MMLIST", errmes);
+    for (int32_t v = 1; v <= NUMCVC; ++v) closure.endcmp(v) = pass.layout.zvinc1.cvcncp(v) - closure.excmp(v);
+    listMarks(NUMCVC, pass, closure.cpxnap, 'x', closure.excmp, closure.exlst, "MMLIST", errmes);
+    if (!errmes.failed())
+        listMarks(NUMCVC, pass, closure.cpxnap, 'n', closure.endcmp, closure.endlst, "MMLIST", errmes);
+    if (!errmes.failed())
+        countMarks(NUMCVC, pass, closure.cpshap, 'y', "yn", closure.shcomp, "E-Unexpected CPSHAP character ", errmes);
+    if (!errmes.failed()) listMarks(NUMCVC, pass, closure.cpshap, 'y', closure.shcomp, closure.shlst, "MMLIST", errmes);
 }
 
 int32_t approximateRunSteps(int32_t given, std::span<const int32_t> userSteps, int32_t solutions)

@@ -5,7 +5,7 @@
 // picks one variable's levels values out of a levels list; yqcprs sets the length of the
 // next or of the redone step. Reads and writes the complementarity words of the option
 // records handed to them (cplog2, cplog3, cplog9 and cpdbl; reads cplog1 and cplog7); "acc"
-// writes zvcomp::cpcst, "end-subint" reads it.
+// writes the states the call hands (cpcst), "end-subint" reads them.
 #include <array>
 #include <cmath>
 #include <string>
@@ -17,7 +17,7 @@
 #include "foundation/optionrecords.h"
 #include "foundation/textlen.h"
 #include "results/complementarity.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -343,7 +343,7 @@ void checkBounds(ComplementarityCall& call, const OneComplementarity& cp, const 
 void compareWithApproximate(ComplementarityCall& call, const OneComplementarity& cp, const Component& post,
                             Status& errmes)
 {
-    const char stored = zvcomp::cpcst[static_cast<std::size_t>(cp.cpcstStart + post.k - 1)];
+    const char stored = (*call.states)[static_cast<std::size_t>(cp.cpcstStart + post.k - 1)];
     if (stored < '1' || stored > '3') return fault::fail(kS1, "E-Unexpected APRPST value", errmes, true);
     const int a = stored - '0';
     if (post.s == a) return;
@@ -503,7 +503,7 @@ void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const Compl
             if (errmes.failed()) return;
         }
         ++n.c[static_cast<std::size_t>(pre.s)][static_cast<std::size_t>(post.s)];
-        if (acc) zvcomp::cpcst[static_cast<std::size_t>(cp.cpcstStart + k - 1)] = static_cast<char>('0' + post.s);
+        if (acc) (*call.states)[static_cast<std::size_t>(cp.cpcstStart + k - 1)] = static_cast<char>('0' + post.s);
         if (pre.s != post.s) ++call.changed;
         if (endStep && pre.s != post.s) stepChange(cp, pre, post, options, errmes);
         if (end && pre.s != post.s && !call.userApproximate) {
@@ -533,17 +533,19 @@ void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const Compl
     if (endStep && call.pass == 1 && options.cplog2.redo == 0) initialNumbers(cp, n, errmes);
 }
 
-void yqcplv(int32_t c, bool useList, int32_t n, VecView<float> levels, VecView<float> dest, int32_t position,
-            VecView<int32_t> list, Status& errmes)
+void yqcplv(const Zvinc1Description& variables, const ModelLayout& layout, int32_t c, bool useList, int32_t n,
+            VecView<float> levels, VecView<float> dest, int32_t position, VecView<int32_t> list, Status& errmes)
 {
-    using namespace zvinc1;
+    const Vec<int32_t>& vclev = variables.vclev;
+    const Vec<int32_t>& ncp = layout.zvinc1.ncp;
     constexpr TextView name("YQCPLV");
-    if (c < 1 || c > NUMCS || csdif(c) < 1) return fault::fail(name, "E-Unexpected CSDIF", errmes, true);
+    if (c < 1 || c > variables.NUMCS || variables.csdif(c) < 1)
+        return fault::fail(name, "E-Unexpected CSDIF", errmes, true);
     if (position + n > dest.size()) return fault::fail(name, "E-DRCMX too small", errmes, true);
     int32_t start = 0;
     int32_t found = 0;
-    for (int32_t v = 1; v <= NUMVC && found == 0; ++v) {
-        const char s = vcstat(v)[0];
+    for (int32_t v = 1; v <= variables.NUMVC && found == 0; ++v) {
+        const char s = variables.vcstat(v)[0];
         if ((s != 'c' && s != 'b') || vclev(v) == 0) continue;
         if (vclev(v) == c) found = v;
         else start += ncp(v);

@@ -3,8 +3,8 @@
 // gggS after "NS1A" and "STLS", then "PCUM" and the cumulative solution "CUMS", then the
 // column descriptions "STDS" and list lengths "STNL"; or the same columns as "4b" records.
 // Only the cumulatively-retained components (list "CMND" of the CND Work file) are written.
-// Reads the model tables (zvinc1: NUMVC, vcstat, NUMBVC, bvcncp, NUMCVC, shcomp;
-// zvinc5: shlst, mstsol, TBCOL), the CND Work file named in `cndwk`, the subtotal work
+// Reads the model tables handed to it (NUMVC, vcstat, NUMBVC, bvcncp, NUMCVC, shcomp, shlst,
+// mstsol, TBCOL), the CND Work file named in `cndwk`, the subtotal work
 // file and the end-of-simulation subtotals work file.
 #include <algorithm>
 #include <string>
@@ -22,7 +22,7 @@
 #include "results/results.h"
 #include "results/taggedrecords.h"
 #include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ struct Column {
 };
 
 // Spreads counts per condensed variable to the condensed-and-backsolved layout.
-std::vector<int32_t> spreadCounts(VecView<int32_t> condensedCounts)
+std::vector<int32_t> spreadCounts(const Zvinc1Description& variables, VecView<int32_t> condensedCounts)
 {
     std::vector<int32_t> out;
     int32_t c = 0;
-    for (int32_t v = 1; v <= zvinc1::NUMVC; ++v) {
-        const char status = zvinc1::vcstat(v)[0];
+    for (int32_t v = 1; v <= variables.NUMVC; ++v) {
+        const char status = variables.vcstat(v)[0];
         if (status == 'c') out.push_back(condensedCounts(++c));
         else if (status == 'b') out.push_back(0);
     }
@@ -52,10 +52,11 @@ std::vector<int32_t> spreadCounts(VecView<int32_t> condensedCounts)
 }
 
 // The cumulatively-retained flags from the CND Work file; NCUM their number.
-bool retainedFlags(int32_t expectedTotal, std::vector<int32_t>& flags, std::vector<int32_t>& pcum, int32_t& NCUM,
-                   Status& errmes)
+bool retainedFlags(const ModelDescription& model, const PassTables& pass, int32_t expectedTotal,
+                   std::vector<int32_t>& flags, std::vector<int32_t>& pcum, int32_t& NCUM, Status& errmes)
 {
-    using namespace zvinc1;
+    const int32_t NUMBVC = model.zvinc1.NUMBVC;
+    const Vec<int32_t>& bvcncp = pass.layout.zvinc1.bvcncp;
     int32_t unit = 0;
     FText<6> description("CNDWKU");
     zkuni2("new", unit, description, errmes);
@@ -64,7 +65,7 @@ bool retainedFlags(int32_t expectedTotal, std::vector<int32_t>& flags, std::vect
     opflpn(unit, cndwk.name, "old", "unformatted", ok, errmes);
     if (fault::passOn(kName, errmes)) return false;
     if (ok == 0) return fault::fail(kName, "E-Unable to open CND Work file", errmes), false;
-    const int32_t total = std::max(zvinc5::TBCOL, 1);
+    const int32_t total = std::max(pass.simulation.TBCOL, 1);
     std::vector<int32_t> counts(static_cast<std::size_t>(std::max(NUMBVC, 1))), list(static_cast<std::size_t>(total));
     int32_t nlist = 0;
     FText<2> writeType("ha");
@@ -106,7 +107,9 @@ bool retainedValues(const std::vector<float>& vector, const std::vector<int32_t>
 
 class Writer {
 public:
-    Writer(const CumulativeRun& run, int32_t NCUM, const std::vector<int32_t>& flags) : run_(run), NCUM_(NCUM), flags_(flags)
+    Writer(const ModelDescription& model, PassTables& pass, const CumulativeRun& run, int32_t NCUM,
+           const std::vector<int32_t>& flags)
+        : model_(model), pass_(pass), run_(run), NCUM_(NCUM), flags_(flags)
     {
         fourB_ = sameText(run.writeType, "4b");
     }
@@ -123,41 +126,43 @@ public:
         r1r1bd(run_.endSubtotals.unit, static_cast<int32_t>(vector.size()), "MBNCOL", vecView(vector.data(), static_cast<int64_t>(vector.size())), 1,
                total, "    ", tag, errmes);
         if (fault::passOn(kName, errmes)) return false;
-        if (total != zvinc5::TBCOL) return internalError("E-TBCOL problem after R1R1BD", errmes), false;
+        if (total != pass_.simulation.TBCOL) return internalError("E-TBCOL problem after R1R1BD", errmes), false;
         if (run_.subtotals.open == 0) return internalError("E - Subtotal unit not open", errmes), false;
         if (k == 1) {
             zkrew(run_.subtotals.unit, errmes);
             if (fault::passOn(kName, errmes)) return false;
         }
-        const int32_t capacity = std::max(zvinc5::TBCOL, zvinc1::NUMCVC) + 1;
+        const int32_t capacity = std::max(pass_.simulation.TBCOL, model_.zvinc1.NUMCVC) + 1;
         std::vector<int32_t> counts(static_cast<std::size_t>(capacity)), list(static_cast<std::size_t>(capacity));
         int32_t ncounts = 0, nlist = 0, nread = 0;
         rdsbrc(run_.subtotals.unit, number, column.description, ncounts, vecView(counts.data(), capacity), nlist, nread,
                vecView(list.data(), capacity), errmes);
         if (fault::passOn(kName, errmes)) return false;
         tsteqi(number, k, "E 2 450", errmes);
-        if (!errmes.failed()) tsteqi(ncounts, zvinc1::NUMCVC, "E 2 460", errmes);
+        if (!errmes.failed()) tsteqi(ncounts, model_.zvinc1.NUMCVC, "E 2 460", errmes);
         if (!errmes.failed()) tsteqi(nread, nlist, "E 2 470", errmes);
         if (fault::passOn(kName, errmes)) return false;
-        column.counts = spreadCounts(vecView(counts.data(), ncounts));
+        column.counts = spreadCounts(model_.zvinc1, vecView(counts.data(), ncounts));
         column.list.assign(list.begin(), list.begin() + nlist);
         return true;
     }
 
     bool solutionColumn(int32_t s, std::vector<float>& vector, Column& column, Status& errmes)
     {
-        const int32_t n = zvinc5::TBCOL;
+        const int32_t n = pass_.simulation.TBCOL;
         if (run_.mstsolShared) {
-            zvinc5::readpartmstsol(modelTables.pass.sharing, modelTables.pass.simulation, 1, s,
+            zvinc5::readpartmstsol(pass_.sharing, pass_.simulation, 1, s,
                                    static_cast<int32_t>(vector.size()),
                                    vecView(vector.data(), static_cast<int64_t>(vector.size())), run_.nsol, errmes);
             if (fault::passOn(kName, errmes)) return false;
         } else {
-            for (int32_t i = 1; i <= n; ++i) vector[static_cast<std::size_t>(i - 1)] = zvinc5::mstsol(i, 1, s);
+            const Array<float, 3>& mstsol = pass_.simulation.mstsol;
+            for (int32_t i = 1; i <= n; ++i) vector[static_cast<std::size_t>(i - 1)] = mstsol(i, 1, s);
         }
         column.description = "Results from the " + std::to_string(run_.steps(s)) + "-step solution";
-        column.counts = spreadCounts(zvinc1::shcomp);
-        column.list.assign(zvinc5::shlst.data(), zvinc5::shlst.data() + shockedListLength());
+        column.counts = spreadCounts(model_.zvinc1, pass_.closure.shcomp);
+        const Vec<int32_t>& shlst = pass_.closure.shlst;
+        column.list.assign(shlst.data(), shlst.data() + shockedListLength(model_.zvinc1, pass_));
         return true;
     }
 
@@ -165,7 +170,7 @@ public:
     {
         int32_t size = ncol == 0 ? 1 : (ncol - 1) / 999 + 1;
         if (run_.debug172 && size == 1) size = 2;
-        std::vector<float> vector(static_cast<std::size_t>(std::max(zvinc5::TBCOL, 1)));
+        std::vector<float> vector(static_cast<std::size_t>(std::max(pass_.simulation.TBCOL, 1)));
         std::vector<Column> group;
         std::vector<float> results;
         int32_t first = 1;
@@ -204,7 +209,8 @@ public:
         } else {
             if (ncol == 0 && !headingHa(size, ncol, errmes)) return;
             std::vector<int32_t> p = pcum;
-            putiv(run_.unit, "PCUM", vecView(p.data(), static_cast<int64_t>(p.size())), zvinc1::NUMBVC, 1, zvinc1::NUMBVC, 1,
+            const int32_t nb = model_.zvinc1.NUMBVC;
+            putiv(run_.unit, "PCUM", vecView(p.data(), static_cast<int64_t>(p.size())), nb, 1, nb, 1,
                   "Start pos of results for vars [header VARS] in cum've or subtot sols", errmes);
             if (!errmes.failed())
                 putrv(run_.unit, "CUMS", vecView(cumulative.data(), static_cast<int64_t>(cumulative.size())),
@@ -245,7 +251,7 @@ private:
         std::snprintf(code, sizeof code, "%03d", g);
         const std::string text = groupText(first, last);
         const int32_t n = static_cast<int32_t>(group.size());
-        const int32_t nb = zvinc1::NUMBVC;
+        const int32_t nb = model_.zvinc1.NUMBVC;
         std::vector<int32_t> counts, list;
         for (const Column& c : group) {
             counts.insert(counts.end(), c.counts.begin(), c.counts.end());
@@ -294,7 +300,7 @@ private:
         list.resize(std::max<std::size_t>(list.size(), 1));
         results.resize(std::max<std::size_t>(results.size(), 1));
         wr1i1b(run_.unit, static_cast<int32_t>(counts.size()), vecView(counts.data(), static_cast<int64_t>(counts.size())), 1,
-               zvinc1::NUMBVC, limit(), "    ", errmes);
+               model_.zvinc1.NUMBVC, limit(), "    ", errmes);
         if (!errmes.failed())
             wr1i1b(run_.unit, static_cast<int32_t>(list.size()), vecView(list.data(), static_cast<int64_t>(list.size())), 1,
                    static_cast<int32_t>(c.list.size()), limit(), "    ", errmes);
@@ -316,6 +322,8 @@ private:
 
     int32_t limit() const { return run_.MMRLR; }
 
+    const ModelDescription& model_;
+    PassTables& pass_;
     const CumulativeRun& run_;
     int32_t NCUM_;
     const std::vector<int32_t>& flags_;
@@ -326,7 +334,7 @@ private:
 
 }  // namespace
 
-void yqcmst(const CumulativeRun& run, int32_t& NCUM, Status& errmes)
+void yqcmst(const ModelDescription& model, PassTables& pass, const CumulativeRun& run, int32_t& NCUM, Status& errmes)
 {
     int32_t ncol = run.nsubto;
     if (run.ssl == 'a') ncol += run.nsol;
@@ -338,7 +346,7 @@ void yqcmst(const CumulativeRun& run, int32_t& NCUM, Status& errmes)
         if (fault::passOn(kName, errmes)) return;
     }
     std::vector<int32_t> flags, pcum;
-    if (!retainedFlags(run.cumulativeTotal, flags, pcum, NCUM, errmes)) return;
-    Writer writer(run, NCUM, flags);
+    if (!retainedFlags(model, pass, run.cumulativeTotal, flags, pcum, NCUM, errmes)) return;
+    Writer writer(model, pass, run, NCUM, flags);
     writer.writeAll(ncol, pcum, errmes);
 }

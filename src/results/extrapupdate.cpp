@@ -22,8 +22,8 @@
 //                updated mark, an 80-character field), the long-name record (70), and for
 //                kinds 'c' and 'S' a record leading with the fixed elements (N integers, 0
 //                for a whole set; for 'S' the subset maps follow in the same record).
-// Reads the model tables (zvinc1 coefficients and READs, zvinc5 sets and files, zvinc3
-// element names) and the range-test settings of the method records it is handed (yqrcw1,
+// Reads the model tables handed to it (coefficients and READs, sets and files, element
+// names) and the range-test settings of the method records it is handed (yqrcw1,
 // yqrcw2), whose counters it updates; writes the file states
 // zvinc5::afs.
 #include <algorithm>
@@ -50,6 +50,7 @@
 #include "simulation/accuracy.h"
 #include "simulation/multistep.h"
 #include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 #include "text/textdata.h"
 
 namespace {
@@ -76,7 +77,7 @@ struct Write {
     bool characters = false;
 };
 
-bool readWrite(int32_t unit, Write& w, Status& errmes)
+bool readWrite(const Zvinc5Layout& sets, int32_t unit, Write& w, Status& errmes)
 {
     StatementRecord r;
     if (!r.read(unit, kName, errmes)) return false;
@@ -115,7 +116,7 @@ bool readWrite(int32_t unit, Write& w, Status& errmes)
     r.chars(w.longName);
     if (!r.complete(unit, kName, errmes)) return false;
     for (int32_t k = 0; k < w.narg; ++k)
-        if (w.sets[static_cast<std::size_t>(k)] < 1 || w.sets[static_cast<std::size_t>(k)] > zvinc5::NUMST)
+        if (w.sets[static_cast<std::size_t>(k)] < 1 || w.sets[static_cast<std::size_t>(k)] > sets.NUMST)
             return damagedStatementField("ARGSET", w.sets[static_cast<std::size_t>(k)], kName, errmes), false;
     if (w.kind == 'c' || w.kind == 'S') {
         // The fixed elements lead the record; for 'S' the subset maps follow, not needed here.
@@ -124,7 +125,7 @@ bool readWrite(int32_t unit, Write& w, Status& errmes)
         if (!r.complete(unit, kName, errmes)) return false;
         for (int32_t k = 0; k < w.narg; ++k) {
             const int32_t e = w.fixed[static_cast<std::size_t>(k)];
-            if (e < 0 || e > zvinc5::ssz(w.sets[static_cast<std::size_t>(k)]))
+            if (e < 0 || e > sets.ssz(w.sets[static_cast<std::size_t>(k)]))
                 return damagedStatementField("IEINT", e, kName, errmes), false;
         }
     }
@@ -134,8 +135,10 @@ bool readWrite(int32_t unit, Write& w, Status& errmes)
 // Where the run stands and what it keeps between statements.
 class Update {
 public:
-    Update(const ExtrapolatedUpdateRun& run, MethodRecords& method, ExtrapolatedUpdateResults& out)
-        : debug_(YqdebgRecord::fromView(run.debug)), run_(run), method_(method), out_(out)
+    Update(const ModelDescription& model, PassTables& pass, const ExtrapolatedUpdateRun& run, MethodRecords& method,
+           ExtrapolatedUpdateResults& out)
+        : debug_(YqdebgRecord::fromView(run.debug)), model_(model), pass_(pass), sets_(pass.layout.zvinc5),
+          elements_(pass.layout.zvinc3), run_(run), method_(method), out_(out)
     {
         last_ = run.subinterval == run.nsubin;
         units_.fill(0);
@@ -200,7 +203,7 @@ private:
     int32_t R() const { return std::clamp(yqexst.machineFigures, 0, MMFIG); }
     // The last subinterval of a run whose post-simulation pass follows.
     bool postsimPass() const { return last_ && run_.postsim; }
-    int32_t extraEntry() const { return zvinc5::NUMFL + 1; }
+    int32_t extraEntry() const { return model_.zvinc5.NUMFL + 1; }
     int32_t interimSlot() const { return run_.subinterval % 2 == 0 ? 9 : 8; }
     bool debug(int32_t i) const { return run_.debug.size() >= i && run_.debug(i) != 0; }
 
@@ -260,7 +263,7 @@ private:
         r.chars(form);
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
         form_ = form[0];
-        if (extraEntry() > zvinc5::MMNFL) return internalError("E 1 430", errmes);
+        if (extraEntry() > model_.zvinc5.MMNFL) return internalError("E 1 430", errmes);
         if (read_ < 1 || read_ > extraEntry()) return damagedStatementField("RDFLNO", read_, kName, errmes);
         if (write_ < 1 || write_ > extraEntry()) return damagedStatementField("WRFLNO", write_, kName, errmes);
         file_.clear(R());
@@ -276,7 +279,7 @@ private:
             passing_ = true;
             return;
         }
-        if (last_ && ((!extra && zvinc5::fludst(write_)[0] != 'y') || (extra && !run_.finalExtra))) {
+        if (last_ && ((!extra && model_.zvinc5.fludst(write_)[0] != 'y') || (extra && !run_.finalExtra))) {
             // Read only for the post-simulation pass, which needs the extra data.
             postsimOnly_ = postsimPass() && read_ == extraEntry();
             passing_ = !postsimOnly_;
@@ -308,7 +311,7 @@ private:
 
     void openHeaderOutput(Status& errmes)
     {
-        const bool existing = slot_ == 2 && write_ <= zvinc5::NUMFL;
+        const bool existing = slot_ == 2 && write_ <= model_.zvinc5.NUMFL;
         if (!openOn(outUnit_, "WRUN", write_, slot_, existing ? "WRO" : "new", "header",
                     existing ? "E-WRO header file not opened" : "E-New header file not opened", errmes))
             return;
@@ -371,8 +374,9 @@ private:
 
     void fileSummary(Status& errmes)
     {
-        if (read_ <= zvinc5::NUMFL) {
-            zkto1("\\n NEXT SUMMARY IS FOR UPDATED DATA FROM LOGICAL FILE %t\\n", zvinc5::fllnam(read_), 0, errmes);
+        if (read_ <= model_.zvinc5.NUMFL) {
+            zkto1("\\n NEXT SUMMARY IS FOR UPDATED DATA FROM LOGICAL FILE %t\\n", model_.zvinc5.fllnam(read_), 0,
+                  errmes);
         } else {
             zkto1("\\n NEXT SUMMARY IS FOR UPDATED DATA READ FROM TERMINAL %s", "and/or", 0, errmes);
             if (!errmes.failed()) zkto1("\\n  INITIALISED VIA FORMULA(INITIAL)s (not %s)", "written elsewhere", 0, errmes);
@@ -404,7 +408,7 @@ private:
         int64_t n = 1;
         for (int32_t k = 0; k < w.narg; ++k) {
             const auto K = static_cast<std::size_t>(k);
-            N[K] = w.fixed[K] > 0 ? 1 : zvinc5::ssz(w.sets[K]);
+            N[K] = w.fixed[K] > 0 ? 1 : sets_.ssz(w.sets[K]);
             n *= N[K];
         }
         return n;
@@ -422,13 +426,13 @@ private:
         }
         Write w;
         w.characters = characterMark;
-        if (!readWrite(run_.axsUnit, w, errmes)) return;
+        if (!readWrite(sets_, run_.axsUnit, w, errmes)) return;
         if ((passing_ && w.readMark != 'n') || (w.readMark == 'n' && !run_.postsim && last_)) return;
         if (passing_ || withoutFile(errmes)) return;
-        if (w.readNumber > zvinc1::NUMRD) return internalError("E-READNO out of range", errmes);
+        if (w.readNumber > model_.zvinc1.NUMRD) return internalError("E-READNO out of range", errmes);
         int32_t csno = 0;
-        for (int32_t c = 1; c <= zvinc1::NUMCS && csno == 0; ++c)
-            if (sameText(zvinc1::csnam(c), w.name.sub(1, 12))) csno = c;
+        for (int32_t c = 1; c <= model_.zvinc1.NUMCS && csno == 0; ++c)
+            if (sameText(model_.zvinc1.csnam(c), w.name.sub(1, 12))) csno = c;
         if (csno == 0) return internalError(FText<70>("E-Unknown coefficient " + w.name.trimmedStr()), errmes);
         if (!route(w, errmes)) return;
         if (w.characters) return copyStrings(w, errmes);
@@ -457,7 +461,7 @@ private:
                 if (w.file != write_) return internalError("E-Expect WRFN=FLNO here", errmes), false;
                 if (w.readMark != 'y' && w.readMark != 'f')
                     return internalError("E-Expect INREAD=\"y\" or \"f\" here", errmes), false;
-                to_.normal = to_.normal && zvinc5::fludst(write_)[0] == 'y';
+                to_.normal = to_.normal && model_.zvinc5.fludst(write_)[0] == 'y';
             }
         }
         if (write_ == extraEntry() && w.readMark == 'n' && slot_ == 2 && suiunUnit_ != 0) {
@@ -482,16 +486,16 @@ private:
     struct Labels {
         TextArray setNames{12, 7}, letters{1, 7};
         Vec<int32_t> positions, addresses;
-        Labels(const Write& w)
+        Labels(const Zvinc5Layout& sets, const Write& w)
         {
             positions.allocate({7});
             addresses.allocate({7});
             for (int32_t k = 1; k <= w.narg; ++k) {
                 const int32_t s = w.sets[static_cast<std::size_t>(k - 1)], e = w.fixed[static_cast<std::size_t>(k - 1)];
-                setNames(k) = zvinc5::stnm(s);
-                letters(k) = e > 0 ? TextView("e") : zvinc5::stelst(s);
+                setNames(k) = sets.stnm(s);
+                letters(k) = e > 0 ? TextView("e") : sets.stelst(s);
                 positions(k) = e;
-                addresses(k) = e > 0 ? zvinc5::elad(s) + e - 1 : zvinc5::elad(s);
+                addresses(k) = e > 0 ? sets.elad(s) + e - 1 : sets.elad(s);
             }
         }
     };
@@ -528,25 +532,27 @@ private:
         if (afterCv && (setting == 'e' || setting == 'b' || setting == 'w')) {
             bool subintervalOk = true;
             Status test;
-            yqcuv(op_, bound_, w.name.sub(1, 12), csno, 'e', ArrayView<float, 7>(values.data(), {N[0], N[1], N[2], N[3], N[4], N[5], N[6]}),
-                  N, run_.debug, run_.lengths, method_, out_.valuesAcceptable, subintervalOk, test);
+            yqcuv(model_.zvinc1, pass_.layout, op_, bound_, w.name.sub(1, 12), csno, 'e',
+                  ArrayView<float, 7>(values.data(), {N[0], N[1], N[2], N[3], N[4], N[5], N[6]}), N, run_.debug, run_.lengths, method_, out_.valuesAcceptable, subintervalOk, test);
             if (test.failed()) {
                 errmes = test;
                 return peret(kName);
             }
             if (method_.yqrcw1.automatic != 0 && !subintervalOk) out_.subintervalAcceptable = false;
         }
-        const FText<70> name = isBlank(zvinc1::rdlnm.count() >= w.readNumber && w.readNumber > 0 ? TextView(zvinc1::rdlnm(w.readNumber)) : TextView(" "))
-                                   ? longName
-                                   : FText<70>(TextView(zvinc1::rdlnm(w.readNumber)));
+        const TextArray& rdlnm = pass_.marks.rdlnm;
+        const FText<70> name =
+            isBlank(rdlnm.count() >= w.readNumber && w.readNumber > 0 ? rdlnm(w.readNumber) : TextView(" "))
+                ? longName
+                : FText<70>(rdlnm(w.readNumber));
         if (to_.normal && outText_) writeRealText(w, values, N, name, errmes);
         if (errmes.failed()) return;
-        const Labels l(w);
+        const Labels l(sets_, w);
         const bool echoOn = !(sameText(echo, "off") && run_.subinterval != 1 && !last_);
         for (int32_t unit : headerUnits()) {
             put7re(unit, w.header, ArrayView<float, 7>(values.data(), {N[0], N[1], N[2], N[3], N[4], N[5], N[6]}), N,
                    {1, 1, 1, 1, 1, 1, 1}, N, true, true, w.narg, w.name.sub(1, 12), true, 7, l.setNames, l.letters,
-                   l.positions, l.addresses, zvinc3::MMEL, zvinc3::stel, name, 8000, echoOn, errmes);
+                   l.positions, l.addresses, elements_.MMEL, elements_.stel, name, 8000, echoOn, errmes);
             if (passOn(errmes)) return;
         }
     }
@@ -576,10 +582,10 @@ private:
             }
             values(i) = static_cast<float>(result);
             bool reported = false;
-            using namespace zvinc1;
-            zkapsc(false, csno, static_cast<int32_t>(i), NUMCS, csnam, csnind, csstn, zvinc5::ssz, zvinc5::stelst,
-                   zvinc5::elad, zvinc3::stel, "while extrapolating to find updated values", "Coefficient", reported,
-                   errmes);
+            const Zvinc1Description& coefficients = model_.zvinc1;
+            zkapsc(false, csno, static_cast<int32_t>(i), coefficients.NUMCS, coefficients.csnam, coefficients.csnind,
+                   coefficients.csstn, sets_.ssz, sets_.stelst, sets_.elad, elements_.stel,
+                   "while extrapolating to find updated values", "Coefficient", reported, errmes);
             if (passOn(errmes)) return;
             problem = problem || reported;
         }
@@ -599,7 +605,7 @@ private:
 
     void writeRealText(const Write& w, Vec<float>& values, const Dims7& N, TextView longName, Status& errmes)
     {
-        const SetTableView tables{zvinc5::stnm, TextView(zvinc5::stelst.data(), zvinc5::NUMST), zvinc5::elad, zvinc3::stel};
+        const SetTableView tables{sets_.stnm, TextView(sets_.stelst.data(), sets_.NUMST), sets_.elad, elements_.stel};
         ArrayLabels labels;
         labels.coefficient = w.name.sub(1, 12);
         for (int32_t k = 0; k < w.narg; ++k) labels.sets[static_cast<std::size_t>(k)] = w.sets[static_cast<std::size_t>(k)];
@@ -615,7 +621,7 @@ private:
         Vec<float> work;
         work.allocate({std::max<int64_t>(values.size(), 1)});
         rwr7tx("w", outUnit_, "a", true, false, w.narg, N, values, {1, 1, 1, 1, 1, 1, 1}, static_cast<int32_t>(work.size()),
-               "DWA", work, 1, sizes, layout, ' ', false, zvinc5::flrls(write_), false, false, labels, success,
+               "DWA", work, 1, sizes, layout, ' ', false, pass_.files.flrls(write_), false, false, labels, success,
                headerGiven, header, name, errmes);
         if (passOn(errmes)) return;
         if (!success) {
@@ -626,7 +632,7 @@ private:
 
     FText<3> layoutOf(int32_t readNumber) const
     {
-        const char order = readNumber >= 1 ? zvinc1::rdtxor(readNumber)[0] : 'r';
+        const char order = readNumber >= 1 ? pass_.marks.rdtxor(readNumber)[0] : 'r';
         return order == 'c' ? FText<3>("col") : (order == 's' ? FText<3>("sso") : FText<3>("row"));
     }
 
@@ -648,7 +654,7 @@ private:
             if (passOn(errmes)) return;
         }
         if (!to_.normal || !outText_) return;
-        const SetTableView tables{zvinc5::stnm, TextView(zvinc5::stelst.data(), zvinc5::NUMST), zvinc5::elad, zvinc3::stel};
+        const SetTableView tables{sets_.stnm, TextView(sets_.stelst.data(), sets_.NUMST), sets_.elad, elements_.stel};
         ArrayLabels labels;
         labels.coefficient = w.name.sub(1, 12);
         labels.sets[0] = w.narg >= 1 ? w.sets[0] : 0;
@@ -657,8 +663,8 @@ private:
         FText<3> layout = layoutOf(w.readNumber);
         bool success = false, headerGiven = true;
         FText<4> header = w.header;
-        rwi2tx("w", outUnit_, layout, w.narg, values, ' ', zvinc5::flrls(write_), rows, cols, 1, 1, rows, cols, false,
-               false, labels, false, success, headerGiven, header, longName, errmes);
+        rwi2tx("w", outUnit_, layout, w.narg, values, ' ', pass_.files.flrls(write_), rows, cols, 1, 1, rows, cols,
+               false, false, labels, false, success, headerGiven, header, longName, errmes);
         if (passOn(errmes)) return;
         if (!success) {
             errmes = "E-Stop because of RWI2TX error";
@@ -696,8 +702,8 @@ private:
         r.chars(header);
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
         if (run_.nsol <= 1 || passing_ || withoutFile(errmes)) return;
-        if (set < 1 || set > zvinc5::NUMST) return damagedStatementField("SETNO", set, kName, errmes);
-        const int32_t size = zvinc5::ssz(set);
+        if (set < 1 || set > sets_.NUMST) return damagedStatementField("SETNO", set, kName, errmes);
+        const int32_t size = sets_.ssz(set);
         Vec<int32_t> values;
         values.allocate({std::max(size, 1)});
         int32_t rows = 0, cols = 0;
@@ -717,13 +723,13 @@ private:
         const int32_t set = r.int32();
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
         if (run_.nsol <= 1 || passing_ || withoutFile(errmes)) return;
-        if (set < 1 || set > zvinc5::NUMST) return damagedStatementField("SETNO", set, kName, errmes);
-        const int32_t size = zvinc5::ssz(set), at = zvinc5::elad(set);
-        if (at < 1 || at + size - 1 > zvinc3::MMEL) return damagedStatementField("ELAD", at, kName, errmes);
+        if (set < 1 || set > sets_.NUMST) return damagedStatementField("SETNO", set, kName, errmes);
+        const int32_t size = sets_.ssz(set), at = sets_.elad(set);
+        if (at < 1 || at + size - 1 > elements_.MMEL) return damagedStatementField("ELAD", at, kName, errmes);
         FText<70> longName;
-        getcvc(units_[0], zvinc5::stelhd(set), zvinc3::stel, zvinc3::MMEL, at, size, 12, longName, errmes);
+        getcvc(units_[0], model_.zvinc5.stelhd(set), elements_.stel, elements_.MMEL, at, size, 12, longName, errmes);
         if (!errmes.failed())
-            putcv(outUnit_, zvinc5::stelhd(set), zvinc3::stel, zvinc3::MMEL, at, size, 12, longName, errmes);
+            putcv(outUnit_, model_.zvinc5.stelhd(set), elements_.stel, elements_.MMEL, at, size, 12, longName, errmes);
         passOn(errmes);
     }
 
@@ -782,6 +788,10 @@ private:
     }
 
     const YqdebgRecord debug_;  // the run's debug switches, as the extrapolation takes them
+    const ModelDescription& model_;
+    PassTables& pass_;
+    const Zvinc5Layout& sets_;
+    Zvinc3Record& elements_;    // the element names, which the copied element headers pass through
     const ExtrapolatedUpdateRun& run_;
     MethodRecords& method_;
     ExtrapolatedUpdateResults& out_;
@@ -808,10 +818,11 @@ private:
 
 }  // namespace
 
-void yqudex(const ExtrapolatedUpdateRun& run, MethodRecords& method, ExtrapolatedUpdateResults& out, Status& errmes)
+void yqudex(const ModelDescription& model, PassTables& pass, const ExtrapolatedUpdateRun& run, MethodRecords& method,
+            ExtrapolatedUpdateResults& out, Status& errmes)
 {
     if (yqexst.machineFigures > MMFIG) return internalError("E 1 861", errmes);
-    Update u(run, method, out);
+    Update u(model, pass, run, method, out);
     u.start(errmes);
     if (!errmes.failed()) u.loop(errmes);
 }

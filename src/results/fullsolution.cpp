@@ -3,9 +3,9 @@
 // variable (fulsln for the cumulative column, yqfssb for a subtotal column), are spread
 // into the results vector simres (yqspdv), and after the backsolve packed back (yqcmpv);
 // yqesl lists a step's solution on the Extrapolation Accuracy file.
-// yqpbu reads the closure tables (zvinc1: NUMCVC, cvcncp, endcmp, excmp, shcomp, cvcnam,
-// bvcncp; zvinc5: endlst, exlst, shlst, shock, shenv, cumcol) and writes zvinc5::fulsol,
-// mstsol, cpfsol, cpmsol, TBCOL and simres0::simres.
+// yqpbu reads the closure tables handed to it (NUMCVC, cvcncp, endcmp, excmp, shcomp,
+// cvcnam, bvcncp, endlst, exlst, shlst, shock, shenv, cumcol) and writes the simulation
+// arrays fulsol, mstsol, cpfsol, cpmsol, TBCOL and the results vector simres.
 #include <algorithm>
 #include <string>
 
@@ -15,7 +15,7 @@
 #include "harray/harray.h"
 #include "results/results.h"
 #include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -81,13 +81,14 @@ namespace {
 // Walks the variables with a place in simres ('c', 'b', 'B'), giving each its status
 // letter and component count.
 template <class Visit>
-void walkSolutionVariables(int32_t NUMVC, TextListView vcstat, TextView name, Status& errmes, Visit visit)
+void walkSolutionVariables(const Zvinc1Description& variables, const ModelLayout& layout, TextView name,
+                           Status& errmes, Visit visit)
 {
-    for (int32_t v = 1; v <= NUMVC; ++v) {
-        const char status = vcstat(v)[0];
+    for (int32_t v = 1; v <= variables.NUMVC; ++v) {
+        const char status = variables.vcstat(v)[0];
         if (status != 'c' && status != 'b' && status != 'B') continue;
         int32_t m = 0;
-        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", v, m, errmes);
+        yqcvsiz(variables, layout, "vc", v, m, errmes);
         if (errmes.failed()) return peret(name);
         visit(status, m);
     }
@@ -95,12 +96,12 @@ void walkSolutionVariables(int32_t NUMVC, TextListView vcstat, TextView name, St
 
 }  // namespace
 
-void yqspdv(char kind, int32_t NUMVC, TextListView vcstat, VecView<float> source, VecView<float> target,
-            Status& errmes)
+void yqspdv(const Zvinc1Description& variables, const ModelLayout& layout, char kind, VecView<float> source,
+            VecView<float> target, Status& errmes)
 {
     if (kind != 'c' && kind != 'b') return fault::fail("YQSPDV", "E-Unexpected ACTION", errmes, true);
     int64_t s = 0, t = 0;
-    walkSolutionVariables(NUMVC, vcstat, "YQSPDV", errmes, [&](char status, int32_t m) {
+    walkSolutionVariables(variables, layout, "YQSPDV", errmes, [&](char status, int32_t m) {
         if (status == 'c' || (kind == 'b' && status == 'b')) {
             for (int32_t k = 1; k <= m; ++k) target(t + k) = source(s + k);
             s += m;
@@ -109,10 +110,11 @@ void yqspdv(char kind, int32_t NUMVC, TextListView vcstat, VecView<float> source
     });
 }
 
-void yqcmpv(int32_t NUMVC, TextListView vcstat, VecView<float> source, VecView<float> target, Status& errmes)
+void yqcmpv(const Zvinc1Description& variables, const ModelLayout& layout, VecView<float> source,
+            VecView<float> target, Status& errmes)
 {
     int64_t s = 0, t = 0;
-    walkSolutionVariables(NUMVC, vcstat, "YQCMPV", errmes, [&](char status, int32_t m) {
+    walkSolutionVariables(variables, layout, "YQCMPV", errmes, [&](char status, int32_t m) {
         if (status != 'B') {
             for (int32_t k = 1; k <= m; ++k) target(t + k) = source(s + k);
             t += m;
@@ -178,18 +180,18 @@ void yqesl(int32_t unit, int32_t pass, int32_t passes, VecView<float> fulsol, Ar
     if (errmes.failed()) peret(kEsl);
 }
 
-CondensedClosure condensedClosure()
+CondensedClosure condensedClosure(const Zvinc1Description& variables, const PassTables& pass)
 {
-    using namespace zvinc1;
+    const ClosureColumns& closure = pass.closure;
     CondensedClosure c;
-    c.nvar = NUMCVC;
-    c.components = cvcncp;
-    c.endogenous = endcmp;
-    c.exogenous = excmp;
-    c.shocked = shcomp;
-    c.endoList = zvinc5::endlst;
-    c.exoList = zvinc5::exlst;
-    c.shockList = zvinc5::shlst;
+    c.nvar = variables.NUMCVC;
+    c.components = pass.layout.zvinc1.cvcncp;
+    c.endogenous = closure.endcmp;
+    c.exogenous = closure.excmp;
+    c.shocked = closure.shcomp;
+    c.endoList = closure.endlst;
+    c.exoList = closure.exlst;
+    c.shockList = closure.shlst;
     return c;
 }
 
@@ -224,11 +226,18 @@ void compare(VecView<float> a, VecView<float> b, int64_t n, TextView line, TextV
 
 }  // namespace
 
-void yqpbu(const StepColumn& s, Status& errmes)
+void yqpbu(const ModelDescription& model, PassTables& pass, const StepColumn& s, Status& errmes)
 {
-    using namespace zvinc5;
-    const CondensedClosure c = condensedClosure();
-    if (s.pass == 1 && s.solution == 1) TBCOL = sumOf(zvinc1::bvcncp, zvinc1::NUMBVC);
+    Zvinc5SimulationRecord& simulation = pass.simulation;
+    int32_t& TBCOL = simulation.TBCOL;
+    Vec<float>& fulsol = simulation.fulsol;
+    Vec<float>& cpfsol = simulation.cpfsol;
+    Vec<float>& cpmsol = simulation.cpmsol;
+    Array<float, 3>& mstsol = simulation.mstsol;
+    const Vec<float>& shock = pass.closure.shock;
+    const Array<float, 2>& cumcol = pass.closure.cumcol;
+    const CondensedClosure c = condensedClosure(model.zvinc1, pass);
+    if (s.pass == 1 && s.solution == 1) TBCOL = sumOf(pass.layout.zvinc1.bvcncp, model.zvinc1.NUMBVC);
     const int32_t used = sumOf(c.components, c.nvar);
     const int64_t mrows = mstsol.extent(1);
     VecView<float> mcol = vecView(&mstsol(1, s.b, s.solution), mrows);
@@ -261,6 +270,8 @@ void yqpbu(const StepColumn& s, Status& errmes)
             compare(mcol, cpmsol, TBCOL, "MSTSOL,CPMSOL differ at position %i.", "E-MSTSOL (subtotal 1) and CPMSOL are different", errmes);
         if (errmes.failed()) return;
     } else {
+        TextArray& shenv = pass.closure.shenv;
+        const int32_t MMNCOL = simulation.MMNCOL;
         yqfssb(shock, sumOf(c.shocked, c.nvar), sumOf(c.endogenous, c.nvar), columnOf(cumcol.data(), cumcol.extent(1), s.b),
                used, fulsol, s.b, ArrayView<char, 2>(shenv.data(), {MMNCOL, shenv.count() / std::max(MMNCOL, 1)}), errmes);
         if (fault::passOn(kPbu, errmes)) return;
@@ -271,10 +282,11 @@ void yqpbu(const StepColumn& s, Status& errmes)
             if (fault::passOn(kPbu, errmes)) return;
         }
     }
-    yqspdv('c', zvinc1::NUMVC, zvinc1::vcstat, fulsol, simres0::simres, errmes);
+    yqspdv(model.zvinc1, pass.layout, 'c', fulsol, pass.coefficients.simres0.simres, errmes);
     if (fault::passOn(kPbu, errmes)) return;
     if (s.eaOpen != 0 && s.debug1) {
-        yqesl(s.eaUnit, s.pass, s.passes, fulsol, mstsol, NSUBTO, s.b, s.solution, c, zvinc1::cvcnam, errmes);
+        yqesl(s.eaUnit, s.pass, s.passes, fulsol, mstsol, simulation.NSUBTO, s.b, s.solution, c,
+              pass.layout.zvinc1.cvcnam, errmes);
         if (fault::passOn(kPbu, errmes)) return;
         if (s.eaWritten) *s.eaWritten = 1;
     }

@@ -16,7 +16,7 @@
 #include "foundation/optionrecords.h"
 #include "foundation/utilities.h"
 #include "results/results.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ bool onlyWarnings(char kind, const Yqrcw2Record& tests)
 }
 
 // Writes the failing element: the test, then the component's name and its value.
-void show(char kind, TextView op, TextView bound, TextView name, int32_t number, int64_t position, float value,
-          Status& errmes)
+void show(const Zvinc1Description& coefficients, const ModelLayout& layout, char kind, TextView op, TextView bound,
+          TextView name, int32_t number, int64_t position, float value, Status& errmes)
 {
     const TextView what = kind == 's' ? TextView("\\n \\%\\% Test that initial values of %t %t %t fails since")
                                       : (kind == 'u' ? TextView("\\n \\%\\% Test that updated values of %t %t %t fails since")
@@ -54,9 +54,9 @@ void show(char kind, TextView op, TextView bound, TextView name, int32_t number,
     if (errmes.failed()) return;
     FText<130> text;
     int32_t length = 0;
-    using namespace zvinc1;
-    zkcta2(number, static_cast<int32_t>(position), NUMCS, csnam, csnind, csstn, zvinc5::ssz, zvinc5::stelst,
-           zvinc5::elad, zvinc3::stel, ",", false, text, length, errmes);
+    const Zvinc5Layout& sets = layout.zvinc5;
+    zkcta2(number, static_cast<int32_t>(position), coefficients.NUMCS, coefficients.csnam, coefficients.csnind,
+           coefficients.csstn, sets.ssz, sets.stelst, sets.elad, layout.zvinc3.stel, ",", false, text, length, errmes);
     if (errmes.failed()) return;
     zktog("t", 0, "   %t=%r", "\\x", "\\x", TextView(text.data(), length), " ", " ", 0, 0, value, 0.0f, errmes);
 }
@@ -73,9 +73,10 @@ void yqirwa(Yqrcw1Record& counters, Yqbas1Record& assertions, Status& /*errmes*/
     assertions.count = 0;
 }
 
-void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char kind, ArrayView<float, 7> values,
-           const std::array<int32_t, 7>& extents, VecView<int32_t> debug, const SubintervalLengths& lengths,
-           MethodRecords& method, bool& valuesAcceptable, bool& subintervalAcceptable, Status& errmes)
+void yqcuv(const Zvinc1Description& coefficients, const ModelLayout& layout, TextView op, TextView boundText,
+           TextView name, int32_t number, char kind, ArrayView<float, 7> values, const std::array<int32_t, 7>& extents,
+           VecView<int32_t> debug, const SubintervalLengths& lengths, MethodRecords& method, bool& valuesAcceptable,
+           bool& subintervalAcceptable, Status& errmes)
 {
     float bound = 0.0f;
     bool good = false;
@@ -120,7 +121,7 @@ void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char 
         if (every) shown = true;
         if (!shown) continue;
         Status own;
-        show(kind, op, boundText, name, number, position, v, own);
+        show(coefficients, layout, kind, op, boundText, name, number, position, v, own);
         if (own.failed()) {
             errmes = own;
             return peret(kCuv);

@@ -1,9 +1,9 @@
 // Results of a simulation: the Solution file (its top, the cumulative solution and the
 // subtotals), the full solution of each step, the levels values of the variables, the
 // updated data files with their history, the range tests of coefficient values, the
-// extrapolated update and the AVC file. The operations read the model tables
-// (tables/modeltables.h) and the simulation arrays (tables/memory.h) where their
-// comments say so; everything else comes as arguments, the status text last.
+// extrapolated update and the AVC file. The operations are handed the records of the model
+// tables they read or write (tables/tablerecords.h: the model description, the pass tables
+// or one of their records); everything else comes as arguments, the status text last.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "results/complementarity.h"
+#include "tables/tablerecords.h"
 
 // --- Subtotals (subtotals.cpp) -------------------------------------------------------------
 
@@ -51,16 +52,17 @@ void yqcsbt(bool commandFile, bool solutionWritten, ZkcmRecord& cm, int32_t& NSU
 // the number chosen and the 77-character description.
 using SubtotalChooser = std::function<void(VecView<int32_t> counts, VecView<int32_t> list, int32_t& nlist,
                                            int32_t& nchosen, TextRef description, Status& errmes)>;
-// Entries of the shocked list zvinc5::shlst in use (the partly shocked condensed variables).
-int32_t shockedListLength();
+// Entries of the closure's shocked list shlst in use (the partly shocked condensed variables).
+int32_t shockedListLength(const Zvinc1Description& variables, const PassTables& pass);
 // Records the subtotals on the subtotal work file (opened new, named after the Solution
 // file with the suffix of `codeword`): the approximate run's cumulative solution first
 // ('f') or last ('l'), each "subtotal" statement's shocked components between. `count`
 // comes in from the caller (0) and goes out as the number recorded. `takeAgain` makes the
 // statements untaken first.
-void sguist(TextView caller, bool commandFile, SubtotalFile& file, ZkcmRecord& cm, TextView solutionName,
-            TextView codeword, int32_t& count, char approximateLetter, bool takeAgain, const SubtotalChooser& choose,
-            Status& errmes);
+// The closure's sbcomp, sblist, bgset1 and sbset1 of `pass` are its working space.
+void sguist(const Zvinc1Description& variables, PassTables& pass, TextView caller, bool commandFile,
+            SubtotalFile& file, ZkcmRecord& cm, TextView solutionName, TextView codeword, int32_t& count,
+            char approximateLetter, bool takeAgain, const SubtotalChooser& choose, Status& errmes);
 
 // --- Updated data files (history.cpp, updatefiles.cpp) --------------------------------------
 
@@ -79,13 +81,15 @@ void yqwhs(int32_t unit, TextView kind, TextView identification, int32_t nsol, V
            TextView method, Status& errmes);
 // Opens, positions and closes again the Header Array files that update version K
 // (2 final, 3 or 4 intermediate, 5 to 7 per multi-step solution) writes into, with the
-// creation information and history of final files (zvinc5's file table).
-void yqocuf(int32_t dimension, int32_t nfiles, int32_t unit, int32_t K, TextView identification, bool finalExtra,
-            bool intermediateExtra, bool intermediateFiles, int32_t nsol, VecView<int32_t> steps, TextView method,
-            bool postsim, const ComplementarityPhase& phase, Status& errmes);
-// The text-line length flrls of each logical file from its spreadsheet-form reads:
-// 16 characters per value of the longest row, plus one.
-void yqrlut(int32_t nreads, int32_t nfiles, Status& errmes);
+// creation information and history of final files (the logical-file table `logicalFiles`,
+// its NUMFL files in use out of MMNFL entries, and the files' status words `files`).
+void yqocuf(const Zvinc5Description& logicalFiles, const DataFileStatus& files, int32_t unit, int32_t K,
+            TextView identification, bool finalExtra, bool intermediateExtra, bool intermediateFiles, int32_t nsol,
+            VecView<int32_t> steps, TextView method, bool postsim, const ComplementarityPhase& phase, Status& errmes);
+// The text-line length flrls (of `pass`'s file status) of each logical file from its
+// spreadsheet-form reads (the READ table `reads`, the marks rdtxor of `pass`): 16 characters
+// per value of the longest row, plus one.
+void yqrlut(const Zvinc1Description& reads, PassTables& pass, int32_t nreads, int32_t nfiles, Status& errmes);
 
 // --- Levels values (levels.cpp) ---------------------------------------------------------------
 
@@ -123,13 +127,15 @@ struct SubintervalLengths {
 // The range-test counters are those of `counters`, the assertion counters those of `assertions`.
 void yqirwa(Yqrcw1Record& counters, Yqbas1Record& assertions, Status& errmes);
 // Tests values(1..extents) of coefficient `number` (`name`) against the bound: operator
-// "GE", "GT", "LE" or "LT"; kind 's' initial, 'u' updated, 'e' extrapolated values.
+// "GE", "GT", "LE" or "LT"; kind 's' initial, 'u' updated, 'e' extrapolated values. A
+// failing component is named from the coefficient tables and the layout's sets and elements.
 // Failures are counted in `method`'s yqrcw1 and shown as its settings (automatic accuracy,
 // yqrcw2) say; a warning sets "W-... out of range"; fatal failures clear valuesAcceptable
 // (and, under automatic accuracy, subintervalAcceptable).
-void yqcuv(TextView op, TextView boundText, TextView name, int32_t number, char kind, ArrayView<float, 7> values,
-           const std::array<int32_t, 7>& extents, VecView<int32_t> debug, const SubintervalLengths& lengths,
-           MethodRecords& method, bool& valuesAcceptable, bool& subintervalAcceptable, Status& errmes);
+void yqcuv(const Zvinc1Description& coefficients, const ModelLayout& layout, TextView op, TextView boundText,
+           TextView name, int32_t number, char kind, ArrayView<float, 7> values, const std::array<int32_t, 7>& extents,
+           VecView<int32_t> debug, const SubintervalLengths& lengths, MethodRecords& method, bool& valuesAcceptable,
+           bool& subintervalAcceptable, Status& errmes);
 // The end-of-run summary of range-check warnings and failed assertions.
 // The warnings are those counted in `counters` and `assertions` (with the assertion file's name).
 void yqerwa(const Yqrcw1Record& counters, const Yqbas1Record& assertions, Status& errmes);
@@ -138,7 +144,8 @@ void yqerwa(const Yqrcw1Record& counters, const Yqbas1Record& assertions, Status
 
 // Writes, to the open AVC file, the average of each coefficient's values on the SLC and
 // UDC files (integer coefficients copied from the SLC file), then closes all three.
-void yqwavc(TextView udcName, int32_t avcUnit, TextView slcName, Status& errmes);
+void yqwavc(const Zvinc1Description& coefficients, const ModelLayout& layout, TextView udcName, int32_t avcUnit,
+            TextView slcName, Status& errmes);
 
 // --- Full solution after each solve (fullsolution.cpp) ------------------------------------------
 
@@ -150,8 +157,8 @@ struct CondensedClosure {
     VecView<int32_t> components, endogenous, exogenous, shocked;
     VecView<int32_t> endoList, exoList, shockList;
 };
-// The closure of the model tables (zvinc1, zvinc5).
-CondensedClosure condensedClosure();
+// The closure of the model tables: the condensed variables' counts and the closure lists.
+CondensedClosure condensedClosure(const Zvinc1Description& variables, const PassTables& pass);
 // The full solution of the cumulative column: endogenous results, 0 for exogenous
 // components, the shocks for shocked ones.
 void fulsln(const CondensedClosure& c, VecView<float> shock, VecView<float> column, VecView<float> fulsol);
@@ -161,10 +168,11 @@ void yqfssb(VecView<float> shock, int32_t nshk, int32_t nendo, VecView<float> co
             VecView<float> fulsol, int32_t b, ArrayView<char, 2> shenv, Status& errmes);
 // Spreads the packed values of the 'c' (kind 'c') or 'c' and 'b' (kind 'b') variables into
 // the simres layout ('c', 'b', 'B'); other places are left as they are.
-void yqspdv(char kind, int32_t NUMVC, TextListView vcstat, VecView<float> source, VecView<float> target,
-            Status& errmes);
+void yqspdv(const Zvinc1Description& variables, const ModelLayout& layout, char kind, VecView<float> source,
+            VecView<float> target, Status& errmes);
 // Packs the 'c' and 'b' variables of the simres layout, dropping the 'B' ones.
-void yqcmpv(int32_t NUMVC, TextListView vcstat, VecView<float> source, VecView<float> target, Status& errmes);
+void yqcmpv(const Zvinc1Description& variables, const ModelLayout& layout, VecView<float> source,
+            VecView<float> target, Status& errmes);
 // The step listing of column b on the Extrapolation Accuracy file.
 void yqesl(int32_t unit, int32_t pass, int32_t passes, VecView<float> fulsol, ArrayView<float, 3> mstsol,
            int32_t nsubto, int32_t b, int32_t solution, const CondensedClosure& c, TextListView names, Status& errmes);
@@ -182,8 +190,8 @@ struct StepColumn {
     int32_t cstsUnit = 0, cstsOpen = 0;
     int32_t MMRLR = 8000;
 };
-// The full solution of column b into zvinc5::fulsol and simres (see fullsolution.cpp).
-void yqpbu(const StepColumn& s, Status& errmes);
+// The full solution of column b into the simulation arrays' fulsol and simres (see fullsolution.cpp).
+void yqpbu(const ModelDescription& model, PassTables& pass, const StepColumn& s, Status& errmes);
 
 // --- Cumulative solution and subtotals on the Solution file (cumulative.cpp) -------------
 
@@ -205,7 +213,7 @@ struct CumulativeRun {
 };
 // Writes the results part of the Solution file; NCUM becomes the number of
 // cumulatively-retained components (the values in each column).
-void yqcmst(const CumulativeRun& run, int32_t& NCUM, Status& errmes);
+void yqcmst(const ModelDescription& model, PassTables& pass, const CumulativeRun& run, int32_t& NCUM, Status& errmes);
 
 // --- The top of the Solution file (solutiontop.cpp) --------------------------------------------
 
@@ -271,8 +279,8 @@ struct SolutionTopRun {
 // Writes the top of the Solution file: action "all", "notstss" (no set headers) or
 // "juststss" (only the set headers); settles the selections in `slnsel` and writes the
 // CND Work file (named in `cndwk`).
-void yqssim(TextView action, bool shocksFromWorkFile, const SolutionTopRun& run, const SolutionChoices& choices,
-            Status& errmes);
+void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& model, PassTables& pass,
+            const SolutionTopRun& run, const SolutionChoices& choices, Status& errmes);
 
 // --- Extrapolated update (extrapupdate.cpp) ---------------------------------------------------
 
@@ -302,4 +310,5 @@ struct ExtrapolatedUpdateResults {
 // Carries out the extrapolated-update section of the Auxiliary Statement file; the range
 // tests follow the settings of `method` (automatic accuracy, updated values) and count
 // their warnings there.
-void yqudex(const ExtrapolatedUpdateRun& run, MethodRecords& method, ExtrapolatedUpdateResults& out, Status& errmes);
+void yqudex(const ModelDescription& model, PassTables& pass, const ExtrapolatedUpdateRun& run, MethodRecords& method,
+            ExtrapolatedUpdateResults& out, Status& errmes);

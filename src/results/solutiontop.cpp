@@ -2,9 +2,9 @@
 // closure, the shocks, the verbal description and the sets, written once per run, and the
 // two selections of components that later writers use (cumulatively-retained and
 // XAC-retained), kept in `slnsel` and on the CND Work file.
-// Reads the model tables (zvinc1: variables, condensed and backsolved variables; zvinc5:
-// closure lists, shocks, sets and subsets; zvinc3: element names; zvinc6: subset maps);
-// writes zvinc1::bvcnin, bvcstn, smnd and the record `slnsel`.
+// Reads the model tables handed to it (variables, condensed and backsolved variables;
+// closure lists, shocks, sets and subsets; element names; subset maps); writes the layout's
+// bvcnin, bvcstn and NBVSTN, the marks' smnd and the record `slnsel`.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -22,8 +22,7 @@
 #include "results/results.h"
 #include "results/taggedrecords.h"
 #include "simulation/simulation.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -49,30 +48,31 @@ int32_t listLength(VecView<int32_t> counts, VecView<int32_t> components, int32_t
 
 // Steps 4 and 5: the argument lists and the closure counts of the condensed and
 // backsolved variables, in variable order.
-void describeVariables(Status& errmes)
+void describeVariables(const Zvinc1Description& variables, PassTables& pass, Status& errmes)
 {
-    using namespace zvinc1;
+    Zvinc1Layout& layout = pass.layout.zvinc1;
+    const ClosureColumns& closure = pass.closure;
     SolutionSelections& s = slnsel;
-    for (Vec<int32_t>* v : {&s.bexcmp, &s.bndcmp, &s.bshcmp}) v->allocate({std::max(NUMBVC, 1)});
+    for (Vec<int32_t>* v : {&s.bexcmp, &s.bndcmp, &s.bshcmp}) v->allocate({std::max(variables.NUMBVC, 1)});
     int32_t b = 0, c = 0;
-    NBVSTN = 0;
-    for (int32_t v = 1; v <= NUMVC; ++v) {
-        const char status = vcstat(v)[0];
+    layout.NBVSTN = 0;
+    for (int32_t v = 1; v <= variables.NUMVC; ++v) {
+        const char status = variables.vcstat(v)[0];
         if (status != 'c' && status != 'b') continue;
         ++b;
-        bvcnin(b) = vcnind(v);
-        for (int32_t k = 0; k < vcnind(v); ++k) {
-            if (NBVSTN + 1 > bvcstn.size()) return internalError("E-DBVCSN error", errmes);
-            bvcstn(++NBVSTN) = vcstn(vcstnp(v) + k);
+        layout.bvcnin(b) = variables.vcnind(v);
+        for (int32_t k = 0; k < variables.vcnind(v); ++k) {
+            if (layout.NBVSTN + 1 > layout.bvcstn.size()) return internalError("E-DBVCSN error", errmes);
+            layout.bvcstn(++layout.NBVSTN) = variables.vcstn(variables.vcstnp(v) + k);
         }
         if (status == 'c') {
             ++c;
-            s.bexcmp(b) = excmp(c);
-            s.bndcmp(b) = endcmp(c);
-            s.bshcmp(b) = shcomp(c);
+            s.bexcmp(b) = closure.excmp(c);
+            s.bndcmp(b) = closure.endcmp(c);
+            s.bshcmp(b) = closure.shcomp(c);
         } else {
             s.bexcmp(b) = 0;
-            s.bndcmp(b) = bvcncp(b);
+            s.bndcmp(b) = layout.bvcncp(b);
             s.bshcmp(b) = 0;
         }
     }
@@ -84,24 +84,34 @@ struct Selection {
     int32_t length = 0, chosen = 0;
 };
 
-// Copies counts and list into a Selection sized for the run.
-Selection selectionOf(VecView<int32_t> counts, VecView<int32_t> list, int32_t length)
+// Copies counts and list into a Selection sized for the run's nb condensed and backsolved variables.
+Selection selectionOf(int32_t nb, VecView<int32_t> counts, VecView<int32_t> list, int32_t length)
 {
     Selection s;
-    s.counts.assign(counts.data(), counts.data() + zvinc1::NUMBVC);
+    s.counts.assign(counts.data(), counts.data() + nb);
     s.list.assign(list.data(), list.data() + length);
     s.length = length;
-    s.chosen = sum(counts, zvinc1::NUMBVC);
+    s.chosen = sum(counts, nb);
     return s;
 }
 
-void choose(const SolutionChoices& choices, bool commandFile, bool recovery, TextView what, char defaultLetter,
+// How the choices are taken, the tables they are sized by, and the endogenous components
+// they start from.
+struct ChoiceSetting {
+    const ModelDescription& model;
+    const PassTables& pass;
+    bool commandFile = false, recovery = false;
+    Selection endogenous{};
+};
+
+void choose(const SolutionChoices& choices, const ChoiceSetting& setting, TextView what, char defaultLetter,
             const Selection& candidates, const Selection& defaults, Selection& out, Status& errmes)
 {
-    const int32_t n = std::max(zvinc1::NUMBVC, 1);
+    const bool commandFile = setting.commandFile, recovery = setting.recovery;
+    const int32_t n = std::max(setting.model.zvinc1.NUMBVC, 1);
     for (;;) {
         out.counts.assign(static_cast<std::size_t>(n), 0);
-        out.list.assign(static_cast<std::size_t>(std::max<int32_t>(zvinc5::MMLIST, 1)), 0);
+        out.list.assign(static_cast<std::size_t>(std::max<int32_t>(setting.pass.simulation.MMLIST, 1)), 0);
         std::vector<int32_t> cc = candidates.counts, cl = candidates.list, dc = defaults.counts, dl = defaults.list;
         cc.resize(static_cast<std::size_t>(n));
         cl.resize(std::max<std::size_t>(cl.size(), 1));
@@ -122,10 +132,10 @@ void choose(const SolutionChoices& choices, bool commandFile, bool recovery, Tex
     }
 }
 
-// Keeps a selection in the counts and list of `slnsel`.
-void keep(const Selection& chosen, Vec<int32_t>& counts, Vec<int32_t>& list, int32_t& length, int32_t& total)
+// Keeps a selection of the n condensed and backsolved variables in the counts and list of `slnsel`.
+void keep(int32_t n, const Selection& chosen, Vec<int32_t>& counts, Vec<int32_t>& list, int32_t& length,
+          int32_t& total)
 {
-    const int32_t n = zvinc1::NUMBVC;
     counts.allocate({std::max(n, 1)});
     list.allocate({std::max(chosen.length, 1)});
     for (int32_t v = 1; v <= n; ++v) counts(v) = chosen.counts[static_cast<std::size_t>(v - 1)];
@@ -134,36 +144,33 @@ void keep(const Selection& chosen, Vec<int32_t>& counts, Vec<int32_t>& list, int
     total = chosen.chosen;
 }
 
-// How the choices are taken, and the endogenous components they start from.
-struct ChoiceSetting {
-    bool commandFile = false, recovery = false;
-    Selection endogenous;
-};
 bool choiceSetting(ChoiceSetting& c, Status& errmes)
 {
     zkcmdf(c.commandFile, errmes);
     if (!errmes.failed()) zkrec(c.recovery, errmes);
     if (fault::passOn(kName, errmes)) return false;
-    c.endogenous = selectionOf(slnsel.bndcmp, zvinc5::endlst, listLength(slnsel.bndcmp, zvinc1::bvcncp, zvinc1::NUMBVC));
+    const int32_t nb = c.model.zvinc1.NUMBVC;
+    c.endogenous = selectionOf(nb, slnsel.bndcmp, c.pass.closure.endlst,
+                               listLength(slnsel.bndcmp, c.pass.layout.zvinc1.bvcncp, nb));
     return true;
 }
 
 // Step 6: the cumulatively-retained endogenous components.
-void chooseCumulative(const SolutionChoices& choices, Status& errmes)
+void chooseCumulative(const ModelDescription& model, const PassTables& pass, const SolutionChoices& choices,
+                      Status& errmes)
 {
-    ChoiceSetting c;
+    ChoiceSetting c{model, pass};
     if (!choiceSetting(c, errmes)) return;
-    const bool commandFile = c.commandFile, recovery = c.recovery;
+    const bool commandFile = c.commandFile;
     const Selection& endogenous = c.endogenous;
     if (commandFile) {
         zkto1("\\n CUMULATIVELY-RETAINED ENDOGENOUS\\n%s\\n", " --------------------------------", 0, errmes);
         if (fault::passOn(kName, errmes)) return;
     }
     Selection cumulative;
-    choose(choices, commandFile, recovery, "cumulatively-retained endogenous", 'a', endogenous, endogenous, cumulative,
-           errmes);
+    choose(choices, c, "cumulatively-retained endogenous", 'a', endogenous, endogenous, cumulative, errmes);
     if (errmes.failed()) return;
-    keep(cumulative, slnsel.cndcmp, slnsel.cndlst, slnsel.ncndls, slnsel.totalCumulative);
+    keep(model.zvinc1.NUMBVC, cumulative, slnsel.cndcmp, slnsel.cndlst, slnsel.ncndls, slnsel.totalCumulative);
 }
 
 // Step 8: the XAC-retained components of an extrapolating run. A Command file chooses
@@ -171,13 +178,13 @@ void chooseCumulative(const SolutionChoices& choices, Status& errmes)
 // asked for; without a Command file three solutions choose them, and with two nothing is
 // asked and the Extrapolation Accuracy file lists the endogenous components, the choice
 // made by default.
-void chooseXac(const SolutionTopRun& run, const SolutionChoices& choices, Status& errmes)
+void chooseXac(const ModelDescription& model, const PassTables& pass, const SolutionTopRun& run,
+               const SolutionChoices& choices, Status& errmes)
 {
-    using namespace zvinc1;
     if (run.nsol < 2) return;
-    ChoiceSetting setting;
+    ChoiceSetting setting{model, pass};
     if (!choiceSetting(setting, errmes)) return;
-    const bool commandFile = setting.commandFile, recovery = setting.recovery;
+    const bool commandFile = setting.commandFile;
     const Selection& endogenous = setting.endogenous;
     Selection xac;
     if (run.nsol == 2 && !commandFile) {
@@ -188,19 +195,24 @@ void chooseXac(const SolutionTopRun& run, const SolutionChoices& choices, Status
               errmes);
         if (fault::passOn(kName, errmes)) return;
     } else {
+        const Vec<int32_t>& bvcncp = pass.layout.zvinc1.bvcncp;
+        const int32_t NUMBVC = model.zvinc1.NUMBVC;
         Selection all;
         all.counts.assign(bvcncp.data(), bvcncp.data() + NUMBVC);
         all.chosen = sum(bvcncp, NUMBVC);
-        choose(choices, commandFile, recovery, "XAC-retained", commandFile ? 'd' : 'a', all, endogenous, xac, errmes);
+        choose(choices, setting, "XAC-retained", commandFile ? 'd' : 'a', all, endogenous, xac, errmes);
         if (errmes.failed()) return;
     }
-    keep(xac, slnsel.slxcmp, slnsel.slxlst, slnsel.nslxls, slnsel.totalXac);
+    keep(model.zvinc1.NUMBVC, xac, slnsel.slxcmp, slnsel.slxlst, slnsel.nslxls, slnsel.totalXac);
 }
 
 // Writes one header form or the other through small helpers bound to the file.
 class TopWriter {
 public:
-    TopWriter(const SolutionTopRun& run, Status& errmes) : run_(run), errmes_(errmes), fourB_(sameText(run.writeType, "4b")) {}
+    TopWriter(const ModelDescription& model, const PassTables& pass, const SolutionTopRun& run, Status& errmes)
+        : model_(model), pass_(pass), run_(run), errmes_(errmes), fourB_(sameText(run.writeType, "4b"))
+    {
+    }
 
     bool ok() const { return !errmes_.failed(); }
 
@@ -229,25 +241,27 @@ public:
         if (!ok()) return;
         std::vector<int32_t> l(entries.data(), entries.data() + length);
         l.resize(std::max<std::size_t>(l.size(), 1));
-        wrptr(run_.unit, header, run_.writeType, longName, zvinc1::NUMBVC, zvinc1::NUMBVC, counts, length,
+        const int32_t nb = model_.zvinc1.NUMBVC;
+        wrptr(run_.unit, header, run_.writeType, longName, nb, nb, counts, length,
               static_cast<int32_t>(l.size()), vecView(l.data(), static_cast<int64_t>(l.size())), errmes_);
     }
 
     void variables()
     {
-        using namespace zvinc1;
-        const int32_t n = NUMVC;
+        const Zvinc1Description& variables = model_.zvinc1;
+        const TextArray& vcstat = variables.vcstat;
+        const int32_t n = variables.NUMVC;
         std::string status;
         for (int32_t v = 1; v <= n; ++v) status += vcstat(v)[0] == 'B' ? 's' : vcstat(v)[0];
         std::string types;
-        for (int32_t v = 1; v <= n; ++v) types += vctp(v)[0];
-        texts("VCNM", vcnam, n, 15, "VCNAM(NUMVC) - names of all the variables");
-        ints("VCNI", vcnind, n, "VCNIND(NUMVC) - how many arguments each variable has");
-        ints("VCSP", vcstnp, n, "VCSTNP(NUMVC) - pointers into VCSTN array for each variable");
-        ints("VCSN", vcstn, NVCSTN, "VCSTN(NVCSTN) - set numbers arguments range over var1,var2 etc");
+        for (int32_t v = 1; v <= n; ++v) types += variables.vctp(v)[0];
+        texts("VCNM", variables.vcnam, n, 15, "VCNAM(NUMVC) - names of all the variables");
+        ints("VCNI", variables.vcnind, n, "VCNIND(NUMVC) - how many arguments each variable has");
+        ints("VCSP", variables.vcstnp, n, "VCSTNP(NUMVC) - pointers into VCSTN array for each variable");
+        ints("VCSN", variables.vcstn, variables.NVCSTN, "VCSTN(NVCSTN) - set numbers arguments range over var1,var2 etc");
         texts("VCS0", TextListView(status.data(), 1, n), n, 1, "VCSTAT(NUMVC) - c=condensed b=backsolved o=omitted s=subbed out");
         texts("VCT0", TextListView(types.data(), 1, n), n, 1, "VCTP(NUMVC) p=%-change, c=change");
-        texts("VCL0", vclb, n, 80, "VCLB(NUMVC) - Labelling information for variables");
+        texts("VCL0", variables.vclb, n, 80, "VCLB(NUMVC) - Labelling information for variables");
     }
 
     void description(const TextArray& lines, int32_t count)
@@ -277,13 +291,14 @@ public:
         }
         std::vector<int32_t> pshk;
         int32_t position = 1;
-        for (int32_t b = 1; b <= zvinc1::NUMBVC; ++b) {
+        const int32_t nb = model_.zvinc1.NUMBVC;
+        for (int32_t b = 1; b <= nb; ++b) {
             const int32_t n = slnsel.bshcmp(b);
             pshk.push_back(n > 0 ? position : 0);
             position += n;
         }
         pshk.resize(std::max<std::size_t>(pshk.size(), 1));
-        ints("PSHK", vecView(pshk.data(), static_cast<int64_t>(pshk.size())), zvinc1::NUMBVC,
+        ints("PSHK", vecView(pshk.data(), static_cast<int64_t>(pshk.size())), model_.zvinc1.NUMBVC,
              "Start pos of shocks for vars [header VARS] in shocks [header SHOC]");
         reals("SHOC", shock, nshk, "Shock values (nonzero ones only)");
     }
@@ -301,36 +316,43 @@ public:
     void sets()
     {
         if (!ok()) return;
-        using namespace zvinc5;
+        const Zvinc5Description& described = model_.zvinc5;
+        const Zvinc5Layout& sets = pass_.layout.zvinc5;
+        const Zvinc3Record& elements = pass_.layout.zvinc3;
+        const Zvinc6Record& maps = pass_.coefficients.zvinc6;
+        const int32_t NUMST = sets.NUMST, MMNST = sets.MMNST;
         FText<5> echo;
         zkeha(echo, errmes_);
         if (!ok()) return;
         zkseha("off", errmes_);
-        const std::string setPost(stpostsim.data(), static_cast<std::size_t>(std::max(NUMST, 0)));
-        const std::string subsetPost(sspostsim.data(), static_cast<std::size_t>(std::max(NUMSS, 0)));
+        const std::string setPost(described.stpostsim.data(), static_cast<std::size_t>(std::max(NUMST, 0)));
+        const std::string subsetPost(described.sspostsim.data(), static_cast<std::size_t>(std::max(sets.NUMSS, 0)));
         if (ok())
-            wrsts(run_.unit, run_.writeType, MMNST, NUMST, stnm, ssz, stlb, false, false, NUMST, setPost, errmes_);
-        ints("SIST", stist, NUMST, "STIST - intertemporal set start positions");
-        texts("STIM", stistm, NUMST, 6, "STISTM - intertemporal set element stems");
+            wrsts(run_.unit, run_.writeType, MMNST, NUMST, sets.stnm, sets.ssz, described.stlb, false, false, NUMST,
+                  setPost, errmes_);
+        ints("SIST", sets.stist, NUMST, "STIST - intertemporal set start positions");
+        texts("STIM", described.stistm, NUMST, 6, "STISTM - intertemporal set element stems");
         if (ok())
-            wrstel(run_.unit, run_.writeType, MMNST, NUMST, ssz, TextView(stelst.data(), NUMST), zvinc3::MMEL, zvinc3::stel,
-                   false, false, NUMST, setPost, false, elad, errmes_);
+            wrstel(run_.unit, run_.writeType, MMNST, NUMST, sets.ssz, TextView(sets.stelst.data(), NUMST),
+                   elements.MMEL, elements.stel, false, false, NUMST, setPost, false, sets.elad, errmes_);
         if (ok())
-            wrssmp(run_.unit, run_.writeType, MMNSS, NUMSS, ssltsn, ssbgsn, ssios, ssmpst, MMNST, NUMST,
-                   TextView(sttp.data(), NUMST), ssz, zvinc6::DSSMP, run_.NSSMP, zvinc6::ssmp, false, false, NUMST,
-                   setPost, subsetPost, errmes_);
+            wrssmp(run_.unit, run_.writeType, sets.MMNSS, sets.NUMSS, sets.ssltsn, sets.ssbgsn, sets.ssios, sets.ssmpst,
+                   MMNST, NUMST, TextView(sets.sttp.data(), NUMST), sets.ssz, maps.DSSMP, run_.NSSMP, maps.ssmp, false,
+                   false, NUMST, setPost, subsetPost, errmes_);
         Status restoring;
         zkseha(echo, restoring);
     }
 
 private:
+    const ModelDescription& model_;
+    const PassTables& pass_;
     const SolutionTopRun& run_;
     Status& errmes_;
     bool fourB_;
 };
 
 // Step 17: the CND Work file with "CMND" and, when the run extrapolates, "SLXR".
-void writeCndWorkFile(const SolutionTopRun& run, Status& errmes)
+void writeCndWorkFile(int32_t n, const SolutionTopRun& run, Status& errmes)
 {
     int32_t unit = 0;
     FText<6> description("CNDWKU");
@@ -340,7 +362,6 @@ void writeCndWorkFile(const SolutionTopRun& run, Status& errmes)
     opflpn(unit, cndwk.name, "new", "unformatted", ok, errmes);
     if (fault::passOn(kName, errmes)) return;
     if (ok == 0) return fault::fail(kName, "E-Unable to open CND Work file", errmes);
-    const int32_t n = zvinc1::NUMBVC;
     wrptr(unit, "CMND", "ha", " ", n, n, slnsel.cndcmp, slnsel.ncndls, static_cast<int32_t>(slnsel.cndlst.size()),
           slnsel.cndlst, errmes);
     const bool extrapolates = run.nsol >= 2;
@@ -355,15 +376,16 @@ void writeCndWorkFile(const SolutionTopRun& run, Status& errmes)
     slnsel.cndHoldsSlxr = extrapolates;
 }
 
-void setSmnd()
+void setSmnd(const Zvinc1Description& variables, PassTables& pass)
 {
-    using namespace zvinc1;
+    const ClosureColumns& closure = pass.closure;
+    TextArray& smnd = pass.marks.smnd;
     int32_t c = 0;
-    for (int32_t v = 1; v <= NUMVC; ++v) {
+    for (int32_t v = 1; v <= variables.NUMVC; ++v) {
         bool needed = false;
-        if (vcstat(v)[0] == 'c') {
+        if (variables.vcstat(v)[0] == 'c') {
             ++c;
-            needed = endcmp(c) > 0 || shcomp(c) > 0;
+            needed = closure.endcmp(c) > 0 || closure.shcomp(c) > 0;
         }
         smnd(v) = needed ? "y" : "n";
     }
@@ -371,13 +393,13 @@ void setSmnd()
 
 }  // namespace
 
-void yqssim(TextView action, bool shocksFromWorkFile, const SolutionTopRun& run, const SolutionChoices& choices,
-            Status& errmes)
+void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& model, PassTables& pass,
+            const SolutionTopRun& run, const SolutionChoices& choices, Status& errmes)
 {
     const bool all = sameText(action, "all"), notstss = sameText(action, "notstss");
     if (!all && !notstss && !sameText(action, "juststss"))
         return internalError(FText<70>("E-Unexpected ACTION:" + action.trimmedStr()), errmes);
-    TopWriter w(run, errmes);
+    TopWriter w(model, pass, run, errmes);
     if (!all && !notstss) {
         w.sets();
         fault::passOn(kName, errmes);
@@ -386,33 +408,35 @@ void yqssim(TextView action, bool shocksFromWorkFile, const SolutionTopRun& run,
     if (run.accurateRun) return;
     if (run.approximateRun && run.redo) return internalError("E-Expect CPRDOS false here", errmes);
     if (run.scshm) return internalError("E-Expect SCSHM false", errmes);
-    describeVariables(errmes);
+    describeVariables(model.zvinc1, pass, errmes);
     if (errmes.failed()) return;
-    chooseCumulative(choices, errmes);
+    chooseCumulative(model, pass, choices, errmes);
     if (errmes.failed()) return;
     TextArray lines(79, 1);
     int32_t nlines = 0;
     choices.describe(lines, nlines, errmes);
     if (fault::passOn(kName, errmes)) return;
-    chooseXac(run, choices, errmes);
+    chooseXac(model, pass, run, choices, errmes);
     if (errmes.failed()) return;
     if (slnsel.topWritten) return internalError("E-Top of Solution file written twice", errmes);
     slnsel.topWritten = true;
 
-    using namespace zvinc1;
-    const int32_t nb = NUMBVC;
+    const Zvinc1Description& variables = model.zvinc1;
+    const Vec<int32_t>& bvcncp = pass.layout.zvinc1.bvcncp;
+    const ClosureColumns& closure = pass.closure;
+    const int32_t nb = variables.NUMBVC;
     w.variables();
     if (w.ok()) wmodel(run.unit, run.writeType, run.modelName, run.version, run.identifier, errmes);
     w.description(lines, nlines);
     TextArray names(15, std::max(nb, 1));
     int32_t b = 0;
-    for (int32_t v = 1; v <= NUMVC; ++v)
-        if (vcstat(v)[0] == 'c' || vcstat(v)[0] == 'b') names(++b) = vcnam(v);
+    for (int32_t v = 1; v <= variables.NUMVC; ++v)
+        if (variables.vcstat(v)[0] == 'c' || variables.vcstat(v)[0] == 'b') names(++b) = variables.vcnam(v);
     if (w.ok()) wrvars(run.unit, run.writeType, 'b', std::max(nb, 1), nb, names, bvcncp, errmes);
-    w.list("OREX", slnsel.bexcmp, zvinc5::exlst, listLength(slnsel.bexcmp, bvcncp, nb), "Exogenous components (condensed+backsolved)");
-    w.list("ORND", slnsel.bndcmp, zvinc5::endlst, listLength(slnsel.bndcmp, bvcncp, nb), "Endogenous components (condensed+backsolved)");
+    w.list("OREX", slnsel.bexcmp, closure.exlst, listLength(slnsel.bexcmp, bvcncp, nb), "Exogenous components (condensed+backsolved)");
+    w.list("ORND", slnsel.bndcmp, closure.endlst, listLength(slnsel.bndcmp, bvcncp, nb), "Endogenous components (condensed+backsolved)");
     w.pivotThreshold(run.U);
-    w.list("SHCK", slnsel.bshcmp, zvinc5::shlst, listLength(slnsel.bshcmp, bvcncp, nb), "Shocked components (condensed+backsolved)");
+    w.list("SHCK", slnsel.bshcmp, closure.shlst, listLength(slnsel.bshcmp, bvcncp, nb), "Shocked components (condensed+backsolved)");
     if (fault::passOn(kName, errmes)) return;
     const int32_t nshk = sum(slnsel.bshcmp, nb);
     if (shocksFromWorkFile) {
@@ -421,11 +445,11 @@ void yqssim(TextView action, bool shocksFromWorkFile, const SolutionTopRun& run,
         zkrew(run.shockUnit, errmes);
         if (!errmes.failed()) posfil(run.shockUnit, "SHOC", buffer, errmes);
         if (!errmes.failed())
-            r1r1bd(run.shockUnit, static_cast<int32_t>(zvinc5::shock.size()), "MMSHK", zvinc5::shock, 1, total, "    ", buffer,
-                   errmes);
+            r1r1bd(run.shockUnit, static_cast<int32_t>(pass.closure.shock.size()), "MMSHK", pass.closure.shock, 1, total,
+                   "    ", buffer, errmes);
         if (fault::passOn(kName, errmes)) return;
     }
-    w.shocks(zvinc5::shock, nshk);
+    w.shocks(closure.shock, nshk);
     w.cumulativeAnswer(run.ssl == 'n' && run.nsubto == 0 ? 'y' : 'b');
     w.list("CMND", slnsel.cndcmp, slnsel.cndlst, slnsel.ncndls,
            "Cumulatively-retained endogenous components (condensed+backsolved)");
@@ -433,8 +457,8 @@ void yqssim(TextView action, bool shocksFromWorkFile, const SolutionTopRun& run,
     if (w.ok())
         yqwcva(modelTables.description, modelTables.pass.layout, "b", run.unit, run.writeType, false, errmes);
     if (fault::passOn(kName, errmes)) return;
-    setSmnd();
-    writeCndWorkFile(run, errmes);
+    setSmnd(variables, pass);
+    writeCndWorkFile(nb, run, errmes);
     if (errmes.failed()) return;
     slnsel.totalEndogenous = sum(slnsel.bndcmp, nb);
 }

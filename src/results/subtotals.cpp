@@ -1,9 +1,9 @@
 // The subtotals of a run: counting the "subtotal" statements at set-up (yqcsbt), choosing
 // each subtotal's shocked components and recording it on the subtotal work file (sguist),
 // and the record of one subtotal on that file (wrsbrc, read back by rdsbrc).
-// Reads the closure's counts and lists of the condensed variables (zvinc1: cvcncp, excmp,
-// shcomp; zvinc5: exlst, shlst); uses zvinc1::sbcomp, zvinc5::sblist and the mark vectors
-// zvinc5::bgset1, sbset1 as working space.
+// Reads the closure's counts and lists of the condensed variables handed to it (cvcncp,
+// shcomp, shlst); uses the closure's sbcomp, sblist and the mark vectors bgset1, sbset1 as
+// working space.
 #include <cstdlib>
 
 #include "command/cmdaccess.h"
@@ -17,8 +17,7 @@
 #include "harray/harray.h"
 #include "results/results.h"
 #include "results/taggedrecords.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -102,11 +101,12 @@ namespace {
 constexpr TextView kSguist = "SGUIST";
 
 // The approximate run's cumulative solution as subtotal count + 1: all shocked components.
-void recordApproximateRun(const SubtotalFile& file, int32_t& count, int32_t MMRLR, Status& errmes)
+void recordApproximateRun(const Zvinc1Description& variables, const PassTables& pass, const SubtotalFile& file,
+                          int32_t& count, int32_t MMRLR, Status& errmes)
 {
     ++count;
-    wrsbrc(file.unit, count, "Cumulative solution from approximate run", zvinc1::NUMCVC, zvinc1::shcomp,
-           shockedListLength(), zvinc5::shlst, MMRLR, errmes);
+    wrsbrc(file.unit, count, "Cumulative solution from approximate run", variables.NUMCVC, pass.closure.shcomp,
+           shockedListLength(variables, pass), pass.closure.shlst, MMRLR, errmes);
     if (!errmes.failed())
         zkto2("\\n SUBTOTAL NUMBER %i will be the cumulative\\n%t.\\n", "\\x", "    solution from the approximate run",
               " ", count, 0, errmes);
@@ -114,20 +114,26 @@ void recordApproximateRun(const SubtotalFile& file, int32_t& count, int32_t MMRL
 }
 
 // The components of the condensed variables, counted from their component counts.
-int32_t condensedComponents()
+int32_t condensedComponents(const Zvinc1Description& variables, const ModelLayout& layout)
 {
     int32_t total = 0;
-    for (int32_t v = 1; v <= zvinc1::NUMCVC; ++v) total += zvinc1::cvcncp(v);
+    for (int32_t v = 1; v <= variables.NUMCVC; ++v) total += layout.zvinc1.cvcncp(v);
     return total;
 }
 
-// Keeps of the chosen components (zvinc1::sbcomp, zvinc5::sblist) only the shocked ones,
+// Keeps of the chosen components (the closure's sbcomp, sblist) only the shocked ones,
 // lowering the counts, and rebuilds the list; returns its length.
-int32_t keepShockedOnly(int32_t total, Status& errmes)
+int32_t keepShockedOnly(const Zvinc1Description& variables, PassTables& pass, int32_t total, Status& errmes)
 {
-    using namespace zvinc1;
-    using namespace zvinc5;
-    const int32_t nvar = NUMCVC;
+    ClosureColumns& closure = pass.closure;
+    const Vec<int32_t>& shcomp = closure.shcomp;
+    const Vec<int32_t>& shlst = closure.shlst;
+    Vec<int32_t>& sbcomp = closure.sbcomp;
+    Vec<int32_t>& sblist = closure.sblist;
+    TextArray& bgset1 = closure.bgset1;
+    TextArray& sbset1 = closure.sbset1;
+    const Vec<int32_t>& cvcncp = pass.layout.zvinc1.cvcncp;
+    const int32_t nvar = variables.NUMCVC;
     ssltc('y', 'n', shcomp, shlst, cvcncp, total, nvar, static_cast<int32_t>(bgset1.count()), 1, bgset1, errmes);
     if (!errmes.failed())
         ssltc('y', 'n', sbcomp, sblist, cvcncp, total, nvar, static_cast<int32_t>(sbset1.count()), 1, sbset1, errmes);
@@ -147,48 +153,51 @@ int32_t keepShockedOnly(int32_t total, Status& errmes)
         return 0;
     }
     int32_t nlist = 0;
-    ssctl('y', 1, sbset1, nvar, cvcncp, 0, sbcomp, MMLIST, "MMLIST", 0, sblist, nlist, errmes);
+    ssctl('y', 1, sbset1, nvar, cvcncp, 0, sbcomp, pass.simulation.MMLIST, "MMLIST", 0, sblist, nlist, errmes);
     return nlist;
 }
 
 // One "subtotal" statement: its components from the chooser, shocked ones kept, its record.
-void recordStatement(const SubtotalFile& file, const SubtotalChooser& choose, int32_t total, int32_t& count,
-                     int32_t MMRLR, Status& errmes)
+void recordStatement(const Zvinc1Description& variables, PassTables& pass, const SubtotalFile& file,
+                     const SubtotalChooser& choose, int32_t total, int32_t& count, int32_t MMRLR, Status& errmes)
 {
+    ClosureColumns& closure = pass.closure;
     ++count;
     zkto1("\\n SHOCKED VARIABLES DEFINING SUBTOTAL NUMBER %i \\n", " ", count, errmes);
     if (errmes.failed()) return peret(kSguist);
     FText<77> description;
     int32_t nlist = 0, nchosen = 0;
-    choose(zvinc1::sbcomp, zvinc5::sblist, nlist, nchosen, description, errmes);
+    choose(closure.sbcomp, closure.sblist, nlist, nchosen, description, errmes);
     if (errmes.failed()) return peret(kSguist);
     if (nchosen == 0) {
         zkto(" No exogenous components chosen to be summed over.", errmes);
         if (errmes.failed()) return peret(kSguist);
         return fault::fail(kSguist, "E-Nothing summed over", errmes);
     }
-    nlist = keepShockedOnly(total, errmes);
+    nlist = keepShockedOnly(variables, pass, total, errmes);
     if (errmes.failed()) return peret(kSguist);
-    wrsbrc(file.unit, count, description, zvinc1::NUMCVC, zvinc1::sbcomp, nlist, zvinc5::sblist, MMRLR, errmes);
+    wrsbrc(file.unit, count, description, variables.NUMCVC, closure.sbcomp, nlist, closure.sblist, MMRLR, errmes);
     if (errmes.failed()) peret(kSguist);
 }
 
 }  // namespace
 
-int32_t shockedListLength()
+int32_t shockedListLength(const Zvinc1Description& variables, const PassTables& pass)
 {
+    const Vec<int32_t>& shcomp = pass.closure.shcomp;
+    const Vec<int32_t>& cvcncp = pass.layout.zvinc1.cvcncp;
     int32_t n = 0;
-    for (int32_t v = 1; v <= zvinc1::NUMCVC; ++v)
-        if (zvinc1::shcomp(v) > 0 && zvinc1::shcomp(v) < zvinc1::cvcncp(v)) n += zvinc1::shcomp(v);
+    for (int32_t v = 1; v <= variables.NUMCVC; ++v)
+        if (shcomp(v) > 0 && shcomp(v) < cvcncp(v)) n += shcomp(v);
     return n;
 }
 
-void sguist(TextView caller, bool commandFile, SubtotalFile& file, ZkcmRecord& cm, TextView solutionName,
-            TextView codeword, int32_t& count, char approximateLetter, bool takeAgain, const SubtotalChooser& choose,
-            Status& errmes)
+void sguist(const Zvinc1Description& variables, PassTables& pass, TextView caller, bool commandFile,
+            SubtotalFile& file, ZkcmRecord& cm, TextView solutionName, TextView codeword, int32_t& count,
+            char approximateLetter, bool takeAgain, const SubtotalChooser& choose, Status& errmes)
 {
     if (!sameText(caller, "yq")) return fault::fail(kSguist, "E-Unexpected CALLER", errmes, true);
-    const int32_t total = condensedComponents();
+    const int32_t total = condensedComponents(variables, pass.layout);
     int32_t MMRLR = 0;
     zkbnf1("mmrlr", MMRLR, errmes);
     if (fault::passOn(kSguist, errmes)) return;
@@ -220,12 +229,12 @@ void sguist(TextView caller, bool commandFile, SubtotalFile& file, ZkcmRecord& c
     file.open = 1;
 
     // The records' writers trace their own failures.
-    if (approximateLetter == 'f') recordApproximateRun(file, count, MMRLR, errmes);
+    if (approximateLetter == 'f') recordApproximateRun(variables, pass, file, count, MMRLR, errmes);
     while (!errmes.failed() && statement > 0) {
-        recordStatement(file, choose, total, count, MMRLR, errmes);
+        recordStatement(variables, pass, file, choose, total, count, MMRLR, errmes);
         if (errmes.failed()) return;
         statement = nextSubtotalStatement(cm, errmes);
         if (fault::passOn(kSguist, errmes)) return;
     }
-    if (!errmes.failed() && approximateLetter == 'l') recordApproximateRun(file, count, MMRLR, errmes);
+    if (!errmes.failed() && approximateLetter == 'l') recordApproximateRun(variables, pass, file, count, MMRLR, errmes);
 }

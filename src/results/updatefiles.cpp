@@ -2,8 +2,9 @@
 // update's values, their opening (new, or an existing final file opened to write and
 // positioned), and the creation information and history of final updated files. And the
 // text-line length of spreadsheet-form text per logical file (yqrlut).
-// Reads the logical-file table zvinc5 (afn, fltyp, flfm, fludst, flsm, flntru); yqrlut
-// writes zvinc5::flrls from the READ table of zvinc1 (rdtxor, rdfln, rddrls).
+// Reads the logical-file table handed to it (afn, fltyp, flfm, fludst, flsm) and the files'
+// status word flntru; yqrlut writes the status word flrls from the READ table (rdfln, rddrls)
+// and the READs' marks rdtxor.
 #include <algorithm>
 #include <vector>
 
@@ -17,26 +18,27 @@
 #include "harray/modelrecords.h"
 #include "results/results.h"
 #include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
 constexpr TextView kOcuf = "YQOCUF";
 
 // Whether some logical file with data the model updates is an old or updated-only text file.
-bool textFileUpdated(int32_t nfiles)
+bool textFileUpdated(const Zvinc5Description& f)
 {
-    using namespace zvinc5;
-    for (int32_t i = 1; i <= nfiles; ++i)
-        if (flsm(i) != 0 && flfm(i)[0] == 't' && (sameText(fltyp(i), "old") || sameText(fltyp(i), "wuv"))) return true;
+    for (int32_t i = 1; i <= f.NUMFL; ++i)
+        if (f.flsm(i) != 0 && f.flfm(i)[0] == 't' && (sameText(f.fltyp(i), "old") || sameText(f.fltyp(i), "wuv")))
+            return true;
     return false;
 }
 
 // Whether logical file i receives updated data in Header Array form.
-bool receivesUpdate(int32_t i)
+bool receivesUpdate(const Zvinc5Description& f, int32_t i)
 {
-    using namespace zvinc5;
-    const bool oldOrUpdated = sameText(fltyp(i), "old") || sameText(fltyp(i), "wuv");
-    return flsm(i) != 0 && oldOrUpdated && flfm(i)[0] == 'h' && (fludst(i)[0] == 'y' || sameText(fltyp(i), "wuv"));
+    const bool oldOrUpdated = sameText(f.fltyp(i), "old") || sameText(f.fltyp(i), "wuv");
+    return f.flsm(i) != 0 && oldOrUpdated && f.flfm(i)[0] == 'h' &&
+           (f.fludst(i)[0] == 'y' || sameText(f.fltyp(i), "wuv"));
 }
 
 bool isSystemHeader(const std::vector<unsigned char>& record)
@@ -68,8 +70,8 @@ void afterFirstArrays(int32_t unit, int32_t narrays, Status& errmes)
 }
 
 // Opens entry i's name slot S and positions it; an existing final file is opened to write.
-void openVersion(int32_t i, int32_t S, bool logical, int32_t unit, const ComplementarityPhase& phase,
-                 Status& errmes)
+void openVersion(const DataFileStatus& files, int32_t i, int32_t S, bool logical, int32_t unit,
+                 const ComplementarityPhase& phase, Status& errmes)
 {
     int32_t ok = 0;
     const bool existing = logical && S == 2;
@@ -84,7 +86,7 @@ void openVersion(int32_t i, int32_t S, bool logical, int32_t unit, const Complem
     }
     if (!existing) return;
     if (phase.approximate && !phase.accurateFollows) {
-        afterFirstArrays(unit, zvinc5::flntru(i), errmes);
+        afterFirstArrays(unit, files.flntru(i), errmes);
         fault::passOn(kOcuf, errmes);
         return;
     }
@@ -96,28 +98,29 @@ void openVersion(int32_t i, int32_t S, bool logical, int32_t unit, const Complem
 
 }  // namespace
 
-void yqocuf(int32_t dimension, int32_t nfiles, int32_t unit, int32_t K, TextView identification, bool finalExtra,
-            bool intermediateExtra, bool intermediateFiles, int32_t nsol, VecView<int32_t> steps, TextView method,
-            bool postsim, const ComplementarityPhase& phase, Status& errmes)
+void yqocuf(const Zvinc5Description& logicalFiles, const DataFileStatus& files, int32_t unit, int32_t K,
+            TextView identification, bool finalExtra, bool intermediateExtra, bool intermediateFiles, int32_t nsol,
+            VecView<int32_t> steps, TextView method, bool postsim, const ComplementarityPhase& phase, Status& errmes)
 {
-    const bool textUpdate = textFileUpdated(nfiles);
+    const int32_t nfiles = logicalFiles.NUMFL;
+    const bool textUpdate = textFileUpdated(logicalFiles);
     const bool intermediate = K == 3 || K == 4;
     const bool extraWanted = (K == 2 && (finalExtra || postsim || textUpdate)) ||
                              ((intermediateExtra || textUpdate) && ((intermediate && intermediateFiles) || (K >= 5 && K <= 7)));
     int32_t entries = nfiles;
     if (extraWanted) {
         entries = nfiles + 1;
-        tstlei(entries, dimension, "E 1 430", errmes);
+        tstlei(entries, logicalFiles.MMNFL, "E 1 430", errmes);
         if (fault::passOn(kOcuf, errmes)) return;
     }
     for (int32_t i = 1; i <= entries; ++i) {
         const bool logical = i <= nfiles;
-        if (logical && !receivesUpdate(i)) continue;
+        if (logical && !receivesUpdate(logicalFiles, i)) continue;
         if (intermediate && !intermediateFiles) continue;
         const int32_t S = !logical && K == 2 ? 5 : K;
         yqcfn(i, S, errmes);
         if (fault::passOn(kOcuf, errmes)) return;
-        openVersion(i, S, logical, unit, phase, errmes);
+        openVersion(files, i, S, logical, unit, phase, errmes);
         if (errmes.failed()) return;
         if (S == 2 && !(phase.approximate && phase.accurateFollows)) {
             wrcref(unit, identification, "header", errmes);
@@ -131,15 +134,16 @@ void yqocuf(int32_t dimension, int32_t nfiles, int32_t unit, int32_t K, TextView
     }
 }
 
-void yqrlut(int32_t nreads, int32_t nfiles, Status& errmes)
+void yqrlut(const Zvinc1Description& reads, PassTables& pass, int32_t nreads, int32_t nfiles, Status& errmes)
 {
-    using namespace zvinc1;
+    const TextArray& rdtxor = pass.marks.rdtxor;
+    Vec<int32_t>& flrls = pass.files.flrls;
     for (int32_t r = 1; r <= nreads; ++r) {
         if (rdtxor(r)[0] != 's') continue;
-        const int32_t f = rdfln(r);
+        const int32_t f = reads.rdfln(r);
         if (f < 1 || f > nfiles) return fault::fail("YQRLUT", "E-FLNO out of range", errmes, true);
-        zvinc5::flrls(f) = std::max(zvinc5::flrls(f), rddrls(r));
+        flrls(f) = std::max(flrls(f), reads.rddrls(r));
     }
     for (int32_t f = 1; f <= nfiles; ++f)
-        if (zvinc5::flrls(f) > 0) zvinc5::flrls(f) = 16 * zvinc5::flrls(f) + 1;
+        if (flrls(f) > 0) flrls(f) = 16 * flrls(f) + 1;
 }

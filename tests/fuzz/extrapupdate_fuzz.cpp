@@ -118,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Yqbas1Record assertions;
     Status s;
     yqirwa(method.yqrcw1, assertions, s);
-    yqudex(r, method, out, s);
+    yqudex(modelTables.description, modelTables.pass, r, method, out, s);
     return 0;
 }

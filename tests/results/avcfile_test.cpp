@@ -77,7 +77,7 @@ protected:
         int32_t ok = 0;
         opflpn(avcUnit_, file("avc.har"), "new", "unformatted", ok, errmes);
         EXPECT_EQ(ok, 1);
-        yqwavc(file(udc), avcUnit_, file("slc.har"), errmes);
+        yqwavc(modelTables.description.zvinc1, modelTables.pass.layout, file(udc), avcUnit_, file("slc.har"), errmes);
         return hareader::read(file("avc.har"));
     }
     int32_t avcUnit_ = 0;

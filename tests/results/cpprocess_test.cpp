@@ -128,7 +128,7 @@ protected:
             moment.action = "end-step";
             moment.pass = pass;
             Status s;
-            yqcpsc(moment, options, s);
+            yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
             EXPECT_FALSE(s.failed()) << s.str();
             if (s.failed()) break;
             ++done;
@@ -219,9 +219,9 @@ TEST_F(QuotaHarness, AccHoldsTheQuotaAndTheExpressionWithShocksInComponentOrder)
     endValues = at(1.0);  // X 100 and 90, E -10 and 0
     Status s;
     int32_t workArea = 0;
-    yqcpms(workArea, s);
+    yqcpms(modelTables.description, modelTables.pass.layout, workArea, s);
     EXPECT_EQ(workArea, 4);  // XLEV and ELEV, two values each; the bound is a constant
-    yqcpsc(moment, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
     ASSERT_TRUE(s.ok()) << s.str() << output();
     EXPECT_EQ(zvcomp::cpcst, "32");
     // x(north) exogenous at Q - Xpre = 20, e(south) exogenous at -Epre = 0, then d's shocks.
@@ -253,7 +253,7 @@ protected:
         moment.preLevels = vecView(pre.data(), 4);
         moment.postLevels = vecView(post.data(), 4);
         Status s;
-        yqcpsc(moment, options, s);
+        yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
         return s;
     }
     // "end" on the SLC file `name`; the file as an independent reader finds it.
@@ -313,7 +313,7 @@ TEST_F(QuotaHarness, SingularMatrixReportsEveryPreStepStateAndChangesNothing)
     startValues = at(0.75);  // north already past the quota
     moment.action = "rep-states";
     Status s;
-    yqcpsc(moment, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
     ASSERT_TRUE(s.ok()) << s.str();
     EXPECT_NE(output().find("Complementarity QUOTA(north): Pre-step state is 3."), std::string::npos) << output();
     EXPECT_NE(output().find("Complementarity QUOTA(south): Pre-step state is 2."), std::string::npos);
@@ -331,7 +331,7 @@ TEST_F(QuotaHarness, SummaryAfterTheAccurateRunOnlyWithSeveralSubintervals)
         moment.NSUBIN = nsubin;
         const std::size_t before = output().size();
         Status s;
-        yqcpsc(moment, options, s);
+        yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
         ASSERT_TRUE(s.ok()) << s.str();
         const std::string shown = output().substr(before);
         EXPECT_EQ(shown.find("Summary of state changes after accurate") != std::string::npos, nsubin > 1) << shown;
@@ -360,7 +360,7 @@ TEST_F(QuotaHarness, LevelsValuesOfOneVariablePickedOutOfTheList)
     for (const Case& c : cases) {
         std::fill(dest.begin(), dest.end(), -1.0f);
         Status s;
-        yqcplv(c.c, c.useList, c.n, vecView(levels.data(), 4), vecView(dest.data(), 3), c.position,
+        yqcplv(modelTables.description.zvinc1, modelTables.pass.layout, c.c, c.useList, c.n, vecView(levels.data(), 4), vecView(dest.data(), 3), c.position,
                vecView(list.data(), 2), s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.c;
         EXPECT_EQ(dest, c.expected) << c.c;
@@ -378,7 +378,7 @@ TEST_F(QuotaHarness, ClosureCheckOfTheFirstStepNamesEveryFault)
     moment.action = "end-step";
     moment.pass = 1;
     Status s;
-    yqcpsc(moment, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
     EXPECT_EQ(s.trimmedStr(), "E-Problem with closure/shocks and complementarities");
     EXPECT_NE(output().find("   variable x relevant to this complementarity must be endogenous.\n"
                             "  However, 1 such components are exogenous."),
@@ -417,7 +417,7 @@ TEST_F(QuotaHarness, VerdictsOnTheAccurateRunAndOnARunWithoutApproximateRun)
         moment.accepted = &accepted;
         if (action == "end") yqslc1.unit = newFile("v.slc");
         Status s;
-        yqcpsc(moment, options, s);
+        yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.action << c.fatal << c.automatic;
         EXPECT_EQ(accepted, !c.automatic);
     }
@@ -477,7 +477,7 @@ TEST_F(QuotaHarness, ABoundTextThatIsNoNumberStopsTheCallWithoutACrash)
     moment.action = "end-step";
     moment.pass = 2;
     Status s;
-    yqcpsc(moment, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
     EXPECT_EQ(s.trimmedStr(), "E-Error converting UB to real");
 }
 
@@ -524,7 +524,7 @@ TEST_F(SubsetQuota, ComponentsOfXFollowTheSubsetMap)
     zvinc6::ssmp(1) = 2;
     zvinc6::ssmp(2) = 3;
     Status s;
-    yqcpsc(moment, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
     ASSERT_TRUE(s.ok()) << s.str() << output();
     // serv (COM's third element) goes from 90 to 120, past the quota; manuf stays at 80.
     EXPECT_NE(output().find("[Complementarity QUOTA(serv):"), std::string::npos) << output();
@@ -536,7 +536,7 @@ TEST_F(SubsetQuota, ElementsOutOfOrderAreRefusedWithTheirExplanation)
     zvinc6::ssmp(1) = 3;
     zvinc6::ssmp(2) = 2;
     Status s;
-    yqcpsc(moment, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
     EXPECT_EQ(s.trimmedStr(), "E-Element order problem for a Complementarity");
     for (const char* line : {"%% Complementarity \"QUOTA\".", "The Complementarity Variable \"XLEV\" has 1 arguments.",
                              "(see section 4.14 of ZKD-2).", "of the elements in the relevant subset.]"}) {

@@ -40,7 +40,7 @@ protected:
         const Status read = this->read(statements);
         EXPECT_FALSE(read.failed()) << read.str();
         Status s;
-        yqcpbt(true, zkcm, s);
+        yqcpbt(modelTables.description.zvcomp, true, zkcm, s);
         return s;
     }
     std::vector<float> tolerances() const
@@ -107,7 +107,7 @@ TEST(ComplementarityTolerancesWithoutCommandFile, AreAllTheDefault)
     Status s;
     zvcomp::yqalcp("p", 3, s);
     zvcomp::NUMCP = 3;
-    yqcpbt(false, zkcm, s);
+    yqcpbt(modelTables.description.zvcomp, false, zkcm, s);
     EXPECT_TRUE(s.ok());
     for (int32_t i = 1; i <= 3; ++i) {
         EXPECT_EQ(zvcomp::cpeactol(i), 2.0E-5f);
@@ -261,7 +261,7 @@ TEST_F(ComplementarityWorkArea, LargestSumOfXEAndArrayBounds)
         zvcomp::cpint(6, 1) = c.fields[3];
         int32_t size = 0;
         Status s;
-        yqcpms(size, s);
+        yqcpms(modelTables.description, modelTables.pass.layout, size, s);
         EXPECT_EQ(size, c.size) << c.chars;
     }
 }
@@ -286,7 +286,7 @@ TEST(ComplementarityClosureLists, RebuiltFromTheApproximateRunsMarks)
         zvinc5::cpxnap(c)[0] = closure[static_cast<std::size_t>(c - 1)];
         zvinc5::cpshap(c)[0] = shocks[static_cast<std::size_t>(c - 1)];
     }
-    yqcpep(s);
+    yqcpep(modelTables.description.zvinc1, modelTables.pass, s);
     ASSERT_TRUE(s.ok()) << s.str();
     EXPECT_EQ((std::vector<int32_t>{zvinc1::excmp(1), zvinc1::excmp(2), zvinc1::excmp(3)}), (std::vector<int32_t>{2, 0, 2}));
     EXPECT_EQ((std::vector<int32_t>{zvinc1::endcmp(1), zvinc1::endcmp(2), zvinc1::endcmp(3)}),
@@ -299,7 +299,7 @@ TEST(ComplementarityClosureLists, RebuiltFromTheApproximateRunsMarks)
     EXPECT_EQ(zvinc5::endlst(1), 2);
     EXPECT_EQ((std::vector<int32_t>{zvinc5::shlst(1), zvinc5::shlst(2)}), (std::vector<int32_t>{1, 1}));
     zvinc5::cpxnap(2)[0] = 'q';
-    yqcpep(s);
+    yqcpep(modelTables.description.zvinc1, modelTables.pass, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CPXNAP character q");
     modelTables = ModelTables();
 }

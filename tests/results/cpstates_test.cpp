@@ -115,6 +115,7 @@ protected:
     {
         call.action = action;
         call.pass = pass;
+        call.states = &modelTables.pass.marks.cpcst;
         std::vector<float> cpinfo(static_cast<std::size_t>(cp.N) * cpinfoElements(cp.kind, debug[180] != 0).size());
         ComplementarityClosure view = z.view();
         yqcps1(call, cp, v, view, cpinfo, options, vecView(debug.data(), 200), errmes);

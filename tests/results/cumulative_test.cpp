@@ -86,7 +86,7 @@ protected:
     hareader::File write()
     {
         run.unit = openOn(file("run.sl4"), unitio::Disposition::New);
-        yqcmst(run, NCUM, errmes);
+        yqcmst(modelTables.description, modelTables.pass, run, NCUM, errmes);
         unitio::close(run.unit, true);
         return hareader::read(file("run.sl4"));
     }

@@ -178,7 +178,7 @@ protected:
         run.steps = vecView(steps.data(), static_cast<int64_t>(steps.size()));
         run.method = TextView(std::string_view(method));
         yqexst.method = std::string(method);
-        yqudex(run, records, out, errmes);
+        yqudex(modelTables.description, modelTables.pass, run, records, out, errmes);
         return hareader::read(file("base2.har"));
     }
 

@@ -94,13 +94,16 @@ TEST_F(ResultsLayout, SpreadingByKindLeavesOtherPlacesAlone)
     // simres places: v1 1-2, v3 3-5, v4 6-7, v5 8 (v2 is omitted and has none).
     std::vector<float> source{1, 2, 3}, target(8, -1.0f);
     Status errmes;
-    yqspdv('c', 5, zvinc1::vcstat, vecView(source.data(), 3), vecView(target.data(), 8), errmes);
+    yqspdv(modelTables.description.zvinc1, modelTables.pass.layout, 'c', vecView(source.data(), 3),
+           vecView(target.data(), 8), errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_EQ(target, (std::vector<float>{1, 2, -1, -1, -1, -1, -1, 3}));
     std::vector<float> both{1, 2, 3, 4, 5, 6};
-    yqspdv('b', 5, zvinc1::vcstat, vecView(both.data(), 6), vecView(target.data(), 8), errmes);
+    yqspdv(modelTables.description.zvinc1, modelTables.pass.layout, 'b', vecView(both.data(), 6),
+           vecView(target.data(), 8), errmes);
     EXPECT_EQ(target, (std::vector<float>{1, 2, 3, 4, 5, -1, -1, 6}));
-    yqspdv('x', 5, zvinc1::vcstat, vecView(both.data(), 6), vecView(target.data(), 8), errmes);
+    yqspdv(modelTables.description.zvinc1, modelTables.pass.layout, 'x', vecView(both.data(), 6),
+           vecView(target.data(), 8), errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected ACTION");
 }
 
@@ -108,7 +111,8 @@ TEST_F(ResultsLayout, PackingDropsTheBVariables)
 {
     std::vector<float> simres{1, 2, 3, 4, 5, 6, 7, 8}, packed(6, -1.0f);
     Status errmes;
-    yqcmpv(5, zvinc1::vcstat, vecView(simres.data(), 8), vecView(packed.data(), 6), errmes);
+    yqcmpv(modelTables.description.zvinc1, modelTables.pass.layout, vecView(simres.data(), 8),
+           vecView(packed.data(), 6), errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_EQ(packed, (std::vector<float>{1, 2, 3, 4, 5, 8}));
 }
@@ -177,7 +181,7 @@ protected:
     void column(int32_t b)
     {
         step.b = b;
-        yqpbu(step, errmes);
+        yqpbu(modelTables.description, modelTables.pass, step, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
     }
     StepColumn step;
@@ -212,12 +216,12 @@ TEST_F(StepColumns, RedoWithoutTheWorkFileOrWithDifferingColumnsIsRefused)
     step.redo = true;
     step.debug131 = true;
     step.b = 2;
-    yqpbu(step, errmes);
+    yqpbu(modelTables.description, modelTables.pass, step, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-FULSOL (subtotal 1) and CPFSOL are different");
     EXPECT_NE(output().find("FULSOL,CPFSOL differ at position 1."), std::string::npos);
     errmes.clear();
     step.cstsOpen = 0;
-    yqpbu(step, errmes);
+    yqpbu(modelTables.description, modelTables.pass, step, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Expect Current step subtotals work file (CSTSUN) to be open");
 }
 

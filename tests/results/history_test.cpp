@@ -91,8 +91,8 @@ protected:
     void update(int32_t K, bool finalExtra = false)
     {
         std::vector<int32_t> steps{2, 4, 6};
-        yqocuf(3, 1, unit_, K, "VASK", finalExtra, false, true, 3, vecView(steps.data(), 3), "gragg", false, {},
-               errmes);
+        yqocuf(modelTables.description.zvinc5, modelTables.pass.files, unit_, K, "VASK", finalExtra, false, true, 3,
+               vecView(steps.data(), 3), "gragg", false, {}, errmes);
     }
     int32_t unit_ = 0;
 };
@@ -146,7 +146,8 @@ TEST_F(UpdateFiles, ApproximateRunWithoutAccurateRunWritesAfterTheTransferredArr
     std::vector<int32_t> steps{4};
     ComplementarityPhase phase;
     phase.approximate = true;
-    yqocuf(3, 1, unit_, 2, "VASK", false, false, true, 1, vecView(steps.data(), 1), "euler", false, phase, errmes);
+    yqocuf(modelTables.description.zvinc5, modelTables.pass.files, unit_, 2, "VASK", false, false, true, 1,
+           vecView(steps.data(), 1), "euler", false, phase, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     const hareader::File f = hareader::read(file("upd2.har"));
     ASSERT_TRUE(f.ok()) << f.problems.front();
@@ -167,13 +168,13 @@ TEST(TextLineLength, SixteenCharactersPerValueOfTheLongestSpreadsheetRow)
         zvinc1::rdfln(i + 1) = file[i];
         zvinc1::rddrls(i + 1) = row[i];
     }
-    yqrlut(4, 3, errmes);
+    yqrlut(modelTables.description.zvinc1, modelTables.pass, 4, 3, errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_EQ(zvinc5::flrls(1), 401);
     EXPECT_EQ(zvinc5::flrls(2), 0);  // column order never counts
     EXPECT_EQ(zvinc5::flrls(3), 0);
     zvinc1::rdfln(4) = 4;
-    yqrlut(4, 3, errmes);
+    yqrlut(modelTables.description.zvinc1, modelTables.pass, 4, 3, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-FLNO out of range");
     modelTables = ModelTables();
 }

@@ -52,8 +52,8 @@ protected:
         std::vector<int32_t> debug(200, 0);
         if (debug76) debug[75] = 1;
         ArrayView<float, 7> view(values.data(), {4, 1, 1, 1, 1, 1, 1});
-        yqcuv(op, std::to_string(bound), "ABC", 1, kind, view, {4, 1, 1, 1, 1, 1, 1},
-              vecView(debug.data(), 200), lengths, method, valuesOk, subintervalOk, errmes);
+        yqcuv(modelTables.description.zvinc1, modelTables.pass.layout, op, std::to_string(bound), "ABC", 1, kind, view,
+              {4, 1, 1, 1, 1, 1, 1}, vecView(debug.data(), 200), lengths, method, valuesOk, subintervalOk, errmes);
         return errmes;
     }
     int32_t count(char kind) const { return method.yqrcw1.rangeWarnings[kind == 's' ? 1 : kind == 'u' ? 3 : 5]; }
@@ -154,12 +154,12 @@ TEST_F(RangeTest, RefusesABoundThatIsNoNumberAndAnUnknownOperator)
     ArrayView<float, 7> view(v.data(), {4, 1, 1, 1, 1, 1, 1});
     std::vector<int32_t> debug(200, 0);
     Status errmes;
-    yqcuv("GE", "abc", "ABC", 1, 'e', view, {4, 1, 1, 1, 1, 1, 1}, vecView(debug.data(), 200), lengths, method,
-          valuesOk, subintervalOk, errmes);
+    yqcuv(modelTables.description.zvinc1, modelTables.pass.layout, "GE", "abc", "ABC", 1, 'e', view,
+          {4, 1, 1, 1, 1, 1, 1}, vecView(debug.data(), 200), lengths, method, valuesOk, subintervalOk, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Not a real");
     errmes.clear();
-    yqcuv("EQ", "0", "ABC", 1, 'e', view, {4, 1, 1, 1, 1, 1, 1}, vecView(debug.data(), 200), lengths, method,
-          valuesOk, subintervalOk, errmes);
+    yqcuv(modelTables.description.zvinc1, modelTables.pass.layout, "EQ", "0", "ABC", 1, 'e', view,
+          {4, 1, 1, 1, 1, 1, 1}, vecView(debug.data(), 200), lengths, method, valuesOk, subintervalOk, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected OP:");
 }
 

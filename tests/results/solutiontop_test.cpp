@@ -109,7 +109,7 @@ protected:
     hareader::File write(TextView action = "all")
     {
         run.unit = openOn(file("run.sl4"), unitio::Disposition::New);
-        yqssim(action, false, run, choices, errmes);
+        yqssim(action, false, modelTables.description, modelTables.pass, run, choices, errmes);
         unitio::close(run.unit, true);
         return hareader::read(file("run.sl4"));
     }

@@ -161,7 +161,8 @@ protected:
     };
     std::vector<Recorded> run(char letter, int32_t& count)
     {
-        sguist("yq", true, file_, cm_, file("run.sl4"), "sbt", count, letter, false, chooser(), errmes);
+        sguist(modelTables.description.zvinc1, modelTables.pass, "yq", true, file_, cm_, file("run.sl4"), "sbt", count,
+               letter, false, chooser(), errmes);
         std::vector<Recorded> out;
         if (errmes.failed()) return out;
         unitio::rewind(file_.unit);
@@ -247,7 +248,8 @@ TEST_F(Subtotals, TakingAgainReplacesTheFirstRecords)
     ASSERT_TRUE(errmes.ok());
     unitio::close(file_.unit, true);
     count = 0;
-    sguist("yq", true, file_, cm_, file("run.sl4"), "sbt", count, ' ', true, chooser(), errmes);
+    sguist(modelTables.description.zvinc1, modelTables.pass, "yq", true, file_, cm_, file("run.sl4"), "sbt", count, ' ',
+           true, chooser(), errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(count, 1);
 }

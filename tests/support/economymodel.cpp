@@ -230,8 +230,8 @@ void testRange(ModelPass& s, int32_t target, Status& errmes)
     for (int d = 1; d <= 7; ++d) extents[static_cast<std::size_t>(d - 1)] = static_cast<int32_t>(a.extent(d));
     bool acceptable = true;
     bool subintervalAcceptable = true;
-    yqcuv("GE", "0", zvinc1::csnam(target), target, 's', a, extents, s.records.yqdebg.view(), SubintervalLengths{},
-          s.methodRecords, acceptable, subintervalAcceptable, errmes);
+    yqcuv(modelTables.description.zvinc1, modelTables.pass.layout, "GE", "0", zvinc1::csnam(target), target, 's', a,
+          extents, s.records.yqdebg.view(), SubintervalLengths{}, s.methodRecords, acceptable, subintervalAcceptable, errmes);
     if (!acceptable) s.rangesOk = 0;
 }
 
