@@ -29,28 +29,32 @@
 
 namespace {
 
-using namespace zvinc5;
-
 using fault::fail;
 using fault::passOn;
 
 bool isStepSlot(int32_t slot) { return slot >= 3 && slot <= 7; }
-bool isUpdated(int32_t i) { return fludst(i)[0] == 'y' || sameText(fltyp(i), "wuv"); }
-bool readOrHolds(int32_t i) { return sameText(fltyp(i), "old") || sameText(fltyp(i), "wuv"); }
-bool anyUpdatedTextFile()
+bool isUpdated(const Zvinc5Description& files, int32_t i)
 {
-    for (int32_t i = 1; i <= NUMFL; ++i) {
-        if (flsm(i) != 0 && flfm(i)[0] == 't' && readOrHolds(i)) return true;
+    return files.fludst(i)[0] == 'y' || sameText(files.fltyp(i), "wuv");
+}
+bool readOrHolds(const Zvinc5Description& files, int32_t i)
+{
+    return sameText(files.fltyp(i), "old") || sameText(files.fltyp(i), "wuv");
+}
+bool anyUpdatedTextFile(const Zvinc5Description& files)
+{
+    for (int32_t i = 1; i <= files.NUMFL; ++i) {
+        if (files.flsm(i) != 0 && files.flfm(i)[0] == 't' && readOrHolds(files, i)) return true;
     }
     return false;
 }
 
 // Whether slot 1 of some entry names the temporary copy now on `unit`.
-bool holdsTemporaryCopy(int32_t unit)
+bool holdsTemporaryCopy(Zvinc5Description& files, DataFileStatus& status, int32_t unit)
 {
     const std::string name = unitio::connectedName(unit);
-    for (int32_t i = 1; i <= MMNFL; ++i) {
-        if (fltempcopy(i)[0] == 'y' && afnAt(i, 1).trimmedStr() == name) return true;
+    for (int32_t i = 1; i <= files.MMNFL; ++i) {
+        if (status.fltempcopy(i)[0] == 'y' && afnAt(files, i, 1).trimmedStr() == name) return true;
     }
     return false;
 }
@@ -64,12 +68,13 @@ bool sameFile(const std::string& a, const std::string& b)
 
 // Whether the file on `unit` is a complete original or final version of some entry: a
 // later phase reads the final updated file through an intermediate slot of its name.
-bool holdsCompleteVersion(int32_t unit)
+bool holdsCompleteVersion(const Zvinc5Description& files, int32_t unit)
 {
     const std::string name = unitio::connectedName(unit);
-    for (int32_t i = 1; i <= std::min(MMNFL, NUMFL + 1); ++i) {
+    for (int32_t i = 1; i <= std::min(files.MMNFL, files.NUMFL + 1); ++i) {
         for (int32_t slot : {1, 2}) {
-            if (afsAt(i, slot)[0] == 'k' && !isBlank(afnAt(i, slot)) && sameFile(afnAt(i, slot).trimmedStr(), name))
+            if (afsAt(files, i, slot)[0] == 'k' && !isBlank(afnAt(files, i, slot)) &&
+                sameFile(afnAt(files, i, slot).trimmedStr(), name))
                 return true;
         }
     }
@@ -78,10 +83,10 @@ bool holdsCompleteVersion(int32_t unit)
 
 // Closes the unit deleting its file, unless that file is an input of the run or a
 // complete version it keeps; true when deleted.
-bool deleteOnUnit(int32_t unit, TextView routine, Status& errmes)
+bool deleteOnUnit(Zvinc5Description& files, DataFileStatus& status, int32_t unit, TextView routine, Status& errmes)
 {
-    if (refuseToDestroyInput(unit, holdsTemporaryCopy(unit), routine, errmes)) return false;
-    const bool complete = holdsCompleteVersion(unit);
+    if (refuseToDestroyInput(unit, holdsTemporaryCopy(files, status, unit), routine, errmes)) return false;
+    const bool complete = holdsCompleteVersion(files, unit);
     clseq(unit, complete ? TextView("keep") : TextView("delete"), errmes);
     return !complete;
 }
@@ -89,10 +94,10 @@ bool deleteOnUnit(int32_t unit, TextView routine, Status& errmes)
 // --- yqcdf -------------------------------------------------------------------------------------
 
 // The slot whose file phase `phase` removes for entry i; 0 when none.
-int32_t slotToRemove(char phase, int32_t i, int32_t RDFSNO, const DataCloseSettings& s)
+int32_t slotToRemove(const Zvinc5Description& files, char phase, int32_t i, int32_t RDFSNO, const DataCloseSettings& s)
 {
-    const bool model = i <= NUMFL;
-    if (model && !isUpdated(i)) return 0;
+    const bool model = i <= files.NUMFL;
+    if (model && !isUpdated(files, i)) return 0;
     if (phase == 'u') return s.stepFiles && (RDFSNO == 3 || RDFSNO == 4) ? RDFSNO : 0;
     const bool keep = s.keepSubintervalFiles || s.complementarityKeeps;
     if (phase == 'c') return (RDFSNO == 8 || RDFSNO == 9) && !s.automaticAccuracy && !keep ? RDFSNO : 0;
@@ -138,23 +143,23 @@ void resetFinalUpdated(int32_t unit, int32_t i, Status& errmes)
     passOn("YQCDF", errmes);
 }
 
-void removeFile(char phase, int32_t i, int32_t slot, const DataUnits& units, const DataCloseSettings& s,
-                Status& errmes)
+void removeFile(Zvinc5Description& files, DataFileStatus& status, char phase, int32_t i, int32_t slot,
+                const DataUnits& units, const DataCloseSettings& s, Status& errmes)
 {
     yqcfn(i, slot, errmes);
     if (passOn("YQCDF", errmes)) return;
     int32_t ok = 0;
     int32_t width = 0;
-    opsfpn(units.WRUN, afnAt(i, slot), "wro", "unformatted", 0, width, ok, errmes);
+    opsfpn(units.WRUN, afnAt(files, i, slot), "wro", "unformatted", 0, width, ok, errmes);
     if (passOn("YQCDF", errmes)) return;
     if (ok == 0) return fail("YQCDF", "E-Unable to open file", errmes);
     // The final updated file of a last subinterval to be redone goes back to what it held
     // before that subinterval wrote it (a final file after an accepted one is kept whole).
-    if (phase == 'e' && s.automaticAccuracy && slot == 2 && s.redo && flfm(i)[0] == 'h')
+    if (phase == 'e' && s.automaticAccuracy && slot == 2 && s.redo && files.flfm(i)[0] == 'h')
         return resetFinalUpdated(units.WRUN, i, errmes);
-    const bool deleted = deleteOnUnit(units.WRUN, "YQCDF", errmes);
+    const bool deleted = deleteOnUnit(files, status, units.WRUN, "YQCDF", errmes);
     if (passOn("YQCDF", errmes) || !deleted) return;
-    afsAt(i, slot) = "n";
+    afsAt(files, i, slot) = "n";
     bool report = false;
     zkefo(report, errmes);
     if (!errmes.failed() && report) zkto("      ... and has now been deleted.", errmes);
@@ -164,15 +169,16 @@ void removeFile(char phase, int32_t i, int32_t slot, const DataUnits& units, con
 // --- yqcdfe ------------------------------------------------------------------------------------
 
 // Deletes every temporary copy of an original file; failures matter only on a normal end.
-void deleteTemporaryCopies(DataUnits& units, int32_t RDFSNO, bool normalEnd, Status& errmes)
+void deleteTemporaryCopies(Zvinc5Description& files, DataFileStatus& status, DataUnits& units, int32_t RDFSNO,
+                           bool normalEnd, Status& errmes)
 {
     int32_t unit = 0;
     FText<6> description = "YQCDFE";
     Status taken;
     zkuni2("new", unit, description, taken);
     if (taken.failed()) return;
-    for (int32_t i = 1; i <= MMNFL; ++i) {
-        if (fltempcopy(i)[0] != 'y') continue;
+    for (int32_t i = 1; i <= files.MMNFL; ++i) {
+        if (status.fltempcopy(i)[0] != 'y') continue;
         Status own;
         if (RDFSNO == 1 && units.LFNORD == i) {
             clseq(units.RDUN, "keep", own);
@@ -180,14 +186,14 @@ void deleteTemporaryCopies(DataUnits& units, int32_t RDFSNO, bool normalEnd, Sta
         }
         int32_t ok = 0;
         int32_t width = 0;
-        if (!own.failed()) opsfpn(unit, afnAt(i, 1), "old", "unformatted", 0, width, ok, own);
+        if (!own.failed()) opsfpn(unit, afnAt(files, i, 1), "old", "unformatted", 0, width, ok, own);
         if (own.warned()) own.clear();
         if (!own.failed() && ok == 1) {
             clseq(unit, "delete", own);
             if (!own.failed()) {
-                fltempcopy(i) = "n";
+                status.fltempcopy(i) = "n";
                 zktowe("t", 0, "x", "Deleted following file - it is a temporary copy of an original file:");
-                zktowe("t", 0, "x", " " + afnAt(i, 1).trimmedStr());
+                zktowe("t", 0, "x", " " + afnAt(files, i, 1).trimmedStr());
             }
         }
         if (own.failed() && normalEnd) {
@@ -202,25 +208,26 @@ void deleteTemporaryCopies(DataUnits& units, int32_t RDFSNO, bool normalEnd, Sta
 
 // The file being written when the run failed is incomplete: deleted, as the other new
 // files of the run that hold nothing yet.
-void deleteFileBeingWritten(int32_t unit)
+void deleteFileBeingWritten(Zvinc5Description& files, DataFileStatus& status, int32_t unit)
 {
     Status own;
     zkiefn(0, unit, "Deleted incomplete file", own);
-    deleteOnUnit(unit, "YQCDFE", own);
+    deleteOnUnit(files, status, unit, "YQCDFE", own);
 }
 
 // Opens a file the run wrote ('d': a step file, or a new file that holds no more than its
 // creation information) on `unit` and deletes it; neither is a complete output.
-void deleteWrittenFile(int32_t unit, int32_t i, int32_t slot, bool formatted)
+void deleteWrittenFile(Zvinc5Description& files, DataFileStatus& status, int32_t unit, int32_t i, int32_t slot,
+                       bool formatted)
 {
     // A file already deleted, or never created, has nothing to settle.
-    const std::string name = afnAt(i, slot).trimmedStr();
+    const std::string name = afnAt(files, i, slot).trimmedStr();
     if (!unitio::fileExists(name)) return;
     Status own;
     // A file still being written when the run failed goes from the unit that holds it.
     if (const int32_t holder = unitio::unitNamed(name); holder != 0) {
-        if (slot <= 2) deleteFileBeingWritten(holder);
-        else deleteOnUnit(holder, "YQCDFE", own);
+        if (slot <= 2) deleteFileBeingWritten(files, status, holder);
+        else deleteOnUnit(files, status, holder, "YQCDFE", own);
         return;
     }
     // The unit may still hold the file the run was reading when it failed: the file then
@@ -234,20 +241,21 @@ void deleteWrittenFile(int32_t unit, int32_t i, int32_t slot, bool formatted)
     }
     int32_t ok = 0;
     int32_t width = 0;
-    opsfpn(unit, afnAt(i, slot), "wro", formatted ? TextView("formatted") : TextView("unformatted"), 0, width, ok, own);
+    opsfpn(unit, afnAt(files, i, slot), "wro", formatted ? TextView("formatted") : TextView("unformatted"), 0, width,
+           ok, own);
     if (own.failed() || ok == 0) closeUnopenedFile(unit);
-    else if (slot <= 2) deleteFileBeingWritten(unit);
-    else deleteOnUnit(unit, "YQCDFE", own);
+    else if (slot <= 2) deleteFileBeingWritten(files, status, unit);
+    else deleteOnUnit(files, status, unit, "YQCDFE", own);
     if (spare != 0) zkunit("end", spare, own);
 }
 
 // An updated file is created empty when it is named, to prove it can be written; one the
 // run never came to write is deleted.
-void deleteUnwrittenUpdatedFiles(int32_t entries)
+void deleteUnwrittenUpdatedFiles(const Zvinc5Description& files, int32_t entries)
 {
     for (int32_t i = 1; i <= entries; ++i) {
-        if (afsAt(i, 2)[0] != 'n' || isBlank(afnAt(i, 2))) continue;
-        const std::string name = afnAt(i, 2).trimmedStr();
+        if (afsAt(files, i, 2)[0] != 'n' || isBlank(afnAt(files, i, 2))) continue;
+        const std::string name = afnAt(files, i, 2).trimmedStr();
         std::error_code ec;
         if (!createdByThisRun(name) || std::filesystem::file_size(unitio::diskName(name), ec) != 0 || ec) continue;
         Status own;
@@ -255,122 +263,125 @@ void deleteUnwrittenUpdatedFiles(int32_t entries)
     }
 }
 
-void closeAfterError(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s, int32_t entries)
+void closeAfterError(Zvinc5Description& files, DataFileStatus& status, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO,
+                     const DataCloseSettings& s, int32_t entries)
 {
     Status own;
     if (units.LFNORD != 0) {
         const int32_t i = units.LFNORD;
-        if (afsAt(i, RDFSNO)[0] != 'r') {
+        if (afsAt(files, i, RDFSNO)[0] != 'r') {
             zktowe("t", 0, "x", "[Inconsistent LFNORD]");
         } else {
             // Only an intermediate file the run wrote goes: the original and the final
             // updated file (read by the post-simulation job, complete) stay.
-            const bool kept = RDFSNO == 1 || RDFSNO == 2 || ((RDFSNO == 8 || RDFSNO == 9) && !isUpdated(i));
+            const bool kept = RDFSNO == 1 || RDFSNO == 2 || ((RDFSNO == 8 || RDFSNO == 9) && !isUpdated(files, i));
             if (kept) clseq(units.RDUN, "keep", own);
-            else deleteOnUnit(units.RDUN, "YQCDFE", own);
+            else deleteOnUnit(files, status, units.RDUN, "YQCDFE", own);
         }
     }
     if (units.LFNOWR != 0) {
         const int32_t i = units.LFNOWR;
-        if (afsAt(i, WRFSNO)[0] != 'w') {
+        if (afsAt(files, i, WRFSNO)[0] != 'w') {
             zktowe("t", 0, "x", "[Inconsistent LFNOWR]");
         } else if (WRFSNO == 1 || WRFSNO == 2) {
-            deleteFileBeingWritten(units.WRUN);
+            deleteFileBeingWritten(files, status, units.WRUN);
         } else {
-            deleteOnUnit(units.WRUN, "YQCDFE", own);
+            deleteOnUnit(files, status, units.WRUN, "YQCDFE", own);
         }
         units.LFNOWR = 0;
     }
     for (int32_t i = 1; i <= entries; ++i) {
-        for (int32_t slot = 1; slot <= kFileVersions; ++slot) {
-            if (afsAt(i, slot)[0] != 'd') continue;
+        for (int32_t slot = 1; slot <= zvinc5::kFileVersions; ++slot) {
+            if (afsAt(files, i, slot)[0] != 'd') continue;
             char form = 'h';
-            if (i <= NUMFL) {
-                form = flfm(i)[0];
+            if (i <= files.NUMFL) {
+                form = files.flfm(i)[0];
             } else {
                 form = slot == 2 ? 't' : 'h';
                 if (!s.EXTIF) zktowe("t", 0, "x", "[EXTIF problem]");
             }
-            deleteWrittenFile(units.RDUN, i, slot, form == 't');
+            deleteWrittenFile(files, status, units.RDUN, i, slot, form == 't');
         }
     }
-    deleteUnwrittenUpdatedFiles(entries);
+    deleteUnwrittenUpdatedFiles(files, entries);
 }
 
 // With extrapolation the slots 2 and 5 to 9 live on the four extrapolation units; the step
 // versions (3 and 4) on the data units, as without. The final updated file being read (by
 // the post-simulation job) is complete and stays.
-void closeExtrapolationFiles(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s,
-                             int32_t entries)
+void closeExtrapolationFiles(Zvinc5Description& files, DataFileStatus& status, DataUnits& units, int32_t RDFSNO,
+                             int32_t WRFSNO, const DataCloseSettings& s, int32_t entries)
 {
     Status own;
-    if (units.LFNORD != 0 && (RDFSNO == 3 || RDFSNO == 4)) deleteOnUnit(units.RDUN, "YQCDFE", own);
+    if (units.LFNORD != 0 && (RDFSNO == 3 || RDFSNO == 4)) deleteOnUnit(files, status, units.RDUN, "YQCDFE", own);
     if (units.LFNOWR != 0 && (WRFSNO == 3 || WRFSNO == 4)) {
-        deleteOnUnit(units.WRUN, "YQCDFE", own);
+        deleteOnUnit(files, status, units.WRUN, "YQCDFE", own);
         units.LFNOWR = 0;
     }
     for (int32_t i = 1; i <= entries; ++i) {
-        for (int32_t slot = 1; slot <= kFileVersions; ++slot) {
-            const char state = afsAt(i, slot)[0];
+        for (int32_t slot = 1; slot <= zvinc5::kFileVersions; ++slot) {
+            const char state = afsAt(files, i, slot)[0];
             const bool onExtrapolationUnit = slot == 2 || slot >= 5;
             if (onExtrapolationUnit && (state == 'r' || state == 'w')) {
                 const int32_t unit = s.extrapolationUnits[static_cast<std::size_t>(slot >= 5 && slot <= 7 ? slot - 5 : 3)];
                 // A failure between a version's close and the change of its state leaves the unit
                 // free: the version then goes by its name (the final updated file stays).
                 if (!unitio::isConnected(unit)) {
-                    if (slot != 2) deleteWrittenFile(units.RDUN, i, slot, false);
+                    if (slot != 2) deleteWrittenFile(files, status, units.RDUN, i, slot, false);
                 } else if (slot == 2 && state == 'r') clseq(unit, "keep", own);
-                else if (slot == 2) deleteFileBeingWritten(unit);
-                else deleteOnUnit(unit, "YQCDFE", own);
+                else if (slot == 2) deleteFileBeingWritten(files, status, unit);
+                else deleteOnUnit(files, status, unit, "YQCDFE", own);
             } else if (state == 'd') {
-                const bool text = slot <= 2 && (i > NUMFL || flfm(i)[0] == 't');
-                deleteWrittenFile(units.RDUN, i, slot, text);
+                const bool text = slot <= 2 && (i > files.NUMFL || files.flfm(i)[0] == 't');
+                deleteWrittenFile(files, status, units.RDUN, i, slot, text);
             }
         }
     }
-    deleteUnwrittenUpdatedFiles(entries);
+    deleteUnwrittenUpdatedFiles(files, entries);
 }
 
 // The step and per-solution versions are read and deleted by the next step, or by the
 // extrapolated update. A run that does no final update leaves those of its last step and of
 // each solution unread: they go at its end, unless marked to be kept.
-void deleteLeftStepFiles(const DataUnits& units, int32_t entries)
+void deleteLeftStepFiles(Zvinc5Description& files, DataFileStatus& status, const DataUnits& units, int32_t entries)
 {
     for (int32_t i = 1; i <= entries; ++i) {
         for (int32_t slot = 3; slot <= 7; ++slot) {
-            if (afsAt(i, slot)[0] == 'd') deleteWrittenFile(units.RDUN, i, slot, false);
+            if (afsAt(files, i, slot)[0] == 'd') deleteWrittenFile(files, status, units.RDUN, i, slot, false);
         }
     }
 }
 
 // The data a subinterval wrote for the next (versions 8 and 9, complete and kept until the
 // next subinterval has read them) serve no one once the run has failed.
-void deleteSubintervalVersions(const DataUnits& units, int32_t entries)
+void deleteSubintervalVersions(Zvinc5Description& files, DataFileStatus& status, const DataUnits& units,
+                               int32_t entries)
 {
     for (int32_t i = 1; i <= entries; ++i) {
-        if (i <= NUMFL && !isUpdated(i)) continue;
+        if (i <= files.NUMFL && !isUpdated(files, i)) continue;
         for (int32_t slot : {8, 9}) {
-            if (afsAt(i, slot)[0] == 'k' && !isBlank(afnAt(i, slot))) deleteWrittenFile(units.RDUN, i, slot, false);
+            if (afsAt(files, i, slot)[0] == 'k' && !isBlank(afnAt(files, i, slot)))
+                deleteWrittenFile(files, status, units.RDUN, i, slot, false);
         }
     }
 }
 
 }  // namespace
 
-void yqcdf(char phase, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s,
-           Status& errmes)
+void yqcdf(Zvinc5Description& files, DataFileStatus& status, char phase, DataUnits& units, int32_t RDFSNO,
+           int32_t WRFSNO, const DataCloseSettings& s, Status& errmes)
 {
     if (units.LFNORD != 0) {
         clseq(units.RDUN, "keep", errmes);
         if (passOn("YQCDF", errmes)) return;
-        afsAt(units.LFNORD, RDFSNO) = isStepSlot(RDFSNO) ? "d" : "k";
+        afsAt(files, units.LFNORD, RDFSNO) = isStepSlot(RDFSNO) ? "d" : "k";
         units.LFNORD = 0;
     }
     if (units.LFNOWR != 0) {
         if (units.LFFOWR == 'h') clnwhf(units.WRUN, "keep", errmes);
         else clseq(units.WRUN, "keep", errmes);
         if (passOn("YQCDF", errmes)) return;
-        afsAt(units.LFNOWR, WRFSNO) = isStepSlot(WRFSNO) ? "d" : "k";
+        afsAt(files, units.LFNOWR, WRFSNO) = isStepSlot(WRFSNO) ? "d" : "k";
         units.LFNOWR = 0;
         units.LFFOWR = ' ';
     }
@@ -378,34 +389,35 @@ void yqcdf(char phase, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const D
     if (phase != 'c' && phase != 'u' && phase != 'e') return fail("YQCDF", "E-Unexpected PHASE", errmes, true);
     const bool acts = (phase == 'u' && s.stepFiles && (RDFSNO == 3 || RDFSNO == 4)) ||
                       (phase == 'c' && (RDFSNO == 8 || RDFSNO == 9)) || phase == 'e';
-    int32_t entries = NUMFL;
-    if ((s.EXTIF || anyUpdatedTextFile()) && acts) {
-        tstlei(NUMFL + 1, MMNFL, "E 1 430", errmes);
+    int32_t entries = files.NUMFL;
+    if ((s.EXTIF || anyUpdatedTextFile(files)) && acts) {
+        tstlei(files.NUMFL + 1, files.MMNFL, "E 1 430", errmes);
         if (passOn("YQCDF", errmes)) return;
-        entries = NUMFL + 1;
+        entries = files.NUMFL + 1;
     }
     for (int32_t i = 1; i <= entries; ++i) {
-        if (i <= NUMFL && (flsm(i) == 0 || !readOrHolds(i) || flfm(i)[0] != 'h')) continue;
-        const int32_t slot = slotToRemove(phase, i, RDFSNO, s);
-        if (slot == 0 || (i > NUMFL && slot == 2 && isBlank(afnAt(i, 2)))) continue;
-        removeFile(phase, i, slot, units, s, errmes);
+        if (i <= files.NUMFL && (files.flsm(i) == 0 || !readOrHolds(files, i) || files.flfm(i)[0] != 'h')) continue;
+        const int32_t slot = slotToRemove(files, phase, i, RDFSNO, s);
+        if (slot == 0 || (i > files.NUMFL && slot == 2 && isBlank(afnAt(files, i, 2)))) continue;
+        removeFile(files, status, phase, i, slot, units, s, errmes);
         if (errmes.failed()) return;
     }
 }
 
-void yqcdfe(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& s, Status& errmes)
+void yqcdfe(Zvinc5Description& files, DataFileStatus& status, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO,
+            const DataCloseSettings& s, Status& errmes)
 {
     const Status incoming = errmes;
     errmes.clear();
     const bool normalEnd = !incoming.failed();
-    deleteTemporaryCopies(units, RDFSNO, normalEnd, errmes);
+    deleteTemporaryCopies(files, status, units, RDFSNO, normalEnd, errmes);
     if (errmes.failed()) return;
     errmes = incoming;
-    const int32_t entries = std::min(MMNFL, NUMFL + 1);
-    if (normalEnd) return deleteLeftStepFiles(units, entries);
+    const int32_t entries = std::min(files.MMNFL, files.NUMFL + 1);
+    if (normalEnd) return deleteLeftStepFiles(files, status, units, entries);
     zksefo(false);
-    if (s.extrapolation) closeExtrapolationFiles(units, RDFSNO, WRFSNO, s, entries);
-    else closeAfterError(units, RDFSNO, WRFSNO, s, entries);
-    if (!s.keepSubintervalFiles) deleteSubintervalVersions(units, entries);
+    if (s.extrapolation) closeExtrapolationFiles(files, status, units, RDFSNO, WRFSNO, s, entries);
+    else closeAfterError(files, status, units, RDFSNO, WRFSNO, s, entries);
+    if (!s.keepSubintervalFiles) deleteSubintervalVersions(files, status, units, entries);
     errmes = incoming;
 }

@@ -26,11 +26,13 @@ struct DataCloseSettings {
 // Phase 'c' (after the reads and formulas of a pass), 'u' (after the updates of a step) or
 // 'e' (end of a subinterval): closes both data units and removes the intermediate files
 // whose data has been read; with automatic accuracy, phase 'e' cuts the final updated file
-// back to before its first "XXCR" record when the last subinterval is done.
-void yqcdf(char phase, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& settings,
-           Status& errmes);
+// back to before its first "XXCR" record when the last subinterval is done. The names of
+// the versions and their states are those of `files`, the temporary copies those of `status`.
+void yqcdf(Zvinc5Description& files, DataFileStatus& status, char phase, DataUnits& units, int32_t RDFSNO,
+           int32_t WRFSNO, const DataCloseSettings& settings, Status& errmes);
 // At the end of the run: deletes the temporary copies of original files and the step and
 // per-solution versions no final update read; after an error (`errmes` holds it, and is
 // returned unchanged) keeps new and updated files and deletes intermediate ones, those kept
 // for a later subinterval included.
-void yqcdfe(DataUnits& units, int32_t RDFSNO, int32_t WRFSNO, const DataCloseSettings& settings, Status& errmes);
+void yqcdfe(Zvinc5Description& files, DataFileStatus& status, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO,
+            const DataCloseSettings& settings, Status& errmes);

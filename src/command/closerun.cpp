@@ -198,7 +198,7 @@ void automaticAccuracyLog(Closing& c)
     c.reportDeleted(name, "automatic-accuracy log");
 }
 
-void memorySharingFiles(Closing& c, RunFileNames& f)
+void memorySharingFiles(Closing& c, RunFileNames& f, YqmemwfGroupsRecord& yqmemwfGroups)
 {
     for (MemoryShareGroup g : {kFGA, kMV, kSOL1, kMSTSOL}) {
         ShareGroupWords& w = yqmemwfGroups[g];
@@ -238,7 +238,8 @@ void inputReport(const Closing& c)
 
 }  // namespace
 
-void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, Status& errmes)
+void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, YqmemwfGroupsRecord& sharing,
+           Status& errmes)
 {
     Closing c{errmes, errmes.failed(), s.keepWorkFiles ? TextView("keep") : TextView("delete"),
               s.beforeCompletingStages, options};
@@ -284,7 +285,7 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, Sta
             c.check("E-SAVELU should be false");
         }
     }
-    memorySharingFiles(c, f);
+    memorySharingFiles(c, f, sharing);
     // The CSS work file of the complementarities.
     c.closeFlag(f.cssOpen, f.cssUnit, c.work);
     inputReport(c);

@@ -58,20 +58,34 @@ bool sameExistingFile(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
-bool isUsedModelFile(int32_t i) { return flsm(i) != 0; }
-bool typeIs(int32_t i, TextView type) { return sameText(fltyp(i), type); }
-bool isUpdated(int32_t i) { return fludst(i)[0] == 'y' || typeIs(i, "wuv"); }
-bool readOrHolds(int32_t i) { return typeIs(i, "old") || typeIs(i, "wuv"); }
+bool isUsedModelFile(const Zvinc5Description& files, int32_t i) { return files.flsm(i) != 0; }
+bool typeIs(const Zvinc5Description& files, int32_t i, TextView type) { return sameText(files.fltyp(i), type); }
+bool isUpdated(const Zvinc5Description& files, int32_t i)
+{
+    return files.fludst(i)[0] == 'y' || typeIs(files, i, "wuv");
+}
+bool readOrHolds(const Zvinc5Description& files, int32_t i)
+{
+    return typeIs(files, i, "old") || typeIs(files, i, "wuv");
+}
 
-TextView logicalName(int32_t i) { return i <= NUMFL ? fllnam(i).view().trimmed() : TextView(" "); }
+TextView logicalName(const Zvinc5Description& files, int32_t i)
+{
+    return i <= files.NUMFL ? files.fllnam(i).trimmed() : TextView(" ");
+}
 
 // --- Statements ----------------------------------------------------------------------------
 
 struct Naming {
-    Naming(const DataFileSettings& settings, DataUnits& u, ZkcmRecord& c) : s(settings), units(u), cm(c) {}
+    Naming(const DataFileSettings& settings, DataUnits& u, ZkcmRecord& c, Zvinc5Description& f, DataFileStatus& st)
+        : s(settings), units(u), cm(c), files(f), status(st)
+    {
+    }
     const DataFileSettings& s;
     DataUnits& units;
     ZkcmRecord& cm;
+    Zvinc5Description& files;  // the logical files and the names of their versions
+    DataFileStatus& status;    // their record lengths, counts and temporary copies
     bool commandFile = false;
     bool recovery = false;
     bool caseSensitive = false;
@@ -103,11 +117,11 @@ void refuseStatement(Naming& n, int32_t statement, TextView t1, TextView t2, Tex
 }
 
 // The logical file named by `word`, or 0.
-int32_t logicalFileNumber(TextView word, Status& errmes)
+int32_t logicalFileNumber(const Zvinc5Description& files, TextView word, Status& errmes)
 {
     bool found = false;
     int32_t position = 0;
-    gicfd(word, MMNFL, TextListView(fllnam), 1, NUMFL, found, position, errmes);
+    gicfd(word, files.MMNFL, TextListView(files.fllnam), 1, files.NUMFL, found, position, errmes);
     return found ? position : 0;
 }
 
@@ -115,6 +129,7 @@ int32_t logicalFileNumber(TextView word, Status& errmes)
 // statement number (0 when none is left).
 int32_t nextStatement(Naming& n, TextView keyword, int32_t nameWord, int32_t& file, Status& errmes)
 {
+    Zvinc5Description& files = n.files;
     int32_t statement = 0;
     file = 0;
     cmgnck(keyword, statement, n.cm, errmes);
@@ -122,7 +137,7 @@ int32_t nextStatement(Naming& n, TextView keyword, int32_t nameWord, int32_t& fi
     FText<kNameLength> word;
     wordOf(n.cm, statement, nameWord, word, errmes);
     if (passOn("YQOADF", errmes)) return statement;
-    file = logicalFileNumber(word, errmes);
+    file = logicalFileNumber(files, word, errmes);
     if (file == 0)
         refuseStatement(n, statement, "\\n \\%\\% Unknown logical file name '%t'.", "\\x", word.trimmed(),
                         "E-Unknown logical file name", errmes);
@@ -153,15 +168,16 @@ struct NamingStatement {
 template <class Refuse, class Inform>
 void takeNamingStatements(Naming& n, const NamingStatement& kind, Refuse refuse, Inform inform, Status& errmes)
 {
+    Zvinc5Description& files = n.files;
     for (;;) {
         int32_t i = 0;
         const int32_t st = nextStatement(n, kind.keyword, kind.logicalWord, i, errmes);
         if (errmes.failed() || st == 0) return;
         if (refuse(i, st) || errmes.failed()) return;
-        if (!isBlank(afnAt(i, kind.slot)))
+        if (!isBlank(afnAt(files, i, kind.slot)))
             return refuseStatement(n, st, kind.twice, "\\n  has been specified twice on the Command file.",
-                                   logicalName(i), kind.twiceStatus, errmes);
-        actualName(n, st, kind.nameWord, afnAt(i, kind.slot), errmes);
+                                   logicalName(files, i), kind.twiceStatus, errmes);
+        actualName(n, st, kind.nameWord, afnAt(files, i, kind.slot), errmes);
         if (passOn("YQOADF", errmes)) return;
         inform(i, st);
         if (passOn("YQOADF", errmes)) return;
@@ -171,15 +187,16 @@ void takeNamingStatements(Naming& n, const NamingStatement& kind, Refuse refuse,
 // "file <logical> = <name> ;": the original or new file.
 void takeFileStatements(Naming& n, Status& errmes)
 {
+    Zvinc5Description& files = n.files;
     const NamingStatement kind{"file", 1, 3, 1, "\\n \\%\\% Name of original version of file '%t'",
                                "E-Original file name specified twice"};
     const auto inform = [&](int32_t i, int32_t) {
-        if (!typeIs(i, "wuv")) return;
-        zkto2("\\n \\%\\% For information only. Logical file '%t'", " is only to hold updated", logicalName(i), " ",
-              0, 0, errmes);
-        zktog("t", 0, " values.  Thus a statement of the form", "\\n  \"file %t = ... ;\"\\n is not needed %s.",
-              "\\x", logicalName(i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
-        afnAt(i, 1).blank();
+        if (!typeIs(files, i, "wuv")) return;
+        zkto2("\\n \\%\\% For information only. Logical file '%t'", " is only to hold updated", logicalName(files, i),
+              " ", 0, 0, errmes);
+        zktog("t", 0, " values.  Thus a statement of the form", "\\n  \"file %t = ... ;\"\\n is not needed %s.", "\\x",
+              logicalName(files, i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
+        afnAt(files, i, 1).blank();
     };
     takeNamingStatements(n, kind, [](int32_t, int32_t) { return false; }, inform, errmes);
 }
@@ -187,12 +204,14 @@ void takeFileStatements(Naming& n, Status& errmes)
 // "updated file <logical> = <name> ;": the final updated file.
 void takeUpdatedFileStatements(Naming& n, Status& errmes)
 {
+    Zvinc5Description& files = n.files;
     const NamingStatement kind{"updated file", 2, 4, 2, "\\n \\%\\% Name of updated version of file '%t'",
                                "E-Updated file name specified twice"};
     const auto refuse = [&](int32_t i, int32_t st) {
-        if (typeIs(i, "new")) {
+        if (typeIs(files, i, "new")) {
             refuseStatement(n, st, "\\n \\%\\% Logical file '%t' is a NEW file so must not",
-                            "\\n  produce updated version of it.", logicalName(i), "E-Do not update NEW file", errmes);
+                            "\\n  produce updated version of it.", logicalName(files, i), "E-Do not update NEW file",
+                            errmes);
             return true;
         }
         int32_t next = 0;
@@ -201,13 +220,13 @@ void takeUpdatedFileStatements(Naming& n, Status& errmes)
         return passOn("YQOADF", errmes);
     };
     const auto inform = [&](int32_t i, int32_t) {
-        if (isUpdated(i)) return;
+        if (isUpdated(files, i)) return;
         zkto2("\\n \\%\\% For information only. Nothing read from logical file",
-              " '%t' is\\n  updated so an updated version of %s.", logicalName(i), "this file will not be produced", 0,
-              0, errmes);
-        zktog("t", 0, " [Thus a statement of the form", "\\n  \"updated file %t = ... ;\"\\n is not needed %s.]",
-              "\\x", logicalName(i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
-        afnAt(i, 2).blank();
+              " '%t' is\\n  updated so an updated version of %s.", logicalName(files, i),
+              "this file will not be produced", 0, 0, errmes);
+        zktog("t", 0, " [Thus a statement of the form", "\\n  \"updated file %t = ... ;\"\\n is not needed %s.]", "\\x",
+              logicalName(files, i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
+        afnAt(files, i, 2).blank();
     };
     takeNamingStatements(n, kind, refuse, inform, errmes);
 }
@@ -246,13 +265,15 @@ struct NewName {
 // a root given or taken from the updated name).
 std::vector<NewName> namesToCreate(const Naming& n)
 {
+    const Zvinc5Description& files = n.files;
     std::vector<NewName> names;
-    for (int32_t i = 1; i <= NUMFL; ++i) {
-        if (typeIs(i, "new") && !isBlank(afnAt(i, 1)) && n.s.writes) names.push_back({trimmedName(afnAt(i, 1)), i});
-        if (!isBlank(afnAt(i, 2))) names.push_back({trimmedName(afnAt(i, 2)), i});
+    for (int32_t i = 1; i <= files.NUMFL; ++i) {
+        if (typeIs(files, i, "new") && !isBlank(afnAt(files, i, 1)) && n.s.writes)
+            names.push_back({trimmedName(afnAt(files, i, 1)), i});
+        if (!isBlank(afnAt(files, i, 2))) names.push_back({trimmedName(afnAt(files, i, 2)), i});
         std::vector<std::string> roots;
-        if (!isBlank(afnAt(i, 3))) roots.push_back(trimmedName(afnAt(i, 3)));
-        const std::string updated = trimmedName(afnAt(i, 2));
+        if (!isBlank(afnAt(files, i, 3))) roots.push_back(trimmedName(afnAt(files, i, 3)));
+        const std::string updated = trimmedName(afnAt(files, i, 2));
         if (updated.size() > 4) roots.push_back(updated.substr(0, updated.size() - 4));
         for (const std::string& root : roots) {
             for (const FText<4>& suffix : n.suffixes) names.push_back({root + suffix.trimmedStr(), i});
@@ -265,16 +286,17 @@ std::vector<NewName> namesToCreate(const Naming& n)
 // file (letter case ignored, or the same file by another name) or of another input.
 void refuseNamesOfInputs(const Naming& n, Status& errmes)
 {
+    const Zvinc5Description& files = n.files;
     for (const NewName& created : namesToCreate(n)) {
-        for (int32_t j = 1; j <= NUMFL; ++j) {
-            if (!isUsedModelFile(j) || !typeIs(j, "old") || isBlank(afnAt(j, 1))) continue;
-            const std::string original = trimmedName(afnAt(j, 1));
+        for (int32_t j = 1; j <= files.NUMFL; ++j) {
+            if (!isUsedModelFile(files, j) || !typeIs(files, j, "old") || isBlank(afnAt(files, j, 1))) continue;
+            const std::string original = trimmedName(afnAt(files, j, 1));
             if (sameFileName(created.name, original, n.caseSensitive) || sameExistingFile(created.name, original))
-                return writeConflict(logicalName(created.file), logicalName(j), true, errmes);
+                return writeConflict(logicalName(files, created.file), logicalName(files, j), true, errmes);
         }
         for (const FileIdentity& input : zkinputs.inputs) {
             if (sameFileName(created.name, input.name, n.caseSensitive) || sameExistingFile(created.name, input.name))
-                return writeConflict(logicalName(created.file), input.name, false, errmes);
+                return writeConflict(logicalName(files, created.file), input.name, false, errmes);
         }
     }
 }
@@ -290,6 +312,7 @@ void reportLine(const Naming& n, const std::string& line, Status& errmes)
 void reportDataFile(Naming& n, int32_t i, bool headerArray, TextView kind, int32_t unit, TextView givenName,
                     Status& errmes)
 {
+    Zvinc5Description& files = n.files;
     if (!n.report) return;
     ++niouf;
     FText<45> line;
@@ -297,7 +320,7 @@ void reportDataFile(Naming& n, int32_t i, bool headerArray, TextView kind, int32
     line = TextView("Lfile " + number + " =");
     line.sub(15, 18) = headerArray ? TextView("HA  ") : TextView("text");
     line.sub(20, 26) = kind;
-    line.sub(28, 45) = logicalName(i);
+    line.sub(28, 45) = logicalName(files, i);
     reportLine(n, line.trimmedStr(), errmes);
     if (passOn("YQOADF", errmes)) return;
     if (!isBlank(givenName)) reportLine(n, "File " + number + " = " + givenName.trimmedStr(), errmes);
@@ -318,15 +341,15 @@ void acceptData(int32_t unit, int32_t& ok, Status& errmes)
 }
 
 // Opens a data file under its known name; `ok` 0 when refused.
-void openKnown(int32_t i, int32_t unit, int32_t& ok, Status& errmes)
+void openKnown(Zvinc5Description& files, DataFileStatus& status, int32_t i, int32_t unit, int32_t& ok, Status& errmes)
 {
     int32_t width = 0;
-    const TextView name = afnAt(i, 1);
-    if (flfm(i)[0] == 'h') opsfpn(unit, name, fltyp(i), "header", 0, width, ok, errmes);
-    else if (flfm(i)[0] == 't' && flrls(i) > 0) {
-        opsfpn(unit, name, fltyp(i), "formatted", flrls(i), width, ok, errmes);
-        if (ok == 1) flrls(i) = width;
-    } else opsfpn(unit, name, fltyp(i), "formatted", 0, width, ok, errmes);
+    const TextView name = afnAt(files, i, 1);
+    if (files.flfm(i)[0] == 'h') opsfpn(unit, name, files.fltyp(i), "header", 0, width, ok, errmes);
+    else if (files.flfm(i)[0] == 't' && status.flrls(i) > 0) {
+        opsfpn(unit, name, files.fltyp(i), "formatted", status.flrls(i), width, ok, errmes);
+        if (ok == 1) status.flrls(i) = width;
+    } else opsfpn(unit, name, files.fltyp(i), "formatted", 0, width, ok, errmes);
     acceptData(unit, ok, errmes);
 }
 
@@ -339,20 +362,20 @@ void underline(TextView name, int32_t extra, Status& errmes)
 }
 
 // Asks for a text file's name at the terminal; a blank answer makes the terminal the file.
-void askTextFile(int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
+void askTextFile(Zvinc5Description& files, int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
 {
     terminal = false;
     for (;;) {
         zkto1(" Please input the full name %s", "(including suffix) of this file, or", 0, errmes);
         zkto("  enter a carriage-return to make this the terminal.", errmes);
-        zkincs(afnAt(i, 1), errmes);
+        zkincs(afnAt(files, i, 1), errmes);
         if (passOn("YQOADF", errmes)) return;
-        if (isBlank(afnAt(i, 1))) {
+        if (isBlank(afnAt(files, i, 1))) {
             terminal = true;
             return;
         }
         int32_t width = 0;
-        opsfpn(unit, afnAt(i, 1), fltyp(i), "formatted", 0, width, ok, errmes);
+        opsfpn(unit, afnAt(files, i, 1), files.fltyp(i), "formatted", 0, width, ok, errmes);
         acceptData(unit, ok, errmes);
         if (passOn("YQOADF", errmes) || ok == 1) return;
         zkto("\\n Unable to open this.", errmes);
@@ -364,41 +387,43 @@ void askTextFile(int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& e
 }
 
 // The name asked for at the terminal.
-void askAndOpen(int32_t i, int32_t unit, bool& terminal, int32_t& ok, Status& errmes)
+void askAndOpen(Zvinc5Description& files, DataFileStatus& status, int32_t i, int32_t unit, bool& terminal, int32_t& ok,
+                Status& errmes)
 {
     terminal = false;
-    const bool old = typeIs(i, "old");
-    zkto1(old ? TextView("\\n ORIGINAL DATA FILE WITH LOGICAL NAME '%t'") : TextView("\\n NEW DATA FILE WITH LOGICAL NAME '%t'"),
-          logicalName(i), 0, errmes);
-    underline(fllnam(i), old ? 40 : 35, errmes);
+    const bool old = typeIs(files, i, "old");
+    zkto1(old ? TextView("\\n ORIGINAL DATA FILE WITH LOGICAL NAME '%t'")
+              : TextView("\\n NEW DATA FILE WITH LOGICAL NAME '%t'"),
+          logicalName(files, i), 0, errmes);
+    underline(files.fllnam(i), old ? 40 : 35, errmes);
     if (passOn("YQOADF", errmes)) return;
-    if (flfm(i)[0] == 'h') {
-        opfile(unit, fltyp(i), "header", afnAt(i, 1), ok, errmes);
+    if (files.flfm(i)[0] == 'h') {
+        opfile(unit, files.fltyp(i), "header", afnAt(files, i, 1), ok, errmes);
         acceptData(unit, ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) fail("YQOADF", "E-Unable to open original data file", errmes);
         return;
     }
-    if (flfm(i)[0] == 't' && flrls(i) > 0) {
+    if (files.flfm(i)[0] == 't' && status.flrls(i) > 0) {
         int32_t width = 0;
         int32_t length = 0;
-        opsfl(unit, false, " ", fltyp(i), "formatted", false, " ", false, " ", flrls(i), width, afnAt(i, 1), length,
-              false, ok, errmes);
+        opsfl(unit, false, " ", files.fltyp(i), "formatted", false, " ", false, " ", status.flrls(i), width,
+              afnAt(files, i, 1), length, false, ok, errmes);
         acceptData(unit, ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
-        flrls(i) = width;
+        status.flrls(i) = width;
         return;
     }
-    askTextFile(i, unit, terminal, ok, errmes);
+    askTextFile(files, i, unit, terminal, ok, errmes);
 }
 
 // A converted copy of an original stands in slot 1 and is deleted at the end.
-void takeTemporaryCopy(int32_t i, int32_t unit, Status& errmes)
+void takeTemporaryCopy(Zvinc5Description& files, DataFileStatus& status, int32_t i, int32_t unit, Status& errmes)
 {
     if (zkcvnm.converted != 'y') return;
-    afnAt(i, 1) = zkcvnm.openedName;
-    fltempcopy(i) = "y";
+    afnAt(files, i, 1) = zkcvnm.openedName;
+    status.fltempcopy(i) = "y";
     int32_t u = unit;
     FText<6> description;
     zkuni2("nottempc", u, description, errmes);
@@ -408,82 +433,86 @@ void takeTemporaryCopy(int32_t i, int32_t unit, Status& errmes)
 // An original and a new file may not share a name.
 void refuseSharedName(const Naming& n, int32_t i, Status& errmes)
 {
+    const Zvinc5Description& files = n.files;
     for (int32_t j = 1; j < i; ++j) {
-        if (sameText(fltyp(j), fltyp(i)) || isBlank(afnAt(j, 1))) continue;
-        if (sameFileName(afnAt(j, 1), afnAt(i, 1), n.caseSensitive))
-            return writeConflict(logicalName(i), logicalName(j), true, errmes);
+        if (sameText(files.fltyp(j), files.fltyp(i)) || isBlank(afnAt(files, j, 1))) continue;
+        if (sameFileName(afnAt(files, j, 1), afnAt(files, i, 1), n.caseSensitive))
+            return writeConflict(logicalName(files, i), logicalName(files, j), true, errmes);
     }
 }
 
 // A new file is created with its creation information and closed.
 void createNewFile(Naming& n, int32_t i, Status& errmes)
 {
-    const bool header = flfm(i)[0] == 'h';
-    if (flfm(i)[0] == 'g') txtbgf("top", n.units.WRUN, errmes);
+    Zvinc5Description& files = n.files;
+    const bool header = files.flfm(i)[0] == 'h';
+    if (files.flfm(i)[0] == 'g') txtbgf("top", n.units.WRUN, errmes);
     if (!errmes.failed()) wrcref(n.units.WRUN, n.s.identification, header ? TextView("header") : TextView("print"), errmes);
     if (passOn("YQOADF", errmes)) return;
     if (header) clnwhf(n.units.WRUN, "keep", errmes);
     else clseq(n.units.WRUN, "keep", errmes);
     if (passOn("YQOADF", errmes)) return;
-    afsAt(i, 1) = "d";
+    afsAt(files, i, 1) = "d";
 }
 
 void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
 {
+    Zvinc5Description& files = n.files;
+    DataFileStatus& status = n.status;
     bool known = false;
-    if (flstat(i)[0] == 'a') {
-        afnAt(i, 1) = flanam(i);
+    if (files.flstat(i)[0] == 'a') {
+        afnAt(files, i, 1) = files.flanam(i);
         known = true;
     } else if (n.commandFile) {
-        if (isBlank(afnAt(i, 1))) {
-            zkto2("\\n \\%\\% No name has been given to ", "data file with logical name '%t'.", logicalName(i), " ", 0,
-                  0, errmes);
-            zktog("t", 0, " (Put a statement of the form", "\\n  \"file %t = <file_name> ;\"", "\\n in your Command file.)",
-                  logicalName(i), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+        if (isBlank(afnAt(files, i, 1))) {
+            zkto2("\\n \\%\\% No name has been given to ", "data file with logical name '%t'.", logicalName(files, i),
+                  " ", 0, 0, errmes);
+            zktog("t", 0, " (Put a statement of the form", "\\n  \"file %t = <file_name> ;\"",
+                  "\\n in your Command file.)", logicalName(files, i), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
             if (passOn("YQOADF", errmes)) return;
             return fail("YQOADF", "E-One data file not named", errmes);
         }
         known = true;
     }
     int32_t unit = 0;
-    if (typeIs(i, "old")) {
+    if (typeIs(files, i, "old")) {
         unit = n.units.RDUN;
         if (n.units.LFNORD != 0 && n.units.LFNORD != i) {
             clseq(unit, "keep", errmes);
             if (passOn("YQOADF", errmes)) return;
-            afsAt(n.units.LFNORD, 1) = "k";
+            afsAt(files, n.units.LFNORD, 1) = "k";
             n.units.LFNORD = 0;
         }
-    } else if (typeIs(i, "new")) {
+    } else if (typeIs(files, i, "new")) {
         unit = n.units.WRUN;
     } else {
         return fail("YQOADF", "E-Unexpected FLTYP", errmes, true);
     }
-    if (flfm(i)[0] == 't' && flrls(i) > 0) flrls(i) = 16 * flrls(i) + 1;
+    if (files.flfm(i)[0] == 't' && status.flrls(i) > 0) status.flrls(i) = 16 * status.flrls(i) + 1;
 
     int32_t ok = 0;
     if (known) {
-        zkto1("\\n (Data file with logical name '%t')", logicalName(i), 0, errmes);
+        zkto1("\\n (Data file with logical name '%t')", logicalName(files, i), 0, errmes);
         if (!errmes.failed()) yqcfn(i, 1, errmes);
         if (passOn("YQOADF", errmes)) return;
-        if (typeIs(i, "old")) n.givenOriginal[static_cast<std::size_t>(i - 1)] = afnAt(i, 1);
-        openKnown(i, unit, ok, errmes);
+        if (typeIs(files, i, "old")) n.givenOriginal[static_cast<std::size_t>(i - 1)] = afnAt(files, i, 1);
+        openKnown(files, status, i, unit, ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
     } else {
         bool terminal = false;
-        askAndOpen(i, unit, terminal, ok, errmes);
+        askAndOpen(files, status, i, unit, terminal, ok, errmes);
         if (errmes.failed() || terminal) return;
     }
-    if (typeIs(i, "old")) {
-        takeTemporaryCopy(i, unit, errmes);
+    if (typeIs(files, i, "old")) {
+        takeTemporaryCopy(files, status, i, unit, errmes);
         if (errmes.failed()) return;
     }
     refuseSharedName(n, i, errmes);
     if (errmes.failed()) return;
-    const bool old = typeIs(i, "old");
-    afsAt(i, 1) = old ? "r" : "w";
-    const bool headerArray = flfm(i)[0] == 'h';
+    const bool old = typeIs(files, i, "old");
+    afsAt(files, i, 1) = old ? "r" : "w";
+    const bool headerArray = files.flfm(i)[0] == 'h';
     const TextView given = old && n.commandFile ? n.givenOriginal[static_cast<std::size_t>(i - 1)].view() : TextView(" ");
     reportDataFile(n, i, headerArray, old ? TextView("input  ") : TextView("output "), unit, given, errmes);
     if (errmes.failed()) return;
@@ -534,30 +563,31 @@ enum class UpdatedEntry { Skip, Model, Terminal, FormulaInitial };
 // Which updated file entry i of v is, after its heading and name checks; Skip when none.
 UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formulaInitialName, Status& errmes)
 {
-    if (i <= NUMFL) {
-        if (!isUsedModelFile(i) || !readOrHolds(i) || !isUpdated(i)) return UpdatedEntry::Skip;
-        zkto1("\\n UPDATED VERSION OF DATA FILE WITH LOGICAL NAME '%t'", logicalName(i), 0, errmes);
-        underline(fllnam(i), 50, errmes);
+    Zvinc5Description& files = n.files;
+    if (i <= files.NUMFL) {
+        if (!isUsedModelFile(files, i) || !readOrHolds(files, i) || !isUpdated(files, i)) return UpdatedEntry::Skip;
+        zkto1("\\n UPDATED VERSION OF DATA FILE WITH LOGICAL NAME '%t'", logicalName(files, i), 0, errmes);
+        underline(files.fllnam(i), 50, errmes);
         if (passOn("YQOADF", errmes)) return UpdatedEntry::Skip;
-        if (n.commandFile && isBlank(afnAt(i, 2))) {
-            zkto2("\\n \\%\\% No name has been given to ", "updated data file with logical name '%t'.", logicalName(i),
-                  " ", 0, 0, errmes);
+        if (n.commandFile && isBlank(afnAt(files, i, 2))) {
+            zkto2("\\n \\%\\% No name has been given to ", "updated data file with logical name '%t'.",
+                  logicalName(files, i), " ", 0, 0, errmes);
             zktog("t", 0, " (Put a statement of the form", "\\n  \"updated file %t = <file_name> ;\"",
-                  "\\n in your Command file.)", logicalName(i), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
+                  "\\n in your Command file.)", logicalName(files, i), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
             if (!passOn("YQOADF", errmes)) fail("YQOADF", "E-One updated data file not named", errmes);
             return UpdatedEntry::Skip;
         }
         return UpdatedEntry::Model;
     }
-    if (i == NUMFL + 1 && n.s.terminalUpdated) {
-        const bool updated = fludst(i)[0] == 'y';
+    if (i == files.NUMFL + 1 && n.s.terminalUpdated) {
+        const bool updated = files.fludst(i)[0] == 'y';
         if (updated) {
             zkto1("\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\n%s", "  READ INITIALLY FROM THE TERMINAL", 0, errmes);
             if (passOn("YQOADF", errmes)) return UpdatedEntry::Skip;
         }
         if (!n.commandFile) return updated ? UpdatedEntry::Terminal : UpdatedEntry::Skip;
         int32_t found = 0;
-        statementName(n, "updated terminal data =", 5, found, afnAt(i, 2), errmes);
+        statementName(n, "updated terminal data =", 5, found, afnAt(files, i, 2), errmes);
         if (errmes.failed()) return UpdatedEntry::Skip;
         if (found != 0 && !updated) {
             zkto2("\\n \\%\\% For information only. Nothing read from the terminal",
@@ -566,7 +596,7 @@ UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formul
             zkto2(" [Thus a statement of the form", "\\n  \"updated terminal data = <file_name> ;\"\\n %s.]",
                   "is not needed in your Command file", " ", 0, 0, errmes);
             passOn("YQOADF", errmes);
-            afnAt(i, 2).blank();
+            afnAt(files, i, 2).blank();
             return UpdatedEntry::Skip;
         }
         if (found == 0 && updated) {
@@ -596,8 +626,10 @@ UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formul
 // Creates one updated file to prove it can be written; `again` asks for the name anew.
 void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, bool& again, Status& errmes)
 {
+    Zvinc5Description& files = n.files;
     again = false;
-    const bool header = entry == UpdatedEntry::FormulaInitial || (entry == UpdatedEntry::Model && flfm(i)[0] == 'h');
+    const bool header =
+        entry == UpdatedEntry::FormulaInitial || (entry == UpdatedEntry::Model && files.flfm(i)[0] == 'h');
     if (n.commandFile && entry != UpdatedEntry::FormulaInitial) {
         yqcfn(i, 2, errmes);
         if (passOn("YQOADF", errmes)) return;
@@ -615,16 +647,18 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
         passOn("YQOADF", errmes);
         return;
     }
-    afsAt(i, 2) = "w";
+    afsAt(files, i, 2) = "w";
     clseq(n.units.WRUN, entry == UpdatedEntry::Model ? TextView("keep") : TextView("delete"), errmes);
     if (passOn("YQOADF", errmes)) return;
-    afsAt(i, 2) = "n";
+    afsAt(files, i, 2) = "n";
     for (int32_t j = 1; j < i; ++j) {
-        if (isBlank(afnAt(j, 2)) || !sameFileName(afnAt(j, 2), afnAt(i, 2), n.caseSensitive)) continue;
+        if (isBlank(afnAt(files, j, 2)) || !sameFileName(afnAt(files, j, 2), afnAt(files, i, 2), n.caseSensitive))
+            continue;
         zkto1("\\n \\%\\% Names for %s\\n  be different for different logical files.", "updated data files must", 0,
               errmes);
         zktog("t", 0, " But you have used the same name '%t'\\n  for logical files '%t'", " and '%t'.", "\\x",
-              afnAt(i, 2).view().trimmed(), logicalName(j), logicalName(i), 0, 0, 0.0f, 0.0f, errmes);
+              afnAt(files, i, 2).view().trimmed(), logicalName(files, j), logicalName(files, i), 0, 0, 0.0f, 0.0f,
+              errmes);
         if (passOn("YQOADF", errmes)) return;
         return askAgainOrRefuse(n, "E-Update file name problem", again, errmes);
     }
@@ -632,11 +666,12 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
 
 void nameUpdatedFiles(Naming& n, int32_t v, TextRef formulaInitialName, Status& errmes)
 {
+    Zvinc5Description& files = n.files;
     for (int32_t i = 1; i <= v; ++i) {
         const UpdatedEntry entry = prepareUpdatedEntry(n, i, v, formulaInitialName, errmes);
         if (errmes.failed()) return;
         if (entry == UpdatedEntry::Skip) continue;
-        TextRef name = entry == UpdatedEntry::FormulaInitial ? formulaInitialName : afnAt(i, 2);
+        TextRef name = entry == UpdatedEntry::FormulaInitial ? formulaInitialName : afnAt(files, i, 2);
         bool again = true;
         while (again) {
             createUpdatedFile(n, i, entry, name, again, errmes);
@@ -648,12 +683,15 @@ void nameUpdatedFiles(Naming& n, int32_t v, TextRef formulaInitialName, Status& 
 
 // --- Intermediate update files -------------------------------------------------------
 
-bool isUpdatedTextFile(int32_t i) { return isUsedModelFile(i) && flfm(i)[0] == 't' && readOrHolds(i); }
-
-int32_t firstUpdatedTextFile()
+bool isUpdatedTextFile(const Zvinc5Description& files, int32_t i)
 {
-    for (int32_t i = 1; i <= NUMFL; ++i) {
-        if (isUpdatedTextFile(i)) return i;
+    return isUsedModelFile(files, i) && files.flfm(i)[0] == 't' && readOrHolds(files, i);
+}
+
+int32_t firstUpdatedTextFile(const Zvinc5Description& files)
+{
+    for (int32_t i = 1; i <= files.NUMFL; ++i) {
+        if (isUpdatedTextFile(files, i)) return i;
     }
     return 0;
 }
@@ -676,12 +714,13 @@ bool slotNeeded(const DataFileSettings& s, bool extra, int32_t slot)
 // The root taken from the updated file's name, blank when there is none.
 FText<kNameLength> defaultRoot(const Naming& n, int32_t i, int32_t textFile)
 {
+    const Zvinc5Description& files = n.files;
     FText<kNameLength> root;
-    const bool extra = i > NUMFL;
+    const bool extra = i > files.NUMFL;
     const bool formulaOrTerminal = n.s.terminalUpdated || n.s.saveFormulaInitial;
     if (!n.s.doFinalUpdate || !(!extra || formulaOrTerminal || !n.s.EXTIF || textFile != 0)) return root;
     const int32_t source = extra && !formulaOrTerminal && textFile != 0 ? textFile : i;
-    const std::string updated = trimmedName(afnAt(source, 2));
+    const std::string updated = trimmedName(afnAt(files, source, 2));
     if (updated.size() > 4) root = TextView(updated.substr(0, updated.size() - 4));
     return root;
 }
@@ -689,12 +728,13 @@ FText<kNameLength> defaultRoot(const Naming& n, int32_t i, int32_t textFile)
 // The root of entry i: asked for, or from a statement, the updated name or "ZKXXX".
 void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& root, Status& errmes)
 {
-    const bool extra = i > NUMFL;
+    Zvinc5Description& files = n.files;
+    const bool extra = i > files.NUMFL;
     if (!n.commandFile) {
         for (;;) {
             zkto("\\n Name of file to use for intermediate updated versions", errmes);
             if (extra) zkto("   of extra data. (No suffix is necessary.)", errmes);
-            else zkto1("   of data file with logical name '%t'.", logicalName(i), 0, errmes);
+            else zkto1("   of data file with logical name '%t'.", logicalName(files, i), 0, errmes);
             if (!isBlank(fallback)) {
                 zkto(" Enter carriage-return to use the name:", errmes);
                 zkto1("   '%t'", fallback.trimmed(), 0, errmes);
@@ -719,7 +759,7 @@ void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& roo
         statementName(n, "intermediate extra data =", 5, found, root, errmes);
         if (errmes.failed()) return;
     } else {
-        root = afnAt(i, 3);
+        root = afnAt(files, i, 3);
     }
     if (isBlank(root)) root = fallback;
     if (isBlank(root)) {
@@ -740,13 +780,14 @@ void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& roo
 void refuseSharedRoot(Naming& n, int32_t i, const std::string& root, const std::vector<int32_t>& named, bool& again,
                       Status& errmes)
 {
+    Zvinc5Description& files = n.files;
     again = false;
     for (int32_t j : named) {
-        if (!sameFileName(afnAt(j, 3), afnAt(i, 3), n.caseSensitive)) continue;
+        if (!sameFileName(afnAt(files, j, 3), afnAt(files, i, 3), n.caseSensitive)) continue;
         zkto1("\\n \\%\\% Names excluding suffix for %s\\n  be different for different logical files.",
               "updated data files must", 0, errmes);
         zktog("t", 0, " But you have used the same name excluding suffix '%t'\\n  for logical files '%t'", " and '%t'.",
-              "\\x", root, logicalName(j), logicalName(i), 0, 0, 0.0f, 0.0f, errmes);
+              "\\x", root, logicalName(files, j), logicalName(files, i), 0, 0, 0.0f, 0.0f, errmes);
         if (passOn("YQOADF", errmes)) return;
         return askAgainOrRefuse(n, "E-Intermediate file name problem", again, errmes);
     }
@@ -755,14 +796,15 @@ void refuseSharedRoot(Naming& n, int32_t i, const std::string& root, const std::
 // Each needed slot is created and deleted again; `again` asks for the root anew.
 void trySlots(Naming& n, int32_t i, bool& again, Status& errmes)
 {
+    Zvinc5Description& files = n.files;
     again = false;
-    const bool extra = i > NUMFL;
+    const bool extra = i > files.NUMFL;
     for (int32_t slot = kFirstIntermediateSlot; slot <= kSlots; ++slot) {
         if (!slotNeeded(n.s, extra, slot)) continue;
         yqcfn(i, slot, errmes);
         if (passOn("YQOADF", errmes)) return;
         int32_t ok = 0;
-        opflpn(n.units.WRUN, afnAt(i, slot), "new", "unformatted", ok, errmes);
+        opflpn(n.units.WRUN, afnAt(files, i, slot), "new", "unformatted", ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) {
             zkto1("\\n Unable to open one of the intermediate %s", "update files.", 0, errmes);
@@ -774,49 +816,53 @@ void trySlots(Naming& n, int32_t i, bool& again, Status& errmes)
             return fail("YQOADF", "E-File not opened", errmes);
         }
         if (n.s.listTemporaryUpdates) {
-            if (extra) zkto1("Will be using extra temp update file\\n   %t", afnAt(i, slot).view().trimmed(), 0, errmes);
+            if (extra)
+                zkto1("Will be using extra temp update file\\n   %t", afnAt(files, i, slot).view().trimmed(), 0,
+                      errmes);
             else
-                zkto2("Associated with logical file \"%t\",", "  will be using temp update file\\n   %t", logicalName(i),
-                      afnAt(i, slot).view().trimmed(), 0, 0, errmes);
+                zkto2("Associated with logical file \"%t\",", "  will be using temp update file\\n   %t",
+                      logicalName(files, i), afnAt(files, i, slot).view().trimmed(), 0, 0, errmes);
             if (passOn("YQOADF", errmes)) return;
         }
-        afsAt(i, slot) = "w";
+        afsAt(files, i, slot) = "w";
         clseq(n.units.WRUN, "delete", errmes);
         if (passOn("YQOADF", errmes)) return;
-        afsAt(i, slot) = "n";
+        afsAt(files, i, slot) = "n";
     }
 }
 
 void nameIntermediateFiles(Naming& n, Status& errmes)
 {
+    Zvinc5Description& files = n.files;
     const DataFileSettings& s = n.s;
-    const int32_t textFile = firstUpdatedTextFile();
-    int32_t count = NUMFL;
+    const int32_t textFile = firstUpdatedTextFile(files);
+    int32_t count = files.NUMFL;
     const bool anyReason = s.solutions > 1 || s.terminalUpdated || s.saveFormulaInitial || textFile != 0 ||
                            s.firstSteps > 1 || (s.stepFiles && sameText(s.method, "gragg"));
     if ((s.EXTIF || textFile != 0) && anyReason) {
-        tstlei(NUMFL + 1, MMNFL, "E 1 430", errmes);
+        tstlei(files.NUMFL + 1, files.MMNFL, "E 1 430", errmes);
         if (passOn("YQOADF", errmes)) return;
-        count = NUMFL + 1;
+        count = files.NUMFL + 1;
     }
     std::vector<int32_t> named;
     for (int32_t i = 1; i <= count; ++i) {
-        if (i <= NUMFL) {
-            if (!isUsedModelFile(i) || !readOrHolds(i) || flfm(i)[0] != 'h' || (s.solutions == 1 && s.firstSteps == 1))
+        if (i <= files.NUMFL) {
+            if (!isUsedModelFile(files, i) || !readOrHolds(files, i) || files.flfm(i)[0] != 'h' ||
+                (s.solutions == 1 && s.firstSteps == 1))
                 continue;
-            if (!isUpdated(i)) {
+            if (!isUpdated(files, i)) {
                 if (s.reuseEquationsBcv && (s.automaticAccuracy || s.subintervals > 1)) {
                     zkto2("\\n \\%\\% Nothing on data file with logical name '%t' is %s.",
-                          "\\n Consequently, at present you cannot carry out this", logicalName(i), "updated", 0, 0,
-                          errmes);
+                          "\\n Consequently, at present you cannot carry out this", logicalName(files, i), "updated", 0,
+                          0, errmes);
                     zkto2("  simulation starting from existing Equations and BCV files.",
                           "\\n Please re-run this starting from the original data\\n%s",
                           "  files (rather than from the Equations/BCV files).", " ", 0, 0, errmes);
                     if (passOn("YQOADF", errmes)) return;
                     return fail("YQOADF", "E-Must start from original data", errmes);
                 }
-                afnAt(i, 8) = afnAt(i, 1);
-                afnAt(i, 9) = afnAt(i, 1);
+                afnAt(files, i, 8) = afnAt(files, i, 1);
+                afnAt(files, i, 9) = afnAt(files, i, 1);
                 continue;
             }
         }
@@ -828,7 +874,7 @@ void nameIntermediateFiles(Naming& n, Status& errmes)
             if (errmes.failed()) return;
             // The versions belong to this run alone: the root, the process number, the suffix.
             for (int32_t slot = kFirstIntermediateSlot; slot <= kSlots; ++slot)
-                afnAt(i, slot) = TextView(
+                afnAt(files, i, slot) = TextView(
                     runWorkName(root.trimmedStr(), n.suffixes[static_cast<std::size_t>(slot - 3)].trimmedStr()));
             refuseSharedRoot(n, i, root.trimmedStr(), named, again, errmes);
             if (errmes.failed()) return;
@@ -869,13 +915,13 @@ void setUp(Naming& n, Status& errmes)
 
 }  // namespace
 
-void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, TextRef formulaInitialName,
-            Status& errmes)
+void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, Zvinc5Description& files,
+            DataFileStatus& status, TextRef formulaInitialName, Status& errmes)
 {
     // A request to save updated FORMULA(INITIAL) data stands only when it is confirmed.
     DataFileSettings effective = settings;
     effective.saveFormulaInitial = settings.saveFormulaInitial && settings.confirmFormulaInitial;
-    Naming n(effective, units, cm);
+    Naming n(effective, units, cm, files, status);
     setUp(n, errmes);
     if (errmes.failed()) return;
     commandFileRoot(n.cmroot, n.cmrootExists, errmes);
@@ -884,19 +930,19 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
     units.LFNOWR = 0;
     units.LFFOWR = ' ';
     if (settings.EXTIF) {
-        tstlei(NUMFL + 1, MMNFL, "E 1 110", errmes);
+        tstlei(files.NUMFL + 1, files.MMNFL, "E 1 110", errmes);
         if (passOn("YQOADF", errmes)) return;
     }
-    for (int32_t i = 1; i <= MMNFL; ++i) {
-        for (int32_t slot = 1; slot <= kSlots; ++slot) afnAt(i, slot).blank();
-        flntru(i) = 0;
+    for (int32_t i = 1; i <= files.MMNFL; ++i) {
+        for (int32_t slot = 1; slot <= kSlots; ++slot) afnAt(files, i, slot).blank();
+        status.flntru(i) = 0;
     }
     zkrpt(n.report, n.reportUnit, errmes);
     if (passOn("YQOADF", errmes)) return;
-    n.givenOriginal.assign(static_cast<std::size_t>(std::max(MMNFL, 1)), FText<kNameLength>());
+    n.givenOriginal.assign(static_cast<std::size_t>(std::max(files.MMNFL, 1)), FText<kNameLength>());
     formulaInitialName.blank();
 
-    const bool anything = NUMFL != 0 || settings.EXTIF;
+    const bool anything = files.NUMFL != 0 || settings.EXTIF;
     if (anything && !settings.reuseEquationsBcv && n.commandFile) {
         takeFileStatements(n, errmes);
         if (errmes.failed()) return;
@@ -909,21 +955,22 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
         if (errmes.failed()) return;
     }
     if (anything && !settings.reuseEquationsBcv) {
-        for (int32_t i = 1; i <= NUMFL; ++i) {
-            if (!isUsedModelFile(i) || typeIs(i, "wuv") || (!settings.writes && typeIs(i, "new"))) continue;
+        for (int32_t i = 1; i <= files.NUMFL; ++i) {
+            if (!isUsedModelFile(files, i) || typeIs(files, i, "wuv") || (!settings.writes && typeIs(files, i, "new")))
+                continue;
             nameAndOpenFile(n, i, errmes);
             if (errmes.failed()) return;
         }
         if (units.LFNORD != 0) {
             clseq(units.RDUN, "keep", errmes);
             if (passOn("YQOADF", errmes)) return;
-            afsAt(units.LFNORD, 1) = "k";
+            afsAt(files, units.LFNORD, 1) = "k";
             units.LFNORD = 0;
         }
     }
     n.givenOriginal.clear();
     if (anything && settings.finalUpdates) {
-        const int32_t v = NUMFL + (effective.terminalUpdated ? 1 : 0) + (effective.saveFormulaInitial ? 1 : 0);
+        const int32_t v = files.NUMFL + (effective.terminalUpdated ? 1 : 0) + (effective.saveFormulaInitial ? 1 : 0);
         if (settings.doFinalUpdate) nameUpdatedFiles(n, v, formulaInitialName, errmes);
         if (errmes.failed()) return;
         if (settings.simulation) {
@@ -940,26 +987,27 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
     }
 }
 
-void yqntds(bool displayOpen, TextView displayName, int32_t displayLength, Status& errmes)
+void yqntds(const Zvinc5Description& files, bool displayOpen, TextView displayName, int32_t displayLength,
+            Status& errmes)
 {
     if (!displayOpen) return;
     int32_t caseSensitive = 0;
     zkbnf1("case-sensitive file names", caseSensitive, errmes);
     if (passOn("YQNTDS", errmes)) return;
     const TextView display = displayName.sub(1, displayLength);
-    for (int32_t i = 1; i <= MMNFL; ++i) {
+    for (int32_t i = 1; i <= files.MMNFL; ++i) {
         for (int32_t slot = 1; slot <= kSlots; ++slot) {
-            const TextView name = afnAt(i, slot);
+            const TextView name = afnAt(files, i, slot);
             if (isBlank(name)) continue;
             if (trimmedLength(name) == 0 || displayLength <= 0)
                 return fail("YQNTDS", "E-FLEN/LDSPF problem", errmes, true);
             if (!sameFileName(name, display, caseSensitive != 0)) continue;
-            if (i <= NUMFL) {
-                const TextView kind = slot == 1 ? (typeIs(i, "new") ? TextView("output") : TextView("original"))
+            if (i <= files.NUMFL) {
+                const TextView kind = slot == 1 ? (typeIs(files, i, "new") ? TextView("output") : TextView("original"))
                                                 : slot == 2 ? TextView("updated") : TextView("intermediate");
-                zkto2("\\n \\%\\% The name of the %t file with logical name '%t'", "\\x", kind, logicalName(i), 0, 0,
-                      errmes);
-            } else if (i <= NUMFL + 2) {
+                zkto2("\\n \\%\\% The name of the %t file with logical name '%t'", "\\x", kind, logicalName(files, i),
+                      0, 0, errmes);
+            } else if (i <= files.NUMFL + 2) {
                 if (slot == 1) return fail("YQNTDS", "E-Unexpected FSNO", errmes, true);
                 zkto1("\\n \\%\\% The name of the %t file",
                       slot == 2 ? TextView("updated terminal or formula initial") : TextView("intermediate extra"), 0,

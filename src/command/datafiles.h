@@ -12,6 +12,20 @@
 #include "command/cmdreader.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
+#include "tables/tablerecords.h"
+
+// Version v (1..9) of logical file i in the version tables of `files`: its actual name and
+// its status letter, column-major as the tables are laid out.
+inline TextRef afnAt(Zvinc5Description& files, int32_t i, int32_t v) { return files.afn((v - 1) * files.MMNFL + i); }
+inline TextView afnAt(const Zvinc5Description& files, int32_t i, int32_t v)
+{
+    return files.afn((v - 1) * files.MMNFL + i);
+}
+inline TextRef afsAt(Zvinc5Description& files, int32_t i, int32_t v) { return files.afs((v - 1) * files.MMNFL + i); }
+inline TextView afsAt(const Zvinc5Description& files, int32_t i, int32_t v)
+{
+    return files.afs((v - 1) * files.MMNFL + i);
+}
 
 // What the main program and the option statements decided before the data files are named.
 struct DataFileSettings {
@@ -52,11 +66,14 @@ inline int32_t niouf = 0;
 // updated ones), names the intermediate update files and proves them writable. In a
 // Command-file run no updated, intermediate or new name may name an original file or
 // another input of the run ("E-File name conflict"). `formulaInitialName` receives the
-// name of the updated FORMULA(INITIAL) file.
-void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, TextRef formulaInitialName,
+// name of the updated FORMULA(INITIAL) file. The names and their status letters go to the
+// version tables of `files`, record lengths, counts and temporary copies to `status`.
+void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, Zvinc5Description& files,
+            DataFileStatus& status, TextRef formulaInitialName, Status& errmes);
+// Checks that no data-file name of `files` is the Display file's name (when the Display
+// file is open).
+void yqntds(const Zvinc5Description& files, bool displayOpen, TextView displayName, int32_t displayLength,
             Status& errmes);
-// Checks that no data-file name is the Display file's name (when the Display file is open).
-void yqntds(bool displayOpen, TextView displayName, int32_t displayLength, Status& errmes);
 // Succeeds when name slot `slot` of logical file `file` is not blank.
 void yqcfn(int32_t file, int32_t slot, Status& errmes);
 // Opens name slot `slot` of logical file `file` on `unit` to read ("r") or write ("w")

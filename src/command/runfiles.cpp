@@ -455,10 +455,10 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
 }
 
 void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
-            Status& errmes)
+            YqmemwfGroupsRecord& sharing, Status& errmes)
 {
     openEquationsAndBcv(settings, files, options, cm, errmes);
     if (!errmes.failed()) openSolutionFiles(settings, files, options, cm, errmes);
-    if (!errmes.failed()) openWorkFiles(settings, files, options, cm, errmes);
+    if (!errmes.failed()) openWorkFiles(settings, files, options, cm, sharing, errmes);
     options.yqpf1.USOEBC = files.reuseBcv ? 1 : 0;
 }

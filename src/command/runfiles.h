@@ -21,6 +21,8 @@
 #include "foundation/optionrecords.h"
 #include "foundation/status.h"
 
+struct YqmemwfGroupsRecord;
+
 // The unit of each file of the run, word by word (0 or -1 while no file uses it).
 struct Yqun1Record {
     static constexpr int count = 32;
@@ -205,9 +207,10 @@ struct RunFileNames {
 // Extrapolation Accuracy files and the work files. `startRunFiles` goes before the method
 // is settled, `yqondf` after it. Both write the option records `options` they are handed:
 // the record limits, the file-open flags, the display width read, the memory sharing.
+// `yqondf` opens the work files of the memory-sharing groups `sharing` switches on.
 void startRunFiles(RunFileNames& files, OptionRecords& options, Status& errmes);
 void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
-            Status& errmes);
+            YqmemwfGroupsRecord& sharing, Status& errmes);
 // The Solution file's name less its suffix, the root of its companions' names.
 std::string solutionRoot(const RunFileNames& files);
 // The Assert Fail file's name for a root ("<root>-assert-fail.har").
@@ -218,7 +221,7 @@ void openEquationsAndBcv(const RunFileSettings& settings, RunFileNames& files, O
 void openSolutionFiles(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
                        Status& errmes);
 void openWorkFiles(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
-                   Status& errmes);
+                   YqmemwfGroupsRecord& sharing, Status& errmes);
 
 // What the closing at the end of the run reads besides the open flags.
 struct RunEndSettings {
@@ -240,8 +243,10 @@ struct RunEndSettings {
 };
 // Closes every file of the run that is not a data file, keeping what is complete and
 // deleting work files and incomplete new files, and clearing their open flags in the
-// option records `options`; the status is the last one set.
-void yqcmf(const RunEndSettings& settings, RunFileNames& files, OptionRecords& options, Status& errmes);
+// option records `options` and of the memory-sharing groups `sharing`; the status is the
+// last one set.
+void yqcmf(const RunEndSettings& settings, RunFileNames& files, OptionRecords& options, YqmemwfGroupsRecord& sharing,
+           Status& errmes);
 
 // The Command file's name less ".cmf" (letter case ignored) when the run takes its input
 // from a Command file whose name is longer than 4 characters and ends so; otherwise

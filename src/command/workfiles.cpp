@@ -289,7 +289,7 @@ void complementarityCheck(const Context& c, Status& errmes)
     fail("E-Problem setting up not to do accurate run", errmes);
 }
 
-void memorySharing(Context& c, Status& errmes)
+void memorySharing(Context& c, YqmemwfGroupsRecord& yqmemwfGroups, Status& errmes)
 {
     const RunFileSettings& s = c.s;
     const bool anyShare = c.options.yqmemwf.shareMemory != 0 || c.options.yqmemwf.shareCoefficients != 0;
@@ -359,7 +359,7 @@ void currentStepSubtotals(Context& c, Status& errmes)
 }  // namespace
 
 void openWorkFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, ZkcmRecord& cm,
-                   Status& errmes)
+                   YqmemwfGroupsRecord& sharing, Status& errmes)
 {
     Context c(s, f, options, cm);
     c.start(errmes);
@@ -389,6 +389,6 @@ void openWorkFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords& opt
     checksAndSubtotalFiles(c, errmes);
     if (!errmes.failed()) automaticAccuracyLog(c, errmes);
     if (!errmes.failed()) complementarityCheck(c, errmes);
-    if (!errmes.failed()) memorySharing(c, errmes);
+    if (!errmes.failed()) memorySharing(c, sharing, errmes);
     if (!errmes.failed()) currentStepSubtotals(c, errmes);
 }

@@ -34,7 +34,7 @@ constexpr int32_t kSolutionComplete = 21;  // word of yqlg1
 constexpr int32_t kXacComplete = 22;       // word of yqlg1
 constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;
 
-bool shared(MemoryShareGroup g) { return yqmemwfGroups[g].on != 0; }
+bool shared(YqmemwfGroupsRecord& sharing, MemoryShareGroup g) { return sharing[g].on != 0; }
 // Subtotals of the accurate complementarity run taken from the approximate run: only the
 // total solution is extrapolated.
 bool subtotalsFromApproximateRun(const Cplog1Record& cplog1, const SwitchRecord& cplog8)
@@ -42,10 +42,14 @@ bool subtotalsFromApproximateRun(const Cplog1Record& cplog1, const SwitchRecord&
     return cplog1.accurate != 0 && cplog8.on != 0;
 }
 
-int32_t retainedLength() { return static_cast<int32_t>(zvinc5::fulsol.size()); }
+int32_t retainedLength(const Zvinc5SimulationRecord& simulation)
+{
+    return static_cast<int32_t>(simulation.fulsol.size());
+}
 
 // The closing solution's preparation of the two extrapolation work files (steps 2 and 5).
-void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, Status& errmes)
+void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, Zvinc5SimulationRecord& simulation,
+                               Status& errmes)
 {
     Yqlg1Record& yqlg1 = options.yqlg1;
     if (s.ISEXPT != 0 && yqlg1(kEnsOpen) != 0) {
@@ -56,8 +60,8 @@ void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, Status& 
     if (subtotalsFromApproximateRun(options.cplog1, options.cplog8)) {
         // The accurate run extrapolates only its total solution; the subtotals of the run,
         // extrapolated at the end of the approximate run, wait on the end-point work file.
-        zvinc5::NSUBTO = s.yqsubt1;
-        if (zvinc5::NSUBTO <= 0) return;
+        simulation.NSUBTO = s.yqsubt1;
+        if (simulation.NSUBTO <= 0) return;
         yqlg1(kPnsOpen) = s.PNOPEN0;
         yqlg1(kEnsOpen) = s.ENOPEN0;
         if (yqlg1(kEnsOpen) == 0) internalError("E-Expect ENSOP true here", errmes);
@@ -74,35 +78,36 @@ void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, Status& 
 // cumulative solution and the subtotals written once, with the total solution.
 void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
 {
-    using namespace zvinc5;
     MainRunState& s = context.main;
+    PassTables& pass = context.tables.pass;
+    Zvinc5SimulationRecord& simulation = pass.simulation;
     const OptionRecords& options = context.options;
     const Yqpf1Record& yqpf1 = options.yqpf1;
-    if (shared(kFGA)) {
-        NVNFGA = TBCOL;
-        yqarfga(context.tables.pass.sharing, context.tables.pass.simulation, yqpf1.KSINT > 1, errmes);
+    if (shared(pass.sharing, kFGA)) {
+        simulation.NVNFGA = simulation.TBCOL;
+        zvinc5::yqarfga(pass.sharing, simulation, yqpf1.KSINT > 1, errmes);
         if (passed(errmes)) return;
     }
-    if (shared(kMV)) {
-        yqarmv(context.tables.pass.sharing, context.tables.pass.simulation, true, errmes);
+    if (shared(pass.sharing, kMV)) {
+        zvinc5::yqarmv(pass.sharing, simulation, true, errmes);
         if (passed(errmes)) return;
     }
     s.KEEPEP = column > 1 && subtotalsFromApproximateRun(options.cplog1, options.cplog8) ? 0 : 1;
     if (s.KEEPEP != 0) {
-        yqpext(context.run.yqdebg, s.ISEXPT != 0, endpointRun(context), retainedLength(), TBCOL, column, mstsol,
-               s.method.method,
-               ListedVariables::fromModelTables(context.tables.description, context.tables.pass.layout),
-               ListedVariableTable::fromModelTables(context.tables.description, context.tables.pass.closure), endsol,
-               pndsol, errmes);
+        yqpext(context.run.yqdebg, s.ISEXPT != 0, endpointRun(context), retainedLength(simulation), simulation.TBCOL,
+               column, simulation.mstsol, s.method.method,
+               ListedVariables::fromModelTables(context.tables.description, pass.layout),
+               ListedVariableTable::fromModelTables(context.tables.description, pass.closure), simulation.endsol,
+               simulation.pndsol, errmes);
         if (passed(errmes)) return;
     }
-    if (shared(kFGA)) {
-        yqwfga(context.tables.pass.sharing, context.tables.pass.simulation, errmes);
-        if (!errmes.failed()) dalfga(context.tables.pass.simulation, errmes);
+    if (shared(pass.sharing, kFGA)) {
+        zvinc5::yqwfga(pass.sharing, simulation, errmes);
+        if (!errmes.failed()) zvinc5::dalfga(simulation, errmes);
         if (passed(errmes)) return;
     }
-    if (shared(kMV)) {
-        yqwdmv(context.tables.pass.sharing, context.tables.pass.simulation, errmes);
+    if (shared(pass.sharing, kMV)) {
+        zvinc5::yqwdmv(pass.sharing, simulation, errmes);
         if (passed(errmes)) return;
     }
     if (yqpf1.KSINT == yqpf1.NSUBIN && context.method.yqrcw1.automatic == 0 && column == 1) {
@@ -134,27 +139,32 @@ StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, const O
 }
 
 // Step 7.12: the movement of every component in this step, for the convergence check.
-void keepMovement(MainRunState& s, const Yqpf1Record& yqpf1, Status& errmes)
+void keepMovement(MainRunState& s, const Yqpf1Record& yqpf1, const Zvinc1Description& model, PassTables& pass,
+                  Status& errmes)
 {
-    using namespace zvinc5;
-    if (shared(kMV)) {
-        if (s.FSTPAS != 0) inttot(zvinc1::NUMBVC, zvinc1::NUMBVC, zvinc1::bvcncp, NMVUSE, errmes);
-        if (!errmes.failed()) yqarmv(modelTables.pass.sharing, modelTables.pass.simulation, s.FSTPAS == 0, errmes);
+    Zvinc5SimulationRecord& simulation = pass.simulation;
+    if (shared(pass.sharing, kMV)) {
+        if (s.FSTPAS != 0) inttot(model.NUMBVC, model.NUMBVC, pass.layout.zvinc1.bvcncp, simulation.NMVUSE, errmes);
+        if (!errmes.failed()) zvinc5::yqarmv(pass.sharing, simulation, s.FSTPAS == 0, errmes);
         if (passed(errmes)) return;
     }
-    MovementArrays mv = MovementArrays::fromSimulationArrays(modelTables.pass.simulation);
-    yqsmv(TBCOL, fulsol, mv, s.FRLEN, yqpf1.NSTEPS, yqpf1.KPASS, yqpf1.KMSTSL, yqpf1.KSINT);
-    if (shared(kMV)) {
-        yqwdmv(modelTables.pass.sharing, modelTables.pass.simulation, errmes);
+    MovementArrays mv = MovementArrays::fromSimulationArrays(simulation);
+    yqsmv(simulation.TBCOL, simulation.fulsol, mv, s.FRLEN, yqpf1.NSTEPS, yqpf1.KPASS, yqpf1.KMSTSL, yqpf1.KSINT);
+    if (shared(pass.sharing, kMV)) {
+        zvinc5::yqwdmv(pass.sharing, simulation, errmes);
         passed(errmes);
     }
 }
 
 // Steps 7.7 to 7.13 for an ordinary pass: the backsolve, the movement and the combination.
-void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& options, MethodRecords& method,
-                     generated::GeneratedRecords& generatedCode, int32_t column, Status& errmes)
+void backsolveColumn(RunContext& context, int32_t column, Status& errmes)
 {
-    using namespace zvinc5;
+    MainRunState& s = context.main;
+    RunRecords& run = context.run;
+    const OptionRecords& options = context.options;
+    const Zvinc1Description& model = context.tables.description.zvinc1;
+    PassTables& tables = context.tables.pass;
+    Zvinc5SimulationRecord& simulation = tables.simulation;
     const Yqpf1Record& yqpf1 = options.yqpf1;
     if (s.DOCOEF == 0) {
         yqrwcv(modelTables.description, modelTables.pass,
@@ -164,20 +174,21 @@ void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& opti
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(s, run, generatedCode, options, method);
+        ModelPass pass = modelPass(s, run, context.generatedCode, options, context.method);
         s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
-    yqcmpv(modelTables.description.zvinc1, modelTables.pass.layout, simres0::simres, fulsol, errmes);
+    yqcmpv(model, tables.layout, tables.coefficients.simres0.simres, simulation.fulsol, errmes);
     if (passed(errmes)) return;
     if (yqpf1.NSUBIN > 1 || options.cplog4.on != 0) {
-        keepMovement(s, yqpf1, errmes);
+        keepMovement(s, yqpf1, model, tables, errmes);
         if (errmes.failed()) return;
     }
-    int32_t retained = TBCOL;
-    yqcbsl(retainedLength(), retained, mstsol, yqpf1.KMSTSL, fulsol, lstsol, options.cplog2.redo != 0, cpmsol,
-           ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout), s.method.method,
-           yqpf1.KPASS, s.KSTEPA, yqpf1.NSTEPS, NSUBTO, column, errmes);
+    int32_t retained = simulation.TBCOL;
+    yqcbsl(retainedLength(simulation), retained, simulation.mstsol, yqpf1.KMSTSL, simulation.fulsol, simulation.lstsol,
+           options.cplog2.redo != 0, simulation.cpmsol,
+           ListedVariables::fromModelTables(context.tables.description, tables.layout), s.method.method, yqpf1.KPASS,
+           s.KSTEPA, yqpf1.NSTEPS, simulation.NSUBTO, column, errmes);
     passed(errmes);
 }
 
@@ -193,7 +204,7 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
         yqpbu(context.tables.description, context.tables.pass, stepColumn(s, context.run.yqdebg, context.options, column),
               errmes);
         if (passed(errmes)) return;
-        if (zvinc5::TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
+        if (context.tables.pass.simulation.TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
     }
     if (errmes.failed() || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2)) return;
     StepEndRecord& stepEnd = s.stepEnd;
@@ -205,7 +216,7 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
         if (passed(errmes)) return;
     }
     if (s.ISEXPT != 0) return;
-    backsolveColumn(s, context.run, context.options, context.method, context.generatedCode, column, errmes);
+    backsolveColumn(context, column, errmes);
 }
 
 }  // namespace
@@ -215,6 +226,7 @@ EndpointRun endpointRun(RunContext& context)
     const MainRunState& s = context.main;
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     Yqlg1Record& yqlg1 = context.options.yqlg1;
+    PassTables& pass = context.tables.pass;
     EndpointRun run;
     SummaryRun& r = run.summary;
     r.xacUnit = yqun1(unitword::SLXUN);
@@ -225,13 +237,13 @@ EndpointRun endpointRun(RunContext& context)
     r.NSUBIN = yqpf1.NSUBIN;
     r.automatic = context.method.yqrcw1.automatic != 0;
     r.redo = s.KTRY > yqpf1.KSINT;
-    r.NSUBTO = zvinc5::NSUBTO;
-    r.shlst = zvinc5::shlst;
-    r.shlstLength = shockedListLength(context.tables.description.zvinc1, context.tables.pass);
+    r.NSUBTO = pass.simulation.NSUBTO;
+    r.shlst = pass.closure.shlst;
+    r.shlstLength = shockedListLength(context.tables.description.zvinc1, pass);
     r.codes = &context.main.stepEnd.codes;
     r.figures = &context.main.stepEnd.figures;
-    r.vnfga = &zvinc5::vnfga;
-    r.mvxtpc = &zvinc5::mvxtpc;
+    r.vnfga = &pass.simulation.vnfga;
+    r.mvxtpc = &pass.simulation.mvxtpc;
     run.KMSTSL = yqpf1.KMSTSL;
     run.xacComplete = &yqlg1(kXacComplete);
     run.ensunUnit = yqun1(unitword::ENSUN);
@@ -243,8 +255,9 @@ EndpointRun endpointRun(RunContext& context)
     run.cnd.name = cndwk.name;
     run.cnd.listLength = slnsel.nslxls;
     // The extrapolated total solution becomes the simulation results of the step.
-    run.toResults = [&context](VecView<float> extsol, Status& errmes) {
-        yqspdv(context.tables.description.zvinc1, context.tables.pass.layout, 'b', extsol, simres0::simres, errmes);
+    run.toResults = [&model = context.tables.description.zvinc1, &layout = pass.layout,
+                     &results = pass.coefficients.simres0](VecView<float> extsol, Status& errmes) {
+        yqspdv(model, layout, 'b', extsol, results.simres, errmes);
     };
     return run;
 }
@@ -265,12 +278,12 @@ void writeCumulativeSolution(RunContext& context, Status& errmes)
     run.ssl = s.options.SSL;
     run.nsol = yqpf1.NMSTSL;
     run.steps = vecView(stepsInForce(s).data(), kMostSolutions);
-    run.nsubto = zvinc5::NSUBTO;
+    run.nsubto = context.tables.pass.simulation.NSUBTO;
     run.subtotals = {yqun1(unitword::SBTUN), yqlg1(27)};
     run.endSubtotals = {yqun1(unitword::ENSUN), yqlg1(kEnsOpen)};
     run.cumulativeTotal = slnsel.totalCumulative;
-    run.endsol = zvinc5::endsol;
-    run.mstsolShared = shared(kMSTSOL);
+    run.endsol = context.tables.pass.simulation.endsol;
+    run.mstsolShared = shared(context.tables.pass.sharing, kMSTSOL);
     run.debug172 = context.run.yqdebg(172) != 0;
     run.MMRLR = yqpf1.MMRLR;
     yqcmst(context.tables.description, context.tables.pass, run, s.NSOLR, errmes);
@@ -280,21 +293,21 @@ void writeCumulativeSolution(RunContext& context, Status& errmes)
 
 void backsolveAndCombine(RunContext& context, Status& errmes)
 {
-    using namespace zvinc5;
     MainRunState& s = context.main;
+    PassTables& pass = context.tables.pass;
+    Zvinc5SimulationRecord& simulation = pass.simulation;
     YqdebgRecord& yqdebg = context.run.yqdebg;
     OptionRecords& options = context.options;
     if (options.yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->allocateVariables, errmes)) return;
-    prepareExtrapolationFiles(s, options, errmes);
+    prepareExtrapolationFiles(s, options, simulation, errmes);
     if (errmes.failed()) return;
     StepEndRecord& stepEnd = s.stepEnd;
     stepEnd.keptLogWord = s.ECHO1;
-    if (shared(kSOL1)) {
-        yqarsol1(context.tables.pass.sharing, context.tables.pass.simulation, s.KSTEPA > 1, TBCOL, s.method.method,
-                 errmes);
+    if (shared(pass.sharing, kSOL1)) {
+        zvinc5::yqarsol1(pass.sharing, simulation, s.KSTEPA > 1, simulation.TBCOL, s.method.method, errmes);
         if (passed(errmes)) return;
     }
-    yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, true, TBCOL,
+    zvinc5::yqarmstsol(pass.sharing, simulation, true, simulation.TBCOL,
                yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     if (s.files.cssOpen != 0 && options.cplog1.approximate != 0 && options.cplog8.on != 0) {
@@ -309,6 +322,6 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
     }
     // The subtotal columns in order, then the total solution.
-    for (int32_t k = 1; k <= NSUBTO + 1 && !errmes.failed(); ++k)
-        processColumn(context, k <= NSUBTO ? k + 1 : 1, stepEnd.keptLogWord, errmes);
+    for (int32_t k = 1; k <= simulation.NSUBTO + 1 && !errmes.failed(); ++k)
+        processColumn(context, k <= simulation.NSUBTO ? k + 1 : 1, stepEnd.keptLogWord, errmes);
 }

@@ -4,6 +4,8 @@
 // the closure's choosers (the Command file's statements, or the menus at the terminal).
 #include "includes/passes.h"
 
+#include <functional>
+
 #include "closure/closure.h"
 #include "command/cmdreader.h"
 #include "command/method.h"
@@ -30,21 +32,20 @@ TextView eligibleKind(const ComponentChoice& choice)
 
 // The condensed and backsolved variables, over which the components are chosen: a
 // backsolved variable is endogenous and may be retained like a condensed one.
-VariableTable listedVariables()
+VariableTable listedVariables(const Zvinc1Description& model, const Zvinc1Layout& layout)
 {
-    using namespace zvinc1;
     VariableTable t;
-    t.nvar = NUMBVC;
-    t.names = bvcnam;
-    t.levelsNames = bvclvn;
-    t.components = bvcncp;
-    t.argCounts = bvcnin;
-    t.argSets = bvcstn;
+    t.nvar = model.NUMBVC;
+    t.names = layout.bvcnam;
+    t.levelsNames = layout.bvclvn;
+    t.components = layout.bvcncp;
+    t.argCounts = layout.bvcnin;
+    t.argSets = layout.bvcstn;
     return t;
 }
 
-void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, VecView<int32_t> list, int32_t& length,
-                      int32_t& chosen, Status& errmes)
+void chooseComponents(const Zvinc1Description& model, const Zvinc1Layout& layout, const ComponentChoice& choice,
+                      VecView<int32_t> counts, VecView<int32_t> list, int32_t& length, int32_t& chosen, Status& errmes)
 {
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
@@ -55,7 +56,7 @@ void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, Ve
         c.restriction = eligibleKind(choice);
         c.phrase = choice.what;
         c.defaultLetter = choice.defaultLetter;
-        c.vars = listedVariables();
+        c.vars = listedVariables(model, layout);
         c.restrictPointers = choice.candidateCounts;
         c.restrictList = choice.candidateList;
         c.defaultPointers = choice.defaultCounts;
@@ -72,7 +73,7 @@ void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, Ve
     c.eligibleKind = eligibleKind(choice);
     c.description = choice.what;
     c.letters = "am1fsLw";
-    c.vars = listedVariables();
+    c.vars = listedVariables(model, layout);
     c.restrictPointers = choice.candidateCounts;
     c.restrictList = choice.candidateList;
     c.pointers = counts;
@@ -102,7 +103,8 @@ SolutionMethod methodInForce(RunContext& context)
 SolutionChoices solutionChoices(RunContext& context)
 {
     SolutionChoices choices;
-    choices.choose = chooseComponents;
+    choices.choose = std::bind_front(chooseComponents, std::cref(context.tables.description.zvinc1),
+                                     std::cref(context.tables.pass.layout.zvinc1));
     choices.describe = [&context](TextArray& lines, int32_t& count, Status& errmes) {
         bool commandFile = false;
         zkcmdf(commandFile, errmes);
@@ -118,7 +120,7 @@ SolutionChoices solutionChoices(RunContext& context)
 }
 
 SolutionTopRun solutionTopRun(const MainRunState& s, const OptionRecords& options, const YqtpsiRecord& yqtpsi,
-                              const ApproximateRunKept& kept)
+                              const ApproximateRunKept& kept, const Zvinc5SimulationRecord& simulation)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
     const Cplog1Record& cplog1 = options.cplog1;
@@ -130,7 +132,7 @@ SolutionTopRun solutionTopRun(const MainRunState& s, const OptionRecords& option
     run.version = s.files.version;
     run.U = yqpf1.U;
     run.ssl = s.options.SSL;
-    run.nsubto = zvinc5::NSUBTO;
+    run.nsubto = simulation.NSUBTO;
     // The top is written during the approximate complementarity run; its selections serve the
     // accurate run, which has the user's solutions.
     run.nsol = cplog1.approximate != 0 ? kept.NMSTSL : yqpf1.NMSTSL;
@@ -153,7 +155,8 @@ bool reusesEarlierSolve(const MainRunState& s, const Yqpf1Record& yqpf1)
 
 // With memory sharing the coefficient values wait on the Update Work file while the LHS
 // store holds the matrix and its factors; the store's lengths are kept for after the solve.
-void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecords& options, Status& errmes)
+void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecords& options, const YqmnzRecord& store,
+                            Status& errmes)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
     const YqmemwfRecord& yqmemwf = options.yqmemwf;
@@ -170,8 +173,8 @@ void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecord
         !runStoreAction(s.model->releaseCoefficients, errmes))
         return;
     if (yqmemwf.shareMemory != 0) {
-        s.keptMMNZ = yqmnz::MMNZ;
-        s.keptMMNZ1 = yqmnz::MMNZ1;
+        s.keptMMNZ = store.MMNZ;
+        s.keptMMNZ1 = store.MMNZ1;
     }
 }
 
@@ -203,7 +206,8 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
     const TextView action = run.psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
     // The shocks of the Solution file are the whole shocks, not those of this step.
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
-    const SolutionTopRun top = solutionTopRun(s, context.options, run.yqtpsi, context.results.approximateKept);
+    const SolutionTopRun top = solutionTopRun(s, context.options, run.yqtpsi, context.results.approximateKept,
+                                              context.tables.pass.simulation);
     yqssim(action, exogenousColumnsSplit(s, yqpf1, run.yqdebg), context.tables.description, context.tables.pass, top,
            solutionChoices(context), errmes);
     if (passed(errmes)) return PassEnd::tail;
@@ -215,7 +219,8 @@ void writeSolutionSets(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     yqssim("juststss", s.SAVLHS != 0, context.tables.description, context.tables.pass,
-           solutionTopRun(s, context.options, context.run.yqtpsi, context.results.approximateKept),
+           solutionTopRun(s, context.options, context.run.yqtpsi, context.results.approximateKept,
+                          context.tables.pass.simulation),
            solutionChoices(context), errmes);
     passed(errmes);
 }
@@ -225,7 +230,7 @@ PassEnd prepareSolve(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     zkcpu(s.CPUSLV, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    shareMemoryBeforeSolve(s, context.run, context.options, errmes);
+    shareMemoryBeforeSolve(s, context.run, context.options, context.tables.pass.lhs.yqmnz, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (firstSolveOfRun(s, context.options.yqpf1, context.sparse.nwnz)) {
         const PassEnd end = writeSolutionTop(context, errmes);

@@ -126,10 +126,11 @@ EndpointRun approximateEndpointRun(RunContext& context)
 // them on both, as its column comes last.
 void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
 {
-    using namespace zvinc5;
     const MainRunState& s = context.main;
+    PassTables& pass = context.tables.pass;
+    Zvinc5SimulationRecord& simulation = pass.simulation;
     if (s.yqsubt1 <= 0 || context.options.cplog8.on == 0) return;
-    yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, true, TBCOL,
+    zvinc5::yqarmstsol(pass.sharing, simulation, true, simulation.TBCOL,
                context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     for (const auto& [open, unit] : {std::pair{kPnsOpen, unitword::PNSUN}, std::pair{kEnsOpen, unitword::ENSUN}}) {
@@ -139,11 +140,11 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
     }
     for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {
         if (s.ISEXPT != 0) return internalError("E-Do not expect ISEXPT to be true", errmes);
-        yqpext(context.run.yqdebg, false, approximateEndpointRun(context), static_cast<int32_t>(fulsol.size()), TBCOL,
-               column, mstsol, s.method.method,
-               ListedVariables::fromModelTables(context.tables.description, context.tables.pass.layout),
-               ListedVariableTable::fromModelTables(context.tables.description, context.tables.pass.closure), endsol,
-               pndsol, errmes);
+        yqpext(context.run.yqdebg, false, approximateEndpointRun(context),
+               static_cast<int32_t>(simulation.fulsol.size()), simulation.TBCOL, column, simulation.mstsol,
+               s.method.method, ListedVariables::fromModelTables(context.tables.description, pass.layout),
+               ListedVariableTable::fromModelTables(context.tables.description, pass.closure), simulation.endsol,
+               simulation.pndsol, errmes);
         if (passed(errmes)) return;
     }
 }
@@ -153,6 +154,7 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
 ComplementarityMoment complementarityMoment(RunContext& context, TextView action, bool* accepted)
 {
     MainRunState& s = context.main;
+    PassTables& pass = context.tables.pass;
     ComplementarityMoment m;
     m.action = action;
     m.pass = s.KSTEPA;
@@ -164,26 +166,30 @@ ComplementarityMoment complementarityMoment(RunContext& context, TextView action
     m.accepted = accepted;
     m.shockUnit = yqun1(unitword::SWKUN);
     m.solutionOpen = context.options.yqlg1(10) != 0;
-    m.fromStore = [](int32_t c, VecView<float> dest, Status& e) {
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, static_cast<int32_t>(dest.size()), dest, zvinc4::DICMEM,
-                        zvinc4::icmem, e);
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    const Zvinc4Record& memory = pass.coefficients.zvinc4;
+    m.fromStore = [&sets, &memory](int32_t c, VecView<float> dest, Status& e) {
+        const int32_t n = static_cast<int32_t>(dest.size());
+        vask_c3::ssctri(sets.MMNST, sets.ssz, c, n, dest, memory.DICMEM, memory.icmem, e);
     };
-    m.fromUpdate = [](int32_t c, VecView<float> dest, Status& e) {
-        vask_u2::ssctu(zvinc5::MMNST, zvinc5::ssz, c, static_cast<int32_t>(dest.size()), dest, e);
+    m.fromUpdate = [&sets](int32_t c, VecView<float> dest, Status& e) {
+        vask_u2::ssctu(sets.MMNST, sets.ssz, c, static_cast<int32_t>(dest.size()), dest, e);
     };
     const bool whole = sameText(action, "end");
-    m.preLevels = whole ? zvinc5::prelev : zvinc5::prelvi;
-    m.postLevels = whole ? zvinc5::pstlev : zvinc5::pstlvi;
+    m.preLevels = whole ? pass.simulation.prelev : pass.simulation.prelvi;
+    m.postLevels = whole ? pass.simulation.pstlev : pass.simulation.pstlvi;
     m.nshk = &s.NSHK;
     m.debug = context.run.yqdebg.view();
     return m;
 }
 
 // Debug option 132: the cumulative solution and the first subtotal after the approximate run.
-void listApproximateSolutions(const SwitchRecord& cplog8, const YqdebgRecord& yqdebg, Status& errmes)
+void listApproximateSolutions(const SwitchRecord& cplog8, const YqdebgRecord& yqdebg,
+                              const Zvinc5SimulationRecord& simulation, Status& errmes)
 {
     if (cplog8.on == 0 || yqdebg(kListApproximateSolutions) == 0) return;
-    listKeptColumns("Cumulative solution, after approx run.", "Subtotal number 1, after approx run.", errmes);
+    listKeptColumns(simulation, "Cumulative solution, after approx run.", "Subtotal number 1, after approx run.",
+                    errmes);
 }
 
 // The end of the approximate run and the start of the accurate run of its subinterval.
@@ -199,9 +205,12 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     if (passed(errmes)) return;
     extrapolateApproximateSubtotals(context, errmes);
     if (errmes.failed()) return;
-    using namespace zvinc1;
-    yqcpsi(yqun1(unitword::SWKUN), NUMCVC, shcomp, cvctp, static_cast<int32_t>(zvinc5::shock.size()), s.NSHK,
-           zvinc5::shock, static_cast<float>(start), static_cast<float>(s.FRLEN), errmes);
+    const Zvinc1Description& model = context.tables.description.zvinc1;
+    PassTables& pass = context.tables.pass;
+    ClosureColumns& closure = pass.closure;
+    const int32_t shocks = static_cast<int32_t>(closure.shock.size());
+    yqcpsi(yqun1(unitword::SWKUN), model.NUMCVC, closure.shcomp, model.cvctp, shocks, s.NSHK, closure.shock,
+           static_cast<float>(start), static_cast<float>(s.FRLEN), errmes);
     if (passed(errmes)) return;
     ComplementarityRunSettings c = currentSettings(context);
     yqcppr("accurate", 0, c, context.results.approximateKept, errmes);
@@ -211,13 +220,13 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     context.options.cplog2.measured = 0;
     complementarityStates(context, "acc", errmes);
     if (errmes.failed()) return;
-    for (int32_t v = 1; v <= NUMVC; ++v) smnd(v) = "y";
-    listApproximateSolutions(context.options.cplog8, context.run.yqdebg, errmes);
+    for (int32_t v = 1; v <= model.NUMVC; ++v) pass.marks.smnd(v) = "y";
+    listApproximateSolutions(context.options.cplog8, context.run.yqdebg, pass.simulation, errmes);
     if (errmes.failed()) return;
     if (context.options.cplog8.on == 0) {
-        zvinc5::NSUBTO = s.yqsubt1;
-        if (zvinc5::NSUBTO > 0) {
-            chooseSubtotals(s, context.options.yqlg1, ' ', s.KTRY > 1, errmes);
+        pass.simulation.NSUBTO = s.yqsubt1;
+        if (pass.simulation.NSUBTO > 0) {
+            chooseSubtotals(s, context.options.yqlg1, model, pass, ' ', s.KTRY > 1, errmes);
             if (errmes.failed()) return;
         }
     }
@@ -229,14 +238,15 @@ void beginAccurateRun(RunContext& context, Status& errmes)
 
 }  // namespace
 
-void listKeptColumns(TextView cumulativeTitle, TextView subtotalTitle, Status& errmes)
+void listKeptColumns(const Zvinc5SimulationRecord& simulation, TextView cumulativeTitle, TextView subtotalTitle,
+                     Status& errmes)
 {
-    using namespace zvinc5;
+    const Array<float, 3>& mstsol = simulation.mstsol;
     const int32_t n = static_cast<int32_t>(mstsol.extent(1));
     if (n <= 0) return;
     zkto(cumulativeTitle, errmes);
     if (!errmes.failed()) zktoar("t", 0, n, vecView(&mstsol(1, 1, 1), n), 1, n, 1, errmes);
-    if (passed(errmes) || NSUBTO <= 0 || mstsol.extent(2) < 2) return;
+    if (passed(errmes) || simulation.NSUBTO <= 0 || mstsol.extent(2) < 2) return;
     zkto(subtotalTitle, errmes);
     if (!errmes.failed()) zktoar("t", 0, n, vecView(&mstsol(1, 2, 1), n), 1, n, 1, errmes);
     passed(errmes);
@@ -286,13 +296,14 @@ void attemptSubtotals(RunContext& context)
     Yqlg1Record& yqlg1 = context.options.yqlg1;
     const bool approximate = cplog1.approximate != 0, accurate = cplog1.accurate != 0;
     const bool computed = context.options.cplog8.on != 0 ? approximate : accurate;
+    Zvinc5SimulationRecord& simulation = context.tables.pass.simulation;
     if (computed) {
-        zvinc5::NSUBTO = s.yqsubt1;
+        simulation.NSUBTO = s.yqsubt1;
         if (s.yqsubt1 <= 0) return;
         yqlg1(kPnsOpen) = s.PNOPEN0;
         yqlg1(kEnsOpen) = s.ENOPEN0;
     } else if (approximate || accurate) {
-        zvinc5::NSUBTO = 0;
+        simulation.NSUBTO = 0;
         yqlg1(kPnsOpen) = yqlg1(kEnsOpen) = 0;
     }
 }

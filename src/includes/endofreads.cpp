@@ -44,12 +44,12 @@ PassEnd postsimPassEnd(RunRecords& records, NewtrptlogRecord& newtrptlog)
 }
 
 // The arrays of the condensed system, now that its rows and columns are known.
-void allocateCondensedArrays(MainRunState& s, Status& errmes)
+void allocateCondensedArrays(MainRunState& s, PassTables& pass, Status& errmes)
 {
     using Allocator = std::function<void(int32_t, Status&)>;
     const bool newton = s.newtonVariable != 0;
-    const auto closure = std::ref(modelTables.pass.closure);
-    const auto simulation = std::ref(modelTables.pass.simulation);
+    const auto closure = std::ref(pass.closure);
+    const auto simulation = std::ref(pass.simulation);
     const std::pair<Allocator, int32_t> arrays[] = {
         {std::bind_front(zvinc5::allmnr, closure, simulation), std::max(s.NCROW + 1, 1)},
         {std::bind_front(zvinc5::all_newterr, simulation), newton ? std::max(s.NCROW + 2, 1) : 1},
@@ -65,7 +65,8 @@ void allocateCondensedArrays(MainRunState& s, Status& errmes)
 // The storage of the simulation: coefficient values before and after updating, the
 // simulation results and the solution vector; the variables' components and, with levels
 // results, which of them have levels values.
-void measureStorage(MainRunState& s, RunRecords& records, Status& errmes)
+void measureStorage(MainRunState& s, RunRecords& records, const Zvinc1Description& model, PassTables& pass,
+                    Status& errmes)
 {
     StorageSizes sizes;
     // The updated-coefficient memory is sized in full even when the update store is shared.
@@ -79,20 +80,21 @@ void measureStorage(MainRunState& s, RunRecords& records, Status& errmes)
     s.NSOLN = sizes.bvcCount;
     s.NSOLR = sizes.condensedPlusBacksolved;
     s.NRCOW = sizes.largestUpdated;
-    zvinc5::TBCOL = s.NSOLN;
-    zvinc5::NVNFGA = zvinc5::NMVUSE = s.NSOLN;
-    using namespace zvinc1;
+    Zvinc5SimulationRecord& simulation = pass.simulation;
+    simulation.TBCOL = s.NSOLN;
+    simulation.NVNFGA = simulation.NMVUSE = s.NSOLN;
     if (s.run.MODSIM != 0) {
-        yqobsz(NUMVC, vcnind, vcstn, vcpgch, zvinc5::ssz, ncp, errmes);
+        yqobsz(model.NUMVC, model.vcnind, model.vcstn, model.vcpgch, pass.layout.zvinc5.ssz, pass.layout.zvinc1.ncp,
+               errmes);
         if (passed(errmes)) return;
     }
     if (s.run.EQSOLV != 0) {
         yqcvc("b", errmes);
         if (passed(errmes)) return;
     }
-    zvinc5::TLVAL = 0;
+    simulation.TLVAL = 0;
     if (s.run.EQSOLV != 0 && s.levelsResults != 0) {
-        yqlevc(modelTables.description.zvinc1, modelTables.pass.layout, zvinc5::TLVAL, errmes);
+        yqlevc(model, pass.layout, simulation.TLVAL, errmes);
         passed(errmes);
     }
 }
@@ -106,19 +108,38 @@ void reportMemory(RunContext& context, bool sizing, Status& errmes)
     const RunOptions& o = s.options;
     RunRecords& records = context.run;
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
+    const ModelDescription& model = context.tables.description;
+    const PassTables& pass = context.tables.pass;
     if (records.yqprei.doPreliminary != 0) {
         yqmem1(program::kKind, s.run.EQSOLV, s.SHCKST, s.method.method, s.run.MODSIM, sizing ? 1 : 0,
-               s.method.scaleEquations, records.yqtpri.reals, records.yqtpri.integers, zvinc5::TLVAL, s.NCCOMP, s.NCROW, s.MXVSIZ,
-               newtonErrorTerms(s), s.DUCMEM, s.DSMRES, s.NSOLN, s.NRCOW, zvinc5::NSUBTO, yqpf1.NSUBIN,
+               s.method.scaleEquations, records.yqtpri.reals, records.yqtpri.integers, pass.simulation.TLVAL, s.NCCOMP,
+               s.NCROW, s.MXVSIZ,
+               newtonErrorTerms(s), s.DUCMEM, s.DSMRES, s.NSOLN, s.NRCOW, pass.simulation.NSUBTO, yqpf1.NSUBIN,
                context.method.yqrcw1.automatic, yqpf1.NMSTSL, records.yqdebg.view(), errmes);
         if (passed(errmes)) return;
         const ExtraStatementCounts& x = s.extra;
         const AuxStatementHeader& h = s.aux;
-        using namespace zvinc1;
-        const std::array<int32_t, kMem2Counts> counts{
-            h.NCSMVC, zvinc5::NUMIG, 2 * x.NEXST + h.NCSRIG + x.NEXWR + x.NEXDS, zvinc5::NUMST, zvinc5::NUMSS, NUMCS,
-            h.NCSSTN, zvinc5::NUMWR, NUMRD, zvinc5::NUMFL + x.NEXFL + 3, NUMVC, h.NVCSTN, NUMEQ, h.NEQSTN, NUMCVC,
-            NUMBVC, h.NCVSTN, h.NBVSTN};
+        const Zvinc1Description& objects = model.zvinc1;
+        const Zvinc5Description& statements = model.zvinc5;
+        const Zvinc5Layout& sets = pass.layout.zvinc5;
+        const std::array<int32_t, kMem2Counts> counts{h.NCSMVC,
+                                                      statements.NUMIG,
+                                                      2 * x.NEXST + h.NCSRIG + x.NEXWR + x.NEXDS,
+                                                      sets.NUMST,
+                                                      sets.NUMSS,
+                                                      objects.NUMCS,
+                                                      h.NCSSTN,
+                                                      statements.NUMWR,
+                                                      objects.NUMRD,
+                                                      statements.NUMFL + x.NEXFL + 3,
+                                                      objects.NUMVC,
+                                                      h.NVCSTN,
+                                                      objects.NUMEQ,
+                                                      h.NEQSTN,
+                                                      objects.NUMCVC,
+                                                      objects.NUMBVC,
+                                                      h.NCVSTN,
+                                                      h.NBVSTN};
         int32_t total = 0;
         yqmem2(program::kKind, s.run.MODSIM, s.run.EQSOLV, counts, total, errmes);
         if (passed(errmes)) return;
@@ -131,19 +152,20 @@ void reportMemory(RunContext& context, bool sizing, Status& errmes)
 // The simulation arrays, at full size only where the run needs them; during the approximate
 // complementarity run, for the user's method kept in `kept` as well.
 void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, const ApproximateRunKept& kept,
-                              Status& errmes)
+                              PassTables& pass, Status& errmes)
 {
     using namespace zvinc5;
+    YqmemwfGroupsRecord& sharing = pass.sharing;
     const YqmemwfRecord& yqmemwf = options.yqmemwf;
     const bool approximateRun = options.cplog1.approximate != 0;
     const bool S = s.run.EQSOLV != 0;
     const bool general = yqmemwf.shareMemory != 0;
-    const bool sol1Shared = yqmemwfGroups[kSOL1].on != 0;
+    const bool sol1Shared = sharing[kSOL1].on != 0;
     // The accurate complementarity run takes these arrays with the user's method.
     const auto isTwoPoint = [](TextView method) { return sameText(method, "gragg") || sameText(method, "midpt"); };
     const bool twoPoint = isTwoPoint(s.method.method) || (approximateRun && isTwoPoint(kept.method));
     const bool subintervals = options.yqpf1.NSUBIN > 1 || s.automatic0 != 0;
-    const auto simulation = std::ref(modelTables.pass.simulation);
+    const auto simulation = std::ref(pass.simulation);
     const auto run = [&errmes](const auto& allocate, bool full, int32_t extent) {
         if (errmes.failed()) return;
         allocate(full ? extent : 1, errmes);
@@ -155,14 +177,14 @@ void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, con
     }
     run(simres0::allsmr, S, std::max(s.DSMRES + 1, 1));
     run(std::bind_front(allbnc, simulation), S || s.SHCKST != 0, std::max(s.NSOLN + 1, 1));
-    const int32_t NSOL1 = MBNCOL;
+    const int32_t NSOL1 = pass.simulation.MBNCOL;
     run(std::bind_front(all_sol1, simulation), S && !sol1Shared, NSOL1);
     run(std::bind_front(all_lstsol, simulation), S && !sol1Shared && twoPoint, NSOL1);
     // During the approximate run there is room for the user's solutions too.
     const auto allocateMstsol = [&](int32_t n, Status& e) {
         all_mstsol(simulation, n, options.yqpf1.NMSTSL, approximateRun ? kept.NMSTSL : 0, e);
     };
-    run(allocateMstsol, S && yqmemwfGroups[kMSTSOL].on == 0, NSOL1);
+    run(allocateMstsol, S && sharing[kMSTSOL].on == 0, NSOL1);
     run(std::bind_front(all_levres, simulation), S, NSOL1);
     run(std::bind_front(allsrw, simulation), S && !general, std::max(5 * s.NCROW, 1));
     if (errmes.failed()) return;
@@ -170,20 +192,22 @@ void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, con
         zvinc8::allcow("d", std::max(1, s.NRCOW), errmes);
         if (passed(errmes)) return;
     }
-    run(std::bind_front(allfga, simulation), subintervals && S && yqmemwfGroups[kFGA].on == 0, NSOL1);
+    run(std::bind_front(allfga, simulation), subintervals && S && sharing[kFGA].on == 0, NSOL1);
     run(std::bind_front(allmv, simulation), subintervals && S, NSOL1);
-    run(std::bind_front(all_sim1, simulation), S && !general, MMNROW);
-    run(std::bind_front(all_scal, simulation), S && s.method.scaleEquations != 0 && !general, MMNROW);
+    run(std::bind_front(all_sim1, simulation), S && !general, pass.simulation.MMNROW);
+    run(std::bind_front(all_scal, simulation), S && s.method.scaleEquations != 0 && !general,
+        pass.simulation.MMNROW);
 }
 
 // The counts of the Equations file of an earlier run must fit the model as the preliminary
 // pass measured it.
-bool equationsFileFits(const MainRunState& s, EquationsFileSizes& sizes, Status& errmes)
+bool equationsFileFits(const MainRunState& s, const Zvinc1Description& model, EquationsFileSizes& sizes,
+                       Status& errmes)
 {
     FText<2> writeType;
     rdneq(yqun1(unitword::EQSUN), false, writeType, sizes, errmes);
     if (passed(errmes)) return false;
-    if (sizes.nvar == zvinc1::NUMCVC && sizes.nrow == s.NCROW && sizes.ncptr == s.NCCOMP) return true;
+    if (sizes.nvar == model.NUMCVC && sizes.nrow == s.NCROW && sizes.ncptr == s.NCCOMP) return true;
     zkto2("\n Is count mismatch between some features of the", "\n  Equations file being used and the Auxiliary files.",
           " ", " ", 0, 0, errmes);
     if (passed(errmes)) return false;
@@ -206,14 +230,16 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
         if (context.options.cplog1.accurate != 0) return;
         const int32_t twice = 2 * nonzeros;
         int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
-        lhsStartLengths(context.run.yqdebg, context.options.yqmemwf, MMNZ, MMNZ1, MMNZ2);
+        lhsStartLengths(context.run.yqdebg, context.options.yqmemwf, context.tables.pass.lhs.yqstmnz, MMNZ, MMNZ1,
+                        MMNZ2);
         yqmnz::allmnz2(context.tables.pass.lhs, "p", std::max(twice, MMNZ), std::max(twice, MMNZ1),
                        std::max(twice, MMNZ2), errmes);
         if (passed(errmes)) return;
         sparse.sgnz2.raise(twice, twice, 0);
     }
-    yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ,
-           yqmnz::MMNZ1, yqmnz::MMNZ2, sparse.yqnzbg.MMNZ, sparse.yqnzbg.MMNZ1, sparse.yqnzbg.MMNZ2, s.options.USE48,
+    const YqmnzRecord& store = context.tables.pass.lhs.yqmnz;
+    yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, store.MMNZ,
+           store.MMNZ1, store.MMNZ2, sparse.yqnzbg.MMNZ, sparse.yqnzbg.MMNZ1, sparse.yqnzbg.MMNZ2, s.options.USE48,
            sparse.yqnzbg.NE, context.options.yqmemwf, context.run.yqdebg.view(), errmes);
     passed(errmes);
 }
@@ -225,7 +251,7 @@ void reuseOldEquations(RunContext& context, Status& errmes)
     const MainRunState& s = context.main;
     if (!runStoreAction(s.model->allocateEveryCoefficient, errmes, context.options.yqincf)) return;
     EquationsFileSizes sizes;
-    if (!equationsFileFits(s, sizes, errmes)) return;
+    if (!equationsFileFits(s, context.tables.description.zvinc1, sizes, errmes)) return;
     storeForOldEquations(context, sizes.nnz, errmes);
     if (errmes.failed()) return;
     if (context.run.yqdebg(95) != 0) {
@@ -368,8 +394,9 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     YqpreiRecord& yqprei = records.yqprei;
     if (context.options.yqmemwf.shareCoefficients != 0 && yqprei.PRELIM != 0 && !runStoreAction(s.model->releaseCoefficients, errmes))
         return PassEnd::tail;
+    Psimmod2Record& postsim = context.tables.pass.coefficients.psimmod2;
     yqapr1(context.tables.description.zvinc1, context.tables.pass.layout, yqprei.PRELIM, yqprei.third,
-           {records.yqtpri.reals, records.yqtpri.integers}, {psimmod2::realsNeeded, psimmod2::integersNeeded},
+           {records.yqtpri.reals, records.yqtpri.integers}, {postsim.realsNeeded, postsim.integersNeeded},
            records.yqtpsi.NSSMP, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (records.yqpostsim1.POSTSIMPASS2 != 0) return PassEnd::tail;
@@ -377,12 +404,12 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     yqapr2(context.tables.description.zvinc1, context.tables.pass.layout, sizing, s.NCROW, s.NCCOMP, s.MXVSIZ,
            errmes);
     if (passed(errmes)) return PassEnd::tail;
-    measureStorage(s, records, errmes);
+    measureStorage(s, records, context.tables.description.zvinc1, context.tables.pass, errmes);
     if (errmes.failed()) return PassEnd::tail;
     reportMemory(context, sizing, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (sizing) {
-        allocateCondensedArrays(s, errmes);
+        allocateCondensedArrays(s, context.tables.pass, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
     // The shock array holds a variable's components and the exogenous ones (NCCOMP - NCROW).
@@ -390,7 +417,7 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     zvinc5::allsh(context.tables.pass.closure, context.tables.pass.simulation,
                   shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    allocateSimulationArrays(s, context.options, context.results.approximateKept, errmes);
+    allocateSimulationArrays(s, context.options, context.results.approximateKept, context.tables.pass, errmes);
     if (errmes.failed()) return PassEnd::tail;
     s.SIMARR = 1;
     allocateStores(context, errmes);

@@ -3,7 +3,7 @@
 // holds its levels (or the marker value when it has none), for the levels results at the
 // end of the run; the update store released when memory is shared; and the checks that
 // the closure and the shocks have been taken on the first step. Reads the option records
-// handed in; writes `zvinc5::prelev` and `zvinc5::levres`.
+// handed in; writes the simulation arrays' `prelev` and `levres` of the pass tables handed in.
 #include "includes/passes.h"
 
 #include "foundation/optionrecords.h"
@@ -19,28 +19,31 @@ namespace {
 constexpr float kNoLevels = 1.0e10f;
 
 // Coefficient `number` copied into the start of the real coefficient memory.
-void copyLevelsCoefficient(int32_t number, const YqincfRecord& fill, Status& errmes)
+void copyLevelsCoefficient(int32_t number, const YqincfRecord& fill, const Zvinc1Description& model, PassTables& pass,
+                           Status& errmes)
 {
+    Zvinc4Record& memory = pass.coefficients.zvinc4;
     int32_t size = 0;
-    yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "cs", number, size, errmes);
+    yqcvsiz(model, pass.layout, "cs", number, size, errmes);
     if (passed(errmes)) return;
-    yqincp(size, zvinc4::DRCMEM, "DRCMEM", fill, errmes);
+    yqincp(size, memory.DRCMEM, "DRCMEM", fill, errmes);
     if (passed(errmes)) return;
-    vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, number, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
-                    errmes);
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    vask_c3::ssctri(sets.MMNST, sets.ssz, number, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
     passed(errmes);
 }
 
-void recordLevels(const MainRunState& s, VecView<float> levels, const YqincfRecord& fill, Status& errmes)
+void recordLevels(const MainRunState& s, VecView<float> levels, const YqincfRecord& fill,
+                  const Zvinc1Description& model, PassTables& pass, Status& errmes)
 {
-    using namespace zvinc1;
-    const LevelsTables tables{NUMVC, ncp, vcstat, vclev, vclevc};
-    for (int32_t v = 1; v <= NUMVC; ++v) {
-        if (vclev(v) > 0) {
-            copyLevelsCoefficient(vclev(v), fill, errmes);
+    const LevelsTables tables{model.NUMVC, pass.layout.zvinc1.ncp, model.vcstat, model.vclev, model.vclevc};
+    for (int32_t v = 1; v <= model.NUMVC; ++v) {
+        if (model.vclev(v) > 0) {
+            copyLevelsCoefficient(model.vclev(v), fill, model, pass, errmes);
             if (errmes.failed()) return;
         }
-        yqorlv('1', v, false, tables, s.NSOLN, zvinc5::levres, levels, cspos, zvinc4::rcmem, kNoLevels, errmes);
+        yqorlv('1', v, false, tables, s.NSOLN, pass.simulation.levres, levels, model.cspos,
+               pass.coefficients.zvinc4.rcmem, kNoLevels, errmes);
         if (passed(errmes)) return;
     }
 }
@@ -55,20 +58,22 @@ void checkFirstStepTookClosureAndShocks(const MainRunState& s, const Yqpf1Record
     if (s.run.EQSOLV != 0 && s.SHDONE == 0 && yqpf1.SHDONE == 0) internalError("E-Expect SHDONE true", errmes);
 }
 
-PassEnd takeInitialLevels(MainRunState& s, const OptionRecords& options, Status& errmes)
+PassEnd takeInitialLevels(MainRunState& s, const OptionRecords& options, const ModelDescription& model,
+                          PassTables& pass, Status& errmes)
 {
+    Zvinc5SimulationRecord& simulation = pass.simulation;
     if (options.yqmemwf.furtherFirst != 0 && !runStoreAction(s.model->releaseUpdates, errmes)) return PassEnd::tail;
     const bool firstStep = s.KSTEPA == 1 && options.yqpf1.KMSTSL == 1;
     if (firstStep && s.KTRY == 1 && s.levelsResults != 0) {
         if (options.cplog1.accurate == 0) {
-            zvinc5::alllva(modelTables.pass.simulation, std::max(1, zvinc5::TLVAL), true, errmes);
+            zvinc5::alllva(simulation, std::max(1, simulation.TLVAL), true, errmes);
             if (passed(errmes)) return PassEnd::tail;
         }
-        recordLevels(s, zvinc5::prelev, options.yqincf, errmes);
+        recordLevels(s, simulation.prelev, options.yqincf, model.zvinc1, pass, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
     if (options.cplog1.approximate != 0 && s.KSTEPA == 1) {
-        recordLevels(s, zvinc5::prelvi, options.yqincf, errmes);
+        recordLevels(s, simulation.prelvi, options.yqincf, model.zvinc1, pass, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
     checkFirstStepTookClosureAndShocks(s, options.yqpf1, "E-Expect SZENDN true", errmes);

@@ -41,7 +41,8 @@ bool allocateAll(std::initializer_list<Allocation> allocations, Status& errmes)
 // statements add; every table gets at least one entry. The variable and equation tables
 // are full size only in a model with a simulation part, the condensed and backsolved
 // argument lists only when the equations are solved.
-void allocateTables(const AuxStatementHeader& h, const ExtraStatementCounts& x, Status& errmes)
+void allocateTables(const AuxStatementHeader& h, const ExtraStatementCounts& x, Zvinc1Description& model,
+                    Status& errmes)
 {
     const auto n = [](int32_t count) { return std::max(count, 1); };
     const auto when = [&n](int32_t wanted, int32_t count) { return wanted != 0 ? n(count) : 1; };
@@ -58,7 +59,7 @@ void allocateTables(const AuxStatementHeader& h, const ExtraStatementCounts& x, 
         },
         errmes);
     if (!first) return;
-    const int stat = zvinc1::cspos.allocate({n(h.NUMCS)});
+    const int stat = model.cspos.allocate({n(h.NUMCS)});
     if (stat != 0) {
         zkaerr(stat, errmes);
         return peretm(program::kName, errmes);
@@ -104,23 +105,24 @@ void checkProgramFlags(const AuxStatementHeader& h, Status& errmes)
 constexpr int32_t kMostValueRangeLetters = 10'000'000;
 
 // "TPCR", the number of value-range letters, sizes their table before the tables are read.
-void allocateValueRangeLetters(int32_t tableUnit, Status& errmes)
+void allocateValueRangeLetters(int32_t tableUnit, ModelDescription& model, Status& errmes)
 {
     int32_t letters = 0;
     FText<70> longName;
     getimc(tableUnit, "TPCR", ArrayView<int32_t, 2>(&letters, {1, 1}), 1, 1, 1, 1, longName, errmes);
     if (passed(errmes)) return;
-    if (!auxValueInRange(modelTables.description.yqaxnm, letters, 0, kMostValueRangeLetters,
+    if (!auxValueInRange(model.yqaxnm, letters, 0, kMostValueRangeLetters,
                          "The number of value-range letters (TPCR)", "Table", program::kName, errmes))
         return;
-    zvinc1::TPCR = letters;
+    model.zvinc1.TPCR = letters;
     zvinc1::alcsvr(std::max(letters, 1), errmes);
     passed(errmes);
 }
 
 // Checks the two files belong together (unless debug option 26 is on), then reads the
 // tables and writes the set elements to the element file, with the header echo off.
-void readTables(MainRunState& state, const YqdebgRecord& yqdebg, Status& errmes)
+void readTables(MainRunState& state, const YqdebgRecord& yqdebg, ModelDescription& model, PassTables& pass,
+                Status& errmes)
 {
     const AuxStatementHeader& h = state.aux;
     const int32_t unit = state.AXTUN;
@@ -128,20 +130,20 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, Status& errmes)
         yqcaxd(program::kKind, h.creationText, state.tableCreation, unit, errmes);
         if (passed(errmes)) return;
     }
-    allocateValueRangeLetters(unit, errmes);
+    allocateValueRangeLetters(unit, model, errmes);
     if (errmes.failed()) return;
-    yqrxt1(unit, state.tableCreation, state.NUCS, modelTables.description, modelTables.pass.layout, errmes);
+    yqrxt1(unit, state.tableCreation, state.NUCS, model, pass.layout, errmes);
     if (passed(errmes)) return;
     if (h.MODSIM() != 0 || h.flag(6) != 0) {
-        yqrxt2(unit, h.MODSIM(), h.EQSOLV(), modelTables.description, modelTables.pass.layout, errmes);
+        yqrxt2(unit, h.MODSIM(), h.EQSOLV(), model, pass.layout, errmes);
         if (passed(errmes)) return;
     }
     // The tolerances of the complementarities, which their states are judged by.
-    if (zvcomp::NUMCP > 0) {
-        yqcpbt(modelTables.description.zvcomp, state.options.cmfInUse != 0, zkcm, errmes);
+    if (model.zvcomp.NUMCP > 0) {
+        yqcpbt(model.zvcomp, state.options.cmfInUse != 0, zkcm, errmes);
         if (passed(errmes)) return;
     }
-    yqrfe(unit, state.EL2UN, modelTables.pass.layout, modelTables.pass.yqtpei, modelTables.description.yqaxnm, errmes);
+    yqrfe(unit, state.EL2UN, pass.layout, pass.yqtpei, model.yqaxnm, errmes);
     passed(errmes);
 }
 
@@ -149,7 +151,8 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, Status& errmes)
 // element file holds the model's element names, added to the tables and recorded on the
 // EXS file (BPNF flag 17 says whether the model's code allows them; `yqlg1` word 26 records
 // whether that file is open).
-void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Yqlg1Record& yqlg1, Status& errmes)
+void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Yqlg1Record& yqlg1, Zvinc5Description& files,
+                           const Zvinc5Layout& sets, Status& errmes)
 {
     state.extraRun = ExtraRun();
     if (state.options.cmfInUse == 0) return;
@@ -159,8 +162,8 @@ void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Yqlg1Recor
     yqlg1(26) = state.extraRun.exsOpen ? 1 : 0;
     state.XTRAST = state.extraRun.XTRAST ? 1 : 0;
     // The words of the subset-map pool before the first added subset (none while unplaced).
-    yqtpsi.NSSMP = std::max(zvinc5::ssmpst(zvinc5::NUMSS + 1) - 1, 0);
-    for (int32_t f = state.aux.NFLMOD + 1; f <= zvinc5::NUMFL; ++f) zvinc5::fludst(f) = "n";
+    yqtpsi.NSSMP = std::max(sets.ssmpst(sets.NUMSS + 1) - 1, 0);
+    for (int32_t f = state.aux.NFLMOD + 1; f <= files.NUMFL; ++f) files.fludst(f) = "n";
 }
 
 // The element file is a work file: a run that fails before its names are taken deletes it.
@@ -190,9 +193,10 @@ void loadModelTables(RunContext& context, Status& errmes)
         opt.CLOSST = 0;
         opt.SVIREQ = 0;
     }
-    allocateTables(h, state.extra, errmes);
+    ModelDescription& model = context.tables.description;
+    allocateTables(h, state.extra, model.zvinc1, errmes);
     if (errmes.failed()) return;
-    yqiafs(zvinc5::MMNFL, zvinc5::afs, zvinc5::fltempcopy, errmes);
+    yqiafs(model.zvinc5.MMNFL, model.zvinc5.afs, context.tables.pass.files.fltempcopy, errmes);
     if (passed(errmes)) return;
     state.FILTAB = 1;
     yqslc1.open = 0;
@@ -205,11 +209,12 @@ void loadModelTables(RunContext& context, Status& errmes)
 
     zkseha("off", errmes);
     if (passed(errmes)) return;
-    readTables(state, context.run.yqdebg, errmes);
+    readTables(state, context.run.yqdebg, model, context.tables.pass, errmes);
     if (errmes.failed()) return deleteElementFile(state.EL2UN);
     zkseha("on", errmes);
     if (passed(errmes)) return;
-    recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, errmes);
+    recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, model.zvinc5,
+                          context.tables.pass.layout.zvinc5, errmes);
     if (!errmes.failed()) {
         yqtem(state.EL2UN, context.tables.pass.yqtpei, context.tables.pass.layout, errmes);
         passed(errmes);

@@ -190,7 +190,9 @@ void postsimResults(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     const Yqpostsim1Record& yqpostsim1 = context.run.yqpostsim1;
     if (yqpostsim1.POSTSIMPASS2 != 0 && s.run.EQSOLV != 0) {
-        yqetsp(context.tables.description.zvinc1, context.tables.pass.layout, zvinc5::endsol, simres0::simres, errmes);
+        PassTables& pass = context.tables.pass;
+        yqetsp(context.tables.description.zvinc1, pass.layout, pass.simulation.endsol, pass.coefficients.simres0.simres,
+               errmes);
         if (passed(errmes)) return;
         if (!runStoreAction(s.model->variablesFromResults, errmes)) return;
     }
@@ -214,28 +216,36 @@ void smallestCoefficientMemories(const YqincfRecord& fill, Status& errmes)
 }
 
 // Debug option 141: the sets with known elements and the subset maps as they stand.
-void listSetsAndMaps(const YqtpsiRecord& yqtpsi, Status& errmes)
+void listSetsAndMaps(const YqtpsiRecord& yqtpsi, const PassTables& pass, Status& errmes)
 {
-    using namespace zvinc5;
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    const TextArray& stnm = sets.stnm;
+    const Vec<int32_t>& elad = sets.elad;
+    const Vec<int32_t>& ssz = sets.ssz;
+    const Vec<int32_t>& ssltsn = sets.ssltsn;
+    const Vec<int32_t>& ssmpst = sets.ssmpst;
+    const TextArray& stel = pass.layout.zvinc3.stel;
+    const Vec<int32_t>& ssmp = pass.coefficients.zvinc6.ssmp;
+    const int32_t NUMST = sets.NUMST, NUMSS = sets.NUMSS;
     zkto2("NUMST=%i, NUMSS=%i", "\\x", " ", " ", NUMST, NUMSS, errmes);
-    if (!errmes.failed()) zkto2("TPSTEL=%i, NSSMP=%i", "\\x", " ", " ", yqtpei.TPSTEL, yqtpsi.NSSMP, errmes);
+    if (!errmes.failed()) zkto2("TPSTEL=%i, NSSMP=%i", "\\x", " ", " ", pass.yqtpei.TPSTEL, yqtpsi.NSSMP, errmes);
     for (int32_t i = 1; i <= NUMST && !errmes.failed(); ++i) {
-        if (stelst(i)[0] != 'k') continue;
+        if (sets.stelst(i)[0] != 'k') continue;
         zktog("t", 0, "%i \"%t\" %i", "\\x", "\\x", stnm(i), " ", " ", i, elad(i), 0.0f, 0.0f, errmes);
         for (int32_t j = 1; j <= ssz(i) && !errmes.failed(); ++j) {
             const int32_t address = elad(i) - 1 + j;
-            if (address < 1 || address > zvinc3::stel.count()) break;
-            zktog("t", 0, "%i \"%t\"", "\\x", "\\x", zvinc3::stel(address), " ", " ", j, 0, 0.0f, 0.0f, errmes);
+            if (address < 1 || address > stel.count()) break;
+            zktog("t", 0, "%i \"%t\"", "\\x", "\\x", stel(address), " ", " ", j, 0, 0.0f, 0.0f, errmes);
         }
     }
     for (int32_t k = 1; k <= NUMSS && !errmes.failed(); ++k) {
-        zktog("t", 0, "Subset mapping from %t to %t", "\\x", "\\x", stnm(ssltsn(k)), stnm(ssbgsn(k)), " ", 0, 0, 0.0f,
-              0.0f, errmes);
+        zktog("t", 0, "Subset mapping from %t to %t", "\\x", "\\x", stnm(ssltsn(k)), stnm(sets.ssbgsn(k)), " ", 0, 0,
+              0.0f, 0.0f, errmes);
         if (!errmes.failed()) zkto2("This is subset mapping %i. SSMPST=%i", "\\x", " ", " ", k, ssmpst(k), errmes);
         for (int32_t j = 1; j <= ssz(ssltsn(k)) && ssmpst(k) >= 1 && !errmes.failed(); ++j) {
             const int32_t place = ssmpst(k) + j - 1;
-            if (place > zvinc6::ssmp.size()) break;
-            zkto2("J=%i, SSMP(TMPI1)=%i", "\\x", " ", " ", j, zvinc6::ssmp(place), errmes);
+            if (place > ssmp.size()) break;
+            zkto2("J=%i, SSMP(TMPI1)=%i", "\\x", " ", " ", j, ssmp(place), errmes);
         }
     }
     passed(errmes);
@@ -284,7 +294,7 @@ void passStart(RunContext& context, Status& errmes)
     postsimResults(context, errmes);
     if (errmes.failed()) return;
     if (run.yqdebg(141) != 0 && (s.FSTPAS != 0 || yqpostsim1.POSTSIMPASS3 != 0)) {
-        listSetsAndMaps(run.yqtpsi, errmes);
+        listSetsAndMaps(run.yqtpsi, context.tables.pass, errmes);
         if (errmes.failed()) return;
     }
     context.sparse.yqsin1.reset();

@@ -57,7 +57,8 @@ bool anotherPass(RunContext& context, Status& errmes);
 void complementarityStates(RunContext& context, TextView action, Status& errmes);
 // The cumulative column of the kept multi-step solution and, with subtotals, the first
 // subtotal column, each under its title on the terminal.
-void listKeptColumns(TextView cumulativeTitle, TextView subtotalTitle, Status& errmes);
+void listKeptColumns(const Zvinc5SimulationRecord& simulation, TextView cumulativeTitle, TextView subtotalTitle,
+                     Status& errmes);
 // The approximate run in progress has covered the whole subinterval: its fraction done
 // reached 1 (measured as a fraction) or its last pass is done.
 bool approximateRunComplete(const OptionRecords& options);

@@ -16,9 +16,11 @@ PassEnd setUpPass(RunContext& context, Status& errmes);
 PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& errmes);
 // The subtotals chosen from the Command file and recorded on the subtotal work file, with
 // the approximate complementarity run's solution where `approximateLetter` puts it
-// ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO.
+// ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO
+// of the simulation arrays of `pass`, the components exogenous in its closure.
 // The work file's open flag is word 27 of `yqlg1`.
-void chooseSubtotals(MainRunState& state, Yqlg1Record& yqlg1, char approximateLetter, bool takeAgain, Status& errmes);
+void chooseSubtotals(MainRunState& state, Yqlg1Record& yqlg1, const Zvinc1Description& variables, PassTables& pass,
+                     char approximateLetter, bool takeAgain, Status& errmes);
 // The SVI file (action "svi") or the Closure Information file ("cli") named `fileName`,
 // written whole with the list of the variables outside the condensed system, and closed.
 void writeInformationFile(TextView action, TextView fileName, Status& errmes);
@@ -26,8 +28,10 @@ void writeInformationFile(TextView action, TextView fileName, Status& errmes);
 // An end of file or a read error is reported for the EXS file (false, the trace line written).
 bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);
 // The initial levels values of the variables on the first step of the run, then the checks
-// that the closure and the shocks have been taken.
-PassEnd takeInitialLevels(MainRunState& state, const OptionRecords& options, Status& errmes);
+// that the closure and the shocks have been taken. Reads the variables of `model`, writes the
+// levels arrays and the coefficient memory of `pass`.
+PassEnd takeInitialLevels(MainRunState& state, const OptionRecords& options, const ModelDescription& model,
+                          PassTables& pass, Status& errmes);
 // Internal errors when the first step of a simulation has not taken the closure (status
 // `closureMissing`) or, in a run that solves equations, the shocks (taken when the main
 // state's or the options' SHDONE is set).
@@ -45,9 +49,9 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes);
 // Statement file positioned at the equations.
 void prepareStepEquations(RunContext& context, Status& errmes);
 // The lengths the LHS nonzero store starts with: 50000 each (10 under debug option 71), or
-// those of the "start with MMNZ" statement unless memory is shared (`yqmemwf`).
-void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, int32_t& MMNZ, int32_t& MMNZ1,
-                     int32_t& MMNZ2);
+// those of the "start with MMNZ" statement (`yqstmnz`) unless memory is shared (`yqmemwf`).
+void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, const YqstmnzRecord& yqstmnz,
+                     int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2);
 // Where this step stands and how its shocks are taken (the shock work file, the method,
 // the fractions of the simulation), for the shocks and the right-hand sides of the step.
 PassSetup stepShockSetup(RunContext& context);

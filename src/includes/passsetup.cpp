@@ -56,26 +56,26 @@ void writeVersion(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const Yqp
 }
 
 // On post-simulation pass 1 every input read takes its updated version (of the last of
-// the run's `subintervals`).
-void updatedInputNames(int32_t subintervals)
+// the run's `subintervals`), written into the version table of `files`.
+void updatedInputNames(Zvinc5Description& files, int32_t subintervals)
 {
-    using namespace zvinc5;
     const int32_t lastColumn = 8 + (subintervals - 1) % 2;
-    const bool extraRow = NUMFL + 1 <= MMNFL;
+    const int32_t NUMFL = files.NUMFL;
+    const bool extraRow = NUMFL + 1 <= files.MMNFL;
     for (int32_t i = 1; i <= NUMFL; ++i) {
-        const bool input = sameText(fltyp(i), "old") || sameText(fltyp(i), "wuv");
-        if (!input || flsm(i) == 0) continue;
+        const bool input = sameText(files.fltyp(i), "old") || sameText(files.fltyp(i), "wuv");
+        if (!input || files.flsm(i) == 0) continue;
         FText<512> name;
-        if (flfm(i)[0] == 'h') name = afnAt(i, fludst(i)[0] == 'y' ? 2 : 1);
-        else if (extraRow) name = afnAt(NUMFL + 1, lastColumn);
-        afnAt(i, 3) = name;
-        afsAt(i, 3) = "k";
+        if (files.flfm(i)[0] == 'h') name = afnAt(files, i, files.fludst(i)[0] == 'y' ? 2 : 1);
+        else if (extraRow) name = afnAt(files, NUMFL + 1, lastColumn);
+        afnAt(files, i, 3) = name;
+        afsAt(files, i, 3) = "k";
     }
     if (!extraRow) return;
     FText<512> name;
-    name = afnAt(NUMFL + 1, lastColumn);
-    afnAt(NUMFL + 1, 3) = name;
-    afsAt(NUMFL + 1, 3) = "k";
+    name = afnAt(files, NUMFL + 1, lastColumn);
+    afnAt(files, NUMFL + 1, 3) = name;
+    afsAt(files, NUMFL + 1, 3) = "k";
 }
 
 GroupSchedulePass schedulePass(const MainRunState& s, const RunRecords& run, const Yqpf1Record& yqpf1)
@@ -109,14 +109,15 @@ GroupSchedulePass schedulePass(const MainRunState& s, const RunRecords& run, con
 }
 
 // The statement groups done on this pass.
-void schedule(MainRunState& s, const RunRecords& run, const OptionRecords& options, Status& errmes)
+void schedule(MainRunState& s, const RunRecords& run, const OptionRecords& options, const ModelDescription& model,
+              PassMarks& marks, Status& errmes)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
     const bool prelim = run.yqprei.PRELIM != 0;
     const bool wanted = (s.FSTPAS != 0 && yqpf1.USOEBC == 0) || prelim || (s.FSTPAS == 0 && s.LSCHED == 0) ||
                         run.yqpostsim1.inProgress != 0 || (run.yqdebg(161) != 0 && s.files.writeUdc);
     if (s.ISEXPT != 0 || !wanted) return;
-    yqrftd(modelTables.description, modelTables.pass.marks, schedulePass(s, run, yqpf1), s.AXTUN, errmes);
+    yqrftd(model, marks, schedulePass(s, run, yqpf1), s.AXTUN, errmes);
     if (passed(errmes)) return;
     // Newton's method and the Newton errors after the simulation change what later steps
     // need, unless the complementarities reschedule the first step of each run anyway.
@@ -127,50 +128,51 @@ void schedule(MainRunState& s, const RunRecords& run, const OptionRecords& optio
 // The Newton error terms cleared, whether they are reported on this pass,
 // and whether the Newton variable's equations are needed.
 void newtonErrorTerms(MainRunState& s, const YqpreiRecord& yqprei, const Yqpf1Record& yqpf1,
-                      const NewtrptlogRecord& newtrptlog)
+                      const NewtrptlogRecord& newtrptlog, Zvinc5SimulationRecord& simulation, PassMarks& marks)
 {
     if (s.newtonVariable == 0) {
         s.reportNewtonErrors = 0;
         return;
     }
-    if (yqprei.PRELIM == 0 && zvinc5::NewtErr.allocated()) std::fill(zvinc5::NewtErr.begin(), zvinc5::NewtErr.end(), 0.0f);
+    if (yqprei.PRELIM == 0 && simulation.NewtErr.allocated())
+        std::fill(simulation.NewtErr.begin(), simulation.NewtErr.end(), 0.0f);
     const bool firstOfSolution = yqpf1.KMSTSL == 1 && s.KSTEPA == 1;
     s.reportNewtonErrors = (newtrptlog(1) != 0 && yqpf1.KSINT == 1 && firstOfSolution) ||
                                    (newtrptlog(2) != 0 && yqpf1.KSINT > 1 && firstOfSolution) ||
                                    (newtrptlog(3) != 0 && newtrptlog(5) != 0) || newtrptlog(4) != 0
                                ? 1
                                : 0;
-    zvinc1::smnd(s.newtonVariable) = s.reportNewtonErrors != 0 || s.method.newtonMethod != 0 ? "y" : "n";
+    marks.smnd(s.newtonVariable) = s.reportNewtonErrors != 0 || s.method.newtonMethod != 0 ? "y" : "n";
 }
 
 // The set and subset tables and the element names from an existing BCV file,
 // the tables enlarged first when the file has more sets, subsets or map words.
-void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, Status& errmes)
+void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, PassTables& pass, Status& errmes)
 {
-    using namespace zvinc5;
+    Zvinc5Layout& sets = pass.layout.zvinc5;
+    Zvinc6Record& subsetMaps = pass.coefficients.zvinc6;
     const int32_t unit = yqun1(unitword::BCVUN);
-    int32_t sets = 0, subsets = 0, words = 0;
-    yqntb1(unit, NUMST, NUMSS, sets, subsets, words, errmes);
+    int32_t setCount = 0, subsets = 0, words = 0;
+    yqntb1(unit, sets.NUMST, sets.NUMSS, setCount, subsets, words, errmes);
     if (passed(errmes)) return;
-    if (sets > NUMST) allst("d", sets, errmes);
-    if (!errmes.failed()) incpar(sets, MMNST, "MMNST", errmes);
+    if (setCount > sets.NUMST) zvinc5::allst("d", setCount, errmes);
+    if (!errmes.failed()) incpar(setCount, sets.MMNST, "MMNST", errmes);
     if (passed(errmes)) return;
-    if (subsets > NUMSS) {
-        allss("d", subsets, errmes);
-        NUMSS = subsets;
+    if (subsets > sets.NUMSS) {
+        zvinc5::allss("d", subsets, errmes);
+        sets.NUMSS = subsets;
     }
-    if (!errmes.failed()) incpar(subsets, MMNSS, "MMNSS", errmes);
+    if (!errmes.failed()) incpar(subsets, sets.MMNSS, "MMNSS", errmes);
     if (passed(errmes)) return;
     yqtpsi.NSSMP = words;
-    if (words > zvinc6::DSSMP) zvinc6::allssm("d", words, errmes);
-    if (!errmes.failed()) incpar(words, zvinc6::DSSMP, "DSSMP", errmes);
+    if (words > subsetMaps.DSSMP) zvinc6::allssm("d", words, errmes);
+    if (!errmes.failed()) incpar(words, subsetMaps.DSSMP, "DSSMP", errmes);
     if (passed(errmes)) return;
     int32_t elements = 0;
-    yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, sets, yqtpsi.NSSMP, s.ECHO1 != 0,
-           elements, errmes);
-    if (!errmes.failed()) yqszub(modelTables.pass.layout, "e", NUMST, sets, errmes);
-    if (!errmes.failed() && elements > yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
-    if (!errmes.failed()) yqrtb2(modelTables.pass.layout, unit, s.ECHO1 != 0, errmes);
+    yqrtb1(pass.layout, subsetMaps, unit, setCount, yqtpsi.NSSMP, s.ECHO1 != 0, elements, errmes);
+    if (!errmes.failed()) yqszub(pass.layout, "e", sets.NUMST, setCount, errmes);
+    if (!errmes.failed() && elements > pass.yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
+    if (!errmes.failed()) yqrtb2(pass.layout, unit, s.ECHO1 != 0, errmes);
     passed(errmes);
 }
 
@@ -207,27 +209,30 @@ void settleExogenousColumns(MainRunState& s, const YqdebgRecord& yqdebg, const Y
 // In a model with complementarities the first step of every run after the first (and of
 // the accurate run) needs only the variables that have endogenous or shocked components:
 // the closure has been switched. The schedule of later steps is then worked out again.
-void complementaritySelection(MainRunState& s, const OptionRecords& options)
+void complementaritySelection(MainRunState& s, const OptionRecords& options, const Zvinc1Description& model,
+                              PassTables& pass)
 {
-    using namespace zvinc1;
     if (s.aux.NUMCP <= 0 || s.KSTEPA != 1 || options.yqpf1.KMSTSL != 1) return;
     if (s.FSTPAS != 0 && !(options.cplog1.accurate != 0 && options.cplog7.on == 0)) return;
     int32_t k = 0;
-    for (int32_t v = 1; v <= NUMVC; ++v) {
-        if (vcstat(v)[0] != 'c') {
+    TextArray& smnd = pass.marks.smnd;
+    const ClosureColumns& closure = pass.closure;
+    for (int32_t v = 1; v <= model.NUMVC; ++v) {
+        if (model.vcstat(v)[0] != 'c') {
             smnd(v) = "n";
             continue;
         }
         ++k;
-        smnd(v) = endcmp(k) >= 1 || shcomp(k) >= 1 ? "y" : "n";
+        smnd(v) = closure.endcmp(k) >= 1 || closure.shcomp(k) >= 1 ? "y" : "n";
     }
     s.LSCHED = 0;
 }
 
 // Subtotals cannot come from an old Equations file nor go with Newton's method.
-bool subtotalsAllowed(const MainRunState& s, const Yqpf1Record& yqpf1, Status& errmes)
+bool subtotalsAllowed(const MainRunState& s, const Yqpf1Record& yqpf1, const Zvinc5SimulationRecord& simulation,
+                      Status& errmes)
 {
-    if (zvinc5::NSUBTO <= 0) return true;
+    if (simulation.NSUBTO <= 0) return true;
     if (yqpf1.USOEBC != 0) refuse("E-Subtotals and reusing old Eq file not compatible", errmes);
     else if (s.method.newtonMethod != 0) refuse("E-Subtotals and Newton's method not compatible", errmes);
     return !errmes.failed();
@@ -235,7 +240,7 @@ bool subtotalsAllowed(const MainRunState& s, const Yqpf1Record& yqpf1, Status& e
 
 // The end-point solutions of the subintervals between the two
 // extrapolation work files, on the passes that keep them.
-void keepEndPoints(MainRunState& s, const OptionRecords& options, Status& errmes)
+void keepEndPoints(MainRunState& s, const OptionRecords& options, Zvinc5SimulationRecord& simulation, Status& errmes)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
     const Yqlg1Record& yqlg1 = options.yqlg1;
@@ -243,11 +248,13 @@ void keepEndPoints(MainRunState& s, const OptionRecords& options, Status& errmes
     // Subtotals taken from the approximate complementarity run are kept on its passes only.
     if (s.aux.NUMCP > 0 && options.cplog8.on != 0 && s.yqsubt1 >= 1) {
         s.KEEPEP = options.cplog1.approximate;
-        if (s.KEEPEP != 0 && zvinc5::NSUBTO != s.yqsubt1) return internalError("E-Expect NSUBTO=NSUBTOAC here", errmes);
+        if (s.KEEPEP != 0 && simulation.NSUBTO != s.yqsubt1)
+            return internalError("E-Expect NSUBTO=NSUBTOAC here", errmes);
     }
     if (s.KEEPEP == 0 || yqlg1(28) == 0) return;
-    yqceps(static_cast<int32_t>(zvinc5::pndsol.size()), zvinc5::pndsol, yqun1(unitword::ENSUN), yqun1(unitword::PNSUN),
-           yqlg1(29) != 0, yqlg1(28) != 0, s.NSOLN, zvinc5::NSUBTO, s.automatic0 != 0, false, yqpf1.KSINT, errmes);
+    yqceps(static_cast<int32_t>(simulation.pndsol.size()), simulation.pndsol, yqun1(unitword::ENSUN),
+           yqun1(unitword::PNSUN), yqlg1(29) != 0, yqlg1(28) != 0, s.NSOLN, simulation.NSUBTO, s.automatic0 != 0,
+           false, yqpf1.KSINT, errmes);
     passed(errmes);
 }
 
@@ -260,9 +267,10 @@ bool echoHeaders(const MainRunState& s, Status& errmes)
 
 // The schedule of the pass, the Statement file at its reads and formulas,
 // the places of the closure and the shocks, the count of set statements done.
-void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& options, Status& errmes)
+void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& options, const ModelDescription& model,
+                PassTables& pass, Status& errmes)
 {
-    schedule(s, run, options, errmes);
+    schedule(s, run, options, model, pass.marks, errmes);
     if (errmes.failed()) return;
     FText<4> buffer;
     posfil(s.AXSUN, "BCBC", buffer, errmes);
@@ -272,9 +280,9 @@ void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& opt
     if (s.run.MODSIM != 0 && s.FSTPAS != 0) {
         bool close1 = false;
         bool shock1 = false;
-        yqlss(modelTables.description.zvinc5, s.aux.NIGMOD, s.LSSKND, s.LSSCNT, close1, errmes);
+        yqlss(model.zvinc5, s.aux.NIGMOD, s.LSSKND, s.LSSCNT, close1, errmes);
         if (passed(errmes)) return;
-        yqlssw(modelTables.description.zvinc5, s.aux.NIGMOD, s.run.DOWR != 0, s.RATEPC != 0, s.LSWKND, s.LSWCNT,
+        yqlssw(model.zvinc5, s.aux.NIGMOD, s.run.DOWR != 0, s.RATEPC != 0, s.LSWKND, s.LSWCNT,
                shock1, errmes);
         if (passed(errmes)) return;
         s.CLOSE1 = close1 ? 1 : 0;
@@ -283,9 +291,9 @@ void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& opt
     generated::zvzdi.reset();
     s.DONKND = "1 ";
     s.DONCNT = 0;
-    yqsmvl::inUse = 0;
+    pass.coefficients.yqsmvl.inUse = 0;
     if (run.yqprei.PRELIM == 0) return;
-    smvlst0::all_smvlst(zvinc1::NUMCS, errmes);
+    smvlst0::all_smvlst(model.zvinc1.NUMCS, errmes);
     passed(errmes);
 }
 
@@ -296,7 +304,8 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     RunRecords& run = context.run;
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
-    newtonErrorTerms(s, run.yqprei, yqpf1, context.options.newtrptlog);
+    ModelTables& tables = context.tables;
+    newtonErrorTerms(s, run.yqprei, yqpf1, context.options.newtrptlog, tables.pass.simulation, tables.pass.marks);
     zkcpu(s.CPURD, errmes);
     if (passed(errmes)) return PassEnd::tail;
     s.LATSTP = yqpf1.KSINT > 1 || s.KSTEPA > 1 ? 1 : 0;
@@ -304,10 +313,10 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     settleKeepZeros(s);
     settleEcho(s, run, yqpf1);
     settleExogenousColumns(s, run.yqdebg, yqpf1);
-    if (!subtotalsAllowed(s, yqpf1, errmes)) return PassEnd::tail;
-    complementaritySelection(s, context.options);
+    if (!subtotalsAllowed(s, yqpf1, tables.pass.simulation, errmes)) return PassEnd::tail;
+    complementaritySelection(s, context.options, tables.description.zvinc1, tables.pass);
     zksefo(s.ECHO1 != 0);
-    keepEndPoints(s, context.options, errmes);
+    keepEndPoints(s, context.options, tables.pass.simulation, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) {
         zkto("\\n ---> Beginning the extrapolation.", errmes);
@@ -317,7 +326,7 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::solve;
     s.FSTSTS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;
     s.io.files.RDFSNO = readVersion(s, run, yqpf1);
-    if (run.yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames(yqpf1.NSUBIN);
+    if (run.yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames(tables.description.zvinc5, yqpf1.NSUBIN);
     writeVersion(s, run.yqpostsim1, yqpf1);
     if (!echoHeaders(s, errmes)) return PassEnd::tail;
     if (s.KSTEPA == 1 && yqpf1.KMSTSL > 1) {
@@ -328,7 +337,7 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     if (((yqpf1.KSINT == 1 && s.KSTEPA == 1) || prelim) && yqpf1.USOEBC != 0) {
         s.DOCOEF = 0;
         if (run.yqprei.third == 0) {
-            setTablesFromBcv(s, run.yqtpsi, errmes);
+            setTablesFromBcv(s, run.yqtpsi, tables.pass, errmes);
             if (errmes.failed()) return PassEnd::tail;
         }
         return prelim ? PassEnd::afterPreliminary : PassEnd::closure;
@@ -340,6 +349,6 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
         s.DOCOEF = 0;
         return PassEnd::solve;
     }
-    startReads(s, run, context.options, errmes);
+    startReads(s, run, context.options, tables.description, tables.pass, errmes);
     return PassEnd::tail;
 }

@@ -64,13 +64,13 @@ namespace {
 // an old BCV file or has closure statements, the closure settled and written to the Closure
 // Information file when one is asked for. Returns `reports` when the run ends after the closure
 // (the closure code sets SHDONE of `yqpf1`).
-PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, Status& errmes)
+PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const Zvinc1Description& model, PassTables& pass,
+                      Status& errmes)
 {
     s.SZENDN = 1;
     int32_t columns = 0;
     int32_t rows = 0;
-    yqpreq(modelTables.description.zvinc1, modelTables.pass.layout, zvinc5::MMNCOL, zvinc5::MMNROW, columns, rows,
-           errmes);
+    yqpreq(model, pass.layout, pass.simulation.MMNCOL, pass.simulation.MMNROW, columns, rows, errmes);
     if (passed(errmes)) return PassEnd::tail;
     yqcvc("c", errmes);
     if (passed(errmes)) return PassEnd::tail;
@@ -101,20 +101,22 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, Status& errmes)
 }
 
 // The first place: right after formula group 1, when no SET or SUBSET group follows.
-PassEnd closureFirstPlace(MainRunState& s, Yqpf1Record& yqpf1, Status& errmes)
+PassEnd closureFirstPlace(MainRunState& s, Yqpf1Record& yqpf1, const Zvinc1Description& model, PassTables& pass,
+                          Status& errmes)
 {
     if (!closureWanted(s) || s.CLOSE1 == 0) return PassEnd::tail;
-    return settleClosure(s, yqpf1, errmes);
+    return settleClosure(s, yqpf1, model, pass, errmes);
 }
 
 // The second place: after formula group 2 and after each extra action, once the set
 // statements it waits for are done (or the preliminary pass has measured them).
-PassEnd closureSecondPlace(MainRunState& s, const YqpreiRecord& yqprei, Yqpf1Record& yqpf1, Status& errmes)
+PassEnd closureSecondPlace(MainRunState& s, const YqpreiRecord& yqprei, Yqpf1Record& yqpf1,
+                           const Zvinc1Description& model, PassTables& pass, Status& errmes)
 {
     if (!closureWanted(s)) return PassEnd::tail;
     const bool setsDone = (s.DONKND == s.LSSKND && s.DONCNT == s.LSSCNT) || yqprei.third != 0;
     if (!setsDone) return PassEnd::tail;
-    return settleClosure(s, yqpf1, errmes);
+    return settleClosure(s, yqpf1, model, pass, errmes);
 }
 
 // The shocks are taken when the Command file gives some, to be checked, or when the run
@@ -132,6 +134,7 @@ void takeShocks(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     const OptionRecords& options = context.options;
+    PassTables& pass = context.tables.pass;
     s.SHDONE = 1;
     ShockStage stage;
     stage.simulates = s.run.MODSIM != 0;
@@ -148,52 +151,57 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.input.noExogenousAllowed = options.sh0x.on != 0;
     stage.input.debug = context.run.yqdebg.view();
     stage.input.coefficientFill = options.yqincf;
-    stage.input.levelsCopy = [](int32_t csno, Status& e) {
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, csno, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, e);
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    Zvinc4Record& memory = pass.coefficients.zvinc4;
+    stage.input.levelsCopy = [&sets, &memory](int32_t csno, Status& e) {
+        vask_c3::ssctri(sets.MMNST, sets.ssz, csno, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, e);
     };
     zkunit("new", stage.input.fileUnit, errmes);
     if (passed(errmes)) return;
     DataFileState& files = s.io.files;
     OpenDataFile open;
     open.file = files.LFNORD;
-    open.form = files.LFNORD >= 1 ? zvinc5::flfm(files.LFNORD)[0] : 'h';
+    open.form = files.LFNORD >= 1 ? context.tables.description.zvinc5.flfm(files.LFNORD)[0] : 'h';
     open.unit = files.RDUN;
     open.version = files.RDFSNO;
     yqshk(stage, open, zkcm, errmes);
     files.LFNORD = open.file;
     Status own;
     zkunit("end", stage.input.fileUnit, own);
-    if (passed(errmes) || zvinc5::NSUBTO <= 0) return;
+    if (passed(errmes) || pass.simulation.NSUBTO <= 0) return;
     // An approximate complementarity run has subtotals only when it supplies them.
     if (options.cplog1.approximate != 0 && options.cplog7.on == 0 && options.cplog8.on == 0)
         return internalError("E-Expect NSUBTO=0 here", errmes);
-    chooseSubtotals(s, context.options.yqlg1, s.cpch2, false, errmes);
+    chooseSubtotals(s, context.options.yqlg1, context.tables.description.zvinc1, pass, s.cpch2, false, errmes);
 }
 
 // The subset-map pool gets room for a subset mapped on this pass before its action runs.
-void reserveSubsetMap(int32_t unit, RunRecords& records, const YqincfRecord& fill, Status& errmes)
+void reserveSubsetMap(int32_t unit, RunRecords& records, const YqincfRecord& fill, const Zvinc5Description& model,
+                      PassTables& pass, Status& errmes)
 {
     int32_t SSNO = 0;
     int32_t LITSN = 0;
     FText<1> first, second;
     yqrssi(unit, 1, SSNO, first, LITSN, second, errmes);
     if (errmes.failed()) return;
-    using namespace zvinc5;
-    if (SSNO < 1 || SSNO > NUMSS || LITSN < 1 || LITSN > NUMST) return;  // the action refuses the record
+    Zvinc5Layout& sets = pass.layout.zvinc5;
+    Vec<int32_t>& ssmpst = sets.ssmpst;
+    if (SSNO < 1 || SSNO > sets.NUMSS || LITSN < 1 || LITSN > sets.NUMST) return;  // the action refuses the record
     const bool mapped = second[0] == 'C' || first[0] == 'n';
-    const char postsim = sspostsim(SSNO)[0];
+    const char postsim = model.sspostsim(SSNO)[0];
     const bool due = (records.yqprei.PRELIM != 0 && postsim == 'n') ||
                      (records.yqpostsim1.POSTSIMPASS2 != 0 && postsim == 'y');
     if (!mapped || !due || ssmpst(SSNO) > 0) return;
-    const int32_t size = ssz(LITSN);
+    const int32_t size = sets.ssz(LITSN);
     int32_t& NSSMP = records.yqtpsi.NSSMP;
     ssmpst(SSNO) = NSSMP + 1;
     NSSMP += size;
-    yqincp(NSSMP + std::max(size, 1) - size, zvinc6::DSSMP, "DSSMP", fill, errmes);
+    yqincp(NSSMP + std::max(size, 1) - size, pass.coefficients.zvinc6.DSSMP, "DSSMP", fill, errmes);
 }
 
 // One extra action; false when the actions are exhausted or the run fails.
-bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& options, Status& errmes)
+bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& options, ModelTables& tables,
+                 Status& errmes)
 {
     const int32_t unit = s.extraRun.EXSUN;
     s.DONCNT = -4;
@@ -207,7 +215,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
         return false;
     }
     if (ACTP == "ss" && (records.yqprei.PRELIM != 0 || records.yqpostsim1.POSTSIMPASS2 != 0)) {
-        reserveSubsetMap(unit, records, options.yqincf, errmes);
+        reserveSubsetMap(unit, records, options.yqincf, tables.description.zvinc5, tables.pass, errmes);
         if (passed(errmes)) return false;
     }
     ExtraActionPass pass{.records = records};
@@ -284,8 +292,10 @@ PassEnd closureAndShocks(RunContext& context, bool firstPlace, Status& errmes)
 {
     MainRunState& s = context.main;
     Yqpf1Record& yqpf1 = context.options.yqpf1;
-    const PassEnd end = firstPlace ? closureFirstPlace(s, yqpf1, errmes)
-                                   : closureSecondPlace(s, context.run.yqprei, yqpf1, errmes);
+    const Zvinc1Description& model = context.tables.description.zvinc1;
+    PassTables& pass = context.tables.pass;
+    const PassEnd end = firstPlace ? closureFirstPlace(s, yqpf1, model, pass, errmes)
+                                   : closureSecondPlace(s, context.run.yqprei, yqpf1, model, pass, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     if (!shocksWanted(s, yqpf1)) return PassEnd::tail;
     const bool due = firstPlace ? s.SHOCK1 != 0 && s.RATEPC == 0
@@ -318,7 +328,7 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
         end = closureAndShocks(context, false, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
         if (s.DOCOEF == 0) return PassEnd::tail;  // on to the solve stage
-        if (s.XTRAST == 0 || !extraAction(s, context.run, context.options, errmes)) break;
+        if (s.XTRAST == 0 || !extraAction(s, context.run, context.options, context.tables, errmes)) break;
     }
     if (errmes.failed()) return PassEnd::tail;
     checkFirstStepTookClosureAndShocks(s, context.options.yqpf1, "E-Expect SZENDN  true", errmes);

@@ -84,21 +84,22 @@ void adviseLhsSizes(RunContext& context, Status& errmes)
 }
 
 // The components whose movement failed the convergence test in some subinterval.
-void reportConvergence(const MethodRecords& method, const Yqpf1Record& yqpf1, Status& errmes)
+void reportConvergence(const MethodRecords& method, const Yqpf1Record& yqpf1, const ModelDescription& model,
+                       PassTables& pass, Status& errmes)
 {
     if (yqpf1.NSUBIN <= 1 && method.yqrcw1.automatic == 0) return;
-    const bool shared = yqmemwfGroups[kMV].on != 0;
+    Zvinc5SimulationRecord& simulation = pass.simulation;
+    const bool shared = pass.sharing[kMV].on != 0;
     if (shared) {
-        zvinc5::yqarmv(modelTables.pass.sharing, modelTables.pass.simulation, true, errmes);
+        zvinc5::yqarmv(pass.sharing, simulation, true, errmes);
         if (passed(errmes)) return;
     }
-    const int32_t listed = static_cast<int32_t>(std::min<int64_t>(zvinc5::NMVUSE, zvinc5::mvsint.size()));
-    yqwmve(ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout), listed, zvinc5::mvsint,
-           errmes);
+    const int32_t listed = static_cast<int32_t>(std::min<int64_t>(simulation.NMVUSE, simulation.mvsint.size()));
+    yqwmve(ListedVariables::fromModelTables(model, pass.layout), listed, simulation.mvsint, errmes);
     if (passed(errmes)) return;
     const Status warning = errmes;
     if (shared) {
-        zvinc5::yqwdmv(modelTables.pass.sharing, modelTables.pass.simulation, errmes);
+        zvinc5::yqwdmv(pass.sharing, simulation, errmes);
         if (passed(errmes)) return;
     }
     errmes = warning;
@@ -122,9 +123,10 @@ void reportTotalMemory(RunContext& context, Status& errmes)
     const YqnzbgRecord& yqnzbg = context.sparse.yqnzbg;
     if (s.run.EQSOLV == 0 && s.options.SIMNEQ == 0) return;
     const bool shared = context.options.yqmemwf.shareMemory != 0;
-    yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ, yqmnz::MMNZ1,
-           yqmnz::MMNZ2, shared ? yqnzbg.MMNZ : yqmnz::MMNZ, shared ? yqnzbg.MMNZ1 : yqmnz::MMNZ1,
-           shared ? yqnzbg.MMNZ2 : yqmnz::MMNZ2, s.options.USE48, yqnzbg.NE, context.options.yqmemwf,
+    const YqmnzRecord& store = context.tables.pass.lhs.yqmnz;
+    yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, store.MMNZ,
+           store.MMNZ1, store.MMNZ2, shared ? yqnzbg.MMNZ : store.MMNZ, shared ? yqnzbg.MMNZ1 : store.MMNZ1,
+           shared ? yqnzbg.MMNZ2 : store.MMNZ2, s.options.USE48, yqnzbg.NE, context.options.yqmemwf,
            context.run.yqdebg.view(), errmes);
     passed(errmes);
 }
@@ -175,7 +177,8 @@ void reportAndStop(RunContext& context, Status& errmes)
     if (!errmes.failed()) reportCompressions(errmes);
     if (!errmes.failed()) adviseLhsSizes(context, errmes);
     if (!errmes.failed()) reportTotalMemory(context, errmes);
-    if (!errmes.failed()) reportConvergence(context.method, options.yqpf1, errmes);
+    if (!errmes.failed()) reportConvergence(context.method, options.yqpf1, context.tables.description, context.tables.pass,
+                                              errmes);
     if (!errmes.failed()) {
         yqerwa(context.method.yqrcw1, options.yqbas1, errmes);
         passed(errmes);

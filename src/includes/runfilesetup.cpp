@@ -17,15 +17,15 @@ constexpr TextView kIdentification = "<VASK 13-FEB-2008 (a FRIND-generated progr
 
 }  // namespace
 
-bool anyPostsimGroup()
+bool anyPostsimGroup(const Zvinc5Description& statements)
 {
-    for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) {
-        if (zvinc5::igpostsim(g)[0] == 'y') return true;
+    for (int32_t g = 1; g <= statements.NUMIG; ++g) {
+        if (statements.igpostsim(g)[0] == 'y') return true;
     }
     return false;
 }
 
-void settleRunSwitches(MainRunState& state, Status& errmes)
+void settleRunSwitches(MainRunState& state, const Zvinc5Description& statements, Status& errmes)
 {
     const AuxStatementHeader& h = state.aux;
     RunSwitches& w = state.run;
@@ -39,7 +39,7 @@ void settleRunSwitches(MainRunState& state, Status& errmes)
     ActionCounts assertions{h.NUMAS, 0, 0};
     int32_t echo = 0;
     // The post-simulation job runs on the updated data, unless postsim processing is off.
-    const int32_t postsim = anyPostsimGroup() && state.options.NPSOPT == 0 ? 1 : 0;
+    const int32_t postsim = anyPostsimGroup(statements) && state.options.NPSOPT == 0 ? 1 : 0;
     yqpop(w.EQSOLV, w.DODS, w.DOWR, w.DOAS, w.MODSIM, w.UPDMOD, w.DOUD, state.options, echo, state.options.SIMNEQ,
           displays, writes, assertions, h.NUMTR, h.NUMCP, postsim, errmes);
     w.DOWR0 = w.DOWR;
@@ -66,7 +66,7 @@ RunFileSettings runFileSettings(const RunContext& context, const RunSwitches& w)
     s.hasAssertions = w.DOAS != 0;
     s.hasComplementarities = state.aux.NUMCP > 0;
     s.sviRequested = state.options.SVIREQ != 0;
-    s.subtotals = zvinc5::NSUBTO;
+    s.subtotals = context.tables.pass.simulation.NSUBTO;
     s.identification = kIdentification;
     s.udcOption = state.programOptions.udc != 0;
     s.method = state.method.method;
@@ -84,7 +84,7 @@ RunFileSettings runFileSettings(const RunContext& context, const RunSwitches& w)
 }
 
 DataFileSettings dataFileSettings(const MainRunState& state, const RunSwitches& w, const RunFileSettings& r,
-                                  const YqdebgRecord& yqdebg)
+                                  const YqdebgRecord& yqdebg, const Zvinc5Description& files)
 {
     DataFileSettings d;
     d.writes = w.DOWR != 0;
@@ -92,7 +92,7 @@ DataFileSettings dataFileSettings(const MainRunState& state, const RunSwitches& 
     d.doFinalUpdate = w.DOUD != 0;
     d.simulation = r.simulation;
     d.reuseEquationsBcv = state.files.reuseBcv;
-    d.terminalUpdated = zvinc5::MMNFL > zvinc5::NUMFL && zvinc5::fludst(zvinc5::NUMFL + 1)[0] == 'y';
+    d.terminalUpdated = files.MMNFL > files.NUMFL && files.fludst(files.NUMFL + 1)[0] == 'y';
     d.saveFormulaInitial = d.confirmFormulaInitial = state.options.SUI != 0;
     d.stepFiles = r.simulation && (r.steps[0] > 1 || r.solutions > 1);
     d.method = r.method;
@@ -112,7 +112,7 @@ RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, cons
     e.finalUpdates = w.UPDMOD != 0;
     e.simulation = r.simulation;
     e.levelsResults = state.options.dolevl != 0;
-    e.subtotals = zvinc5::NSUBTO;
+    e.subtotals = r.subtotals;
     e.subintervals = r.subintervals;
     e.solutions = r.solutions;
     e.steps = r.steps;
@@ -164,7 +164,7 @@ void nameRunFiles(RunContext& context, Status& errmes)
     const RunSwitches& w = state.run;
     const RunFileSettings r = runFileSettings(context, w);
     state.fileEnd = endSettings(state, w, r, context.run.yqdebg);
-    yqondf(r, state.files, context.options, zkcm, errmes);
+    yqondf(r, state.files, context.options, zkcm, context.tables.pass.sharing, errmes);
     state.fileEnd.subintervals = context.options.yqpf1.NSUBIN;
     passed(errmes);
 }
@@ -173,14 +173,16 @@ void nameDataFiles(RunContext& context, Status& errmes)
 {
     MainRunState& state = context.main;
     const RunFileSettings r = runFileSettings(context, state.run);
-    state.dataFiles = dataFileSettings(state, state.run, r, context.run.yqdebg);
+    state.dataFiles = dataFileSettings(state, state.run, r, context.run.yqdebg, context.tables.description.zvinc5);
     state.dataFiles.postsimJob = context.run.psimmod1(3) != 0;
     DataUnits units = dataUnitsOf(state);
     FText<512> formulaInitialName;
-    yqoadf(state.dataFiles, units, zkcm, formulaInitialName, errmes);
+    yqoadf(state.dataFiles, units, zkcm, context.tables.description.zvinc5, context.tables.pass.files,
+           formulaInitialName, errmes);
     keepDataUnits(state, units);
     if (passed(errmes)) return;
-    yqntds(context.options.yqlg1(5) != 0, state.files.display, trimmedLength(state.files.display), errmes);
+    yqntds(context.tables.description.zvinc5, context.options.yqlg1(5) != 0, state.files.display,
+           trimmedLength(state.files.display), errmes);
     passed(errmes);
 }
 
@@ -203,8 +205,10 @@ void closeDataFiles(RunContext& context, char phase, Status& errmes)
     for (std::size_t k = 0; k < closing.extrapolationUnits.size(); ++k)
         closing.extrapolationUnits[k] = yqun1(unitword::UXUN1 + static_cast<int>(k));
     const DataFileState& f = state.io.files;
-    if (phase == 'e') yqcdfe(units, f.RDFSNO, f.WRFSNO, closing, errmes);
-    else yqcdf(phase == 's' ? 'e' : phase, units, f.RDFSNO, f.WRFSNO, closing, errmes);
+    Zvinc5Description& files = context.tables.description.zvinc5;
+    DataFileStatus& status = context.tables.pass.files;
+    if (phase == 'e') yqcdfe(files, status, units, f.RDFSNO, f.WRFSNO, closing, errmes);
+    else yqcdf(files, status, phase == 's' ? 'e' : phase, units, f.RDFSNO, f.WRFSNO, closing, errmes);
     keepDataUnits(state, units);
 }
 
@@ -217,5 +221,5 @@ void closeRunFiles(RunContext& context, Status& errmes)
     yqun1(unitword::AXTUN) = state.AXTUN;
     yqun1(unitword::EXSUN) = state.extraRun.EXSUN;
     closeDataFiles(context, 'e', errmes);
-    yqcmf(state.fileEnd, state.files, context.options, errmes);
+    yqcmf(state.fileEnd, state.files, context.options, context.tables.pass.sharing, errmes);
 }

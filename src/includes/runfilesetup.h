@@ -10,9 +10,9 @@
 void startNamingRunFiles(MainRunState& state, OptionRecords& options, Status& errmes);
 // Whether a statement group of the model or of the Command file's extra statements
 // belongs to the post-simulation job.
-bool anyPostsimGroup();
+bool anyPostsimGroup(const Zvinc5Description& statements);
 // What the run will do for this model (yqpop), kept in `state.run`.
-void settleRunSwitches(MainRunState& state, Status& errmes);
+void settleRunSwitches(MainRunState& state, const Zvinc5Description& statements, Status& errmes);
 // The run files that are not data files (yqondf).
 void nameRunFiles(RunContext& context, Status& errmes);
 // The data files (yqoadf) and the check of the Display file's name against them (yqntds).

@@ -83,7 +83,7 @@ void startUp(RunContext& context, Status& errmes)
     }
 }
 
-void setPreliminaryPassRecords(RunRecords& records)
+void setPreliminaryPassRecords(RunRecords& records, YqtpeiRecord& yqtpei)
 {
     YqpreiRecord& yqprei = records.yqprei;
     yqprei.doPreliminary = 1;

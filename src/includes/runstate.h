@@ -233,8 +233,9 @@ void giveStartDefaults(RunContext& context);
 // The rest of start-up: the run foundation, the program options and the options of
 // the run. A fault writes its trace lines under the main program's name.
 void startUp(RunContext& context, Status& errmes);
-// The preliminary-pass flags of `records` as they stand before the first pass.
-void setPreliminaryPassRecords(RunRecords& records);
+// The preliminary-pass flags of `records` and of the element record `yqtpei` as they stand
+// before the first pass.
+void setPreliminaryPassRecords(RunRecords& records, YqtpeiRecord& yqtpei);
 // What the model's drivers see of the pass `state` stands at, with the run records, the
 // records of the model's generated code, the options and the method records.
 ModelPass modelPass(MainRunState& state, RunRecords& records, generated::GeneratedRecords& generatedCode,

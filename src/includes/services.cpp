@@ -46,6 +46,15 @@ void yqutv(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t L, VecView<fl
     if (errmes.failed()) peretm("YQUTV", errmes);
 }
 
-void tbsstp(int32_t N, TextRef letter) { postsimLetter(zvinc5::stpostsim, N, letter); }
-void tbsssp(int32_t N, TextRef letter) { postsimLetter(zvinc5::sspostsim, N, letter); }
-void tbscsp(int32_t N, TextRef letter) { postsimLetter(zvinc1::cspostsim, N, letter); }
+void tbsstp(const ModelDescription& model, int32_t N, TextRef letter)
+{
+    postsimLetter(model.zvinc5.stpostsim, N, letter);
+}
+void tbsssp(const ModelDescription& model, int32_t N, TextRef letter)
+{
+    postsimLetter(model.zvinc5.sspostsim, N, letter);
+}
+void tbscsp(const ModelDescription& model, int32_t N, TextRef letter)
+{
+    postsimLetter(model.zvinc1.cspostsim, N, letter);
+}

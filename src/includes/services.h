@@ -8,6 +8,7 @@
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
+#include "tables/tablerecords.h"
 
 // Coefficient N copied whole, column-major, into R from position JR (a real coefficient)
 // or into I from position JI (an integer one); LR and LI are the vectors' lengths.
@@ -15,9 +16,9 @@ void yqctri(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t LR, VecView<
             VecView<int32_t> I, int32_t JI, Status& errmes);
 // The update array of coefficient N copied whole into V from position J (length L).
 void yqutv(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t L, VecView<float> V, int32_t J, Status& errmes);
-// The post-simulation letter ('y' or 'n') of set N; 'n' when N is 0 or negative.
-void tbsstp(int32_t N, TextRef letter);
+// The post-simulation letter ('y' or 'n') of set N of `model`; 'n' when N is 0 or negative.
+void tbsstp(const ModelDescription& model, int32_t N, TextRef letter);
 // The same for subset N.
-void tbsssp(int32_t N, TextRef letter);
+void tbsssp(const ModelDescription& model, int32_t N, TextRef letter);
 // The same for coefficient N.
-void tbscsp(int32_t N, TextRef letter);
+void tbscsp(const ModelDescription& model, int32_t N, TextRef letter);

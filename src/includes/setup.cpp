@@ -78,10 +78,11 @@ void announceRun(MainRunState& state, Status& errmes)
 }
 
 // Whether the post-simulation job runs, and which of its passes are wanted.
-void settlePostsimSwitches(MainRunState& state, Psimmod1Record& psimmod1, Status& errmes)
+void settlePostsimSwitches(MainRunState& state, Psimmod1Record& psimmod1, const Zvinc5Description& statements,
+                           Status& errmes)
 {
     psimmod1.reset();
-    psimmod1(1) = anyPostsimGroup() ? 1 : 0;
+    psimmod1(1) = anyPostsimGroup(statements) ? 1 : 0;
     if (psimmod1(1) != 0 && (state.aux.EQSOLV() == 0 || state.run.EQSOLV == 0)) {
         const bool noEquations = state.aux.EQSOLV() == 0;
         zktog("t", 0, "\\n %s", noEquations ? TextView("\\n    There are no EQUATIONs or UPDATEs so the postsim")
@@ -114,9 +115,10 @@ void keepUserSettings(MainRunState& state, const MethodRecords& method, OptionRe
 }
 
 // Extra statements that add statement groups cannot run with the BCV file of an earlier run.
-void checkExtraStatementsAgainstBcv(const MainRunState& state, const Yqpf1Record& yqpf1, Status& errmes)
+void checkExtraStatementsAgainstBcv(const MainRunState& state, const Yqpf1Record& yqpf1,
+                                    const Zvinc5Description& statements, Status& errmes)
 {
-    if (zvinc5::NUMIG <= state.aux.NIGMOD || yqpf1.USOEBC == 0) return;
+    if (statements.NUMIG <= state.aux.NIGMOD || yqpf1.USOEBC == 0) return;
     zkto1("\\n Using existing BCV file is not compatible with\\n%s", "  extra FRIND-like statements on Command file.", 0,
           errmes);
     if (passed(errmes)) return;
@@ -124,10 +126,10 @@ void checkExtraStatementsAgainstBcv(const MainRunState& state, const Yqpf1Record
 }
 
 // Whether some variable takes its levels values from a coefficient.
-bool anyLevelsVariable()
+bool anyLevelsVariable(const Zvinc1Description& model)
 {
-    for (int32_t v = 1; v <= zvinc1::NUMVC; ++v) {
-        if (zvinc1::vclev(v) > 0) return true;
+    for (int32_t v = 1; v <= model.NUMVC; ++v) {
+        if (model.vclev(v) > 0) return true;
     }
     return false;
 }
@@ -136,11 +138,11 @@ bool anyLevelsVariable()
 // variable tables may not even have been read) of a model that has levels variables, not
 // from the files of an earlier run; the Newton variable of Newton's method.
 void settleLevelsAndNewton(MainRunState& state, const Yqpf1Record& yqpf1, NewtrptlogRecord& newtrptlog,
-                           Psimmod1Record& psimmod1, Status& errmes)
+                           Psimmod1Record& psimmod1, const Zvinc1Description& model, Status& errmes)
 {
     RunOptions& opt = state.options;
     const bool wanted = opt.dolevl != 0;
-    bool levels = wanted && state.run.MODSIM != 0 && anyLevelsVariable();
+    bool levels = wanted && state.run.MODSIM != 0 && anyLevelsVariable(model);
     if (levels && yqpf1.USOEBC != 0) {
         zkto1("\\n Levels results will not be available since are\\n%s.", " starting from existing Equations and BCV files",
               0, errmes);
@@ -152,7 +154,7 @@ void settleLevelsAndNewton(MainRunState& state, const Yqpf1Record& yqpf1, Newtrp
     if (state.run.MODSIM != 0) {
         bool found = false;
         int32_t position = 0;
-        gicfd("$del_Newton", zvinc1::NUMVC, zvinc1::vcnam, 1, zvinc1::NUMVC, found, position, errmes);
+        gicfd("$del_Newton", model.NUMVC, model.vcnam, 1, model.NUMVC, found, position, errmes);
         if (passed(errmes)) return;
         state.newtonVariable = found ? position : 0;
         if (!found && opt.NEWTMT != 0) {
@@ -172,14 +174,14 @@ void settleLevelsAndNewton(MainRunState& state, const Yqpf1Record& yqpf1, Newtrp
 
 // Every variable's needed coefficients are calculated in a simulation; no READ has its
 // text order or long name yet.
-void markNeededVariablesAndReads(const MainRunState& state)
+void markNeededVariablesAndReads(const MainRunState& state, const Zvinc1Description& model, PassMarks& marks)
 {
     if (state.run.MODSIM != 0) {
-        for (int32_t v = 1; v <= zvinc1::NUMVC; ++v) zvinc1::smnd(v) = "y";
+        for (int32_t v = 1; v <= model.NUMVC; ++v) marks.smnd(v) = "y";
     }
-    for (int32_t r = 1; r <= zvinc1::NUMRD; ++r) {
-        zvinc1::rdtxor(r) = " ";
-        zvinc1::rdlnm(r) = " ";
+    for (int32_t r = 1; r <= model.NUMRD; ++r) {
+        marks.rdtxor(r) = " ";
+        marks.rdlnm(r) = " ";
     }
 }
 
@@ -226,7 +228,7 @@ void readCommandFile(RunContext& context, Status& errmes)
     // The model tables are sized with room for what the extra statements add.
     yqcexs(opt.cmfInUse != 0, zkcm, state.extra, context.run.yqdebg(81), errmes);
     if (passed(errmes)) return;
-    setPreliminaryPassRecords(context.run);
+    setPreliminaryPassRecords(context.run, context.tables.pass.yqtpei);
     // The Auxiliary files: units and open flags 1 and 2 of the run's files.
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, context.options.yqlg1(1),
            context.options.yqlg1(2), opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, context.tables.description.yqaxnm,
@@ -281,7 +283,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
         yqcaa(state.method.newtonMethod, 0, 0, 0, 0, opt.NUD == 0 ? 1 : 0, opt.SUP, opt.SSL, errmes);
         if (passed(errmes)) return;
     }
-    settleRunSwitches(state, errmes);
+    settleRunSwitches(state, context.tables.description.zvinc5, errmes);
     if (errmes.failed()) return;
     classifyStatements(state, errmes);
     if (errmes.failed()) return;
@@ -291,25 +293,28 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     nameRunFiles(context, errmes);
     if (errmes.failed()) return;
-    settlePostsimSwitches(state, context.run.psimmod1, errmes);
+    settlePostsimSwitches(state, context.run.psimmod1, context.tables.description.zvinc5, errmes);
     if (errmes.failed()) return;
     keepUserSettings(state, context.method, context.options, context.results.approximateKept);
     if (state.run.EQSOLV != 0) {
         zkwiacs("i", 0, 0, errmes);
         if (passed(errmes)) return;
     }
-    checkExtraStatementsAgainstBcv(state, context.options.yqpf1, errmes);
+    const ModelDescription& model = context.tables.description;
+    checkExtraStatementsAgainstBcv(state, context.options.yqpf1, model.zvinc5, errmes);
     if (errmes.failed()) return;
-    settleLevelsAndNewton(state, context.options.yqpf1, context.options.newtrptlog, context.run.psimmod1, errmes);
+    settleLevelsAndNewton(state, context.options.yqpf1, context.options.newtrptlog, context.run.psimmod1, model.zvinc1,
+                          errmes);
     if (errmes.failed()) return;
     nameDataFiles(context, errmes);
     if (errmes.failed()) return;
-    yqsnz(program::kKind, opt.USE48 != 0, context.options.yq48or, context.options.yqmemwf, yqstmnz.MMNZ, yqstmnz.MMNZ1,
-          yqstmnz.MMNZ2, zkcm, errmes);
+    YqstmnzRecord& startLengths = context.tables.pass.lhs.yqstmnz;
+    yqsnz(program::kKind, opt.USE48 != 0, context.options.yq48or, context.options.yqmemwf, startLengths.MMNZ,
+          startLengths.MMNZ1, startLengths.MMNZ2, zkcm, errmes);
     if (passed(errmes)) return;
     yqirwa(context.method.yqrcw1, context.options.yqbas1, errmes);
     if (passed(errmes)) return;
-    markNeededVariablesAndReads(state);
+    markNeededVariablesAndReads(state, model.zvinc1, context.tables.pass.marks);
     zkseha("off", errmes);
     if (passed(errmes)) return;
     zktlg(opt.LOGOK, zkbopState.keepTempLog, errmes);

@@ -43,11 +43,11 @@ void withoutEcho(Status& errmes, Write write)
 
 // Step 5: the accuracy of the overall results of a run of several subintervals.
 void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg1, const Yqpf1Record& yqpf1,
-                            Status& errmes)
+                            const ModelDescription& model, PassTables& pass, Status& errmes)
 {
-    const bool shared = yqmemwfGroups[kFGA].on != 0;
+    const bool shared = pass.sharing[kFGA].on != 0;
     if (shared) {
-        zvinc5::yqarfga(modelTables.pass.sharing, modelTables.pass.simulation, true, errmes);
+        zvinc5::yqarfga(pass.sharing, pass.simulation, true, errmes);
         if (passed(errmes)) return;
     }
     CndWorkFile cnd;
@@ -55,22 +55,21 @@ void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg
     cnd.selectionOnFile = slnsel.cndHoldsSlxr;
     cnd.name = cndwk.name;
     cnd.listLength = slnsel.nslxls;
-    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0, yqpf1.NSUBIN,
-           ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout), zvinc5::vnfga, cnd,
-           errmes);
+    yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0,
+           yqpf1.NSUBIN, ListedVariables::fromModelTables(model, pass.layout), pass.simulation.vnfga, cnd, errmes);
     if (passed(errmes) || !shared) return;
-    zvinc5::dalfga(modelTables.pass.simulation, errmes);
+    zvinc5::dalfga(pass.simulation, errmes);
     passed(errmes);
 }
 
 // Step 7: the accumulated linear solution, and the shocks checked against it.
 void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& options, ShockCheckRecords& checks,
-                                 Status& errmes)
+                                 const Zvinc5SimulationRecord& simulation, Status& errmes)
 {
     if (solutionOpen(options.yqlg1) && s.options.dolevl != 0) {
         withoutEcho(errmes, [&] {
-            const int32_t rows = static_cast<int32_t>(zvinc5::endsol.size());
-            putrv(solutionUnit(), "LINA", zvinc5::endsol, rows, 1, zvinc5::TBCOL, 1,
+            const int32_t rows = static_cast<int32_t>(simulation.endsol.size());
+            putrv(solutionUnit(), "LINA", simulation.endsol, rows, 1, simulation.TBCOL, 1,
                   "Linear solution accumulated (including shocked components)", errmes);
         });
         if (errmes.failed()) return;
@@ -85,26 +84,31 @@ void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& opt
 void levelsResults(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
-    using namespace zvinc1;
-    postSimulationLevels(zvinc5::pstlev, errmes);
+    const ModelDescription& model = context.tables.description;
+    PassTables& pass = context.tables.pass;
+    Zvinc5SimulationRecord& simulation = pass.simulation;
+    postSimulationLevels(model, pass, simulation.pstlev, errmes);
     if (errmes.failed() || s.options.dolevl == 0) return;
     withoutEcho(errmes, [&] {
-        wrlsl4(solutionUnit(), s.files.solutionWriteType, 'A', NUMBVC, TextView(vclvc1.data(), NUMBVC),
-               static_cast<int32_t>(zvinc5::endsol.size()), zvinc5::TBCOL, zvinc5::endsol,
-               static_cast<int32_t>(zvinc5::prelev.size()), zvinc5::TLVAL, zvinc5::prelev, zvinc5::pstlev, bvcncp,
-               slnsel.ncndls, zvinc5::TBCOL, errmes);
+        const int32_t NUMBVC = model.zvinc1.NUMBVC;
+        const TextView levelsAvailable(pass.layout.zvinc1.vclvc1.data(), NUMBVC);
+        wrlsl4(solutionUnit(), s.files.solutionWriteType, 'A', NUMBVC, levelsAvailable,
+               static_cast<int32_t>(simulation.endsol.size()), simulation.TBCOL, simulation.endsol,
+               static_cast<int32_t>(simulation.prelev.size()), simulation.TLVAL, simulation.prelev, simulation.pstlev,
+               pass.layout.zvinc1.bvcncp, slnsel.ncndls, simulation.TBCOL, errmes);
     });
-    if (errmes.failed() || zvcomp::NUMCP <= 0) return;
+    if (errmes.failed() || model.zvcomp.NUMCP <= 0) return;
     complementarityStates(context, "end", errmes);
 }
 
 }  // namespace
 
-void postSimulationLevels(VecView<float> post, Status& errmes)
+void postSimulationLevels(const ModelDescription& model, const PassTables& pass, VecView<float> post, Status& errmes)
 {
-    using namespace zvinc1;
-    const LevelsTables tables{NUMVC, ncp, vcstat, vclev, vclevc};
-    yqfnlv(true, "post", tables, bvctp, zvinc5::endsol, zvinc5::prelev, post, errmes);
+    const Zvinc1Description& variables = model.zvinc1;
+    const LevelsTables tables{variables.NUMVC, pass.layout.zvinc1.ncp, variables.vcstat, variables.vclev,
+                              variables.vclevc};
+    yqfnlv(true, "post", tables, variables.bvctp, pass.simulation.endsol, pass.simulation.prelev, post, errmes);
     passed(errmes);
 }
 
@@ -116,8 +120,9 @@ void endSimulationResults(RunContext& context, Status& errmes)
         if (errmes.failed()) return;
     }
     if (s.run.EQSOLV == 0) return;
-    using namespace zvinc1;
-    wrvctp(solutionUnit(), s.files.solutionWriteType, 'b', NUMBVC, TextView(bvctp.data(), NUMBVC), errmes);
+    const Zvinc1Description& variables = context.tables.description.zvinc1;
+    wrvctp(solutionUnit(), s.files.solutionWriteType, 'b', variables.NUMBVC,
+           TextView(variables.bvctp.data(), variables.NUMBVC), errmes);
     passed(errmes);
 }
 
@@ -127,7 +132,8 @@ void endSimulationSummaries(RunContext& context, Status& errmes)
     const OptionRecords& options = context.options;
     const bool solved = s.run.EQSOLV != 0;
     if (solved && options.yqpf1.NSUBIN > 1) {
-        overallAccuracySummary(context.method, options.yqlg1, options.yqpf1, errmes);
+        overallAccuracySummary(context.method, options.yqlg1, options.yqpf1, context.tables.description,
+                               context.tables.pass, errmes);
         if (errmes.failed()) return;
     }
     if (solved && solutionOpen(options.yqlg1) && options.yqpf1.NMSTSL == 3) {
@@ -135,7 +141,7 @@ void endSimulationSummaries(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
     }
     if (solved && options.yqpf1.NMSTSL == 3) {
-        linearSolutionAndShockCheck(s, options, context.shockChecks, errmes);
+        linearSolutionAndShockCheck(s, options, context.shockChecks, context.tables.pass.simulation, errmes);
         if (errmes.failed()) return;
     }
     if (s.levelsResults != 0) levelsResults(context, errmes);

@@ -36,11 +36,13 @@ bool reusesEarlierSolve(const MainRunState& s, const Yqpf1Record& counters)
 
 LineNaming condensedNaming(const ModelTables& tables)
 {
-    using namespace zvinc1;
+    const Zvinc1Layout& layout = tables.pass.layout.zvinc1;
+    const ClosureColumns& closure = tables.pass.closure;
     LineNaming naming;
     naming.equations = &tables.description.zvinc1;
     naming.layout = &tables.pass.layout;
-    naming.columns = {NUMCVC, cvcnam, cvcncp, endcmp, zvinc5::endlst, cvcnin, cvcstn};
+    naming.columns = {tables.description.zvinc1.NUMCVC, layout.cvcnam, layout.cvcncp, closure.endcmp, closure.endlst,
+                      layout.cvcnin, layout.cvcstn};
     return naming;
 }
 
@@ -49,6 +51,7 @@ EquationsBlock equationsBlock(RunContext& context)
     const MainRunState& s = context.main;
     const NwnzRecord& nwnz = context.sparse.nwnz;
     const OptionRecords& options = context.options;
+    const PassTables& pass = context.tables.pass;
     EquationsBlock b;
     b.passKind = s.shockKind == 'c' ? TextView("c") : s.shockKind == 'n' ? TextView("n") : TextView("u");
     b.pass = s.KSTEPA;
@@ -69,7 +72,7 @@ EquationsBlock equationsBlock(RunContext& context)
     b.automaticAccuracy = context.method.yqrcw1.automatic;
     b.newtonDue = s.reportNewtonErrors != 0;
     b.postSimulation = context.run.yqpostsim1.inProgress != 0;
-    b.TOTNZ = yqmnz::NZSTOR;
+    b.TOTNZ = pass.lhs.yqmnz.NZSTOR;
     b.NROW = s.NCROW;
     b.NCOL = s.NCCOMP;
     b.NSSMP = context.run.yqtpsi.NSSMP;
@@ -77,8 +80,8 @@ EquationsBlock equationsBlock(RunContext& context)
     b.equationsUnit = yqun1(unitword::EQSUN);
     b.solutionUnit = yqun1(unitword::SLNUN);
     b.names = s.files;
-    b.colptr = zvinc5::colptr;
-    b.newtErr = zvinc5::NewtErr;
+    b.colptr = pass.closure.colptr;
+    b.newtErr = pass.simulation.NewtErr;
     b.debg = context.run.yqdebg.view();
     return b;
 }
@@ -97,7 +100,11 @@ void simulatePass(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     Yqlg1Record& yqlg1 = context.options.yqlg1;
-    using namespace zvinc1;
+    const Zvinc1Description& model = context.tables.description.zvinc1;
+    PassTables& pass = context.tables.pass;
+    const Zvinc1Layout& layout = pass.layout.zvinc1;
+    ClosureColumns& closure = pass.closure;
+    Zvinc5SimulationRecord& simulation = pass.simulation;
     std::vector<int32_t> rowptr(static_cast<size_t>(std::max(s.NCROW, 0)) + 1, 0);
     PassCall c(context.options, context.tables.pass);
     c.USE48 = s.options.USE48 != 0;
@@ -118,28 +125,28 @@ void simulatePass(RunContext& context, Status& errmes)
     c.method = s.method.method;
     c.n = s.NCROW;
     c.ncol = s.NCCOMP;
-    c.TOTNZ = yqmnz::NZSTOR;
-    c.colptr = zvinc5::colptr;
+    c.TOTNZ = pass.lhs.yqmnz.NZSTOR;
+    c.colptr = closure.colptr;
     c.rowptr = vecView(rowptr.data(), static_cast<int64_t>(rowptr.size()));
-    c.nvar = NUMCVC;
-    c.components = cvcncp;
-    c.endoCounts = endcmp;
-    c.endoList = zvinc5::endlst;
+    c.nvar = model.NUMCVC;
+    c.components = layout.cvcncp;
+    c.endoCounts = closure.endcmp;
+    c.endoList = closure.endlst;
     c.naming = condensedNaming(context.tables);
     PassRhsInput& in = c.rhs;
     const PassSetup setup = stepShockSetup(context);
     in.n = s.NCROW;
-    in.nvar = NUMCVC;
-    in.components = cvcncp;
-    in.shockedCounts = shcomp;
-    in.shockedList = zvinc5::shlst;
-    in.cvctp = cvctp;
-    in.cvcnam = cvcnam;
-    in.MMSHK = static_cast<int32_t>(zvinc5::shock.size());
-    in.shock = zvinc5::shock;
+    in.nvar = model.NUMCVC;
+    in.components = layout.cvcncp;
+    in.shockedCounts = closure.shcomp;
+    in.shockedList = closure.shlst;
+    in.cvctp = model.cvctp;
+    in.cvcnam = layout.cvcnam;
+    in.MMSHK = static_cast<int32_t>(closure.shock.size());
+    in.shock = closure.shock;
     in.NEWTAN = setup.newtan == 'c' ? TextView("c") : setup.newtan == 'n' ? TextView("n") : TextView("u");
-    in.NSUBTO = zvinc5::NSUBTO;
-    in.shenv = zvinc5::shenv;
+    in.NSUBTO = simulation.NSUBTO;
+    in.shenv = closure.shenv;
     in.at = setup.at;
     in.NMSTSL = context.options.yqpf1.NMSTSL;
     in.method = setup.method;
@@ -147,11 +154,11 @@ void simulatePass(RunContext& context, Status& errmes)
     in.complementarityHeader = context.options.cplog1.accurate != 0;
     in.shockUnit = setup.shockUnit;
     in.zvotl3 = s.zvotl3 != 0;
-    c.cumcol = zvinc5::cumcol;
-    c.mstsol = zvinc5::mstsol;
-    c.NSUBTO = zvinc5::NSUBTO;
-    c.rscal = zvinc5::rscal;
-    c.cscal = zvinc5::cscal;
+    c.cumcol = closure.cumcol;
+    c.mstsol = simulation.mstsol;
+    c.NSUBTO = simulation.NSUBTO;
+    c.rscal = simulation.rscal;
+    c.cscal = simulation.cscal;
     // A redone subinterval's first pass repeats the first attempt's: its decomposition is
     // read back from the pivot work file and its shocked-column entries from the EWK file.
     c.firstPassStored = s.REDOLHS != 0;
@@ -197,8 +204,9 @@ void restoreSharedMemory(RunContext& context, Status& errmes)
     YqnzbgRecord& yqnzbg = context.sparse.yqnzbg;
     RunRecords& run = context.run;
     const OptionRecords& options = context.options;
-    yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, yqmnz::MMNZ);
-    yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, yqmnz::MMNZ1);
+    const YqmnzRecord& store = context.tables.pass.lhs.yqmnz;
+    yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, store.MMNZ);
+    yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, store.MMNZ1);
     yqmnz::allmnz(context.tables.pass.lhs, "d", s.keptMMNZ, s.keptMMNZ1, errmes);
     if (passed(errmes) || options.yqmemwf.shareCoefficients == 0) return;
     if (!runStoreAction(s.model->allocateCoefficients, errmes, options.yqincf)) return;
@@ -247,7 +255,8 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     SparseRecords& sparse = context.sparse;
     OptionRecords& options = context.options;
-    zvinc5::yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, true, zvinc5::TBCOL,
+    PassTables& pass = context.tables.pass;
+    zvinc5::yqarmstsol(pass.sharing, pass.simulation, true, pass.simulation.TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return PassEnd::tail;
     yqeqb(
@@ -259,7 +268,7 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     if (errmes.failed()) reportStatesReached(context);
     if (passed(errmes)) return PassEnd::tail;
     if (options.newtrptlog(5) != 0) return context.run.psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
-    zvinc5::yqwdmstsol(context.tables.pass.sharing, context.tables.pass.simulation, zvinc5::TBCOL,
+    zvinc5::yqwdmstsol(pass.sharing, pass.simulation, pass.simulation.TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (sparse.nwnz.redo) internalError("E-NWALNZ should never be set now", errmes);

@@ -46,8 +46,10 @@ void afterLastSolution(RunContext& context, Status& errmes);
 // (the context's sparse records) makes the subinterval's results unusable.
 bool endOfSubinterval(RunContext& context, Status& errmes);
 // The levels the levels variables reach with the accumulated solution, from their levels
-// before the simulation, into `post`.
-void postSimulationLevels(VecView<float> post, Status& errmes);
+// before the simulation (the variables of `model`, the accumulated solution and the levels
+// before it in `pass`), into `post`.
+void postSimulationLevels(const ModelDescription& model, const PassTables& pass, VecView<float> post,
+                          Status& errmes);
 // The end of the simulation before the post-simulation job: the cumulative solution when
 // not yet written (automatic accuracy) and the change types of the variables.
 void endSimulationResults(RunContext& context, Status& errmes);

@@ -64,12 +64,13 @@ void createLhsStore(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
     }
     int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
-    lhsStartLengths(yqdebg, context.options.yqmemwf, MMNZ, MMNZ1, MMNZ2);
-    yqmnz::allmnz2(context.tables.pass.lhs, "p", MMNZ, MMNZ1, MMNZ2, errmes);
+    LhsStore& lhs = context.tables.pass.lhs;
+    lhsStartLengths(yqdebg, context.options.yqmemwf, lhs.yqstmnz, MMNZ, MMNZ1, MMNZ2);
+    yqmnz::allmnz2(lhs, "p", MMNZ, MMNZ1, MMNZ2, errmes);
     if (passed(errmes)) return;
-    yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, yqmnz::MMNZ,
-           yqmnz::MMNZ1, yqmnz::MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48, context.sparse.yqnzbg.NE,
-           context.options.yqmemwf, yqdebg.view(), errmes);
+    yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ,
+           lhs.yqmnz.MMNZ, lhs.yqmnz.MMNZ1, lhs.yqmnz.MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48,
+           context.sparse.yqnzbg.NE, context.options.yqmemwf, yqdebg.view(), errmes);
     passed(errmes);
 }
 
@@ -78,21 +79,22 @@ void takeStepShocks(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     const bool list = context.run.yqdebg(kListKeptSolutions) != 0;
-    zvinc5::yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, s.FSTPAS == 0, zvinc5::TBCOL, list,
+    PassTables& pass = context.tables.pass;
+    zvinc5::yqarmstsol(pass.sharing, pass.simulation, s.FSTPAS == 0, pass.simulation.TBCOL, list,
                        context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     const PassSetup setup = stepShockSetup(context);
     yqprs(s.NCROW, s.NCCOMP, setup, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
-    zvinc5::yqwdmstsol(context.tables.pass.sharing, context.tables.pass.simulation, zvinc5::TBCOL, list,
-                       context.options.yqpf1.NMSTSL, errmes);
+    zvinc5::yqwdmstsol(pass.sharing, pass.simulation, pass.simulation.TBCOL, list, context.options.yqpf1.NMSTSL,
+                       errmes);
     passed(errmes);
 }
 
 }  // namespace
 
-void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, int32_t& MMNZ, int32_t& MMNZ1,
-                     int32_t& MMNZ2)
+void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, const YqstmnzRecord& yqstmnz,
+                     int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2)
 {
     MMNZ = yqdebg(71) != 0 ? 10 : 50000;
     MMNZ1 = MMNZ2 = MMNZ;
@@ -137,13 +139,15 @@ PassSetup stepShockSetup(RunContext& context)
 void prepareStepEquations(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
+    PassTables& pass = context.tables.pass;
     zkseha("off", errmes);
     if (passed(errmes)) return;
     if (s.KSTEPA == 1 && s.aux.EQSOLV() != 0) {
         keepSubintervalStartValues(context, errmes);
         if (errmes.failed()) return;
     }
-    if (zvinc1::NUMVC == 0 || s.run.MODSIM == 0) return internalError("E-Should not get here", errmes);
+    if (context.tables.description.zvinc1.NUMVC == 0 || s.run.MODSIM == 0)
+        return internalError("E-Should not get here", errmes);
     if (storeIsDue(s, context.options.yqpf1, context.options.cplog1)) {
         createLhsStore(context, errmes);
         if (errmes.failed()) return;
@@ -161,14 +165,14 @@ void prepareStepEquations(RunContext& context, Status& errmes)
     zkcpu(s.CPUEQS, errmes);
     if (passed(errmes)) return;
     // The submatrix code places the entries of exogenous columns from the kept solutions.
-    zvinc5::yqarmstsol(context.tables.pass.sharing, context.tables.pass.simulation, true, zvinc5::TBCOL,
+    zvinc5::yqarmstsol(pass.sharing, pass.simulation, true, pass.simulation.TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     if (s.SIMARR != 0) {
         zvinc5b::allmco1(std::max(1, s.MXVSIZ), errmes);
         if (passed(errmes)) return;
     }
-    yqmnz::NZSTOR = 0;
+    pass.lhs.yqmnz.NZSTOR = 0;
     FText<4> buffer;
     posfil(s.AXSUN, "BEQS", buffer, errmes);
     passed(errmes);
@@ -197,7 +201,8 @@ void runEquationDrivers(RunContext& context, Status& errmes)
         zvinc5b::allmco1(1, errmes);
         if (passed(errmes)) return;
     }
-    zvinc5::yqwdmstsol(context.tables.pass.sharing, context.tables.pass.simulation, zvinc5::TBCOL,
+    PassTables& tables = context.tables.pass;
+    zvinc5::yqwdmstsol(tables.sharing, tables.simulation, tables.simulation.TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     passed(errmes);
 }

@@ -39,14 +39,14 @@ bool twoStepMethod(const MainRunState& s)
 }
 
 // Steps 1 and 3: the solution arrays back on their work files and the CPU of the backsolve.
-void parkSolutionArrays(MainRunState& s, const YqdebgRecord& yqdebg, int32_t NMSTSL, Status& errmes)
+void parkSolutionArrays(MainRunState& s, const YqdebgRecord& yqdebg, int32_t NMSTSL, PassTables& pass, Status& errmes)
 {
-    if (yqmemwfGroups[kSOL1].on != 0) {
-        zvinc5::yqwdsol1(modelTables.pass.sharing, modelTables.pass.simulation, zvinc5::TBCOL, s.method.method, errmes);
+    Zvinc5SimulationRecord& simulation = pass.simulation;
+    if (pass.sharing[kSOL1].on != 0) {
+        zvinc5::yqwdsol1(pass.sharing, simulation, simulation.TBCOL, s.method.method, errmes);
         if (passed(errmes)) return;
     }
-    zvinc5::yqwdmstsol(modelTables.pass.sharing, modelTables.pass.simulation, zvinc5::TBCOL, yqdebg(123) != 0, NMSTSL,
-                       errmes);
+    zvinc5::yqwdmstsol(pass.sharing, simulation, simulation.TBCOL, yqdebg(123) != 0, NMSTSL, errmes);
     if (passed(errmes)) return;
     s.ECHO1 = s.stepEnd.keptLogWord;
 }
@@ -95,15 +95,15 @@ int32_t writtenVersion(const MainRunState& s, const OptionRecords& options)
 }
 
 void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const OptionRecords& options,
-                      Status& errmes)
+                      const Zvinc5Description& files, const DataFileStatus& fileStatus, Status& errmes)
 {
     const DataFileSettings& d = s.dataFiles;
     ComplementarityPhase phase;
     phase.approximate = options.cplog1.approximate != 0;
     phase.accurateFollows = options.cplog7.on == 0;
-    yqocuf(modelTables.description.zvinc5, modelTables.pass.files, yqun1(unitword::WRUN), s.io.files.WRFSNO,
-           d.identification, d.EXTIF, d.EXTIF, d.stepFiles, options.yqpf1.NMSTSL,
-           vecView(stepsInForce(s).data(), kMostSolutions), s.method.method, yqpostsim1.inProgress != 0, phase, errmes);
+    yqocuf(files, fileStatus, yqun1(unitword::WRUN), s.io.files.WRFSNO, d.identification, d.EXTIF, d.EXTIF,
+           d.stepFiles, options.yqpf1.NMSTSL, vecView(stepsInForce(s).data(), kMostSolutions), s.method.method,
+           yqpostsim1.inProgress != 0, phase, errmes);
     passed(errmes);
 }
 
@@ -164,15 +164,16 @@ void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, OptionReco
 
 // Debug options 131 and 132 during the approximate run: the cumulative solution and the
 // first subtotal after the step, and the check that the two agree.
-void listApproximateStep(const YqdebgRecord& yqdebg, Status& errmes)
+void listApproximateStep(const YqdebgRecord& yqdebg, const Zvinc5SimulationRecord& simulation, Status& errmes)
 {
-    using namespace zvinc5;
     if (yqdebg(131) != 0) {
-        listKeptColumns("Cumulative solution, after this step.", "Subtotal number 1, after this step.", errmes);
+        listKeptColumns(simulation, "Cumulative solution, after this step.", "Subtotal number 1, after this step.",
+                        errmes);
         if (errmes.failed()) return;
     }
-    if (yqdebg(132) == 0 || NSUBTO <= 0 || mstsol.extent(2) < 2) return;
-    const int32_t n = std::min<int32_t>(TBCOL, static_cast<int32_t>(mstsol.extent(1)));
+    const Array<float, 3>& mstsol = simulation.mstsol;
+    if (yqdebg(132) == 0 || simulation.NSUBTO <= 0 || mstsol.extent(2) < 2) return;
+    const int32_t n = std::min<int32_t>(simulation.TBCOL, static_cast<int32_t>(mstsol.extent(1)));
     bool differ = false;
     for (int32_t i = 1; i <= n; ++i) {
         if (mstsol(i, 1, 1) == mstsol(i, 2, 1)) continue;
@@ -189,7 +190,7 @@ bool approximateStepRedone(RunContext& context, Status& errmes)
 {
     const OptionRecords& options = context.options;
     if (options.cplog1.approximate == 0) return false;
-    listApproximateStep(context.run.yqdebg, errmes);
+    listApproximateStep(context.run.yqdebg, context.tables.pass.simulation, errmes);
     if (errmes.failed()) return false;
     complementarityStates(context, "end-step", errmes);
     if (errmes.failed() || options.cplog2.measured == 0) return false;
@@ -235,7 +236,8 @@ PassEnd updateData(RunContext& context, Status& errmes)
     const Yqpf1Record& counters = options.yqpf1;
     if (counters.NMSTSL == 1 && s.run.DOUD == 0 && lastPassOfSolution(s, options)) return PassEnd::tail;
     if (counters.KSINT == 1 && s.KSTEPA == 1 && counters.KMSTSL == 1) {
-        yqrlut(context.tables.description.zvinc1, context.tables.pass, zvinc1::NUMRD, zvinc5::NUMFL, errmes);
+        yqrlut(context.tables.description.zvinc1, context.tables.pass, context.tables.description.zvinc1.NUMRD,
+               context.tables.description.zvinc5.NUMFL, errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
     announceUpdate(s, counters, errmes);
@@ -246,7 +248,8 @@ PassEnd updateData(RunContext& context, Status& errmes)
     s.io.files.WRFSNO = writtenVersion(s, options);
     if (sameText(s.method.method, "path") && context.method.yqrcw1.automatic != 0 && (s.SIOK == 0 || s.FREND < 1.0))
         return PassEnd::endOfSubinterval;
-    openUpdatedFiles(s, context.run.yqpostsim1, options, errmes);
+    openUpdatedFiles(s, context.run.yqpostsim1, options, context.tables.description.zvinc5, context.tables.pass.files,
+                     errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
         return PassEnd::tail;
@@ -279,7 +282,7 @@ bool temporaryBcvEndsWithStep(const MainRunState& s, const MethodRecords& method
 PassEnd updateAndEndStep(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
-    parkSolutionArrays(s, context.run.yqdebg, context.options.yqpf1.NMSTSL, errmes);
+    parkSolutionArrays(s, context.run.yqdebg, context.options.yqpf1.NMSTSL, context.tables.pass, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) return PassEnd::tail;
     const Yqpf1Record& counters = context.options.yqpf1;

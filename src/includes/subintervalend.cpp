@@ -91,6 +91,7 @@ void judgeSubinterval(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     const Yqsin1Record& yqsin1 = context.sparse.yqsin1;
     const Yqlg1Record& yqlg1 = context.options.yqlg1;
+    Zvinc5SimulationRecord& simulation = context.tables.pass.simulation;
     StepEndRecord& stepEnd = s.stepEnd;
     if (!stepEnd.forcedTaken) {
         stepEnd.forced = forcedFailures(s.programOptions);
@@ -114,12 +115,12 @@ void judgeSubinterval(RunContext& context, Status& errmes)
     j.pnsunUnit = yqun1(unitword::PNSUN);
     j.ensunOpen = yqlg1(kEnsOpen) != 0;
     j.pnsunOpen = yqlg1(kPnsOpen) != 0;
-    j.declaredLength = static_cast<int32_t>(zvinc5::endsol.size());
-    j.NSUBTO = zvinc5::NSUBTO;
+    j.declaredLength = static_cast<int32_t>(simulation.endsol.size());
+    j.NSUBTO = simulation.NSUBTO;
     SubintervalPosition at{s.FRBEG, s.FRLEN, s.FREND};
     bool accepted = false, stop = false;
-    yqacok(context.run.yqdebg, j, at, zvinc5::TBCOL, zvinc5::endsol, zvinc5::pndsol, stepEnd.forced,
-           accepted, stop, errmes);
+    yqacok(context.run.yqdebg, j, at, simulation.TBCOL, simulation.endsol, simulation.pndsol, stepEnd.forced, accepted,
+           stop, errmes);
     if (passed(errmes)) return;
     s.SIOK = accepted ? 1 : 0;
     stepEnd.minimumLengthStop = stop ? 1 : 0;
@@ -129,20 +130,20 @@ void judgeSubinterval(RunContext& context, Status& errmes)
 }
 
 // Step 14: each component's movement in the subinterval against its running average.
-void checkConvergence(const MainRunState& s, const Yqpf1Record& counters, bool automatic, Status& errmes)
+void checkConvergence(const MainRunState& s, const Yqpf1Record& counters, bool automatic, const ModelDescription& model,
+                      PassTables& pass, Status& errmes)
 {
-    const bool sharedMv = yqmemwfGroups[kMV].on != 0;
+    const bool sharedMv = pass.sharing[kMV].on != 0;
     if (sharedMv) {
-        zvinc5::yqarmv(modelTables.pass.sharing, modelTables.pass.simulation, true, errmes);
+        zvinc5::yqarmv(pass.sharing, pass.simulation, true, errmes);
         if (passed(errmes)) return;
     }
-    MovementArrays mv = MovementArrays::fromSimulationArrays(modelTables.pass.simulation);
+    MovementArrays mv = MovementArrays::fromSimulationArrays(pass.simulation);
     yqcrmv(automatic, s.SIOK != 0, s.stepEnd.minimumLengthStop != 0, counters.KSINT, s.FRBEG, s.FRLEN,
-           ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout), zvinc5::TBCOL, mv,
-           errmes);
+           ListedVariables::fromModelTables(model, pass.layout), pass.simulation.TBCOL, mv, errmes);
     if (passed(errmes)) return;
     if (sharedMv) {
-        zvinc5::yqwdmv(modelTables.pass.sharing, modelTables.pass.simulation, errmes);
+        zvinc5::yqwdmv(pass.sharing, pass.simulation, errmes);
         passed(errmes);
     }
 }
@@ -165,17 +166,17 @@ void reportSubintervalCpu(MainRunState& s, const Yqpf1Record& counters, const Sw
 // file) when the saved entries fit the store and no complementarity run is on; with
 // memory sharing the LHS store goes back to the largest sizes reached.
 void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, const YqdebgRecord& yqdebg, const Yqpf1Record& counters,
-                 const YqmemwfRecord& yqmemwf, Status& errmes)
+                 const YqmemwfRecord& yqmemwf, LhsStore& lhs, Status& errmes)
 {
     zkto1("\\n +++>  Redoing subinterval number %i.", " ", counters.KSINT, errmes);
     if (passed(errmes)) return;
-    if (yqdebg(74) == 0 && s.NZLHS <= yqmnz::MMNZ && s.CPLACT == 0) {
+    if (yqdebg(74) == 0 && s.NZLHS <= lhs.yqmnz.MMNZ && s.CPLACT == 0) {
         s.REDOLHS = 1;
         s.SAVLHS = 0;
         s.LHSSVD = s.SAVLH0;
     }
     if (yqmemwf.shareMemory == 0) return;
-    yqmnz::allmnz2(modelTables.pass.lhs, "d", yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, errmes);
+    yqmnz::allmnz2(lhs, "d", yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, errmes);
     passed(errmes);
 }
 
@@ -184,7 +185,8 @@ void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, const YqdebgRecord
 // run found (state errors under automatic accuracy reject the subinterval through CPOK).
 void checkAccurateRunStates(RunContext& context, Status& errmes)
 {
-    postSimulationLevels(zvinc5::pstlvi, errmes);
+    ModelTables& tables = context.tables;
+    postSimulationLevels(tables.description, tables.pass, tables.pass.simulation.pstlvi, errmes);
     if (errmes.failed()) return;
     complementarityStates(context, "end-subint", errmes);
 }
@@ -254,7 +256,7 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
         s.FRBEG = s.FREND;
     }
     if (counters.NSUBIN > 1 || options.cplog4.on != 0) {
-        checkConvergence(s, counters, automatic, errmes);
+        checkConvergence(s, counters, automatic, context.tables.description, context.tables.pass, errmes);
         if (errmes.failed()) return false;
     }
     if ((counters.KSINT > 1 || automatic) && s.ISEXPT != 0) {
@@ -263,6 +265,7 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
     }
     reportSubintervalCpu(s, counters, options.cplog4, errmes);
     if (errmes.failed() || !automatic || s.SIOK != 0) return false;
-    prepareRedo(s, context.sparse.yqnzbg, context.run.yqdebg, counters, options.yqmemwf, errmes);
+    prepareRedo(s, context.sparse.yqnzbg, context.run.yqdebg, counters, options.yqmemwf, context.tables.pass.lhs,
+                errmes);
     return !errmes.failed();
 }

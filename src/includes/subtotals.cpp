@@ -2,11 +2,13 @@
 // the "subtotal" statements, one more when the approximate complementarity run's solution
 // is to be a subtotal, which sizes the subtotal columns of the simulation arrays; chosen
 // and recorded on the subtotal work file once the shocks are known, and chosen again when
-// an accurate complementarity run computes them itself. Writes `zvinc5::NSUBTO`,
-// `zvinc5::MSUBTO`, `yqsubt1` and `cpch2` of the main state handed down, and the subtotal
+// an accurate complementarity run computes them itself. Writes the subtotal counts NSUBTO
+// and MSUBTO of the simulation arrays, `yqsubt1` and `cpch2` of the main state handed down, and the subtotal
 // work file's open flag of the `yqlg1` handed down.
 #include "includes/passes.h"
 #include "includes/setup.h"
+
+#include <functional>
 
 #include "closure/closure.h"
 #include "command/cmdreader.h"
@@ -24,29 +26,30 @@ namespace {
 // Where the approximate complementarity run's cumulative solution stands among the
 // subtotals: 'f' first, 'l' last, blank not a subtotal. By default it is the first when
 // the subtotals are taken from the approximate run and the Command file asks for any.
-char approximateRunLetter(const MainRunState& s, const SwitchRecord& cplog8, Status& errmes)
+char approximateRunLetter(const MainRunState& s, const SwitchRecord& cplog8, const Zvinc5SimulationRecord& simulation,
+                          Status& errmes)
 {
     if (s.CPLACT == 0 || cplog8.on == 0) return ' ';
     const char letter = s.options.cplApproxSubtotal;
     if (letter == 'n') return ' ';
     if (letter != ' ') return letter;
-    if (zvinc5::NSUBTO < 1) return ' ';
+    if (simulation.NSUBTO < 1) return ' ';
     zkto("\\n (Approximate solution will be first subtotal.)", errmes);
     passed(errmes);
     return 'f';
 }
 
 // The components of one "subtotal" statement, among the exogenous ones; its description.
-void chooseFromStatement(VecView<int32_t> counts, VecView<int32_t> list, int32_t& nlist, int32_t& nchosen,
-                         TextRef description, Status& errmes)
+void chooseFromStatement(const ClosureColumns& closure, VecView<int32_t> counts, VecView<int32_t> list,
+                         int32_t& nlist, int32_t& nchosen, TextRef description, Status& errmes)
 {
     SetChoice c;
     c.restriction = "exogenous";
     c.phrase = "subtotal";
     c.defaultLetter = '?';
     c.vars = condensedVariables();
-    c.restrictPointers = zvinc1::excmp;
-    c.restrictList = zvinc5::exlst;
+    c.restrictPointers = closure.excmp;
+    c.restrictList = closure.exlst;
     c.pointers = counts;
     c.list = list;
     c.capacity = static_cast<int32_t>(list.size());
@@ -58,18 +61,20 @@ void chooseFromStatement(VecView<int32_t> counts, VecView<int32_t> list, int32_t
 
 void countSubtotals(RunContext& context, Status& errmes)
 {
-    using zvinc5::NSUBTO;
     MainRunState& s = context.main;
+    Zvinc5SimulationRecord& simulation = context.tables.pass.simulation;
+    int32_t& NSUBTO = simulation.NSUBTO;
     yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, zkcm, NSUBTO, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
-    s.cpch2 = approximateRunLetter(s, context.options.cplog8, errmes);
+    s.cpch2 = approximateRunLetter(s, context.options.cplog8, simulation, errmes);
     if (errmes.failed()) return;
     if (s.cpch2 != ' ') ++NSUBTO;
     s.yqsubt1 = NSUBTO;
-    zvinc5::MSUBTO = NSUBTO;
+    simulation.MSUBTO = NSUBTO;
 }
 
-void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, char approximateLetter, bool takeAgain, Status& errmes)
+void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, const Zvinc1Description& variables, PassTables& pass,
+                     char approximateLetter, bool takeAgain, Status& errmes)
 {
     int32_t chosen = 0;
     SubtotalFile file{yqun1(unitword::SBTUN), yqlg1(27)};
@@ -81,11 +86,11 @@ void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, char approximateLetter
     }
     // The work file is named after the Solution file with the suffix of its own kind, so
     // that it can never take the Solution file's name.
-    sguist(modelTables.description.zvinc1, modelTables.pass, program::kKind, s.options.cmfInUse != 0, file, zkcm,
-           s.files.solution, "sbt", chosen, approximateLetter, takeAgain, chooseFromStatement, errmes);
+    sguist(variables, pass, program::kKind, s.options.cmfInUse != 0, file, zkcm, s.files.solution, "sbt", chosen,
+           approximateLetter, takeAgain, std::bind_front(chooseFromStatement, std::cref(pass.closure)), errmes);
     yqlg1(27) = file.open;
     if (passed(errmes)) return;
-    if (chosen != zvinc5::NSUBTO) return internalError("E - Inconsistent NSUBTO", errmes);
-    zkto1(" (Number of subtotal columns is %i.)", " ", zvinc5::NSUBTO, errmes);
+    if (chosen != pass.simulation.NSUBTO) return internalError("E - Inconsistent NSUBTO", errmes);
+    zkto1(" (Number of subtotal columns is %i.)", " ", pass.simulation.NSUBTO, errmes);
     passed(errmes);
 }

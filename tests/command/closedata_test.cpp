@@ -85,13 +85,13 @@ TEST_F(DataClosing, EachPhaseRemovesTheFileWhoseDataHasBeenRead)
         closing.KSINT = c.KSINT;
         closing.NSUBIN = c.NSUBIN;
         Status s;
-        yqcdf(c.phase, units, c.RDFSNO, 1, closing, s);
+        yqcdf(modelTables.description.zvinc5, modelTables.pass.files, c.phase, units, c.RDFSNO, 1, closing, s);
         ASSERT_FALSE(s.failed()) << s.str();
         EXPECT_EQ(remaining(), c.remaining);
         EXPECT_TRUE(unitio::fileExists("upd.har"));
     }
     Status s;
-    yqcdf('x', units, 1, 1, closing, s);
+    yqcdf(modelTables.description.zvinc5, modelTables.pass.files, 'x', units, 1, 1, closing, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected PHASE");
 }
 
@@ -106,7 +106,7 @@ TEST_F(DataClosing, UnitsAreClosedAndTheirSlotsMarked)
     units.LFNOWR = writing;
     units.LFFOWR = 'h';
     ASSERT_FALSE(s.failed()) << s.str();
-    yqcdf('c', units, 3, 4, closing, s);
+    yqcdf(modelTables.description.zvinc5, modelTables.pass.files, 'c', units, 3, 4, closing, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(state(1, 3), 'd');  // step slots are written data
     EXPECT_EQ(state(1, 4), 'd');
@@ -138,11 +138,12 @@ TEST_F(DataClosing, TheFinalUpdatedFileIsCutAtItsCreationRecord)
 
     closing.automaticAccuracy = true;
     closing.KSINT = closing.NSUBIN = 3;
-    yqcdf('e', units, 1, 1, closing, s);  // accepted: the file stays whole
+    // Accepted: the file stays whole.
+    yqcdf(modelTables.description.zvinc5, modelTables.pass.files, 'e', units, 1, 1, closing, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_NE(readBytes("upd.har"), kept);
     closing.redo = true;
-    yqcdf('e', units, 1, 1, closing, s);
+    yqcdf(modelTables.description.zvinc5, modelTables.pass.files, 'e', units, 1, 1, closing, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(readBytes("upd.har"), kept);
     EXPECT_TRUE(shownSince(0, "[YQCDF. Repositioned final updated file number 1 after XXCR.]")) << output();
@@ -163,7 +164,7 @@ TEST_F(DataClosing, NoInputIsDeletedOrCut)
         closing.redo = c.phase == 'e';  // the final file is cut back for a redo
         closing.KSINT = closing.NSUBIN = 1;
         Status s;
-        yqcdf(c.phase, units, c.RDFSNO, 1, closing, s);
+        yqcdf(modelTables.description.zvinc5, modelTables.pass.files, c.phase, units, c.RDFSNO, 1, closing, s);
         EXPECT_EQ(s.trimmedStr(), "E-Would delete or truncate an input file");
         EXPECT_EQ(readBytes("base.har"), base);
         unitio::closeAll();
@@ -186,7 +187,7 @@ TEST_F(DataClosing, AnErrorEndDeletesTheFileBeingWrittenAndIntermediateOnes)
     ASSERT_FALSE(s.failed()) << s.str();
 
     Status error("E-Some earlier failure");
-    yqcdfe(units, 8, 2, closing, error);
+    yqcdfe(modelTables.description.zvinc5, modelTables.pass.files, units, 8, 2, closing, error);
     EXPECT_EQ(error.trimmedStr(), "E-Some earlier failure");
     EXPECT_FALSE(unitio::fileExists("upd.har"));  // incomplete
     EXPECT_TRUE(shownSince(0, "(Deleted incomplete file")) << output();
@@ -209,7 +210,7 @@ TEST_F(DataClosing, TemporaryCopiesAreDeletedAtEveryEnd)
         yqcofl("zkxx1.har", units.RDUN, reading, ' ', "r", 'h', 2, 1, 0, s);
         units.LFNORD = reading;
         Status end = TextView(incoming);
-        yqcdfe(units, 1, 1, closing, end);
+        yqcdfe(modelTables.description.zvinc5, modelTables.pass.files, units, 1, 1, closing, end);
         EXPECT_EQ(end.trimmedStr(), incoming);
         EXPECT_FALSE(unitio::fileExists("zkxx1.har"));
         EXPECT_EQ(zvinc5::fltempcopy(2)[0], 'n');
@@ -217,7 +218,7 @@ TEST_F(DataClosing, TemporaryCopiesAreDeletedAtEveryEnd)
     }
     // A normal end without copies changes nothing.
     Status fine;
-    yqcdfe(units, 1, 1, closing, fine);
+    yqcdfe(modelTables.description.zvinc5, modelTables.pass.files, units, 1, 1, closing, fine);
     EXPECT_FALSE(fine.failed());
     EXPECT_EQ(remaining(), "3456789");
 }

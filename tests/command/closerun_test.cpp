@@ -63,7 +63,7 @@ TEST_F(RunClosing, EquationsFileByCompletenessAndDebugSwitch9)
         end.debugEquations = c.debug9;
         const std::size_t before = output().size();
         Status s = TextView(c.incoming);
-        yqcmf(end, files, records, s);
+        yqcmf(end, files, records, modelTables.pass.sharing, s);
         EXPECT_EQ(s.trimmedStr(), c.status);
         EXPECT_EQ(exists("eq.eq4"), c.kept);
         EXPECT_NE(output().find(c.line, before), std::string::npos) << output().substr(before);
@@ -75,7 +75,7 @@ TEST_F(RunClosing, EquationsFileByCompletenessAndDebugSwitch9)
     records.yqlg1(20) = 1;
     end.debugEquations = -1;
     Status s;
-    yqcmf(end, files, records, s);
+    yqcmf(end, files, records, modelTables.pass.sharing, s);
     EXPECT_TRUE(unitio::isConnected(yqun1(unitword::EQSUN)));
 }
 
@@ -87,7 +87,7 @@ TEST_F(RunClosing, ABcvFileWithADefaultNameIsDeletedEvenWhenComplete)
         files.bcvByDefault = byDefault;
         const std::size_t before = output().size();
         Status s;
-        yqcmf(end, files, records, s);
+        yqcmf(end, files, records, modelTables.pass.sharing, s);
         EXPECT_FALSE(s.failed()) << s.str();
         EXPECT_EQ(exists("run.bcv"), !byDefault);
         EXPECT_NE(output().find(byDefault ? "(Deleted new Base Coefficient Values file" : "(New Base Coefficient Values file is",
@@ -112,7 +112,7 @@ TEST_F(RunClosing, ACompleteSolutionFileIsKeptAndSummarisedOnTheReportFile)
     end.subintervals = 1;
     Status s;
     files.solutionWriteType = "4b";
-    yqcmf(end, files, records, s);
+    yqcmf(end, files, records, modelTables.pass.sharing, s);
     EXPECT_FALSE(s.failed()) << s.str();
     EXPECT_TRUE(exists("run.sl4"));
     unitio::close(report, true);
@@ -136,7 +136,7 @@ TEST_F(RunClosing, ChecksAtANormalEndAndWorkFiles)
     open(unitword::UWUN, 15, "run.uwk");
     end.simulation = true;
     Status s;
-    yqcmf(end, files, records, s);
+    yqcmf(end, files, records, modelTables.pass.sharing, s);
     EXPECT_EQ(s.trimmedStr(), "E-SLN should be kept");
     EXPECT_TRUE(unitio::isConnected(yqun1(unitword::SLNUN)));
     EXPECT_NE(output().find("(Incomplete new LU file has been deleted.)"), std::string::npos) << output();
@@ -150,7 +150,7 @@ TEST_F(RunClosing, ChecksAtANormalEndAndWorkFiles)
     open(unitword::UWUN, 15, "run.uwk");
     end.keepWorkFiles = true;
     Status lu;
-    yqcmf(end, files, records, lu);
+    yqcmf(end, files, records, modelTables.pass.sharing, lu);
     EXPECT_EQ(lu.trimmedStr(), "E-SAVELU should be false");
     EXPECT_TRUE(exists("run.uwk"));
 }
@@ -166,7 +166,7 @@ TEST_F(RunClosing, AnAssertionFailureFileIsKeptOnlyWhenItHoldsFailures)
         files.assertFailOpen = 1;
         files.assertFailKeep = failures;
         Status s;
-        yqcmf(end, files, records, s);
+        yqcmf(end, files, records, modelTables.pass.sharing, s);
         EXPECT_EQ(exists("run-assert-fail.har"), failures > 0);
     }
 }
@@ -176,7 +176,7 @@ TEST_F(RunClosing, AnIncompleteFileIsSaidToBeDeletedOnlyOnceItIsGone)
     // Deleted on its unit: gone, and said so.
     open(unitword::BCVUN, 3, "run.bcv");
     Status s("E-Earlier");
-    yqcmf(end, files, records, s);
+    yqcmf(end, files, records, modelTables.pass.sharing, s);
     EXPECT_FALSE(exists("run.bcv"));
     EXPECT_NE(output().find("(Incomplete new BCV file has been deleted.)"), std::string::npos) << output();
 
@@ -185,7 +185,7 @@ TEST_F(RunClosing, AnIncompleteFileIsSaidToBeDeletedOnlyOnceItIsGone)
     open(unitword::BCVUN, 3, "run.bcv");
     ASSERT_EQ(unitio::close(yqun1(unitword::BCVUN), true), unitio::kOk);
     Status again("E-Earlier");
-    yqcmf(end, files, records, again);
+    yqcmf(end, files, records, modelTables.pass.sharing, again);
     EXPECT_TRUE(exists("run.bcv"));
     EXPECT_EQ(output().find("has been deleted", before), std::string::npos) << output();
 }

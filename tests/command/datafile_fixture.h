@@ -73,7 +73,8 @@ protected:
         int32_t width = 0, ok = 0;
         opseq(unit, "run.cmf", "old", "formatted", 0, width, ok, s);
         unitio::close(unit, true);
-        yqoadf(settings, units, zkcm, formulaInitialName, s);
+        yqoadf(settings, units, zkcm, modelTables.description.zvinc5, modelTables.pass.files, formulaInitialName,
+               s);
         return s;
     }
 

@@ -203,15 +203,16 @@ TEST_F(DataFileRun, DisplayFileMayNotTakeADataFileName)
                            Clash{"upd.har", "updated file with logical name 'BASEDATA'"}}) {
         const std::size_t before = output().size();
         Status s;
-        yqntds(true, TextView(c.display), static_cast<int32_t>(c.display.size()), s);
+        yqntds(modelTables.description.zvinc5, true, TextView(c.display), static_cast<int32_t>(c.display.size()),
+               s);
         EXPECT_EQ(s.trimmedStr(), "E-Display file is same as for another file");
         EXPECT_TRUE(shownSince(before, "The name of the " + c.kind)) << output().substr(before);
         EXPECT_TRUE(shownSince(before, "must be different from the name '" + c.display + "' of the Display file."));
     }
     Status fine;
-    yqntds(true, "other.dis", 9, fine);
+    yqntds(modelTables.description.zvinc5, true, "other.dis", 9, fine);
     EXPECT_FALSE(fine.failed());
-    yqntds(false, "base.har", 8, fine);  // no Display file open
+    yqntds(modelTables.description.zvinc5, false, "base.har", 8, fine);  // no Display file open
     EXPECT_FALSE(fine.failed());
 }
 
@@ -304,7 +305,8 @@ TEST_F(DataFileRun, FormulaInitialDataTakesADefaultNameForThePostSimulationJob)
                         "updated file basedata = u.har ;\n");
         zkscmf(true);
         zkcmdl.cmfName = TextView(c.cmf);
-        yqoadf(settings, units, zkcm, formulaInitialName, s);
+        yqoadf(settings, units, zkcm, modelTables.description.zvinc5, modelTables.pass.files, formulaInitialName,
+               s);
         EXPECT_EQ(s.trimmedStr(), c.status);
         EXPECT_EQ(formulaInitialName.trimmedStr(), c.name);
         if (!c.name.empty()) {

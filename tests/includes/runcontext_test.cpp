@@ -142,7 +142,7 @@ TEST(RunContext, ANewContextOwnsItsRecordsAsARunStartsThem)
     first->method.newtc.form = 'u';
     first->options.yqpf1.NSTEPS = 6;
     first->shockChecks.shsolcheck2.text[4] = "x";
-    setPreliminaryPassRecords(first->run);
+    setPreliminaryPassRecords(first->run, first->tables.pass.yqtpei);
     const std::unique_ptr<RunContext> second = makeRunContext();
     EXPECT_TRUE(second->main.stepEnd.forcedTaken == 0 && second->main.KTRY == 0);
     EXPECT_TRUE(second->sparse == SparseRecords{});

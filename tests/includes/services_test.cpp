@@ -103,7 +103,7 @@ TEST_F(ServicesTest, UpdateArrayFillsTheTailOfTheVector)
 TEST_F(ServicesTest, PostSimulationLettersComeFromTheTablesAndNoItemIsNo)
 {
     struct Lookup {
-        void (*letterOf)(int32_t, TextRef);
+        void (*letterOf)(const ModelDescription&, int32_t, TextRef);
         TextArray* table;
     };
     for (const Lookup& l : {Lookup{tbsstp, &zvinc5::stpostsim}, Lookup{tbsssp, &zvinc5::sspostsim},
@@ -114,7 +114,7 @@ TEST_F(ServicesTest, PostSimulationLettersComeFromTheTablesAndNoItemIsNo)
         for (const auto& [n, expected] : std::vector<std::pair<int32_t, const char*>>{{2, "y"}, {1, "n"}, {0, "n"},
                                                                                        {-3, "n"}}) {
             FText<1> letter("?");
-            l.letterOf(n, letter);
+            l.letterOf(modelTables.description, n, letter);
             EXPECT_EQ(letter.str(), expected) << n;
         }
     }
