@@ -161,7 +161,7 @@ void backsolveColumn(MainRunState& s, RunRecords& run, const OptionRecords& opti
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(s, run, generatedCode, options, method);
+        ModelPass pass = modelPass(modelTables, s, run, generatedCode, options, method);
         s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -280,7 +280,7 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     YqdebgRecord& yqdebg = context.run.yqdebg;
     OptionRecords& options = context.options;
-    if (options.yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->allocateVariables, errmes)) return;
+    if (options.yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->allocateVariables, errmes, context.tables.description, context.tables.pass.layout)) return;
     prepareExtrapolationFiles(s, options, errmes);
     if (errmes.failed()) return;
     StepEndRecord& stepEnd = s.stepEnd;

@@ -163,11 +163,11 @@ ComplementarityMoment complementarityMoment(RunContext& context, TextView action
     m.shockUnit = yqun1(unitword::SWKUN);
     m.solutionOpen = context.options.yqlg1(10) != 0;
     m.fromStore = [](int32_t c, VecView<float> dest, Status& e) {
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, static_cast<int32_t>(dest.size()), dest, zvinc4::DICMEM,
+        vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, c, static_cast<int32_t>(dest.size()), dest, zvinc4::DICMEM,
                         zvinc4::icmem, e);
     };
     m.fromUpdate = [](int32_t c, VecView<float> dest, Status& e) {
-        vask_u2::ssctu(zvinc5::MMNST, zvinc5::ssz, c, static_cast<int32_t>(dest.size()), dest, e);
+        vask_u2::ssctu(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, c, static_cast<int32_t>(dest.size()), dest, e);
     };
     const bool whole = sameText(action, "end");
     m.preLevels = whole ? zvinc5::prelev : zvinc5::prelvi;

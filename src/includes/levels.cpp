@@ -26,7 +26,7 @@ void copyLevelsCoefficient(int32_t number, const YqincfRecord& fill, Status& err
     if (passed(errmes)) return;
     yqincp(size, zvinc4::DRCMEM, "DRCMEM", fill, errmes);
     if (passed(errmes)) return;
-    vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, number, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+    vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, number, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                     errmes);
     passed(errmes);
 }

@@ -30,7 +30,7 @@ namespace {
 bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, Status& errmes)
 {
     for (const ModelDriver& driver : drivers) {
-        ModelPass pass = modelPass(context.main, context.run, context.generatedCode, context.options, context.method);
+        ModelPass pass = modelPass(context.tables, context.main, context.run, context.generatedCode, context.options, context.method);
         driver(pass, errmes);
         if (passed(errmes)) return false;
     }
@@ -149,7 +149,7 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.input.debug = context.run.yqdebg.view();
     stage.input.coefficientFill = options.yqincf;
     stage.input.levelsCopy = [](int32_t csno, Status& e) {
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, csno, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, e);
+        vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, csno, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, e);
     };
     zkunit("new", stage.input.fileUnit, errmes);
     if (passed(errmes)) return;

@@ -117,7 +117,7 @@ void runUpdateDrivers(MainRunState& s, RunRecords& run, generated::GeneratedReco
     if (passed(errmes)) return;
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
-        ModelPass pass = modelPass(s, run, generatedCode, options, method);
+        ModelPass pass = modelPass(modelTables, s, run, generatedCode, options, method);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -247,7 +247,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
         return PassEnd::endOfSubinterval;
     openUpdatedFiles(s, context.run.yqpostsim1, options, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
+    if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes, context.tables.description, context.tables.pass.layout))
         return PassEnd::tail;
     runUpdateDrivers(s, context.run, context.generatedCode, context.options, context.method, errmes);
     if (errmes.failed()) return PassEnd::tail;

@@ -97,7 +97,7 @@ VecView<float> ownValues(int32_t c, const Dims7& extents, int32_t size)
     int64_t values = 1;
     for (int32_t e : extents) values *= e;
     if (values != size) return {};
-    return stores::realCoefficientStorage(zvinc5::MMNST, zvinc5::ssz, c, size);
+    return stores::realCoefficientStorage(modelTables.description.zvinc1, zvinc5::MMNST, zvinc5::ssz, c, size);
 }
 
 void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, int32_t size, int32_t recordLimit,
@@ -112,7 +112,7 @@ void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, 
     const FText<4> header(TextView(coefficientHeader(c)));
     if (write) {
         if (!inPlace)
-            vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM,
+            vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM,
                             zvinc4::icmem, errmes);
         if (!errmes.failed())
             put7r(unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, zvinc1::csnam(c),
@@ -126,7 +126,7 @@ void realCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extents, 
     fgtr7c(unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, report, longName, 1, work, 1,
            errmes);
     if (!errmes.failed() && !inPlace)
-        vask_c4::ssritc(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+        vask_c4::ssritc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);
     passOn(errmes);
 }
@@ -143,7 +143,7 @@ void integerCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extent
     const FText<4> header(TextView(coefficientHeader(c)));
     ArrayView<int32_t, 2> matrix(zvinc4::icmem.data(), {extents[0], extents[1]});
     if (write) {
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+        vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);
         if (!errmes.failed()) putim(unit, header, matrix, extents[0], extents[1], extents[0], extents[1], " ", errmes);
         passOn(errmes);
@@ -152,7 +152,7 @@ void integerCoefficient(int32_t c, bool write, int32_t unit, const Dims7& extent
     FText<70> longName;
     getimc(unit, header, matrix, extents[0], extents[1], extents[0], extents[1], longName, errmes);
     if (!errmes.failed())
-        vask_c4::ssritc(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+        vask_c4::ssritc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);
     passOn(errmes);
 }

@@ -33,7 +33,7 @@ void currentValues(int32_t c, bool inMemory, int32_t file, const Dims7& extents,
     if (errmes.failed()) return peret(kName);
     if (size > zvinc4::DRCMEM) return internalFault("E-RCMEM size error", errmes);
     if (inMemory) {
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+        vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);
     } else {
         FText<70> longName;

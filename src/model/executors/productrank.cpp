@@ -118,7 +118,7 @@ bool rankingValues(TextView type, const SetStatement& s, int32_t n, const RunRec
     if (sameText(type, "yq")) {
         zvinc4::allrcm("?", std::max(1, n), fill, errmes);
         if (!errmes.failed())
-            vask_c3::ssctri(zvinc5::MMNST, ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, errmes);
+            vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, ssz, c, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem, errmes);
         if (errmes.failed()) return peret(kYqst), false;
         values = vecView(zvinc4::rcmem.data(), n);
         return true;

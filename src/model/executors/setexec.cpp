@@ -112,7 +112,7 @@ void copySizeCoefficients(const SetStatement& s, const RunRecords& records, cons
     const int32_t numbers[3] = {s.SZCN, s.ISCN, s.IECN};
     for (int32_t k = 1; k <= 3; ++k) {
         if (numbers[k - 1] < 1) continue;
-        vask_c3::ssctri(MMNST, ssz, numbers[k - 1], 0, VecView<float>(), 1, vecView(&zvinc4::icmem(k), 1), errmes);
+        vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST, ssz, numbers[k - 1], 0, VecView<float>(), 1, vecView(&zvinc4::icmem(k), 1), errmes);
         if (errmes.failed()) return peret(kYqst);
     }
 }

@@ -94,7 +94,7 @@ std::string defaultLongName(const Statement& s, Status& errmes)
     if (s.NARG > 0) {
         FText<512> text;
         int32_t length = 0;
-        zkses2(s.NARG, ",", s.ARGSUB, s.IEINT, modelSetTables(), text.ref(), length, errmes);
+        zkses2(s.NARG, ",", s.ARGSUB, s.IEINT, modelSetTables(modelTables.pass.layout), text.ref(), length, errmes);
         if (errmes.failed()) return "";
         name += text.view().sub(1, length).str();
     }
@@ -243,7 +243,7 @@ void writeGams(Statement& s, YqscrsArguments& a, TextView type, ArrayView<float,
 
 void writeRealText(Statement& s, YqscrsArguments& a, VecView<float> values, const Block& b, Status& errmes)
 {
-    const SetTableView tables = modelSetTables();
+    const SetTableView tables = modelSetTables(modelTables.pass.layout);
     if (!s.isVariable) {
         const char separator[2] = {headingSeparator(s), '\0'};
         yqhwct(s.unit, s.OBJNAME, s.NARG, s.CNT, TextView(separator, 1), s.LABEL, s.ARGSUB, s.IEINT, tables, errmes);
@@ -271,7 +271,7 @@ void writeRealText(Statement& s, YqscrsArguments& a, VecView<float> values, cons
 void displayBlock(Statement& s, YqscrsArguments& a, TextView type, VecView<float> reals, VecView<int32_t> integers,
                   const Block& b, Status& errmes)
 {
-    const SetTableView tables = modelSetTables();
+    const SetTableView tables = modelSetTables(modelTables.pass.layout);
     TextArray label(80, 1);
     label(1) = s.LABEL;
     DisplayRequest r{.unit = a.DSPUN, .DATTP = type, .reals = reals, .integers = integers, .NAME = s.OBJNAME,
@@ -380,7 +380,7 @@ void writeMappingNames(Statement& s, VecView<int32_t> values, const Block& b, St
 
 void writeIntegerText(Statement& s, VecView<int32_t> values, const Block& b, Status& errmes)
 {
-    const SetTableView tables = modelSetTables();
+    const SetTableView tables = modelSetTables(modelTables.pass.layout);
     FText<3> layout = s.TXOO;
     FText<4> header;
     FText<70> longName;
@@ -403,7 +403,7 @@ void writeInteger(Statement& s, YqscrsArguments& a, Status& errmes)
     if (s.NARG >= 3 && !s.isDisplay && !gams) return writeIntegerAsReals(s, a, errmes);
     if (s.isMapping && s.ACTP[0] == 's' && !s.useHA && !gams) {
         wrmptx(s.MAPKND[0] == 'c' ? "c" : "i", s.unit, s.MAPNAM, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), 0,
-               s.MAPDOM, s.MAPCOD, zvinc5::ssz, modelSetTables(), errmes);
+               s.MAPDOM, s.MAPCOD, zvinc5::ssz, modelSetTables(modelTables.pass.layout), errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
@@ -468,7 +468,7 @@ void writeStatement(Statement& s, YqscrsArguments& a, Status& errmes)
         s.useHA = false;
         s.unit = a.DSPUN;
     }
-    sliceGeometry(s, errmes);
+    sliceGeometry(modelTables.pass.layout.zvinc5, s, errmes);
     if (errmes.failed()) return;
     if (s.isWrite && !chooseLongName(s, errmes)) return;
     const char type = s.CSTP[0];

@@ -101,7 +101,7 @@ struct Destination {
 
 void writeRealText(const Object& o, const Destination& d, bool heading, std::vector<float>& values, Status& errmes)
 {
-    const SetTableView tables = modelSetTables();
+    const SetTableView tables = modelSetTables(modelTables.pass.layout);
     if (heading) {
         yqhwct(d.unit, o.name15, o.NDIM, o.extents, ",", " ", o.sets, {}, tables, errmes);
         if (errmes.failed()) return peret(kName);
@@ -135,7 +135,7 @@ void display(const Object& o, const Destination& d, TextView type, std::vector<f
              std::vector<int32_t>& integers, Status& errmes)
 {
     const TextArray label(80, 1);
-    const SetTableView tables = modelSetTables();
+    const SetTableView tables = modelSetTables(modelTables.pass.layout);
     DisplayRequest r{.unit = d.unit,
                      .DATTP = type,
                      .reals = vecView(reals.data(), static_cast<int64_t>(reals.size())),
@@ -172,12 +172,12 @@ float* realsInPlace(const Object& o, TextView PRGTYP, const YqincfRecord& fill, 
         if (last > memory.size()) return internalFault("E-CSWKST out of range", errmes), nullptr;
         return memory.data() + (o.position - 1);
     }
-    const VecView<float> own = stores::realCoefficientStorage(zvinc5::MMNST, zvinc5::ssz, n, o.SIZE);
+    const VecView<float> own = stores::realCoefficientStorage(modelTables.description.zvinc1, zvinc5::MMNST, zvinc5::ssz, n, o.SIZE);
     zvinc4::allrcm("?", own.size() > 0 ? 1 : std::max(1, o.SIZE), fill, errmes);
     if (!errmes.failed()) zvinc4::allicm("?", 1, fill, errmes);
     if (!errmes.failed() && own.size() > 0) return own.data();
     if (!errmes.failed())
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+        vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);
     if (errmes.failed()) return peret(kName), nullptr;
     return zvinc4::rcmem.data();
@@ -207,7 +207,7 @@ bool realValues(const Object& o, TextView PRGTYP, const YqincfRecord& fill, std:
     zvinc4::allrcm("?", 1, fill, errmes);
     if (!errmes.failed()) zvinc4::allicm("?", std::max(1, o.SIZE), fill, errmes);
     if (!errmes.failed())
-        vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+        vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
                         errmes);
     if (errmes.failed()) return peret(kName), false;
     std::transform(zvinc4::icmem.data(), zvinc4::icmem.data() + o.SIZE, values.begin(),
@@ -260,7 +260,7 @@ void writeIntegers(const Object& o, TextView PRGTYP, const YqincfRecord& fill, c
         zvinc4::allicm("?", std::max(1, o.SIZE), fill, errmes);
         if (!errmes.failed()) zvinc4::allrcm("?", 1, fill, errmes);
         if (!errmes.failed())
-            vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM,
+            vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, n, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM,
                             zvinc4::icmem, errmes);
         if (errmes.failed()) return peret(kName);
         std::copy_n(zvinc4::icmem.data(), o.SIZE, values.begin());
@@ -279,7 +279,7 @@ void writeIntegers(const Object& o, TextView PRGTYP, const YqincfRecord& fill, c
         ArrayLabels labels;
         labels.coefficient = o.name12;
         labels.sets = {o.sets[0], o.sets[1], 0, 0, 0, 0, 0};
-        const SetTableView tables = modelSetTables();
+        const SetTableView tables = modelSetTables(modelTables.pass.layout);
         labels.tables = &tables;
         FText<3> layout("row");
         FText<4> noHeader;
