@@ -69,7 +69,7 @@ void fillStore()
     Status s;
     for (int32_t c = 1; c <= 502; ++c) {
         if (vask_c1::kCoefficientTable[c].type != stores::Element::real || c == 258) continue;
-        vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
+        vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, c, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
         check(s);
         for (float& v : vask_c1::reals[static_cast<std::size_t>(c)]) v = value(random);
     }
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     fillStore();
     NoExecutors run;
     int32_t NSSMP = 0;
-    generated::DriverContext ctx{run, 0, false, false, NSSMP};
+    generated::DriverContext ctx{run, modelTables.description, modelTables.pass, 0, false, false, NSSMP};
     std::printf("m00009: %.3f ms per call\n", 1e3 * secondsPerCall(secondgroup::m00009, ctx, calls));
     std::printf("m00010: %.3f ms per call\n", 1e3 * secondsPerCall(secondgroup::m00010, ctx, calls));
     std::printf("m00011: %.3f ms per call\n", 1e3 * secondsPerCall(groupend::m00011, ctx, calls));

@@ -26,8 +26,6 @@
 #include "generated/shared/programexecutors.h"
 #include "generated/updates/updates.h"
 #include "model/stores/stores.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
 
 namespace generated {
 
@@ -39,9 +37,9 @@ ModelDriver passDriver(Driver driver, bool startsPass)
 {
     return [driver, startsPass](ModelPass& s, Status& errmes) {
         if (startsPass) zvzdi.reset();
-        ProgramExecutors run(s.io, s.records, s.options.yqincf, s.FSTPAS != 0, s.SERTAB != 0);
+        ProgramExecutors run(s.description, s.tables, s.io, s.records, s.options.yqincf, s.FSTPAS != 0, s.SERTAB != 0);
         RunRecords& r = s.records;
-        DriverContext ctx{run, s.ECHO1, r.yqprei.PRELIM != 0, r.yqpostsim1.POSTSIMPASS2 != 0, r.yqtpsi.NSSMP,
+        DriverContext ctx{run, s.description, s.tables, s.ECHO1, r.yqprei.PRELIM != 0, r.yqpostsim1.POSTSIMPASS2 != 0, r.yqtpsi.NSSMP,
                           s.FSTPAS != 0, r.yqpostsim1.POSTSIMPASS3 != 0};
         driver(ctx, errmes);
     };
@@ -81,10 +79,10 @@ struct StepEquations {
               .NMSTSL = s.options.yqpf1.NMSTSL,
               .STRHS = s.SAVLHS != 0,
               .shockEntries = s.NZLHS,
-              .TOTNZ = yqmnz::NZSTOR,
+              .TOTNZ = s.tables.lhs.yqmnz.NZSTOR,
               .timing = s.records.yqdebg(64) != 0},
-          program(run),
-          pass(equations::modelEquationPass(program, s.MODSIM != 0, keepZeros(s), s.zvotl3 != 0, s.ECHO1))
+          program(run, s.tables),
+          pass(equations::modelEquationPass(program, s.tables, s.MODSIM != 0, keepZeros(s), s.zvotl3 != 0, s.ECHO1))
     {
     }
     equations::EquationRun run;
@@ -101,7 +99,7 @@ ModelDriver equationDriver(EquationDriver driver, bool startsPass)
         if (startsPass || !stepEquations) stepEquations = std::make_unique<StepEquations>(s);
         StepEquations& step = *stepEquations;
         driver(step.pass, errmes);
-        yqmnz::NZSTOR = step.run.TOTNZ;
+        s.tables.lhs.yqmnz.NZSTOR = step.run.TOTNZ;
         s.NZLHS = step.run.shockEntries;
     };
 }
@@ -120,18 +118,23 @@ std::vector<ModelDriver> equationDrivers()
 
 // --- Stores -------------------------------------------------------------------------------
 
-void allocateCoefficients(const YqincfRecord& fill, Status& errmes)
+void allocateCoefficients(const ModelDescription& model, const ModelLayout& layout, const YqincfRecord& fill,
+                          Status& errmes)
 {
-    vask_c0::ssalac(zvinc1::NUMCS, TextListView(zvinc1::cspostsim), zvinc5::MMNST, zvinc5::ssz, fill, errmes);
+    const Zvinc1Description& items = model.zvinc1;
+    const Zvinc5Layout& sets = layout.zvinc5;
+    vask_c0::ssalac(items, sets, items.NUMCS, TextListView(items.cspostsim), sets.MMNST, sets.ssz, fill, errmes);
 }
 
 // A run that starts from an old Equations file and BCV file runs no driver on its first
 // step, so no statement allocates a coefficient: the store is made whole, in number order,
 // before the BCV file's values are read into it.
-void allocateEveryCoefficient(const YqincfRecord& fill, Status& errmes)
+void allocateEveryCoefficient(const ModelDescription& model, const ModelLayout& layout, const YqincfRecord& fill,
+                              Status& errmes)
 {
-    for (int32_t c = 1; c <= zvinc1::NUMCS && !errmes.failed(); ++c)
-        vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, fill, errmes);
+    const Zvinc5Layout& sets = layout.zvinc5;
+    for (int32_t c = 1; c <= model.zvinc1.NUMCS && !errmes.failed(); ++c)
+        vask_c5::ssal1c(model.zvinc1, sets, c, sets.MMNST, sets.ssz, fill, errmes);
 }
 
 ModelInterface makeModel()
@@ -162,10 +165,10 @@ using UpdateDriver = void (*)(const updates::UpdatePhase&, Status&);
 ModelDriver updateDriver(UpdateDriver driver)
 {
     return [driver](ModelPass& s, Status& errmes) {
-        ProgramExecutors run(s.io, s.records, s.options.yqincf, s.FSTPAS != 0, s.SERTAB != 0);
+        ProgramExecutors run(s.description, s.tables, s.io, s.records, s.options.yqincf, s.FSTPAS != 0, s.SERTAB != 0);
         const OptionRecords& o = s.options;
-        updates::UpdateStep step{modelFormulaTables(s.ECHO1), s.method, yqun1(unitword::DWKUN), o.yqpf1.KPASS,
-                                 o.yqpf1.NSTEPS, zvinc1::dwkpos, s.records.yqdebg(11) != 0};
+        updates::UpdateStep step{modelFormulaTables(s.tables, s.ECHO1), s.method, yqun1(unitword::DWKUN), o.yqpf1.KPASS,
+                                 o.yqpf1.NSTEPS, s.tables.layout.zvinc1.dwkpos, s.records.yqdebg(11) != 0};
         driver(updates::UpdatePhase{run, s.generatedCode.updateWords, step, s.KSTEPA, s.NPASSD, o.cpdbl.after,
                                     o.cplog1.approximate != 0, o.cplog7.on != 0},
                errmes);
@@ -183,13 +186,13 @@ const ModelInterface& vaskModel()
 ModelDriver vaskBacksolve()
 {
     return [](ModelPass& s, Status& errmes) {
-        const TextListView vcstat(zvinc1::vcstat);
-        vask_v0::ssvfts(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, "f", zvinc1::NUMVC, vcstat,
-                        simres0::DSMRES, simres0::simres, errmes);
-        if (!errmes.failed()) backsolve::m00033(modelFormulaTables(s.ECHO1), errmes);
+        const Zvinc1Description& items = s.description.zvinc1;
+        Simres0Record& results = s.tables.coefficients.simres0;
+        const TextListView vcstat(items.vcstat);
+        vask_v0::ssvfts(items, s.tables.layout, "f", items.NUMVC, vcstat, results.DSMRES, results.simres, errmes);
+        if (!errmes.failed()) backsolve::m00033(modelFormulaTables(s.tables, s.ECHO1), errmes);
         if (!errmes.failed())
-            vask_v0::ssvfts(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, "t", zvinc1::NUMVC, vcstat,
-                            simres0::DSMRES, simres0::simres, errmes);
+            vask_v0::ssvfts(items, s.tables.layout, "t", items.NUMVC, vcstat, results.DSMRES, results.simres, errmes);
     };
 }
 
@@ -201,8 +204,17 @@ std::vector<ModelDriver> vaskUpdateDrivers()
     return drivers;
 }
 
-void allocateVaskUpdates(Status& errmes) { vask_u3::ssaluc(zvinc5::MMNST, zvinc5::ssz, errmes); }
-void allocateVaskVariables(Status& errmes) { vask_v3::ssalvc(zvinc5::MMNST, zvinc5::ssz, errmes); }
+void allocateVaskUpdates(const ModelDescription& model, const ModelLayout& layout, Status& errmes)
+{
+    const Zvinc5Layout& sets = layout.zvinc5;
+    vask_u3::ssaluc(model.zvinc1, sets, sets.MMNST, sets.ssz, errmes);
+}
+
+void allocateVaskVariables(const ModelDescription& model, const ModelLayout& layout, Status& errmes)
+{
+    const Zvinc5Layout& sets = layout.zvinc5;
+    vask_v3::ssalvc(model.zvinc1, sets, sets.MMNST, sets.ssz, errmes);
+}
 void releaseVaskVariables(Status& errmes) { vask_v4::ssdavc(errmes); }
 
 }  // namespace generated

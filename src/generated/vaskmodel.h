@@ -21,9 +21,9 @@ ModelDriver vaskBacksolve();
 // and the Auxiliary Statement file stands at "BUPD".
 std::vector<ModelDriver> vaskUpdateDrivers();
 // The update store's 102 arrays allocated (those not yet allocated).
-void allocateVaskUpdates(Status& errmes);
+void allocateVaskUpdates(const ModelDescription& model, const ModelLayout& layout, Status& errmes);
 // The variable store's 354 arrays allocated (those not yet allocated).
-void allocateVaskVariables(Status& errmes);
+void allocateVaskVariables(const ModelDescription& model, const ModelLayout& layout, Status& errmes);
 // The variable store's arrays released.
 void releaseVaskVariables(Status& errmes);
 

@@ -174,7 +174,7 @@ void backsolveColumn(RunContext& context, int32_t column, Status& errmes)
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(s, run, context.generatedCode, options, context.method);
+        ModelPass pass = modelPass(context.tables, s, run, context.generatedCode, options, context.method);
         s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -298,7 +298,9 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     Zvinc5SimulationRecord& simulation = pass.simulation;
     YqdebgRecord& yqdebg = context.run.yqdebg;
     OptionRecords& options = context.options;
-    if (options.yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->allocateVariables, errmes)) return;
+    if (options.yqmemwf.furtherSecond != 0 &&
+        !runStoreAction(s.model->allocateVariables, errmes, context.tables.description, pass.layout))
+        return;
     prepareExtrapolationFiles(s, options, simulation, errmes);
     if (errmes.failed()) return;
     StepEndRecord& stepEnd = s.stepEnd;

@@ -166,14 +166,15 @@ ComplementarityMoment complementarityMoment(RunContext& context, TextView action
     m.accepted = accepted;
     m.shockUnit = yqun1(unitword::SWKUN);
     m.solutionOpen = context.options.yqlg1(10) != 0;
+    const Zvinc1Description& items = context.tables.description.zvinc1;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
     const Zvinc4Record& memory = pass.coefficients.zvinc4;
-    m.fromStore = [&sets, &memory](int32_t c, VecView<float> dest, Status& e) {
+    m.fromStore = [&items, &sets, &memory](int32_t c, VecView<float> dest, Status& e) {
         const int32_t n = static_cast<int32_t>(dest.size());
-        vask_c3::ssctri(sets.MMNST, sets.ssz, c, n, dest, memory.DICMEM, memory.icmem, e);
+        vask_c3::ssctri(items, sets, sets.MMNST, sets.ssz, c, n, dest, memory.DICMEM, memory.icmem, e);
     };
-    m.fromUpdate = [&sets](int32_t c, VecView<float> dest, Status& e) {
-        vask_u2::ssctu(sets.MMNST, sets.ssz, c, static_cast<int32_t>(dest.size()), dest, e);
+    m.fromUpdate = [&items, &sets](int32_t c, VecView<float> dest, Status& e) {
+        vask_u2::ssctu(items, sets, sets.MMNST, sets.ssz, c, static_cast<int32_t>(dest.size()), dest, e);
     };
     const bool whole = sameText(action, "end");
     m.preLevels = whole ? pass.simulation.prelev : pass.simulation.prelvi;

@@ -249,7 +249,7 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
 void reuseOldEquations(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
-    if (!runStoreAction(s.model->allocateEveryCoefficient, errmes, context.options.yqincf)) return;
+    if (!runStoreAction(s.model->allocateEveryCoefficient, errmes, context.tables.description, context.tables.pass.layout, context.options.yqincf)) return;
     EquationsFileSizes sizes;
     if (!equationsFileFits(s, context.tables.description.zvinc1, sizes, errmes)) return;
     storeForOldEquations(context, sizes.nnz, errmes);
@@ -269,15 +269,15 @@ void allocateStores(RunContext& context, Status& errmes)
     const MainRunState& s = context.main;
     const ModelInterface& model = *s.model;
     const YqmemwfRecord& yqmemwf = context.options.yqmemwf;
-    if (yqmemwf.shareCoefficients != 0 && !runStoreAction(model.allocateCoefficients, errmes, context.options.yqincf))
+    if (yqmemwf.shareCoefficients != 0 && !runStoreAction(model.allocateCoefficients, errmes, context.tables.description, context.tables.pass.layout, context.options.yqincf))
         return;
     if (context.options.yqpf1.USOEBC != 0) {
         reuseOldEquations(context, errmes);
         if (errmes.failed()) return;
     }
     if (s.run.EQSOLV == 0) return;
-    if (yqmemwf.furtherSecond == 0 && !runStoreAction(model.allocateVariables, errmes)) return;
-    if (yqmemwf.furtherFirst == 0) runStoreAction(model.allocateUpdates, errmes);
+    if (yqmemwf.furtherSecond == 0 && !runStoreAction(model.allocateVariables, errmes, context.tables.description, context.tables.pass.layout)) return;
+    if (yqmemwf.furtherFirst == 0) runStoreAction(model.allocateUpdates, errmes, context.tables.description, context.tables.pass.layout);
 }
 
 bool postsimPass1(const RunRecords& records) { return records.yqpostsim1.POSTSIMPASS1 != 0; }

@@ -29,7 +29,8 @@ void copyLevelsCoefficient(int32_t number, const YqincfRecord& fill, const Zvinc
     yqincp(size, memory.DRCMEM, "DRCMEM", fill, errmes);
     if (passed(errmes)) return;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
-    vask_c3::ssctri(sets.MMNST, sets.ssz, number, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
+    vask_c3::ssctri(model, sets, sets.MMNST, sets.ssz, number, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem,
+                    errmes);
     passed(errmes);
 }
 

@@ -30,7 +30,7 @@ namespace {
 bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, Status& errmes)
 {
     for (const ModelDriver& driver : drivers) {
-        ModelPass pass = modelPass(context.main, context.run, context.generatedCode, context.options, context.method);
+        ModelPass pass = modelPass(context.tables, context.main, context.run, context.generatedCode, context.options, context.method);
         driver(pass, errmes);
         if (passed(errmes)) return false;
     }
@@ -151,10 +151,12 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.input.noExogenousAllowed = options.sh0x.on != 0;
     stage.input.debug = context.run.yqdebg.view();
     stage.input.coefficientFill = options.yqincf;
+    const Zvinc1Description& items = context.tables.description.zvinc1;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
     Zvinc4Record& memory = pass.coefficients.zvinc4;
-    stage.input.levelsCopy = [&sets, &memory](int32_t csno, Status& e) {
-        vask_c3::ssctri(sets.MMNST, sets.ssz, csno, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, e);
+    stage.input.levelsCopy = [&items, &sets, &memory](int32_t csno, Status& e) {
+        vask_c3::ssctri(items, sets, sets.MMNST, sets.ssz, csno, memory.DRCMEM, memory.rcmem, memory.DICMEM,
+                        memory.icmem, e);
     };
     zkunit("new", stage.input.fileUnit, errmes);
     if (passed(errmes)) return;

@@ -96,10 +96,12 @@ void setPreliminaryPassRecords(RunRecords& records, YqtpeiRecord& yqtpei)
         records.yqtpri.RUNTSS != 0 && yqtpei.preliminary != 0 && records.yqtpsi.preliminary != 0 ? 1 : 0;
 }
 
-ModelPass modelPass(MainRunState& state, RunRecords& records, generated::GeneratedRecords& generatedCode,
-                    const OptionRecords& options, MethodRecords& method)
+ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& records,
+                    generated::GeneratedRecords& generatedCode, const OptionRecords& options, MethodRecords& method)
 {
-    return ModelPass{.io = state.io,
+    return ModelPass{.description = tables.description,
+                     .tables = tables.pass,
+                     .io = state.io,
                      .records = records,
                      .generatedCode = generatedCode,
                      .options = options,

@@ -238,5 +238,5 @@ void startUp(RunContext& context, Status& errmes);
 void setPreliminaryPassRecords(RunRecords& records, YqtpeiRecord& yqtpei);
 // What the model's drivers see of the pass `state` stands at, with the run records, the
 // records of the model's generated code, the options and the method records.
-ModelPass modelPass(MainRunState& state, RunRecords& records, generated::GeneratedRecords& generatedCode,
-                    const OptionRecords& options, MethodRecords& method);
+ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& records,
+                    generated::GeneratedRecords& generatedCode, const OptionRecords& options, MethodRecords& method);

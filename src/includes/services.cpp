@@ -34,7 +34,7 @@ void yqctri(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t LR, VecView<
     int32_t realRoom = 0, integerRoom = 0;
     VecView<float> reals = tailFrom(R, LR, JR, realRoom);
     VecView<int32_t> integers = tailFrom(I, LI, JI, integerRoom);
-    vask_c3::ssctri(MMNST, SSZ, N, realRoom, reals, integerRoom, integers, errmes);
+    vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST, SSZ, N, realRoom, reals, integerRoom, integers, errmes);
     if (errmes.failed()) peretm("YQCTRI", errmes);
 }
 
@@ -42,7 +42,7 @@ void yqutv(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t L, VecView<fl
 {
     int32_t room = 0;
     VecView<float> values = tailFrom(V, L, J, room);
-    vask_u2::ssctu(MMNST, SSZ, N, room, values, errmes);
+    vask_u2::ssctu(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST, SSZ, N, room, values, errmes);
     if (errmes.failed()) peretm("YQUTV", errmes);
 }
 

@@ -209,7 +209,9 @@ void restoreSharedMemory(RunContext& context, Status& errmes)
     yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, store.MMNZ1);
     yqmnz::allmnz(context.tables.pass.lhs, "d", s.keptMMNZ, s.keptMMNZ1, errmes);
     if (passed(errmes) || options.yqmemwf.shareCoefficients == 0) return;
-    if (!runStoreAction(s.model->allocateCoefficients, errmes, options.yqincf)) return;
+    if (!runStoreAction(s.model->allocateCoefficients, errmes, context.tables.description, context.tables.pass.layout,
+                        options.yqincf))
+        return;
     yqrwcv(context.tables.description, context.tables.pass,
            program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, options.yqpf1.KSINT,
            yqun1(unitword::IWKUN), run.yqtpsi.NSSMP, options.yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,

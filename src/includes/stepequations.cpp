@@ -182,7 +182,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     for (const ModelDriver& driver : s.model->equations) {
-        ModelPass pass = modelPass(s, context.run, context.generatedCode, context.options, context.method);
+        ModelPass pass = modelPass(context.tables, s, context.run, context.generatedCode, context.options, context.method);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }

@@ -117,7 +117,7 @@ void runUpdateDrivers(MainRunState& s, RunRecords& run, generated::GeneratedReco
     if (passed(errmes)) return;
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
-        ModelPass pass = modelPass(s, run, generatedCode, options, method);
+        ModelPass pass = modelPass(modelTables, s, run, generatedCode, options, method);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -251,7 +251,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     openUpdatedFiles(s, context.run.yqpostsim1, options, context.tables.description.zvinc5, context.tables.pass.files,
                      errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes))
+    if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes, context.tables.description, context.tables.pass.layout))
         return PassEnd::tail;
     runUpdateDrivers(s, context.run, context.generatedCode, context.options, context.method, errmes);
     if (errmes.failed()) return PassEnd::tail;

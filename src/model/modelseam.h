@@ -17,6 +17,7 @@
 #include "foundation/runrecords.h"
 #include "foundation/status.h"
 #include "model/executors/executors.h"
+#include "tables/tablerecords.h"
 
 // The records of the model's generated code, defined by the model: the phases hold them
 // for the run and hand them to its drivers without looking inside.
@@ -25,12 +26,15 @@ struct GeneratedRecords;
 }
 struct MethodRecords;
 
-// What a driver reads and sets of the pass the main program is running: the READ
-// executor's arguments with the open data files, the run records, the model's own records,
+// What a driver reads and sets of the pass the main program is running: the model's
+// description and the pass tables, the READ executor's arguments with the open data
+// files, the run records, the model's own records,
 // the run's options (the step counters of yqpf1, the complementarity words), the method
 // records (where range tests count their warnings), the pass
 // settings as they stand when the driver is called, and the two words a driver may set.
 struct ModelPass {
+    const ModelDescription& description;
+    PassTables& tables;
     YqscrsArguments& io;
     RunRecords& records;
     generated::GeneratedRecords& generatedCode;
@@ -58,8 +62,14 @@ struct ModelPass {
 using ModelDriver = std::function<void(ModelPass& pass, Status& errmes)>;
 // A store operation of the phases.
 using StoreAction = std::function<void(Status& errmes)>;
-// An allocation of the model's coefficients, new ones filled as the run's setting says.
-using CoefficientAllocation = std::function<void(const YqincfRecord& fill, Status& errmes)>;
+// An allocation of the model's variables or updates: their argument sets (the description's)
+// are checked against the sets of the layout first.
+using StoreAllocation = std::function<void(const ModelDescription& model, const ModelLayout& layout, Status& errmes)>;
+// An allocation of the model's coefficients, checked likewise, new ones filled as the run's
+// setting says.
+using CoefficientAllocation =
+    std::function<void(const ModelDescription& model, const ModelLayout& layout, const YqincfRecord& fill,
+                       Status& errmes)>;
 
 struct ModelInterface {
     // Sets and subsets, the coefficients' allocation, reads and formula group 1, in order.
@@ -82,8 +92,8 @@ struct ModelInterface {
     StoreAction releaseUpdates;       // every update array released
     CoefficientAllocation allocateCoefficients;      // every coefficient not only of the post-simulation job allocated again
     CoefficientAllocation allocateEveryCoefficient;  // every coefficient allocated, in number order
-    StoreAction allocateVariables;    // every variable array allocated
-    StoreAction allocateUpdates;      // every update array allocated
+    StoreAllocation allocateVariables;  // every variable array allocated
+    StoreAllocation allocateUpdates;    // every update array allocated
     StoreAction releaseVariables;     // every variable array released
     StoreAction variablesFromResults; // every variable array filled from the simulation results
 };

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     a.KPASS = (pass & 16) != 0 ? 2 : 1;
     for (int n = 0; n < 8; ++n) {
         Status s;
-        yqscrs("yq", 1, a, s);
+        yqscrs("yq", 1, modelTables.description, modelTables.pass, a, s);
         if (s.failed()) break;
     }
     foundationRecords.zkrwk = {};

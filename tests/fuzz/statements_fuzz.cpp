@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             const ExtraActionPass everyTransfer{.records = runRecords, .FSTPAS = true, .DOWR = true, .DOUD = true,
                                                 .ECHO1 = true};
-            yqtrhd("yq", kStatementsUnit, everyTransfer, files, s);
+            yqtrhd("yq", kStatementsUnit, modelTables.description, modelTables.pass.layout.zvinc5, modelTables.pass.files, everyTransfer, files, s);
         }
     }
     return 0;

@@ -189,8 +189,8 @@ protected:
 TEST_F(ProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
 {
     generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
-    generated::equations::ProgramEquations program(runState);
-    const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, true, false, false, 0);
+    generated::equations::ProgramEquations program(runState, modelTables.pass);
+    const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, modelTables.pass, true, false, false, 0);
     Status s;
     for (auto driver : driverCalls()) {
         driver(p, s);
@@ -212,9 +212,9 @@ TEST_F(ProgramDrivers, RefuseACoefficientSmallerThanItsTerm)
 {
     vask_c1::reals[40].deallocate();  // the coefficient of statement 387, the first term
     generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
-    generated::equations::ProgramEquations program(runState);
+    generated::equations::ProgramEquations program(runState, modelTables.pass);
     Status s;
-    generated::equations::m00014(generated::equations::modelEquationPass(program, true, false, false, 0), s);
+    generated::equations::m00014(generated::equations::modelEquationPass(program, modelTables.pass, true, false, false, 0), s);
     EXPECT_EQ(s.str().substr(0, 19), "E-Coefficient array");
     EXPECT_EQ(runState.TOTNZ, 0);
 }
@@ -224,14 +224,14 @@ TEST_F(ProgramDrivers, RefuseACoefficientSmallerThanItsTerm)
 TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
 {
     generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
-    generated::equations::ProgramEquations program(runState);
-    const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, false, false, false, 0);
+    generated::equations::ProgramEquations program(runState, modelTables.pass);
+    const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, modelTables.pass, false, false, false, 0);
     Status s;
     for (auto driver : driverCalls()) driver(p, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(runState.TOTNZ, 0);
     // The extra group: a constant at the first row of equation 1 and column of variable 1.
-    const generated::equations::EquationPass on = generated::equations::modelEquationPass(program, true, false, false, 0);
+    const generated::equations::EquationPass on = generated::equations::modelEquationPass(program, modelTables.pass, true, false, false, 0);
     program.yqcsm2({1, 1, 0, {1, 1, 1}}, on, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(runState.TOTNZ, 1);
@@ -251,7 +251,7 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
     MethodRecords method;
     RunRecords runRecords;
     options.yqpf1.KPASS = 1;
-    ModelPass step{.io = io, .records = runRecords, .generatedCode = generatedCode, .options = options,
+    ModelPass step{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .generatedCode = generatedCode, .options = options,
                    .methodRecords = method, .KSTEPA = 1,
                    .AXSUN = kUnit, .MODSIM = 1, .NZLHS = shockEntries, .rangesOk = rangesOk};
     runRecords.yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above

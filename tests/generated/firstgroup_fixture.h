@@ -73,7 +73,7 @@ protected:
             args.nonzeroByZero = &generated::zvzdi.nonzeroByZero;
         }
         Status s;
-        procedure(generated::modelFormulaTables(ECHO1), doit, args, s);
+        procedure(generated::modelFormulaTables(modelTables.pass, ECHO1), doit, args, s);
         return s;
     }
 

@@ -99,7 +99,7 @@ protected:
         zvinc5::ssz(17) = static_cast<int32_t>(c258.size());
         if (!vask_c1::reals[258].allocated()) {
             Status s;
-            vask_c5::ssal1c(258, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
+            vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, 258, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
             ASSERT_FALSE(s.failed()) << s.str();
         }
         integerAt(137) = i137;

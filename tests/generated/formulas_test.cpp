@@ -143,7 +143,7 @@ protected:
             args.zeroByZero = &generated::zvzdi.zeroByZero;
             args.nonzeroByZero = &generated::zvzdi.nonzeroByZero;
         }
-        kProcedures[static_cast<std::size_t>(k - 1)](generated::modelFormulaTables(ECHO1), doit, args, s);
+        kProcedures[static_cast<std::size_t>(k - 1)](generated::modelFormulaTables(modelTables.pass, ECHO1), doit, args, s);
     }
     static float& at(int32_t c, int64_t place) { return vask_c1::reals[static_cast<std::size_t>(c)].data()[place]; }
     static void fill(int32_t c, float v)

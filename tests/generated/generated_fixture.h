@@ -117,7 +117,7 @@ protected:
 
     vaskfixture::RecordingExecutors run{allRecords()};
     int32_t NSSMP = 0;
-    generated::DriverContext ctx{run, 0, false, false, NSSMP};
+    generated::DriverContext ctx{run, modelTables.description, modelTables.pass, 0, false, false, NSSMP};
 };
 
 // Whether two vectors hold the same bits.

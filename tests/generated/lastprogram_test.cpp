@@ -135,8 +135,8 @@ protected:
 TEST_F(LastProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
 {
     generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
-    generated::equations::ProgramEquations program(runState);
-    const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, true, false, false, 0);
+    generated::equations::ProgramEquations program(runState, modelTables.pass);
+    const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, modelTables.pass, true, false, false, 0);
     Status s;
     for (auto driver : {generated::equations::m00029, generated::equations::m00030, generated::equations::m00031,
                         generated::equations::m00032}) {
@@ -158,8 +158,8 @@ TEST_F(LastProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
 TEST_F(LastProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
 {
     generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
-    generated::equations::ProgramEquations program(runState);
-    const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, false, false, false, 0);
+    generated::equations::ProgramEquations program(runState, modelTables.pass);
+    const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, modelTables.pass, false, false, false, 0);
     Status s;
     generated::equations::m00029(p, s);
     generated::equations::m00030(p, s);
@@ -167,7 +167,7 @@ TEST_F(LastProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
     generated::equations::m00032(p, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(runState.TOTNZ, 0);
-    const generated::equations::EquationPass on = generated::equations::modelEquationPass(program, true, false, false, 0);
+    const generated::equations::EquationPass on = generated::equations::modelEquationPass(program, modelTables.pass, true, false, false, 0);
     program.yqcsm2({1, 1, 0, {1, 1, 1}}, on, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(runState.TOTNZ, 1);

@@ -41,7 +41,7 @@ protected:
         posfil(axsUnit, "BCBC", buffer, s);
         if (s.failed()) return s;
         // The pass after the preliminary one is the run's first step.
-        generated::DriverContext ctx{executors, ECHO1, PRELIM, false, runRecords.yqtpsi.NSSMP, !PRELIM};
+        generated::DriverContext ctx{executors, modelTables.description, modelTables.pass, ECHO1, PRELIM, false, runRecords.yqtpsi.NSSMP, !PRELIM};
         for (const generated::DriverEntry& driver : generated::kDrivers) {
             driver.run(ctx, s);
             if (s.failed()) return s;
@@ -102,7 +102,7 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     runRecords.yqprei.doPreliminary = 1;
     runRecords.yqprei.PRELIM = 1;
     io.PRELIM = true;
-    generated::ProgramExecutors preliminary(io, runRecords, fill, false, true);
+    generated::ProgramExecutors preliminary(modelTables.description, modelTables.pass, io, runRecords, fill, false, true);
     s = pass(preliminary, true);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     for (int32_t k = 1; k <= vaskfixture::kSets; ++k) EXPECT_EQ(zvinc5::ssz(k), vaskfixture::setSize(k)) << "set " << k;
@@ -132,7 +132,7 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     io.PRELIM = false;
     io.LFIRST = true;
     io.KPASS = 1;
-    generated::ProgramExecutors firstStep(io, runRecords, fill, true, true);
+    generated::ProgramExecutors firstStep(modelTables.description, modelTables.pass, io, runRecords, fill, true, true);
     s = pass(firstStep, false, 1);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     expectSecondEvaluation();
@@ -154,7 +154,7 @@ TEST_F(RealRun, DamagedDataEndThePassWithTheirMessage)
     runRecords.yqprei.doPreliminary = 1;
     runRecords.yqprei.PRELIM = 1;
     io.PRELIM = true;
-    generated::ProgramExecutors preliminary(io, runRecords, fill, false, true);
+    generated::ProgramExecutors preliminary(modelTables.description, modelTables.pass, io, runRecords, fill, false, true);
     const Status s = pass(preliminary, true);
     EXPECT_EQ(s.str().rfind("E-Division by zero", 0), 0u) << s.str() << output();
 }
@@ -170,7 +170,7 @@ TEST_F(RealRun, AMissingHeaderEndsThePassWithTheReadersMessage)
     runRecords.yqprei.doPreliminary = 1;
     runRecords.yqprei.PRELIM = 1;
     io.PRELIM = true;
-    generated::ProgramExecutors preliminary(io, runRecords, fill, false, true);
+    generated::ProgramExecutors preliminary(modelTables.description, modelTables.pass, io, runRecords, fill, false, true);
     const Status s = pass(preliminary, true);
     EXPECT_EQ(s.str().rfind("E-HEADER NOT FOUND", 0), 0u) << s.str() << output();
     EXPECT_NE(output().find("D115"), std::string::npos) << output();

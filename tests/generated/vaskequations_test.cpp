@@ -157,7 +157,7 @@ protected:
         std::uniform_real_distribution<float> value(0.5f, 1.5f);
         for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) {
             Status s;
-            vask_c5::ssal1c(c, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
+            vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, c, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
             ASSERT_FALSE(s.failed()) << c << " " << s.str();
             stores::StoreArray<float>& r = vask_c1::reals[static_cast<std::size_t>(c)];
             if (r.allocated()) std::generate(r.data(), r.data() + r.size(), [&] { return value(gen); });
@@ -186,8 +186,8 @@ protected:
     // One pass of the drivers in order; the file must stand after each driver's records.
     void pass(bool equations, generated::equations::EquationRun& run)
     {
-        generated::equations::ProgramEquations program(run);
-        const auto p = generated::equations::modelEquationPass(program, equations, false, false, 0);
+        generated::equations::ProgramEquations program(run, modelTables.pass);
+        const auto p = generated::equations::modelEquationPass(program, modelTables.pass, equations, false, false, 0);
         for (std::size_t d = 0; d < vaskequations::equationDrivers().size(); ++d) {
             Status s;
             vaskequations::equationDrivers()[d].run(p, s);
@@ -543,8 +543,8 @@ protected:
         zvinc1::MMNRD = zvinc1::NUMRD = kReads;
         zvinc5::MMNFL = zvinc5::NUMFL = 1;
         zvinc5::NUMST = vaskfixture::kSets;
-        vask_v3::ssalvc(zvinc5::MMNST, zvinc5::ssz, s);
-        vask_u3::ssaluc(zvinc5::MMNST, zvinc5::ssz, s);
+        vask_v3::ssalvc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, s);
+        vask_u3::ssaluc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, s);
         ASSERT_FALSE(s.failed()) << s.str();
         for (int32_t V = 1; V <= vask_v1::kVariables; ++V) {
             stores::StoreArray<float>& a = vask_v1::arrays[static_cast<std::size_t>(V)];
@@ -586,7 +586,7 @@ protected:
     generated::updates::UpdateStep step()
     {
         generated::updates::UpdateStep st;
-        st.tables = generated::modelFormulaTables(0);
+        st.tables = generated::modelFormulaTables(modelTables.pass, 0);
         st.method = "euler";
         st.pass = 1;
         st.steps = 3;
@@ -607,7 +607,7 @@ protected:
 TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZeroShock)
 {
     Status s;
-    generated::backsolve::m00033(generated::modelFormulaTables(0), s);
+    generated::backsolve::m00033(generated::modelFormulaTables(modelTables.pass, 0), s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int32_t V : {2, 26, 31, 38}) {
         const stores::StoreArray<float>& a = vask_v1::arrays[static_cast<std::size_t>(V)];
@@ -617,7 +617,7 @@ TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZ
     io.AXSUN = kUnit;
     const YqincfRecord fill;
     RunRecords runRecords;
-    generated::ProgramExecutors executors(io, runRecords, fill, false, false);
+    generated::ProgramExecutors executors(modelTables.description, modelTables.pass, io, runRecords, fill, false, false);
     generated::UpdateWords words{};
     const generated::updates::UpdatePhase phase{executors, words, step(), 1, 3, 0.0};
     const std::vector<void (*)(const generated::updates::UpdatePhase&, Status&)> drivers = {
@@ -659,7 +659,7 @@ TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
     const OptionRecords options;
     MethodRecords method;
     RunRecords runRecords;
-    ModelPass pass{.io = io, .records = runRecords, .generatedCode = own, .options = options, .methodRecords = method,
+    ModelPass pass{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .generatedCode = own, .options = options, .methodRecords = method,
                    .KSTEPA = 1, .NPASSD = 3,
                    .method = "euler", .NZLHS = shockEntries, .rangesOk = rangesOk};
     const std::vector<ModelDriver> drivers = generated::vaskUpdateDrivers();

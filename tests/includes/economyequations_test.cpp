@@ -109,7 +109,7 @@ protected:
 TEST_F(EconomyEquations, EntriesAreHomogeneousInPricesAndInQuantities)
 {
     Status s;
-    ModelPass pass = modelPass(state, run, generatedCode, options, method);
+    ModelPass pass = modelPass(modelTables, state, run, generatedCode, options, method);
     economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
     // Four entries in each E_xf row, three in E_p, E_xh, E_fac and E_num, two in E_mkt.
@@ -153,7 +153,7 @@ TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBe
         zvinc5::xshock(c) = c == 13 ? 5.0f : c == 14 ? 2.0f : 0.0f;
     }
     state.zvotl3 = 1;
-    ModelPass pass = modelPass(state, run, generatedCode, options, method);
+    ModelPass pass = modelPass(modelTables, state, run, generatedCode, options, method);
     economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(yqmnz::NZSTOR, 41 - 3);  // no entry of xfs or pnum on the LHS

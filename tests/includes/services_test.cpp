@@ -21,8 +21,8 @@ TEST_F(ServicesTest, CoefficientFillsTheCallersVectorFromTheStartPosition)
 {
     sizeSets(5);  // coefficient 258 has five values, 136 is integer
     Status s;
-    vask_c5::ssal1c(258, MMNST(), SSZ(), coefficientFill, s);
-    vask_c5::ssal1c(136, MMNST(), SSZ(), coefficientFill, s);
+    vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, 258, MMNST(), SSZ(), coefficientFill, s);
+    vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, 136, MMNST(), SSZ(), coefficientFill, s);
     std::iota(vask_c1::C00258.begin(), vask_c1::C00258.end(), 1.0f);
     vask_c1::C00136.flat(1) = 42;
     for (int32_t start : {1, 4, 6}) {
@@ -50,8 +50,8 @@ TEST_F(ServicesTest, CopyThatDoesNotFitOrNamesNoArrayIsRefusedWithTheTrace)
 {
     sizeSets(5);
     Status s;
-    vask_c5::ssal1c(258, MMNST(), SSZ(), coefficientFill, s);
-    vask_u3::ssaluc(MMNST(), SSZ(), s);  // U00272 has 33 values
+    vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, 258, MMNST(), SSZ(), coefficientFill, s);
+    vask_u3::ssaluc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), s);  // U00272 has 33 values
     ASSERT_FALSE(s.failed());
     std::vector<float> v(40, kUntouched);
     std::vector<int32_t> i(1, 0);
@@ -91,7 +91,7 @@ TEST_F(ServicesTest, UpdateArrayFillsTheTailOfTheVector)
 {
     sizeSets(5);
     Status s;
-    vask_u3::ssaluc(MMNST(), SSZ(), s);
+    vask_u3::ssaluc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), s);
     std::iota(vask_u1::U00272.begin(), vask_u1::U00272.end(), 1.0f);
     std::vector<float> v(40, kUntouched);
     yqutv(MMNST(), SSZ(), 272, 40, vecView(v.data(), 40), 8, s);

@@ -63,7 +63,7 @@ protected:
         int32_t before = 0;
         zkwrn("hm", before);
         const std::size_t start = terminal.text().size();
-        yqcse(TextView(letters), "C437", "C437", static_cast<int32_t>(std::count_if(sets.begin(), sets.end(), [](int32_t v) { return v != 0; })),
+        yqcse(modelTables.pass.layout, TextView(letters), "C437", "C437", static_cast<int32_t>(std::count_if(sets.begin(), sets.end(), [](int32_t v) { return v != 0; })),
               vecView(sets.data(), 7), vecView(elements.data(), 7), file, agree, s);
         int32_t after = 0;
         zkwrn("hm", after);
@@ -175,7 +175,7 @@ TEST_F(CheckOnRead, ArraysWithoutLabelsAreNeverChecked)
     back.allocate({7, 34, 1, 1, 1, 1, 1});
     FText<70> longName;
     std::vector<int32_t> sets = {4, 6, 0, 0, 0, 0, 0}, elements(7, 0);
-    yqgr7c(unit, "PLAI", back, extents, {1, 1, 1, 1, 1, 1, 1}, extents, false, longName, "ffff", "OTHER", 2,
+    yqgr7c(modelTables.pass.layout, unit, "PLAI", back, extents, {1, 1, 1, 1, 1, 1, 1}, extents, false, longName, "ffff", "OTHER", 2,
            vecView(sets.data(), 7), vecView(elements.data(), 7), s);
     EXPECT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(back.flat(238), 2.5f);

@@ -22,7 +22,7 @@ protected:
         ExecutorTest::SetUp();
         unit = newFile("run.dis", unitio::Form::Formatted);
         label(1) = "A label line";
-        tables.emplace(modelSetTables());
+        tables.emplace(modelSetTables(modelTables.pass.layout));
     }
     // One display of `values` over set 17 (or none) with the request's settings.
     std::string show(DisplayRequest& r, DisplayPosition& at, int32_t& decimals)

@@ -187,10 +187,10 @@ TEST_F(ExecutorTest, ConsumesEveryStatementToTheNextMarkerOnEveryPassKindDueOrNo
     args.PRELIM = false;
     args.LFIRST = true;
     s.clear();
-    yqscrs("yq", 0, args, s);
-    yqscrs("yq", 3, args, s);
+    yqscrs("yq", 0, modelTables.description, modelTables.pass, args, s);
+    yqscrs("yq", 3, modelTables.description, modelTables.pass, args, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    yqscrs("yq", static_cast<int32_t>(all.size()) - 3, args, s);
+    yqscrs("yq", static_cast<int32_t>(all.size()) - 3, modelTables.description, modelTables.pass, args, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_TRUE(atEndMarker());
     EXPECT_TRUE(args.ISWR == false && args.IGWR == 15);

@@ -74,8 +74,8 @@ protected:
         zvinc5::ssz(kSubsetSet) = 2;
         describeElementsGroupsAndFiles();
         Status s;
-        vask_c0::ssalac(zvinc1::NUMCS, zvinc1::cspostsim, MMNST(), SSZ(), coefficientFill, s);
-        vask_u3::ssaluc(MMNST(), SSZ(), s);
+        vask_c0::ssalac(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc1::NUMCS, zvinc1::cspostsim, MMNST(), SSZ(), coefficientFill, s);
+        vask_u3::ssaluc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), s);
         ASSERT_FALSE(s.failed()) << s.str();
     }
     void TearDown() override
@@ -162,7 +162,7 @@ protected:
     {
         for (int32_t n = 1; n <= statements; ++n) {
             Status s;
-            yqscrs("yq", 1, args, s);
+            yqscrs("yq", 1, modelTables.description, modelTables.pass, args, s);
             if (s.failed()) return s.trimmedStr();
         }
         return "";

@@ -141,7 +141,7 @@ TEST_F(SmallModelStatements, EveryOutputFormTheEquationsAndTheUpdatesAreConsumed
         ASSERT_TRUE(atMarker("BUPD"));
         io.LLAST = false;  // not the last pass: the update-mode writes consume their records only
         for (std::size_t w = 0; w < m.updateWrites.size(); ++w) {
-            yqscrs("yq", 1, io, s);
+            yqscrs("yq", 1, modelTables.description, modelTables.pass, io, s);
             EXPECT_FALSE(s.failed()) << s.str() << output();
         }
         std::vector<unsigned char> bytes;

@@ -103,7 +103,7 @@ protected:
         Status s;
         const ExtraActionPass pass{.records = runRecords, .FSTPAS = FSTPAS, .DOWR = DOWR, .DOUD = DOUD, .ECHO1 = ECHO1,
                                    .approximateRunBeforeAccurate = approximateRunBeforeAccurate};
-        yqtrhd("yq", unit, pass, files, s);
+        yqtrhd("yq", unit, modelTables.description, modelTables.pass.layout.zvinc5, modelTables.pass.files, pass, files, s);
         return s;
     }
     bool approximateRunBeforeAccurate = false;

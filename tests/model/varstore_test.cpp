@@ -19,7 +19,7 @@ protected:
         StoreTest::SetUp();
         describeModel(5);
         Status s;
-        vask_v3::ssalvc(MMNST(), SSZ(), s);
+        vask_v3::ssalvc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), s);
         ASSERT_FALSE(s.failed());
         simres.resize(kSolution);
         for (int32_t p = 1; p <= kSolution; ++p) simres[static_cast<std::size_t>(p - 1)] = static_cast<float>(p);
@@ -27,7 +27,7 @@ protected:
 
     void walk(TextView fromto, Status& s, int32_t numvc = vask_v1::kVariables)
     {
-        vask_v0::ssvfts(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, fromto, numvc, statuses(),
+        vask_v0::ssvfts(modelTables.description.zvinc1, modelTables.pass.layout, fromto, numvc, statuses(),
                         kSolution, vecView(simres.data(), kSolution), s);
     }
 
@@ -75,12 +75,12 @@ TEST_F(VariableTest, AllocatingAgainKeepsValuesAndReleaseEmptiesTheStore)
 {
     Status s("W-kept");
     vask_v1::V00404.flat(33) = 1.75f;
-    vask_v3::ssalvc(MMNST(), SSZ(), s);
+    vask_v3::ssalvc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), s);
     EXPECT_EQ(vask_v1::V00404.flat(33), 1.75f);
     vask_v4::ssdavc(s);
     EXPECT_EQ(variableValues(), 0);
     vask_v4::ssdavc(s);
-    vask_v3::ssalvc(MMNST(), SSZ(), s);
+    vask_v3::ssalvc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), s);
     EXPECT_EQ(variableValues(), kSolution);
     EXPECT_EQ(s.trimmedStr(), "W-kept");
 }
@@ -221,7 +221,7 @@ TEST_F(VariableTest, SetOfAnotherSizeIsRefusedBeforeAnyCopy)
     Status t;
     std::vector<int32_t> sizes = ssz;
     sizes[3] = 8;
-    vask_v3::ssalvc(MMNST(), vecView(sizes.data(), kSets), t);
+    vask_v3::ssalvc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), vecView(sizes.data(), kSets), t);
     EXPECT_EQ(t.trimmedStr(), "E-Set size differs from the program's arrays");
     EXPECT_NE(terminal.text().find("(ERROR RETURN FROM ROUTINE: SSALVC)"), std::string::npos);
 }
@@ -229,7 +229,7 @@ TEST_F(VariableTest, SetOfAnotherSizeIsRefusedBeforeAnyCopy)
 TEST_F(VariableTest, RunBeyondTheDeclaredVectorIsRefused)
 {
     Status s;
-    vask_v0::ssvfts(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, "F", vask_v1::kVariables,
+    vask_v0::ssvfts(modelTables.description.zvinc1, modelTables.pass.layout, "F", vask_v1::kVariables,
                     statuses(), kSolution - 1, vecView(simres.data(), kSolution), s);
     EXPECT_EQ(s.trimmedStr(), "E-Parameter value problem");
     EXPECT_NE(terminal.text().find("(Parameter problem with 'DSMRES'.)"), std::string::npos);

@@ -280,7 +280,7 @@ void ioStatements(ModelPass& s, int32_t g, Status& errmes)
 {
     for (const auxfixture::IoStatement& st : description().ioStatements) {
         if (st.group != g || errmes.failed()) continue;
-        yqscrs("yq", 1, s.io, errmes);
+        yqscrs("yq", 1, modelTables.description, modelTables.pass, s.io, errmes);
     }
 }
 
@@ -555,7 +555,7 @@ void updateCoefficient(ModelPass& s, int32_t number, char kind, const std::funct
     if (errmes.failed()) return peret("ECON05");
     s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, o.cpdbl.after, o.cplog1.approximate != 0,
                                                   o.cplog7.on != 0);
-    yqscrs("yq", 1, s.io, errmes);
+    yqscrs("yq", 1, modelTables.description, modelTables.pass, s.io, errmes);
     s.io.LLAST = false;
     if (errmes.failed()) peret("ECON05");
 }
@@ -614,7 +614,7 @@ ModelInterface makeInterface()
     model.firstStepOnlyFormulas = {"INCOME0"};
     model.releaseCoefficients = releaseCoefficients;
     // The fixture's store is made with zeros whatever the fill setting.
-    model.allocateEveryCoefficient = [](const YqincfRecord&, Status& errmes) { allocateCoefficients(errmes); };
+    model.allocateEveryCoefficient = [](const ModelDescription&, const ModelLayout&, const YqincfRecord&, Status& errmes) { allocateCoefficients(errmes); };
     return model;
 }
 

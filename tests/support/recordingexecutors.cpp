@@ -54,7 +54,7 @@ void RecordingExecutors::ssal1c(int32_t csno, Status& errmes)
 {
     record("ssal1c", csno);
     if (injected("ssal1c", csno, errmes) && errmes.failed()) return;
-    vask_c5::ssal1c(csno, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), errmes);
+    vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, csno, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), errmes);
 }
 
 void RecordingExecutors::yqst(int32_t& SETNO, Status& errmes)

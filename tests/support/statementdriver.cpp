@@ -17,7 +17,7 @@ std::string runIoGroup(const Model& m, int32_t g, YqscrsArguments& io)
         std::count_if(m.ioStatements.begin(), m.ioStatements.end(), [g](const IoStatement& s) { return s.group == g; }));
     for (int32_t n = 1; n <= statements; ++n) {
         Status s;
-        yqscrs("yq", 1, io, s);
+        yqscrs("yq", 1, modelTables.description, modelTables.pass, io, s);
         if (s.failed()) return "group " + std::to_string(g) + ": " + s.trimmedStr();
     }
     return "";

@@ -1069,7 +1069,7 @@ void fillCoefficients(PassTables& tables, Integer integer)
         stores::StoreArray<int32_t>& i = vask_c1::integers[static_cast<std::size_t>(c)];
         if (!r.allocated() && !i.allocated()) {
             Status s;
-            vask_c5::ssal1c(c, tables.ssz.size(), tables.ssz, YqincfRecord(), s);
+            vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, c, tables.ssz.size(), tables.ssz, YqincfRecord(), s);
             if (s.failed()) throw std::runtime_error("coefficient " + std::to_string(c) + ": " + s.str());
         }
         if (r.allocated()) std::generate(r.data(), r.data() + r.size(), [&] { return value(gen); });

@@ -6,8 +6,6 @@
 #include "foundation/messages.h"
 #include "model/executors/executors.h"
 #include "model/stores/storearrays.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
 
 namespace generated::equations {
 
@@ -17,58 +15,65 @@ namespace {
 float yqext = 0.0f;
 
 // The first subtotal column of the column letters.
-TextListView firstColumnLetters()
+TextListView firstColumnLetters(const PassTables& tables)
 {
-    const TextListView all(zvinc5::shenv);
-    return all.slice(1, std::min(zvinc5::MMNCOL, all.count()));
+    const TextListView all(tables.closure.shenv);
+    return all.slice(1, std::min(tables.simulation.MMNCOL, all.count()));
 }
 
 // Where the entries of submatrix (equation E, variable V) go on pass `passNumber`: the LHS
-// nonzero store (yqmnz) and the pass's right-hand-side arrays (zvinc5).
-LhsSide lhsSide(const EquationRun& run, const EquationPass& pass, int32_t E, int32_t V, int32_t passNumber)
+// nonzero store and the pass's right-hand-side arrays of the pass tables.
+LhsSide lhsSide(PassTables& tables, const EquationRun& run, const EquationPass& pass, int32_t E, int32_t V,
+                int32_t passNumber)
 {
+    YqmnzRecord& store = tables.lhs.yqmnz;
+    ClosureColumns& closure = tables.closure;
+    Zvinc5SimulationRecord& simulation = tables.simulation;
     return LhsSide{.rowbf = pass.rowbf(E),
                    .colbf = pass.colbf(V),
                    .keepZeros = pass.keepZeros,
-                   .capacity = yqmnz::MINNZ,
-                   .eqcoef = yqmnz::eqcoef,
-                   .eqrow = yqmnz::eqrow,
-                   .eqcol = yqmnz::eqcol,
+                   .capacity = store.MINNZ,
+                   .eqcoef = store.eqcoef,
+                   .eqrow = store.eqrow,
+                   .eqcol = store.eqcol,
                    .split = pass.zvotl3,
-                   .columns = zvinc5::MMNCOL,
-                   .xshock = zvinc5::xshock,
-                   .xshoc2 = zvinc5::xshoc2,
-                   .xshoc3 = zvinc5::xshoc3,
-                   .lhsmap = zvinc5::lhsmap,
-                   .shenv = zvinc5::shenv,
-                   .cumcol = zvinc5::cumcol,
-                   .mstsol = zvinc5::mstsol,
+                   .columns = simulation.MMNCOL,
+                   .xshock = closure.xshock,
+                   .xshoc2 = closure.xshoc2,
+                   .xshoc3 = closure.xshoc3,
+                   .lhsmap = closure.lhsmap,
+                   .shenv = closure.shenv,
+                   .cumcol = closure.cumcol,
+                   .mstsol = simulation.mstsol,
                    .pass = passNumber,
                    .solutions = run.NMSTSL,
                    .ewkUnit = run.EWKUN,
                    .STRHS = run.STRHS,
-                   .S = zvinc5::MSUBTO};
+                   .S = simulation.MSUBTO};
 }
 
 }  // namespace
 
-EquationPass modelEquationPass(EquationExecutors& run, bool equations, bool keepZeros, bool zvotl3, int32_t LOGDET)
+EquationPass modelEquationPass(EquationExecutors& run, const PassTables& tables, bool equations, bool keepZeros,
+                               bool zvotl3, int32_t LOGDET)
 {
-    FormulaTables t = modelFormulaTables(LOGDET);
+    FormulaTables t = modelFormulaTables(tables, LOGDET);
+    const Zvinc1Layout& layout = tables.layout.zvinc1;
+    const Zvinc5bRecord& rows = tables.coefficients.zvinc5b;
     return EquationPass{run,
                         t,
                         equations,
                         keepZeros,
                         zvotl3,
-                        zvinc1::smnd,
-                        firstColumnLetters(),
-                        zvinc1::ncp,
-                        zvinc1::rowbf,
-                        zvinc1::colbf,
-                        zvinc5b::ent,
-                        zvinc5b::icn,
-                        zvinc5b::adr,
-                        zvinc5b::lrw};
+                        tables.marks.smnd,
+                        firstColumnLetters(tables),
+                        layout.ncp,
+                        layout.rowbf,
+                        layout.colbf,
+                        rows.ent,
+                        rows.icn,
+                        rows.adr,
+                        rows.lrw};
 }
 
 void ProgramEquations::yqcsm2(const SimpleFormTerm& term, const EquationPass& pass, Status& errmes)
@@ -86,7 +91,7 @@ void ProgramEquations::yqcsm2(const SimpleFormTerm& term, const EquationPass& pa
         coefficient = vecView(a.data(), a.size());
     }
     ::yqcsm2(run_.AXSUN, pass.tables.SSZ, pass.equations && pass.smnd(term.V)[0] != 'n', pass.tables.ECHO1,
-             run_.timing, TermCoefficient{coefficient, extents}, lhsSide(run_, pass, term.E, term.V, run_.step),
+             run_.timing, TermCoefficient{coefficient, extents}, lhsSide(tables_, run_, pass, term.E, term.V, run_.step),
              run_.TOTNZ, run_.shockEntries, errmes);
 }
 
@@ -94,7 +99,7 @@ void ProgramEquations::yqanz2(int32_t& n, int32_t row, VecView<float> ent, VecVi
                               int32_t E, int32_t& lhsCount, int32_t& shockCount, const EquationPass& pass,
                               Status& errmes)
 {
-    ::yqanz2(n, row, ent, icn, lhsSide(run_, pass, E, V, run_.pass), run_.TOTNZ, lhsCount, shockCount,
+    ::yqanz2(n, row, ent, icn, lhsSide(tables_, run_, pass, E, V, run_.pass), run_.TOTNZ, lhsCount, shockCount,
              run_.shockEntries, errmes);
 }
 

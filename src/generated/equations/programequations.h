@@ -1,16 +1,17 @@
 // The run's executors behind the equation drivers: simple-form terms through yqcsm2, rows
 // through yqanz2, log lines through zkto1 and the nonzero counts through tbecnz and
-// yqenz2, all on the model tables, the LHS nonzero store (yqmnz) and the right-hand-side
-// arrays of the pass (zvinc5).
+// yqenz2, all on the pass tables they are handed: the LHS nonzero store and the
+// right-hand-side arrays of the pass.
 #pragma once
 
 #include <cstdint>
 
 #include "generated/equations/submatrix.h"
+#include "tables/tablerecords.h"
 
 namespace generated::equations {
 
-// What the main program keeps for the pass besides the model tables.
+// What the main program keeps for the pass besides the pass tables.
 struct EquationRun {
     int32_t AXSUN = 0;     // unit of the Auxiliary Statement file, placed at "BEQS"
     int32_t EWKUN = 0;     // unit of the equations work file
@@ -25,7 +26,8 @@ struct EquationRun {
 
 class ProgramEquations : public EquationExecutors {
 public:
-    explicit ProgramEquations(EquationRun& run) : run_(run) {}
+    // `tables`: the pass tables whose LHS nonzero store and right-hand-side arrays take the entries.
+    ProgramEquations(EquationRun& run, PassTables& tables) : run_(run), tables_(tables) {}
     void yqcsm2(const SimpleFormTerm& term, const EquationPass& pass, Status& errmes) override;
     void yqanz2(int32_t& n, int32_t row, VecView<float> ent, VecView<int32_t> icn, int32_t V, int32_t E,
                 int32_t& lhsCount, int32_t& shockCount, const EquationPass& pass, Status& errmes) override;
@@ -34,10 +36,12 @@ public:
 
 private:
     EquationRun& run_;
+    PassTables& tables_;
 };
 
-// The pass over the model tables (set sizes, subset maps, smnd, ncp, rowbf, colbf, the
+// The pass over the pass tables (set sizes, subset maps, smnd, ncp, rowbf, colbf, the
 // first column of shenv) and the drivers' row buffers, with the pass's switches.
-EquationPass modelEquationPass(EquationExecutors& run, bool equations, bool keepZeros, bool zvotl3, int32_t LOGDET);
+EquationPass modelEquationPass(EquationExecutors& run, const PassTables& tables, bool equations, bool keepZeros,
+                               bool zvotl3, int32_t LOGDET);
 
 }  // namespace generated::equations

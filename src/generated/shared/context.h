@@ -12,6 +12,7 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "model/stores/storearrays.h"
+#include "tables/tablerecords.h"
 
 namespace generated {
 
@@ -72,9 +73,13 @@ inline ZvzdiRecord& zvzdi = generatedRecords.zvzdi;
 inline void Executors::zerodivide(float value) { zvzdi.zeroByZero = value; }
 
 // One pass as a driver sees it. The main program fills it before the first driver of
-// the pass; NSSMP (words of the subset-map pool given to subsets) is its own word.
+// the pass; NSSMP (words of the subset-map pool given to subsets) is its own word. The
+// drivers read the model's description and the statement groups' do-it letters, and
+// place the subsets' maps in the layout of the pass tables.
 struct DriverContext {
     Executors& run;
+    const ModelDescription& model;
+    PassTables& tables;
     int32_t ECHO1 = 0;          // log switch: nonzero announces each formula carried out
     bool PRELIM = false;        // the preliminary pass
     bool POSTSIMPASS2 = false;  // pass 2 of the post-simulation job
@@ -101,8 +106,9 @@ struct FormulaTables {
     }
 };
 
-// The tables as the model tables hold them now (zvinc5, zvinc6), with the log switch.
-FormulaTables modelFormulaTables(int32_t ECHO1);
+// The tables as the pass tables hold them now (the sets and subsets of the layout, the
+// subset-map pool of coefficient memory), with the log switch.
+FormulaTables modelFormulaTables(const PassTables& tables, int32_t ECHO1);
 
 // What a driver hands one formula procedure besides the tables and its do-it letter: the
 // coefficient arrays in ascending coefficient number, and for a procedure that divides

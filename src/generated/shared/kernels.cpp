@@ -7,18 +7,16 @@
 
 #include "foundation/arith.h"
 #include "model/executors/executors.h"
-#include "tables/memory.h"
-#include "tables/modeltables.h"
 
 namespace generated {
 
-FormulaTables modelFormulaTables(int32_t ECHO1)
+FormulaTables modelFormulaTables(const PassTables& tables, int32_t ECHO1)
 {
     FormulaTables t;
     t.ECHO1 = ECHO1;
-    t.SSZ = zvinc5::ssz;
-    t.SSMPST = zvinc5::ssmpst;
-    t.SSMP = zvinc6::ssmp;
+    t.SSZ = tables.layout.zvinc5.ssz;
+    t.SSMPST = tables.layout.zvinc5.ssmpst;
+    t.SSMP = tables.coefficients.zvinc6.ssmp;
     return t;
 }
 

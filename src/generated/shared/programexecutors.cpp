@@ -6,13 +6,13 @@
 #include "foundation/messages.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
-#include "tables/modeltables.h"
 
 namespace generated {
 
 void ProgramExecutors::ssal1c(int32_t csno, Status& errmes)
 {
-    vask_c5::ssal1c(csno, zvinc5::MMNST, zvinc5::ssz, coefficientFill_, errmes);
+    const Zvinc5Layout& sets = tables_.layout.zvinc5;
+    vask_c5::ssal1c(model_.zvinc1, sets, csno, sets.MMNST, sets.ssz, coefficientFill_, errmes);
 }
 
 void ProgramExecutors::yqst(int32_t& SETNO, Status& errmes)
@@ -23,7 +23,7 @@ void ProgramExecutors::yqst(int32_t& SETNO, Status& errmes)
 
 void ProgramExecutors::yqincp(int32_t request, Status& errmes)
 {
-    ::yqincp(request, zvinc6::DSSMP, "DSSMP", coefficientFill_, errmes);
+    ::yqincp(request, tables_.coefficients.zvinc6.DSSMP, "DSSMP", coefficientFill_, errmes);
 }
 
 void ProgramExecutors::yqniss(int32_t subset, Status& errmes)
@@ -34,7 +34,7 @@ void ProgramExecutors::yqniss(int32_t subset, Status& errmes)
 
 void ProgramExecutors::yqscrs(WriteWords& words, Status& errmes)
 {
-    ::yqscrs("yq", 1, io_, errmes);
+    ::yqscrs("yq", 1, model_, tables_, io_, errmes);
     keepWriteWords(words);
 }
 
@@ -43,7 +43,7 @@ void ProgramExecutors::yqscrsUpdate(int32_t records, bool lastPass, WriteWords& 
 {
     const bool before = io_.LLAST;
     io_.LLAST = lastPass;
-    ::yqscrs("yq", records, io_, errmes);
+    ::yqscrs("yq", records, model_, tables_, io_, errmes);
     io_.LLAST = before;
     if (records > 0) keepWriteWords(words);
 }

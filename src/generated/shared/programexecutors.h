@@ -11,12 +11,14 @@ namespace generated {
 
 class ProgramExecutors : public Executors {
 public:
-    // `io` is the yqscrs record of the pass (AXSUN, the data units and open files);
+    // `model` the model's description and `tables` the pass tables the executors read and
+    // write; `io` is the yqscrs record of the pass (AXSUN, the data units and open files);
     // `records` the run records of the pass; `coefficientFill` the fill of new coefficients;
     // FSTPAS the first pass of the run's first solution; SERTAB the element-name rules.
-    ProgramExecutors(YqscrsArguments& io, RunRecords& records, const YqincfRecord& coefficientFill, bool FSTPAS,
-                     bool SERTAB)
-        : io_(io), records_(records), coefficientFill_(coefficientFill), FSTPAS_(FSTPAS), SERTAB_(SERTAB)
+    ProgramExecutors(const ModelDescription& model, PassTables& tables, YqscrsArguments& io, RunRecords& records,
+                     const YqincfRecord& coefficientFill, bool FSTPAS, bool SERTAB)
+        : model_(model), tables_(tables), io_(io), records_(records), coefficientFill_(coefficientFill),
+          FSTPAS_(FSTPAS), SERTAB_(SERTAB)
     {
     }
 
@@ -32,6 +34,8 @@ private:
     // The write flag and group of the record just carried out.
     void keepWriteWords(WriteWords& words) const;
 
+    const ModelDescription& model_;
+    PassTables& tables_;
     YqscrsArguments& io_;
     RunRecords& records_;
     const YqincfRecord& coefficientFill_;

@@ -1,14 +1,13 @@
 // The table walker of the generated drivers: READ, WRITE and DISPLAY statements through
 // yqscrs, and formulas through their log line and procedure, with the statement group's
-// do-it letter from the statement-group table (zvinc5 doig) and the coefficient arrays of
-// the coefficient store (vask_c1).
+// do-it letter from the pass marks (doig) and the coefficient arrays of the coefficient
+// store (vask_c1).
 #include "generated/shared/walker.h"
 
 #include <algorithm>
 
 #include "foundation/errtrace.h"
 #include "model/stores/storearrays.h"
-#include "tables/modeltables.h"
 
 namespace generated {
 
@@ -41,7 +40,7 @@ namespace {
 bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Status& errmes)
 {
     if (step.firstStepOnly && !ctx.PRELIM && !ctx.FSTPAS) return true;
-    const TextArray& doig = zvinc5::doig;
+    const TextArray& doig = ctx.tables.marks.doig;
     if (step.group < 1 || step.group > doig.count()) {
         errmes = "E-Statement group beyond the group table";
         peretm(name, errmes);
@@ -75,7 +74,7 @@ bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Stat
         args.zeroByZero = &zvzdi.zeroByZero;
         args.nonzeroByZero = &zvzdi.nonzeroByZero;
     }
-    step.procedure(modelFormulaTables(ctx.ECHO1), doit, args, errmes);
+    step.procedure(modelFormulaTables(ctx.tables, ctx.ECHO1), doit, args, errmes);
     if (!errmes.failed()) return true;
     peret(name);
     return false;
@@ -86,17 +85,19 @@ bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Stat
 bool reserveSubsetRoom(int32_t subset, int32_t smallSet, DriverContext& ctx, TextView name, Status& errmes)
 {
     if (!ctx.PRELIM && !ctx.POSTSIMPASS2) return true;
-    if (subset > zvinc5::sspostsim.count() || subset > zvinc5::ssmpst.size() || smallSet > zvinc5::ssz.size()) {
+    const TextArray& sspostsim = ctx.model.zvinc5.sspostsim;
+    Zvinc5Layout& sets = ctx.tables.layout.zvinc5;
+    if (subset > sspostsim.count() || subset > sets.ssmpst.size() || smallSet > sets.ssz.size()) {
         errmes = "E-Subset or set beyond the model tables";
         peretm(name, errmes);
         return false;
     }
-    const char letter = zvinc5::sspostsim(subset)[0];
-    const bool due = ((ctx.PRELIM && letter == 'n') || (ctx.POSTSIMPASS2 && letter == 'y')) && zvinc5::ssmpst(subset) <= 0;
+    const char letter = sspostsim(subset)[0];
+    const bool due = ((ctx.PRELIM && letter == 'n') || (ctx.POSTSIMPASS2 && letter == 'y')) && sets.ssmpst(subset) <= 0;
     if (!due) return true;
     // A set not formed may hold a negative size: it takes no words.
-    const int32_t size = std::max(zvinc5::ssz(smallSet), 0);
-    zvinc5::ssmpst(subset) = ctx.NSSMP + 1;
+    const int32_t size = std::max(sets.ssz(smallSet), 0);
+    sets.ssmpst(subset) = ctx.NSSMP + 1;
     ctx.NSSMP += size;
     ctx.run.yqincp(ctx.NSSMP + std::max(1, size) - size, errmes);
     return succeeds(name, errmes);

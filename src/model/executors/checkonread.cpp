@@ -4,7 +4,7 @@
 // check-on-read letters say which differences are fatal ('f'), warnings ('w') or not
 // checked ('n'), and whether the comparison is exact ('y') or relaxed (set arguments of
 // more than one element only). A value read that is not a number or is infinite is
-// refused. Reads the set tables (zvinc5) and the element names (zvinc3).
+// refused. Reads the sets as formed and their element names (the layout it is handed).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,31 +14,34 @@
 #include "harray/finite.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
-#include "tables/modeltables.h"
 
 namespace {
 
 bool sameName(TextView a, TextView b) { return sameTextIgnoringCase(a, b); }
 
-int32_t setSize(int32_t set) { return set >= 1 && set <= zvinc5::NUMST && set <= zvinc5::ssz.size() ? zvinc5::ssz(set) : 0; }
-
-bool namesKnown(int32_t set)
+int32_t setSize(const Zvinc5Layout& sets, int32_t set)
 {
-    return set >= 1 && set <= zvinc5::NUMST && set <= zvinc5::stelst.count() && zvinc5::stelst(set)[0] == 'k';
+    return set >= 1 && set <= sets.NUMST && set <= sets.ssz.size() ? sets.ssz(set) : 0;
+}
+
+bool namesKnown(const Zvinc5Layout& sets, int32_t set)
+{
+    return set >= 1 && set <= sets.NUMST && set <= sets.stelst.count() && sets.stelst(set)[0] == 'k';
 }
 
 // Element j of a model set, or blanks when the tables do not hold it.
-std::string modelElement(int32_t set, int32_t j)
+std::string modelElement(const ModelLayout& layout, int32_t set, int32_t j)
 {
-    if (!namesKnown(set) || j < 1 || j > setSize(set)) return "";
-    const int64_t place = static_cast<int64_t>(zvinc5::elad(set)) + j - 1;
-    if (place < 1 || place > zvinc3::stel.count()) return "";
-    return zvinc3::stel(static_cast<int32_t>(place)).trimmedStr();
+    const Zvinc5Layout& sets = layout.zvinc5;
+    if (!namesKnown(sets, set) || j < 1 || j > setSize(sets, set)) return "";
+    const int64_t place = static_cast<int64_t>(sets.elad(set)) + j - 1;
+    if (place < 1 || place > layout.zvinc3.stel.count()) return "";
+    return layout.zvinc3.stel(static_cast<int32_t>(place)).trimmedStr();
 }
 
-std::string modelSetName(int32_t set)
+std::string modelSetName(const Zvinc5Layout& sets, int32_t set)
 {
-    return set >= 1 && set <= zvinc5::NUMST ? zvinc5::stnm(set).trimmedStr() : "";
+    return set >= 1 && set <= sets.NUMST ? sets.stnm(set).trimmedStr() : "";
 }
 
 struct ModelArgument {
@@ -64,9 +67,9 @@ struct Disagreement {
 
 class Checker {
 public:
-    Checker(TextView letters, const CheckedLabels& file, TextView expectedName, const std::vector<ModelArgument>& model,
-            const std::vector<FileArgument>& onFile)
-        : letters_(letters), file_(file), expectedName_(expectedName), model_(model), onFile_(onFile) {}
+    Checker(const ModelLayout& layout, TextView letters, const CheckedLabels& file, TextView expectedName,
+            const std::vector<ModelArgument>& model, const std::vector<FileArgument>& onFile)
+        : layout_(layout), letters_(letters), file_(file), expectedName_(expectedName), model_(model), onFile_(onFile) {}
 
     // The first disagreement that counts in the pass (1: fatal letters only, 2: any letter but 'n').
     bool find(int pass, Disagreement& d) const
@@ -106,30 +109,30 @@ private:
         const ModelArgument& m = model_[k];
         const FileArgument& f = onFile_[k];
         const int32_t position = static_cast<int32_t>(k + 1);
-        if (!sameName(f.set, modelSetName(m.set))) {
+        if (!sameName(f.set, modelSetName(layout_.zvinc5, m.set))) {
             if (!counts(sets)) return false;
-            d = {"Set", "\\n\\%\\% Set at argument %i on file is '%t' but", " expected '%t'.", f.set, modelSetName(m.set),
-                 "", position, 0};
+            d = {"Set", "\\n\\%\\% Set at argument %i on file is '%t' but", " expected '%t'.", f.set,
+                 modelSetName(layout_.zvinc5, m.set), "", position, 0};
             return true;
         }
         const bool kindCounts = pass == 1 ? (sets == 'f' || elements == 'f') : true;
         const bool modelElementArg = m.element >= 1;
-        if (exact && modelElementArg && !f.isElement && namesKnown(m.set)) {
+        if (exact && modelElementArg && !f.isElement && namesKnown(layout_.zvinc5, m.set)) {
             if (!kindCounts) return false;
             d = {"Set/Element", "\\n\\%\\% Found set '%t' at argument %i on file but", "\\n  expected element '%t'.", f.set,
-                 modelElement(m.set, m.element), "", position, 0};
+                 modelElement(layout_, m.set, m.element), "", position, 0};
             return true;
         }
-        if (exact && !modelElementArg && f.isElement && namesKnown(m.set)) {
+        if (exact && !modelElementArg && f.isElement && namesKnown(layout_.zvinc5, m.set)) {
             if (!kindCounts) return false;
             d = {"Set/Element", "\\n\\%\\% Found element '%t' at argument %i on file but", "\\n  expected set '%t'.",
-                 fileElement(f.position), modelSetName(m.set), "", position, 0};
+                 fileElement(f.position), modelSetName(layout_.zvinc5, m.set), "", position, 0};
             return true;
         }
-        if (modelElementArg && f.isElement && namesKnown(m.set) && counts(elements) &&
-            !sameName(fileElement(f.position), modelElement(m.set, m.element))) {
+        if (modelElementArg && f.isElement && namesKnown(layout_.zvinc5, m.set) && counts(elements) &&
+            !sameName(fileElement(f.position), modelElement(layout_, m.set, m.element))) {
             d = {"Element", "\\n\\%\\% Element at argument %i on file is '%t' but", "\\n  expected '%t'.",
-                 fileElement(f.position), modelElement(m.set, m.element), "", position, 0};
+                 fileElement(f.position), modelElement(layout_, m.set, m.element), "", position, 0};
             return true;
         }
         return false;
@@ -140,18 +143,18 @@ private:
     {
         const ModelArgument& m = model_[k];
         const FileArgument& f = onFile_[k];
-        if (m.element >= 1 || f.isElement || !f.namesStored || !namesKnown(m.set)) return false;
-        if (!sameName(f.set, modelSetName(m.set))) return false;
+        if (m.element >= 1 || f.isElement || !f.namesStored || !namesKnown(layout_.zvinc5, m.set)) return false;
+        if (!sameName(f.set, modelSetName(layout_.zvinc5, m.set))) return false;
         const int32_t start = file_.labels.elementStart(f.position);
         const int32_t stored = std::min<int32_t>(file_.extents[static_cast<std::size_t>(f.position - 1)],
                                                  file_.elements.count() - start + 1);
-        const int32_t n = std::min(setSize(m.set), stored);
+        const int32_t n = std::min(setSize(layout_.zvinc5, m.set), stored);
         for (int32_t j = 1; j <= n; ++j) {
             const std::string onFile = file_.elements(start + j - 1).trimmedStr();
-            const std::string expected = modelElement(m.set, j);
+            const std::string expected = modelElement(layout_, m.set, j);
             if (sameName(onFile, expected)) continue;
             d = {"Element", "\\n\\%\\% Element number %i in set at argument %i on file", "\\n  is '%t' but expected '%t'.",
-                 onFile, expected, modelSetName(m.set), j, static_cast<int32_t>(k + 1)};
+                 onFile, expected, modelSetName(layout_.zvinc5, m.set), j, static_cast<int32_t>(k + 1)};
             return true;
         }
         return false;
@@ -163,6 +166,7 @@ private:
         return place >= 1 && place <= file_.elements.count() ? file_.elements(place).trimmedStr() : "";
     }
 
+    const ModelLayout& layout_;
     TextView letters_;
     const CheckedLabels& file_;
     TextView expectedName_;
@@ -171,8 +175,8 @@ private:
 };
 
 // The file's arguments in order; false after a fatal unexpected set of the relaxed list.
-bool fileArguments(TextView letters, const CheckedLabels& file, bool exact, std::vector<FileArgument>& list,
-                   Status& errmes)
+bool fileArguments(const Zvinc5Layout& sets, TextView letters, const CheckedLabels& file, bool exact,
+                   std::vector<FileArgument>& list, Status& errmes)
 {
     const Labels7& l = file.labels;
     for (int32_t i = 1; i <= l.acdim; ++i) {
@@ -181,8 +185,8 @@ bool fileArguments(TextView letters, const CheckedLabels& file, bool exact, std:
         if (!exact) {
             if (f.isElement) continue;
             int32_t place = 0;
-            for (int32_t s = 1; s <= zvinc5::NUMST && place == 0; ++s) {
-                if (sameName(zvinc5::stnm(s), l.setNames(i))) place = s;
+            for (int32_t s = 1; s <= sets.NUMST && place == 0; ++s) {
+                if (sameName(sets.stnm(s), l.setNames(i))) place = s;
             }
             if (place == 0) {
                 if (letters[0] == 'f') {
@@ -191,7 +195,7 @@ bool fileArguments(TextView letters, const CheckedLabels& file, bool exact, std:
                 }
                 continue;
             }
-            if (setSize(place) <= 1) continue;
+            if (setSize(sets, place) <= 1) continue;
         }
         list.push_back(f);
     }
@@ -214,8 +218,9 @@ bool checkedLabelsPresent(const CheckedLabels& file)
     return file.labels.acdim > 0 || file.labels.namesFlag || !isBlank(file.labels.name);
 }
 
-void yqcse(TextView letters, TextView header, TextView expectedName, int32_t NARG, VecView<int32_t> argSets,
-           VecView<int32_t> argElements, const CheckedLabels& file, bool& agree, Status& errmes)
+void yqcse(const ModelLayout& layout, TextView letters, TextView header, TextView expectedName, int32_t NARG,
+           VecView<int32_t> argSets, VecView<int32_t> argElements, const CheckedLabels& file, bool& agree,
+           Status& errmes)
 {
     agree = true;
     if (!checkedLabelsPresent(file) || sameText(letters, "nnnn")) return;
@@ -223,15 +228,15 @@ void yqcse(TextView letters, TextView header, TextView expectedName, int32_t NAR
     std::vector<ModelArgument> model;
     for (int32_t k = 1; k <= std::min(NARG, 7); ++k) {
         const ModelArgument m{k, argSets(k), argElements(k)};
-        if (exact || (m.element == 0 && setSize(m.set) > 1)) model.push_back(m);
+        if (exact || (m.element == 0 && setSize(layout.zvinc5, m.set) > 1)) model.push_back(m);
     }
     std::vector<FileArgument> onFile;
-    if (!fileArguments(letters, file, exact, onFile, errmes)) {
+    if (!fileArguments(layout.zvinc5, letters, file, exact, onFile, errmes)) {
         agree = false;
         if (errmes.failed()) return peret("YQCSE");
         return fatal("Set", header, errmes);
     }
-    const Checker checker(letters, file, expectedName, model, onFile);
+    const Checker checker(layout, letters, file, expectedName, model, onFile);
     Disagreement d;
     if (checker.find(1, d)) {
         agree = false;
@@ -252,9 +257,10 @@ void yqcse(TextView letters, TextView header, TextView expectedName, int32_t NAR
     }
 }
 
-void yqgr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
-            const Dims7& expected, bool echo, TextRef longName, TextView letters, TextView expectedName, int32_t NARG,
-            VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes)
+void yqgr7c(const ModelLayout& layout, int32_t unit, TextView header, ArrayView<float, 7> target,
+            const Dims7& declared, const Dims7& start, const Dims7& expected, bool echo, TextRef longName,
+            TextView letters, TextView expectedName, int32_t NARG, VecView<int32_t> argSets,
+            VecView<int32_t> argElements, Status& errmes)
 {
     const bool check = !sameText(letters, "nnnn");
     CheckedLabels file;
@@ -265,13 +271,13 @@ void yqgr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dim
     if (!blockFinite(target, declared, start, expected)) return refuseNonFinite(unit, header, "YQGR7C", errmes);
     if (!check) return;
     bool agree = true;
-    yqcse(letters, header, expectedName, NARG, argSets, argElements, file, agree, errmes);
+    yqcse(layout, letters, header, expectedName, NARG, argSets, argElements, file, agree, errmes);
     if (errmes.failed()) peret("YQGR7C");
 }
 
-void yqgtrv(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
-            Dims7& extents, TextRef longName, TextView letters, TextView expectedName, int32_t NARG,
-            VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes)
+void yqgtrv(const ModelLayout& layout, int32_t unit, TextView header, VecView<float> vector, int32_t n,
+            TextView sizeName, int32_t p, Dims7& extents, TextRef longName, TextView letters, TextView expectedName,
+            int32_t NARG, VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes)
 {
     const bool check = !sameText(letters, "nnnn");
     CheckedLabels file;
@@ -283,6 +289,6 @@ void yqgtrv(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
     if (!check) return;
     file.extents = extents;
     bool agree = true;
-    yqcse(letters, header, expectedName, NARG, argSets, argElements, file, agree, errmes);
+    yqcse(layout, letters, header, expectedName, NARG, argSets, argElements, file, agree, errmes);
     if (errmes.failed()) peret("YQGTRV");
 }

@@ -93,12 +93,12 @@ bool onFile(const Zvinc1Description& model, int32_t c, char CFHTP, bool selectBy
 // The coefficient's own values when the store holds them as ssctri and ssritc would move
 // them (empty otherwise): the file's array is then written from, or read into, them in
 // place, without a copy of the coefficient in rcmem.
-VecView<float> ownValues(const Zvinc5Layout& sets, int32_t c, const Dims7& extents, int32_t size)
+VecView<float> ownValues(const Zvinc1Description& model, const Zvinc5Layout& sets, int32_t c, const Dims7& extents, int32_t size)
 {
     int64_t values = 1;
     for (int32_t e : extents) values *= e;
     if (values != size) return {};
-    return stores::realCoefficientStorage(sets.MMNST, sets.ssz, c, size);
+    return stores::realCoefficientStorage(model, sets.MMNST, sets.ssz, c, size);
 }
 
 // What each coefficient's record is moved with: the tables, coefficient memory, the file
@@ -116,7 +116,7 @@ struct CoefficientFile {
 
 void realCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, int32_t size, Status& errmes)
 {
-    const VecView<float> own = ownValues(f.sets, c, extents, size);
+    const VecView<float> own = ownValues(f.model, f.sets, c, extents, size);
     const bool inPlace = own.size() > 0;
     Zvinc4Record& m = f.memory;
     zvinc4::allrcm("?", inPlace ? 1 : std::max(size, 1), f.fill, errmes);
@@ -125,7 +125,7 @@ void realCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, 
     float* const values = inPlace ? own.data() : m.rcmem.data();
     const FText<4> header(TextView(coefficientHeader(c)));
     if (f.write) {
-        if (!inPlace) vask_c3::ssctri(f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
+        if (!inPlace) vask_c3::ssctri(f.model, f.sets, f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
         if (!errmes.failed())
             put7r(f.unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, f.model.csnam(c),
                   f.recordLimit, f.report, errmes);
@@ -138,7 +138,7 @@ void realCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, 
     fgtr7c(f.unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, f.report, longName, 1,
            work, 1, errmes);
     if (!errmes.failed() && !inPlace)
-        vask_c4::ssritc(f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
+        vask_c4::ssritc(f.model, f.sets, f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
     passOn(errmes);
 }
 
@@ -154,7 +154,7 @@ void integerCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extent
     const FText<4> header(TextView(coefficientHeader(c)));
     ArrayView<int32_t, 2> matrix(m.icmem.data(), {extents[0], extents[1]});
     if (f.write) {
-        vask_c3::ssctri(f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
+        vask_c3::ssctri(f.model, f.sets, f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
         if (!errmes.failed())
             putim(f.unit, header, matrix, extents[0], extents[1], extents[0], extents[1], " ", errmes);
         passOn(errmes);
@@ -162,7 +162,7 @@ void integerCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extent
     }
     FText<70> longName;
     getimc(f.unit, header, matrix, extents[0], extents[1], extents[0], extents[1], longName, errmes);
-    if (!errmes.failed()) vask_c4::ssritc(f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
+    if (!errmes.failed()) vask_c4::ssritc(f.model, f.sets, f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
     passOn(errmes);
 }
 

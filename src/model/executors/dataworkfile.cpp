@@ -25,15 +25,16 @@ void internalFault(TextView status, Status& errmes) { ::internalFault(status, kN
 
 // The coefficient's values at the front of rcmem: from the store, or from the BCV or
 // Interval Work file that the pass's values were written to.
-void currentValues(const Zvinc5Layout& sets, Zvinc4Record& memory, int32_t c, bool inMemory, int32_t file,
-                   const Dims7& extents, int32_t size, const YqincfRecord& fill, Status& errmes)
+void currentValues(const Zvinc1Description& model, const Zvinc5Layout& sets, Zvinc4Record& memory, int32_t c,
+                   bool inMemory, int32_t file, const Dims7& extents, int32_t size, const YqincfRecord& fill,
+                   Status& errmes)
 {
     zvinc4::allrcm("?", std::max(size, 1), fill, errmes);
     if (!errmes.failed()) zvinc4::allicm("?", 1, fill, errmes);
     if (errmes.failed()) return peret(kName);
     if (size > memory.DRCMEM) return internalFault("E-RCMEM size error", errmes);
     if (inMemory) {
-        vask_c3::ssctri(sets.MMNST, sets.ssz, c, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
+        vask_c3::ssctri(model, sets, sets.MMNST, sets.ssz, c, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
     } else {
         FText<70> longName;
         Vec<float> work;
@@ -75,7 +76,7 @@ void yqwdwk(const ModelDescription& model, PassTables& pass, TextView, int32_t, 
         Dims7 extents;
         int32_t size = 0;
         if (!coefficientExtents(coefficients, pass.layout, c, extents, size, kName, errmes)) return;
-        currentValues(pass.layout.zvinc5, memory, c, inMemory, file, extents, size, fill, errmes);
+        currentValues(model.zvinc1, pass.layout.zvinc5, memory, c, inMemory, file, extents, size, fill, errmes);
         if (errmes.failed()) return;
         wr7rm(dataWorkUnit, "dir", " ", position, extents, array7(memory.rcmem.data(), extents),
               kOnes, extents, recordLength, errmes);

@@ -258,16 +258,18 @@ struct CheckedLabels {
 bool checkedLabelsPresent(const CheckedLabels& file);
 // Compares the labelling with the model (argument sets and element positions, the set
 // tables): a fatal difference gives "E:Check-on-read fatal error", a warning "W-...".
-void yqcse(TextView letters, TextView header, TextView expectedName, int32_t NARG, VecView<int32_t> argSets,
-           VecView<int32_t> argElements, const CheckedLabels& file, bool& agree, Status& errmes);
+void yqcse(const ModelLayout& layout, TextView letters, TextView header, TextView expectedName, int32_t NARG,
+           VecView<int32_t> argSets, VecView<int32_t> argElements, const CheckedLabels& file, bool& agree,
+           Status& errmes);
 // Reads a real array of up to seven dimensions into a block of `target` (fgr7ce) and checks its labels.
-void yqgr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
-            const Dims7& expected, bool echo, TextRef longName, TextView letters, TextView expectedName, int32_t NARG,
-            VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes);
+void yqgr7c(const ModelLayout& layout, int32_t unit, TextView header, ArrayView<float, 7> target,
+            const Dims7& declared, const Dims7& start, const Dims7& expected, bool echo, TextRef longName,
+            TextView letters, TextView expectedName, int32_t NARG, VecView<int32_t> argSets,
+            VecView<int32_t> argElements, Status& errmes);
 // Reads a real array into vector(p..) returning its extents (grvade) and checks its labels.
-void yqgtrv(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
-            Dims7& extents, TextRef longName, TextView letters, TextView expectedName, int32_t NARG,
-            VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes);
+void yqgtrv(const ModelLayout& layout, int32_t unit, TextView header, VecView<float> vector, int32_t n,
+            TextView sizeName, int32_t p, Dims7& extents, TextRef longName, TextView letters, TextView expectedName,
+            int32_t NARG, VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes);
 
 // --- Open data files shared by the statement executors -----------------------------------------
 
@@ -283,10 +285,10 @@ struct DataFileState {
 
 // --- READ, WRITE and DISPLAY statements (iostatements.cpp, readpath.cpp) --------------------
 
-// What the caller of yqscrs passes besides the model tables, which the executor reads
-// directly (sets, subsets, files, READ tables, statement groups, coefficients, variables,
-// the element names, the subset-map pool, coefficient memory and the scratch arrays).
-// The open data files, ISWR and IGWR are written back.
+// What the caller of yqscrs passes besides the model tables (sets, subsets, files, READ
+// tables, statement groups, coefficients, variables, the element names, the subset-map
+// pool and coefficient memory), which it hands apart. The open data files, ISWR and IGWR
+// are written back.
 struct YqscrsArguments {
     bool LFIRST = false;   // first pass of multi-step solution 1
     bool LLAST = false;    // update-mode writes run only when set
@@ -323,8 +325,10 @@ struct YqscrsArguments {
 // Carries out the next NREC statements of the Auxiliary Statement file on AXSUN: reads
 // their records, decides whether each runs on this pass, prepares coefficient memory,
 // reads a READ's values and copies them into the coefficient store, or writes or
-// displays a coefficient, a variable, a mapping, one set or all sets.
-void yqscrs(TextView PRGTYP, int32_t NREC, YqscrsArguments& a, Status& ERRMES);
+// displays a coefficient, a variable, a mapping, one set or all sets. Reads the model's
+// description; reads and writes the pass tables (coefficient memory, the READ marks).
+void yqscrs(TextView PRGTYP, int32_t NREC, const ModelDescription& model, PassTables& pass, YqscrsArguments& a,
+            Status& ERRMES);
 // The Display settings on a display request (the decimals go to yqdsp apart).
 void requestDisplaySettings(const DisplaySettings& settings, DisplayRequest& r);
 // The header of READ `readNumber`'s terminal data on the RDT file: four digits ("0007").
@@ -446,5 +450,8 @@ void yqssc(const ModelLayout& layout, Zvinc6Record& subsetMaps, TextView callerT
 // --- TRANSFER statements (transfer.cpp) --------------------------------------------------------
 
 // Copies one header, the unread or the unwritten headers of an input file to an output
-// file or to the input's updated version, on the first pass when `pass` allows it.
-void yqtrhd(TextView callerType, int32_t unit, const ExtraActionPass& pass, DataFileState& files, Status& errmes);
+// file or to the input's updated version, on the first pass when `pass` allows it. Reads
+// the model's READ, WRITE, TRANSFER, set and subset statements and the sets as formed;
+// counts in `status` the arrays sent to each updated file.
+void yqtrhd(TextView callerType, int32_t unit, const ModelDescription& model, const Zvinc5Layout& sets,
+            DataFileStatus& status, const ExtraActionPass& pass, DataFileState& files, Status& errmes);

@@ -110,7 +110,7 @@ void readWriteOrDisplay(int32_t unit, DataFileState& files, YqscrsArguments& io,
     const int32_t statementUnit = io.AXSUN;
     io.AXSUN = unit;
     io.files = files;
-    yqscrs("zv", 1, io, errmes);
+    yqscrs("zv", 1, modelTables.description, modelTables.pass, io, errmes);
     io.AXSUN = statementUnit;
     files = io.files;
 }
@@ -152,7 +152,8 @@ void yqdeac(const ModelDescription& model, PassTables& passTables, int32_t unit,
     } else if (sameText(ACTP, "ss")) {
         subsetAction(model, passTables, unit, files, pass, LNUM, errmes);
     } else if (sameText(ACTP, "tr")) {
-        yqtrhd("zv", unit, pass, files, errmes);
+        yqtrhd("zv", unit, modelTables.description, modelTables.pass.layout.zvinc5, modelTables.pass.files, pass, files,
+               errmes);
     } else {
         return internalError(kYqdeac, "E-Unexpected ACTP", errmes);
     }

@@ -31,9 +31,16 @@ ArrayView<T, 7> array7(T* data, const Dims7& extents)
 }
 
 // The model's set tables as the text writers, the argument texts and the display read them.
-inline SetTableView modelSetTables()
+inline SetTableView modelSetTables(const ModelLayout& layout)
 {
-    return {zvinc5::stnm, TextView(zvinc5::stelst.data(), zvinc5::stelst.count()), zvinc5::elad, zvinc3::stel};
+    const Zvinc5Layout& sets = layout.zvinc5;
+    return {sets.stnm, TextView(sets.stelst.data(), sets.stelst.count()), sets.elad, layout.zvinc3.stel};
+}
+
+// The actual name of version `version` (1..9) of logical file `file`.
+inline TextView actualFileName(const Zvinc5Description& files, int32_t file, int32_t version)
+{
+    return files.afn((version - 1) * files.MMNFL + file);
 }
 
 // Writes a real array as "RE" labelled over the model's sets `sets` (the first NARG; a

@@ -10,6 +10,7 @@
 #include "foundation/status.h"
 #include "harray/arrays7.h"
 #include "model/executors/executors.h"
+#include "tables/tablerecords.h"
 
 namespace iostatement {
 
@@ -69,12 +70,13 @@ struct Statement {
 
 // The read path: fills the statement's slice of coefficient memory from the file, the RDT
 // file or the update store, and records the long name found.
-void readStatement(Statement& s, YqscrsArguments& a, TextView checkLetters, Status& errmes);
+void readStatement(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a,
+                   TextView checkLetters, Status& errmes);
 // The write and display paths: the statement's slice of a coefficient or variable, a
 // mapping, one set or all sets to its file, the terminal or the Display file.
 void writeStatement(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a,
                     Status& errmes);
 // The slice geometry of the statement from the set sizes (EXT, ST, CNT).
-void sliceGeometry(Statement& s, Status& errmes);
+void sliceGeometry(const Zvinc5Layout& sets, Statement& s, Status& errmes);
 
 }  // namespace iostatement

@@ -5,10 +5,10 @@
 // gets coefficient memory prepared, its file chosen and, for a READ, its values read
 // (readpath.cpp) and copied into the coefficient store, or read there in place when the
 // READ covers a real coefficient whole; a WRITE or DISPLAY of a real coefficient takes
-// its values from the store. Reads and writes the model tables,
-// coefficient memory (zvinc4, zvinc7) and the scratch arrays (zkrwk, zkiwk); the READs of
-// the run's first pass check with the letters of the arguments' `checkOnRead`, and fresh
-// coefficient memory takes their `coefficientFill`.
+// its values from the store. Reads the model's description it is handed, reads and writes
+// the pass tables it is handed (coefficient memory, the READ marks) and the scratch arrays
+// (zkrwk, zkiwk); the READs of the run's first pass check with the letters of the
+// arguments' `checkOnRead`, and fresh coefficient memory takes their `coefficientFill`.
 #include <algorithm>
 #include <string>
 
@@ -42,7 +42,8 @@ bool inRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= hig
 
 // --- Records --------------------------------------------------------------------------------
 
-bool readGroupRecords(int32_t unit, Statement& s, Status& errmes)
+bool readGroupRecords(int32_t unit, const Zvinc5Description& groups, const PassMarks& marks, Statement& s,
+                      Status& errmes)
 {
     StatementRecord r;
     if (!r.read(unit, kName, errmes)) return false;
@@ -67,7 +68,7 @@ bool readGroupRecords(int32_t unit, Statement& s, Status& errmes)
         internalFault("E-Unexpected IGTYPE", errmes);
         return false;
     }
-    if (!inRange(s.IGNO, 1, std::min<int32_t>(zvinc5::MMNIG, zvinc5::doig.count()))) return damaged("IGNO", s.IGNO, errmes);
+    if (!inRange(s.IGNO, 1, std::min<int32_t>(groups.MMNIG, marks.doig.count()))) return damaged("IGNO", s.IGNO, errmes);
     return true;
 }
 
@@ -106,10 +107,11 @@ bool readDescription(int32_t unit, Statement& s, Status& errmes)
 }
 
 // Every field of the description that indexes a table, checked against its table.
-bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
+bool checkDescription(const ModelDescription& model, const Zvinc5Layout& sets, Statement& s, const YqscrsArguments& a,
+                      Status& errmes)
 {
     for (int32_t k = 0; k < s.NARG; ++k) {
-        if (!inRange(s.ARGSET[k], 1, zvinc5::NUMST)) return damaged("ARGSET", s.ARGSET[k], errmes);
+        if (!inRange(s.ARGSET[k], 1, sets.NUMST)) return damaged("ARGSET", s.ARGSET[k], errmes);
     }
     const char type = s.CSTP[0];
     // A DISPLAY names a variable by the negative of its number; a WRITE marks it by ISVAR
@@ -123,21 +125,21 @@ bool checkDescription(Statement& s, const YqscrsArguments& a, Status& errmes)
     // A variable's values are reals, written as they are, never as a mapping.
     if (s.isVariable && (type != 'r' || s.isMapping)) return damaged("CSTP", type, errmes);
     bool objectFits = false;
-    if (s.isVariable) objectFits = inRange(s.CSNO, 1, zvinc1::NUMVC);
-    else if (type == 'r' || type == 'i') objectFits = inRange(s.CSNO, 1, zvinc1::NUMCS);
-    else if (type == 's') objectFits = s.isWrite && inRange(-s.CSNO, 1, zvinc5::NUMST);
+    if (s.isVariable) objectFits = inRange(s.CSNO, 1, model.zvinc1.NUMVC);
+    else if (type == 'r' || type == 'i') objectFits = inRange(s.CSNO, 1, model.zvinc1.NUMCS);
+    else if (type == 's') objectFits = s.isWrite && inRange(-s.CSNO, 1, sets.NUMST);
     else if (type == 'S') objectFits = s.isWrite && s.CSNO <= 0;  // -1 on the record
     else return damaged("CSTP", type, errmes);
     if (!objectFits) return damaged("CSNO", s.CSNO, errmes);
-    if (s.isMapping && !inRange(s.MAPDOM, 1, zvinc5::NUMST)) return damaged("MAPDOM", s.MAPDOM, errmes);
-    if (s.isMapping && !inRange(s.MAPCOD, 1, zvinc5::NUMST)) return damaged("MAPCOD", s.MAPCOD, errmes);
+    if (s.isMapping && !inRange(s.MAPDOM, 1, sets.NUMST)) return damaged("MAPDOM", s.MAPDOM, errmes);
+    if (s.isMapping && !inRange(s.MAPCOD, 1, sets.NUMST)) return damaged("MAPCOD", s.MAPCOD, errmes);
     // Update-mode writes are writes of coefficients.
     if (s.UPDMOD && (s.isVariable || (type != 'r' && type != 'i'))) return damaged("CSTP", type, errmes);
-    if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, zvinc5::MMNFL)) return damaged("FLNO", s.FLNO, errmes);
+    if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, model.zvinc5.MMNFL)) return damaged("FLNO", s.FLNO, errmes);
     if (s.NWFLNO == 0) s.NWFLNO = a.NWFLLS + 1;
     // A READ, and an update-mode write that borrows its READ's long name, index the READ tables.
     const bool namedByRead = s.isRead || (s.UPDMOD && s.PRLET[0] != 'f');
-    if (namedByRead && !inRange(s.READNO, 1, zvinc1::MMNRD)) return damaged("READNO", s.READNO, errmes);
+    if (namedByRead && !inRange(s.READNO, 1, model.zvinc1.MMNRD)) return damaged("READNO", s.READNO, errmes);
     if (!inRange(s.LNLEN, 0, 70)) return damaged("LNLEN", s.LNLEN, errmes);
     return true;
 }
@@ -184,7 +186,7 @@ bool readElements(StatementRecord& r, Statement& s)
 
 // The subset record of an 'S' statement; each map entry of a subset argument becomes the
 // offset of that subset's map in the pool.
-bool readSubsets(int32_t unit, Statement& s, Status& errmes)
+bool readSubsets(int32_t unit, const Zvinc5Layout& sets, Statement& s, Status& errmes)
 {
     StatementRecord r;
     if (!r.read(unit, kName, errmes)) return false;
@@ -202,7 +204,7 @@ bool readSubsets(int32_t unit, Statement& s, Status& errmes)
     }
     int64_t total = 0;  // wide: damaged counts must not overflow
     for (int32_t k = 0; k < s.NARG; ++k) {
-        if (!inRange(s.ARGSUB[k], 1, zvinc5::NUMST)) return damaged("ARGSUB", s.ARGSUB[k], errmes);
+        if (!inRange(s.ARGSUB[k], 1, sets.NUMST)) return damaged("ARGSUB", s.ARGSUB[k], errmes);
         if (s.IEINT[k] >= 1 && s.NSSMAP[k] != 0) {
             internalFault("E-IEINT,NSSMAP error", errmes);
             return false;
@@ -220,12 +222,12 @@ bool readSubsets(int32_t unit, Statement& s, Status& errmes)
         const int32_t n = std::abs(s.NSSMAP[k]);
         for (int32_t j = 0; j < n; ++j, ++entry) {
             int32_t& e = s.MPSK[static_cast<std::size_t>(entry)];
-            if (!inRange(e, 1, std::min<int32_t>(zvinc5::NUMSS, zvinc5::ssios.size()))) return damaged("MPSK", e, errmes);
+            if (!inRange(e, 1, std::min<int32_t>(sets.NUMSS, sets.ssios.size()))) return damaged("MPSK", e, errmes);
             if (s.IEINT[k] != 0) continue;
             ++mapped;
             if (s.NSSMAP[k] < 1) continue;
-            if (e > zvinc5::ssmpst.size() || zvinc5::ssmpst(e) == kUnsetSubsetMark) return damaged("MPSK", e, errmes);
-            e = zvinc5::ssmpst(e) - 1;
+            if (e > sets.ssmpst.size() || sets.ssmpst(e) == kUnsetSubsetMark) return damaged("MPSK", e, errmes);
+            e = sets.ssmpst(e) - 1;
         }
     }
     tsteqi(mapped, s.NMPSK, "E 1 154", errmes);
@@ -236,7 +238,7 @@ bool readSubsets(int32_t unit, Statement& s, Status& errmes)
     return true;
 }
 
-bool readArgumentForm(int32_t unit, Statement& s, Status& errmes)
+bool readArgumentForm(int32_t unit, const Zvinc5Layout& sets, Statement& s, Status& errmes)
 {
     const char form = s.ACTP[0];
     if (form == 's' || form == 'c') {
@@ -248,23 +250,24 @@ bool readArgumentForm(int32_t unit, Statement& s, Status& errmes)
         r.logical();
         return r.complete(unit, kName, errmes);
     }
-    if (form == 'S') return readSubsets(unit, s, errmes);
+    if (form == 'S') return readSubsets(unit, sets, s, errmes);
     internalFault("E-Unexpected ACTP", errmes);
     return false;
 }
 
-bool readStatementRecords(int32_t unit, Statement& s, YqscrsArguments& a, Status& errmes)
+bool readStatementRecords(int32_t unit, const ModelDescription& model, const PassTables& pass, Statement& s,
+                          YqscrsArguments& a, Status& errmes)
 {
     a.ISWR = false;
-    if (!readGroupRecords(unit, s, errmes)) return false;
+    if (!readGroupRecords(unit, model.zvinc5, pass.marks, s, errmes)) return false;
     if (s.isWrite) {
         a.ISWR = true;
         a.IGWR = s.IGNO;
     }
-    if (!readDescription(unit, s, errmes) || !checkDescription(s, a, errmes)) return false;
+    if (!readDescription(unit, s, errmes) || !checkDescription(model, pass.layout.zvinc5, s, a, errmes)) return false;
     if (!checkUpdatedHeader(s, a, errmes)) return false;
     if (s.isWrite && !readLongName(unit, s, errmes)) return false;
-    if (!readArgumentForm(unit, s, errmes)) return false;
+    if (!readArgumentForm(unit, pass.layout.zvinc5, s, errmes)) return false;
     for (int32_t k = 0; k < s.NARG; ++k) {
         if (s.IEINT[k] < 0) return damaged("IEINT", s.IEINT[k], errmes);
     }
@@ -275,9 +278,9 @@ bool readStatementRecords(int32_t unit, Statement& s, YqscrsArguments& a, Status
 
 char letter(const TextArray& table, int32_t i) { return table(i)[0]; }
 
-bool decideRun(const Statement& s, const YqscrsArguments& a)
+bool decideRun(const Zvinc1Description& items, const PassMarks& marks, const Statement& s, const YqscrsArguments& a)
 {
-    const char doig = letter(zvinc5::doig, s.IGNO);
+    const char doig = letter(marks.doig, s.IGNO);
     const bool postsim = a.POSTSIM1 || a.POSTSIM2 || a.POSTSIM3;
     if (s.isRead) {
         bool run = false;
@@ -288,7 +291,7 @@ bool decideRun(const Statement& s, const YqscrsArguments& a)
     }
     bool run = false;
     if (s.isDisplay) run = doig == 'y';
-    else if (s.UPDMOD) run = a.LLAST && letter(zvinc1::cspostsim, s.CSNO) == 'n';
+    else if (s.UPDMOD) run = a.LLAST && letter(items.cspostsim, s.CSNO) == 'n';
     else if (s.CSTP[0] == 'S') run = (a.KSITRY == 1 && a.LFIRST) || a.POSTSIM3;
     else run = doig == 'y';
     if (a.PRELIM || a.POSTSIM1 || a.POSTSIM2) {
@@ -303,30 +306,35 @@ bool isCoefficient(const Statement& s) { return !s.isVariable && (s.CSTP[0] == '
 
 // A coefficient copied whole to the front of rcmem or icmem; a variable (post-simulation
 // pass 3 only) from its place in the simulation results.
-void copyOut(const Statement& s, const YqscrsArguments& a, Status& errmes)
+void copyOut(const Zvinc1Description& items, PassTables& pass, const Statement& s, const YqscrsArguments& a,
+             Status& errmes)
 {
+    CoefficientMemory& memory = pass.coefficients;
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
     if (s.isVariable) {
         if (!a.POSTSIM3) return;
-        const int64_t first = zvinc1::vcwkst(s.CSNO);
-        if (first < 1 || first - 1 + s.CSSIZE > simres0::simres.size() || s.CSSIZE > zvinc4::rcmem.size()) {
+        const int64_t first = pass.layout.zvinc1.vcwkst(s.CSNO);
+        if (first < 1 || first - 1 + s.CSSIZE > memory.simres0.simres.size() || s.CSSIZE > memory.zvinc4.rcmem.size()) {
             return internalFault("E-VCWKST out of range", errmes);
         }
-        zkeqr1(s.CSSIZE, simres0::simres.data() + (first - 1), zvinc4::rcmem.data(), errmes);
+        zkeqr1(s.CSSIZE, memory.simres0.simres.data() + (first - 1), memory.zvinc4.rcmem.data(), errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
-    if (letter(zvinc1::cspostsim, s.CSNO) == 'y' && !a.POSTSIM2 && !a.POSTSIM3) return;
+    if (letter(items.cspostsim, s.CSNO) == 'y' && !a.POSTSIM2 && !a.POSTSIM3) return;
     if (s.ownValues.size() > 0) return;  // written from the store in place
-    vask_c3::ssctri(zvinc5::MMNST, zvinc5::ssz, s.CSNO, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
-                    errmes);
+    vask_c3::ssctri(items, sets, sets.MMNST, sets.ssz, s.CSNO, memory.zvinc4.DRCMEM, memory.zvinc4.rcmem,
+                    memory.zvinc4.DICMEM, memory.zvinc4.icmem, errmes);
     if (errmes.failed()) peret(kName);
 }
 
-void copyUpdateArray(const Statement& s, Status& errmes)
+void copyUpdateArray(const Zvinc1Description& items, PassTables& pass, const Statement& s, Status& errmes)
 {
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    Zvinc7Record& updates = pass.coefficients.zvinc7;
     zvinc7::allucm("?", std::max(1, s.CSSIZE), errmes);
     if (!errmes.failed())
-        vask_u2::ssctu(zvinc5::MMNST, zvinc5::ssz, s.CSNO, zvinc7::DUCMEM, zvinc7::ucmem, errmes);
+        vask_u2::ssctu(items, sets, sets.MMNST, sets.ssz, s.CSNO, updates.DUCMEM, updates.ucmem, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -338,22 +346,22 @@ bool readsInPlace(const Statement& s)
 
 // A WRITE or DISPLAY of a real coefficient of the store takes its values from there, but
 // for a post-simulation coefficient and for update-mode writes of updated values.
-bool writesFromStore(const Statement& s)
+bool writesFromStore(const Zvinc1Description& items, const Statement& s)
 {
     if (!(s.isWrite || s.isDisplay) || s.isVariable || s.isMapping || s.CSTP[0] != 'r') return false;
-    return letter(zvinc1::cspostsim, s.CSNO) == 'n' && !(s.UPDMOD && s.UDLET[0] == 'y');
+    return letter(items.cspostsim, s.CSNO) == 'n' && !(s.UPDMOD && s.UDLET[0] == 'y');
 }
 
 // Such a statement whose sets give the coefficient CSSIZE values uses the coefficient's own
 // values, when the store shows them, in place of rcmem: the same values in the same order,
 // without a copy of the array in rcmem.
-void chooseOwnValues(Statement& s)
+void chooseOwnValues(const Zvinc1Description& items, const Zvinc5Layout& sets, Statement& s)
 {
-    if (!readsInPlace(s) && !writesFromStore(s)) return;
+    if (!readsInPlace(s) && !writesFromStore(items, s)) return;
     int64_t values = 1;
-    for (int32_t k = 0; k < s.NARG; ++k) values *= std::max(zvinc5::ssz(s.ARGSET[k]), 0);
+    for (int32_t k = 0; k < s.NARG; ++k) values *= std::max(sets.ssz(s.ARGSET[k]), 0);
     if (values != s.CSSIZE) return;
-    s.ownValues = stores::realCoefficientStorage(zvinc5::MMNST, zvinc5::ssz, s.CSNO, s.CSSIZE);
+    s.ownValues = stores::realCoefficientStorage(items, sets.MMNST, sets.ssz, s.CSNO, s.CSSIZE);
 }
 
 void allocateMemory(const Statement& s, const YqincfRecord& fill, Status& errmes)
@@ -364,38 +372,40 @@ void allocateMemory(const Statement& s, const YqincfRecord& fill, Status& errmes
     if (errmes.failed()) peret(kName);
 }
 
-void prepareMemory(Statement& s, const YqscrsArguments& a, Status& errmes)
+void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s, const YqscrsArguments& a,
+                   Status& errmes)
 {
+    const Zvinc1Description& items = model.zvinc1;
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
     if (s.UPDMOD && !s.isWrite) return internalFault("E-Expect wr or wm in UPDMOD", errmes);
     if (s.isVariable || isCoefficient(s)) {
-        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE,
-                errmes);
+        yqcvsiz(items, pass.layout, s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE, errmes);
         if (errmes.failed()) return peret(kName);
-        chooseOwnValues(s);
+        chooseOwnValues(items, sets, s);
         allocateMemory(s, a.coefficientFill, errmes);
         if (errmes.failed()) return;
     }
     const bool partialOrOutput = s.isWrite || s.isDisplay || (s.isRead && s.ACTP[0] != 's');
     if (!s.UPDMOD && partialOrOutput && (s.isVariable || isCoefficient(s))) {
-        copyOut(s, a, errmes);
+        copyOut(items, pass, s, a, errmes);
         if (errmes.failed()) return;
     }
-    const bool ordinary = isCoefficient(s) && letter(zvinc1::cspostsim, s.CSNO) == 'n';
+    const bool ordinary = isCoefficient(s) && letter(items.cspostsim, s.CSNO) == 'n';
     if (s.isRead && !s.UPDMOD && s.UDLET[0] == 'y' && ordinary && !a.LFIRST && !a.PRELIM && !a.POSTSIM2 &&
         !a.POSTSIM3) {
-        copyUpdateArray(s, errmes);
+        copyUpdateArray(items, pass, s, errmes);
         if (errmes.failed()) return;
     }
     if (s.UPDMOD && ordinary) {
-        if (s.UDLET[0] == 'y') copyUpdateArray(s, errmes);
-        else copyOut(s, a, errmes);
+        if (s.UDLET[0] == 'y') copyUpdateArray(items, pass, s, errmes);
+        else copyOut(items, pass, s, a, errmes);
         if (errmes.failed()) return;
-        if (!zvinc7::ucmem.allocated()) zvinc7::allucm("p", 1, errmes);
+        if (!pass.coefficients.zvinc7.ucmem.allocated()) zvinc7::allucm("p", 1, errmes);
         if (errmes.failed()) return peret(kName);
     }
     int64_t slice = 1;
     for (int32_t k = 0; k < s.NARG; ++k) {
-        const int32_t size = zvinc5::ssz(s.ARGSET[k]);
+        const int32_t size = sets.ssz(s.ARGSET[k]);
         if (size < 0) return internalFault("E-Unexpected SSZ", errmes);
         slice *= size;
         if (slice > INT32_MAX) return internalFault("E-Unexpected SSZ", errmes);
@@ -412,7 +422,7 @@ void prepareMemory(Statement& s, const YqscrsArguments& a, Status& errmes)
 
 // The file, unit and header of the statement on this pass; false leaves the work out (a
 // write that later steps make only to the terminal).
-bool chooseFile(Statement& s, YqscrsArguments& a, Status& errmes)
+bool chooseFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a, Status& errmes)
 {
     if (s.UPDMOD && !s.isWrite) {
         internalFault("E-Expected write in update mode", errmes);
@@ -433,7 +443,7 @@ bool chooseFile(Statement& s, YqscrsArguments& a, Status& errmes)
         s.file = s.NWFLNO;
         s.readHeader = s.UDHEADER;
     }
-    if (!inRange(s.file, -1, zvinc5::MMNFL) || s.file == 0) return damaged("NWFLNO", s.file, errmes);
+    if (!inRange(s.file, -1, files.MMNFL) || s.file == 0) return damaged("NWFLNO", s.file, errmes);
     s.unit = s.isRead ? a.files.RDUN : a.files.WRUN;
     if (s.file == -1) {
         s.unit = 0;
@@ -442,7 +452,7 @@ bool chooseFile(Statement& s, YqscrsArguments& a, Status& errmes)
             s.unit = a.RDTUN;
             s.readHeader = FText<4>(TextView(rdtHeader(s.READNO)));
         }
-    } else if (!s.useHA && isBlank(zvinc5::afnAt(s.file, 1)) && !s.UPDMOD) {
+    } else if (!s.useHA && isBlank(actualFileName(files, s.file, 1)) && !s.UPDMOD) {
         s.unit = 0;
     }
     if (s.isWrite) {
@@ -458,18 +468,18 @@ bool chooseFile(Statement& s, YqscrsArguments& a, Status& errmes)
 }
 
 // A write's file on WRUN, reopened there when another file is open on it.
-void openWriteFile(const Statement& s, YqscrsArguments& a, Status& errmes)
+void openWriteFile(const Zvinc5Description& files, const Statement& s, YqscrsArguments& a, Status& errmes)
 {
     if (s.unit == 0 || s.file == a.files.LFNOWR) return;
     // The final version of the extra-data entry (beyond the model's files) is its slot 5;
     // a model file's final version is slot 2, where the update of a one-solution run
     // writes it.
-    const bool extraEntry = s.file > zvinc5::NUMFL;
+    const bool extraEntry = s.file > files.NUMFL;
     const int32_t slot = s.UPDMOD && a.files.WRFSNO == 2 && extraEntry ? 5 : a.files.WRFSNO;
     const char form = s.useHA ? 'h' : 't';
     yqcfn(s.file, slot, errmes);
     if (!errmes.failed())
-        yqcofl(zvinc5::afnAt(s.file, slot), a.files.WRUN, a.files.LFNOWR, a.files.LFFOWR, "w", form, s.file, slot, 0, errmes);
+        yqcofl(actualFileName(files, s.file, slot), a.files.WRUN, a.files.LFNOWR, a.files.LFFOWR, "w", form, s.file, slot, 0, errmes);
     if (errmes.failed()) return peret(kName);
     a.files.LFFOWR = form;
     a.SETDN.clear();  // a GAMS file opened afresh holds no SET statement yet
@@ -486,8 +496,11 @@ void progressLine(const Statement& s, const YqscrsArguments& a, Status& errmes)
 
 // --- End of a statement ---------------------------------------------------------------------
 
-void endStatement(const Statement& s, const YqincfRecord& fill, Status& errmes)
+void endStatement(const Zvinc1Description& items, PassTables& pass, const Statement& s, const YqincfRecord& fill,
+                  Status& errmes)
 {
+    Zvinc4Record& memory = pass.coefficients.zvinc4;
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
     if (zkrwk::rwork.allocated() || zkiwk::iwork.allocated()) {
         Status release;
         if (zkrwk::rwork.allocated()) zkrwk::zkdrw(release);
@@ -497,28 +510,29 @@ void endStatement(const Statement& s, const YqincfRecord& fill, Status& errmes)
     }
     if (errmes.failed() || !s.DOIT || !s.isRead || s.UPDMOD || s.headerMissing || s.keptOnWorkFile) return;
     const bool real = s.CSTP[0] == 'r';
-    if (!zvinc4::rcmem.allocated()) zvinc4::allrcm("p", 1, fill, errmes);
-    if (!errmes.failed() && !zvinc4::icmem.allocated()) zvinc4::allicm("p", 1, fill, errmes);
+    if (!memory.rcmem.allocated()) zvinc4::allrcm("p", 1, fill, errmes);
+    if (!errmes.failed() && !memory.icmem.allocated()) zvinc4::allicm("p", 1, fill, errmes);
     if (errmes.failed()) return peret(kName);
     if (s.ownValues.size() > 0) return;  // read in place
-    if (s.CSSIZE > (real ? zvinc4::DRCMEM : zvinc4::DICMEM)) return internalFault("E-DRCMEM/DICMEM problem", errmes);
-    vask_c4::ssritc(zvinc5::MMNST, zvinc5::ssz, s.CSNO, zvinc4::DRCMEM, zvinc4::rcmem, zvinc4::DICMEM, zvinc4::icmem,
+    if (s.CSSIZE > (real ? memory.DRCMEM : memory.DICMEM)) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    vask_c4::ssritc(items, sets, sets.MMNST, sets.ssz, s.CSNO, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem,
                     errmes);
     if (errmes.failed()) peret(kName);
 }
 
-void carryOut(Statement& s, YqscrsArguments& a, TextView checkLetters, Status& errmes)
+void carryOut(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a, TextView checkLetters,
+              Status& errmes)
 {
-    s.DOIT = decideRun(s, a);
+    s.DOIT = decideRun(model.zvinc1, pass.marks, s, a);
     if (!s.DOIT) return;
-    prepareMemory(s, a, errmes);
+    prepareMemory(model, pass, s, a, errmes);
     if (errmes.failed()) return;
-    if (!s.isDisplay && !chooseFile(s, a, errmes)) return;
-    if (s.isWrite) openWriteFile(s, a, errmes);
+    if (!s.isDisplay && !chooseFile(model.zvinc5, s, a, errmes)) return;
+    if (s.isWrite) openWriteFile(model.zvinc5, s, a, errmes);
     if (!errmes.failed() && !s.isRead) progressLine(s, a, errmes);
     if (errmes.failed()) return;
-    if (s.isRead) iostatement::readStatement(s, a, checkLetters, errmes);
-    else iostatement::writeStatement(modelTables.description, modelTables.pass, s, a, errmes);
+    if (s.isRead) iostatement::readStatement(model, pass, s, a, checkLetters, errmes);
+    else iostatement::writeStatement(model, pass, s, a, errmes);
 }
 
 }  // namespace
@@ -529,15 +543,15 @@ std::string rdtHeader(int32_t readNumber)
     return std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
 }
 
-void yqscrs(TextView, int32_t NREC, YqscrsArguments& a, Status& ERRMES)
+void yqscrs(TextView, int32_t NREC, const ModelDescription& model, PassTables& pass, YqscrsArguments& a, Status& ERRMES)
 {
     if (a.UCSHM) return internalFault("E-Expect UCSHM to be false", ERRMES);
     const FText<4> letters = a.KSINT == 1 && a.LFIRST ? a.checkOnRead.letters : FText<4>("nnnn");
     for (int32_t n = 1; n <= NREC; ++n) {
         Statement s;
-        if (!readStatementRecords(a.AXSUN, s, a, ERRMES)) return;
-        carryOut(s, a, letters, ERRMES);
-        endStatement(s, a.coefficientFill, ERRMES);
+        if (!readStatementRecords(a.AXSUN, model, pass, s, a, ERRMES)) return;
+        carryOut(model, pass, s, a, letters, ERRMES);
+        endStatement(model.zvinc1, pass, s, a.coefficientFill, ERRMES);
         if (ERRMES.failed()) return;
     }
 }

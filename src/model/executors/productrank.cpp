@@ -123,7 +123,7 @@ bool rankingValues(const SetContext& context, TextView type, const SetStatement&
     if (sameText(type, "yq")) {
         zvinc4::allrcm("?", std::max(1, n), context.fill, errmes);
         if (!errmes.failed())
-            vask_c3::ssctri(layout.zvinc5.MMNST, layout.zvinc5.ssz, c, ordinary.DRCMEM, ordinary.rcmem, ordinary.DICMEM,
+            vask_c3::ssctri(context.model.zvinc1, layout.zvinc5, layout.zvinc5.MMNST, layout.zvinc5.ssz, c, ordinary.DRCMEM, ordinary.rcmem, ordinary.DICMEM,
                             ordinary.icmem, errmes);
         if (errmes.failed()) return peret(kYqst), false;
         values = vecView(ordinary.rcmem.data(), n);

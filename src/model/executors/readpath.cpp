@@ -3,7 +3,8 @@
 // whole real READ the executor may give the coefficient's own values instead) is filled from a Header Array file by header with its labels checked, from the RDT file
 // (terminal data of the preliminary pass), or, on later passes, from the update store
 // (ucmem). Statements of the 'S' form go through the scratch arrays rwork and iwork and
-// the subset maps. Reads the model tables and coefficient memory; writes rdlnm.
+// the subset maps. Reads the model's description and the pass tables it is handed; writes
+// the READ marks (rdlnm, rdtxor).
 #include <algorithm>
 #include <string>
 
@@ -43,22 +44,37 @@ VecView<int32_t> mapEntries(Statement& s) { return vecView(s.MPSK.data(), kMostM
 
 // Where a real READ puts its values: the coefficient's own values when the executor chose
 // them, else coefficient memory.
-VecView<float> realTarget(const Statement& s)
+VecView<float> realTarget(const Zvinc4Record& memory, const Statement& s)
 {
-    return s.ownValues.size() > 0 ? s.ownValues : vecView(zvinc4::rcmem.data(), zvinc4::DRCMEM);
+    return s.ownValues.size() > 0 ? s.ownValues : vecView(memory.rcmem.data(), memory.DRCMEM);
 }
 
 // The slice from `vector` into coefficient memory through the statement's maps.
-void scatterReals(Statement& s, VecView<float> vector, int32_t DSVECT, VecView<float> target, Status& errmes)
+void scatterReals(const PassTables& pass, Statement& s, VecView<float> vector, int32_t DSVECT, VecView<float> target,
+                  Status& errmes)
 {
-    yqtrss("t", DSVECT, "DWA", vector, s.CNT, s.EXT, target, s.ST, zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP,
-           kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    const Zvinc6Record& maps = pass.coefficients.zvinc6;
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    yqtrss("t", DSVECT, "DWA", vector, s.CNT, s.EXT, target, s.ST, maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps,
+           mapEntries(s), sets.MMNSS, sets.ssios, errmes);
 }
 
-void gatherReals(Statement& s, VecView<float> source, Status& errmes)
+void gatherReals(const PassTables& pass, Statement& s, VecView<float> source, Status& errmes)
 {
-    yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST, zvinc6::DSSMP, zvinc6::ssmp,
-           s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    const Zvinc6Record& maps = pass.coefficients.zvinc6;
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST, maps.DSSMP, maps.ssmp, s.NSSMAP,
+           kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios, errmes);
+}
+
+// The slice of integers from iwork into coefficient memory through the statement's maps.
+void scatterIntegers(const PassTables& pass, Statement& s, Status& errmes)
+{
+    const Zvinc4Record& memory = pass.coefficients.zvinc4;
+    const Zvinc6Record& maps = pass.coefficients.zvinc6;
+    const Zvinc5Layout& sets = pass.layout.zvinc5;
+    yqtiss("t", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(memory.icmem.data(), memory.DICMEM), s.ST,
+           maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios, errmes);
 }
 
 // The file array's extents against the slice's counts.
@@ -74,10 +90,12 @@ bool sizesAgree(const Statement& s, const Dims7& found, Status& errmes)
     return false;
 }
 
-void readRealHeaderArray(Statement& s, const YqscrsArguments& a, TextView letters, TextRef longName, Status& errmes)
+void readRealHeaderArray(const PassTables& pass, Statement& s, const YqscrsArguments& a, TextView letters,
+                         TextRef longName, Status& errmes)
 {
-    if (zvinc4::DRCMEM < 1) {
-        zkto2("\\n \\%\\% CSPOS=%i, DRCMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, zvinc4::DRCMEM, errmes);
+    const Zvinc4Record& coefficients = pass.coefficients.zvinc4;
+    if (coefficients.DRCMEM < 1) {
+        zkto2("\\n \\%\\% CSPOS=%i, DRCMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, coefficients.DRCMEM, errmes);
         return internalFault("E-CSPOS out of range, RCMEM case", errmes);
     }
     if (s.HDROPT[0] == 'y') {
@@ -90,35 +108,37 @@ void readRealHeaderArray(Statement& s, const YqscrsArguments& a, TextView letter
             return;
         }
     }
-    const VecView<float> memory = realTarget(s);
+    const VecView<float> memory = realTarget(coefficients, s);
     if (s.ACTP[0] == 'S') {
         Dims7 found{1, 1, 1, 1, 1, 1, 1};
-        yqgtrv(s.unit, s.readHeader, zkrwk::rwork, zkrwk::size, "DWA", 1, found, longName, letters, s.NAME12, s.NARG,
+        yqgtrv(pass.layout, s.unit, s.readHeader, zkrwk::rwork, zkrwk::size, "DWA", 1, found, longName, letters, s.NAME12, s.NARG,
                vecView(s.ARGSUB.data(), 7), vecView(s.IEINT.data(), 7), errmes);
         if (errmes.failed()) return peret(kName);
         const Status warning = errmes;
         if (!sizesAgree(s, found, errmes)) return;
-        scatterReals(s, zkrwk::rwork, zkrwk::size, memory, errmes);
+        scatterReals(pass, s, zkrwk::rwork, zkrwk::size, memory, errmes);
         if (errmes.failed()) return peret(kName);
         errmes = warning;
         return;
     }
     if (static_cast<int64_t>(product(s.EXT)) > memory.size()) return internalFault("E-DRCMEM/DICMEM problem", errmes);
-    yqgr7c(s.unit, s.readHeader, array7(memory.data(), s.EXT), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
+    yqgr7c(pass.layout, s.unit, s.readHeader, array7(memory.data(), s.EXT), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
            letters, s.NAME12, s.NARG, vecView(s.ARGSET.data(), 7), vecView(s.IEINT.data(), 7), errmes);
     if (errmes.failed()) peret(kName);
 }
 
-void readIntegerHeaderArray(Statement& s, TextRef longName, Status& errmes)
+void readIntegerHeaderArray(const PassTables& pass, Statement& s, TextRef longName, Status& errmes)
 {
+    const Zvinc4Record& coefficients = pass.coefficients.zvinc4;
     if (s.CSOW) return internalFault("E-Integers should be in memory", errmes);
     if (s.NARG > 2) return internalFault("E-Int coeffs read must have dim at most 2 here", errmes);
-    if (zvinc4::DICMEM < 1) {
-        zkto2("\\n \\%\\% CSPOS=%i, DICMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, zvinc4::DICMEM, errmes);
+    if (coefficients.DICMEM < 1) {
+        zkto2("\\n \\%\\% CSPOS=%i, DICMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, coefficients.DICMEM, errmes);
         return internalFault("E-CSPOS out of range, ICMEM case", errmes);
     }
-    if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > zvinc4::DICMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
-    ArrayView<int32_t, 2> matrix(zvinc4::icmem.data(), {s.EXT[0], s.EXT[1]});
+    if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > coefficients.DICMEM)
+        return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    ArrayView<int32_t, 2> matrix(coefficients.icmem.data(), {s.EXT[0], s.EXT[1]});
     if (s.ACTP[0] != 'S') {
         getisc(s.unit, s.readHeader, matrix, s.EXT[0], s.EXT[1], s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], longName,
                errmes);
@@ -132,14 +152,13 @@ void readIntegerHeaderArray(Statement& s, TextRef longName, Status& errmes)
     getivn(s.unit, s.readHeader, zkiwk::iwork, zkiwk::size, 1, rows, columns, longName, errmes);
     if (errmes.failed()) return peret(kName);
     if (!sizesAgree(s, {rows, columns, 1, 1, 1, 1, 1}, errmes)) return;
-    yqtiss("t", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.ST,
-           zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    scatterIntegers(pass, s, errmes);
     if (errmes.failed()) peret(kName);
 }
 
 // The data file of the READ open on RDUN (reopened when another file is there); the RDT
 // file rewound.
-void positionFile(Statement& s, YqscrsArguments& a, Status& errmes)
+void positionFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a, Status& errmes)
 {
     if (s.unit == a.RDTUN && s.FLNO == -1) {
         zkrew(s.unit, errmes);
@@ -149,15 +168,15 @@ void positionFile(Statement& s, YqscrsArguments& a, Status& errmes)
     if (s.file == a.files.LFNORD) return;
     yqcfn(s.file, a.files.RDFSNO, errmes);
     if (!errmes.failed()) {
-        yqcofl(zvinc5::afnAt(s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD, zvinc5::flfm(std::max(a.files.LFNORD, 1))[0], "r", 'h',
-               s.file, a.files.RDFSNO, 0, errmes);
+        yqcofl(actualFileName(files, s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD,
+               files.flfm(std::max(a.files.LFNORD, 1))[0], "r", 'h', s.file, a.files.RDFSNO, 0, errmes);
     }
     if (errmes.failed()) peret(kName);
 }
 
 // The line that names what could not be read, from which file (the RDT file, a logical
 // file with its actual name, or the terminal) and under which header.
-void reportFailedRead(const Statement& s, const YqscrsArguments& a)
+void reportFailedRead(const Zvinc5Description& files, const Statement& s, const YqscrsArguments& a)
 {
     Status ignored;
     if (s.unit == 0) {
@@ -166,7 +185,7 @@ void reportFailedRead(const Statement& s, const YqscrsArguments& a)
     }
     std::string file = "RDT";
     if (s.FLNO != -1 || s.unit != a.RDTUN) {
-        file = zvinc5::fllnam(s.file).trimmedStr() + " (" + zvinc5::afnAt(s.file, a.files.RDFSNO).trimmedStr() + ")";
+        file = files.fllnam(s.file).trimmedStr() + " (" + actualFileName(files, s.file, a.files.RDFSNO).trimmedStr() + ")";
     }
     if (s.useHA) {
         zktog("t", 0, "\\n (Could not read '%t' from header '%t'", " of file %t.)", "\\x", s.OBJNAME, s.readHeader,
@@ -179,9 +198,11 @@ void reportFailedRead(const Statement& s, const YqscrsArguments& a)
 
 // The labels of a text READ: the coefficient's name and its argument sets.
 struct TextLabels {
-    SetTableView tables{zvinc5::stnm, TextView(zvinc5::stelst.data(), zvinc5::NUMST), zvinc5::elad, zvinc3::stel};
+    SetTableView tables;
     ArrayLabels labels;
-    explicit TextLabels(const Statement& s)
+    TextLabels(const ModelLayout& layout, const Statement& s)
+        : tables{layout.zvinc5.stnm, TextView(layout.zvinc5.stelst.data(), layout.zvinc5.NUMST), layout.zvinc5.elad,
+                 layout.zvinc3.stel}
     {
         labels.coefficient = s.NAME12;
         for (int32_t k = 0; k < s.NARG; ++k) labels.sets[static_cast<std::size_t>(k)] = s.ARGSET[k];
@@ -189,15 +210,15 @@ struct TextLabels {
     }
 };
 
-void readRealText(Statement& s, FText<3>& layout, Status& errmes)
+void readRealText(const PassTables& pass, Statement& s, FText<3>& layout, Status& errmes)
 {
-    const TextLabels l(s);
+    const TextLabels l(pass.layout, s);
     bool success = false;
     bool headerGiven = false;
     FText<4> header;
     FText<70> longName;
     std::array<int32_t, 7> sizes = s.CNT;
-    const VecView<float> memory = realTarget(s);
+    const VecView<float> memory = realTarget(pass.coefficients.zvinc4, s);
     const bool subsets = s.ACTP[0] == 'S';
     if (!subsets && static_cast<int64_t>(product(s.EXT)) > memory.size()) return internalFault("E-DRCMEM/DICMEM problem", errmes);
     rwr7tx("r", s.unit, subsets ? "v" : "a", true, false, s.NARG, s.EXT, memory, s.ST, zkrwk::size, "DWA",
@@ -208,15 +229,16 @@ void readRealText(Statement& s, FText<3>& layout, Status& errmes)
         errmes = "E-Stop because of RWR7TX error";
         return peretm(kName, errmes);
     }
-    if (subsets) scatterReals(s, zkrwk::rwork, zkrwk::size, memory, errmes);
+    if (subsets) scatterReals(pass, s, zkrwk::rwork, zkrwk::size, memory, errmes);
     if (errmes.failed()) peret(kName);
 }
 
-void readIntegerText(Statement& s, FText<3>& layout, Status& errmes)
+void readIntegerText(const PassTables& pass, Statement& s, FText<3>& layout, Status& errmes)
 {
+    const Zvinc4Record& coefficients = pass.coefficients.zvinc4;
     if (s.CSOW) return internalFault("E-Integers should be in memory", errmes);
     if (s.NARG > 2) return internalFault("E-Int coeffs read must have dim at most 2 here", errmes);
-    const TextLabels l(s);
+    const TextLabels l(pass.layout, s);
     bool success = false;
     bool headerGiven = false;
     FText<4> header;
@@ -228,8 +250,9 @@ void readIntegerText(Statement& s, FText<3>& layout, Status& errmes)
         rwi2tx("r", s.unit, layout, s.NARG, zkiwk::iwork, s.SEPLET[0], 0, s.CNT[0], s.CNT[1], 1, 1, s.CNT[0], s.CNT[1],
                false, false, l.labels, false, success, headerGiven, header, longName, errmes);
     } else {
-        if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > zvinc4::DICMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
-        rwi2tx("r", s.unit, layout, s.NARG, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.SEPLET[0], 0, s.EXT[0],
+        if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > coefficients.DICMEM)
+            return internalFault("E-DRCMEM/DICMEM problem", errmes);
+        rwi2tx("r", s.unit, layout, s.NARG, vecView(coefficients.icmem.data(), coefficients.DICMEM), s.SEPLET[0], 0, s.EXT[0],
                s.EXT[1], s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], false, false, l.labels, false, success, headerGiven,
                header, longName, errmes);
     }
@@ -239,28 +262,27 @@ void readIntegerText(Statement& s, FText<3>& layout, Status& errmes)
         return peretm(kName, errmes);
     }
     if (!subsets) return;
-    yqtiss("t", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(zvinc4::icmem.data(), zvinc4::DICMEM), s.ST,
-           zvinc6::DSSMP, zvinc6::ssmp, s.NSSMAP, kMostMaps, mapEntries(s), zvinc5::MMNSS, zvinc5::ssios, errmes);
+    scatterIntegers(pass, s, errmes);
     if (errmes.failed()) peret(kName);
 }
 
 // The values typed at the terminal on the preliminary pass, kept on the RDT file under the
 // READ's four-digit header, where the first pass reads them back.
-void keepTerminalValues(Statement& s, const YqscrsArguments& a, Status& errmes)
+void keepTerminalValues(const Zvinc4Record& coefficients, Statement& s, const YqscrsArguments& a, Status& errmes)
 {
     const FText<4> header(TextView(rdtHeader(s.READNO)));
     const std::string longName = "Read number " + rdtHeader(s.READNO) + " from terminal";
     const bool subsets = s.ACTP[0] == 'S';
     if (s.CSTP[0] == 'r') {
         const Dims7& declared = subsets ? s.CNT : s.EXT;
-        float* data = subsets ? zkrwk::rwork.data() : realTarget(s).data();
+        float* data = subsets ? zkrwk::rwork.data() : realTarget(coefficients, s).data();
         put7r(a.RDTUN, header, array7(data, declared), declared,
               subsets ? Dims7{1, 1, 1, 1, 1, 1, 1} : s.ST, s.CNT, TextView(longName), a.MMRLR, false, errmes);
     } else if (subsets) {
         putim(a.RDTUN, header, ArrayView<int32_t, 2>(zkiwk::iwork.data(), {s.CNT[0], s.CNT[1]}), s.CNT[0], s.CNT[1],
               s.CNT[0], s.CNT[1], TextView(longName), errmes);
     } else {
-        putis(a.RDTUN, header, ArrayView<int32_t, 2>(zvinc4::icmem.data(), {s.EXT[0], s.EXT[1]}), s.EXT[0], s.EXT[1],
+        putis(a.RDTUN, header, ArrayView<int32_t, 2>(coefficients.icmem.data(), {s.EXT[0], s.EXT[1]}), s.EXT[0], s.EXT[1],
               s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], TextView(longName), errmes);
     }
     if (errmes.failed()) peret(kName);
@@ -269,8 +291,9 @@ void keepTerminalValues(Statement& s, const YqscrsArguments& a, Status& errmes)
 // A READ of text data from a file or the terminal. At the terminal the read is logged as
 // well (when a log is kept for a Command-file run without Stored input), and on the
 // preliminary pass the values are kept on the RDT file.
-void readText(Statement& s, YqscrsArguments& a, Status& errmes)
+void readText(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a, Status& errmes)
 {
+    const Zvinc5Description& files = model.zvinc5;
     if (a.LOGDET != 0) {
         zkto1("Reading '%t'", s.OBJNAME, 0, errmes);
         if (errmes.failed()) return peret(kName);
@@ -278,8 +301,8 @@ void readText(Statement& s, YqscrsArguments& a, Status& errmes)
     if (s.unit != 0 && s.file != a.files.LFNORD) {
         yqcfn(s.file, a.files.RDFSNO, errmes);
         if (!errmes.failed())
-            yqcofl(zvinc5::afnAt(s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD, zvinc5::flfm(std::max(a.files.LFNORD, 1))[0], "r", 't',
-                   s.file, a.files.RDFSNO, 0, errmes);
+            yqcofl(actualFileName(files, s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD,
+                   files.flfm(std::max(a.files.LFNORD, 1))[0], "r", 't', s.file, a.files.RDFSNO, 0, errmes);
         if (errmes.failed()) return peret(kName);
     }
     char logLetter = 'n';
@@ -295,56 +318,59 @@ void readText(Statement& s, YqscrsArguments& a, Status& errmes)
         if (errmes.failed()) return peret(kName);
     }
     FText<3> layout = s.TXOO;
-    if (s.CSTP[0] == 'r') readRealText(s, layout, errmes);
-    else readIntegerText(s, layout, errmes);
+    if (s.CSTP[0] == 'r') readRealText(pass, s, layout, errmes);
+    else readIntegerText(pass, s, layout, errmes);
     if (s.unit == 0 && logLetter != 'n') {
         Status restore;
         zkslog(true, logUnit, logLetter, restore);
     }
-    if (errmes.failed()) return reportFailedRead(s, a);
+    if (errmes.failed()) return reportFailedRead(files, s, a);
     if (!sameText(s.TXOO, "row") && !sameText(s.TXOO, "col") && !sameText(s.TXOO, "sso"))
         return internalFault("E-Unexpected TXOO", errmes);
-    zvinc1::rdtxor(s.READNO) = s.TXOO.sub(1, 1);
-    if (s.unit == 0 && a.PRELIM) keepTerminalValues(s, a, errmes);
+    pass.marks.rdtxor(s.READNO) = s.TXOO.sub(1, 1);
+    if (s.unit == 0 && a.PRELIM) keepTerminalValues(pass.coefficients.zvinc4, s, a, errmes);
 }
 
-void readFromFile(Statement& s, YqscrsArguments& a, TextView letters, Status& errmes)
+void readFromFile(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a, TextView letters,
+                  Status& errmes)
 {
     if (a.LOGDET != 0) {
         zkto1("Reading '%t'", s.OBJNAME, 0, errmes);
         if (errmes.failed()) return peret(kName);
     }
-    positionFile(s, a, errmes);
+    positionFile(model.zvinc5, s, a, errmes);
     if (errmes.failed()) return;
     FText<70> longName;
-    if (s.CSTP[0] == 'r') readRealHeaderArray(s, a, letters, longName, errmes);
-    else readIntegerHeaderArray(s, longName, errmes);
-    if (errmes.failed()) return reportFailedRead(s, a);
-    if (!s.headerMissing) zvinc1::rdlnm(s.READNO) = longName;
+    if (s.CSTP[0] == 'r') readRealHeaderArray(pass, s, a, letters, longName, errmes);
+    else readIntegerHeaderArray(pass, s, longName, errmes);
+    if (errmes.failed()) return reportFailedRead(model.zvinc5, s, a);
+    if (!s.headerMissing) pass.marks.rdlnm(s.READNO) = longName;
 }
 
 // A coefficient kept on the coefficient work file (from its start there, cswkst): the
 // slice is replaced from the update store and the whole array written back.
-void updateOnWorkFile(Statement& s, const YqscrsArguments& a, Status& errmes)
+void updateOnWorkFile(const PassTables& pass, Statement& s, const YqscrsArguments& a, Status& errmes)
 {
-    const int32_t position = zvinc1::cswkst(s.CSNO);
+    const Zvinc7Record& updates = pass.coefficients.zvinc7;
+    const Zvinc8Record& workFile = pass.coefficients.zvinc8;
+    const int32_t position = pass.layout.zvinc1.cswkst(s.CSNO);
     if (position < 1) return internalFault("E-Unexpected CSWKST", errmes);
     const Dims7 ones{1, 1, 1, 1, 1, 1, 1};
     if (s.ACTP[0] == 's') {
-        wr7rm(a.COWUN, "dir", " ", position, s.EXT, array7(zvinc7::ucmem.data(), s.EXT), ones, s.EXT,
+        wr7rm(a.COWUN, "dir", " ", position, s.EXT, array7(updates.ucmem.data(), s.EXT), ones, s.EXT,
               a.COWPAR, errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
-    if (zvinc8::length < s.CSSIZE || zvinc8::rcow.size() < s.CSSIZE) return internalFault("E-DRCOW error", errmes);
-    const ArrayView<float, 7> whole = array7(zvinc8::rcow.data(), s.EXT);
+    if (workFile.length < s.CSSIZE || workFile.rcow.size() < s.CSSIZE) return internalFault("E-DRCOW error", errmes);
+    const ArrayView<float, 7> whole = array7(workFile.rcow.data(), s.EXT);
     r7rdc(a.COWUN, position, s.EXT, whole, ones, s.EXT, errmes);
     if (!errmes.failed()) {
         if (s.ACTP[0] == 'S') {
-            gatherReals(s, vecView(zvinc7::ucmem.data(), zvinc7::DUCMEM), errmes);
-            if (!errmes.failed()) scatterReals(s, zkrwk::rwork, zkrwk::size, zvinc8::rcow, errmes);
+            gatherReals(pass, s, vecView(updates.ucmem.data(), updates.DUCMEM), errmes);
+            if (!errmes.failed()) scatterReals(pass, s, zkrwk::rwork, zkrwk::size, workFile.rcow, errmes);
         } else {
-            zkeqar(s.EXT, zvinc7::ucmem.data(), zvinc8::rcow.data(), s.ST, s.CNT, errmes);
+            zkeqar(s.EXT, updates.ucmem.data(), workFile.rcow.data(), s.ST, s.CNT, errmes);
         }
     }
     if (!errmes.failed()) wr7rm(a.COWUN, "dir", " ", position, s.EXT, whole, ones, s.EXT, a.COWPAR, errmes);
@@ -352,59 +378,61 @@ void updateOnWorkFile(Statement& s, const YqscrsArguments& a, Status& errmes)
 }
 
 // Later passes: the coefficient's new values from the update store.
-void readFromUpdateStore(Statement& s, const YqscrsArguments& a, Status& errmes)
+void readFromUpdateStore(const PassTables& pass, Statement& s, const YqscrsArguments& a, Status& errmes)
 {
+    const Zvinc7Record& updates = pass.coefficients.zvinc7;
     if (s.CSTP[0] != 'r') return internalFault("E-Unexpected CSTP", errmes);
-    if (s.CSSIZE > zvinc7::DUCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (s.CSSIZE > updates.DUCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
     if (s.CSOW) {
         s.keptOnWorkFile = true;
-        return updateOnWorkFile(s, a, errmes);
+        return updateOnWorkFile(pass, s, a, errmes);
     }
-    const VecView<float> memory = realTarget(s);
+    const VecView<float> memory = realTarget(pass.coefficients.zvinc4, s);
     if (s.CSSIZE > memory.size()) return internalFault("E-DRCMEM/DICMEM problem", errmes);
     if (s.ACTP[0] == 'S') {
-        gatherReals(s, vecView(zvinc7::ucmem.data(), zvinc7::DUCMEM), errmes);
-        if (!errmes.failed()) scatterReals(s, zkrwk::rwork, zkrwk::size, memory, errmes);
+        gatherReals(pass, s, vecView(updates.ucmem.data(), updates.DUCMEM), errmes);
+        if (!errmes.failed()) scatterReals(pass, s, zkrwk::rwork, zkrwk::size, memory, errmes);
     } else {
-        zkeqar(s.EXT, zvinc7::ucmem.data(), memory.data(), s.ST, s.CNT, errmes);
+        zkeqar(s.EXT, updates.ucmem.data(), memory.data(), s.ST, s.CNT, errmes);
     }
     if (errmes.failed()) peret(kName);
 }
 
 }  // namespace
 
-void sliceGeometry(Statement& s, Status& errmes)
+void sliceGeometry(const Zvinc5Layout& sets, Statement& s, Status& errmes)
 {
     for (int32_t k = 0; k < 7; ++k) {
         s.EXT[k] = 1;
         s.ST[k] = 1;
         s.CNT[k] = 1;
         if (k >= s.NARG) continue;
-        s.EXT[k] = zvinc5::ssz(s.ARGSET[k]);
+        s.EXT[k] = sets.ssz(s.ARGSET[k]);
         s.CNT[k] = s.EXT[k];
         if (s.IEINT[k] >= 1) {
             if (s.IEINT[k] > s.EXT[k]) return damagedStatementField("IEINT", s.IEINT[k], kName, errmes);
             s.ST[k] = s.IEINT[k];
             s.CNT[k] = 1;
         } else if (s.ACTP[0] == 'S') {
-            s.CNT[k] = zvinc5::ssz(s.ARGSUB[k]);
+            s.CNT[k] = sets.ssz(s.ARGSUB[k]);
             if (s.CNT[k] < 0) return internalFault("E-Unexpected SSZ", errmes);
         }
     }
 }
 
-void readStatement(Statement& s, YqscrsArguments& a, TextView letters, Status& errmes)
+void readStatement(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a,
+                   TextView letters, Status& errmes)
 {
-    sliceGeometry(s, errmes);
+    sliceGeometry(pass.layout.zvinc5, s, errmes);
     if (errmes.failed()) return;
     if (!a.LFIRST && !a.PRELIM && !a.POSTSIM1 && !a.POSTSIM2 && !a.POSTSIM3) {
         if (a.LOGDET != 0) zkto1("Reading '%t'", s.NAME12, 0, errmes);
-        if (!errmes.failed() && s.UDLET[0] == 'y') readFromUpdateStore(s, a, errmes);
+        if (!errmes.failed() && s.UDLET[0] == 'y') readFromUpdateStore(pass, s, a, errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
-    if (s.useHA) readFromFile(s, a, letters, errmes);
-    else readText(s, a, errmes);
+    if (s.useHA) readFromFile(model, pass, s, a, letters, errmes);
+    else readText(model, pass, s, a, errmes);
 }
 
 }  // namespace iostatement

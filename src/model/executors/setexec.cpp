@@ -116,7 +116,7 @@ void copySizeCoefficients(const SetContext& context, const SetStatement& s, Stat
     const int32_t numbers[3] = {s.SZCN, s.ISCN, s.IECN};
     for (int32_t k = 1; k <= 3; ++k) {
         if (numbers[k - 1] < 1) continue;
-        vask_c3::ssctri(sets.MMNST, sets.ssz, numbers[k - 1], 0, VecView<float>(), 1,
+        vask_c3::ssctri(context.model.zvinc1, sets, sets.MMNST, sets.ssz, numbers[k - 1], 0, VecView<float>(), 1,
                         vecView(&context.pass.coefficients.zvinc4.icmem(k), 1), errmes);
         if (errmes.failed()) return peret(kYqst);
     }

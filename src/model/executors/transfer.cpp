@@ -1,8 +1,9 @@
 // The TRANSFER executor `yqtrhd`: copies arrays whole, header by header, from an input
 // Header Array file to an output file or to the input's updated version: one header, the
 // headers the model does not read ("unread") or those it does not write to the output
-// ("unwritten"). Reads the READ, WRITE, TRANSFER, set and subset tables (zvinc1, zvinc5)
-// and counts the arrays sent to each updated file (FLNTRU).
+// ("unwritten"). Reads the READ, WRITE, TRANSFER, set and subset tables of the model's
+// description and the sets as formed, and counts the arrays sent to each updated file
+// (flntru of the file status).
 #include <string>
 
 #include "command/datafiles.h"
@@ -14,10 +15,8 @@
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "model/executors/executors.h"
+#include "model/executors/internal.h"
 #include "model/executors/stmtrecords.h"
-#include "tables/modeltables.h"
-
-using namespace zvinc5;
 
 namespace {
 
@@ -32,7 +31,8 @@ struct TransferStatement {
     int32_t destination() const { return toUpdated() ? -FLN1 : FLN2; }
 };
 
-bool readTransferRecord(TextView callerType, int32_t unit, TransferStatement& t, Status& errmes)
+bool readTransferRecord(const Zvinc5Description& files, TextView callerType, int32_t unit, TransferStatement& t,
+                        Status& errmes)
 {
     if (sameText(callerType, "yq") &&
         !readLeadingRecord(unit, RecordReadReport::Standard, "tr", "E-Expected TR", kYqtrhd, errmes))
@@ -48,23 +48,23 @@ bool readTransferRecord(TextView callerType, int32_t unit, TransferStatement& t,
     if (!recordComplete(r, callerType, kYqtrhd, errmes)) return false;
     if (t.FLN1 < 1) return internalError(kYqtrhd, "E-FLN1 problem", errmes), false;
     if (t.FLN2 < 1 && t.FLN2 != -t.FLN1) return internalError(kYqtrhd, "E-FLN2 problem", errmes), false;
-    return fieldInRange(t.FLN1, 1, NUMFL, callerType, "from-file number", kYqtrhd, errmes) &&
-           fieldInRange(t.destination(), -NUMFL, NUMFL, callerType, "to-file number", kYqtrhd, errmes);
+    return fieldInRange(t.FLN1, 1, files.NUMFL, callerType, "from-file number", kYqtrhd, errmes) &&
+           fieldInRange(t.destination(), -files.NUMFL, files.NUMFL, callerType, "to-file number", kYqtrhd, errmes);
 }
 
-void checkFiles(const TransferStatement& t, Status& errmes)
+void checkFiles(const Zvinc5Description& files, const TransferStatement& t, Status& errmes)
 {
-    if (flfm(t.FLN1)[0] != 'h') return internalError(kYqtrhd, "E-FLFM(FLN1) problem", errmes);
+    if (files.flfm(t.FLN1)[0] != 'h') return internalError(kYqtrhd, "E-FLFM(FLN1) problem", errmes);
     if (!t.toUpdated()) {
-        if (flfm(t.FLN2)[0] != 'h') return internalError(kYqtrhd, "E-FLFM(FLN2) problem", errmes);
-        if (!(fltyp(t.FLN2) == "new")) return internalError(kYqtrhd, "E-FLTYP(FLN2) problem", errmes);
+        if (files.flfm(t.FLN2)[0] != 'h') return internalError(kYqtrhd, "E-FLFM(FLN2) problem", errmes);
+        if (!(files.fltyp(t.FLN2) == "new")) return internalError(kYqtrhd, "E-FLTYP(FLN2) problem", errmes);
     }
-    if (!(fltyp(t.FLN1) == "old")) return internalError(kYqtrhd, "E-FLTYP(FLN1) problem", errmes);
+    if (!(files.fltyp(t.FLN1) == "old")) return internalError(kYqtrhd, "E-FLTYP(FLN1) problem", errmes);
     // A blank header names no array: refused before anything is opened or copied.
     if (isBlank(t.header)) internalError(kYqtrhd, "E-TRHEAD is blank", errmes);
 }
 
-void echoTransfer(const TransferStatement& t, Status& errmes)
+void echoTransfer(const Zvinc5Description& files, const TransferStatement& t, Status& errmes)
 {
     std::string line = "Transferring ";
     if (t.header == kUnread) line += "unread";
@@ -73,8 +73,8 @@ void echoTransfer(const TransferStatement& t, Status& errmes)
     line += " from file '%t' to ";
     line += t.toUpdated() ? "updated file" : "file '%t'";
     const bool named = !(t.header == kUnread) && !(t.header == kUnwritten);
-    const TextView from = fllnam(t.FLN1);
-    const TextView to = t.toUpdated() ? TextView(" ") : fllnam(t.FLN2);
+    const TextView from = files.fllnam(t.FLN1);
+    const TextView to = t.toUpdated() ? TextView(" ") : files.fllnam(t.FLN2);
     if (named) zktog("t", 0, line, "\\x", "\\x", t.header, from, to, 0, 0, 0.0f, 0.0f, errmes);
     else zktog("t", 0, line, "\\x", "\\x", from, to, " ", 0, 0, 0.0f, 0.0f, errmes);
     if (errmes.failed()) peret(kYqtrhd);
@@ -83,48 +83,53 @@ void echoTransfer(const TransferStatement& t, Status& errmes)
 bool sameHeader(TextView a, TextView b) { return sameTextIgnoringCase(a, b); }
 
 // The rules that keep header h of the from-file back from an "unread" or "unwritten" transfer.
-bool keptBack(const TransferStatement& t, TextView h)
+bool keptBack(const ModelDescription& model, const Zvinc5Layout& sets, const TransferStatement& t, TextView h)
 {
+    const Zvinc1Description& reads = model.zvinc1;
+    const Zvinc5Description& statements = model.zvinc5;
     if (t.header == kUnread || t.toUpdated()) {
-        for (int32_t i = 1; i <= zvinc1::NUMRD; ++i) {
-            if (zvinc1::rdfln(i) == t.FLN1 && sameHeader(zvinc1::rdhd(i), h)) return true;
+        for (int32_t i = 1; i <= reads.NUMRD; ++i) {
+            if (reads.rdfln(i) == t.FLN1 && sameHeader(reads.rdhd(i), h)) return true;
         }
-        for (int32_t k = 1; k <= NUMST; ++k) {
-            if (!isBlank(stelhd(k)) && stelfn(k) == t.FLN1 && sameHeader(stelhd(k), h)) return true;
+        for (int32_t k = 1; k <= sets.NUMST; ++k) {
+            if (!isBlank(statements.stelhd(k)) && statements.stelfn(k) == t.FLN1 && sameHeader(statements.stelhd(k), h))
+                return true;
         }
-        for (int32_t k = 1; k <= NUMSS; ++k) {
-            if (!isBlank(ssenhd(k)) && ssenfn(k) == t.FLN1 && sameHeader(ssenhd(k), h)) return true;
+        for (int32_t k = 1; k <= sets.NUMSS; ++k) {
+            if (!isBlank(statements.ssenhd(k)) && statements.ssenfn(k) == t.FLN1 && sameHeader(statements.ssenhd(k), h))
+                return true;
         }
     }
     if (!t.toUpdated()) {
-        for (int32_t i = 1; i <= NUMWR; ++i) {
-            if (wrfln(i) == t.FLN2 && sameHeader(wrhd(i), h)) return true;
+        for (int32_t i = 1; i <= statements.NUMWR; ++i) {
+            if (statements.wrfln(i) == t.FLN2 && sameHeader(statements.wrhd(i), h)) return true;
         }
     }
-    for (int32_t i = 1; i <= NUMTR; ++i) {
-        if (trfln2(i) == t.destination() && sameHeader(trhd(i), h)) return true;
+    for (int32_t i = 1; i <= statements.NUMTR; ++i) {
+        if (statements.trfln2(i) == t.destination() && sameHeader(statements.trhd(i), h)) return true;
     }
     return false;
 }
 
 // Opens the output on `out`: WRUN for a file, a new unit on the updated file.
-void openDestination(const TransferStatement& t, DataFileState& files, int32_t& out, Status& errmes)
+void openDestination(const Zvinc5Description& logicalFiles, const TransferStatement& t, DataFileState& files,
+                     int32_t& out, Status& errmes)
 {
     if (!t.toUpdated()) {
         out = files.WRUN;
         if (files.LFNOWR == t.FLN2) return;
         yqcfn(t.FLN2, files.WRFSNO, errmes);
         if (!errmes.failed())
-            yqcofl(afnAt(t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w", flfm(t.FLN2)[0], t.FLN2,
-                   files.WRFSNO, 0, errmes);
+            yqcofl(actualFileName(logicalFiles, t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w",
+                   logicalFiles.flfm(t.FLN2)[0], t.FLN2, files.WRFSNO, 0, errmes);
         if (errmes.failed()) return peret(kYqtrhd);
-        files.LFFOWR = flfm(t.FLN2)[0];
+        files.LFFOWR = logicalFiles.flfm(t.FLN2)[0];
         return;
     }
     zkunit("new", out, errmes);
     if (errmes.failed()) return peret(kYqtrhd);
     int32_t ok = 0;
-    opflpn(out, afnAt(t.FLN1, 2), "WRO", "HEADER", ok, errmes);
+    opflpn(out, actualFileName(logicalFiles, t.FLN1, 2), "WRO", "HEADER", ok, errmes);
     if (errmes.failed()) return peret(kYqtrhd);
     if (ok == 0) {
         errmes = "E-New file not opened";
@@ -138,15 +143,17 @@ void openDestination(const TransferStatement& t, DataFileState& files, int32_t& 
     }
 }
 
-void copyHeader(const TransferStatement& t, TextView header, int32_t from, int32_t out, Status& errmes)
+void copyHeader(DataFileStatus& status, const TransferStatement& t, TextView header, int32_t from, int32_t out,
+                Status& errmes)
 {
     zktrhd(header, from, out, errmes);
     if (errmes.failed()) return peret(kYqtrhd);
-    if (t.toUpdated()) ++flntru(t.FLN1);
+    if (t.toUpdated()) ++status.flntru(t.FLN1);
 }
 
 // Every header of the from-file, in file order, that nothing else reads, writes or sends there.
-void copyUnclaimed(const TransferStatement& t, int32_t from, int32_t out, Status& errmes)
+void copyUnclaimed(const ModelDescription& model, const Zvinc5Layout& sets, DataFileStatus& status,
+                   const TransferStatement& t, int32_t from, int32_t out, Status& errmes)
 {
     TextArray none(4, 1);
     int32_t count = 0;
@@ -158,14 +165,15 @@ void copyUnclaimed(const TransferStatement& t, int32_t from, int32_t out, Status
     for (int32_t k = 1; k <= count; ++k) {
         FText<4> capitals(headers(k));
         tbtrcs(capitals, "UPPER", errmes);
-        if (capitals.sub(1, 2) == "XX" || keptBack(t, capitals)) continue;
-        copyHeader(t, headers(k), from, out, errmes);
+        if (capitals.sub(1, 2) == "XX" || keptBack(model, sets, t, capitals)) continue;
+        copyHeader(status, t, headers(k), from, out, errmes);
         if (errmes.failed()) return;
     }
 }
 
 // Closes the output, keeping it; an output file is opened again at its end for later writes.
-void closeDestination(const TransferStatement& t, DataFileState& files, int32_t out, Status& errmes)
+void closeDestination(const Zvinc5Description& logicalFiles, const TransferStatement& t, DataFileState& files,
+                      int32_t out, Status& errmes)
 {
     clnwhf(out, "keep", errmes);
     if (errmes.failed()) return peret(kYqtrhd);
@@ -175,33 +183,35 @@ void closeDestination(const TransferStatement& t, DataFileState& files, int32_t 
         return;
     }
     files.LFNOWR = 0;
-    yqcofl(afnAt(t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w", flfm(t.FLN2)[0], t.FLN2,
-           files.WRFSNO, 0, errmes);
+    yqcofl(actualFileName(logicalFiles, t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w",
+           logicalFiles.flfm(t.FLN2)[0], t.FLN2, files.WRFSNO, 0, errmes);
     if (errmes.failed()) return peret(kYqtrhd);
-    files.LFFOWR = flfm(t.FLN2)[0];
+    files.LFFOWR = logicalFiles.flfm(t.FLN2)[0];
 }
 
 }  // namespace
 
-void yqtrhd(TextView callerType, int32_t unit, const ExtraActionPass& pass, DataFileState& files, Status& errmes)
+void yqtrhd(TextView callerType, int32_t unit, const ModelDescription& model, const Zvinc5Layout& sets,
+            DataFileStatus& status, const ExtraActionPass& pass, DataFileState& files, Status& errmes)
 {
     TransferStatement t;
-    if (!readTransferRecord(callerType, unit, t, errmes)) return;
+    if (!readTransferRecord(model.zvinc5, callerType, unit, t, errmes)) return;
     const bool allowed = t.toUpdated() ? pass.DOUD : pass.DOWR;
     if (!pass.FSTPAS || !allowed || pass.approximateRunBeforeAccurate) return;
-    checkFiles(t, errmes);
+    checkFiles(model.zvinc5, t, errmes);
     if (errmes.failed()) return;
     if (pass.ECHO1) {
-        echoTransfer(t, errmes);
+        echoTransfer(model.zvinc5, t, errmes);
         if (errmes.failed()) return;
     }
     openForReading(t.FLN1, files, kYqtrhd, errmes);
     if (errmes.failed()) return;
     int32_t out = 0;
-    openDestination(t, files, out, errmes);
+    openDestination(model.zvinc5, t, files, out, errmes);
     if (errmes.failed()) return;
-    if (t.header == kUnread || (t.header == kUnwritten && !t.toUpdated())) copyUnclaimed(t, files.RDUN, out, errmes);
-    else copyHeader(t, t.header, files.RDUN, out, errmes);
+    if (t.header == kUnread || (t.header == kUnwritten && !t.toUpdated()))
+        copyUnclaimed(model, sets, status, t, files.RDUN, out, errmes);
+    else copyHeader(status, t, t.header, files.RDUN, out, errmes);
     if (errmes.failed()) return;
-    closeDestination(t, files, out, errmes);
+    closeDestination(model.zvinc5, t, files, out, errmes);
 }

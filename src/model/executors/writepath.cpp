@@ -96,7 +96,7 @@ std::string defaultLongName(const ModelDescription& model, const PassTables& pas
     if (s.NARG > 0) {
         FText<512> text;
         int32_t length = 0;
-        zkses2(s.NARG, ",", s.ARGSUB, s.IEINT, modelSetTables(), text.ref(), length, errmes);
+        zkses2(s.NARG, ",", s.ARGSUB, s.IEINT, modelSetTables(modelTables.pass.layout), text.ref(), length, errmes);
         if (errmes.failed()) return "";
         name += text.view().sub(1, length).str();
     }
@@ -254,7 +254,7 @@ void writeGams(const ModelLayout& layout, Statement& s, YqscrsArguments& a, Text
 void writeRealText(const DataFileStatus& files, Statement& s, YqscrsArguments& a, VecView<float> values,
                    const Block& b, Status& errmes)
 {
-    const SetTableView tables = modelSetTables();
+    const SetTableView tables = modelSetTables(modelTables.pass.layout);
     if (!s.isVariable) {
         const char separator[2] = {headingSeparator(s), '\0'};
         yqhwct(s.unit, s.OBJNAME, s.NARG, s.CNT, TextView(separator, 1), s.LABEL, s.ARGSUB, s.IEINT, tables, errmes);
@@ -282,7 +282,7 @@ void writeRealText(const DataFileStatus& files, Statement& s, YqscrsArguments& a
 void displayBlock(Statement& s, YqscrsArguments& a, TextView type, VecView<float> reals, VecView<int32_t> integers,
                   const Block& b, Status& errmes)
 {
-    const SetTableView tables = modelSetTables();
+    const SetTableView tables = modelSetTables(modelTables.pass.layout);
     TextArray label(80, 1);
     label(1) = s.LABEL;
     DisplayRequest r{.unit = a.DSPUN, .DATTP = type, .reals = reals, .integers = integers, .NAME = s.OBJNAME,
@@ -397,7 +397,7 @@ void writeMappingNames(const ModelLayout& layout, Statement& s, VecView<int32_t>
 void writeIntegerText(const DataFileStatus& files, Statement& s, VecView<int32_t> values, const Block& b,
                       Status& errmes)
 {
-    const SetTableView tables = modelSetTables();
+    const SetTableView tables = modelSetTables(modelTables.pass.layout);
     FText<3> layout = s.TXOO;
     FText<4> header;
     FText<70> longName;
@@ -421,7 +421,7 @@ void writeInteger(const ModelDescription& model, PassTables& pass, Statement& s,
     const Zvinc4Record& memory = pass.coefficients.zvinc4;
     if (s.isMapping && s.ACTP[0] == 's' && !s.useHA && !gams) {
         wrmptx(s.MAPKND[0] == 'c' ? "c" : "i", s.unit, s.MAPNAM, vecView(memory.icmem.data(), memory.DICMEM), 0,
-               s.MAPDOM, s.MAPCOD, pass.layout.zvinc5.ssz, modelSetTables(), errmes);
+               s.MAPDOM, s.MAPCOD, pass.layout.zvinc5.ssz, modelSetTables(pass.layout), errmes);
         if (errmes.failed()) peret(kName);
         return;
     }
@@ -490,7 +490,7 @@ void writeStatement(const ModelDescription& model, PassTables& pass, Statement& 
         s.useHA = false;
         s.unit = a.DSPUN;
     }
-    sliceGeometry(s, errmes);
+    sliceGeometry(modelTables.pass.layout.zvinc5, s, errmes);
     if (errmes.failed()) return;
     if (s.isWrite && !chooseLongName(model, pass, s, errmes)) return;
     const char type = s.CSTP[0];

@@ -100,7 +100,7 @@ struct Destination {
 
 void writeRealText(const Object& o, const Destination& d, bool heading, std::vector<float>& values, Status& errmes)
 {
-    const SetTableView tables = modelSetTables();
+    const SetTableView tables = modelSetTables(modelTables.pass.layout);
     if (heading) {
         yqhwct(d.unit, o.name15, o.NDIM, o.extents, ",", " ", o.sets, {}, tables, errmes);
         if (errmes.failed()) return peret(kName);
@@ -134,7 +134,7 @@ void display(const Object& o, const Destination& d, TextView type, std::vector<f
              std::vector<int32_t>& integers, Status& errmes)
 {
     const TextArray label(80, 1);
-    const SetTableView tables = modelSetTables();
+    const SetTableView tables = modelSetTables(modelTables.pass.layout);
     DisplayRequest r{.unit = d.unit,
                      .DATTP = type,
                      .reals = vecView(reals.data(), static_cast<int64_t>(reals.size())),
@@ -185,12 +185,12 @@ float* realsInPlace(const Object& o, const Source& from, Status& errmes)
         return reals.data() + (o.position - 1);
     }
     const Zvinc5Layout& sets = from.pass.layout.zvinc5;
-    const VecView<float> own = stores::realCoefficientStorage(sets.MMNST, sets.ssz, n, o.SIZE);
+    const VecView<float> own = stores::realCoefficientStorage(from.model.zvinc1, sets.MMNST, sets.ssz, n, o.SIZE);
     zvinc4::allrcm("?", own.size() > 0 ? 1 : std::max(1, o.SIZE), from.fill, errmes);
     if (!errmes.failed()) zvinc4::allicm("?", 1, from.fill, errmes);
     if (!errmes.failed() && own.size() > 0) return own.data();
     if (!errmes.failed())
-        vask_c3::ssctri(sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
+        vask_c3::ssctri(from.model.zvinc1, sets, sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
     if (errmes.failed()) return peret(kName), nullptr;
     return memory.rcmem.data();
 }
@@ -226,7 +226,7 @@ bool realValues(const Object& o, const Source& from, std::vector<float>& values,
     if (!errmes.failed()) zvinc4::allicm("?", std::max(1, o.SIZE), from.fill, errmes);
     const Zvinc5Layout& sets = from.pass.layout.zvinc5;
     if (!errmes.failed())
-        vask_c3::ssctri(sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
+        vask_c3::ssctri(from.model.zvinc1, sets, sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
     if (errmes.failed()) return peret(kName), false;
     std::transform(memory.icmem.data(), memory.icmem.data() + o.SIZE, values.begin(),
                    [](int32_t v) { return static_cast<float>(v); });
@@ -282,7 +282,7 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
         if (!errmes.failed()) zvinc4::allrcm("?", 1, from.fill, errmes);
         const Zvinc5Layout& sets = from.pass.layout.zvinc5;
         if (!errmes.failed())
-            vask_c3::ssctri(sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
+            vask_c3::ssctri(from.model.zvinc1, sets, sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
         if (errmes.failed()) return peret(kName);
         std::copy_n(memory.icmem.data(), o.SIZE, values.begin());
     }
@@ -300,7 +300,7 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
         ArrayLabels labels;
         labels.coefficient = o.name12;
         labels.sets = {o.sets[0], o.sets[1], 0, 0, 0, 0, 0};
-        const SetTableView tables = modelSetTables();
+        const SetTableView tables = modelSetTables(modelTables.pass.layout);
         labels.tables = &tables;
         FText<3> layout("row");
         FText<4> noHeader;

@@ -26,7 +26,8 @@ int32_t allocateCoefficient(int32_t csno, const stores::Extents7& extents, const
 
 namespace vask_c5 {
 
-void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecord& fill, Status& errmes)
+void ssal1c(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t CSNO, int32_t MMNST,
+            VecView<int32_t> SSZ, const YqincfRecord& fill, Status& errmes)
 {
     if (!vask_c1::kCoefficientTable.inRange(CSNO)) {
         errmes = "E-Unexpected CSNO";
@@ -37,8 +38,7 @@ void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecor
         incpar(stores::kSet17, MMNST, "MMNST", errmes);
         return peret(kSsal1c);
     }
-    stores::checkCoefficientSets(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, CSNO, extents, MMNST,
-                                 SSZ, errmes);
+    stores::checkCoefficientSets(items, sets, CSNO, extents, MMNST, SSZ, errmes);
     if (errmes.failed()) return peretm(kSsal1c, errmes);
     const int32_t stat = allocateCoefficient(CSNO, extents, fill);
     if (stat != 0) stores::reportAllocation(stat, kSsal1c, errmes);
@@ -48,8 +48,8 @@ void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecor
 
 namespace vask_c0 {
 
-void ssalac(int32_t NUMCS, TextListView CSPOSTSIM, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecord& fill,
-            Status& errmes)
+void ssalac(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t NUMCS, TextListView CSPOSTSIM,
+            int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecord& fill, Status& errmes)
 {
     if (NUMCS <= 0) return;
     if (NUMCS > CSPOSTSIM.count()) {
@@ -58,7 +58,7 @@ void ssalac(int32_t NUMCS, TextListView CSPOSTSIM, int32_t MMNST, VecView<int32_
     }
     for (int32_t i = 1; i <= NUMCS; ++i) {
         if (!sameText(CSPOSTSIM(i), "n")) continue;
-        vask_c5::ssal1c(i, MMNST, SSZ, fill, errmes);
+        vask_c5::ssal1c(items, sets, i, MMNST, SSZ, fill, errmes);
         if (errmes.failed()) return peret("SSALAC");
     }
 }

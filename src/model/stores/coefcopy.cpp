@@ -15,20 +15,36 @@ namespace {
 using stores::Direction;
 
 // Set 17 has changed size since coefficient 258 was allocated with it.
-bool keepsAllocatedSize(const stores::StoreArray<float>& array, const stores::Extents7& extents, Status& errmes)
+bool keepsAllocatedSize(const Zvinc5Layout& sets, const stores::StoreArray<float>& array,
+                        const stores::Extents7& extents, Status& errmes)
 {
     if (!array.allocated() || array.extent(1) == extents[0]) return true;
-    stores::reportSetSize(modelTables.pass.layout.zvinc5, stores::kSet17, extents[0],
+    stores::reportSetSize(sets, stores::kSet17, extents[0],
                           static_cast<int32_t>(array.extent(1)), errmes);
     return false;
 }
 
-void copyCoefficient(Direction direction, TextView name, int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO,
-                     int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes)
+// Past about eight values: the copy's direction and name, the tables that name the sets and
+// the sizes, then the coefficient and the two vectors as ssctri takes them.
+struct CoefficientCopy {
+    Direction direction;
+    TextView name;
+    const Zvinc1Description& items;
+    const Zvinc5Layout& sets;
+    int32_t MMNST;
+    VecView<int32_t> SSZ;
+};
+
+void copyCoefficient(const CoefficientCopy& copy, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,
+                     int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes)
 {
+    const Direction direction = copy.direction;
+    const TextView name = copy.name;
+    const int32_t MMNST = copy.MMNST;
+    const VecView<int32_t> SSZ = copy.SSZ;
     if (const stores::CoefficientCopies* plugged = stores::pluggedCoefficients) {
-        const auto& copy = direction == Direction::toVector ? plugged->toMemory : plugged->fromMemory;
-        copy(CSNO, vecView(RCMEM.data(), std::clamp<int64_t>(DRCMEM, 0, RCMEM.size())),
+        const auto& pluggedCopy = direction == Direction::toVector ? plugged->toMemory : plugged->fromMemory;
+        pluggedCopy(CSNO, vecView(RCMEM.data(), std::clamp<int64_t>(DRCMEM, 0, RCMEM.size())),
              vecView(ICMEM.data(), std::clamp<int64_t>(DICMEM, 0, ICMEM.size())), errmes);
         if (errmes.failed()) peret(name);
         return;
@@ -43,14 +59,13 @@ void copyCoefficient(Direction direction, TextView name, int32_t MMNST, VecView<
         incpar(stores::kSet17, MMNST, "MMNST", errmes);
         return peret(name);
     }
-    stores::checkCoefficientSets(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, CSNO, extents, MMNST,
-                                 SSZ, errmes);
+    stores::checkCoefficientSets(copy.items, copy.sets, CSNO, extents, MMNST, SSZ, errmes);
     if (errmes.failed()) return peretm(name, errmes);
     const auto k = static_cast<std::size_t>(CSNO);
     if (entry.type == stores::Element::integer) {
         return stores::copyWhole(direction, vask_c1::integers[k], extents, DICMEM, ICMEM, 1, "DICMEM", name, errmes);
     }
-    if (!keepsAllocatedSize(vask_c1::reals[k], extents, errmes)) return peretm(name, errmes);
+    if (!keepsAllocatedSize(copy.sets, vask_c1::reals[k], extents, errmes)) return peretm(name, errmes);
     stores::copyWhole(direction, vask_c1::reals[k], extents, DRCMEM, RCMEM, 1, "DRCMEM", name, errmes);
 }
 
@@ -58,7 +73,8 @@ void copyCoefficient(Direction direction, TextView name, int32_t MMNST, VecView<
 
 namespace stores {
 
-VecView<float> realCoefficientStorage(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int64_t n)
+VecView<float> realCoefficientStorage(const Zvinc1Description& items, int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO,
+                                      int64_t n)
 {
     if (const CoefficientCopies* plugged = pluggedCoefficients) {
         const VecView<float> values = plugged->storage ? plugged->storage(CSNO) : VecView<float>();
@@ -72,7 +88,7 @@ VecView<float> realCoefficientStorage(int32_t MMNST, VecView<int32_t> SSZ, int32
     int64_t copied = 1;  // what ssritc copies: the run extents' values
     for (int32_t e : extents) copied *= e;
     if (!array.allocated() || array.extent(1) != extents[0] || array.size() != n || copied != n) return {};
-    if (!coefficientSetsAgree(modelTables.description.zvinc1, CSNO, extents, MMNST, SSZ)) return {};
+    if (!coefficientSetsAgree(items, CSNO, extents, MMNST, SSZ)) return {};
     return vecView(array.data(), n);
 }
 
@@ -80,20 +96,24 @@ VecView<float> realCoefficientStorage(int32_t MMNST, VecView<int32_t> SSZ, int32
 
 namespace vask_c3 {
 
-void ssctri(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,
-            int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes)
+void ssctri(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+            int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
+            Status& errmes)
 {
-    copyCoefficient(Direction::toVector, "SSCTRI    ", MMNST, SSZ, CSNO, DRCMEM, RCMEM, DICMEM, ICMEM, errmes);
+    copyCoefficient({Direction::toVector, "SSCTRI    ", items, sets, MMNST, SSZ}, CSNO, DRCMEM, RCMEM, DICMEM, ICMEM,
+                    errmes);
 }
 
 }  // namespace vask_c3
 
 namespace vask_c4 {
 
-void ssritc(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,
-            int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes)
+void ssritc(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+            int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
+            Status& errmes)
 {
-    copyCoefficient(Direction::fromVector, "SSRITC    ", MMNST, SSZ, CSNO, DRCMEM, RCMEM, DICMEM, ICMEM, errmes);
+    copyCoefficient({Direction::fromVector, "SSRITC    ", items, sets, MMNST, SSZ}, CSNO, DRCMEM, RCMEM, DICMEM, ICMEM,
+                    errmes);
 }
 
 }  // namespace vask_c4

@@ -22,13 +22,15 @@
 namespace vask_c5 {
 // Allocates coefficient CSNO with its fixed extents (coefficient 258: SSZ(17)) and fills it
 // with the "initialise coefficients" value of `fill` when that setting is on.
-void ssal1c(int32_t CSNO, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecord& fill, Status& errmes);
+// The argument sets of `items` (named from `sets`) are checked against the sizes SSZ first.
+void ssal1c(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t CSNO, int32_t MMNST,
+            VecView<int32_t> SSZ, const YqincfRecord& fill, Status& errmes);
 }  // namespace vask_c5
 
 namespace vask_c0 {
 // Allocates, in increasing number, every coefficient whose post-simulation letter is "n".
-void ssalac(int32_t NUMCS, TextListView CSPOSTSIM, int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecord& fill,
-            Status& errmes);
+void ssalac(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t NUMCS, TextListView CSPOSTSIM,
+            int32_t MMNST, VecView<int32_t> SSZ, const YqincfRecord& fill, Status& errmes);
 }  // namespace vask_c0
 
 namespace vask_c6 {
@@ -54,15 +56,18 @@ inline const UpdateCopy* pluggedUpdates = nullptr;
 }  // namespace stores
 
 namespace vask_c3 {
-// Copies coefficient CSNO in storage order to RCMEM(1..n) (ICMEM for an integer one).
-void ssctri(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,
-            int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes);
+// Copies coefficient CSNO in storage order to RCMEM(1..n) (ICMEM for an integer one), its
+// argument sets (from `items`, named from `sets`) checked against the sizes SSZ first.
+void ssctri(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+            int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
+            Status& errmes);
 }  // namespace vask_c3
 
 namespace vask_c4 {
-// Copies RCMEM(1..n) (ICMEM for an integer coefficient) into coefficient CSNO.
-void ssritc(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM,
-            int32_t DICMEM, VecView<int32_t> ICMEM, Status& errmes);
+// Copies RCMEM(1..n) (ICMEM for an integer coefficient) into coefficient CSNO, checked as ssctri.
+void ssritc(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+            int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
+            Status& errmes);
 }  // namespace vask_c4
 
 namespace stores {
@@ -70,19 +75,22 @@ namespace stores {
 // ssritc would copy them from RCMEM(1..n), so that a whole READ may fill them in place and
 // leave RCMEM alone; an empty view when ssritc would copy otherwise or fail (the caller then
 // goes through RCMEM as before).
-VecView<float> realCoefficientStorage(int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO, int64_t n);
+VecView<float> realCoefficientStorage(const Zvinc1Description& items, int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO,
+                                      int64_t n);
 }  // namespace stores
 
 // --- Update store (updatestore.cpp) -----------------------------------------------------------
 
 namespace vask_u2 {
-// Copies the update array of coefficient N in storage order to UCMEM(1..n).
-void ssctu(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t DUCMEM, VecView<float> UCMEM, Status& errmes);
+// Copies the update array of coefficient N in storage order to UCMEM(1..n), checked as ssctri.
+void ssctu(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
+           int32_t DUCMEM, VecView<float> UCMEM, Status& errmes);
 }  // namespace vask_u2
 
 namespace vask_u3 {
-// Allocates every update array not yet allocated.
-void ssaluc(int32_t MMNST, VecView<int32_t> SSZ, Status& errmes);
+// Allocates every update array not yet allocated, checked as ssctri.
+void ssaluc(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+            Status& errmes);
 }  // namespace vask_u3
 
 namespace vask_u4 {
@@ -93,8 +101,10 @@ void ssdauc(Status& errmes);
 // --- Variable store (varstore.cpp) and the packed solution vector (varcopy.cpp) -------------
 
 namespace vask_v3 {
-// Allocates every variable array not yet allocated.
-void ssalvc(int32_t MMNST, VecView<int32_t> ssz, Status& errmes);
+// Allocates every variable array not yet allocated, its argument sets (from `items`, named
+// from `sets`) checked against the sizes ssz first.
+void ssalvc(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> ssz,
+            Status& errmes);
 }  // namespace vask_v3
 
 namespace vask_v4 {
@@ -106,8 +116,8 @@ namespace vask_v0 {
 // Walks the variables of status 'c', 'b' or 'B' along simres: 'f' fills the condensed
 // variables' arrays from it, 'F' every such variable's array, 't' writes the backsolved
 // variables' arrays into it. Each moved variable's argument sets (listed in `items`, sized
-// in `sets`) are checked against its array's extents first.
-void ssvfts(const Zvinc1Description& items, const Zvinc5Layout& sets, TextView FROMTO, int32_t NUMVC,
+// in the sets of `layout`) are checked against its array's extents first.
+void ssvfts(const Zvinc1Description& items, const ModelLayout& layout, TextView FROMTO, int32_t NUMVC,
             TextListView vcstat, int32_t DSMRES, VecView<float> simres, Status& errmes);
 }  // namespace vask_v0
 

@@ -10,7 +10,8 @@
 
 namespace vask_u2 {
 
-void ssctu(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t DUCMEM, VecView<float> UCMEM, Status& errmes)
+void ssctu(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
+           int32_t DUCMEM, VecView<float> UCMEM, Status& errmes)
 {
     if (const stores::UpdateCopy* plugged = stores::pluggedUpdates) {
         (*plugged)(N, vecView(UCMEM.data(), std::clamp<int64_t>(DUCMEM, 0, UCMEM.size())), errmes);
@@ -23,8 +24,7 @@ void ssctu(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t DUCMEM, VecVi
         return peretm("SSCTU", errmes);
     }
     const stores::Extents7& extents = table[N].shape.extents;
-    stores::checkCoefficientSets(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, N, extents, MMNST, SSZ,
-                                 errmes);
+    stores::checkCoefficientSets(items, sets, N, extents, MMNST, SSZ, errmes);
     if (errmes.failed()) return peretm("SSCTU", errmes);
     stores::copyWhole(stores::Direction::toVector, vask_u1::arrays[static_cast<std::size_t>(N)], extents, DUCMEM,
                       UCMEM, 1, "DUCMEM", "SSCTU", errmes);
@@ -34,10 +34,11 @@ void ssctu(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t DUCMEM, VecVi
 
 namespace vask_u3 {
 
-void ssaluc(int32_t MMNST, VecView<int32_t> SSZ, Status& errmes)
+void ssaluc(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+            Status& errmes)
 {
-    stores::allocateAll(vask_u1::kUpdateTable, vask_u1::arrays, "SSALUC", stores::checkCoefficientSets,
-                        modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST, SSZ, errmes);
+    stores::allocateAll(vask_u1::kUpdateTable, vask_u1::arrays, "SSALUC", stores::checkCoefficientSets, items, sets,
+                        MMNST, SSZ, errmes);
 }
 
 }  // namespace vask_u3

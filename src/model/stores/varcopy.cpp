@@ -4,8 +4,8 @@
 // variables out of the vector ('f'), every stored variable out of it ('F') or the
 // backsolved variables into it ('t'); the two copies reach an array by variable number.
 // Reads the variable statuses passed in, the variable sizes (yqcvsiz) and, to check them
-// against the fixed extents, the variables' argument lists and the sets as laid out that
-// the caller hands.
+// against the fixed extents, the variables' argument lists and the layout that the caller
+// hands.
 #include "foundation/errtrace.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
@@ -56,7 +56,7 @@ void ssvts1(int32_t VCNO, int32_t start, int32_t DSMRES, VecView<float> simres, 
 
 namespace vask_v0 {
 
-void ssvfts(const Zvinc1Description& items, const Zvinc5Layout& sets, TextView FROMTO, int32_t NUMVC,
+void ssvfts(const Zvinc1Description& items, const ModelLayout& layout, TextView FROMTO, int32_t NUMVC,
             TextListView vcstat, int32_t DSMRES, VecView<float> simres, Status& errmes)
 {
     if (!sameText(FROMTO, "f") && !sameText(FROMTO, "t") && !sameText(FROMTO, "F")) {
@@ -74,10 +74,11 @@ void ssvfts(const Zvinc1Description& items, const Zvinc5Layout& sets, TextView F
         const char status = vcstat(v)[0];
         if (status != 'c' && status != 'b' && status != 'B') continue;
         int32_t size = 0;
-        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", v, size, errmes);
+        yqcvsiz(items, layout, "vc", v, size, errmes);
         if (errmes.failed()) return peret("SSVFTS");
         if (moves(fromto, status)) {
             if (vask_v1::kVariableTable.has(v)) {
+                const Zvinc5Layout& sets = layout.zvinc5;
                 stores::checkVariableSets(items, sets, v, vask_v1::kVariableTable[v].shape.extents, sets.MMNST,
                                           sets.ssz, errmes);
                 if (errmes.failed()) return peretm("SSVFTS", errmes);

@@ -7,10 +7,11 @@
 
 namespace vask_v3 {
 
-void ssalvc(int32_t MMNST, VecView<int32_t> ssz, Status& errmes)
+void ssalvc(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> ssz,
+            Status& errmes)
 {
-    stores::allocateAll(vask_v1::kVariableTable, vask_v1::arrays, "SSALVC", stores::checkVariableSets,
-                        modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST, ssz, errmes);
+    stores::allocateAll(vask_v1::kVariableTable, vask_v1::arrays, "SSALVC", stores::checkVariableSets, items, sets,
+                        MMNST, ssz, errmes);
 }
 
 }  // namespace vask_v3
