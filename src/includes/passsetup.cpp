@@ -152,11 +152,11 @@ void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, Status& errmes)
     int32_t sets = 0, subsets = 0, words = 0;
     yqntb1(unit, NUMST, NUMSS, sets, subsets, words, errmes);
     if (passed(errmes)) return;
-    if (sets > NUMST) allst("d", sets, errmes);
+    if (sets > NUMST) allst(modelTables, "d", sets, errmes);
     if (!errmes.failed()) incpar(sets, MMNST, "MMNST", errmes);
     if (passed(errmes)) return;
     if (subsets > NUMSS) {
-        allss("d", subsets, errmes);
+        allss(modelTables, "d", subsets, errmes);
         NUMSS = subsets;
     }
     if (!errmes.failed()) incpar(subsets, MMNSS, "MMNSS", errmes);
@@ -169,7 +169,8 @@ void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, Status& errmes)
     yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, sets, yqtpsi.NSSMP, s.ECHO1 != 0,
            elements, errmes);
     if (!errmes.failed()) yqszub(modelTables.pass.layout, "e", NUMST, sets, errmes);
-    if (!errmes.failed() && elements > yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
+    if (!errmes.failed() && elements > yqtpei.TPSTEL)
+        zvinc3::allel(modelTables.pass.layout.zvinc3, "d", elements + 1, errmes);
     if (!errmes.failed()) yqrtb2(modelTables.pass.layout, unit, s.ECHO1 != 0, errmes);
     passed(errmes);
 }

@@ -191,7 +191,7 @@ void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simul
         if (sharing) yqnzbg.raise(yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2);
         const bool grew = yqmnz::MMNZ > recorded[0] || yqmnz::MMNZ1 > recorded[1] || yqmnz::MMNZ2 > recorded[2];
         if (grew && (simulating || equationsFile))
-            reportStoreMemory(modelTables.pass.lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
+            reportStoreMemory(modelTables.pass, yqnzbg, NSUBIN, memorySharing, debg, errmes);
         memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
         if (errmes.failed()) return peret("YQCMNZ");
         if (!inMemory) {
@@ -215,7 +215,7 @@ void yqcmnz(YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simul
             if (errmes.failed() || (!inMemory && !park(e2kUnit, 1, TOTNZ, errmes))) return peret("YQCMNZ");
             memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) yqmnz::allmnz2(modelTables.pass.lhs, exact ? "d" : "e", N, N, N, errmes);
-            if (!errmes.failed()) reportStoreMemory(modelTables.pass.lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
+            if (!errmes.failed()) reportStoreMemory(modelTables.pass, yqnzbg, NSUBIN, memorySharing, debg, errmes);
             memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) zkrew(e2kUnit, errmes);
             if (errmes.failed()) return peret("YQCMNZ");

@@ -964,7 +964,7 @@ Decomposed decomposeSp48(Attempt& t)
     AnalyseOutcome out;
     if (!analyse) zkto(" (Calculating the LU decomposition reusing pivots.)", errmes);
     if (!errmes.failed())
-        yqsim5(modelTables.pass.lhs, t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, counters.MMRLI,
+        yqsim5(modelTables.pass, t.sparse, sw, t.n, t.lhsnz, 1, c.pwkUnit, c.pass, counters.MMRLI,
                vecView(t.keep.data(), t.keep.size()), t.cntl.data(), t.icntl.data(), t.info.data(), t.rinfo.data(),
                t.iw.data(), state.pivotHeader, t.startCpu, c.debg, out, errmes);
     if (out.redo) {
@@ -1185,7 +1185,7 @@ bool growStore(Attempt& t)
     if (t.options.yqmemwf.shareMemory != 0) {
         t.sparse.yqnzbg.raise(MMNZ, MMNZ1, MMNZ2);
     }
-    reportStoreMemory(modelTables.pass.lhs, t.sparse.yqnzbg, t.options.yqpf1.NSUBIN, t.options.yqmemwf, t.c.debg,
+    reportStoreMemory(modelTables.pass, t.sparse.yqnzbg, t.options.yqpf1.NSUBIN, t.options.yqmemwf, t.c.debg,
                       errmes);
     if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (errmes.failed() || !restoreFormedLhs(t)) return false;
