@@ -341,7 +341,7 @@ int main(int argc, char** argv)
     AnalyseOutcome out;
     FText<4> header("????");
     const double analyse = seconds([&] {
-        yqsim5(modelTables.pass.lhs, sparse, sw, n, lhsnz, 1, 0, 1, 8000, v(keep), cntl.data(), icntl.data(),
+        yqsim5(modelTables.pass, sparse, sw, n, lhsnz, 1, 0, 1, 8000, v(keep), cntl.data(), icntl.data(),
                info.data(), rinfo.data(), iw.data(), header, 0.0f, v(debg), out, status);
     });
     std::vector<float> w(static_cast<size_t>(n));

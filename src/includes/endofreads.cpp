@@ -109,13 +109,31 @@ void reportMemory(RunContext& context, bool sizing, Status& errmes)
     RunRecords& records = context.run;
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     const ModelDescription& model = context.tables.description;
-    const PassTables& pass = context.tables.pass;
+    PassTables& pass = context.tables.pass;
     if (records.yqprei.doPreliminary != 0) {
-        yqmem1(program::kKind, s.run.EQSOLV, s.SHCKST, s.method.method, s.run.MODSIM, sizing ? 1 : 0,
-               s.method.scaleEquations, records.yqtpri.reals, records.yqtpri.integers, pass.simulation.TLVAL, s.NCCOMP,
-               s.NCROW, s.MXVSIZ,
-               newtonErrorTerms(s), s.DUCMEM, s.DSMRES, s.NSOLN, s.NRCOW, pass.simulation.NSUBTO, yqpf1.NSUBIN,
-               context.method.yqrcw1.automatic, yqpf1.NMSTSL, records.yqdebg.view(), errmes);
+        const Zvinc5SimulationRecord& simulation = pass.simulation;
+        const Mem1Sizes sizes{.EQSOLV = s.run.EQSOLV,
+                              .SHCKST = s.SHCKST,
+                              .method = s.method.method,
+                              .MODSIM = s.run.MODSIM,
+                              .simArrays = sizing ? 1 : 0,
+                              .SCALEQ = s.method.scaleEquations,
+                              .realsNeeded = records.yqtpri.reals,
+                              .integersNeeded = records.yqtpri.integers,
+                              .TLVAL = simulation.TLVAL,
+                              .NCCOMP = s.NCCOMP,
+                              .NCROW = s.NCROW,
+                              .MXVSIZ = s.MXVSIZ,
+                              .newtonErrors = newtonErrorTerms(s),
+                              .DUCMEM = s.DUCMEM,
+                              .DSMRES = s.DSMRES,
+                              .NSOLN = s.NSOLN,
+                              .NRCOW = s.NRCOW,
+                              .S = simulation.NSUBTO,
+                              .NSUBIN = yqpf1.NSUBIN,
+                              .autoAccuracy = context.method.yqrcw1.automatic,
+                              .NMSTSL = yqpf1.NMSTSL};
+        yqmem1(program::kKind, sizes, pass.figures, records.yqdebg.view(), errmes);
         if (passed(errmes)) return;
         const ExtraStatementCounts& x = s.extra;
         const AuxStatementHeader& h = s.aux;
@@ -145,7 +163,8 @@ void reportMemory(RunContext& context, bool sizing, Status& errmes)
         if (passed(errmes)) return;
     }
     yqtmem(context.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, o.SIMNEQ, 1, 1, 1, 1, 1, 1, o.USE48, 1,
-           context.options.yqmemwf, records.yqdebg.view(), errmes);
+           context.options.yqmemwf,
+           context.tables.pass.sharing, context.tables.pass.figures, records.yqdebg.view(), errmes);
     passed(errmes);
 }
 
@@ -240,7 +259,8 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
     const YqmnzRecord& store = context.tables.pass.lhs.yqmnz;
     yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, store.MMNZ,
            store.MMNZ1, store.MMNZ2, sparse.yqnzbg.MMNZ, sparse.yqnzbg.MMNZ1, sparse.yqnzbg.MMNZ2, s.options.USE48,
-           sparse.yqnzbg.NE, context.options.yqmemwf, context.run.yqdebg.view(), errmes);
+           sparse.yqnzbg.NE, context.options.yqmemwf, context.tables.pass.sharing, context.tables.pass.figures,
+           context.run.yqdebg.view(), errmes);
     passed(errmes);
 }
 

@@ -41,8 +41,7 @@ bool allocateAll(std::initializer_list<Allocation> allocations, Status& errmes)
 // statements add; every table gets at least one entry. The variable and equation tables
 // are full size only in a model with a simulation part, the condensed and backsolved
 // argument lists only when the equations are solved.
-void allocateTables(const AuxStatementHeader& h, const ExtraStatementCounts& x, Zvinc1Description& model,
-                    Status& errmes)
+void allocateTables(ModelTables& tables, const AuxStatementHeader& h, const ExtraStatementCounts& x, Status& errmes)
 {
     const auto n = [](int32_t count) { return std::max(count, 1); };
     const auto when = [&n](int32_t wanted, int32_t count) { return wanted != 0 ? n(count) : 1; };
@@ -50,36 +49,36 @@ void allocateTables(const AuxStatementHeader& h, const ExtraStatementCounts& x, 
     const int32_t solved = h.EQSOLV();
     const bool first = allocateAll(
         {
-            [&] { zvinc1::allcmv(n(h.NCSMVC), errmes); },
-            [&] { zvinc5::allig(n(x.NEXIG + h.NUMIG + 100), errmes); },
-            [&] { zvinc5::allrig(n(2 * x.NEXST + h.NCSRIG + x.NEXWR + x.NEXDS), errmes); },
-            [&] { zvinc5::allst("p", n(x.NEXST + h.NUMST + 50), errmes); },
-            [&] { zvinc5::allss("p", n(x.NEXSS + h.NUMSS + 50), errmes); },
-            [&] { zvinc1::allcs(n(h.NUMCS), errmes); },
+            [&] { zvinc1::allcmv(tables.description.zvinc1, n(h.NCSMVC), errmes); },
+            [&] { zvinc5::allig(tables, n(x.NEXIG + h.NUMIG + 100), errmes); },
+            [&] { zvinc5::allrig(tables.description.zvinc5, n(2 * x.NEXST + h.NCSRIG + x.NEXWR + x.NEXDS), errmes); },
+            [&] { zvinc5::allst(tables, "p", n(x.NEXST + h.NUMST + 50), errmes); },
+            [&] { zvinc5::allss(tables, "p", n(x.NEXSS + h.NUMSS + 50), errmes); },
+            [&] { zvinc1::allcs(tables, n(h.NUMCS), errmes); },
         },
         errmes);
     if (!first) return;
-    const int stat = model.cspos.allocate({n(h.NUMCS)});
+    const int stat = tables.description.zvinc1.cspos.allocate({n(h.NUMCS)});
     if (stat != 0) {
         zkaerr(stat, errmes);
         return peretm(program::kName, errmes);
     }
     allocateAll(
         {
-            [&] { zvinc1::allcss(n(h.NCSSTN), errmes); },
-            [&] { zvinc5::allwr(n(x.NEXWR + h.NUMWR), errmes); },
-            [&] { zvinc5::alltr(n(x.NEXTR + h.NUMTR), errmes); },
-            [&] { zvinc1::allrd(n(h.NUMRD), errmes); },
-            [&] { zvinc5::allfl(n(h.NUMFL + x.NEXFL + 3), errmes); },
-            [&] { zvinc1::allvc(when(simulation, h.NUMVC), errmes); },
-            [&] { zvinc1::allvcs(when(simulation, h.NVCSTN), errmes); },
-            [&] { zvinc1::alleq(when(simulation, h.NUMEQ), errmes); },
-            [&] { zvinc1::alleqs(when(simulation, h.NEQSTN), errmes); },
-            [&] { zvinc1::allcvc(when(simulation, h.NUMCVC), errmes); },
-            [&] { zvinc1::allbvc(when(simulation, h.NUMBVC), errmes); },
-            [&] { zvinc1::allcvs(when(solved, h.NCVSTN), errmes); },
-            [&] { zvinc1::allbvs(when(solved, h.NBVSTN), errmes); },
-            [&] { zvcomp::yqalcp("p", n(h.NUMCP), errmes); },
+            [&] { zvinc1::allcss(tables.description.zvinc1, n(h.NCSSTN), errmes); },
+            [&] { zvinc5::allwr(tables.description.zvinc5, n(x.NEXWR + h.NUMWR), errmes); },
+            [&] { zvinc5::alltr(tables.description.zvinc5, n(x.NEXTR + h.NUMTR), errmes); },
+            [&] { zvinc1::allrd(tables, n(h.NUMRD), errmes); },
+            [&] { zvinc5::allfl(tables, n(h.NUMFL + x.NEXFL + 3), errmes); },
+            [&] { zvinc1::allvc(tables, when(simulation, h.NUMVC), errmes); },
+            [&] { zvinc1::allvcs(tables.description.zvinc1, when(simulation, h.NVCSTN), errmes); },
+            [&] { zvinc1::alleq(tables, when(simulation, h.NUMEQ), errmes); },
+            [&] { zvinc1::alleqs(tables.description.zvinc1, when(simulation, h.NEQSTN), errmes); },
+            [&] { zvinc1::allcvc(tables, when(simulation, h.NUMCVC), errmes); },
+            [&] { zvinc1::allbvc(tables, when(simulation, h.NUMBVC), errmes); },
+            [&] { zvinc1::allcvs(tables, when(solved, h.NCVSTN), errmes); },
+            [&] { zvinc1::allbvs(tables, when(solved, h.NBVSTN), errmes); },
+            [&] { zvcomp::yqalcp(tables.description.zvcomp, "p", n(h.NUMCP), errmes); },
             [&] { yqsmvl::allsmv("p", 100, errmes); },
         },
         errmes);
@@ -115,7 +114,7 @@ void allocateValueRangeLetters(int32_t tableUnit, ModelDescription& model, Statu
                          "The number of value-range letters (TPCR)", "Table", program::kName, errmes))
         return;
     model.zvinc1.TPCR = letters;
-    zvinc1::alcsvr(std::max(letters, 1), errmes);
+    zvinc1::alcsvr(model.zvinc1, std::max(letters, 1), errmes);
     passed(errmes);
 }
 
@@ -194,7 +193,7 @@ void loadModelTables(RunContext& context, Status& errmes)
         opt.SVIREQ = 0;
     }
     ModelDescription& model = context.tables.description;
-    allocateTables(h, state.extra, model.zvinc1, errmes);
+    allocateTables(context.tables, h, state.extra, errmes);
     if (errmes.failed()) return;
     yqiafs(model.zvinc5.MMNFL, model.zvinc5.afs, context.tables.pass.files.fltempcopy, errmes);
     if (passed(errmes)) return;

@@ -147,19 +147,20 @@ void newtonErrorTerms(MainRunState& s, const YqpreiRecord& yqprei, const Yqpf1Re
 
 // The set and subset tables and the element names from an existing BCV file,
 // the tables enlarged first when the file has more sets, subsets or map words.
-void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, PassTables& pass, Status& errmes)
+void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, ModelTables& tables, Status& errmes)
 {
+    PassTables& pass = tables.pass;
     Zvinc5Layout& sets = pass.layout.zvinc5;
     Zvinc6Record& subsetMaps = pass.coefficients.zvinc6;
     const int32_t unit = yqun1(unitword::BCVUN);
     int32_t setCount = 0, subsets = 0, words = 0;
     yqntb1(unit, sets.NUMST, sets.NUMSS, setCount, subsets, words, errmes);
     if (passed(errmes)) return;
-    if (setCount > sets.NUMST) zvinc5::allst("d", setCount, errmes);
+    if (setCount > sets.NUMST) zvinc5::allst(tables, "d", setCount, errmes);
     if (!errmes.failed()) incpar(setCount, sets.MMNST, "MMNST", errmes);
     if (passed(errmes)) return;
     if (subsets > sets.NUMSS) {
-        zvinc5::allss("d", subsets, errmes);
+        zvinc5::allss(tables, "d", subsets, errmes);
         sets.NUMSS = subsets;
     }
     if (!errmes.failed()) incpar(subsets, sets.MMNSS, "MMNSS", errmes);
@@ -171,7 +172,7 @@ void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, PassTables& pass, S
     int32_t elements = 0;
     yqrtb1(pass.layout, subsetMaps, unit, setCount, yqtpsi.NSSMP, s.ECHO1 != 0, elements, errmes);
     if (!errmes.failed()) yqszub(pass.layout, "e", sets.NUMST, setCount, errmes);
-    if (!errmes.failed() && elements > pass.yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
+    if (!errmes.failed() && elements > pass.yqtpei.TPSTEL) zvinc3::allel(pass.layout.zvinc3, "d", elements + 1, errmes);
     if (!errmes.failed()) yqrtb2(pass.layout, unit, s.ECHO1 != 0, errmes);
     passed(errmes);
 }
@@ -337,7 +338,7 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     if (((yqpf1.KSINT == 1 && s.KSTEPA == 1) || prelim) && yqpf1.USOEBC != 0) {
         s.DOCOEF = 0;
         if (run.yqprei.third == 0) {
-            setTablesFromBcv(s, run.yqtpsi, tables.pass, errmes);
+            setTablesFromBcv(s, run.yqtpsi, tables, errmes);
             if (errmes.failed()) return PassEnd::tail;
         }
         return prelim ? PassEnd::afterPreliminary : PassEnd::closure;

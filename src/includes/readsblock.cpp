@@ -314,7 +314,7 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
     PassEnd end = PassEnd::tail;
     if (!fromSecondPlace) {
         // The preliminary pass forms every set afresh.
-        if (context.run.yqprei.PRELIM != 0) zvinc5::setSizesUnknown();
+        if (context.run.yqprei.PRELIM != 0) zvinc5::setSizesUnknown(context.tables.pass.layout.zvinc5);
         if (!runDrivers(context, model.readsAndFormulas, errmes)) return PassEnd::tail;
         end = closureAndShocks(context, true, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;

@@ -127,7 +127,7 @@ void reportTotalMemory(RunContext& context, Status& errmes)
     yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ, store.MMNZ,
            store.MMNZ1, store.MMNZ2, shared ? yqnzbg.MMNZ : store.MMNZ, shared ? yqnzbg.MMNZ1 : store.MMNZ1,
            shared ? yqnzbg.MMNZ2 : store.MMNZ2, s.options.USE48, yqnzbg.NE, context.options.yqmemwf,
-           context.run.yqdebg.view(), errmes);
+           context.tables.pass.sharing, context.tables.pass.figures, context.run.yqdebg.view(), errmes);
     passed(errmes);
 }
 

@@ -70,7 +70,8 @@ void createLhsStore(RunContext& context, Status& errmes)
     if (passed(errmes)) return;
     yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ,
            lhs.yqmnz.MMNZ, lhs.yqmnz.MMNZ1, lhs.yqmnz.MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48,
-           context.sparse.yqnzbg.NE, context.options.yqmemwf, yqdebg.view(), errmes);
+           context.sparse.yqnzbg.NE, context.options.yqmemwf, context.tables.pass.sharing, context.tables.pass.figures,
+           yqdebg.view(), errmes);
     passed(errmes);
 }
 

@@ -136,7 +136,7 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
     const bool firstPass = b.pass == 1 && b.attempt == 1 && b.allocationNumber == 1 && !b.complementarityStarted;
     if (firstPass && !b.complementarityAll) writeLevelsInfo(model.zvinc1, b, errmes);
     if (!errmes.failed())
-        yqcmnz(pass.lhs, yqnzbg, options.yqmemwf, b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48,
+        yqcmnz(pass, yqnzbg, options.yqmemwf, b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48,
                b.cpu, b.NROW, b.e2kUnit, b.TOTNZ, b.debg, errmes);
     if (errmes.failed()) return false;
     if (sharing) yqnzbg.raise(store.MMNZ, store.MMNZ1, store.MMNZ2);

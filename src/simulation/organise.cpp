@@ -150,11 +150,12 @@ void simulationLengths(const YqnzbgRecord& yqnzbg, const YqstmnzRecord& starts, 
 
 }  // namespace
 
-void yqcmnz(LhsStore& lhs, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating,
+void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating,
             int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW,
             int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes)
 {
     (void)autoAccuracy;
+    LhsStore& lhs = tables.lhs;
     YqmnzRecord& store = lhs.yqmnz;
     const bool sharing = memorySharing.shareMemory != 0;
     float start = 0.0f;
@@ -192,7 +193,8 @@ void yqcmnz(LhsStore& lhs, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memoryShar
         if (errmes.failed()) return peret("YQCMNZ");
         if (sharing) yqnzbg.raise(store.MMNZ, store.MMNZ1, store.MMNZ2);
         const bool grew = store.MMNZ > recorded[0] || store.MMNZ1 > recorded[1] || store.MMNZ2 > recorded[2];
-        if (grew && (simulating || equationsFile)) reportStoreMemory(lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
+        if (grew && (simulating || equationsFile))
+            reportStoreMemory(tables, yqnzbg, NSUBIN, memorySharing, debg, errmes);
         memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
         if (errmes.failed()) return peret("YQCMNZ");
         if (!inMemory) {
@@ -216,7 +218,7 @@ void yqcmnz(LhsStore& lhs, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memoryShar
             if (errmes.failed() || (!inMemory && !park(store, e2kUnit, 1, TOTNZ, errmes))) return peret("YQCMNZ");
             memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) yqmnz::allmnz2(lhs, exact ? "d" : "e", N, N, N, errmes);
-            if (!errmes.failed()) reportStoreMemory(lhs, yqnzbg, NSUBIN, memorySharing, debg, errmes);
+            if (!errmes.failed()) reportStoreMemory(tables, yqnzbg, NSUBIN, memorySharing, debg, errmes);
             memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) zkrew(e2kUnit, errmes);
             if (errmes.failed()) return peret("YQCMNZ");

@@ -78,7 +78,7 @@ void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure
 // TOTNZ. DEBG(95) reports memory, DEBG(125) keeps parked entries in memory when sharing.
 // Memory sharing (`memorySharing`) sizes the store from, and records its lengths in, the run's
 // largest (`yqnzbg`).
-void yqcmnz(LhsStore& lhs, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating,
+void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating,
             int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW,
             int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes);
 

@@ -167,11 +167,12 @@ void adjustStorage(LhsStore& lhs, YqnzbgRecord& yqnzbg, int32_t ne, bool analyse
 }
 
 // The analysis of this pass; false when the pass ends here (a redo request or an error).
-bool analysePass(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
-                 int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl,
-                 int32_t* info, float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
-                 AnalyseOutcome& out, Status& errmes)
+bool analysePass(PassTables& tables, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne,
+                 int32_t job, int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl,
+                 int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw, FText<4>& header, float startCpu,
+                 VecView<int32_t> debg, AnalyseOutcome& out, Status& errmes)
 {
+    LhsStore& lhs = tables.lhs;
     YqnzbgRecord& yqnzbg = sparse.yqnzbg;
     const YqmnzRecord& store = lhs.yqmnz;
     const int32_t before[3] = {store.MMNZ, store.MMNZ1, store.MMNZ2};
@@ -187,7 +188,7 @@ bool analysePass(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw
         raise(yqnzbg.MMNZ2, store.MMNZ2);
     }
     if (store.MMNZ > before[0] || store.MMNZ1 > before[1] || store.MMNZ2 > before[2])
-        reportStoreMemory(lhs, sparse.yqnzbg, sw.NSUBIN, sw.memorySharing, debg, errmes);
+        reportStoreMemory(tables, sparse.yqnzbg, sw.NSUBIN, sw.memorySharing, debg, errmes);
     if (!errmes.failed()) compressions(sw.original, info[1], debg, errmes);
     if (errmes.failed()) return false;
     if (info[0] != 0) {
@@ -222,22 +223,23 @@ bool analysePass(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw
 
 }  // namespace
 
-void reportStoreMemory(const LhsStore& lhs, const YqnzbgRecord& yqnzbg, int32_t NSUBIN,
+void reportStoreMemory(PassTables& tables, const YqnzbgRecord& yqnzbg, int32_t NSUBIN,
                        const YqmemwfRecord& memorySharing, VecView<int32_t> debg, Status& errmes)
 {
-    const YqmnzRecord& store = lhs.yqmnz;
+    const YqmnzRecord& store = tables.lhs.yqmnz;
     yqtmem(0, NSUBIN, 1, 1, store.MMNZ, store.MMNZ1, store.MMNZ2, yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, 1,
-           yqnzbg.NE, memorySharing, debg, errmes);
+           yqnzbg.NE, memorySharing, tables.sharing, tables.figures, debg, errmes);
 }
 
-void yqsim5(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
+void yqsim5(PassTables& tables, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
             int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl,
             int32_t* info, float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
             AnalyseOutcome& out, Status& errmes)
 {
+    LhsStore& lhs = tables.lhs;
     out.redo = false;
     out.analysed = false;
-    if (sw.analyse && !analysePass(lhs, sparse, sw, n, ne, job, unit, pass, limit, keep, cntl, icntl, info, rinfo, iw,
+    if (sw.analyse && !analysePass(tables, sparse, sw, n, ne, job, unit, pass, limit, keep, cntl, icntl, info, rinfo, iw,
                                    header, startCpu, debg, out, errmes))
         return errmes.failed() ? peret("YQSIM5") : void();
     if (sw.recordMaxima) adjustStorage(lhs, sparse.yqnzbg, ne, out.analysed, errmes);

@@ -136,8 +136,9 @@ void saveAnalysis(const LhsStore& lhs, int32_t n, int32_t ne, int32_t unit, int3
                   VecView<int32_t> keep, FText<4>& header, Status& errmes);
 
 // The memory report after the LHS nonzero store has grown (yqtmem with the store's lengths
-// and maxima), for a run of NSUBIN subintervals with the memory sharing of `memorySharing`.
-void reportStoreMemory(const LhsStore& lhs, const YqnzbgRecord& yqnzbg, int32_t NSUBIN,
+// and maxima), for a run of NSUBIN subintervals with the memory sharing of `memorySharing`;
+// the pass's tables hand the store and keep the figures.
+void reportStoreMemory(PassTables& tables, const YqnzbgRecord& yqnzbg, int32_t NSUBIN,
                        const YqmemwfRecord& memorySharing, VecView<int32_t> debg, Status& errmes);
 
 // What the analyse step reports to the driver.
@@ -166,8 +167,8 @@ struct AnalyseSwitches {
 // The SP48 analyse of the LHS matrix of n rows and ne entries on the store (lhs.yqmnz), with
 // the statistics, the storage shortage turned into a redo request and every other code
 // explained; or, with the analyse switch off, the analysis read back from the pivot work
-// file. header: "PIV1" or "PIV2".
-void yqsim5(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
+// file. header: "PIV1" or "PIV2". The pass's tables hand the store and keep the memory figures.
+void yqsim5(PassTables& tables, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
             int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl,
             int32_t* info, float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
             AnalyseOutcome& out, Status& errmes);

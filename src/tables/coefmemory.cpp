@@ -134,7 +134,7 @@ void growElementNames(int32_t newLength, Status& errmes)
     constexpr int64_t width = 12;
     const int64_t keep = std::min<int64_t>(zvinc3::MMEL, zvinc3::stel.count()) * width;
     growKeeping<char>(keep, [] { return zvinc3::stel.data(); },
-                      [&](Status& e) { zvinc3::allel("d", newLength, e); }, errmes);
+                      [&](Status& e) { zvinc3::allel(modelTables.pass.layout.zvinc3, "d", newLength, e); }, errmes);
 }
 
 }  // namespace

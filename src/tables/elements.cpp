@@ -121,7 +121,7 @@ void yqrfe(int32_t tableUnit, int32_t& el2Unit, ModelLayout& layout, YqtpeiRecor
 
 void yqtem(int32_t el2Unit, const YqtpeiRecord& yqtpei, ModelLayout& layout, Status& errmes)
 {
-    zvinc3::allel("p", yqtpei.TPSTEL, errmes);
+    zvinc3::allel(layout.zvinc3, "p", yqtpei.TPSTEL, errmes);
     if (errmes.failed()) return peret("YQTEM");
     for (int32_t record = 1; record <= yqtpei.TPSTEL; ++record) {
         tbgtrc(el2Unit, record, layout.zvinc3.stel(record), errmes);

@@ -325,11 +325,17 @@ GLOBAL_NAME inline YqmemwfFiguresRecord& yqmemwfFigures = modelTables.pass.figur
 
 // A number of megabytes as the reports show it: 6 characters below 9999.99, else 10.
 std::string megabyteText(double megabytes);
-// Coefficient memory and the simulation arrays.
-void yqmem1(TextView kind, int32_t EQSOLV, int32_t SHCKST, TextView method, int32_t MODSIM, int32_t simArrays,
-            int32_t SCALEQ, int32_t realsNeeded, int32_t integersNeeded, int32_t TLVAL, int32_t NCCOMP, int32_t NCROW,
-            int32_t MXVSIZ, int32_t newtonErrors, int32_t DUCMEM, int32_t DSMRES, int32_t NSOLN, int32_t NRCOW,
-            int32_t S, int32_t NSUBIN, int32_t autoAccuracy, int32_t NMSTSL, VecView<int32_t> debug, Status& errmes);
+// What decides coefficient memory and the simulation arrays: the kind of run and the
+// counts behind the arrays' extents.
+struct Mem1Sizes {
+    int32_t EQSOLV = 0, SHCKST = 0;
+    TextView method;
+    int32_t MODSIM = 0, simArrays = 0, SCALEQ = 0;
+    int32_t realsNeeded = 0, integersNeeded = 0, TLVAL = 0, NCCOMP = 0, NCROW = 0, MXVSIZ = 0, newtonErrors = 0;
+    int32_t DUCMEM = 0, DSMRES = 0, NSOLN = 0, NRCOW = 0, S = 0, NSUBIN = 0, autoAccuracy = 0, NMSTSL = 0;
+};
+// Coefficient memory and the simulation arrays; keeps its figures in `figures`.
+void yqmem1(TextView kind, const Mem1Sizes& sizes, MemoryFigures& figures, VecView<int32_t> debug, Status& errmes);
 // The model tables sized by the model description and the condensation; `counts` in the
 // order of their rows: NCSMVC, NUMIG+NEXIG, 2NEXST+NCSRIG+NEXWR+NEXDS, NUMST+NEXST,
 // NUMSS+NEXSS, NUMCS, NCSSTN, NUMWR+NEXWR, NUMRD, NUMFL+NEXFL+3, NUMVC, NVCSTN, NUMEQ,
@@ -338,7 +344,9 @@ inline constexpr int kMem2Counts = 18;
 void yqmem2(TextView kind, int32_t MODSIM, int32_t EQSOLV, const std::array<int32_t, kMem2Counts>& counts,
             int32_t& total, Status& errmes);
 // The total memory used so far, the LHS nonzero store included; with memory sharing
-// (`memorySharing`) the store's figures are the shared lengths.
+// (`memorySharing`, the groups' switches in `groups`) the store's figures are the shared
+// lengths; reads yqmem1's figures and keeps its own in `figures`.
 void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ, int32_t MMNZ, int32_t MMNZ1,
             int32_t MMNZ2, int32_t shareMMNZ, int32_t shareMMNZ1, int32_t shareMMNZ2, int32_t USE48, int32_t LHSNZBIG,
-            const YqmemwfRecord& memorySharing, VecView<int32_t> debug, Status& errmes);
+            const YqmemwfRecord& memorySharing, const YqmemwfGroupsRecord& groups, MemoryFigures& figures,
+            VecView<int32_t> debug, Status& errmes);

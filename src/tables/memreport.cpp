@@ -3,7 +3,7 @@
 // condensation, and `yqtmem` adds the LHS nonzero store and reports the total used so far
 // (and, with memory sharing, what it would be without). Nothing is measured: the sizes are
 // worked out from the counts that decide the arrays' extents. Writes the figures of
-// `yqmemwfFigures`; reads the memory-sharing switches it is handed and `yqmemwfGroups`.
+// `yqmemwfFigures` it is handed; reads the memory-sharing switches and groups it is handed.
 // Counts are worked out in double precision, so that no sum can overflow; a figure beyond
 // a 4-byte integer is held at the largest one when stored or shown as an integer.
 #include <algorithm>
@@ -70,11 +70,7 @@ bool elementSizes(double& CHPRL, double& CHPI, TextView trace, Status& errmes)
     return true;
 }
 
-// The working figures of yqmem1, kept for the run, and of yqtmem, kept from one call to the next.
-Mem1Working& mem1 = modelTables.pass.figures.mem1;
-TmemWorking& tmem = modelTables.pass.figures.tmem;
-
-bool groupShared(MemoryShareGroup g) { return yqmemwfGroups[g].on != 0; }
+bool groupShared(const YqmemwfGroupsRecord& groups, MemoryShareGroup g) { return groups.group[g].on != 0; }
 
 }  // namespace
 
@@ -85,19 +81,18 @@ std::string megabyteText(double megabytes)
     return fixedField(megabytes, 10, 1);
 }
 
-void yqmem1(TextView kind, int32_t EQSOLV, int32_t SHCKST, TextView method, int32_t MODSIM, int32_t simArrays,
-            int32_t SCALEQ, int32_t realsNeeded, int32_t integersNeeded, int32_t TLVAL, int32_t NCCOMP, int32_t NCROW,
-            int32_t MXVSIZ, int32_t newtonErrors, int32_t DUCMEM, int32_t DSMRES, int32_t NSOLN, int32_t NRCOW,
-            int32_t S, int32_t NSUBIN, int32_t autoAccuracy, int32_t NMSTSL, VecView<int32_t> debug, Status& errmes)
+void yqmem1(TextView kind, const Mem1Sizes& sizes, MemoryFigures& figures, VecView<int32_t> debug, Status& errmes)
 {
     if (!knownKind(kind)) return unexpectedCaller("YQMEM1", errmes);
     double CHPRL = 0, CHPI = 0;
     if (!elementSizes(CHPRL, CHPI, "YQMEM1", errmes)) return;
+    const auto& [EQSOLV, SHCKST, method, MODSIM, simArrays, SCALEQ, realsNeeded, integersNeeded, TLVAL, NCCOMP, NCROW,
+                 MXVSIZ, newtonErrors, DUCMEM, DSMRES, NSOLN, NRCOW, S, NSUBIN, autoAccuracy, NMSTSL] = sizes;
     const double n = NCCOMP, r = NCROW, v = MXVSIZ, b = NSOLN, s1 = static_cast<double>(S) + 1;
     const bool wide = NSUBIN > 1 || autoAccuracy != 0;
     const bool gm = sameText(method.sub(1, 5), "gragg") || sameText(method.sub(1, 5), "midpt");
     const bool solving = EQSOLV || SHCKST;
-    Mem1Working& w = mem1;
+    Mem1Working& w = figures.mem1;
     double R = realsNeeded, I = integersNeeded, T = 0;
 
     if (simArrays) {
@@ -160,7 +155,7 @@ void yqmem1(TextView kind, int32_t EQSOLV, int32_t SHCKST, TextView method, int3
     w.SIMWKMEM = n * (4 * CHPRL + CHPI + 5) + 2 * b * CHPRL + w.MMLVALMEM;
 
     const double total = CHPRL * R + CHPI * I + T;
-    YqmemwfFiguresRecord& fig = yqmemwfFigures;
+    YqmemwfFiguresRecord& fig = figures.yqmemwfFigures;
     fig.YQMem1Total = figure(total);
     zktog("t", 0, "\\n Memory required for coefficient and sim-related", "\\n  arrays (YQMEM1 part) in this program is",
           "\\n   approximately %t MB (megabytes).", megabytesOf(total), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
@@ -257,12 +252,13 @@ void yqmem2(TextView kind, int32_t MODSIM, int32_t EQSOLV, const std::array<int3
 
 void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ, int32_t MMNZ, int32_t MMNZ1,
             int32_t MMNZ2, int32_t shareMMNZ, int32_t shareMMNZ1, int32_t shareMMNZ2, int32_t USE48, int32_t LHSNZBIG,
-            const YqmemwfRecord& memorySharing, VecView<int32_t> debug, Status& errmes)
+            const YqmemwfRecord& memorySharing, const YqmemwfGroupsRecord& groups, MemoryFigures& figures,
+            VecView<int32_t> debug, Status& errmes)
 {
     double CHPRL = 0, CHPI = 0;
     if (!elementSizes(CHPRL, CHPI, "YQTMEM", errmes)) return;
-    const YqmemwfFiguresRecord& fig = yqmemwfFigures;
-    TmemWorking& w = tmem;
+    const YqmemwfFiguresRecord& fig = figures.yqmemwfFigures;
+    TmemWorking& w = figures.tmem;
     const bool sharing = memorySharing.shareMemory != 0;
     w.N = sharing ? shareMMNZ : MMNZ;
     w.N1 = sharing ? shareMMNZ1 : MMNZ1;
@@ -282,8 +278,8 @@ void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ
 
     const bool wide = NSUBIN > 1 || autoAccuracy != 0;
     const bool allShared = memorySharing.shareCoefficients && sharing &&
-                           (!EQSOLV || (groupShared(kSOL1) && groupShared(kMSTSOL))) &&
-                           (!wide || (groupShared(kMV) && groupShared(kFGA)));
+                           (!EQSOLV || (groupShared(groups, kSOL1) && groupShared(groups, kMSTSOL))) &&
+                           (!wide || (groupShared(groups, kMV) && groupShared(groups, kFGA)));
     const double common = static_cast<double>(fig.UnShareableYQMem1) + fig.YQMem2Total + fig.CoefficientsMem +
                           w.LUSolveMemUseNoShare + fig.DIMMVMEM + fig.VNFGAMEM + fig.SOL1MEM + fig.MSTSOLMEM;
     if (EQSOLV) {

@@ -102,319 +102,341 @@ void allocateByAction(TextView action, TextView trace, int32_t& extentWord, int3
 }  // namespace
 
 namespace zvinc1 {
-namespace {
-auto& allocated = modelTables.description.zvinc1.allocated;
-}  // namespace
 
 template <class S>
-void coefficientArrays(S& s)
+void coefficientArrays(S& s, ModelTables& tables)
 {
-    const int64_t n = MMNCS;
-    s.text(csnam, 12, n);
-    s.vec(csnind, n);
-    s.vec(csstnp, n);
-    s.matrix(csdim, n, kMostArguments);
-    for (TextArray* letters : {&cstp, &cspostsim, &cscalc, &csnud, &cssmch, &csas, &csiufm}) s.text(*letters, 1, n);
-    s.text(cslb, 80, n);
-    for (Vec<int32_t>* v : {&csow, &csmpdm, &csmpcd, &csdif, &csvrp, &cswkst, &dwkpos}) s.vec(*v, n);
-    s.vec(ucwkst, n + 1);
-}
-
-template <class S>
-void readArrays(S& s)
-{
-    const int64_t n = MMNRD;
-    s.vec(rdfln, n);
-    s.vec(rdcsn, n);
-    s.text(rdhd, 4, n);
-    s.matrix(rdarg, n, kMostArguments);
-    s.text(rdinit, 1, n);
-    s.text(rdlnm, 70, n);
-    s.text(rdtxor, 1, n);
-    s.vec(rddrls, n);
+    Zvinc1Description& d = tables.description.zvinc1;
+    Zvinc1Layout& layout = tables.pass.layout.zvinc1;
+    const int64_t n = d.MMNCS;
+    s.text(d.csnam, 12, n);
+    s.vec(d.csnind, n);
+    s.vec(d.csstnp, n);
+    s.matrix(layout.csdim, n, kMostArguments);
+    for (TextArray* letters : {&d.cstp, &d.cspostsim, &tables.pass.marks.cscalc, &d.csnud, &d.cssmch, &d.csas, &d.csiufm})
+        s.text(*letters, 1, n);
+    s.text(d.cslb, 80, n);
+    for (Vec<int32_t>* v : {&d.csow, &d.csmpdm, &d.csmpcd, &d.csdif, &d.csvrp, &layout.cswkst, &layout.dwkpos}) s.vec(*v, n);
+    s.vec(d.ucwkst, n + 1);
 }
 
 template <class S>
-void variableArrays(S& s)
+void readArrays(S& s, ModelTables& tables)
 {
-    const int64_t n = MMNVC;
-    s.text(vcnam, 15, n);
-    s.vec(vcnind, n + 1);
-    s.vec(vcstnp, n);
-    for (TextArray* letters : {&vcstat, &vctp, &vcpgch, &smnd}) s.text(*letters, 1, n);
-    s.text(vclb, 80, n);
-    s.vec(ncp, n);
-    s.matrix(vcdim, n, kMostArguments);
-    s.vec(vcwkst, n + 1);
-    for (Vec<int32_t>* v : {&colbf, &ncsmvc, &vclev}) s.vec(*v, n);
-    s.text(vclevc, 16, n);
+    Zvinc1Description& d = tables.description.zvinc1;
+    const int64_t n = d.MMNRD;
+    s.vec(d.rdfln, n);
+    s.vec(d.rdcsn, n);
+    s.text(d.rdhd, 4, n);
+    s.matrix(d.rdarg, n, kMostArguments);
+    s.text(d.rdinit, 1, n);
+    s.text(tables.pass.marks.rdlnm, 70, n);
+    s.text(tables.pass.marks.rdtxor, 1, n);
+    s.vec(d.rddrls, n);
 }
 
 template <class S>
-void equationArrays(S& s)
+void variableArrays(S& s, ModelTables& tables)
 {
-    const int64_t n = MMNEQ;
-    s.text(eqnam, 20, n);
-    s.vec(eqnind, n);
-    s.vec(eqstnp, n);
-    s.text(eqstat, 1, n);
-    s.text(eqpgch, 1, n);
-    s.vec(neq, n);
-    s.vec(rowbf, n);
-    s.text(eqlb, 80, n);
+    Zvinc1Description& d = tables.description.zvinc1;
+    Zvinc1Layout& layout = tables.pass.layout.zvinc1;
+    const int64_t n = d.MMNVC;
+    s.text(d.vcnam, 15, n);
+    s.vec(d.vcnind, n + 1);
+    s.vec(d.vcstnp, n);
+    for (TextArray* letters : {&d.vcstat, &d.vctp, &d.vcpgch, &tables.pass.marks.smnd}) s.text(*letters, 1, n);
+    s.text(d.vclb, 80, n);
+    s.vec(layout.ncp, n);
+    s.matrix(layout.vcdim, n, kMostArguments);
+    s.vec(layout.vcwkst, n + 1);
+    for (Vec<int32_t>* v : {&layout.colbf, &d.ncsmvc, &d.vclev}) s.vec(*v, n);
+    s.text(d.vclevc, 16, n);
 }
 
 template <class S>
-void condensedArrays(S& s)
+void equationArrays(S& s, ModelTables& tables)
 {
-    const int64_t n = MMNCVC;
-    s.text(cvcnam, 15, n);
-    s.text(ovname, 15, n);
-    s.text(cvctp, 1, n);
-    s.text(cvclvn, 12, n);
-    for (Vec<int32_t>* v : {&cvcnin, &cvcncp, &excmp, &endcmp, &shcomp, &oncomp, &colbfc}) s.vec(*v, n);
+    Zvinc1Description& d = tables.description.zvinc1;
+    Zvinc1Layout& layout = tables.pass.layout.zvinc1;
+    const int64_t n = d.MMNEQ;
+    s.text(d.eqnam, 20, n);
+    s.vec(d.eqnind, n);
+    s.vec(d.eqstnp, n);
+    s.text(d.eqstat, 1, n);
+    s.text(d.eqpgch, 1, n);
+    s.vec(layout.neq, n);
+    s.vec(layout.rowbf, n);
+    s.text(d.eqlb, 80, n);
 }
 
 template <class S>
-void backsolvedArrays(S& s)
+void condensedArrays(S& s, ModelTables& tables)
 {
-    const int64_t n = MMNBVC;
-    s.text(bvcnam, 15, n);
-    s.text(bvctp, 1, n);
-    s.text(bvclvn, 12, n);
-    s.text(vclvc1, 1, n);
-    for (Vec<int32_t>* v : {&bvcnin, &bvcncp, &sbcomp}) s.vec(*v, n);
+    Zvinc1Layout& layout = tables.pass.layout.zvinc1;
+    ClosureColumns& closure = tables.pass.closure;
+    const int64_t n = tables.description.zvinc1.MMNCVC;
+    s.text(layout.cvcnam, 15, n);
+    s.text(closure.ovname, 15, n);
+    s.text(tables.description.zvinc1.cvctp, 1, n);
+    s.text(layout.cvclvn, 12, n);
+    for (Vec<int32_t>* v : {&layout.cvcnin, &layout.cvcncp, &closure.excmp, &closure.endcmp, &closure.shcomp,
+                            &closure.oncomp, &closure.colbfc})
+        s.vec(*v, n);
 }
 
-void allcs(int32_t n, Status& errmes)
+template <class S>
+void backsolvedArrays(S& s, ModelTables& tables)
 {
-    MMNCS = n;
-    allocateOnce("ALLCS", allocated.cs, [](auto& s) { coefficientArrays(s); }, errmes);
+    Zvinc1Layout& layout = tables.pass.layout.zvinc1;
+    const int64_t n = tables.description.zvinc1.MMNBVC;
+    s.text(layout.bvcnam, 15, n);
+    s.text(tables.description.zvinc1.bvctp, 1, n);
+    s.text(layout.bvclvn, 12, n);
+    s.text(layout.vclvc1, 1, n);
+    for (Vec<int32_t>* v : {&layout.bvcnin, &layout.bvcncp, &tables.pass.closure.sbcomp}) s.vec(*v, n);
 }
 
-void allcss(int32_t n, Status& errmes)
+void allcs(ModelTables& tables, int32_t n, Status& errmes)
 {
-    MMCSTN = n;
-    allocateOnce("ALLCSS", allocated.css, [](auto& s) { s.vec(csstn, MMCSTN); }, errmes);
+    Zvinc1Description& d = tables.description.zvinc1;
+    d.MMNCS = n;
+    allocateOnce("ALLCS", d.allocated.cs, [&](auto& s) { coefficientArrays(s, tables); }, errmes);
 }
 
-void alcsvr(int32_t n, Status& errmes)
+void allcss(Zvinc1Description& d, int32_t n, Status& errmes)
 {
-    MMCSVR = n;
-    allocateOnce("ALCSVR", allocated.csvr, [](auto& s) { s.text(csvrst, 1, MMCSVR); }, errmes);
+    d.MMCSTN = n;
+    allocateOnce("ALLCSS", d.allocated.css, [&](auto& s) { s.vec(d.csstn, d.MMCSTN); }, errmes);
 }
 
-void allcmv(int32_t n, Status& errmes)
+void alcsvr(Zvinc1Description& d, int32_t n, Status& errmes)
 {
-    MMCSMV = n;
-    allocateOnce("ALLCMV", allocated.cmv, [](auto& s) { s.vec(csmvc, MMCSMV); }, errmes);
+    d.MMCSVR = n;
+    allocateOnce("ALCSVR", d.allocated.csvr, [&](auto& s) { s.text(d.csvrst, 1, d.MMCSVR); }, errmes);
 }
 
-void allrd(int32_t n, Status& errmes)
+void allcmv(Zvinc1Description& d, int32_t n, Status& errmes)
 {
-    MMNRD = n;
-    allocateOnce("ALLRD", allocated.rd, [](auto& s) { readArrays(s); }, errmes);
-    if (!errmes.failed()) std::fill(rddrls.begin(), rddrls.end(), 0);
+    d.MMCSMV = n;
+    allocateOnce("ALLCMV", d.allocated.cmv, [&](auto& s) { s.vec(d.csmvc, d.MMCSMV); }, errmes);
 }
 
-void allvc(int32_t n, Status& errmes)
+void allrd(ModelTables& tables, int32_t n, Status& errmes)
 {
-    MMNVC = n;
-    allocateOnce("ALLVC", allocated.vc, [](auto& s) { variableArrays(s); }, errmes);
+    Zvinc1Description& d = tables.description.zvinc1;
+    d.MMNRD = n;
+    allocateOnce("ALLRD", d.allocated.rd, [&](auto& s) { readArrays(s, tables); }, errmes);
+    if (!errmes.failed()) std::fill(d.rddrls.begin(), d.rddrls.end(), 0);
 }
 
-void allvcs(int32_t n, Status& errmes)
+void allvc(ModelTables& tables, int32_t n, Status& errmes)
 {
-    MMVSTN = n;
-    allocateOnce("ALLVCS", allocated.vcs, [](auto& s) { s.vec(vcstn, MMVSTN); }, errmes);
+    Zvinc1Description& d = tables.description.zvinc1;
+    d.MMNVC = n;
+    allocateOnce("ALLVC", d.allocated.vc, [&](auto& s) { variableArrays(s, tables); }, errmes);
 }
 
-void alleq(int32_t n, Status& errmes)
+void allvcs(Zvinc1Description& d, int32_t n, Status& errmes)
 {
-    MMNEQ = n;
-    allocateOnce("ALLEQ", allocated.eq, [](auto& s) { equationArrays(s); }, errmes);
+    d.MMVSTN = n;
+    allocateOnce("ALLVCS", d.allocated.vcs, [&](auto& s) { s.vec(d.vcstn, d.MMVSTN); }, errmes);
 }
 
-void alleqs(int32_t n, Status& errmes)
+void alleq(ModelTables& tables, int32_t n, Status& errmes)
 {
-    MMESTN = n;
-    allocateOnce("ALLEQS", allocated.eqs, [](auto& s) { s.vec(eqstn, MMESTN); }, errmes);
+    Zvinc1Description& d = tables.description.zvinc1;
+    d.MMNEQ = n;
+    allocateOnce("ALLEQ", d.allocated.eq, [&](auto& s) { equationArrays(s, tables); }, errmes);
 }
 
-void allcvc(int32_t n, Status& errmes)
+void alleqs(Zvinc1Description& d, int32_t n, Status& errmes)
 {
-    MMNCVC = n;
-    allocateOnce("ALLCVC", allocated.cvc, [](auto& s) { condensedArrays(s); }, errmes);
+    d.MMESTN = n;
+    allocateOnce("ALLEQS", d.allocated.eqs, [&](auto& s) { s.vec(d.eqstn, d.MMESTN); }, errmes);
 }
 
-void allbvc(int32_t n, Status& errmes)
+void allcvc(ModelTables& tables, int32_t n, Status& errmes)
 {
-    MMNBVC = n;
-    allocateOnce("ALLBVC", allocated.bvc, [](auto& s) { backsolvedArrays(s); }, errmes);
+    Zvinc1Description& d = tables.description.zvinc1;
+    d.MMNCVC = n;
+    allocateOnce("ALLCVC", d.allocated.cvc, [&](auto& s) { condensedArrays(s, tables); }, errmes);
 }
 
-void allcvs(int32_t n, Status& errmes)
+void allbvc(ModelTables& tables, int32_t n, Status& errmes)
 {
-    MMCVSTN = n;
-    allocateOnce("ALLCVS", allocated.cvs, [](auto& s) { s.vec(cvcstn, MMCVSTN); }, errmes);
+    Zvinc1Description& d = tables.description.zvinc1;
+    d.MMNBVC = n;
+    allocateOnce("ALLBVC", d.allocated.bvc, [&](auto& s) { backsolvedArrays(s, tables); }, errmes);
 }
 
-void allbvs(int32_t n, Status& errmes)
+void allcvs(ModelTables& tables, int32_t n, Status& errmes)
 {
-    MMBVSTN = n;
-    allocateOnce("ALLBVS", allocated.bvs, [](auto& s) { s.vec(bvcstn, MMBVSTN); }, errmes);
+    Zvinc1Description& d = tables.description.zvinc1;
+    Vec<int32_t>& cvcstn = tables.pass.layout.zvinc1.cvcstn;
+    d.MMCVSTN = n;
+    allocateOnce("ALLCVS", d.allocated.cvs, [&](auto& s) { s.vec(cvcstn, d.MMCVSTN); }, errmes);
+}
+
+void allbvs(ModelTables& tables, int32_t n, Status& errmes)
+{
+    Zvinc1Description& d = tables.description.zvinc1;
+    Vec<int32_t>& bvcstn = tables.pass.layout.zvinc1.bvcstn;
+    d.MMBVSTN = n;
+    allocateOnce("ALLBVS", d.allocated.bvs, [&](auto& s) { s.vec(bvcstn, d.MMBVSTN); }, errmes);
 }
 
 }  // namespace zvinc1
 
 namespace zvinc5 {
-namespace {
-auto& setsAllocated = modelTables.pass.layout.zvinc5.allocated;
-auto& allocated = modelTables.description.zvinc5.allocated;
-}  // namespace
 
 template <class S>
-void setArrays(S& s)
+void setArrays(S& s, Zvinc5Layout& sets, Zvinc5Description& d)
 {
-    const int64_t n = MMNST;
-    s.text(stnm, 12, n);
-    s.text(stlb, 80, n);
-    for (Vec<int32_t>* v : {&ssz, &szub, &elad, &stist, &stiscn, &stiecn, &stisin, &stiein, &stelfn}) s.vec(*v, n);
-    for (TextArray* letters : {&stelst, &sttp, &stpostsim}) s.text(*letters, 1, n);
-    s.text(stistm, 6, n);
-    s.text(stelhd, 4, n);
+    const int64_t n = sets.MMNST;
+    s.text(sets.stnm, 12, n);
+    s.text(d.stlb, 80, n);
+    for (Vec<int32_t>* v : {&sets.ssz, &sets.szub, &sets.elad, &sets.stist, &d.stiscn, &d.stiecn, &d.stisin,
+                            &d.stiein, &d.stelfn})
+        s.vec(*v, n);
+    for (TextArray* letters : {&sets.stelst, &sets.sttp, &d.stpostsim}) s.text(*letters, 1, n);
+    s.text(d.stistm, 6, n);
+    s.text(d.stelhd, 4, n);
 }
 
 template <class S>
-void subsetArrays(S& s)
+void subsetArrays(S& s, Zvinc5Layout& sets, Zvinc5Description& d)
 {
-    const int64_t n = MMNSS;
-    for (Vec<int32_t>* v : {&ssltsn, &ssbgsn, &ssios, &ssenfn}) s.vec(*v, n);
-    s.vec(ssmpst, n + 1);
-    s.text(ssenhd, 4, n);
-    s.text(sspostsim, 1, n);
+    const int64_t n = sets.MMNSS;
+    for (Vec<int32_t>* v : {&sets.ssltsn, &sets.ssbgsn, &sets.ssios, &d.ssenfn}) s.vec(*v, n);
+    s.vec(sets.ssmpst, n + 1);
+    s.text(d.ssenhd, 4, n);
+    s.text(d.sspostsim, 1, n);
 }
 
 template <class S>
-void fileArrays(S& s)
+void fileArrays(S& s, ModelTables& tables)
 {
-    const int64_t n = MMNFL;
-    s.text(afn, 512, n * kFileVersions);
-    s.text(afs, 1, n * kFileVersions);
-    for (TextArray* letters : {&flfm, &flstat, &flspsp, &fludst, &fltempcopy}) s.text(*letters, 1, n);
-    s.text(fltyp, 3, n);
-    s.text(fltoo, 3, n);
-    s.text(fllnam, 20, n);
-    s.text(flanam, 40, n);
-    for (Vec<int32_t>* v : {&flsm, &flrls, &fludh1, &flntru}) s.vec(*v, n);
+    Zvinc5Description& d = tables.description.zvinc5;
+    DataFileStatus& status = tables.pass.files;
+    const int64_t n = d.MMNFL;
+    s.text(d.afn, 512, n * kFileVersions);
+    s.text(d.afs, 1, n * kFileVersions);
+    for (TextArray* letters : {&d.flfm, &d.flstat, &d.flspsp, &d.fludst, &status.fltempcopy}) s.text(*letters, 1, n);
+    s.text(d.fltyp, 3, n);
+    s.text(d.fltoo, 3, n);
+    s.text(d.fllnam, 20, n);
+    s.text(d.flanam, 40, n);
+    for (Vec<int32_t>* v : {&d.flsm, &status.flrls, &d.fludh1, &status.flntru}) s.vec(*v, n);
 }
 
 template <class S>
-void writeArrays(S& s)
+void writeArrays(S& s, Zvinc5Description& d)
 {
-    s.vec(wrfln, MMNWR);
-    s.text(wrhd, 4, MMNWR);
-    s.text(wrvltp, 1, MMNWR);
+    s.vec(d.wrfln, d.MMNWR);
+    s.text(d.wrhd, 4, d.MMNWR);
+    s.text(d.wrvltp, 1, d.MMNWR);
 }
 
 template <class S>
-void transferArrays(S& s)
+void transferArrays(S& s, Zvinc5Description& d)
 {
-    s.vec(trfln1, MMNTR);
-    s.vec(trfln2, MMNTR);
-    s.text(trhd, 4, MMNTR);
+    s.vec(d.trfln1, d.MMNTR);
+    s.vec(d.trfln2, d.MMNTR);
+    s.text(d.trhd, 4, d.MMNTR);
 }
 
 template <class S>
-void groupArrays(S& s)
+void groupArrays(S& s, ModelTables& tables)
 {
-    s.vec(ncsrig, MMNIG);
-    s.text(igtp, 2, MMNIG);
-    s.text(doig, 1, MMNIG);
-    s.text(igpostsim, 1, MMNIG);
+    Zvinc5Description& d = tables.description.zvinc5;
+    s.vec(d.ncsrig, d.MMNIG);
+    s.text(d.igtp, 2, d.MMNIG);
+    s.text(tables.pass.marks.doig, 1, d.MMNIG);
+    s.text(d.igpostsim, 1, d.MMNIG);
 }
 
-void allst(TextView action, int32_t n, Status& errmes)
+void allst(ModelTables& tables, TextView action, int32_t n, Status& errmes)
 {
-    allocateByAction(action, "ALLST", MMNST, std::max(n, 1), setsAllocated.st, [](auto& s) { setArrays(s); }, errmes);
-    if (!errmes.failed()) setSizesUnknown();
+    Zvinc5Layout& sets = tables.pass.layout.zvinc5;
+    allocateByAction(action, "ALLST", sets.MMNST, std::max(n, 1), sets.allocated.st,
+                     [&](auto& s) { setArrays(s, sets, tables.description.zvinc5); }, errmes);
+    if (!errmes.failed()) setSizesUnknown(sets);
 }
 
-void setSizesUnknown() { std::fill(ssz.begin(), ssz.end(), -1); }
+void setSizesUnknown(Zvinc5Layout& sets) { std::fill(sets.ssz.begin(), sets.ssz.end(), -1); }
 
-void allss(TextView action, int32_t n, Status& errmes)
+void allss(ModelTables& tables, TextView action, int32_t n, Status& errmes)
 {
-    allocateByAction(action, "ALLSS", MMNSS, n, setsAllocated.ss, [](auto& s) { subsetArrays(s); }, errmes);
+    Zvinc5Layout& sets = tables.pass.layout.zvinc5;
+    allocateByAction(action, "ALLSS", sets.MMNSS, n, sets.allocated.ss,
+                     [&](auto& s) { subsetArrays(s, sets, tables.description.zvinc5); }, errmes);
     if (errmes.failed()) return;
-    for (int32_t i = 1; i <= MMNSS; ++i) {
-        ssios(i) = kUnsetSubsetMark;
-        ssmpst(i) = kUnsetSubsetMark;
+    for (int32_t i = 1; i <= sets.MMNSS; ++i) {
+        sets.ssios(i) = kUnsetSubsetMark;
+        sets.ssmpst(i) = kUnsetSubsetMark;
     }
 }
 
-void allfl(int32_t n, Status& errmes)
+void allfl(ModelTables& tables, int32_t n, Status& errmes)
 {
-    MMNFL = n;
-    allocateOnce("ALLFL", allocated.fl, [](auto& s) { fileArrays(s); }, errmes);
+    Zvinc5Description& d = tables.description.zvinc5;
+    d.MMNFL = n;
+    allocateOnce("ALLFL", d.allocated.fl, [&](auto& s) { fileArrays(s, tables); }, errmes);
 }
 
-void allwr(int32_t n, Status& errmes)
+void allwr(Zvinc5Description& d, int32_t n, Status& errmes)
 {
-    MMNWR = n;
-    allocateOnce("ALLWR", allocated.wr, [](auto& s) { writeArrays(s); }, errmes);
+    d.MMNWR = n;
+    allocateOnce("ALLWR", d.allocated.wr, [&](auto& s) { writeArrays(s, d); }, errmes);
 }
 
-void alltr(int32_t n, Status& errmes)
+void alltr(Zvinc5Description& d, int32_t n, Status& errmes)
 {
-    MMNTR = n;
-    allocateOnce("ALLTR", allocated.tr, [](auto& s) { transferArrays(s); }, errmes);
+    d.MMNTR = n;
+    allocateOnce("ALLTR", d.allocated.tr, [&](auto& s) { transferArrays(s, d); }, errmes);
 }
 
-void allig(int32_t n, Status& errmes)
+void allig(ModelTables& tables, int32_t n, Status& errmes)
 {
-    MMNIG = n;
-    allocateOnce("ALLIG", allocated.ig, [](auto& s) { groupArrays(s); }, errmes);
+    Zvinc5Description& d = tables.description.zvinc5;
+    d.MMNIG = n;
+    allocateOnce("ALLIG", d.allocated.ig, [&](auto& s) { groupArrays(s, tables); }, errmes);
 }
 
-void allrig(int32_t n, Status& errmes)
+void allrig(Zvinc5Description& d, int32_t n, Status& errmes)
 {
-    MMCSRI = n;
-    allocateOnce("ALLRIG", allocated.rig, [](auto& s) { s.vec(csrig, MMCSRI); }, errmes);
+    d.MMCSRI = n;
+    allocateOnce("ALLRIG", d.allocated.rig, [&](auto& s) { s.vec(d.csrig, d.MMCSRI); }, errmes);
 }
 
 }  // namespace zvinc5
 
 namespace zvinc3 {
-namespace {
-auto& allocated = modelTables.pass.layout.zvinc3.allocated;
-}  // namespace
 
-void allel(TextView action, int32_t n, Status& errmes)
+void allel(Zvinc3Record& elements, TextView action, int32_t n, Status& errmes)
 {
-    allocateByAction(action, "ALLEL", MMEL, std::max(n, 1), allocated.el,
-                     [](auto& s) { s.text(stel, 12, MMEL); }, errmes);
+    allocateByAction(action, "ALLEL", elements.MMEL, std::max(n, 1), elements.allocated.el,
+                     [&](auto& s) { s.text(elements.stel, 12, elements.MMEL); }, errmes);
 }
 
 }  // namespace zvinc3
 
 namespace zvcomp {
-namespace {
-auto& allocated = modelTables.description.zvcomp.allocated;
-}  // namespace
 
 template <class S>
-void complementarityArrays(S& s)
+void complementarityArrays(S& s, ZvcompDescription& d)
 {
-    s.matrix(cpint, 11, MMNCP);
-    s.matrix(cpreal, 2, MMNCP);
-    s.text(cpchar, 63, MMNCP);
-    s.vec(cpeactol, MMNCP);
-    s.vec(cpbactol, MMNCP);
+    s.matrix(d.cpint, 11, d.MMNCP);
+    s.matrix(d.cpreal, 2, d.MMNCP);
+    s.text(d.cpchar, 63, d.MMNCP);
+    s.vec(d.cpeactol, d.MMNCP);
+    s.vec(d.cpbactol, d.MMNCP);
 }
 
-void yqalcp(TextView action, int32_t n, Status& errmes)
+void yqalcp(ZvcompDescription& d, TextView action, int32_t n, Status& errmes)
 {
-    allocateByAction(action, "YQALCP", MMNCP, n, allocated.cp, [](auto& s) { complementarityArrays(s); }, errmes);
+    allocateByAction(action, "YQALCP", d.MMNCP, n, d.allocated.cp, [&](auto& s) { complementarityArrays(s, d); },
+                     errmes);
 }
 
 }  // namespace zvcomp

@@ -140,19 +140,19 @@ GLOBAL_NAME inline int32_t& MMBVSTN = modelTables.description.zvinc1.MMBVSTN;
 GLOBAL_NAME inline int32_t& NBVSTN = modelTables.pass.layout.zvinc1.NBVSTN;
 GLOBAL_NAME inline Vec<int32_t>& bvcstn = modelTables.pass.layout.zvinc1.bvcstn;
 
-void allcs(int32_t n, Status& errmes);   // coefficient arrays (not csstn, csvrst, cspos, csmvc)
-void allcss(int32_t n, Status& errmes);  // csstn
-void alcsvr(int32_t n, Status& errmes);  // csvrst
-void allcmv(int32_t n, Status& errmes);  // csmvc
-void allrd(int32_t n, Status& errmes);   // READ arrays; rddrls = 0
-void allvc(int32_t n, Status& errmes);   // variable arrays (not vcstn)
-void allvcs(int32_t n, Status& errmes);  // vcstn
-void alleq(int32_t n, Status& errmes);   // equation arrays (not eqstn)
-void alleqs(int32_t n, Status& errmes);  // eqstn
-void allcvc(int32_t n, Status& errmes);  // condensed-variable arrays (not cvcstn)
-void allbvc(int32_t n, Status& errmes);  // backsolved-variable arrays (not bvcstn)
-void allcvs(int32_t n, Status& errmes);  // cvcstn
-void allbvs(int32_t n, Status& errmes);  // bvcstn
+void allcs(ModelTables& tables, int32_t n, Status& errmes);   // coefficient arrays (not csstn, csvrst, cspos, csmvc)
+void allcss(Zvinc1Description& d, int32_t n, Status& errmes);  // csstn
+void alcsvr(Zvinc1Description& d, int32_t n, Status& errmes);  // csvrst
+void allcmv(Zvinc1Description& d, int32_t n, Status& errmes);  // csmvc
+void allrd(ModelTables& tables, int32_t n, Status& errmes);   // READ arrays; rddrls = 0
+void allvc(ModelTables& tables, int32_t n, Status& errmes);   // variable arrays (not vcstn)
+void allvcs(Zvinc1Description& d, int32_t n, Status& errmes);  // vcstn
+void alleq(ModelTables& tables, int32_t n, Status& errmes);   // equation arrays (not eqstn)
+void alleqs(Zvinc1Description& d, int32_t n, Status& errmes);  // eqstn
+void allcvc(ModelTables& tables, int32_t n, Status& errmes);  // condensed-variable arrays (not cvcstn)
+void allbvc(ModelTables& tables, int32_t n, Status& errmes);  // backsolved-variable arrays (not bvcstn)
+void allcvs(ModelTables& tables, int32_t n, Status& errmes);  // cvcstn
+void allbvs(ModelTables& tables, int32_t n, Status& errmes);  // bvcstn
 }  // namespace zvinc1
 
 namespace zvinc5 {
@@ -230,23 +230,23 @@ GLOBAL_NAME inline int32_t& MMCSRI = modelTables.description.zvinc5.MMCSRI;
 GLOBAL_NAME inline int32_t& NCSRIG = modelTables.description.zvinc5.NCSRIG;
 GLOBAL_NAME inline Vec<int32_t>& csrig = modelTables.description.zvinc5.csrig;
 
-void allst(TextView action, int32_t n, Status& errmes);  // set arrays, MMNST = max(n, 1); no set formed
-void allss(TextView action, int32_t n, Status& errmes);  // subset arrays; ssios, ssmpst unset
-void allfl(int32_t n, Status& errmes);
-void allwr(int32_t n, Status& errmes);
-void alltr(int32_t n, Status& errmes);
-void allig(int32_t n, Status& errmes);   // ncsrig, igtp, doig, igpostsim
-void allrig(int32_t n, Status& errmes);  // csrig
+void allst(ModelTables& tables, TextView action, int32_t n, Status& errmes);  // set arrays, MMNST = max(n, 1); no set formed
+void allss(ModelTables& tables, TextView action, int32_t n, Status& errmes);  // subset arrays; ssios, ssmpst unset
+void allfl(ModelTables& tables, int32_t n, Status& errmes);
+void allwr(Zvinc5Description& d, int32_t n, Status& errmes);
+void alltr(Zvinc5Description& d, int32_t n, Status& errmes);
+void allig(ModelTables& tables, int32_t n, Status& errmes);   // ncsrig, igtp, doig, igpostsim
+void allrig(Zvinc5Description& d, int32_t n, Status& errmes);  // csrig
 
 // Every set not yet formed: size -1 until its SET statement runs, so that the statements
 // lay out the element store by the upper bounds of the sets still to come.
-void setSizesUnknown();
+void setSizesUnknown(Zvinc5Layout& sets);
 }  // namespace zvinc5
 
 namespace zvinc3 {
 GLOBAL_NAME inline int32_t& MMEL = modelTables.pass.layout.zvinc3.MMEL;
 GLOBAL_NAME inline TextArray& stel = modelTables.pass.layout.zvinc3.stel;
-void allel(TextView action, int32_t n, Status& errmes);  // MMEL = max(n, 1)
+void allel(Zvinc3Record& elements, TextView action, int32_t n, Status& errmes);  // MMEL = max(n, 1)
 }  // namespace zvinc3
 
 namespace zvcomp {
@@ -258,7 +258,7 @@ GLOBAL_NAME inline TextArray& cpchar = modelTables.description.zvcomp.cpchar;
 GLOBAL_NAME inline Vec<float>& cpeactol = modelTables.description.zvcomp.cpeactol;
 GLOBAL_NAME inline Vec<float>& cpbactol = modelTables.description.zvcomp.cpbactol;
 GLOBAL_NAME inline std::string& cpcst = modelTables.pass.marks.cpcst;
-void yqalcp(TextView action, int32_t n, Status& errmes);  // complementarity arrays
+void yqalcp(ZvcompDescription& d, TextView action, int32_t n, Status& errmes);  // complementarity arrays
 }  // namespace zvcomp
 
 // The preliminary-pass record of set elements (tables/tablerecords.h).

@@ -66,7 +66,7 @@ void condensed(const std::vector<int32_t>& components, Status& errmes, int32_t l
 {
     using namespace zvinc1;
     const int32_t n = static_cast<int32_t>(components.size());
-    allcvc(n, errmes);
+    allcvc(modelTables, n, errmes);
     zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, listLength, errmes);
     NUMCVC = n;
     for (int32_t v = 1; v <= n; ++v) {
@@ -293,7 +293,7 @@ protected:
     {
         ClosurePieces::SetUp();
         using namespace zvinc1;
-        allvc(4, errmes);
+        allvc(modelTables, 4, errmes);
         const char* names[4] = {"$del_Comp", "cv", "ev", "bv"};
         const char* status[4] = {"c", "c", "c", "b"};
         for (int32_t i = 1; i <= 4; ++i) {
@@ -307,7 +307,7 @@ protected:
         colbfc(2) = 1;
         colbfc(3) = 3;
         zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
-        zvcomp::yqalcp("p", 1, errmes);
+        zvcomp::yqalcp(modelTables.description.zvcomp, "p", 1, errmes);
         zvcomp::NUMCP = 1;
         zvcomp::cpint(7, 1) = 2;  // cv exogenous
         zvcomp::cpint(4, 1) = 3;  // ev endogenous
@@ -363,14 +363,14 @@ protected:
         ClosurePieces::SetUp();
         using namespace zvinc1;
         using namespace zvinc5;
-        allst("p", 2, errmes);
+        allst(modelTables, "p", 2, errmes);
         NUMST = 2;
         stnm(1) = "REG";
         stnm(2) = "COM";
         ssz(1) = 10;
         ssz(2) = 37;
         condensed({370, 370, 370, 370}, errmes, 400);
-        allcvs(8, errmes);
+        allcvs(modelTables, 8, errmes);
         const int32_t sets[8] = {1, 2, 1, 2, 1, 2, 2, 1};
         for (int32_t k = 1; k <= 8; ++k) cvcstn(k) = sets[k - 1];
         for (int32_t v = 1; v <= 4; ++v) cvcnin(v) = 2;
@@ -381,8 +381,8 @@ protected:
         }
         for (int32_t k = 1; k <= 200; ++k) endlst(k) = k;
         for (int32_t k = 1; k <= 170; ++k) exlst(k) = 200 + k;
-        alleq(3, errmes);
-        alleqs(6, errmes);
+        alleq(modelTables, 3, errmes);
+        alleqs(modelTables.description.zvinc1, 6, errmes);
         NUMEQ = 3;
         for (int32_t e = 1; e <= 3; ++e) {
             eqstat(e) = "c";

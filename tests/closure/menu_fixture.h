@@ -25,7 +25,7 @@ protected:
         zkscmf(false);
         zksfpr(true);
         using namespace zvinc1;
-        allcvc(3, errmes);
+        allcvc(modelTables, 3, errmes);
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 10, errmes);
         zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 10, errmes);
         NUMCVC = 3;

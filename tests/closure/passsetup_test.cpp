@@ -36,7 +36,7 @@ protected:
         using namespace zvinc5;
         MSUBTO = 2;
         NSUBTO = 0;
-        allcvc(3, errmes);
+        allcvc(modelTables, 3, errmes);
         allmli(modelTables.pass.closure, modelTables.pass.simulation, 7, errmes);
         allmnc(modelTables.pass.closure, modelTables.pass.simulation, 7, errmes);
         allmnr(modelTables.pass.closure, modelTables.pass.simulation, 3, errmes);

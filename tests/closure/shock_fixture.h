@@ -45,9 +45,9 @@ protected:
         zksrec(false);
         using namespace zvinc1;
         const int32_t n = static_cast<int32_t>(kVars.size());
-        allcvc(n, errmes);
-        allvc(n, errmes);
-        allcs(2, errmes);
+        allcvc(modelTables, n, errmes);
+        allvc(modelTables, n, errmes);
+        allcs(modelTables, 2, errmes);
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 20, errmes);
         zvinc5::MMSHK = 40;
         zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 40, errmes);

@@ -193,7 +193,7 @@ TEST_F(ShockStageInProcess, ZeroShocksAreDroppedUnlessAskedToKeepThem)
 
 TEST_F(ShockStageInProcess, TheDataFileLeftOpenByTheReadsIsClosedAndMarked)
 {
-    zvinc5::allfl(2, errmes);
+    zvinc5::allfl(modelTables, 2, errmes);
     for (const auto& [version, letter] : {std::pair{4, "d"}, std::pair{2, "k"}}) {
         const int32_t unit = newUnit();
         testing_support::writeText(file("data.txt"), "1\n");

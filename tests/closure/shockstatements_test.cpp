@@ -208,11 +208,11 @@ TEST_F(ShockStatements, SliceOfALabelledArray)
     // the arguments given to y here.
     auxfixture::writeDataFile(auxfixture::smallModel(), file("d.har"));
     zvinc1::cvcncp(2) = zvinc1::excmp(2) = 8;
-    zvinc5::allst("p", 3, errmes);
+    zvinc5::allst(modelTables, "p", 3, errmes);
     zvinc5::NUMST = 3;
     zvinc5::ssz(2) = 2;
     zvinc5::ssz(3) = 4;
-    zvinc1::allcvs(2, errmes);
+    zvinc1::allcvs(modelTables, 2, errmes);
     zvinc1::cvcnin(2) = 2;
     zvinc1::cvcstn(1) = 3;
     zvinc1::cvcstn(2) = 2;

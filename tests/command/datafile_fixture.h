@@ -41,7 +41,7 @@ protected:
     void useFiles(const std::vector<LogicalFile>& files)
     {
         Status s;
-        zvinc5::allfl(static_cast<int32_t>(files.size()) + 2, s);
+        zvinc5::allfl(modelTables, static_cast<int32_t>(files.size()) + 2, s);
         ASSERT_FALSE(s.failed()) << s.str();
         zvinc5::NUMFL = static_cast<int32_t>(files.size());
         for (int32_t i = 1; i <= zvinc5::MMNFL; ++i) {

@@ -26,9 +26,9 @@ protected:
         writeRun({});
         using namespace zvinc5;
         Status s;
-        allwr(4, s);
-        alltr(2, s);
-        allrig(10, s);
+        allwr(modelTables.description.zvinc5, 4, s);
+        alltr(modelTables.description.zvinc5, 2, s);
+        allrig(modelTables.description.zvinc5, 10, s);
         ASSERT_FALSE(s.failed()) << s.str();
         // Room for the statement's group among those of the fixture, all of them carried out.
         NUMIG = kGroups - 5;

@@ -24,17 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace zvinc5;
     Status errmes;
     // The tables of a model of one set, as the preliminary pass leaves them.
-    allst("p", 1, errmes);
-    if (!errmes.failed()) allss("p", 1, errmes);
+    allst(modelTables, "p", 1, errmes);
+    if (!errmes.failed()) allss(modelTables, "p", 1, errmes);
     if (!errmes.failed()) zvinc6::allssm("p", 1, errmes);
-    if (!errmes.failed()) zvinc3::allel("p", 1, errmes);
+    if (!errmes.failed()) zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 1, errmes);
     NUMST = 1;
     NUMSS = 0;
     int32_t sets = 0, subsets = 0, words = 0;
     if (!errmes.failed()) yqntb1(unit, NUMST, NUMSS, sets, subsets, words, errmes);
-    if (!errmes.failed() && sets > NUMST) allst("d", sets, errmes);
+    if (!errmes.failed() && sets > NUMST) allst(modelTables, "d", sets, errmes);
     if (!errmes.failed() && subsets > NUMSS) {
-        allss("d", subsets, errmes);
+        allss(modelTables, "d", subsets, errmes);
         NUMSS = subsets;
     }
     if (!errmes.failed() && words > zvinc6::DSSMP) zvinc6::allssm("d", words, errmes);
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, sets, words,
                false, elements, errmes);
     if (!errmes.failed()) yqszub(modelTables.pass.layout, "e", NUMST, sets, errmes);
-    if (!errmes.failed() && elements > yqtpei.TPSTEL) zvinc3::allel("d", elements + 1, errmes);
+    if (!errmes.failed() && elements > yqtpei.TPSTEL) zvinc3::allel(modelTables.pass.layout.zvinc3, "d", elements + 1, errmes);
     if (!errmes.failed()) yqrtb2(modelTables.pass.layout, unit, false, errmes);
     return 0;
 }

@@ -23,8 +23,8 @@ constexpr int32_t kRequired = 6;
 inline void model(Status& errmes)
 {
     using namespace zvinc1;
-    allcvc(4, errmes);
-    if (!errmes.failed()) allvc(4, errmes);
+    allcvc(modelTables, 4, errmes);
+    if (!errmes.failed()) allvc(modelTables, 4, errmes);
     if (!errmes.failed())
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 4 * kComponents, errmes);
     if (!errmes.failed()) zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, kComponents, errmes);

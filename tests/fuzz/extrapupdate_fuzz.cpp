@@ -22,12 +22,12 @@ namespace {
 void describeModel(const FuzzRun& run)
 {
     Status s;
-    zvinc1::allcs(3, s);
-    zvinc1::allcss(3, s);
-    zvinc1::allrd(1, s);
-    zvinc5::allst("p", 2, s);
-    zvinc3::allel("p", 5, s);
-    zvinc5::allfl(2, s);
+    zvinc1::allcs(modelTables, 3, s);
+    zvinc1::allcss(modelTables.description.zvinc1, 3, s);
+    zvinc1::allrd(modelTables, 1, s);
+    zvinc5::allst(modelTables, "p", 2, s);
+    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 5, s);
+    zvinc5::allfl(modelTables, 2, s);
     zvinc1::NUMCS = 3;
     const char* names[] = {"FLOWS", "CODES", "TOTAL"};
     const int32_t nind[] = {2, 1, 0};

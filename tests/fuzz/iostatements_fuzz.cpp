@@ -27,30 +27,30 @@ constexpr int32_t kSets = 4;
 void describeModel()
 {
     Status s;
-    zvinc5::allst("p", kSets, s);
+    zvinc5::allst(modelTables, "p", kSets, s);
     zvinc5::NUMST = kSets;
     for (int32_t k = 1; k <= kSets; ++k) {
         zvinc5::ssz(k) = k;
         zvinc5::stnm(k) = "SET" + std::to_string(k);
         zvinc5::stelst(k) = "u";
     }
-    zvinc5::allss("p", 2, s);
+    zvinc5::allss(modelTables, "p", 2, s);
     zvinc5::NUMSS = 1;
     zvinc5::ssmpst(1) = 1;
     zvinc6::allssm("p", 4, s);
-    zvinc1::allcs(8, s);
-    zvinc1::allcss(8, s);
+    zvinc1::allcs(modelTables, 8, s);
+    zvinc1::allcss(modelTables.description.zvinc1, 8, s);
     zvinc1::NUMCS = 8;
     for (int32_t c = 1; c <= 8; ++c) {
         zvinc1::csstnp(c) = c;
         zvinc1::cstp(c) = "r";
         zvinc1::cspostsim(c) = "n";
     }
-    zvinc5::allig(10, s);
+    zvinc5::allig(modelTables, 10, s);
     zvinc5::NUMIG = 10;
-    zvinc1::allrd(4, s);
+    zvinc1::allrd(modelTables, 4, s);
     zvinc1::NUMRD = 4;
-    zvinc5::allfl(3, s);
+    zvinc5::allfl(modelTables, 3, s);
     zvinc5::NUMFL = 2;
 }
 

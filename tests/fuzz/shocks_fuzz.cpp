@@ -24,9 +24,9 @@ namespace {
 void model(Status& errmes)
 {
     using namespace zvinc1;
-    allcvc(4, errmes);
-    allvc(4, errmes);
-    allcs(1, errmes);
+    allcvc(modelTables, 4, errmes);
+    allvc(modelTables, 4, errmes);
+    allcs(modelTables, 1, errmes);
     zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 16, errmes);
     zvinc5::MMSHK = 40;
     zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 40, errmes);

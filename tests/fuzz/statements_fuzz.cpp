@@ -70,11 +70,11 @@ void makeTables(RunRecords& runRecords)
 {
     modelTables = ModelTables();
     Status s;
-    zvinc5::allst("p", 6, s);
-    zvinc3::allel("p", 8, s);
-    zvinc5::allss("p", 2, s);
+    zvinc5::allst(modelTables, "p", 6, s);
+    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 8, s);
+    zvinc5::allss(modelTables, "p", 2, s);
     zvinc6::allssm("p", 16, s);
-    zvinc5::allfl(3, s);
+    zvinc5::allfl(modelTables, 3, s);
     zvinc5::NUMST = 6;
     zvinc5::NUMSS = 2;
     zvinc5::NUMFL = 2;

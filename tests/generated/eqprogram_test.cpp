@@ -88,11 +88,11 @@ protected:
     void loadModelTables()
     {
         Status s;
-        zvinc5::allst("p", 17, s);
-        zvinc5::allss("p", 16, s);
+        zvinc5::allst(modelTables, "p", 17, s);
+        zvinc5::allss(modelTables, "p", 16, s);
         zvinc6::allssm("p", ssmp.size(), s);
-        zvinc1::allvc(eqfixture::kVariables, s);
-        zvinc1::alleq(eqfixture::kEquations, s);
+        zvinc1::allvc(modelTables, eqfixture::kVariables, s);
+        zvinc1::alleq(modelTables, eqfixture::kEquations, s);
         zvinc5b::allmco1(ent.size(), s);
         yqmnz::allmnz2(modelTables.pass.lhs, "p", kCapacity, kCapacity, kCapacity, s);
         ASSERT_FALSE(s.failed()) << s.str();

@@ -60,11 +60,11 @@ protected:
     void loadModelTables()
     {
         Status s;
-        zvinc5::allst("p", 24, s);
-        zvinc5::allss("p", 23, s);
+        zvinc5::allst(modelTables, "p", 24, s);
+        zvinc5::allss(modelTables, "p", 23, s);
         zvinc6::allssm("p", ssmp.size(), s);
-        zvinc1::allvc(lastfixture::kVariables, s);
-        zvinc1::alleq(lastfixture::kEquations, s);
+        zvinc1::allvc(modelTables, lastfixture::kVariables, s);
+        zvinc1::alleq(modelTables, lastfixture::kEquations, s);
         zvinc5b::allmco1(ent.size(), s);
         yqmnz::allmnz2(modelTables.pass.lhs, "p", kCapacity, kCapacity, kCapacity, s);
         ASSERT_FALSE(s.failed()) << s.str();

@@ -129,12 +129,12 @@ protected:
     {
         Status s;
         std::vector<int32_t> pool;
-        zvinc5::allst("p", vaskfixture::kSets, s);
-        zvinc5::allss("p", vaskfixture::kSubsets, s);
+        zvinc5::allst(modelTables, "p", vaskfixture::kSets, s);
+        zvinc5::allss(modelTables, "p", vaskfixture::kSubsets, s);
         for (const auto& [subset, map] : sets.maps) pool.insert(pool.end(), map.begin(), map.end());
         zvinc6::allssm("p", static_cast<int32_t>(pool.size()) + 1, s);
-        zvinc1::allvc(vaskequations::kVariables, s);
-        zvinc1::alleq(vaskequations::kEquations, s);
+        zvinc1::allvc(modelTables, vaskequations::kVariables, s);
+        zvinc1::alleq(modelTables, vaskequations::kEquations, s);
         zvinc5b::allmco1(7854, s);
         yqmnz::allmnz2(modelTables.pass.lhs, "p", kCapacity, kCapacity, kCapacity, s);
         ASSERT_FALSE(s.failed()) << s.str();
@@ -536,7 +536,7 @@ protected:
     {
         VaskEquationDrivers::SetUp();
         Status s;
-        zvinc5::allig(kGroups, s);
+        zvinc5::allig(modelTables, kGroups, s);
         ASSERT_FALSE(s.failed()) << s.str();
         for (int32_t g = 1; g <= kGroups; ++g) zvinc5::doig(g) = "n";
         zvinc1::MMNCS = zvinc1::NUMCS = vask_c1::kCoefficients;

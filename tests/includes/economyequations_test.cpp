@@ -41,12 +41,12 @@ protected:
         zkruni.reset();
         Status s;
         modelTables = ModelTables();
-        zvinc5::allst("p", 3, s);
+        zvinc5::allst(modelTables, "p", 3, s);
         zvinc5::NUMST = 3;
         zvinc5::ssz(kFac) = 2;
         zvinc5::ssz(kMob) = 1;
         zvinc5::ssz(kSect) = 2;
-        zvinc1::allcvc(8, s);
+        zvinc1::allcvc(modelTables, 8, s);
         zvinc1::NUMCVC = 8;
         for (int32_t v = 1; v <= 8; ++v) zvinc1::cvcncp(v) = kComponents[static_cast<std::size_t>(v - 1)];
         yqmnz::allmnz2(modelTables.pass.lhs, "p", 100, 100, 100, s);

@@ -97,10 +97,10 @@ const Leftover kLeftovers[] = {
 Status allocateEveryTable()
 {
     Status s;
-    zvinc1::allcs(2, s);
-    if (!s.failed()) zvinc5::allst("p", 2, s);
-    if (!s.failed()) zvinc3::allel("p", 2, s);
-    if (!s.failed()) zvcomp::yqalcp("p", 2, s);
+    zvinc1::allcs(modelTables, 2, s);
+    if (!s.failed()) zvinc5::allst(modelTables, "p", 2, s);
+    if (!s.failed()) zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 2, s);
+    if (!s.failed()) zvcomp::yqalcp(modelTables.description.zvcomp, "p", 2, s);
     if (!s.failed()) zvinc5::allfga(modelTables.pass.simulation, 2, s);
     return s;
 }

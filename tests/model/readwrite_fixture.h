@@ -252,7 +252,7 @@ private:
         Status s;
         int32_t elements = 0;
         for (int32_t k = 1; k <= kSets; ++k) elements += std::max(zvinc5::ssz(k), 0);
-        zvinc3::allel("p", elements, s);
+        zvinc3::allel(modelTables.pass.layout.zvinc3, "p", elements, s);
         int32_t next = 1;
         for (int32_t k = 1; k <= kSets; ++k) {
             stelst(k) = "k";
@@ -265,12 +265,12 @@ private:
             zvinc1::cspostsim(c) = "n";
             zvinc1::csnam(c) = "C" + std::to_string(c);
         }
-        allig(kGroups, s);
+        allig(modelTables, kGroups, s);
         NUMIG = kGroups;
         for (int32_t g = 1; g <= kGroups; ++g) doig(g) = "y";
-        zvinc1::allrd(kReads, s);
+        zvinc1::allrd(modelTables, kReads, s);
         zvinc1::NUMRD = kReads;
-        allfl(5, s);
+        allfl(modelTables, 5, s);
         NUMFL = 4;
         fllnam(1) = "BASEDATA";
         flfm(1) = "h";
@@ -278,7 +278,7 @@ private:
         flfm(2) = "t";
         fllnam(4) = "OUTDATA";
         flfm(4) = "h";
-        allss("p", 2, s);
+        allss(modelTables, "p", 2, s);
         NUMSS = 1;
         ssltsn(1) = kSubsetSet;
         ssbgsn(1) = stores::kSet17;

@@ -68,8 +68,8 @@ protected:
     {
         Status s;
         const auto n = static_cast<int32_t>(sets.size());
-        zvinc5::allst(zvinc5::stnm.count() > 0 ? "d" : "p", n, s);
-        zvinc3::allel(zvinc3::stel.count() > 0 ? "d" : "p", 1, s);
+        zvinc5::allst(modelTables, zvinc5::stnm.count() > 0 ? "d" : "p", n, s);
+        zvinc3::allel(modelTables.pass.layout.zvinc3, zvinc3::stel.count() > 0 ? "d" : "p", 1, s);
         ASSERT_FALSE(s.failed()) << s.str();
         zvinc5::NUMST = n;
         yqtpei.TPSTEL = 0;
@@ -94,7 +94,7 @@ protected:
     void useSubsets(int32_t n, int32_t poolWords)
     {
         Status s;
-        zvinc5::allss(zvinc5::ssmpst.size() > 0 ? "d" : "p", n, s);
+        zvinc5::allss(modelTables, zvinc5::ssmpst.size() > 0 ? "d" : "p", n, s);
         zvinc6::allssm(zvinc6::ssmp.size() > 0 ? "d" : "p", poolWords, s);
         ASSERT_FALSE(s.failed()) << s.str();
         zvinc5::NUMSS = n;
@@ -104,7 +104,7 @@ protected:
     void useFiles(const std::vector<TableFile>& tableFiles)
     {
         Status s;
-        if (zvinc5::MMNFL == 0) zvinc5::allfl(static_cast<int32_t>(tableFiles.size()) + 2, s);
+        if (zvinc5::MMNFL == 0) zvinc5::allfl(modelTables, static_cast<int32_t>(tableFiles.size()) + 2, s);
         ASSERT_FALSE(s.failed()) << s.str();
         zvinc5::NUMFL = static_cast<int32_t>(tableFiles.size());
         for (int32_t i = 1; i <= zvinc5::MMNFL; ++i) {

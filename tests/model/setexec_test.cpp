@@ -230,7 +230,7 @@ TEST_F(SetExecutor, RepeatedProductNameIsReportedWithTheLaterPair)
 TEST_F(SetExecutor, RankingByAVariableOrdersTheNamesByItsValues)
 {
     Status s;
-    zvinc1::allvc(1, s);
+    zvinc1::allvc(modelTables, 1, s);
     zvinc1::NUMVC = 1;
     zvinc1::vcwkst(1) = 2;
     simres0::allsmr(4, s);
@@ -253,7 +253,7 @@ TEST_F(SetExecutor, RankingByAVariableOrdersTheNamesByItsValues)
 TEST_F(SetExecutor, RankingByAVariableWithoutSolutionValuesIsAnInternalError)
 {
     Status s;
-    zvinc1::allvc(1, s);
+    zvinc1::allvc(modelTables, 1, s);
     zvinc1::NUMVC = 1;
     zvinc1::vcwkst(1) = 1;
     useSets({{"S", 3, {"first", "second", "third"}}, {"RANKED", -1, {}, 'n', 3}});
@@ -519,7 +519,7 @@ TEST_F(SetExecutor, ExtraSetSizeComesFromTheCoefficientsPlaceInMemory)
         modelTables.pass.layout.zvinc1 = {};
         modelTables.pass.closure = {};
         modelTables.pass.marks = {};
-        zvinc1::allcs(1, s);
+        zvinc1::allcs(modelTables, 1, s);
         ASSERT_EQ(zvinc1::cspos.allocate({1}), 0);
         zvinc1::NUMCS = 1;
         zvinc1::cspos(1) = c.position;

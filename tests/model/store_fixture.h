@@ -60,7 +60,7 @@ protected:
     {
         sizeSets(size17);
         Status s;
-        zvinc5::allst("p", kSets, s);
+        zvinc5::allst(modelTables, "p", kSets, s);
         zvinc5::NUMST = kSets;
         for (int32_t k = 1; k <= kSets; ++k) {
             zvinc5::ssz(k) = ssz[static_cast<std::size_t>(k - 1)];
@@ -97,12 +97,12 @@ private:
     // Items of the table get the argument sets of their extents (a shape of 1 none) in
     // lists of seven places each, the other items none.
     template <int32_t N>
-    void describeItems(const stores::Table<N>& table, void (*allocateItems)(int32_t, Status&),
-                       void (*allocateList)(int32_t, Status&), int32_t& count, Vec<int32_t>& nind,
+    void describeItems(const stores::Table<N>& table, void (*allocateItems)(ModelTables&, int32_t, Status&),
+                       void (*allocateList)(Zvinc1Description&, int32_t, Status&), int32_t& count, Vec<int32_t>& nind,
                        Vec<int32_t>& stnp, Vec<int32_t>& stn, Status& s)
     {
-        allocateItems(N, s);
-        allocateList(7 * N, s);
+        allocateItems(modelTables, N, s);
+        allocateList(modelTables.description.zvinc1, 7 * N, s);
         count = N;
         for (int32_t k = 1; k <= N; ++k) {
             const stores::Shape& shape = table[k].shape;

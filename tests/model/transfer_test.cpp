@@ -81,9 +81,9 @@ protected:
         zvinc5::ssenhd(1) = "ssen";
         zvinc5::ssenfn(1) = 1;
         Status s;
-        zvinc1::allrd(1, s);
-        zvinc5::allwr(1, s);
-        zvinc5::alltr(3, s);
+        zvinc1::allrd(modelTables, 1, s);
+        zvinc5::allwr(modelTables.description.zvinc5, 1, s);
+        zvinc5::alltr(modelTables.description.zvinc5, 3, s);
         ASSERT_FALSE(s.failed()) << s.str();
         zvinc1::NUMRD = zvinc5::NUMWR = zvinc5::NUMTR = 1;
         zvinc1::rdfln(1) = 1;

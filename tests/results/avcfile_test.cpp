@@ -23,10 +23,10 @@ protected:
         HarrayTest::SetUp();
         modelTables = ModelTables();
         using namespace zvinc1;
-        allcs(5, errmes);
-        allcss(4, errmes);
-        zvinc5::allst("p", 2, errmes);
-        zvinc3::allel("p", 5, errmes);
+        allcs(modelTables, 5, errmes);
+        allcss(modelTables.description.zvinc1, 4, errmes);
+        zvinc5::allst(modelTables, "p", 2, errmes);
+        zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 5, errmes);
         ASSERT_TRUE(errmes.ok());
         NUMCS = 5;
         const char* names[] = {"FLOWS", "CODES", "POST", "HUGE", "HIDDEN"};

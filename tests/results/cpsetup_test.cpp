@@ -24,7 +24,7 @@ protected:
         CommandFileRun::SetUp();
         modelTables = ModelTables();
         Status s;
-        zvcomp::yqalcp("p", 2, s);
+        zvcomp::yqalcp(modelTables.description.zvcomp, "p", 2, s);
         ASSERT_FALSE(s.failed());
         zvcomp::NUMCP = 2;
         zvcomp::cpchar(1) = "UssC1";
@@ -105,7 +105,7 @@ TEST(ComplementarityTolerancesWithoutCommandFile, AreAllTheDefault)
 {
     modelTables = ModelTables();
     Status s;
-    zvcomp::yqalcp("p", 3, s);
+    zvcomp::yqalcp(modelTables.description.zvcomp, "p", 3, s);
     zvcomp::NUMCP = 3;
     yqcpbt(modelTables.description.zvcomp, false, zkcm, s);
     EXPECT_TRUE(s.ok());
@@ -218,10 +218,10 @@ protected:
     {
         modelTables = ModelTables();
         Status s;
-        zvinc5::allst("p", 2, s);
-        zvinc1::allcs(2, s);
-        zvinc1::allcss(2, s);
-        zvcomp::yqalcp("p", 1, s);
+        zvinc5::allst(modelTables, "p", 2, s);
+        zvinc1::allcs(modelTables, 2, s);
+        zvinc1::allcss(modelTables.description.zvinc1, 2, s);
+        zvcomp::yqalcp(modelTables.description.zvcomp, "p", 1, s);
         ASSERT_FALSE(s.failed());
         zvinc5::NUMST = 2;
         zvinc5::ssz(1) = 3;
@@ -271,7 +271,7 @@ TEST(ComplementarityClosureLists, RebuiltFromTheApproximateRunsMarks)
 {
     modelTables = ModelTables();
     Status s;
-    zvinc1::allcvc(3, s);
+    zvinc1::allcvc(modelTables, 3, s);
     ASSERT_FALSE(s.failed());
     zvinc1::NUMCVC = 3;
     const std::vector<int32_t> n{3, 1, 2};

@@ -25,9 +25,9 @@ protected:
         HarrayTest::SetUp();
         modelTables = ModelTables();
         using namespace zvinc1;
-        allvc(3, errmes);
-        allcvc(2, errmes);
-        allbvc(3, errmes);
+        allvc(modelTables, 3, errmes);
+        allcvc(modelTables, 2, errmes);
+        allbvc(modelTables, 3, errmes);
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 4, errmes);
         ASSERT_TRUE(errmes.ok());
         NUMVC = 3;

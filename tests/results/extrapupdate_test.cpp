@@ -34,12 +34,12 @@ protected:
         modelTables = ModelTables();
         yqexst.reset();
         using namespace zvinc1;
-        allcs(3, errmes);
-        allcss(3, errmes);
-        allrd(1, errmes);
-        zvinc5::allst("p", 2, errmes);
-        zvinc3::allel("p", 5, errmes);
-        zvinc5::allfl(2, errmes);
+        allcs(modelTables, 3, errmes);
+        allcss(modelTables.description.zvinc1, 3, errmes);
+        allrd(modelTables, 1, errmes);
+        zvinc5::allst(modelTables, "p", 2, errmes);
+        zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 5, errmes);
+        zvinc5::allfl(modelTables, 2, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         NUMCS = 3;
         const char* names[] = {"FLOWS", "CODES", "TOTAL"};

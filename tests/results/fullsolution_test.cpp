@@ -70,9 +70,9 @@ protected:
     {
         modelTables = ModelTables();
         Status s;
-        zvinc1::allvc(5, s);
-        zvinc1::allvcs(5, s);
-        zvinc5::allst("p", 5, s);
+        zvinc1::allvc(modelTables, 5, s);
+        zvinc1::allvcs(modelTables.description.zvinc1, 5, s);
+        zvinc5::allst(modelTables, "p", 5, s);
         ASSERT_TRUE(s.ok());
         zvinc1::NUMVC = 5;
         zvinc5::NUMST = 5;
@@ -131,11 +131,11 @@ protected:
         HarrayTest::SetUp();
         modelTables = ModelTables();
         using namespace zvinc1;
-        allvc(2, errmes);
-        allvcs(2, errmes);
-        allcvc(2, errmes);
-        allbvc(2, errmes);
-        zvinc5::allst("p", 2, errmes);
+        allvc(modelTables, 2, errmes);
+        allvcs(modelTables.description.zvinc1, 2, errmes);
+        allcvc(modelTables, 2, errmes);
+        allbvc(modelTables, 2, errmes);
+        zvinc5::allst(modelTables, "p", 2, errmes);
         ASSERT_TRUE(errmes.ok());
         NUMVC = NUMCVC = NUMBVC = 2;
         zvinc5::NUMST = 2;

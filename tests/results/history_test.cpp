@@ -66,7 +66,7 @@ protected:
     {
         HarrayTest::SetUp();
         modelTables = ModelTables();
-        zvinc5::allfl(3, errmes);
+        zvinc5::allfl(modelTables, 3, errmes);
         ASSERT_TRUE(errmes.ok());
         zvinc5::NUMFL = 1;
         zvinc5::fltyp(1) = "old";
@@ -158,8 +158,8 @@ TEST(TextLineLength, SixteenCharactersPerValueOfTheLongestSpreadsheetRow)
 {
     modelTables = ModelTables();
     Status errmes;
-    zvinc1::allrd(4, errmes);
-    zvinc5::allfl(3, errmes);
+    zvinc1::allrd(modelTables, 4, errmes);
+    zvinc5::allfl(modelTables, 3, errmes);
     ASSERT_TRUE(errmes.ok());
     const char order[] = {'s', 's', 'c', 's'};
     const int32_t file[] = {1, 1, 2, 3}, row[] = {10, 25, 99, 0};

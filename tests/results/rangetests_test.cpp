@@ -23,10 +23,10 @@ protected:
     {
         CleanRun::SetUp();
         modelTables = ModelTables();
-        zvinc1::allcs(1, s_);
-        zvinc1::allcss(1, s_);
-        zvinc5::allst("p", 1, s_);
-        zvinc3::allel("p", 4, s_);
+        zvinc1::allcs(modelTables, 1, s_);
+        zvinc1::allcss(modelTables.description.zvinc1, 1, s_);
+        zvinc5::allst(modelTables, "p", 1, s_);
+        zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 4, s_);
         ASSERT_TRUE(s_.ok());
         zvinc1::NUMCS = 1;
         zvinc1::csnam(1) = "ABC";

@@ -115,8 +115,8 @@ protected:
     {
         HarrayTest::SetUp();
         modelTables = ModelTables();
-        zvinc1::allcvc(2, errmes);
-        zvinc1::allbvc(2, errmes);
+        zvinc1::allcvc(modelTables, 2, errmes);
+        zvinc1::allbvc(modelTables, 2, errmes);
         zvinc5::MSUBTO = 3;
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
         zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);

@@ -53,14 +53,14 @@ protected:
     {
         using namespace zvinc1;
         Status s;
-        allvc(5, s);
-        allvcs(4, s);
-        allcvc(3, s);
-        allcvs(2, s);
-        allbvc(4, s);
-        allbvs(2, s);
-        zvinc5::allst("p", 1, s);
-        zvinc3::allel("p", 2, s);
+        allvc(modelTables, 5, s);
+        allvcs(modelTables.description.zvinc1, 4, s);
+        allcvc(modelTables, 3, s);
+        allcvs(modelTables, 2, s);
+        allbvc(modelTables, 4, s);
+        allbvs(modelTables, 2, s);
+        zvinc5::allst(modelTables, "p", 1, s);
+        zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 2, s);
         ASSERT_TRUE(s.ok()) << s.str();
         zvinc5::NUMST = 1;
         zvinc5::stnm(1) = "COM";

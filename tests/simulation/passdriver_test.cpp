@@ -122,7 +122,7 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         YqmemwfRecord sharing;
         sharing.shareMemory = c.storeFirst ? 1 : 0;
         largest = {};
-        yqcmnz(modelTables.pass.lhs, largest, sharing, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit,
+        yqcmnz(modelTables.pass, largest, sharing, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit,
                c.TOTNZ, v(debg), errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         for (int32_t length : {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) {
@@ -238,10 +238,10 @@ void newtonTables()
 {
     Status s;
     testing_support::clearObjectTables();
-    zvinc1::alleq(1, s);
-    zvinc1::alleqs(1, s);
-    zvinc5::allst("p", 1, s);
-    zvinc3::allel("p", 4, s);
+    zvinc1::alleq(modelTables, 1, s);
+    zvinc1::alleqs(modelTables.description.zvinc1, 1, s);
+    zvinc5::allst(modelTables, "p", 1, s);
+    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 4, s);
     zvinc1::NUMEQ = 1;
     zvinc1::eqnam(1) = TextView(std::string("E_n"));
     zvinc1::eqstat(1) = TextView(std::string("c"));
@@ -310,11 +310,11 @@ void sizingTables()
     modelTables.pass.layout.zvinc5 = {};
     modelTables.pass.files = {};
     using namespace zvinc1;
-    allcs(3, s);
-    allcss(4, s);
-    allvc(4, s);
-    allvcs(3, s);
-    zvinc5::allst("p", 1, s);
+    allcs(modelTables, 3, s);
+    allcss(modelTables.description.zvinc1, 4, s);
+    allvc(modelTables, 4, s);
+    allvcs(modelTables.description.zvinc1, 3, s);
+    zvinc5::allst(modelTables, "p", 1, s);
     ASSERT_TRUE(s.ok()) << s.str();
     zvinc5::NUMST = 1;
     zvinc5::ssz(1) = 3;

@@ -36,10 +36,10 @@ void equationTables(int32_t n)
 {
     testing_support::clearObjectTables();
     Status s;
-    zvinc1::alleq(1, s);
-    zvinc1::alleqs(1, s);
-    zvinc5::allst("p", 1, s);
-    zvinc3::allel("p", 1, s);
+    zvinc1::alleq(modelTables, 1, s);
+    zvinc1::alleqs(modelTables.description.zvinc1, 1, s);
+    zvinc5::allst(modelTables, "p", 1, s);
+    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 1, s);
     zvinc1::NUMEQ = 1;
     zvinc1::eqnam(1) = "E_pass";
     zvinc1::eqstat(1) = "c";

@@ -303,7 +303,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     ASSERT_TRUE(book.analyse);
     AnalyseSwitches on;
     AnalyseOutcome out;
-    yqsim5(modelTables.pass.lhs, records, on, n, lhsnz, 1, unit, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(),
+    yqsim5(modelTables.pass, records, on, n, lhsnz, 1, unit, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(),
            info.data(), &rinfo, iw.data(), book.header, 0.0f, Stored::v(debg), out, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << info[0] << " " << info[1] << " " << info[2] << terminal.text();
     ASSERT_TRUE(out.analysed);
@@ -328,7 +328,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     FText<4> header("PIV1");
     AnalyseSwitches readBack;
     readBack.analyse = false;
-    yqsim5(modelTables.pass.lhs, records, readBack, n, lhsnz2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(),
+    yqsim5(modelTables.pass, records, readBack, n, lhsnz2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(),
            icntl.data(), info.data(), &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(out.columnsRead, lhsnz);
@@ -468,7 +468,7 @@ TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
         readBack.recordMaxima = false;
         AnalyseOutcome out;
         FText<4> header("PIV1");
-        yqsim5(modelTables.pass.lhs, records, readBack, 2, 2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(),
+        yqsim5(modelTables.pass, records, readBack, 2, 2, 1, unit, 2, 8000, Stored::v(keep), cntl.data(),
                icntl.data(), info.data(), &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
         // For n = 2 a KEEP of fewer than 6n + 5 values cannot give NBLOCK.
         EXPECT_EQ(errmes.trimmedStr(), kind == "SP28" ? "E-THEAD should be SP48" : "E-N1 problem");
@@ -497,7 +497,7 @@ TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
     sw.original = true;  // the published SP48A does not grow the store itself
     AnalyseOutcome out;
     FText<4> header("PIV1");
-    yqsim5(modelTables.pass.lhs, records, sw, n, lhsnz, 1, 0, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(),
+    yqsim5(modelTables.pass, records, sw, n, lhsnz, 1, 0, 1, 8000, Stored::v(keep), cntl.data(), icntl.data(),
            info.data(), &rinfo, iw.data(), header, 0.0f, Stored::v(debg), out, errmes);
     EXPECT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(info[0], -3);

@@ -181,9 +181,9 @@ TEST_F(RowColumns, EquationsFileKindListsEmptyColumnsForInformationOnly)
 TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
 {
     testing_support::clearObjectTables();
-    zvinc1::alleq(3, errmes);
-    zvinc1::alleqs(3, errmes);
-    zvinc5::allst("p", 1, errmes);
+    zvinc1::alleq(modelTables, 3, errmes);
+    zvinc1::alleqs(modelTables.description.zvinc1, 3, errmes);
+    zvinc5::allst(modelTables, "p", 1, errmes);
     zvinc1::NUMEQ = 3;
     const std::string names[] = {"E_a", "E_other", "E_b"};
     const std::string status[] = {"c", "o", "c"};

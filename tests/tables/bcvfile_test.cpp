@@ -80,16 +80,16 @@ protected:
     {
         modelTables = ModelTables();
         Status s;
-        allst("p", sets, s);
-        allss("p", subsets, s);
+        allst(modelTables, "p", sets, s);
+        allss(modelTables, "p", subsets, s);
         NUMST = sets;
         NUMSS = subsets;
         const int32_t unit = openUnit("old");
         int32_t NUMSTF = 0, NUMSSF = 0, words = 0, known = 0;
         yqntb1(unit, NUMST, NUMSS, NUMSTF, NUMSSF, words, s);
         if (s.failed()) return s;
-        if (NUMSTF > NUMST) allst("d", NUMSTF, s);
-        if (NUMSSF > NUMSS) allss("d", NUMSSF, s);
+        if (NUMSTF > NUMST) allst(modelTables, "d", NUMSTF, s);
+        if (NUMSSF > NUMSS) allss(modelTables, "d", NUMSSF, s);
         NUMSS = NUMSSF;
         zvinc6::allssm("p", words, s);
         if (!s.failed())
@@ -97,7 +97,7 @@ protected:
         int32_t numst = NUMST;
         if (!s.failed()) yqszub(modelTables.pass.layout, "e", numst, NUMSTF, s);
         NUMST = numst;
-        if (!s.failed()) zvinc3::allel("p", known + 1, s);
+        if (!s.failed()) zvinc3::allel(modelTables.pass.layout.zvinc3, "p", known + 1, s);
         if (!s.failed()) yqrtb2(modelTables.pass.layout, unit, echo1, s);
         return s;
     }
@@ -226,7 +226,7 @@ TEST_F(BcvFile, CutFileGivesAnErrorOrTheWholeTables)
 TEST_F(BcvFile, ActionOTakesTheSizesOfTheFilesExtraSetsOnly)
 {
     Status s;
-    allst("p", 3, s);
+    allst(modelTables, "p", 3, s);
     for (int32_t i = 1; i <= 3; ++i) {
         ssz(i) = i;
         elad(i) = 10;  // the file's upper bounds

@@ -82,8 +82,8 @@ protected:
     void modelTables(int32_t sets, int32_t subsets)
     {
         Status s;
-        allst("p", sets, s);
-        allss("p", subsets, s);
+        allst(::modelTables, "p", sets, s);
+        allss(::modelTables, "p", subsets, s);
         NUMST = sets;
         NUMSS = subsets;
         ASSERT_FALSE(s.failed()) << s.str();
@@ -105,9 +105,9 @@ TEST_F(BcvSetsTest, TakesTheSetTablesOfTheEarlierRun)
 
     // The tables are allocated as a run allocates them, then handed as records of the test's
     // own: the global tables, left empty, must not be reached.
-    allst("d", NUMSTF, s);
+    allst(::modelTables, "d", NUMSTF, s);
     zvinc6::allssm("p", words, s);
-    zvinc3::allel("p", 6, s);
+    zvinc3::allel(::modelTables.pass.layout.zvinc3, "p", 6, s);
     ASSERT_FALSE(s.failed()) << s.str();
     ModelLayout layout = ::modelTables.pass.layout;
     Zvinc6Record maps = ::modelTables.pass.coefficients.zvinc6;

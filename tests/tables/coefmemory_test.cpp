@@ -95,7 +95,7 @@ TEST_F(CoefficientMemoryTest, GrowthKeepsElementNames)
 {
     Status s;
     const YqincfRecord fill;
-    zvinc3::allel("p", 2, s);
+    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 2, s);
     zvinc3::stel(1) = "alpha";
     zvinc3::stel(2) = "beta";
     yqincp(3, zvinc3::MMEL, "MMEL", fill, s);

@@ -40,15 +40,15 @@ protected:
     void buildSmallModel()
     {
         Status s;
-        zvinc5::allst("p", 3, s);
-        zvinc5::allss("p", 1, s);
-        zvinc1::allcs(4, s);
-        zvinc1::allcss(5, s);
-        zvinc1::allvc(4, s);
-        zvinc1::allvcs(5, s);
-        zvinc1::alleq(2, s);
-        zvinc1::alleqs(3, s);
-        zvinc1::allbvc(3, s);
+        zvinc5::allst(modelTables, "p", 3, s);
+        zvinc5::allss(modelTables, "p", 1, s);
+        zvinc1::allcs(modelTables, 4, s);
+        zvinc1::allcss(modelTables.description.zvinc1, 5, s);
+        zvinc1::allvc(modelTables, 4, s);
+        zvinc1::allvcs(modelTables.description.zvinc1, 5, s);
+        zvinc1::alleq(modelTables, 2, s);
+        zvinc1::alleqs(modelTables.description.zvinc1, 3, s);
+        zvinc1::allbvc(modelTables, 3, s);
         ASSERT_FALSE(s.failed()) << s.str();
         using namespace zvinc1;
         zvinc5::NUMST = 3;

@@ -23,15 +23,16 @@ std::array<int32_t, 200> noDebug{};
 
 void runMem1(const Mem1Run& r, Status& s, std::array<int32_t, 200>& debug = noDebug)
 {
-    yqmem1("yq", r.EQSOLV, r.SHCKST, std::string_view(r.method), r.MODSIM, r.simArrays, r.SCALEQ, r.reals, r.integers,
-           r.TLVAL, r.NCCOMP, r.NCROW, r.MXVSIZ, r.newton, r.DUCMEM, r.DSMRES, r.NSOLN, r.NRCOW, r.S, r.NSUBIN,
-           r.autoAcc, r.NMSTSL, vecView(debug.data(), 200), s);
+    const Mem1Sizes sizes{r.EQSOLV, r.SHCKST, std::string_view(r.method), r.MODSIM, r.simArrays, r.SCALEQ, r.reals,
+                          r.integers, r.TLVAL, r.NCCOMP, r.NCROW, r.MXVSIZ, r.newton, r.DUCMEM, r.DSMRES, r.NSOLN,
+                          r.NRCOW, r.S, r.NSUBIN, r.autoAcc, r.NMSTSL};
+    yqmem1("yq", sizes, modelTables.pass.figures, vecView(debug.data(), 200), s);
 }
 
 void runTmem(int32_t EQSOLV, int32_t current, int32_t shared, const YqmemwfRecord& memorySharing, Status& s)
 {
     yqtmem(0, 1, EQSOLV, 0, current, current, current, shared, shared, shared, 1, 0, memorySharing,
-           vecView(noDebug.data(), 200), s);
+           modelTables.pass.sharing, modelTables.pass.figures, vecView(noDebug.data(), 200), s);
 }
 
 // Memory sharing with the coefficient store shared too.

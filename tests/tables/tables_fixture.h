@@ -79,26 +79,26 @@ protected:
         const bool simulation = h.MODSIM() != 0;
         const bool solved = h.EQSOLV() != 0;
         const auto orOne = [](bool wanted, int32_t n) { return wanted ? n : 1; };
-        zvinc1::allcmv(std::max(h.NCSMVC, 1), errmes);
-        if (!errmes.failed()) zvinc5::allig(h.NUMIG + 100, errmes);
-        if (!errmes.failed()) zvinc5::allrig(h.NCSRIG, errmes);
-        if (!errmes.failed()) zvinc5::allst("p", h.NUMST + 50, errmes);
-        if (!errmes.failed()) zvinc5::allss("p", h.NUMSS + 50, errmes);
-        if (!errmes.failed()) zvinc1::allcs(h.NUMCS, errmes);
-        if (!errmes.failed()) zvinc1::allcss(h.NCSSTN, errmes);
-        if (!errmes.failed()) zvinc5::allwr(h.NUMWR, errmes);
-        if (!errmes.failed()) zvinc5::alltr(h.NUMTR, errmes);
-        if (!errmes.failed()) zvinc1::allrd(h.NUMRD, errmes);
-        if (!errmes.failed()) zvinc5::allfl(h.NUMFL + 3, errmes);
-        if (!errmes.failed()) zvinc1::allvc(orOne(simulation, h.NUMVC), errmes);
-        if (!errmes.failed()) zvinc1::allvcs(orOne(simulation, h.NVCSTN), errmes);
-        if (!errmes.failed()) zvinc1::alleq(orOne(simulation, h.NUMEQ), errmes);
-        if (!errmes.failed()) zvinc1::alleqs(orOne(simulation, h.NEQSTN), errmes);
-        if (!errmes.failed()) zvinc1::allcvc(orOne(simulation, h.NUMCVC), errmes);
-        if (!errmes.failed()) zvinc1::allbvc(orOne(simulation, h.NUMBVC), errmes);
-        if (!errmes.failed()) zvinc1::allcvs(orOne(solved, h.NCVSTN), errmes);
-        if (!errmes.failed()) zvinc1::allbvs(orOne(solved, h.NBVSTN), errmes);
-        if (!errmes.failed()) zvcomp::yqalcp("p", h.NUMCP, errmes);
+        zvinc1::allcmv(modelTables.description.zvinc1, std::max(h.NCSMVC, 1), errmes);
+        if (!errmes.failed()) zvinc5::allig(modelTables, h.NUMIG + 100, errmes);
+        if (!errmes.failed()) zvinc5::allrig(modelTables.description.zvinc5, h.NCSRIG, errmes);
+        if (!errmes.failed()) zvinc5::allst(modelTables, "p", h.NUMST + 50, errmes);
+        if (!errmes.failed()) zvinc5::allss(modelTables, "p", h.NUMSS + 50, errmes);
+        if (!errmes.failed()) zvinc1::allcs(modelTables, h.NUMCS, errmes);
+        if (!errmes.failed()) zvinc1::allcss(modelTables.description.zvinc1, h.NCSSTN, errmes);
+        if (!errmes.failed()) zvinc5::allwr(modelTables.description.zvinc5, h.NUMWR, errmes);
+        if (!errmes.failed()) zvinc5::alltr(modelTables.description.zvinc5, h.NUMTR, errmes);
+        if (!errmes.failed()) zvinc1::allrd(modelTables, h.NUMRD, errmes);
+        if (!errmes.failed()) zvinc5::allfl(modelTables, h.NUMFL + 3, errmes);
+        if (!errmes.failed()) zvinc1::allvc(modelTables, orOne(simulation, h.NUMVC), errmes);
+        if (!errmes.failed()) zvinc1::allvcs(modelTables.description.zvinc1, orOne(simulation, h.NVCSTN), errmes);
+        if (!errmes.failed()) zvinc1::alleq(modelTables, orOne(simulation, h.NUMEQ), errmes);
+        if (!errmes.failed()) zvinc1::alleqs(modelTables.description.zvinc1, orOne(simulation, h.NEQSTN), errmes);
+        if (!errmes.failed()) zvinc1::allcvc(modelTables, orOne(simulation, h.NUMCVC), errmes);
+        if (!errmes.failed()) zvinc1::allbvc(modelTables, orOne(simulation, h.NUMBVC), errmes);
+        if (!errmes.failed()) zvinc1::allcvs(modelTables, orOne(solved, h.NCVSTN), errmes);
+        if (!errmes.failed()) zvinc1::allbvs(modelTables, orOne(solved, h.NBVSTN), errmes);
+        if (!errmes.failed()) zvcomp::yqalcp(modelTables.description.zvcomp, "p", h.NUMCP, errmes);
     }
 
     // The whole set-up; stops at the first failure.
@@ -129,7 +129,7 @@ protected:
         tpcr.allocate({1, 1});
         FText<70> longName;
         getimc(axtUnit, "TPCR", tpcr, 1, 1, 1, 1, longName, errmes);
-        if (!errmes.failed()) zvinc1::alcsvr(std::max(tpcr(1, 1), 1), errmes);
+        if (!errmes.failed()) zvinc1::alcsvr(modelTables.description.zvinc1, std::max(tpcr(1, 1), 1), errmes);
     }
 
     AuxStatementHeader header;
