@@ -65,7 +65,7 @@ void chooseComponents(const ComponentChoice& choice, VecView<int32_t> counts, Ve
         c.capacity = capacity;
         c.capacityName = "MMLIST";
         FText<77> unused;
-        cmchss(c, zkcm, length, chosen, unused, errmes);
+        cmchss(c, modelTables.description, modelTables.pass, zkcm, length, chosen, unused, errmes);
         return;
     }
     InteractiveChoice c;

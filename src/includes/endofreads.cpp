@@ -86,7 +86,7 @@ void measureStorage(MainRunState& s, RunRecords& records, Status& errmes)
         if (passed(errmes)) return;
     }
     if (s.run.EQSOLV != 0) {
-        yqcvc("b", errmes);
+        yqcvc("b", modelTables.description.zvinc1, modelTables.pass.layout.zvinc1, errmes);
         if (passed(errmes)) return;
     }
     zvinc5::TLVAL = 0;

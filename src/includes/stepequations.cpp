@@ -81,7 +81,7 @@ void takeStepShocks(RunContext& context, Status& errmes)
                        context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     const PassSetup setup = stepShockSetup(context);
-    yqprs(s.NCROW, s.NCCOMP, setup, context.run.yqdebg.view(), errmes);
+    yqprs(context.tables.description, context.tables.pass, s.NCROW, s.NCCOMP, setup, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
     zvinc5::yqwdmstsol(context.tables.pass.sharing, context.tables.pass.simulation, zvinc5::TBCOL, list,
                        context.options.yqpf1.NMSTSL, errmes);

@@ -44,14 +44,14 @@ void chooseFromStatement(VecView<int32_t> counts, VecView<int32_t> list, int32_t
     c.restriction = "exogenous";
     c.phrase = "subtotal";
     c.defaultLetter = '?';
-    c.vars = condensedVariables();
+    c.vars = condensedVariables(modelTables.description, modelTables.pass.layout);
     c.restrictPointers = zvinc1::excmp;
     c.restrictList = zvinc5::exlst;
     c.pointers = counts;
     c.list = list;
     c.capacity = static_cast<int32_t>(list.size());
     c.capacityName = "MMLIST";
-    cmchss(c, zkcm, nlist, nchosen, description, errmes);
+    cmchss(c, modelTables.description, modelTables.pass, zkcm, nlist, nchosen, description, errmes);
 }
 
 }  // namespace
