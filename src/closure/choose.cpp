@@ -112,7 +112,7 @@ bool numbersAccepted(const Item& it, Status& errmes)
         if (it.eligible(cmp)) continue;
         return fail([&] {
             if (c.namesAvailable) {
-                const std::string text = componentText(it.v, cmp, errmes);
+                const std::string text = componentText(*c.model, *c.layout, it.v, cmp, errmes);
                 if (!errmes.failed())
                     zktog("t", 0, "\\n %t [this is component number %i] is not\\b %t", "\\x", "\\x", text,
                           c.restrictDescription, " ", cmp, 0, 0.0f, 0.0f, errmes);

@@ -23,6 +23,9 @@ constexpr int32_t kListingWidth = 70;
 
 struct Choosing : Reporter {
     const SetChoice& c;
+    const ModelDescription& model;
+    const ModelLayout& layout;
+    const Zvinc6Record& subsetMaps;
     ZkcmRecord& cm;
     bool subtotal = false;
     TextView description;         // "summed over", or the phrase
@@ -33,7 +36,12 @@ struct Choosing : Reporter {
     Vec<int32_t> work;
     int32_t statement = 0;
 
-    Choosing(const SetChoice& choice, ZkcmRecord& store, Status& status) : Reporter{kName, status}, c(choice), cm(store) {}
+    Choosing(const SetChoice& choice, const ModelDescription& description, const PassTables& pass, ZkcmRecord& store,
+             Status& status)
+        : Reporter{kName, status}, c(choice), model(description), layout(pass.layout),
+          subsetMaps(pass.coefficients.zvinc6), cm(store)
+    {
+    }
     void mark(int32_t next, TextView word)
     {
         if (!errmes.failed()) cmsep("sm", cm, statement, wordPosition(cm, statement, next, word), errmes);
@@ -86,6 +94,8 @@ bool apply(Choosing& s, TextView name, char mode, int32_t count, int32_t next, T
     item.statement = s.statement;
     item.position = wordPosition(s.cm, s.statement, next, word);
     item.cm = &s.cm;
+    item.model = &s.model;
+    item.layout = &s.layout;
     ChoiceOutcome outcome;
     cai1v2(item, outcome, s.errmes);
     if (s.errmes.failed()) return s.traced();
@@ -182,7 +192,8 @@ bool items(Choosing& s, int32_t start, int32_t& end)
         } else if (open != std::string::npos) {
             if (!argumentInfo(s, next, word, open == 0)) return false;
             ArgumentList args;
-            cmgas(s.statement, start, next, zvinc5::NUMST, zvinc5::stnm, kMostArguments, args, s.cm, s.errmes);
+            cmgas(s.statement, start, next, s.layout.zvinc5.NUMST, s.layout.zvinc5.stnm, kMostArguments, args, s.cm,
+                  s.errmes);
             if (s.errmes.failed()) return s.traced();
             if (open == 0) {
                 int32_t count = 0;
@@ -191,7 +202,9 @@ bool items(Choosing& s, int32_t start, int32_t& end)
                     std::string form = " '(";
                     for (int32_t k = 1; k <= args.count; ++k) {
                         const int32_t set = args.setCodes(k);
-                        form += (k > 1 ? "," : "") + (set >= 1 && set <= zvinc5::NUMST ? zvinc5::stnm(set).trimmedStr() : "?");
+                        form +=
+                            (k > 1 ? "," : "") +
+                            (set >= 1 && set <= s.layout.zvinc5.NUMST ? s.layout.zvinc5.stnm(set).trimmedStr() : "?");
                     }
                     s.say("\\n There are no variables of the form");
                     s.say("%t", "\\x", TextView(form + ")'"));
@@ -203,8 +216,8 @@ bool items(Choosing& s, int32_t start, int32_t& end)
                 bool success = false;
                 bool increasing = false;
                 const std::string name = text.substr(0, open);
-                clcmpa(TextView(name), args, vars, s.c.levelsAccepted, static_cast<int32_t>(s.work.size()), "MMCOMP", 0,
-                       s.work, count, success, increasing, s.errmes);
+                clcmpa(TextView(name), args, vars, s.layout, s.subsetMaps, s.c.levelsAccepted,
+                       static_cast<int32_t>(s.work.size()), "MMCOMP", 0, s.work, count, success, increasing, s.errmes);
                 if (s.errmes.failed()) return s.traced();
                 if (!success) return s.fault("E-CLCMPA errors");
                 if (!apply(s, TextView(name), 's', count, next, word, "E-NOTNEW > 0 after CLCMPA called.")) return false;
@@ -276,10 +289,10 @@ bool byDefault(Choosing& s, int32_t& listLength)
 
 }  // namespace
 
-void cmchss(const SetChoice& c, ZkcmRecord& cm, int32_t& listLength, int32_t& total, TextRef subtotalDescription,
-            Status& errmes)
+void cmchss(const SetChoice& c, const ModelDescription& model, const PassTables& pass, ZkcmRecord& cm,
+            int32_t& listLength, int32_t& total, TextRef subtotalDescription, Status& errmes)
 {
-    Choosing s(c, cm, errmes);
+    Choosing s(c, model, pass, cm, errmes);
     s.subtotal = isWord(c.phrase, "subtotal");
     s.description = s.subtotal ? TextView("summed over") : c.phrase;
     listLength = 0;

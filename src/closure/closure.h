@@ -40,6 +40,7 @@
 #include "foundation/optionrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
+#include "tables/tablerecords.h"
 
 // The closure state beside the model tables: the counts of the settled closure, the old file
 // it was taken from and the flags the step hands on.
@@ -73,7 +74,7 @@ struct VariableTable {
     VecView<int32_t> argSets;
 };
 // The condensed variables of the model tables.
-VariableTable condensedVariables();
+VariableTable condensedVariables(const ModelDescription& model, const ModelLayout& layout);
 
 // --- Classification (classify.cpp) ---------------------------------------------------------
 
@@ -85,7 +86,7 @@ void yqclos(int32_t& closurePresent, int32_t& shocksPresent, int32_t& levelsNeed
 
 // Names and component counts of the condensed ("c") or of the condensed and backsolved
 // ("b") variables into their tables; their number must be the one the tables give.
-void yqcvc(TextView action, Status& errmes);
+void yqcvc(TextView action, const Zvinc1Description& variables, Zvinc1Layout& lists, Status& errmes);
 
 // --- The closure step (environment.cpp) --------------------------------------------------------
 
@@ -104,24 +105,26 @@ struct ClosureRun {
 // The closure step: the condensed-variable tables, the heading, the complementarity
 // variables, the closure (enini), the saving of the Environment and LU files and the pivot
 // threshold (stored in counters.U). A closure given up sets counters.SHDONE.
-void yqen(TextView caller, const ClosureRun& run, Yqpf1Record& counters, ZkcmRecord& cm, Status& errmes);
+void yqen(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run,
+          Yqpf1Record& counters, ZkcmRecord& cm, Status& errmes);
 // Settles the closure from its source; `mayUseLU`: an LU decomposition read from a file may
 // be used in this run. Work arrays of `mmcomp` integers each.
-void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm, VecView<int32_t> work1,
-           VecView<int32_t> work2, Status& errmes);
+void enini(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run, bool mayUseLU,
+           ZkcmRecord& cm, VecView<int32_t> work1, VecView<int32_t> work2, Status& errmes);
 
 // --- Complementarity variables (complementarity.cpp) -----------------------------------------
 
 // Every closure mark "u", every count 0, then "$del_Comp" and the complementarity
 // variables forced exogenous or endogenous.
-void yqcpbc(bool commandFile, Status& errmes);
+void yqcpbc(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, bool commandFile,
+            Status& errmes);
 
 // --- Closure statements (statements.cpp) -----------------------------------------------------
 
 // Applies the "exogenous", "endogenous", "rest" and "swap" statements in Command-file order
 // to the marks, fresh or (`modify`) on the closure read from an old file; rebuilds the lists.
-void enincf(bool modify, int32_t shockedComponents, bool setInfo, ZkcmRecord& cm, VecView<int32_t> work,
-            Status& errmes);
+void enincf(const ModelDescription& model, PassTables& pass, bool modify, int32_t shockedComponents, bool setInfo,
+            ZkcmRecord& cm, VecView<int32_t> work, Status& errmes);
 // Whether "exogenous", "endogenous" or "swap" statements stand beside the statement `phrase`
 // (then `conflict`, after the explanation).
 void cmusck(bool& conflict, TextView phrase, ZkcmRecord& cm, Status& errmes);
@@ -138,10 +141,11 @@ struct SwapSide {
 };
 // Checks the swap of statement `statement` against the marks and carries it out; the first
 // failed check is "E-Swap failed" with nothing changed.
-void encksw(const SwapSide& left, const SwapSide& right, int32_t statement, int32_t position, bool namesAvailable,
-            ZkcmRecord& cm, Status& errmes);
+void encksw(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, const SwapSide& left,
+            const SwapSide& right, int32_t statement, int32_t position, bool namesAvailable, ZkcmRecord& cm,
+            Status& errmes);
 // Gives components of variable `v` the mark `mark` and moves the variable's counts.
-void enchvc(char mark, int32_t v, const SwapSide& side);
+void enchvc(const ModelLayout& layout, ClosureColumns& closure, char mark, int32_t v, const SwapSide& side);
 
 // --- One item of a choice (choose.cpp) ---------------------------------------------------------
 
@@ -175,6 +179,8 @@ struct ChoiceItem {
     int32_t statement = 0;            // where the item stands, for the error marker (0: unknown)
     int32_t position = 0;
     const ZkcmRecord* cm = nullptr;
+    const ModelDescription* model = nullptr;  // the tables that name components (namesAvailable)
+    const ModelLayout* layout = nullptr;
 };
 struct ChoiceOutcome {
     int32_t variable = 0;
@@ -198,11 +204,11 @@ void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char&
 void cmgas(int32_t statement, int32_t start, int32_t& next, int32_t nsets, TextListView setNames, int32_t limit,
            ArgumentList& args, ZkcmRecord& cm, Status& errmes);
 // The component numbers of name(args) into list(offset + 1 ..), in the order of the
-// arguments' own elements, the first argument fastest. A reference that does not fit the
-// variable is refused (success false) in recovery mode and an error otherwise.
-void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, bool levelsAccepted,
-            int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> list, int32_t& count,
-            bool& success, bool& increasing, Status& errmes);
+// arguments' own elements (sets of `layout`, subsets mapped by `subsetMaps`), the first argument fastest. A reference
+// that does not fit the variable is refused (success false) in recovery mode and an error otherwise.
+void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, const ModelLayout& layout,
+            const Zvinc6Record& subsetMaps, bool levelsAccepted, int32_t capacity, TextView capacityName,
+            int32_t offset, VecView<int32_t> list, int32_t& count, bool& success, bool& increasing, Status& errmes);
 // Component list to marks: `mark` on the chosen components, `other` elsewhere.
 void ssltc(char mark, char other, VecView<int32_t> pointers, VecView<int32_t> list, VecView<int32_t> components,
            int32_t total, int32_t nvar, int32_t declared, int32_t first, TextArray& marks, Status& errmes);
@@ -219,20 +225,23 @@ void prcmp(int32_t unit, VecView<int32_t> list, int32_t n, int32_t first, int32_
 
 // Reads the model identification, the variables (ovname, oncomp) and the closure of the
 // file on `unit` into excmp, exlst, endcmp, endlst; writes the identification when asked.
-void rden4(int32_t unit, int32_t mmcomp, bool writeIdentification, Status& errmes);
+void rden4(const ModelDescription& model, ClosureColumns& closure, const Zvinc5SimulationRecord& simulation,
+           int32_t unit, int32_t mmcomp, bool writeIdentification, Status& errmes);
 // "ok" when the old file's variables are the condensed variables, else "no" after the report.
-void compat(TextView source, TextView fileName, TextRef result, Status& errmes);
+void compat(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure, TextView source,
+            TextView fileName, TextRef result, Status& errmes);
 // " THE UNDERLYING MODEL IS ..." on `unit` (0: the terminal and log).
 void tmodel(int32_t unit, TextView modelName, TextView identifier, int32_t version, Status& errmes);
 // endcmp and endlst as the complement of excmp and exlst; work of the largest component count.
-void opptr(VecView<int32_t> work, Status& errmes);
+void opptr(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+           const Zvinc5SimulationRecord& simulation, VecView<int32_t> work, Status& errmes);
 
 // --- Validity (validity.cpp) ---------------------------------------------------------------------
 
 // Counts the closure: valid when T - R components are exogenous; writes the summary.
 void ensum(int32_t total, int32_t required, int32_t nvar, VecView<int32_t> exo, bool& valid, Status& errmes);
 // Lists the closure grouped by the argument types of variables and condensed equations.
-void enecl(Status& errmes);
+void enecl(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure, Status& errmes);
 
 // --- Shocks of each pass (passshocks.cpp) -------------------------------------------------------
 
@@ -294,7 +303,8 @@ struct ShockInput {
 // and "percent_change", then "ashock", then "tshock" statements, each kind in Command-file
 // order, into shcomp, shlst (shkstat.nshlst) and shock (nshk values, variable order and
 // within a variable increasing component order).
-void cmchsh(const ShockInput& input, ZkcmRecord& cm, int32_t& nshk, Status& errmes);
+void cmchsh(const ModelDescription& model, PassTables& pass, const ShockInput& input, ZkcmRecord& cm, int32_t& nshk,
+            Status& errmes);
 
 // --- The shock stage (shockstage.cpp) --------------------------------------------------------------
 
@@ -324,10 +334,12 @@ struct ShockStage {
 // dropped (unless debug switch 97), "$del_Newton" added in a Newton run, the shock work file
 // written and the complementarity marks cpxnap, cpshap filled when needed. Closes the data
 // file the reads left open.
-void yqshk(const ShockStage& stage, OpenDataFile& openFile, ZkcmRecord& cm, Status& errmes);
+void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& stage, OpenDataFile& openFile,
+           ZkcmRecord& cm, Status& errmes);
 // The values of the shocked components asked for variable by variable: all 1, uniform per
 // variable, typed, or read from a text shock file on `unit`.
-void sgshk(int32_t unit, int32_t nshk, Status& errmes);
+void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+           const Zvinc5SimulationRecord& simulation, int32_t unit, int32_t nshk, Status& errmes);
 
 // --- The shock work file (shockwork.cpp) ----------------------------------------------------------
 
@@ -353,7 +365,8 @@ inline ShockRecord& shkstat = closureRecords.shkstat;
 // blocked real records of at most MMRLR values, the exogenous ("OREX"), endogenous ("ORND")
 // and shocked ("SHCK") pointer arrays and lists of the condensed variables, "SHCI" and the
 // shocks again.
-void wrswk(int32_t unit, int32_t MMRLR, Status& errmes);
+void wrswk(int32_t unit, int32_t MMRLR, const Zvinc1Description& variables, const ClosureColumns& closure,
+           Status& errmes);
 
 // --- The set-up of a pass (passsetup.cpp) ---------------------------------------------------------
 
@@ -378,11 +391,13 @@ struct PassSetup {
 // shocks of the second and third solutions in xshoc2, xshoc3), lhsmap, cumcol cleared and,
 // on the first pass of the run, smnd (a condensed variable is needed when it has an
 // endogenous or shocked component, or when every column is). N endogenous columns of TCOL.
-void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes);
+void yqprs(const ModelDescription& model, PassTables& pass, int32_t N, int32_t TCOL, const PassSetup& setup,
+           VecView<int32_t> debug, Status& errmes);
 // This pass's shocks (its share of the whole shocks) into zvinc5::shock, as yqprs takes
 // them: the first-pass shocks of the later solutions, which yqprs works out last on the
 // first pass of the first solution, leave the vector holding theirs.
-void passShockValues(const PassSetup& setup, VecView<int32_t> debug, Status& errmes);
+void passShockValues(const ModelDescription& model, PassTables& pass, const PassSetup& setup, VecView<int32_t> debug,
+                     Status& errmes);
 
 // --- Choosing sets of components on the Command file (choosesets.cpp) ---------------------------
 
@@ -408,8 +423,8 @@ struct SetChoice {
 };
 // Takes the statements of the phrase (all of them, or for "subtotal" the next one, whose
 // description after "=" goes to `subtotalDescription`): the list length and the total chosen.
-void cmchss(const SetChoice& choice, ZkcmRecord& cm, int32_t& listLength, int32_t& total, TextRef subtotalDescription,
-            Status& errmes);
+void cmchss(const SetChoice& choice, const ModelDescription& model, const PassTables& pass, ZkcmRecord& cm,
+            int32_t& listLength, int32_t& total, TextRef subtotalDescription, Status& errmes);
 
 // --- Interactive choice of components (interactive.cpp) -------------------------------------------
 
@@ -452,16 +467,19 @@ void chssl(const InteractiveChoice& choice, ChoiceResult& result, bool& quit, St
 // Edits the closure (sbset1, excmp, endcmp) with line commands until it is finished (valid,
 // lists rebuilt) or aborted (valid false). "save" writes an Environment file with the run's
 // model identification.
-void enmod(const ClosureRun& run, bool& valid, Status& errmes);
+void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& run, bool& valid, Status& errmes);
 // "sw v1 v2": exchanges the closure of two variables of the same size, each all of one kind.
-void enswp(TextView line, int32_t position, Status& errmes);
+void enswp(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, TextView line,
+           int32_t position, Status& errmes);
 // Every component of a variable (`ncomp` from sbset1(offset + 1)) gets `mark`; its counts follow.
-void enchv(char mark, bool report, TextView name, int32_t ncomp, int32_t offset, int32_t& exo, int32_t& endo,
-           Status& errmes);
+void enchv(ClosureColumns& closure, char mark, bool report, TextView name, int32_t ncomp, int32_t offset, int32_t& exo,
+           int32_t& endo, Status& errmes);
 // "wx", "wn": which components of the listed (or all) variables carry `mark`.
-void enwxn(char mark, TextView line, int32_t position, bool recovery, Status& errmes);
+void enwxn(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, char mark, TextView line,
+           int32_t position, bool recovery, Status& errmes);
 // Which components of variable `v` carry `mark` (`word` "exogenous" or "endogenous").
-void endec(char mark, TextView word, int32_t v, Status& errmes);
+void endec(const ModelLayout& layout, const ClosureColumns& closure, char mark, TextView word, int32_t v,
+           Status& errmes);
 // The summary of the editor's commands, or detailed help for the commands listed.
 void enhlp(TextView line, int32_t position, Status& errmes);
 
@@ -495,7 +513,8 @@ void vbdsce(int32_t capacity, int32_t& count, TextArray& lines, const SolutionMe
 // named `fileName`, from the set, subset and variable tables and the closure. The file is
 // left open on `unit` (a unit of the table, description "CLIUN") for the caller to complete
 // and close; after a failure it is deleted and `unit` is 0.
-void yqwcli(TextView action, TextView fileName, int32_t& unit, Status& errmes);
+void yqwcli(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure, TextView action,
+            TextView fileName, int32_t& unit, Status& errmes);
 // One variable as the information file lists it: its closure letter comes from the count
 // of exogenous components (and their numbers when only some are exogenous).
 struct ListedVariable {
@@ -509,7 +528,8 @@ struct ListedVariable {
     std::vector<int32_t> exogenousList;
 };
 // Writes the sections of the information file on `unit`.
-void enwcli(TextView action, int32_t unit, const std::vector<ListedVariable>& vars, Status& errmes);
+void enwcli(const ModelDescription& model, const ModelLayout& layout, TextView action, int32_t unit,
+            const std::vector<ListedVariable>& vars, Status& errmes);
 // The names and values of the condensed (action 'c') or condensed and backsolved ('b')
 // variables, in order; their number must be `expected`.
 void yqcvc(char action, int32_t nvar, TextListView names, VecView<int32_t> values, TextListView status,

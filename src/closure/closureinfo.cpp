@@ -50,9 +50,9 @@ std::string withoutTrailingBlanks(std::string s)
 
 }  // namespace
 
-void enwcli(TextView action, int32_t unit, const std::vector<ListedVariable>& vars, Status& errmes)
+void enwcli(const ModelDescription& model, const ModelLayout& layout, TextView action, int32_t unit,
+            const std::vector<ListedVariable>& vars, Status& errmes)
 {
-    using namespace zvinc5;
     constexpr TextView name("ENWCLI");
     const bool cli = isWord(action, "cli");
     const auto out = [&](const std::string& line) {
@@ -76,17 +76,18 @@ void enwcli(TextView action, int32_t unit, const std::vector<ListedVariable>& va
     };
 
     out("#SETS");
-    out(field(NUMST, 5));
-    for (int32_t s = 1; s <= NUMST; ++s) {
+    out(field(layout.zvinc5.NUMST, 5));
+    for (int32_t s = 1; s <= layout.zvinc5.NUMST; ++s) {
         std::string line = field(s, 5);
-        place(line, 7, stnm(s).str());
-        place(line, 19, field(ssz(s) < 0 ? -1 : ssz(s), 6));
-        const char known = stelst(s)[0];
+        place(line, 7, layout.zvinc5.stnm(s).str());
+        place(line, 19, field(layout.zvinc5.ssz(s) < 0 ? -1 : layout.zvinc5.ssz(s), 6));
+        const char known = layout.zvinc5.stelst(s)[0];
         place(line, 27, std::string(1, known));
-        place(line, 28, stlb(s).trimmedStr());
+        place(line, 28, model.zvinc5.stlb(s).trimmedStr());
         out(withoutTrailingBlanks(line));
-        if (known != 'k' || elad(s) < 1) continue;
-        for (int32_t e = 0; e < ssz(s) && elad(s) + e <= zvinc3::stel.count(); ++e) out(zvinc3::stel(elad(s) + e).str());
+        if (known != 'k' || layout.zvinc5.elad(s) < 1) continue;
+        for (int32_t e = 0; e < layout.zvinc5.ssz(s) && layout.zvinc5.elad(s) + e <= layout.zvinc3.stel.count(); ++e)
+            out(layout.zvinc3.stel(layout.zvinc5.elad(s) + e).str());
     }
     out("#VARIABLES");
     out(field(static_cast<int32_t>(vars.size()), 10));
@@ -124,16 +125,17 @@ void enwcli(TextView action, int32_t unit, const std::vector<ListedVariable>& va
         for (const ListedVariable& v : vars) all += v.type;
         letters(all);
     }
-    if (NUMSS > 0) {
+    if (layout.zvinc5.NUMSS > 0) {
         out("#SUBSETS");
-        out(field(NUMSS, 6));
-        for (int32_t k = 1; k <= NUMSS; ++k) out(field(k, 6) + field(ssltsn(k), 6) + field(ssbgsn(k), 6));
+        out(field(layout.zvinc5.NUMSS, 6));
+        for (int32_t k = 1; k <= layout.zvinc5.NUMSS; ++k)
+            out(field(k, 6) + field(layout.zvinc5.ssltsn(k), 6) + field(layout.zvinc5.ssbgsn(k), 6));
     }
 }
 
-void yqwcli(TextView action, TextView fileName, int32_t& unit, Status& errmes)
+void yqwcli(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure, TextView action,
+            TextView fileName, int32_t& unit, Status& errmes)
 {
-    using namespace zvinc1;
     constexpr TextView name("YQWCLI");
     const bool cli = isWord(action, "cli");
     if (!cli && !isWord(action, "svi")) {
@@ -144,33 +146,33 @@ void yqwcli(TextView action, TextView fileName, int32_t& unit, Status& errmes)
     int32_t condensed = 0;
     int32_t backsolved = 0;
     int32_t partial = 0;
-    for (int32_t i = 1; i <= NUMVC; ++i) {
-        const char status = vcstat(i)[0];
+    for (int32_t i = 1; i <= model.zvinc1.NUMVC; ++i) {
+        const char status = model.zvinc1.vcstat(i)[0];
         if (status != 'c' && status != 'b') continue;
         ListedVariable v;
-        v.name = vcnam(i).trimmedStr();
+        v.name = model.zvinc1.vcnam(i).trimmedStr();
         v.status = status;
-        v.type = vctp.count() >= i ? vctp(i)[0] : '?';
-        v.label = vclb.count() >= i ? vclb(i).trimmedStr() : std::string();
-        for (int32_t k = 0; k < vcnind(i); ++k) {
-            const int32_t at = vcstnp(i) + k;
-            if (at < 1 || at > vcstn.size()) return closureFault(name, "E-DBVCSN error", errmes);
-            v.sets.push_back(vcstn(at));
+        v.type = model.zvinc1.vctp.count() >= i ? model.zvinc1.vctp(i)[0] : '?';
+        v.label = model.zvinc1.vclb.count() >= i ? model.zvinc1.vclb(i).trimmedStr() : std::string();
+        for (int32_t k = 0; k < model.zvinc1.vcnind(i); ++k) {
+            const int32_t at = model.zvinc1.vcstnp(i) + k;
+            if (at < 1 || at > model.zvinc1.vcstn.size()) return closureFault(name, "E-DBVCSN error", errmes);
+            v.sets.push_back(model.zvinc1.vcstn(at));
         }
         if (status == 'c') {
-            if (++condensed > NUMCVC) return closureFault(name, "E - NUMCVC incorrect", errmes);
-            v.components = cvcncp(condensed);
-            v.exogenous = excmp(condensed);
+            if (++condensed > model.zvinc1.NUMCVC) return closureFault(name, "E - NUMCVC incorrect", errmes);
+            v.components = layout.zvinc1.cvcncp(condensed);
+            v.exogenous = closure.excmp(condensed);
             if (v.exogenous > 0 && v.exogenous < v.components) {
                 for (int32_t k = 1; k <= v.exogenous; ++k) {
-                    if (partial + k > zvinc5::exlst.size()) return closureFault(name, "E-EXLST problem", errmes);
-                    v.exogenousList.push_back(zvinc5::exlst(partial + k));
+                    if (partial + k > closure.exlst.size()) return closureFault(name, "E-EXLST problem", errmes);
+                    v.exogenousList.push_back(closure.exlst(partial + k));
                 }
                 partial += v.exogenous;
             }
         } else {
             ++backsolved;
-            v.components = backsolved <= bvcncp.size() ? bvcncp(backsolved) : 0;
+            v.components = backsolved <= layout.zvinc1.bvcncp.size() ? layout.zvinc1.bvcncp(backsolved) : 0;
         }
         vars.push_back(v);
     }
@@ -189,7 +191,7 @@ void yqwcli(TextView action, TextView fileName, int32_t& unit, Status& errmes)
         errmes = "E-Unable to open Closure Info file";
         return peretm(name, errmes);
     }
-    enwcli(action, unit, vars, errmes);
+    enwcli(model, layout, action, unit, vars, errmes);
     if (!errmes.failed())
         zkiefn(0, unit, cli ? TextView("Closure Information file is") : TextView("Set/Variable Information file is"),
                errmes);

@@ -24,34 +24,35 @@ int32_t wordPosition(const ZkcmRecord& cm, int32_t statement, int32_t next, Text
     return std::abs(cm.cmst(statement)) + next - trimmedLength(word) - 1;
 }
 
-std::string componentText(int32_t v, int32_t cmpno, Status& errmes)
+std::string componentText(const ModelDescription& model, const ModelLayout& layout, int32_t v, int32_t cmpno,
+                          Status& errmes)
 {
-    using namespace zvinc1;
     FText<130> text;
     int32_t length = 0;
-    zkcta2(v, cmpno, NUMCVC, cvcnam, cvcnin, cvcstn, zvinc5::ssz, zvinc5::stelst, zvinc5::elad, zvinc3::stel, ",",
-           false, text, length, errmes);
+    zkcta2(v, cmpno, model.zvinc1.NUMCVC, layout.zvinc1.cvcnam, layout.zvinc1.cvcnin, layout.zvinc1.cvcstn,
+           layout.zvinc5.ssz, layout.zvinc5.stelst, layout.zvinc5.elad, layout.zvinc3.stel, ",", false, text, length,
+           errmes);
     return text.view().sub(1, length).str();
 }
 
 bool isWord(TextView text, TextView word) { return sameTextIgnoringCase(text.trimmed(), word); }
 
-ClosureOnFile closureOnFile(const ClosureRun& run)
+ClosureOnFile closureOnFile(const ClosureRun& run, const ModelDescription& model, const ModelLayout& layout,
+                            const ClosureColumns& closure)
 {
-    using namespace zvinc1;
     ClosureOnFile c;
     c.modelName = run.modelName;
     c.version = run.version;
     c.identifier = run.identifier;
-    c.nvar = NUMCVC;
-    c.names = cvcnam;
-    c.components = cvcncp;
-    c.exoPointers = excmp;
+    c.nvar = model.zvinc1.NUMCVC;
+    c.names = layout.zvinc1.cvcnam;
+    c.components = layout.zvinc1.cvcncp;
+    c.exoPointers = closure.excmp;
     c.nexoList = clstat.nexo;
-    c.exoList = zvinc5::exlst;
-    c.endoPointers = endcmp;
+    c.exoList = closure.exlst;
+    c.endoPointers = closure.endcmp;
     c.nendoList = clstat.nendo;
-    c.endoList = zvinc5::endlst;
+    c.endoList = closure.endlst;
     return c;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "sparse/pivotsave.h"
+#include "tables/tablerecords.h"
 
 struct ClosureRun;
 
@@ -19,14 +20,16 @@ void closureFault(TextView routine, TextView status, Status& errmes);
 // offset `next` (as cmgnwc leaves it).
 int32_t wordPosition(const ZkcmRecord& cm, int32_t statement, int32_t next, TextView word);
 // Component `cmpno` of condensed variable `v` as v(e1,e2,...).
-std::string componentText(int32_t v, int32_t cmpno, Status& errmes);
+std::string componentText(const ModelDescription& model, const ModelLayout& layout, int32_t v, int32_t cmpno,
+                          Status& errmes);
 // The line naming the variable whose closure on an old file is not consistent, and the
 // status "E-Inconsistent closure on old file" (oldfile.cpp).
 void inconsistentClosure(TextView fileName, TextView variable, Status& errmes);
 // Whether `text` is `word` without regard to case and trailing blanks.
 bool isWord(TextView text, TextView word);
 // The current closure as the Environment-file writer takes it, with the run's model identification.
-ClosureOnFile closureOnFile(const ClosureRun& run);
+ClosureOnFile closureOnFile(const ClosureRun& run, const ModelDescription& model, const ModelLayout& layout,
+                            const ClosureColumns& closure);
 
 // The error exits and messages of one routine: `fail` sets a status of its own (unless a
 // message write failed first), `fault` an internal one, `traced` passes a callee's error

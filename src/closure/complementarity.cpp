@@ -16,45 +16,48 @@
 namespace {
 
 constexpr TextView kName("YQCPBC");
-using namespace zvinc1;
 
 // Forces the variable named `name` exogenous ('x') or endogenous ('n').
-void force(TextView name, char mark, Status& errmes)
+void force(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, TextView name, char mark,
+           Status& errmes)
 {
     bool found = false;
     int32_t v = 0;
-    gicfd(name, NUMCVC, cvcnam, 1, NUMCVC, found, v, errmes);
+    gicfd(name, model.zvinc1.NUMCVC, layout.zvinc1.cvcnam, 1, model.zvinc1.NUMCVC, found, v, errmes);
     if (errmes.failed()) return peret(kName);
     if (!found) return closureFault(kName, "E-Comp variable not found in condensed", errmes);
-    excmp(v) = mark == 'x' ? cvcncp(v) : 0;
-    endcmp(v) = mark == 'x' ? 0 : cvcncp(v);
-    for (int32_t c = 1; c <= cvcncp(v); ++c) zvinc5::sbset1(colbfc(v) + c)[0] = mark;
+    closure.excmp(v) = mark == 'x' ? layout.zvinc1.cvcncp(v) : 0;
+    closure.endcmp(v) = mark == 'x' ? 0 : layout.zvinc1.cvcncp(v);
+    for (int32_t c = 1; c <= layout.zvinc1.cvcncp(v); ++c) closure.sbset1(closure.colbfc(v) + c)[0] = mark;
     zkto2(" (All components of complementarity variable \"%t\"", "\\n  automatically set %t.)", name,
           mark == 'x' ? TextView("exogenous") : TextView("endogenous"), 0, 0, errmes);
     if (errmes.failed()) peret(kName);
 }
 
 // Forces variable number `var` of the full tables, which must be condensed.
-void forceModelVariable(int32_t var, char mark, Status& errmes)
+void forceModelVariable(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, int32_t var,
+                        char mark, Status& errmes)
 {
-    if (var < 1 || var > NUMVC) return closureFault(kName, "E-Comp variable not found in condensed", errmes);
-    if (vcstat(var)[0] != 'c') {
-        const std::string but = "  But variable \"" + vcnam(var).trimmedStr() + "\" is not in the condensed system.";
+    if (var < 1 || var > model.zvinc1.NUMVC)
+        return closureFault(kName, "E-Comp variable not found in condensed", errmes);
+    if (model.zvinc1.vcstat(var)[0] != 'c') {
+        const std::string but =
+            "  But variable \"" + model.zvinc1.vcnam(var).trimmedStr() + "\" is not in the condensed system.";
         zkto2("\\%\\% System-initiated variables associated with\\n%t.",
               "    complementarities must be left in the condensed system.", but, " ", 0, 0, errmes);
         if (errmes.failed()) return peret(kName);
         errmes = "E-Complementarity variable condensed out";
         return peretm(kName, errmes);
     }
-    force(vcnam(var), mark, errmes);
+    force(model, layout, closure, model.zvinc1.vcnam(var), mark, errmes);
 }
 
 }  // namespace
 
-void yqcpbc(bool commandFile, Status& errmes)
+void yqcpbc(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, bool commandFile,
+            Status& errmes)
 {
-    using zvcomp::NUMCP;
-    if (NUMCP > 0 && !commandFile) {
+    if (model.zvcomp.NUMCP > 0 && !commandFile) {
         zkto2("\\n \\%\\% A Command file must be used when there are\\n%s\\n", "\\x",
               "  Complementarity statements in the model.", " ", 0, 0, errmes);
         if (errmes.failed()) return peret(kName);
@@ -62,19 +65,19 @@ void yqcpbc(bool commandFile, Status& errmes)
         return peretm(kName, errmes);
     }
     int32_t total = 0;
-    inttot(NUMCVC, NUMCVC, cvcncp, total, errmes);
+    inttot(model.zvinc1.NUMCVC, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, total, errmes);
     if (errmes.failed()) return peret(kName);
-    if (total > zvinc5::sbset1.count()) return closureFault(kName, "E-DSSET not large enough", errmes);
-    for (int32_t i = 1; i <= total; ++i) zvinc5::sbset1(i)[0] = 'u';
-    for (int32_t v = 1; v <= NUMCVC; ++v) excmp(v) = endcmp(v) = 0;
-    if (NUMCP <= 0) return;
-    force("$del_Comp", 'x', errmes);
-    for (int32_t i = 1; i <= NUMCP && !errmes.failed(); ++i) {
-        forceModelVariable(zvcomp::cpint(7, i), 'x', errmes);
-        if (!errmes.failed()) forceModelVariable(zvcomp::cpint(4, i), 'n', errmes);
+    if (total > closure.sbset1.count()) return closureFault(kName, "E-DSSET not large enough", errmes);
+    for (int32_t i = 1; i <= total; ++i) closure.sbset1(i)[0] = 'u';
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) closure.excmp(v) = closure.endcmp(v) = 0;
+    if (model.zvcomp.NUMCP <= 0) return;
+    force(model, layout, closure, "$del_Comp", 'x', errmes);
+    for (int32_t i = 1; i <= model.zvcomp.NUMCP && !errmes.failed(); ++i) {
+        forceModelVariable(model, layout, closure, model.zvcomp.cpint(7, i), 'x', errmes);
+        if (!errmes.failed()) forceModelVariable(model, layout, closure, model.zvcomp.cpint(4, i), 'n', errmes);
         for (int32_t field : {9, 11}) {
-            if (!errmes.failed() && zvcomp::cpint(field, i) != 0)
-                forceModelVariable(zvcomp::cpint(field, i), 'n', errmes);
+            if (!errmes.failed() && model.zvcomp.cpint(field, i) != 0)
+                forceModelVariable(model, layout, closure, model.zvcomp.cpint(field, i), 'n', errmes);
         }
     }
 }

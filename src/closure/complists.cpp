@@ -47,10 +47,9 @@ int32_t firstArgument(const VariableTable& vars, int32_t v)
 
 // The positions in the variable's argument set R over which argument k ranges; false after
 // a refusal (written) of an element or set that does not belong to R.
-bool argumentRange(const ArgumentList& args, int32_t k, int32_t R, TextView variable, std::vector<int32_t>& range,
-                   bool& refused, Status& errmes)
+bool argumentRange(const ModelLayout& layout, const Zvinc6Record& subsetMaps, const ArgumentList& args, int32_t k,
+                   int32_t R, TextView variable, std::vector<int32_t>& range, bool& refused, Status& errmes)
 {
-    using namespace zvinc5;
     range.clear();
     const int32_t code = args.setCodes(k);
     if (code < 0) {
@@ -60,40 +59,41 @@ bool argumentRange(const ArgumentList& args, int32_t k, int32_t R, TextView vari
     if (code == 0) {
         const TextView element = args.elementNames(k);
         // The set's elements stand from its element address on.
-        const int32_t start = elad(R);
-        for (int32_t e = 1; start > 0 && e <= ssz(R) && start + e - 1 <= zvinc3::stel.count(); ++e) {
-            if (sameTextIgnoringCase(zvinc3::stel(start + e - 1), element)) {
+        const int32_t start = layout.zvinc5.elad(R);
+        for (int32_t e = 1; start > 0 && e <= layout.zvinc5.ssz(R) && start + e - 1 <= layout.zvinc3.stel.count();
+             ++e) {
+            if (sameTextIgnoringCase(layout.zvinc3.stel(start + e - 1), element)) {
                 range.push_back(e);
                 return true;
             }
         }
         zktog("t", 0, "\\n Argument number %i of variable '%t' is '\"%t\"'.",
-              "\\n  This is not an element of the required set '%t'.", "\\x", variable, element, stnm(R), k, 0, 0.0f,
-              0.0f, errmes);
+              "\\n  This is not an element of the required set '%t'.", "\\x", variable, element, layout.zvinc5.stnm(R),
+              k, 0, 0.0f, 0.0f, errmes);
         refused = true;
         return false;
     }
     bool isSubset = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(code, R, {}, NUMSS, NUMSS, ssltsn, ssbgsn, isSubset, length, kChainCapacity, "MSSDEC in CLCMPA", 0,
-           vecView(chain, kChainCapacity), errmes);
+    tbsmis(code, R, {}, layout.zvinc5.NUMSS, layout.zvinc5.NUMSS, layout.zvinc5.ssltsn, layout.zvinc5.ssbgsn,
+           isSubset, length, kChainCapacity, "MSSDEC in CLCMPA", 0, vecView(chain, kChainCapacity), errmes);
     if (errmes.failed()) return false;
     if (!isSubset) {
         zktog("t", 0, "\\n Argument number %i of variable '%t' is '%t'.",
-              "\\n  This is not a subset of the required set '%t'.", "\\x", variable, stnm(code), stnm(R), k, 0, 0.0f,
-              0.0f, errmes);
+              "\\n  This is not a subset of the required set '%t'.", "\\x", variable, layout.zvinc5.stnm(code),
+              layout.zvinc5.stnm(R), k, 0, 0.0f, 0.0f, errmes);
         refused = true;
         return false;
     }
     int32_t kind = code;
     int32_t starts = 0;
     int32_t unused = 0;
-    for (int32_t p = 1; p <= ssz(code); ++p) {
+    for (int32_t p = 1; p <= layout.zvinc5.ssz(code); ++p) {
         int32_t mapped = p;
-        clcma1(p, 1, ssmpst, sttp, NUMSS, ssios, 1, vecView(&kind, 1), vecView(&unused, 1),
-               static_cast<int32_t>(zvinc6::ssmp.size()), zvinc6::ssmp, vecView(&starts, 1), length,
-               vecView(chain, kChainCapacity), mapped, errmes);
+        clcma1(p, 1, layout.zvinc5.ssmpst, layout.zvinc5.sttp, layout.zvinc5.NUMSS, layout.zvinc5.ssios, 1,
+               vecView(&kind, 1), vecView(&unused, 1), static_cast<int32_t>(subsetMaps.ssmp.size()), subsetMaps.ssmp,
+               vecView(&starts, 1), length, vecView(chain, kChainCapacity), mapped, errmes);
         if (errmes.failed()) return false;
         range.push_back(mapped);
     }
@@ -114,16 +114,15 @@ void userError(TextView routine, bool& success, Status& errmes)
 
 }  // namespace
 
-VariableTable condensedVariables()
+VariableTable condensedVariables(const ModelDescription& model, const ModelLayout& layout)
 {
-    using namespace zvinc1;
     VariableTable t;
-    t.nvar = NUMCVC;
-    t.names = cvcnam;
-    t.levelsNames = cvclvn;
-    t.components = cvcncp;
-    t.argCounts = cvcnin;
-    t.argSets = cvcstn;
+    t.nvar = model.zvinc1.NUMCVC;
+    t.names = layout.zvinc1.cvcnam;
+    t.levelsNames = layout.zvinc1.cvclvn;
+    t.components = layout.zvinc1.cvcncp;
+    t.argCounts = layout.zvinc1.cvcnin;
+    t.argSets = layout.zvinc1.cvcstn;
     return t;
 }
 
@@ -217,9 +216,9 @@ void cmgas(int32_t statement, int32_t start, int32_t& next, int32_t nsets, TextL
     }
 }
 
-void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, bool levelsAccepted,
-            int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> list, int32_t& count,
-            bool& success, bool& increasing, Status& errmes)
+void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, const ModelLayout& layout,
+            const Zvinc6Record& subsetMaps, bool levelsAccepted, int32_t capacity, TextView capacityName,
+            int32_t offset, VecView<int32_t> list, int32_t& count, bool& success, bool& increasing, Status& errmes)
 {
     constexpr TextView routine("CLCMPA");
     success = false;
@@ -244,9 +243,10 @@ void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, 
     int32_t sizes[kMostArguments7] = {1, 1, 1, 1, 1, 1, 1};
     for (int32_t k = 1; k <= nargs; ++k) {
         const int32_t R = vars.argSets(first + k - 1);
-        sizes[k - 1] = zvinc5::ssz(R);
+        sizes[k - 1] = layout.zvinc5.ssz(R);
         bool refused = false;
-        if (!argumentRange(args, k, R, name, ranges[static_cast<std::size_t>(k - 1)], refused, errmes)) {
+        if (!argumentRange(layout, subsetMaps, args, k, R, name, ranges[static_cast<std::size_t>(k - 1)], refused,
+                           errmes)) {
             if (errmes.failed()) return peret(routine);
             return userError(routine, success, errmes);
         }

@@ -6,28 +6,27 @@
 #include "foundation/errtrace.h"
 #include "tables/modeltables.h"
 
-void yqcvc(TextView action, Status& errmes)
+void yqcvc(TextView action, const Zvinc1Description& variables, Zvinc1Layout& lists, Status& errmes)
 {
-    using namespace zvinc1;
     const bool condensed = sameText(action, "c");
     if (!condensed && !sameText(action, "b")) {
         zkpger(0);
         errmes = "E-Unexpected ACTION";
         return peretm("YQCVC", errmes);
     }
-    const int32_t expected = condensed ? NUMCVC : NUMBVC;
-    const int32_t room = condensed ? MMNCVC : MMNBVC;
+    const int32_t expected = condensed ? variables.NUMCVC : variables.NUMBVC;
+    const int32_t room = condensed ? variables.MMNCVC : variables.MMNBVC;
     int32_t k = 0;
-    for (int32_t i = 1; i <= NUMVC; ++i) {
-        const char status = vcstat(i)[0];
+    for (int32_t i = 1; i <= variables.NUMVC; ++i) {
+        const char status = variables.vcstat(i)[0];
         if (status != 'c' && (condensed || status != 'b')) continue;
         if (++k > room) break;
         if (condensed) {
-            cvcnam(k) = vcnam(i);
-            cvcncp(k) = ncp(i);
+            lists.cvcnam(k) = variables.vcnam(i);
+            lists.cvcncp(k) = lists.ncp(i);
         } else {
-            bvcnam(k) = vcnam(i);
-            bvcncp(k) = ncp(i);
+            lists.bvcnam(k) = variables.vcnam(i);
+            lists.bvcncp(k) = lists.ncp(i);
         }
     }
     if (k == expected) return;

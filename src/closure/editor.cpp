@@ -31,20 +31,20 @@ namespace {
 constexpr TextView kName("ENMOD");
 constexpr int32_t kListingWidth = 70;
 
-using namespace zvinc1;
-using zvinc5::sbset1;
-
 void say(Status& errmes, TextView t1, TextView t2 = "\\x", TextView s1 = " ", TextView s2 = " ", int32_t i1 = 0)
 {
     if (!errmes.failed()) zktog("t", 0, t1, t2, "\\x", s1, s2, " ", i1, 0, 0.0f, 0.0f, errmes);
 }
 
-char markOf(int32_t v, int32_t c) { return sbset1(colbfc(v) + c)[0]; }
+char markOf(const ClosureColumns& closure, int32_t v, int32_t c)
+{
+    return closure.sbset1(closure.colbfc(v) + c)[0];
+}
 
-int32_t marked(int32_t v, char mark)
+int32_t marked(const ModelLayout& layout, const ClosureColumns& closure, int32_t v, char mark)
 {
     int32_t n = 0;
-    for (int32_t c = 1; c <= cvcncp(v); ++c) n += markOf(v, c) == mark ? 1 : 0;
+    for (int32_t c = 1; c <= layout.zvinc1.cvcncp(v); ++c) n += markOf(closure, v, c) == mark ? 1 : 0;
     return n;
 }
 
@@ -63,11 +63,12 @@ std::vector<std::string> wordsOf(TextView line, int32_t start, Status& errmes)
     }
 }
 
-int32_t variableNumber(const std::string& name, Status& errmes)
+int32_t variableNumber(const ModelDescription& model, const ModelLayout& layout, const std::string& name,
+                       Status& errmes)
 {
     bool found = false;
     int32_t v = 0;
-    gicfd(TextView(name), NUMCVC, cvcnam, 1, NUMCVC, found, v, errmes);
+    gicfd(TextView(name), model.zvinc1.NUMCVC, layout.zvinc1.cvcnam, 1, model.zvinc1.NUMCVC, found, v, errmes);
     return found ? v : 0;
 }
 
@@ -81,16 +82,19 @@ bool refusedInBatch(bool recovery, Status& errmes)
 }
 
 // The lists rebuilt from the marks.
-void listsRebuilt(Status& errmes)
+void listsRebuilt(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                  const Zvinc5SimulationRecord& simulation, Status& errmes)
 {
-    ssctl('x', 1, sbset1, NUMCVC, cvcncp, 0, excmp, zvinc5::MMLIST, "MMLIST", 0, zvinc5::exlst, clstat.nexo, errmes);
+    ssctl('x', 1, closure.sbset1, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, 0, closure.excmp, simulation.MMLIST,
+          "MMLIST", 0, closure.exlst, clstat.nexo, errmes);
     if (!errmes.failed())
-        ssctl('n', 1, sbset1, NUMCVC, cvcncp, 0, endcmp, zvinc5::MMLIST, "MMLIST", 0, zvinc5::endlst, clstat.nendo,
-              errmes);
+        ssctl('n', 1, closure.sbset1, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, 0, closure.endcmp, simulation.MMLIST,
+              "MMLIST", 0, closure.endlst, clstat.nendo, errmes);
 }
 
 // "sx", "sn", "sxs", "sns": the listed variables' components (all or some) take the mark.
-void setMarks(TextView line, int32_t position, char mark, char letter, Status& errmes)
+void setMarks(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, TextView line,
+              int32_t position, char mark, char letter, Status& errmes)
 {
     const int32_t total = clstat.total;
     TextArray all(1, std::max(total, 1));
@@ -98,23 +102,25 @@ void setMarks(TextView line, int32_t position, char mark, char letter, Status& e
     Vec<int32_t> work;
     work.allocate({std::max(total, 1)});
     ChoiceDialogue d;
-    d.vars = condensedVariables();
-    d.blockOffsets = colbfc;
-    d.candidates = cvcncp;
+    d.vars = condensedVariables(model, layout);
+    d.blockOffsets = closure.colbfc;
+    d.candidates = layout.zvinc1.cvcncp;
     d.candidateMarks = &all;
-    d.marks = &sbset1;
+    d.marks = &closure.sbset1;
     d.mark = mark;
-    d.chosen = mark == 'x' ? excmp : endcmp;
+    d.chosen = mark == 'x' ? closure.excmp : closure.endcmp;
     d.candidateWord = "variable components";
     d.choiceWord = mark == 'x' ? TextView("exogenous") : TextView("endogenous");
     d.width = kListingWidth;
     d.work = work;
     chasl(line, position, letter, d, errmes);
-    for (int32_t v = 1; v <= NUMCVC; ++v) (mark == 'x' ? endcmp : excmp)(v) = cvcncp(v) - d.chosen(v);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v)
+        (mark == 'x' ? closure.endcmp : closure.excmp)(v) = layout.zvinc1.cvcncp(v) - d.chosen(v);
 }
 
 // Saves the current closure on an Environment file named at the terminal.
-void save(const ClosureRun& run, bool valid, bool recovery, Status& errmes)
+void save(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+          const Zvinc5SimulationRecord& simulation, const ClosureRun& run, bool valid, bool recovery, Status& errmes)
 {
     if (!valid) {
         say(errmes, "(Your current closure cannot be used,", " and will NOT be saved to an Environment file.)");
@@ -138,8 +144,9 @@ void save(const ClosureRun& run, bool valid, bool recovery, Status& errmes)
         say(errmes, "(Current closure NOT saved to an Environment file.)");
         return;
     }
-    listsRebuilt(errmes);
-    if (!errmes.failed()) writeClosureHeading(unit, 'e', run.programName, closureOnFile(run), errmes);
+    listsRebuilt(model, layout, closure, simulation, errmes);
+    if (!errmes.failed())
+        writeClosureHeading(unit, 'e', run.programName, closureOnFile(run, model, layout, closure), errmes);
     Status closing;
     clseq(unit, errmes.failed() ? TextView("delete") : TextView("keep"), closing);
     zkuni2("end", unit, description, closing);
@@ -263,26 +270,27 @@ void detailedHelp(const std::string& command, Status& errmes)
 
 }  // namespace
 
-void enchv(char mark, bool report, TextView name, int32_t ncomp, int32_t offset, int32_t& exo, int32_t& endo,
-           Status& errmes)
+void enchv(ClosureColumns& closure, char mark, bool report, TextView name, int32_t ncomp, int32_t offset, int32_t& exo,
+           int32_t& endo, Status& errmes)
 {
     if (mark != 'x' && mark != 'n') return closureFault("ENCHV", "E-invalid value for variable COMP.", errmes);
     bool all = true;
-    for (int32_t c = 1; c <= ncomp; ++c) all = all && sbset1(offset + c)[0] == mark;
+    for (int32_t c = 1; c <= ncomp; ++c) all = all && closure.sbset1(offset + c)[0] == mark;
     const TextView word = mark == 'x' ? TextView("exogenous.") : TextView("endogenous.");
     if (all) {
         say(errmes, "\\n All %i component(s) of variable '%t'", " were already %t.", name, word, ncomp);
         if (errmes.failed()) peret("ENCHV");
         return;
     }
-    for (int32_t c = 1; c <= ncomp; ++c) sbset1(offset + c) = TextView(std::string(1, mark));
+    for (int32_t c = 1; c <= ncomp; ++c) closure.sbset1(offset + c) = TextView(std::string(1, mark));
     exo = mark == 'x' ? ncomp : 0;
     endo = ncomp - exo;
     if (report) say(errmes, "\\n All %i component(s) of variable '%t'", " set %t.", name, word, ncomp);
     if (errmes.failed()) peret("ENCHV");
 }
 
-void enswp(TextView line, int32_t position, Status& errmes)
+void enswp(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, TextView line,
+           int32_t position, Status& errmes)
 {
     constexpr TextView name("ENSWP");
     const std::vector<std::string> words = wordsOf(line, position, errmes);
@@ -296,59 +304,66 @@ void enswp(TextView line, int32_t position, Status& errmes)
     int32_t v[2] = {0, 0};
     bool known = true;
     for (int k = 0; k < 2; ++k) {
-        v[k] = variableNumber(words[static_cast<std::size_t>(k)], errmes);
+        v[k] = variableNumber(model, layout, words[static_cast<std::size_t>(k)], errmes);
         if (v[k] == 0) {
             known = false;
             say(errmes, "\\nThere is no variable called '%t'.", "\\x", TextView(words[static_cast<std::size_t>(k)]));
         }
     }
     if (!known) return noChange();
-    if (cvcncp(v[0]) != cvcncp(v[1])) {
-        say(errmes, "\\n'%t' does not have the same ", "number of components as '%t'.", cvcnam(v[0]), cvcnam(v[1]));
+    if (layout.zvinc1.cvcncp(v[0]) != layout.zvinc1.cvcncp(v[1])) {
+        say(errmes, "\\n'%t' does not have the same ", "number of components as '%t'.", layout.zvinc1.cvcnam(v[0]),
+            layout.zvinc1.cvcnam(v[1]));
         return noChange();
     }
     for (int k = 0; k < 2; ++k) {
-        const int32_t x = marked(v[k], 'x');
-        if (x > 0 && x < cvcncp(v[k])) {
-            say(errmes, "\\nComponents of '%t' are a mixture of exogenous/endogenous.", "\\x", cvcnam(v[k]));
+        const int32_t x = marked(layout, closure, v[k], 'x');
+        if (x > 0 && x < layout.zvinc1.cvcncp(v[k])) {
+            say(errmes, "\\nComponents of '%t' are a mixture of exogenous/endogenous.", "\\x",
+                layout.zvinc1.cvcnam(v[k]));
             return noChange();
         }
     }
-    const char first = cvcncp(v[0]) > 0 ? markOf(v[0], 1) : 'n';
-    const char second = cvcncp(v[1]) > 0 ? markOf(v[1], 1) : 'n';
+    const char first = layout.zvinc1.cvcncp(v[0]) > 0 ? markOf(closure, v[0], 1) : 'n';
+    const char second = layout.zvinc1.cvcncp(v[1]) > 0 ? markOf(closure, v[1], 1) : 'n';
     if (first == second) {
         say(errmes, first == 'x' ? TextView("\\nBoth variables are all exogenous.") : TextView("\\nBoth variables are all endogenous."));
         return noChange();
     }
-    enchv(second, true, cvcnam(v[0]), cvcncp(v[0]), colbfc(v[0]), excmp(v[0]), endcmp(v[0]), errmes);
-    if (!errmes.failed()) enchv(first, true, cvcnam(v[1]), cvcncp(v[1]), colbfc(v[1]), excmp(v[1]), endcmp(v[1]), errmes);
+    enchv(closure, second, true, layout.zvinc1.cvcnam(v[0]), layout.zvinc1.cvcncp(v[0]), closure.colbfc(v[0]),
+          closure.excmp(v[0]), closure.endcmp(v[0]), errmes);
+    if (!errmes.failed())
+        enchv(closure, first, true, layout.zvinc1.cvcnam(v[1]), layout.zvinc1.cvcncp(v[1]), closure.colbfc(v[1]),
+              closure.excmp(v[1]), closure.endcmp(v[1]), errmes);
     if (errmes.failed()) peret(name);
 }
 
-void endec(char mark, TextView word, int32_t v, Status& errmes)
+void endec(const ModelLayout& layout, const ClosureColumns& closure, char mark, TextView word, int32_t v,
+           Status& errmes)
 {
-    const int32_t n = cvcncp(v);
-    const int32_t m = marked(v, mark);
+    const int32_t n = layout.zvinc1.cvcncp(v);
+    const int32_t m = marked(layout, closure, v, mark);
     if (m == 0) {
-        zktog("t", 0, " None of the %i component(s) of '%t' are %t.", "\\x", "\\x", cvcnam(v), word, " ", n, 0, 0.0f, 0.0f,
-              errmes);
+        zktog("t", 0, " None of the %i component(s) of '%t' are %t.", "\\x", "\\x", layout.zvinc1.cvcnam(v), word, " ",
+              n, 0, 0.0f, 0.0f, errmes);
     } else if (m == n) {
-        zktog("t", 0, " All of the %i component(s) of '%t' are %t.", "\\x", "\\x", cvcnam(v), word, " ", n, 0, 0.0f, 0.0f,
-              errmes);
+        zktog("t", 0, " All of the %i component(s) of '%t' are %t.", "\\x", "\\x", layout.zvinc1.cvcnam(v), word, " ",
+              n, 0, 0.0f, 0.0f, errmes);
     } else {
-        say(errmes, "The following component(s) of '%t' are %t.", "\\x", cvcnam(v), word);
+        say(errmes, "The following component(s) of '%t' are %t.", "\\x", layout.zvinc1.cvcnam(v), word);
         Vec<int32_t> list;
         list.allocate({std::max(m, 1)});
         int32_t k = 0;
         for (int32_t c = 1; c <= n; ++c) {
-            if (markOf(v, c) == mark) list(++k) = c;
+            if (markOf(closure, v, c) == mark) list(++k) = c;
         }
         if (!errmes.failed()) prcmp(0, list, m, 1, kListingWidth, errmes);
     }
     if (errmes.failed()) peret("ENDEC");
 }
 
-void enwxn(char mark, TextView line, int32_t position, bool recovery, Status& errmes)
+void enwxn(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, char mark, TextView line,
+           int32_t position, bool recovery, Status& errmes)
 {
     constexpr TextView name("ENWXN");
     if (mark != 'x' && mark != 'n') return closureFault(name, "E-illegal value in the variable COMParer.", errmes);
@@ -356,14 +371,15 @@ void enwxn(char mark, TextView line, int32_t position, bool recovery, Status& er
     const std::vector<std::string> words = wordsOf(line, position, errmes);
     if (errmes.failed()) return peret(name);
     if (words.empty()) {
-        for (int32_t v = 1; v <= NUMCVC && !errmes.failed(); ++v) endec(mark, word, v, errmes);
+        for (int32_t v = 1; v <= model.zvinc1.NUMCVC && !errmes.failed(); ++v)
+            endec(layout, closure, mark, word, v, errmes);
         if (errmes.failed()) peret(name);
         return;
     }
     for (const std::string& w : words) {
-        const int32_t v = variableNumber(w, errmes);
+        const int32_t v = variableNumber(model, layout, w, errmes);
         if (v > 0) {
-            endec(mark, word, v, errmes);
+            endec(layout, closure, mark, word, v, errmes);
         } else {
             say(errmes, "\\nThere is no variable called '%t'.", "\\x", TextView(w));
             if (!recovery && !errmes.failed()) {
@@ -397,17 +413,21 @@ void enhlp(TextView line, int32_t position, Status& errmes)
     if (errmes.failed()) peret("ENHLP");
 }
 
-void enmod(const ClosureRun& run, bool& valid, Status& errmes)
+void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& run, bool& valid, Status& errmes)
 {
+    const ModelLayout& layout = pass.layout;
+    ClosureColumns& closure = pass.closure;
+    const Zvinc5SimulationRecord& simulation = pass.simulation;
     valid = false;
     bool recovery = false;
     zkrec(recovery, errmes);
     say(errmes, "(Starting modifying your current closure.)");
     if (!errmes.failed())
-        ssltc('x', 'n', excmp, zvinc5::exlst, cvcncp, clstat.total, NUMCVC, sbset1.count(), 1, sbset1, errmes);
+        ssltc('x', 'n', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, clstat.total, model.zvinc1.NUMCVC,
+              closure.sbset1.count(), 1, closure.sbset1, errmes);
     if (errmes.failed()) return peret(kName);
     for (;;) {
-        ensum(clstat.total, run.required, NUMCVC, excmp, valid, errmes);
+        ensum(clstat.total, run.required, model.zvinc1.NUMCVC, closure.excmp, valid, errmes);
         say(errmes, "\\n > Next command (or ? for help)\\n");
         FText<80> line;
         if (!errmes.failed()) zkincs(line, errmes);
@@ -425,18 +445,19 @@ void enmod(const ClosureRun& run, bool& valid, Status& errmes)
             if (refusedInBatch(recovery, errmes)) return;
             say(errmes, "(Enter '?' for a list of legal commands)");
         } else if (command == "sx" || command == "sxs" || command == "sn" || command == "sns") {
-            setMarks(line, rest, command[1] == 'x' ? 'x' : 'n', command.size() == 3 ? 's' : 'a', errmes);
+            setMarks(model, layout, closure, line, rest, command[1] == 'x' ? 'x' : 'n', command.size() == 3 ? 's' : 'a',
+                     errmes);
         } else if (command == "sw") {
-            enswp(line, rest, errmes);
+            enswp(model, layout, closure, line, rest, errmes);
         } else if (command == "wx" || command == "wn") {
-            enwxn(command[1], line, rest, recovery, errmes);
+            enwxn(model, layout, closure, command[1], line, rest, recovery, errmes);
         } else if (command == "?") {
             enhlp(line, rest, errmes);
         } else if (command == "save") {
-            save(run, valid, recovery, errmes);
+            save(model, layout, closure, simulation, run, valid, recovery, errmes);
         } else if (command == "f") {
             if (valid) {
-                listsRebuilt(errmes);
+                listsRebuilt(model, layout, closure, simulation, errmes);
                 say(errmes, "(Finished specifying closure.)");
                 if (errmes.failed()) peret(kName);
                 return;

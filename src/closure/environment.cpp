@@ -31,11 +31,6 @@
 
 namespace {
 
-using namespace zvinc1;
-using zvinc5::endlst;
-using zvinc5::exlst;
-using zvinc5::sbset1;
-
 constexpr TextView kEnini("ENINI");
 constexpr TextView kYqen("YQEN");
 constexpr int32_t kListingWidth = 70;
@@ -86,12 +81,12 @@ void callerChecked(TextView caller, std::initializer_list<TextView> allowed, Tex
 }
 
 // colbfc and the total T of the condensed variables' components.
-int32_t columnOffsets()
+int32_t columnOffsets(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure)
 {
     int32_t total = 0;
-    for (int32_t v = 1; v <= NUMCVC; ++v) {
-        colbfc(v) = total;
-        total += cvcncp(v);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
+        closure.colbfc(v) = total;
+        total += layout.zvinc1.cvcncp(v);
     }
     return total;
 }
@@ -241,39 +236,43 @@ Source menuSource(const Flags& flags, Status& errmes)
 
 // A closure read from a file: per variable the two counts adding up to its components, and
 // every component in exactly one of the two lists.
-void fileClosureChecked(TextView fileName, Status& errmes)
+void fileClosureChecked(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                        TextView fileName, Status& errmes)
 {
     const int32_t total = clstat.total;
     int32_t bad = 0;
-    for (int32_t v = 1; v <= NUMCVC && bad == 0; ++v) {
-        if (excmp(v) + endcmp(v) != cvcncp(v)) bad = v;
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC && bad == 0; ++v) {
+        if (closure.excmp(v) + closure.endcmp(v) != layout.zvinc1.cvcncp(v)) bad = v;
     }
     if (bad == 0) {
-        ssltc('x', 'u', excmp, exlst, cvcncp, total, NUMCVC, sbset1.count(), 1, sbset1, errmes);
+        ssltc('x', 'u', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC,
+              closure.sbset1.count(), 1, closure.sbset1, errmes);
         if (errmes.failed()) return peret(kEnini);
         int32_t cursor = 0;
-        for (int32_t v = 1; v <= NUMCVC && bad == 0; ++v) {
-            const int32_t n = cvcncp(v);
-            const bool partial = endcmp(v) > 0 && endcmp(v) < n;
-            for (int32_t k = 1; k <= endcmp(v) && bad == 0; ++k) {
-                const int32_t c = partial ? endlst(++cursor) : k;
-                char& m = sbset1(colbfc(v) + c)[0];
+        for (int32_t v = 1; v <= model.zvinc1.NUMCVC && bad == 0; ++v) {
+            const int32_t n = layout.zvinc1.cvcncp(v);
+            const bool partial = closure.endcmp(v) > 0 && closure.endcmp(v) < n;
+            for (int32_t k = 1; k <= closure.endcmp(v) && bad == 0; ++k) {
+                const int32_t c = partial ? closure.endlst(++cursor) : k;
+                char& m = closure.sbset1(closure.colbfc(v) + c)[0];
                 if (m != 'u') bad = v;
                 m = 'n';
             }
             for (int32_t c = 1; c <= n && bad == 0; ++c) {
-                if (sbset1(colbfc(v) + c)[0] == 'u') bad = v;
+                if (closure.sbset1(closure.colbfc(v) + c)[0] == 'u') bad = v;
             }
         }
     }
     if (bad == 0) return;
-    inconsistentClosure(fileName, cvcnam(bad), errmes);
+    inconsistentClosure(fileName, layout.zvinc1.cvcnam(bad), errmes);
     peretm(kEnini, errmes);
 }
 
 // Opens and reads the old file. Returns false with no error when an interactive run goes
 // back to the menu.
-bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp, Status& errmes)
+bool readOldFile(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                 const Zvinc5SimulationRecord& simulation, bool mayUseLU, const Flags& flags, OldFile& old,
+                 int32_t mmcomp, Status& errmes)
 {
     FText<1> answer;
     if (!flags.commandFile) {
@@ -332,12 +331,12 @@ bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp
     int32_t nv = 0;
     zkflwt("rd", unit, writeType, errmes);
     if (!errmes.failed()) rhmdv2(unit, writeType, "VARS", 1, found, nv, errmes);
-    if (!errmes.failed() && nv > NUMCVC) {
+    if (!errmes.failed() && nv > model.zvinc1.NUMCVC) {
         zkto2("\\n The closure specified to use or modify is not\\n%s", "\\x",
               " suitable since it relates to a model with", " ", 0, 0, errmes);
         if (!errmes.failed())
             zkto2(" %i variables but the current model only has %i variables", "\\n  in the condensed system.", " ",
-                  " ", nv, NUMCVC, errmes);
+                  " ", nv, model.zvinc1.NUMCVC, errmes);
         if (!errmes.failed() && old.kind == 's') {
             zkto2(" [Note that a Solution file containing solutions for",
                   "\\n  variables which are backsolved for cannot be used\\n%s",
@@ -346,9 +345,9 @@ bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp
         closeOld();
         return refused("E-Inappropriate closure", errmes);
     }
-    if (!errmes.failed()) rden4(unit, mmcomp, true, errmes);
+    if (!errmes.failed()) rden4(model, closure, simulation, unit, mmcomp, true, errmes);
     FText<2> result;
-    if (!errmes.failed()) compat("Equations", clstat.oldFile, result, errmes);
+    if (!errmes.failed()) compat(model, layout, closure, "Equations", clstat.oldFile, result, errmes);
     if (errmes.failed()) {
         closeOld();
         return traced();
@@ -361,7 +360,7 @@ bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp
         if (flags.commandFile || !flags.recovery) return refused("E - Error in batch mode", errmes);
         return errmes.failed() ? traced() : false;
     }
-    fileClosureChecked(clstat.oldFile, errmes);
+    fileClosureChecked(model, layout, closure, clstat.oldFile, errmes);
     if (errmes.failed()) {
         closeOld();
         return false;
@@ -383,30 +382,31 @@ bool readOldFile(bool mayUseLU, const Flags& flags, OldFile& old, int32_t mmcomp
 }
 
 // The blanket choices: every component exogenous, or every one endogenous; no list entries.
-void allOneKind(bool exogenous)
+void allOneKind(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, bool exogenous)
 {
-    for (int32_t v = 1; v <= NUMCVC; ++v) {
-        excmp(v) = exogenous ? cvcncp(v) : 0;
-        endcmp(v) = exogenous ? 0 : cvcncp(v);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
+        closure.excmp(v) = exogenous ? layout.zvinc1.cvcncp(v) : 0;
+        closure.endcmp(v) = exogenous ? 0 : layout.zvinc1.cvcncp(v);
     }
     clstat.nexo = 0;
     clstat.nendo = 0;
 }
 
 // The listing of an invalid closure from a Command file, and the error.
-void invalidOnCommandFile(TextView caller, const ClosureRun& run, Status& errmes)
+void invalidOnCommandFile(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                          TextView caller, const ClosureRun& run, Status& errmes)
 {
     if (caller.sub(1, 2) == "sg") {
         zkto("\\n  Current Closure on Command file:\\n", errmes);
         for (const bool exo : {true, false}) {
             zkto(exo ? TextView("Exogenous\\n") : TextView("\\nEndogenous\\n"), errmes);
             int32_t start = 0;
-            for (int32_t v = 1; v <= NUMCVC && !errmes.failed(); ++v) {
-                const int32_t n = (exo ? excmp : endcmp)(v);
+            for (int32_t v = 1; v <= model.zvinc1.NUMCVC && !errmes.failed(); ++v) {
+                const int32_t n = (exo ? closure.excmp : closure.endcmp)(v);
                 if (n == 0) continue;
-                zkto1("%t", cvcnam(v), 0, errmes);
-                if (n < cvcncp(v) && !errmes.failed()) {
-                    prcmp(0, exo ? exlst : endlst, n, start + 1, kListingWidth, errmes);
+                zkto1("%t", layout.zvinc1.cvcnam(v), 0, errmes);
+                if (n < layout.zvinc1.cvcncp(v) && !errmes.failed()) {
+                    prcmp(0, exo ? closure.exlst : closure.endlst, n, start + 1, kListingWidth, errmes);
                     start += n;
                 }
             }
@@ -418,12 +418,12 @@ void invalidOnCommandFile(TextView caller, const ClosureRun& run, Status& errmes
         if (!errmes.failed())
             zkto1("   [Only variables and equations in the condensed system\\n%s", "     are mentioned in this report.]",
                   0, errmes);
-        if (!errmes.failed()) enecl(errmes);
+        if (!errmes.failed()) enecl(model, layout, closure, errmes);
         if (!errmes.failed()) zkto("\\n End of Closure on Command file.\\n", errmes);
     }
     if (!errmes.failed()) zkto("\\n \\%\\% E-Environment not ok for using.\\n", errmes);
     bool valid = false;
-    if (!errmes.failed()) ensum(clstat.total, run.required, NUMCVC, excmp, valid, errmes);
+    if (!errmes.failed()) ensum(clstat.total, run.required, model.zvinc1.NUMCVC, closure.excmp, valid, errmes);
     own("E - Error in batch mode", errmes);
 }
 
@@ -456,23 +456,24 @@ char decision(bool valid, const Flags& flags, Status& errmes)
 
 // The closure chosen variable by variable: the exogenous components among all, the
 // endogenous as their complement.
-void chosenByPrompts(VecView<int32_t> work, Status& errmes)
+void chosenByPrompts(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                     const Zvinc5SimulationRecord& simulation, VecView<int32_t> work, Status& errmes)
 {
     InteractiveChoice choice;
     choice.eligibleKind = "original";
     choice.description = "exogenous";
     choice.letters = "amn1fsLw";
-    choice.vars = condensedVariables();
-    choice.restrictPointers = cvcncp;
-    choice.pointers = excmp;
-    choice.list = exlst;
-    choice.capacity = zvinc5::MMLIST;
+    choice.vars = condensedVariables(model, layout);
+    choice.restrictPointers = layout.zvinc1.cvcncp;
+    choice.pointers = closure.excmp;
+    choice.list = closure.exlst;
+    choice.capacity = simulation.MMLIST;
     choice.capacityName = "MMLIST";
     ChoiceResult result;
     chss(choice, result, errmes);
     if (!errmes.failed()) {
         clstat.nexo = result.listLength;
-        opptr(work, errmes);
+        opptr(model, layout, closure, simulation, work, errmes);
     }
     if (errmes.failed()) peret(kEnini);
 }
@@ -504,9 +505,12 @@ void closeKeptLU()
 
 }  // namespace
 
-void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm, VecView<int32_t> work1,
-           VecView<int32_t> work2, Status& errmes)
+void enini(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run, bool mayUseLU,
+           ZkcmRecord& cm, VecView<int32_t> work1, VecView<int32_t> work2, Status& errmes)
 {
+    const ModelLayout& layout = pass.layout;
+    ClosureColumns& closure = pass.closure;
+    const Zvinc5SimulationRecord& simulation = pass.simulation;
     callerChecked(caller, {"sg", "zv", "yq"}, kEnini, errmes);
     if (errmes.failed()) return;
     clstat.gaveUp = false;
@@ -517,8 +521,8 @@ void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm
     if (!errmes.failed()) zkrec(flags.recovery, errmes);
     if (!errmes.failed()) zkfprt(flags.fullPrompts, errmes);
     if (errmes.failed()) return peret(kEnini);
-    clstat.total = columnOffsets();
-    tstlei(clstat.total, sbset1.count(), "E 1 110", errmes);
+    clstat.total = columnOffsets(model, layout, closure);
+    tstlei(clstat.total, closure.sbset1.count(), "E 1 110", errmes);
     if (errmes.failed()) return peretm(kEnini, errmes);
     const int32_t mmcomp = static_cast<int32_t>(work2.size());
 
@@ -527,14 +531,15 @@ void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm
         Source source = flags.commandFile ? commandFileSource(run, mayUseLU, old, cm, errmes) : menuSource(flags, errmes);
         if (errmes.failed()) return;
         bool statementsPending = flags.commandFile && (source == Source::Statements || old.modify);
-        if (source == Source::File && !readOldFile(mayUseLU, flags, old, mmcomp, errmes)) {
+        if (source == Source::File &&
+            !readOldFile(model, layout, closure, simulation, mayUseLU, flags, old, mmcomp, errmes)) {
             if (errmes.failed()) return;
             continue;  // back to the menu
         }
         if (source == Source::AllExogenous || source == Source::AllEndogenous)
-            allOneKind(source == Source::AllExogenous);
+            allOneKind(model, layout, closure, source == Source::AllExogenous);
         if (source == Source::Prompts) {
-            chosenByPrompts(work1, errmes);
+            chosenByPrompts(model, layout, closure, simulation, work1, errmes);
             if (errmes.failed()) return;
         }
         if (source == Source::GiveUp) {
@@ -545,18 +550,18 @@ void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm
         }
         for (bool counted = false; !counted;) {
             if (statementsPending) {
-                enincf(old.modify, 0, run.setInfo, cm, work2, errmes);
+                enincf(model, pass, old.modify, 0, run.setInfo, cm, work2, errmes);
                 if (errmes.failed()) return peret(kEnini);
                 statementsPending = false;
             }
             bool valid = false;
-            ensum(clstat.total, run.required, NUMCVC, excmp, valid, errmes);
+            ensum(clstat.total, run.required, model.zvinc1.NUMCVC, closure.excmp, valid, errmes);
             if (errmes.failed()) return peret(kEnini);
             char choice = 'u';
             if (flags.commandFile) {
                 if (!valid) {
                     closeKeptLU();
-                    return invalidOnCommandFile(caller, run, errmes);
+                    return invalidOnCommandFile(model, layout, closure, caller, run, errmes);
                 }
             } else {
                 choice = decision(valid, flags, errmes);
@@ -564,7 +569,7 @@ void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm
             }
             if (choice != 'u') closeKeptLU();
             if (choice == 'm') {
-                enmod(run, valid, errmes);
+                enmod(model, pass, run, valid, errmes);
                 if (errmes.failed()) return peret(kEnini);
                 if (valid) continue;  // counted again
             }
@@ -585,8 +590,11 @@ void enini(TextView caller, const ClosureRun& run, bool mayUseLU, ZkcmRecord& cm
     }
 }
 
-void yqen(TextView caller, const ClosureRun& run, Yqpf1Record& counters, ZkcmRecord& cm, Status& errmes)
+void yqen(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run,
+          Yqpf1Record& counters, ZkcmRecord& cm, Status& errmes)
 {
+    ModelLayout& layout = pass.layout;
+    ClosureColumns& closure = pass.closure;
     callerChecked(caller, {"zv", "yq"}, kYqen, errmes);
     if (errmes.failed()) return;
     for (TextView codeword : {TextView("sln"), TextView("env"), TextView("lu")}) {
@@ -597,33 +605,34 @@ void yqen(TextView caller, const ClosureRun& run, Yqpf1Record& counters, ZkcmRec
     int32_t condensed = 0;
     int32_t listed = 0;
     int32_t position = 0;
-    for (int32_t i = 1; i <= NUMVC; ++i) {
-        const char status = vcstat(i)[0];
+    for (int32_t i = 1; i <= model.zvinc1.NUMVC; ++i) {
+        const char status = model.zvinc1.vcstat(i)[0];
         if (status != 'c' && status != 'b') continue;
         ++listed;
         bool found = false;
         int32_t coefficient = 0;
-        iarfd(i, NUMCS, csdif, 1, NUMCS, found, coefficient, errmes);
+        iarfd(i, model.zvinc1.NUMCS, model.zvinc1.csdif, 1, model.zvinc1.NUMCS, found, coefficient, errmes);
         if (errmes.failed()) return peret(kYqen);
-        if (listed <= bvclvn.count()) bvclvn(listed) = found ? csnam(coefficient) : TextView(" ");
+        if (listed <= layout.zvinc1.bvclvn.count())
+            layout.zvinc1.bvclvn(listed) = found ? model.zvinc1.csnam(coefficient) : TextView(" ");
         if (status != 'c') continue;
-        if (++condensed > cvcnin.size()) return closureFault(kYqen, "E - NUMCVC incorrect", errmes);
-        cvcnin(condensed) = vcnind(i);
-        cvclvn(condensed) = found ? csnam(coefficient) : TextView(" ");
-        for (int32_t k = 0; k < vcnind(i); ++k) {
-            if (++position > cvcstn.size()) return closureFault(kYqen, "E-DCVCSN error", errmes);
-            cvcstn(position) = vcstn(vcstnp(i) + k);
+        if (++condensed > layout.zvinc1.cvcnin.size()) return closureFault(kYqen, "E - NUMCVC incorrect", errmes);
+        layout.zvinc1.cvcnin(condensed) = model.zvinc1.vcnind(i);
+        layout.zvinc1.cvclvn(condensed) = found ? model.zvinc1.csnam(coefficient) : TextView(" ");
+        for (int32_t k = 0; k < model.zvinc1.vcnind(i); ++k) {
+            if (++position > layout.zvinc1.cvcstn.size()) return closureFault(kYqen, "E-DCVCSN error", errmes);
+            layout.zvinc1.cvcstn(position) = model.zvinc1.vcstn(model.zvinc1.vcstnp(i) + k);
         }
     }
-    if (condensed != NUMCVC) return closureFault(kYqen, "E - NUMCVC incorrect", errmes);
-    if (listed != NUMBVC) return closureFault(kYqen, "E - NUMBVC incorrect", errmes);
+    if (condensed != model.zvinc1.NUMCVC) return closureFault(kYqen, "E - NUMCVC incorrect", errmes);
+    if (listed != model.zvinc1.NUMBVC) return closureFault(kYqen, "E - NUMBVC incorrect", errmes);
 
     bool commandFile = false;
     zkto("\\n CHOICE OF ECONOMIC ENVIRONMENT", errmes);
     if (!errmes.failed()) zkcmdf(commandFile, errmes);
     if (errmes.failed()) return peret(kYqen);
-    clstat.total = columnOffsets();
-    yqcpbc(commandFile, errmes);
+    clstat.total = columnOffsets(model, layout, closure);
+    yqcpbc(model, layout, closure, commandFile, errmes);
     if (errmes.failed()) return peret(kYqen);
 
     // Work arrays for the component numbers of one item (a swap holds two).
@@ -634,7 +643,7 @@ void yqen(TextView caller, const ClosureRun& run, Yqpf1Record& counters, ZkcmRec
         zkaerr(1, errmes);
         return peretm(kYqen, errmes);
     }
-    enini("yq", run, run.existingBcv && !run.transpose, cm, work1, work2, errmes);
+    enini(model, pass, "yq", run, run.existingBcv && !run.transpose, cm, work1, work2, errmes);
     if (errmes.failed()) return peret(kYqen);
     if (clstat.gaveUp) {
         counters.SHDONE = 1;
@@ -644,7 +653,7 @@ void yqen(TextView caller, const ClosureRun& run, Yqpf1Record& counters, ZkcmRec
     FText<6> description("SAVEUN");
     zkuni2("new", unit, description, errmes);
     if (errmes.failed()) return peret(kYqen);
-    const ClosureOnFile onFile = closureOnFile(run);
+    const ClosureOnFile onFile = closureOnFile(run, model, layout, closure);
     bool luOpen = false;
     sgesv(clstat.keepLU, run.simulation, unit, run.transpose, run.programName, onFile, luOpen, clstat.oldFile,
           clstat.modifyingEnvironment, cm, errmes);

@@ -16,18 +16,16 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
-using namespace zvinc1;
-
 namespace {
 
 // The first variable on the file whose pointer or list entries do not fit its component
 // count or the list's length; 0 when none.
-int32_t firstUnfitting(VecView<int32_t> pointers, int32_t nlist, VecView<int32_t> list)
+int32_t firstUnfitting(const ClosureColumns& closure, VecView<int32_t> pointers, int32_t nlist, VecView<int32_t> list)
 {
     int32_t used = 0;
     for (int32_t v = 1; v <= clstat.oldNvar; ++v) {
         const int32_t p = pointers(v);
-        const int32_t n = oncomp(v);
+        const int32_t n = closure.oncomp(v);
         if (p < 0 || p > n) return v;
         if (p == 0 || p == n) continue;
         if (used + p > nlist || used + p > list.size()) return v;
@@ -40,15 +38,16 @@ int32_t firstUnfitting(VecView<int32_t> pointers, int32_t nlist, VecView<int32_t
 }
 
 // One pointer-and-list pair of the file; a pair that does not fit names its variable.
-void readPointers(int32_t unit, TextView header, FText<2>& writeType, VecView<int32_t> pointers, int32_t& nlist,
-                  VecView<int32_t> list, Status& errmes)
+void readPointers(ClosureColumns& closure, const Zvinc5SimulationRecord& simulation, int32_t unit, TextView header,
+                  FText<2>& writeType, VecView<int32_t> pointers, int32_t& nlist, VecView<int32_t> list, Status& errmes)
 {
-    rptrd(unit, header, true, writeType, clstat.oldNvar, oncomp, pointers, nlist, zvinc5::MMLIST, list, errmes);
+    rptrd(unit, header, true, writeType, clstat.oldNvar, closure.oncomp, pointers, nlist, simulation.MMLIST, list,
+          errmes);
     if (!errmes.failed()) return;
-    const int32_t v = firstUnfitting(pointers, nlist, list);
+    const int32_t v = firstUnfitting(closure, pointers, nlist, list);
     if (v == 0) return peret("RDEN4");
     errmes.clear();
-    inconsistentClosure(clstat.oldFile, ovname(v), errmes);
+    inconsistentClosure(clstat.oldFile, closure.ovname(v), errmes);
     peretm("RDEN4", errmes);
 }
 
@@ -70,7 +69,8 @@ void tmodel(int32_t unit, TextView modelName, TextView identifier, int32_t versi
     if (errmes.failed()) peret("TMODEL");
 }
 
-void rden4(int32_t unit, int32_t mmcomp, bool writeIdentification, Status& errmes)
+void rden4(const ModelDescription& model, ClosureColumns& closure, const Zvinc5SimulationRecord& simulation,
+           int32_t unit, int32_t mmcomp, bool writeIdentification, Status& errmes)
 {
     constexpr TextView name("RDEN4");
     FText<2> writeType;
@@ -83,25 +83,30 @@ void rden4(int32_t unit, int32_t mmcomp, bool writeIdentification, Status& errme
     }
     int32_t largest = 0;
     if (!errmes.failed())
-        rdvars(unit, true, writeType, NUMCVC, largest, clstat.oldNvar, ovname, oncomp, errmes);
+        rdvars(unit, true, writeType, model.zvinc1.NUMCVC, largest, clstat.oldNvar, closure.ovname, closure.oncomp,
+               errmes);
     if (errmes.failed()) return peret(name);
     int64_t total = 0;
-    for (int32_t v = 1; v <= clstat.oldNvar; ++v) total += oncomp(v);
+    for (int32_t v = 1; v <= clstat.oldNvar; ++v) total += closure.oncomp(v);
     if (total > mmcomp) return closureFault(name, "E-MMCOMP too small", errmes);
-    readPointers(unit, "OREX", writeType, excmp, clstat.nexo, zvinc5::exlst, errmes);
-    if (!errmes.failed()) readPointers(unit, "ORND", writeType, endcmp, clstat.nendo, zvinc5::endlst, errmes);
+    readPointers(closure, simulation, unit, "OREX", writeType, closure.excmp, clstat.nexo, closure.exlst, errmes);
+    if (!errmes.failed())
+        readPointers(closure, simulation, unit, "ORND", writeType, closure.endcmp, clstat.nendo, closure.endlst,
+                     errmes);
 }
 
-void compat(TextView source, TextView fileName, TextRef result, Status& errmes)
+void compat(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure, TextView source,
+            TextView fileName, TextRef result, Status& errmes)
 {
     result = "ok";
-    int32_t kind = clstat.oldNvar == NUMCVC ? 0 : 1;
+    int32_t kind = clstat.oldNvar == model.zvinc1.NUMCVC ? 0 : 1;
     int32_t v = 1;
-    for (; kind == 0 && v <= NUMCVC; ++v) {
+    for (; kind == 0 && v <= model.zvinc1.NUMCVC; ++v) {
         bool equal = false;
-        iccheq(ovname(v), cvcnam(v), equal);
+        iccheq(closure.ovname(v), layout.zvinc1.cvcnam(v), equal);
         if (!equal) kind = 2;
-        else if (oncomp(v) != cvcncp(v)) kind = 3;
+        else if (closure.oncomp(v) != layout.zvinc1.cvcncp(v))
+            kind = 3;
         if (kind != 0) break;
     }
     if (kind == 0) return;
@@ -112,51 +117,52 @@ void compat(TextView source, TextView fileName, TextRef result, Status& errmes)
     if (!errmes.failed()) zkto1(" information on the original '%t' file.", source, 0, errmes);
     if (errmes.failed()) return peret("COMPAT");
     if (kind == 1) {
-        zkto2(" The '%t' file shows the model has %i vector variables", "\\x", source, " ", NUMCVC, 0, errmes);
+        zkto2(" The '%t' file shows the model has %i vector variables", "\\x", source, " ", model.zvinc1.NUMCVC, 0,
+              errmes);
         if (!errmes.failed()) zkto1("  but the information on old file '%t'", fileName, 0, errmes);
         if (!errmes.failed()) zkto1(" is that there are %i vector variables.", " ", clstat.oldNvar, errmes);
     } else if (kind == 2) {
         zkto2(" The '%t' file indicates that variable number %i", "\\x", source, " ", v, 0, errmes);
-        if (!errmes.failed()) zkto1(" has name '%t'", cvcnam(v), 0, errmes);
+        if (!errmes.failed()) zkto1(" has name '%t'", layout.zvinc1.cvcnam(v), 0, errmes);
         if (!errmes.failed()) zkto1("  but the information on old file '%t'", fileName, 0, errmes);
-        if (!errmes.failed()) zkto1(" is that its name is '%t'.", ovname(v), 0, errmes);
+        if (!errmes.failed()) zkto1(" is that its name is '%t'.", closure.ovname(v), 0, errmes);
     } else {
-        zkto2("\\n The '%t' file indicates that variable '%t'", "\\x", source, cvcnam(v), 0, 0, errmes);
-        if (!errmes.failed()) zkto1(" has length %i", " ", cvcncp(v), errmes);
+        zkto2("\\n The '%t' file indicates that variable '%t'", "\\x", source, layout.zvinc1.cvcnam(v), 0, 0, errmes);
+        if (!errmes.failed()) zkto1(" has length %i", " ", layout.zvinc1.cvcncp(v), errmes);
         if (!errmes.failed()) zkto1("  but the information on old file '%t'", fileName, 0, errmes);
-        if (!errmes.failed()) zkto1(" is that its length is %i", " ", oncomp(v), errmes);
+        if (!errmes.failed()) zkto1(" is that its length is %i", " ", closure.oncomp(v), errmes);
     }
     if (errmes.failed()) peret("COMPAT");
 }
 
-void opptr(VecView<int32_t> work, Status& errmes)
+void opptr(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+           const Zvinc5SimulationRecord& simulation, VecView<int32_t> work, Status& errmes)
 {
     constexpr TextView name("OPPTR");
-    using zvinc5::endlst;
-    using zvinc5::exlst;
     clstat.nendo = 0;
     int32_t position = 0;
-    for (int32_t v = 1; v <= NUMCVC; ++v) {
-        const int32_t n = cvcncp(v);
-        endcmp(v) = n - excmp(v);
-        if (excmp(v) <= 0 || excmp(v) >= n) continue;
-        if (n > work.size() || position + excmp(v) > clstat.nexo || position + excmp(v) > exlst.size())
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
+        const int32_t n = layout.zvinc1.cvcncp(v);
+        closure.endcmp(v) = n - closure.excmp(v);
+        if (closure.excmp(v) <= 0 || closure.excmp(v) >= n) continue;
+        if (n > work.size() || position + closure.excmp(v) > clstat.nexo ||
+            position + closure.excmp(v) > closure.exlst.size())
             return closureFault(name, "E-addition check failed", errmes);
         std::fill_n(&work(1), n, 0);
-        for (int32_t b = 1; b <= excmp(v); ++b) {
-            const int32_t c = exlst(position + b);
+        for (int32_t b = 1; b <= closure.excmp(v); ++b) {
+            const int32_t c = closure.exlst(position + b);
             if (c >= 1 && c <= n) work(c) = 1;
         }
-        position += excmp(v);
+        position += closure.excmp(v);
         const int32_t before = clstat.nendo;
         for (int32_t c = 1; c <= n; ++c) {
             if (work(c) != 0) continue;
-            incpar(++clstat.nendo, std::min<int32_t>(zvinc5::MMLIST, static_cast<int32_t>(endlst.size())), "MMLIST",
-                   errmes);
+            incpar(++clstat.nendo, std::min<int32_t>(simulation.MMLIST, static_cast<int32_t>(closure.endlst.size())),
+                   "MMLIST", errmes);
             if (errmes.failed()) return peret(name);
-            endlst(clstat.nendo) = c;
+            closure.endlst(clstat.nendo) = c;
         }
-        if (clstat.nendo - before != endcmp(v)) {
+        if (clstat.nendo - before != closure.endcmp(v)) {
             errmes = "E-addition check failed";
             return peretm(name, errmes);
         }

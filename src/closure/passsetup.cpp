@@ -27,43 +27,45 @@ namespace {
 
 constexpr TextView kName("YQPRS");
 
-using namespace zvinc1;
-using namespace zvinc5;
-
 // The letter of column c in plane k of shenv (0 the cumulative column, k the subtotal k).
-char& plane(int32_t c, int32_t k) { return shenv(c + MMNCOL * k)[0]; }
+char& plane(ClosureColumns& closure, const Zvinc5SimulationRecord& simulation, int32_t c, int32_t k)
+{
+    return closure.shenv(c + simulation.MMNCOL * k)[0];
+}
 
 // The total shocks read back after `key`.
-bool totalsRead(int32_t unit, TextView key, int32_t& nshk, Status& errmes)
+bool totalsRead(ClosureColumns& closure, const Zvinc5SimulationRecord& simulation, int32_t unit, TextView key,
+                int32_t& nshk, Status& errmes)
 {
     FText<4> buffer;
     zkrew(unit, errmes);
     if (!errmes.failed()) posfil(unit, key, buffer, errmes);
-    if (!errmes.failed()) r1r1bd(unit, MMSHK, "MMSHK", shock, 1, nshk, "    ", buffer, errmes);
+    if (!errmes.failed()) r1r1bd(unit, simulation.MMSHK, "MMSHK", closure.shock, 1, nshk, "    ", buffer, errmes);
     if (errmes.failed()) peret(kName);
     return !errmes.failed();
 }
 
 // Walks the shocked columns in order: visit(column, k) for the k-th shock value.
 template <class Visit>
-bool walkShocked(int32_t TCOL, Visit visit, Status& errmes)
+bool walkShocked(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure, int32_t TCOL,
+                 Visit visit, Status& errmes)
 {
     int32_t values = 0;
-    for (int32_t v = 1; v <= NUMCVC; ++v) values += shcomp(v);
-    tstlei(values, static_cast<int32_t>(shock.size()), "E 1 346", errmes);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) values += closure.shcomp(v);
+    tstlei(values, static_cast<int32_t>(closure.shock.size()), "E 1 346", errmes);
     if (errmes.failed()) return peretm(kName, errmes), false;
     int32_t value = 0;
     int32_t walked = 0;
     int32_t listed = 0;
-    for (int32_t v = 1; v <= NUMCVC; ++v) {
-        const int32_t n = cvcncp(v);
-        const int32_t m = shcomp(v);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
+        const int32_t n = layout.zvinc1.cvcncp(v);
+        const int32_t m = closure.shcomp(v);
         if (m == n) {
             for (int32_t c = 1; c <= n; ++c) visit(walked + c, ++value);
         } else {
             for (int32_t b = 1; b <= m; ++b) {
-                if (listed >= shlst.size()) return closureFault(kName, "E-SHLST problem", errmes), false;
-                const int32_t c = shlst(++listed);
+                if (listed >= closure.shlst.size()) return closureFault(kName, "E-SHLST problem", errmes), false;
+                const int32_t c = closure.shlst(++listed);
                 if (c < 1 || c > n) return closureFault(kName, "E-SHLST problem", errmes), false;
                 visit(walked + c, ++value);
             }
@@ -76,13 +78,16 @@ bool walkShocked(int32_t TCOL, Visit visit, Status& errmes)
 }
 
 // The shocks of one pass in `shock`: partitioned and with the Newton terms its letter asks for.
-bool passShocks(const PassSetup& setup, const PassPosition& at, int32_t nshk, VecView<int32_t> debug, Status& errmes)
+bool passShocks(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                const PassSetup& setup, const PassPosition& at, int32_t nshk, VecView<int32_t> debug, Status& errmes)
 {
     if (setup.newtan != 'n') {
-        yqpshk(at, NUMCVC, shcomp, cvctp, nshk, shock, cvcnam, setup.method, setup.fractions, debug, errmes);
+        yqpshk(at, model.zvinc1.NUMCVC, closure.shcomp, model.zvinc1.cvctp, nshk, closure.shock, layout.zvinc1.cvcnam,
+               setup.method, setup.fractions, debug, errmes);
     }
     if (!errmes.failed() && setup.newtan != 'u') {
-        yqnwsh(setup.newtan == 'n' ? TextView("only") : TextView("add"), NUMCVC, cvcnam, shcomp, nshk, shock, errmes);
+        yqnwsh(setup.newtan == 'n' ? TextView("only") : TextView("add"), model.zvinc1.NUMCVC, layout.zvinc1.cvcnam,
+               closure.shcomp, nshk, closure.shock, errmes);
     }
     if (errmes.failed()) peret(kName);
     return !errmes.failed();
@@ -124,14 +129,15 @@ bool subtotalInteger(int32_t unit, int32_t& value, Status& errmes)
 }
 
 // Marks "s" in plane k on the components summed over in each subtotal.
-bool subtotalsMarked(int32_t unit, int32_t TCOL, Status& errmes)
+bool subtotalsMarked(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                     const Zvinc5SimulationRecord& simulation, int32_t unit, int32_t TCOL, Status& errmes)
 {
     zkrew(unit, errmes);
     if (errmes.failed()) return peret(kName), false;
-    std::vector<int32_t> pointers(static_cast<std::size_t>(std::max(NUMCVC, 1)));
+    std::vector<int32_t> pointers(static_cast<std::size_t>(std::max(model.zvinc1.NUMCVC, 1)));
     std::vector<int32_t> list(static_cast<std::size_t>(std::max(TCOL, 1)));
     std::vector<unsigned char> description;
-    for (int32_t k = 1; k <= NSUBTO; ++k) {
+    for (int32_t k = 1; k <= simulation.NSUBTO; ++k) {
         int32_t number = 0;
         int32_t length = 0;
         if (!subtotalInteger(unit, number, errmes)) return false;
@@ -141,9 +147,9 @@ bool subtotalsMarked(int32_t unit, int32_t TCOL, Status& errmes)
         int32_t counts = 0;
         int32_t listed = 0;
         FText<4> buffer;
-        r1i1bd(unit, std::max(NUMCVC, 1), "NUMCVC", vecView(pointers.data(), static_cast<int64_t>(pointers.size())), 1,
-               counts, "    ", buffer, errmes);
-        if (!errmes.failed()) tsteqi(counts, NUMCVC, "E 2 460", errmes);
+        r1i1bd(unit, std::max(model.zvinc1.NUMCVC, 1), "NUMCVC",
+               vecView(pointers.data(), static_cast<int64_t>(pointers.size())), 1, counts, "    ", buffer, errmes);
+        if (!errmes.failed()) tsteqi(counts, model.zvinc1.NUMCVC, "E 2 460", errmes);
         if (!errmes.failed())
             r1i1bd(unit, std::max(TCOL, 1), "TCOL", vecView(list.data(), static_cast<int64_t>(list.size())), 1,
                    listed, "    ", buffer, errmes);
@@ -151,14 +157,14 @@ bool subtotalsMarked(int32_t unit, int32_t TCOL, Status& errmes)
         if (errmes.failed()) return peretm(kName, errmes), false;
         int32_t block = 0;
         int32_t cursor = 0;
-        for (int32_t v = 1; v <= NUMCVC; ++v) {
-            const int32_t n = cvcncp(v);
+        for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
+            const int32_t n = layout.zvinc1.cvcncp(v);
             const int32_t m = pointers[static_cast<std::size_t>(v - 1)];
             if (m < 0 || m > n || (m < n && cursor + m > listed)) return closureFault(kName, "E 2 470", errmes), false;
             for (int32_t b = 1; b <= m; ++b) {
                 const int32_t c = m == n ? b : list[static_cast<std::size_t>(cursor + b - 1)];
                 if (c < 1 || c > n) return closureFault(kName, "E 2 470", errmes), false;
-                plane(block + c, k) = 's';
+                plane(closure, simulation, block + c, k) = 's';
             }
             if (m < n) cursor += m;
             block += n;
@@ -176,38 +182,51 @@ TextView shockKey(const PassSetup& setup)
 
 // The first-pass shocks of solution `solution` (2 or 3) into `target`; its slice of mstsol
 // cleared. They are the same totals as the pass's own, partitioned for that solution.
-bool laterSolutionShocks(const PassSetup& setup, int32_t TCOL, int32_t solution, VecView<float> target,
-                         VecView<int32_t> debug, Status& errmes)
+bool laterSolutionShocks(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                         Zvinc5SimulationRecord& simulation, const PassSetup& setup, int32_t TCOL, int32_t solution,
+                         VecView<float> target, VecView<int32_t> debug, Status& errmes)
 {
     int32_t nshk = 0;
-    if (!totalsRead(setup.shockUnit, shockKey(setup), nshk, errmes)) return false;
+    if (!totalsRead(closure, simulation, setup.shockUnit, shockKey(setup), nshk, errmes)) return false;
     PassPosition at = setup.at;
     at.pass = 1;
     at.solution = solution;
     at.steps = at.solutionSteps(solution);
-    if (!passShocks(setup, at, nshk, debug, errmes)) return false;
+    if (!passShocks(model, layout, closure, setup, at, nshk, debug, errmes)) return false;
     for (int32_t c = 1; c <= TCOL; ++c) target(c) = 0.0f;
-    if (!walkShocked(TCOL, [&](int32_t c, int32_t k) { target(c) = shock(k); }, errmes)) return false;
-    if (mstsol.allocated() && mstsol.ubound(3) >= solution) {
-        for (int64_t k = mstsol.lbound(2); k <= mstsol.ubound(2); ++k)
-            for (int64_t r = mstsol.lbound(1); r <= mstsol.ubound(1); ++r) mstsol(r, k, solution) = 0.0f;
+    if (!walkShocked(
+            model, layout, closure, TCOL, [&](int32_t c, int32_t k) { target(c) = closure.shock(k); }, errmes))
+        return false;
+    if (simulation.mstsol.allocated() && simulation.mstsol.ubound(3) >= solution) {
+        for (int64_t k = simulation.mstsol.lbound(2); k <= simulation.mstsol.ubound(2); ++k)
+            for (int64_t r = simulation.mstsol.lbound(1); r <= simulation.mstsol.ubound(1); ++r)
+                simulation.mstsol(r, k, solution) = 0.0f;
     }
     return true;
 }
 
 }  // namespace
 
-void passShockValues(const PassSetup& setup, VecView<int32_t> debug, Status& errmes)
+void passShockValues(const ModelDescription& model, PassTables& pass, const PassSetup& setup, VecView<int32_t> debug,
+                     Status& errmes)
 {
+    const ModelLayout& layout = pass.layout;
+    ClosureColumns& closure = pass.closure;
     int32_t nshk = 0;
-    if (totalsRead(setup.shockUnit, shockKey(setup), nshk, errmes)) passShocks(setup, setup.at, nshk, debug, errmes);
+    if (totalsRead(closure, pass.simulation, setup.shockUnit, shockKey(setup), nshk, errmes))
+        passShocks(model, layout, closure, setup, setup.at, nshk, debug, errmes);
 }
 
-void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> debug, Status& errmes)
+void yqprs(const ModelDescription& model, PassTables& pass, int32_t N, int32_t TCOL, const PassSetup& setup,
+           VecView<int32_t> debug, Status& errmes)
 {
-    tstlei(TCOL, MMNCOL, "E 1 123", errmes);
-    if (!errmes.failed()) tstlei(N, MMNROW, "E 1 134", errmes);
-    if (!errmes.failed()) tstlei(std::max(NSUBTO, 0), MSUBTO, "E 1 135", errmes);
+    const ModelLayout& layout = pass.layout;
+    ClosureColumns& closure = pass.closure;
+    Zvinc5SimulationRecord& simulation = pass.simulation;
+    PassMarks& marks = pass.marks;
+    tstlei(TCOL, simulation.MMNCOL, "E 1 123", errmes);
+    if (!errmes.failed()) tstlei(N, simulation.MMNROW, "E 1 134", errmes);
+    if (!errmes.failed()) tstlei(std::max(simulation.NSUBTO, 0), simulation.MSUBTO, "E 1 135", errmes);
     if (errmes.failed()) return peretm(kName, errmes);
     FText<5> echo;
     zkeha(echo, errmes);
@@ -221,42 +240,53 @@ void yqprs(int32_t N, int32_t TCOL, const PassSetup& setup, VecView<int32_t> deb
     const bool firstPassOfFirstSolution = at.solution == 1 && at.pass == 1;
     const bool firstPassOfRun = firstPassOfFirstSolution && at.subinterval == 1 && at.passCounter == 1;
 
-    for (int32_t k = 0; k <= NSUBTO && !errmes.failed(); ++k)
-        ssltc('x', 'n', excmp, exlst, cvcncp, TCOL, NUMCVC, shenv.count(), MMNCOL * k + 1, shenv, errmes);
+    for (int32_t k = 0; k <= simulation.NSUBTO && !errmes.failed(); ++k)
+        ssltc('x', 'n', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, TCOL, model.zvinc1.NUMCVC,
+              closure.shenv.count(), simulation.MMNCOL * k + 1, closure.shenv, errmes);
     if (errmes.failed()) return restoreEcho(), peret(kName);
 
     if (setup.shockColumns) {
-        for (int32_t c = 1; c <= TCOL; ++c) xshock(c) = 0.0f;
+        for (int32_t c = 1; c <= TCOL; ++c) closure.xshock(c) = 0.0f;
         if (firstPassOfFirstSolution) {
-            for (int32_t c = 1; c <= TCOL; ++c) xshoc2(c) = xshoc3(c) = 0.0f;
+            for (int32_t c = 1; c <= TCOL; ++c) closure.xshoc2(c) = closure.xshoc3(c) = 0.0f;
         }
         int32_t nshk = 0;
-        if (!totalsRead(setup.shockUnit, shockKey(setup), nshk, errmes) || !passShocks(setup, at, nshk, debug, errmes))
+        if (!totalsRead(closure, simulation, setup.shockUnit, shockKey(setup), nshk, errmes) ||
+            !passShocks(model, layout, closure, setup, at, nshk, debug, errmes))
             return restoreEcho();
     }
-    const bool walked = walkShocked(TCOL, [&](int32_t c, int32_t k) {
-        plane(c, 0) = 's';
-        if (setup.shockColumns) xshock(c) = shock(k);
-    }, errmes);
-    if (!walked || (NSUBTO > 0 && !subtotalsMarked(setup.subtotalUnit, TCOL, errmes))) return restoreEcho();
+    const bool walked = walkShocked(
+        model, layout, closure, TCOL,
+        [&](int32_t c, int32_t k) {
+            plane(closure, simulation, c, 0) = 's';
+            if (setup.shockColumns) closure.xshock(c) = closure.shock(k);
+        },
+        errmes);
+    if (!walked || (simulation.NSUBTO > 0 &&
+                    !subtotalsMarked(model, layout, closure, simulation, setup.subtotalUnit, TCOL, errmes)))
+        return restoreEcho();
 
     if (setup.shockColumns && firstPassOfFirstSolution) {
         const int32_t solutions = static_cast<int32_t>(at.solutionSteps.size());
-        if ((solutions >= 2 && !laterSolutionShocks(setup, TCOL, 2, xshoc2, debug, errmes)) ||
-            (solutions >= 3 && !laterSolutionShocks(setup, TCOL, 3, xshoc3, debug, errmes)))
+        if ((solutions >= 2 &&
+             !laterSolutionShocks(model, layout, closure, simulation, setup, TCOL, 2, closure.xshoc2, debug, errmes)) ||
+            (solutions >= 3 &&
+             !laterSolutionShocks(model, layout, closure, simulation, setup, TCOL, 3, closure.xshoc3, debug, errmes)))
             return restoreEcho();
     }
     int32_t endogenous = 0;
-    for (int32_t c = 1; c <= TCOL; ++c) lhsmap(c) = plane(c, 0) == 'n' ? ++endogenous : 0;
-    for (int64_t k = cumcol.lbound(2); k <= std::min<int64_t>(cumcol.ubound(2), cumcol.lbound(2) + NSUBTO); ++k)
-        for (int32_t r = 1; r <= N; ++r) cumcol(r, k) = 0.0f;
+    for (int32_t c = 1; c <= TCOL; ++c) closure.lhsmap(c) = plane(closure, simulation, c, 0) == 'n' ? ++endogenous : 0;
+    for (int64_t k = closure.cumcol.lbound(2);
+         k <= std::min<int64_t>(closure.cumcol.ubound(2), closure.cumcol.lbound(2) + simulation.NSUBTO); ++k)
+        for (int32_t r = 1; r <= N; ++r) closure.cumcol(r, k) = 0.0f;
     if (firstPassOfRun) {
         int32_t condensed = 0;
-        for (int32_t i = 1; i <= NUMVC && i <= smnd.count(); ++i) {
-            const bool isCondensed = vcstat(i)[0] == 'c' && condensed < NUMCVC;
+        for (int32_t i = 1; i <= model.zvinc1.NUMVC && i <= marks.smnd.count(); ++i) {
+            const bool isCondensed = model.zvinc1.vcstat(i)[0] == 'c' && condensed < model.zvinc1.NUMCVC;
             if (isCondensed) ++condensed;
-            const bool needed = isCondensed && (setup.everyColumn || endcmp(condensed) > 0 || shcomp(condensed) > 0);
-            smnd(i) = needed ? TextView("y") : TextView("n");
+            const bool needed =
+                isCondensed && (setup.everyColumn || closure.endcmp(condensed) > 0 || closure.shcomp(condensed) > 0);
+            marks.smnd(i) = needed ? TextView("y") : TextView("n");
         }
     }
     restoreEcho();

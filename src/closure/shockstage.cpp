@@ -26,9 +26,6 @@ namespace {
 constexpr TextView kName("YQSHK");
 constexpr int32_t kDropSwitch = 97;
 
-using namespace zvinc1;
-using namespace zvinc5;
-
 bool traced(TextView name)
 {
     peret(name);
@@ -36,37 +33,39 @@ bool traced(TextView name)
 }
 
 // Closes the data file the reads left open and records its status letter.
-void closeOpenDataFile(OpenDataFile& open)
+void closeOpenDataFile(const ModelDescription& model, OpenDataFile& open)
 {
     if (open.file == 0) return;
     Status closing;
     clseq(open.unit, "keep", closing);
-    if (open.file >= 1 && open.file <= MMNFL && open.version >= 1 && open.version <= kFileVersions) {
-        afsAt(open.file, open.version) = open.version >= 3 && open.version <= 7 ? TextView("d") : TextView("k");
+    if (open.file >= 1 && open.file <= model.zvinc5.MMNFL && open.version >= 1 &&
+        open.version <= zvinc5::kFileVersions) {
+        zvinc5::afsAt(open.file, open.version) = open.version >= 3 && open.version <= 7 ? TextView("d") : TextView("k");
     }
     open = OpenDataFile();
 }
 
 // Interactively: the shocked components among the exogenous, then their values.
-bool interactiveShocks(const ShockStage& stage, int32_t& nshk, Status& errmes)
+bool interactiveShocks(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                       const Zvinc5SimulationRecord& simulation, const ShockStage& stage, int32_t& nshk, Status& errmes)
 {
     InteractiveChoice choice;
     choice.eligibleKind = "exogenous";
     choice.description = "shocked";
     choice.letters = "am1fsLw";
-    choice.vars = condensedVariables();
-    choice.restrictPointers = excmp;
-    choice.restrictList = exlst;
-    choice.pointers = shcomp;
-    choice.list = shlst;
-    choice.capacity = MMLIST;
+    choice.vars = condensedVariables(model, layout);
+    choice.restrictPointers = closure.excmp;
+    choice.restrictList = closure.exlst;
+    choice.pointers = closure.shcomp;
+    choice.list = closure.shlst;
+    choice.capacity = simulation.MMLIST;
     choice.capacityName = "MMLIST";
     ChoiceResult result;
     chss(choice, result, errmes);
     if (errmes.failed()) return traced(kName);
     shkstat.nshlst = result.listLength;
     nshk = result.total;
-    if (nshk > MMSHK) {
+    if (nshk > simulation.MMSHK) {
         zkto2("\\n **STOP because must increase parameter MMSHK (declared", " in subroutine SSEQB) to at least %i.", " ",
               " ", nshk, 0, errmes);
         if (!errmes.failed()) zkto1(" (Total number of variables shocked is %i.)\\n", " ", nshk, errmes);
@@ -74,18 +73,19 @@ bool interactiveShocks(const ShockStage& stage, int32_t& nshk, Status& errmes)
         peretm(kName, errmes);
         return false;
     }
-    sgshk(stage.input.fileUnit, nshk, errmes);
+    sgshk(model, layout, closure, simulation, stage.input.fileUnit, nshk, errmes);
     return !errmes.failed() || traced(kName);
 }
 
 // A multi-pass simulation shocks only variables of the types "c", "p" and "n": false after
 // the refusal lines (the caller asks again in recovery mode).
-bool typesAllowed(Status& errmes)
+bool typesAllowed(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure,
+                  Status& errmes)
 {
-    for (int32_t v = 1; v <= NUMCVC; ++v) {
-        const char type = cvctp(v)[0];
-        if (shcomp(v) == 0 || type == 'c' || type == 'p' || type == 'n') continue;
-        zkto1(" Variable '%t' is of unspecified type, and so", cvcnam(v), 0, errmes);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
+        const char type = model.zvinc1.cvctp(v)[0];
+        if (closure.shcomp(v) == 0 || type == 'c' || type == 'p' || type == 'n') continue;
+        zkto1(" Variable '%t' is of unspecified type, and so", layout.zvinc1.cvcnam(v), 0, errmes);
         if (!errmes.failed()) zkto("  cannot be shocked in a multi-step simulation.", errmes);
         return false;
     }
@@ -93,24 +93,27 @@ bool typesAllowed(Status& errmes)
 }
 
 // Drops the shocks of exactly 0.0 (a value that is not a number is kept).
-bool zeroShocksDropped(int32_t total, TextArray& marks, int32_t& nshk, Status& errmes)
+bool zeroShocksDropped(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                       const Zvinc5SimulationRecord& simulation, int32_t total, TextArray& marks, int32_t& nshk,
+                       Status& errmes)
 {
-    ssltc('y', 'n', shcomp, shlst, cvcncp, total, NUMCVC, marks.count(), 1, marks, errmes);
+    ssltc('y', 'n', closure.shcomp, closure.shlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC, marks.count(), 1,
+          marks, errmes);
     if (errmes.failed()) return traced(kName);
     int32_t taken = 0;
     int32_t kept = 0;
     int32_t walked = 0;
-    for (int32_t v = 1; v <= NUMCVC; ++v) {
-        for (int32_t c = 1; c <= cvcncp(v); ++c) {
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
+        for (int32_t c = 1; c <= layout.zvinc1.cvcncp(v); ++c) {
             ++walked;
             char& m = marks(walked)[0];
             if (m != 'y') continue;
             if (++taken > nshk) break;
-            const float value = shock(taken);
+            const float value = closure.shock(taken);
             if (value == 0.0f) {
                 m = 'n';
             } else {
-                shock(++kept) = value;
+                closure.shock(++kept) = value;
             }
         }
     }
@@ -119,15 +122,16 @@ bool zeroShocksDropped(int32_t total, TextArray& marks, int32_t& nshk, Status& e
         return false;
     }
     if (kept == 0) return true;
-    for (int32_t v = 1, block = 0; v <= NUMCVC; block += cvcncp(v), ++v) {
-        shcomp(v) = 0;
-        for (int32_t c = 1; c <= cvcncp(v); ++c) shcomp(v) += marks(block + c)[0] == 'y' ? 1 : 0;
+    for (int32_t v = 1, block = 0; v <= model.zvinc1.NUMCVC; block += layout.zvinc1.cvcncp(v), ++v) {
+        closure.shcomp(v) = 0;
+        for (int32_t c = 1; c <= layout.zvinc1.cvcncp(v); ++c) closure.shcomp(v) += marks(block + c)[0] == 'y' ? 1 : 0;
     }
     nshk = kept;
-    ssctl('y', 1, marks, NUMCVC, cvcncp, 0, shcomp, MMLIST, "MMLIST", 0, shlst, shkstat.nshlst, errmes);
+    ssctl('y', 1, marks, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, 0, closure.shcomp, simulation.MMLIST, "MMLIST", 0,
+          closure.shlst, shkstat.nshlst, errmes);
     if (errmes.failed()) return traced(kName);
     int32_t counted = 0;
-    for (int32_t v = 1; v <= NUMCVC; ++v) counted += shcomp(v);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) counted += closure.shcomp(v);
     if (counted != nshk) {
         closureFault(kName, "E-SHCOMP,TSHOCK problem", errmes);
         return false;
@@ -137,11 +141,12 @@ bool zeroShocksDropped(int32_t total, TextArray& marks, int32_t& nshk, Status& e
 }
 
 // A Newton run shocks "$del_Newton" by 0.0 at its place in variable order.
-bool newtonVariableAdded(int32_t& nshk, Status& errmes)
+bool newtonVariableAdded(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                         const Zvinc5SimulationRecord& simulation, int32_t& nshk, Status& errmes)
 {
     bool found = false;
     int32_t v = 0;
-    gicfd("$del_Newton", NUMCVC, cvcnam, 1, NUMCVC, found, v, errmes);
+    gicfd("$del_Newton", model.zvinc1.NUMCVC, layout.zvinc1.cvcnam, 1, model.zvinc1.NUMCVC, found, v, errmes);
     if (errmes.failed()) return traced(kName);
     if (!found) {
         zkto1("\\n \\%\\% The Newton variable \"$del_Newton\" is not %s.", "in the model", 0, errmes);
@@ -152,48 +157,56 @@ bool newtonVariableAdded(int32_t& nshk, Status& errmes)
         peretm(kName, errmes);
         return false;
     }
-    if (shcomp(v) != 0) {
+    if (closure.shcomp(v) != 0) {
         closureFault(kName, "E-Newton variable should not be shocked", errmes);
         return false;
     }
-    incpar(nshk + 1, std::min<int32_t>(MMSHK, static_cast<int32_t>(shock.size())), "MMSHK", errmes);
+    incpar(nshk + 1, std::min<int32_t>(simulation.MMSHK, static_cast<int32_t>(closure.shock.size())), "MMSHK", errmes);
     if (errmes.failed()) return traced(kName);
     int32_t before = 0;
-    for (int32_t u = 1; u < v; ++u) before += shcomp(u);
-    for (int32_t k = nshk; k > before; --k) shock(k + 1) = shock(k);
-    shock(before + 1) = 0.0f;
-    shcomp(v) = 1;
+    for (int32_t u = 1; u < v; ++u) before += closure.shcomp(u);
+    for (int32_t k = nshk; k > before; --k) closure.shock(k + 1) = closure.shock(k);
+    closure.shock(before + 1) = 0.0f;
+    closure.shcomp(v) = 1;
     ++nshk;
     return true;
 }
 
 // The complementarity marks: "x" on the exogenous components, "y" on the shocked.
-bool complementarityMarks(int32_t total, Status& errmes)
+bool complementarityMarks(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+                          int32_t total, Status& errmes)
 {
-    if (cpxnap.count() < total || cpshap.count() < total) {
+    if (closure.cpxnap.count() < total || closure.cpshap.count() < total) {
         zkto2("DimCPAP=%i is too small. Needs to be at least TCOL=%i", "\\x", " ", " ",
-              std::min(cpxnap.count(), cpshap.count()), total, errmes);
+              std::min(closure.cpxnap.count(), closure.cpshap.count()), total, errmes);
         closureFault(kName, "E-DimCPAP too small", errmes);
         return false;
     }
-    ssltc('x', 'n', excmp, exlst, cvcncp, total, NUMCVC, cpxnap.count(), 1, cpxnap, errmes);
-    if (!errmes.failed()) ssltc('y', 'n', shcomp, shlst, cvcncp, total, NUMCVC, cpshap.count(), 1, cpshap, errmes);
+    ssltc('x', 'n', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC,
+          closure.cpxnap.count(), 1, closure.cpxnap, errmes);
+    if (!errmes.failed())
+        ssltc('y', 'n', closure.shcomp, closure.shlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC,
+              closure.cpshap.count(), 1, closure.cpshap, errmes);
     return !errmes.failed() || traced(kName);
 }
 
 }  // namespace
 
-void yqshk(const ShockStage& stage, OpenDataFile& openFile, ZkcmRecord& cm, Status& errmes)
+void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& stage, OpenDataFile& openFile,
+           ZkcmRecord& cm, Status& errmes)
 {
+    const ModelLayout& layout = pass.layout;
+    ClosureColumns& closure = pass.closure;
+    const Zvinc5SimulationRecord& simulation = pass.simulation;
     if (!stage.setSizesKnown) return closureFault(kName, "E-Expect SZENDN true", errmes);
     bool recovery = false;
     bool commandFile = false;
     zkrec(recovery, errmes);
     if (!errmes.failed()) zkcmdf(commandFile, errmes);
     if (errmes.failed()) return peret(kName);
-    closeOpenDataFile(openFile);
+    closeOpenDataFile(model, openFile);
     int32_t total = 0;
-    for (int32_t v = 1; v <= NUMCVC; ++v) total += cvcncp(v);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) total += layout.zvinc1.cvcncp(v);
     TextArray marks(1, std::max(total, 1));
 
     int32_t nshk = 0;
@@ -201,12 +214,12 @@ void yqshk(const ShockStage& stage, OpenDataFile& openFile, ZkcmRecord& cm, Stat
     for (;;) {
         if (commandFile) {
             zkto1("\\n SHOCKS\\n%s\\n", " ------", 0, errmes);
-            if (!errmes.failed()) cmchsh(stage.input, cm, nshk, errmes);
+            if (!errmes.failed()) cmchsh(model, pass, stage.input, cm, nshk, errmes);
         } else {
-            interactiveShocks(stage, nshk, errmes);
+            interactiveShocks(model, layout, closure, simulation, stage, nshk, errmes);
         }
         if (errmes.failed()) return peret(kName);
-        if (!multiPass || typesAllowed(errmes)) break;
+        if (!multiPass || typesAllowed(model, layout, closure, errmes)) break;
         if (errmes.failed()) return peret(kName);
         if (!recovery) {
             errmes = "E-Unexpected input in non-recovery mode";
@@ -216,29 +229,31 @@ void yqshk(const ShockStage& stage, OpenDataFile& openFile, ZkcmRecord& cm, Stat
         if (errmes.failed()) return peret(kName);
     }
     const bool keepZeros = stage.input.debug.size() >= kDropSwitch && stage.input.debug(kDropSwitch) != 0;
-    if (!keepZeros && !zeroShocksDropped(total, marks, nshk, errmes)) return;
-    if (stage.newton && !newtonVariableAdded(nshk, errmes)) return;
+    if (!keepZeros && !zeroShocksDropped(model, layout, closure, simulation, total, marks, nshk, errmes)) return;
+    if (stage.newton && !newtonVariableAdded(model, layout, closure, simulation, nshk, errmes)) return;
     shkstat.nshk = nshk;
     if (stage.simulates) {
-        wrswk(stage.workUnit, stage.MMRLR, errmes);
+        wrswk(stage.workUnit, stage.MMRLR, model.zvinc1, closure, errmes);
         if (errmes.failed()) return peret(kName);
     }
-    if (stage.input.complementarities && (stage.NSUBIN > 1 || stage.automaticAccuracy)) complementarityMarks(total, errmes);
+    if (stage.input.complementarities && (stage.NSUBIN > 1 || stage.automaticAccuracy))
+        complementarityMarks(model, layout, closure, total, errmes);
 }
 
-void sgshk(int32_t unit, int32_t nshk, Status& errmes)
+void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
+           const Zvinc5SimulationRecord& simulation, int32_t unit, int32_t nshk, Status& errmes)
 {
     constexpr TextView name("SGSHK");
     FText<1> answer;
     zkto("\\n  Are all (repeat ALL) shocks equal to 1.0? [y/n]", errmes);
     if (!errmes.failed()) ansck(answer, "yn", errmes);
     if (errmes.failed()) return peret(name);
-    if (nshk > shock.size()) {
-        incpar(nshk, static_cast<int32_t>(shock.size()), "MMSHK", errmes);
+    if (nshk > closure.shock.size()) {
+        incpar(nshk, static_cast<int32_t>(closure.shock.size()), "MMSHK", errmes);
         return peret(name);
     }
     if (answer[0] == 'y') {
-        for (int32_t k = 1; k <= nshk; ++k) shock(k) = 1.0f;
+        for (int32_t k = 1; k <= nshk; ++k) closure.shock(k) = 1.0f;
         zkto(" All shocks equal 1\\%.", errmes);
         if (!errmes.failed()) zkto1(" Total number of components shocked is %i.", " ", nshk, errmes);
         if (errmes.failed()) peret(name);
@@ -257,38 +272,38 @@ void sgshk(int32_t unit, int32_t nshk, Status& errmes)
         }
         peret(name);
     };
-    for (int32_t v = 1; v <= NUMCVC; ++v) {
-        const int32_t k = shcomp(v);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
+        const int32_t k = closure.shcomp(v);
         if (k == 0) continue;
         if (given + k > nshk) return fail("E 4 170");
         float value = 0.0f;
         if (k == 1) {
-            zkto1(" Type in numerical shock for '%t'.", cvcnam(v), 0, errmes);
+            zkto1(" Type in numerical shock for '%t'.", layout.zvinc1.cvcnam(v), 0, errmes);
             if (!errmes.failed()) zkinrl(value, errmes);
             if (errmes.failed()) return peret(name);
-            shock(given + 1) = value;
+            closure.shock(given + 1) = value;
             given += k;
             continue;
         }
-        zkto1(" Do you want uniform shocks for '%t'  [y/n]?", cvcnam(v), 0, errmes);
+        zkto1(" Do you want uniform shocks for '%t'  [y/n]?", layout.zvinc1.cvcnam(v), 0, errmes);
         if (!errmes.failed()) ansck(answer, "yn", errmes);
         if (errmes.failed()) return peret(name);
         if (answer[0] == 'y') {
-            zkto1(" Type in numerical uniform shock for '%t'.", cvcnam(v), 0, errmes);
+            zkto1(" Type in numerical uniform shock for '%t'.", layout.zvinc1.cvcnam(v), 0, errmes);
             if (!errmes.failed()) zkinrl(value, errmes);
             if (errmes.failed()) return peret(name);
-            for (int32_t j = 1; j <= k; ++j) shock(given + j) = value;
+            for (int32_t j = 1; j <= k; ++j) closure.shock(given + j) = value;
             given += k;
             continue;
         }
-        zkto1("\\n  Do you want to read the shocks for '%t'", cvcnam(v), 0, errmes);
+        zkto1("\\n  Do you want to read the shocks for '%t'", layout.zvinc1.cvcnam(v), 0, errmes);
         if (!errmes.failed()) zkto("   from a file [f] or the terminal [t] ?", errmes);
         if (!errmes.failed()) ansck(answer, "ft", errmes);
         if (errmes.failed()) return peret(name);
         if (answer[0] == 't') {
-            zkto2(" Type in the %i numerical shocks for '%t'", "\\x", cvcnam(v), " ", k, 0, errmes);
+            zkto2(" Type in the %i numerical shocks for '%t'", "\\x", layout.zvinc1.cvcnam(v), " ", k, 0, errmes);
             bool done = false;
-            if (!errmes.failed()) zkinra(0, "zk", nshk, shock, given + 1, k, 1, done, errmes);
+            if (!errmes.failed()) zkinra(0, "zk", nshk, closure.shock, given + 1, k, 1, done, errmes);
             if (errmes.failed()) return peret(name);
             given += k;
             continue;
@@ -316,8 +331,9 @@ void sgshk(int32_t unit, int32_t nshk, Status& errmes)
         bool headerGiven = false;
         bool success = false;
         rwr7tx("r", unit, "v", false, false, 0, extents, ArrayView<float, 1>(), {1, 1, 1, 1, 1, 1, 1},
-               std::min<int32_t>(MMSHK, static_cast<int32_t>(shock.size())), "MMSHK in SGSHK", shock, given + 1,
-               extents, order, ',', false, 0, false, false, {}, success, headerGiven, header, longName, errmes);
+               std::min<int32_t>(simulation.MMSHK, static_cast<int32_t>(closure.shock.size())), "MMSHK in SGSHK",
+               closure.shock, given + 1, extents, order, ',', false, 0, false, false, {}, success, headerGiven, header,
+               longName, errmes);
         int64_t product = 1;
         for (int32_t e : extents) product *= e;
         if (errmes.failed() || !success) {
@@ -331,7 +347,7 @@ void sgshk(int32_t unit, int32_t nshk, Status& errmes)
         Status closing;
         clseq(unit, "keep", closing);
         fileOpen = false;
-        zktoar("t", 0, nshk, shock, given + 1, k, 1, errmes);
+        zktoar("t", 0, nshk, closure.shock, given + 1, k, 1, errmes);
         if (errmes.failed()) return peret(name);
         given += k;
     }

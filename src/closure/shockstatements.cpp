@@ -25,9 +25,6 @@ constexpr TextView kName("CMCHSH");
 constexpr int32_t kListingWidth = 70;
 constexpr int32_t kMostArguments = 7;
 
-using namespace zvinc1;
-using zvinc5::shock;
-
 struct Kind {
     const char* keyword;
     char letter;
@@ -47,7 +44,17 @@ bool shocked(char mark) { return mark == 'y' || mark == 'a' || mark == 't'; }
 
 // The state of the reader across statements.
 struct Reading : Reporter {
-    Reading(const ShockInput& in, ZkcmRecord& store, Status& status) : Reporter{kName, status}, input(in), cm(store) {}
+    Reading(const ModelDescription& description, PassTables& tables, const ShockInput& in, ZkcmRecord& store,
+            Status& status)
+        : Reporter{kName, status}, model(description), pass(tables), layout(tables.layout), closure(tables.closure),
+          simulation(tables.simulation), input(in), cm(store)
+    {
+    }
+    const ModelDescription& model;
+    PassTables& pass;
+    const ModelLayout& layout;
+    ClosureColumns& closure;
+    const Zvinc5SimulationRecord& simulation;
     const ShockInput& input;
     ZkcmRecord& cm;
     int32_t nshk = 0;
@@ -67,32 +74,33 @@ bool start(Reading& r)
 {
     r.started = true;
     r.total = 0;
-    const int32_t nvar = NUMCVC;
+    const int32_t nvar = r.model.zvinc1.NUMCVC;
     if (r.offsets.allocate({std::max(nvar, 1)}) != 0) return r.fail("E-Insufficient memory");
     for (int32_t v = 1; v <= nvar; ++v) {
         r.offsets(v) = r.total;
-        r.total += cvcncp(v);
-        shcomp(v) = 0;
+        r.total += r.layout.zvinc1.cvcncp(v);
+        r.closure.shcomp(v) = 0;
     }
     const int32_t size = std::max(r.total, 1);
     r.exogenous = TextArray(1, size);
     r.marks = TextArray(1, size);
     if (r.work.allocate({size}) != 0) return r.fail("E-Insufficient memory");
     for (int32_t c = 1; c <= size; ++c) r.marks(c) = TextView("n");
-    ssltc('x', 'n', excmp, zvinc5::exlst, cvcncp, r.total, nvar, size, 1, r.exogenous, r.errmes);
+    ssltc('x', 'n', r.closure.excmp, r.closure.exlst, r.layout.zvinc1.cvcncp, r.total, nvar, size, 1, r.exogenous,
+          r.errmes);
     if (r.errmes.failed()) return r.traced();
     if (!r.input.complementarities) return true;
     bool found = false;
     int32_t v = 0;
-    gicfd("$del_Comp", nvar, cvcnam, 1, nvar, found, v, r.errmes);
+    gicfd("$del_Comp", nvar, r.layout.zvinc1.cvcnam, 1, nvar, found, v, r.errmes);
     if (r.errmes.failed()) return r.traced();
-    if (!found || cvcncp(v) < 1) return true;
-    if (zvinc5::MMSHK < 1) return r.fault("E-MMSHK too small");
-    shcomp(v) = 1;
-    shock(1) = 1.0f;
+    if (!found || r.layout.zvinc1.cvcncp(v) < 1) return true;
+    if (r.simulation.MMSHK < 1) return r.fault("E-MMSHK too small");
+    r.closure.shcomp(v) = 1;
+    r.closure.shock(1) = 1.0f;
     r.nshk = 1;
     r.mark(v, 1) = 'y';
-    r.say(" (Complementarity variable %t automatically shocked by 1.)", "\\x", cvcnam(v));
+    r.say(" (Complementarity variable %t automatically shocked by 1.)", "\\x", r.layout.zvinc1.cvcnam(v));
     return !r.errmes.failed() || r.traced();
 }
 
@@ -118,25 +126,29 @@ bool reference(Reading& r, ShockStatement& s, int32_t& next, std::string& name, 
         }
         name = word.view().sv().substr(0, open);
         ArgumentList args;
-        cmgas(s.statement, afterKeyword, next, zvinc5::NUMST, zvinc5::stnm, kMostArguments, args, r.cm, r.errmes);
+        cmgas(s.statement, afterKeyword, next, r.layout.zvinc5.NUMST, r.layout.zvinc5.stnm, kMostArguments, args, r.cm,
+              r.errmes);
         if (r.errmes.failed()) return r.traced();
         bool success = false;
-        clcmpa(TextView(name), args, condensedVariables(), true, capacity, "MMCOMP", 0, r.work, count, success,
-               increasing, r.errmes);
+        clcmpa(TextView(name), args, condensedVariables(r.model, r.layout), r.layout, r.pass.coefficients.zvinc6, true,
+               capacity, "MMCOMP", 0, r.work, count, success, increasing, r.errmes);
         if (r.errmes.failed()) return r.traced();
         if (!success) return r.fault("E-CLCMPA error");
         mode = 's';
         s.numbersGiven = s.argumentList = true;
     } else {
-        cmgvcl(s.statement, afterKeyword, next, word, mode, condensedVariables(), true, capacity, "MMCOMP", r.work,
-               count, increasing, r.cm, r.errmes);
+        cmgvcl(s.statement, afterKeyword, next, word, mode, condensedVariables(r.model, r.layout), true, capacity,
+               "MMCOMP", r.work, count, increasing, r.cm, r.errmes);
         if (r.errmes.failed()) return r.traced();
         name = word.trimmedStr();
         s.numbersGiven = mode == 's';
     }
     bool found = false;
-    gicfd(TextView(name), NUMCVC, cvcnam, 1, NUMCVC, found, s.v, r.errmes);
-    if (!found && !r.errmes.failed()) gicfd(TextView(name), NUMCVC, cvclvn, 1, NUMCVC, found, s.v, r.errmes);
+    gicfd(TextView(name), r.model.zvinc1.NUMCVC, r.layout.zvinc1.cvcnam, 1, r.model.zvinc1.NUMCVC, found, s.v,
+          r.errmes);
+    if (!found && !r.errmes.failed())
+        gicfd(TextView(name), r.model.zvinc1.NUMCVC, r.layout.zvinc1.cvclvn, 1, r.model.zvinc1.NUMCVC, found, s.v,
+              r.errmes);
     if (r.errmes.failed()) return r.traced();
     if (!found) s.v = 0;
     return true;
@@ -161,14 +173,14 @@ bool valuesStart(Reading& r, ShockStatement& s, int32_t& next)
 // select-mode statement name it (then nothing is shocked).
 bool someExogenous(Reading& r, ShockStatement& s, int32_t next, TextView name)
 {
-    if (s.v == 0 || cvcncp(s.v) == 0 || excmp(s.v) > 0) return true;
+    if (s.v == 0 || r.layout.zvinc1.cvcncp(s.v) == 0 || r.closure.excmp(s.v) > 0) return true;
     if (r.input.noExogenousAllowed && s.select) {
-        r.say("\\%\\% For information only. No components of variable '%t'", "\\x", cvcnam(s.v));
+        r.say("\\%\\% For information only. No components of variable '%t'", "\\x", r.layout.zvinc1.cvcnam(s.v));
         r.say("  are exogenous, so none will be shocked.");
         return !r.errmes.failed() || r.traced();
     }
     markShockWord(s, next, name, r.errmes);
-    r.say("\\n No components of '%t' are %t.", "\\x", cvcnam(s.v), "exogenous");
+    r.say("\\n No components of '%t' are %t.", "\\x", r.layout.zvinc1.cvcnam(s.v), "exogenous");
     r.say(" Hence none can be chosen to be %t.", "\\x", "shocked");
     return r.fail("E-Invalid shock statement");
 }
@@ -181,7 +193,7 @@ bool repeated(Reading& r, ShockStatement& s, int32_t next, TextView name)
           s.kind == 'a'   ? TextView("   more than once in \"ashock\" statements.")
           : s.kind == 't' ? TextView("   more than once in \"tshock\"/\"ashock\" statements.")
                           : TextView("more than once."),
-          cvcnam(s.v));
+          r.layout.zvinc1.cvcnam(s.v));
     if (s.kind == 't') {
         r.say("  [Cannot give two \"tshock\"s to the same component of %s.]", "\\x", "a variable");
         r.say("  [Cannot give \"tshock\" to component %s.]", "\\x", "already given \"ashock\"");
@@ -195,7 +207,7 @@ bool repeated(Reading& r, ShockStatement& s, int32_t next, TextView name)
 bool choose(Reading& r, ShockStatement& s, int32_t next, TextView name, char mode, int32_t count, int32_t& fresh)
 {
     ChoiceItem item;
-    item.vars = condensedVariables();
+    item.vars = condensedVariables(r.model, r.layout);
     item.levelsAccepted = true;
     item.blockOffsets = r.offsets;
     item.name = name;
@@ -210,14 +222,16 @@ bool choose(Reading& r, ShockStatement& s, int32_t next, TextView name, char mod
     item.restrictMarks = &r.exogenous;
     item.restrictMark = 'x';
     item.restrictDescription = "exogenous";
-    item.eligible = excmp;
-    item.pointers = shcomp;
+    item.eligible = r.closure.excmp;
+    item.pointers = r.closure.shcomp;
     item.width = kListingWidth;
     item.namesAvailable = r.input.setInfo;
     item.noneExogenousOk = r.input.noExogenousAllowed && s.select;
     item.statement = s.statement;
     item.position = wordPosition(r.cm, s.statement, next, name);
     item.cm = &r.cm;
+    item.model = &r.model;
+    item.layout = &r.layout;
     ChoiceOutcome outcome;
     cai1v2(item, outcome, r.errmes);
     if (r.errmes.failed()) return r.traced();
@@ -229,7 +243,7 @@ bool choose(Reading& r, ShockStatement& s, int32_t next, TextView name, char mod
     if (mode == 's') {
         for (int32_t k = 1; k <= count; ++k) s.chosen.push_back(r.work(k));
     } else {
-        for (int32_t c = 1; c <= cvcncp(s.v); ++c) {
+        for (int32_t c = 1; c <= r.layout.zvinc1.cvcncp(s.v); ++c) {
             if (r.exogenous(r.offsets(s.v) + c)[0] == 'x') s.chosen.push_back(c);
         }
     }
@@ -242,21 +256,21 @@ bool combined(Reading& r, const ShockStatement& s, int32_t cmp, float given, flo
     if (s.kind == 't') {
         existing = given;
         r.say("(Target shock of %r for component number %i of", " variable '%t' overrides other shock to this.)",
-              cvcnam(s.v), " ", cmp, given);
+              r.layout.zvinc1.cvcnam(s.v), " ", cmp, given);
         return !r.errmes.failed() || r.traced();
     }
-    const char type = cvctp(s.v)[0];
+    const char type = r.model.zvinc1.cvctp(s.v)[0];
     if (type != 'c' && type != 'p') {
         r.say("\\n \\%\\% ashock only allowed for change and %s.", "\\x", "percentage-change variables");
-        r.say("\\n  Hence not allowed for variable '%t'.", "\\x", cvcnam(s.v));
+        r.say("\\n  Hence not allowed for variable '%t'.", "\\x", r.layout.zvinc1.cvcnam(s.v));
         return r.fail("E-Invalid ashock statement");
     }
     const double e = existing;
     const double a = given;
     existing = static_cast<float>(type == 'c' ? e + a : ((e / 100 + 1) * (a / 100 + 1) - 1) * 100);
     if (!r.errmes.failed())
-        zktog("t", 0, "(Accumulated shock for component number %i of", " variable '%t' is %r.)", "\\x", cvcnam(s.v),
-              " ", " ", cmp, 0, existing, 0.0f, r.errmes);
+        zktog("t", 0, "(Accumulated shock for component number %i of", " variable '%t' is %r.)", "\\x",
+              r.layout.zvinc1.cvcnam(s.v), " ", " ", cmp, 0, existing, 0.0f, r.errmes);
     return !r.errmes.failed() || r.traced();
 }
 
@@ -266,9 +280,9 @@ bool combined(Reading& r, const ShockStatement& s, int32_t cmp, float given, flo
 bool merge(Reading& r, const ShockStatement& s, const std::vector<char>& before, int32_t fresh)
 {
     int32_t first = 0;
-    for (int32_t u = 1; u < s.v; ++u) first += shcomp(u);
-    const int32_t old = shcomp(s.v) - fresh;
-    const int32_t n = cvcncp(s.v);
+    for (int32_t u = 1; u < s.v; ++u) first += r.closure.shcomp(u);
+    const int32_t old = r.closure.shcomp(s.v) - fresh;
+    const int32_t n = r.layout.zvinc1.cvcncp(s.v);
     std::vector<float> earlier(static_cast<std::size_t>(n), 0.0f);
     std::vector<bool> had(static_cast<std::size_t>(n), false);
     int32_t rank = 0;
@@ -276,7 +290,7 @@ bool merge(Reading& r, const ShockStatement& s, const std::vector<char>& before,
         if (!shocked(before[static_cast<std::size_t>(c - 1)])) continue;
         if (++rank > old) return r.fault("E-TPSHK error");
         had[static_cast<std::size_t>(c - 1)] = true;
-        earlier[static_cast<std::size_t>(c - 1)] = shock(first + rank);
+        earlier[static_cast<std::size_t>(c - 1)] = r.closure.shock(first + rank);
     }
     if (rank != old) return r.fault("E-TPSHK error");
     std::vector<float> given(static_cast<std::size_t>(n), 0.0f);
@@ -297,10 +311,10 @@ bool merge(Reading& r, const ShockStatement& s, const std::vector<char>& before,
         else if (fresh1) block.push_back(given[static_cast<std::size_t>(c - 1)]);
         else if (m != 'n') return r.fault("E-Expect SSET equal to N");
     }
-    if (static_cast<int32_t>(block.size()) != shcomp(s.v)) return r.fault("E-Problem inserting shocks");
+    if (static_cast<int32_t>(block.size()) != r.closure.shcomp(s.v)) return r.fault("E-Problem inserting shocks");
     // The later values move up, then the block goes in.
-    for (int32_t k = r.nshk; k > first + old; --k) shock(k + fresh) = shock(k);
-    for (std::size_t k = 0; k < block.size(); ++k) shock(first + 1 + static_cast<int32_t>(k)) = block[k];
+    for (int32_t k = r.nshk; k > first + old; --k) r.closure.shock(k + fresh) = r.closure.shock(k);
+    for (std::size_t k = 0; k < block.size(); ++k) r.closure.shock(first + 1 + static_cast<int32_t>(k)) = block[k];
     r.nshk += fresh;
     return true;
 }
@@ -308,7 +322,7 @@ bool merge(Reading& r, const ShockStatement& s, const std::vector<char>& before,
 // One statement of kind `kind`.
 bool statement(Reading& r, int32_t number, char kind)
 {
-    ShockStatement s(r.cm);
+    ShockStatement s(r.cm, r.model, r.pass);
     s.statement = number;
     s.kind = kind;
     int32_t next = 0;
@@ -319,15 +333,17 @@ bool statement(Reading& r, int32_t number, char kind)
     const int32_t afterReference = next;
     if (!valuesStart(r, s, next) || !someExogenous(r, s, afterReference, TextView(name))) return false;
     std::vector<char> before;
-    for (int32_t c = 1; s.v > 0 && c <= cvcncp(s.v); ++c) before.push_back(r.mark(s.v, c));
+    for (int32_t c = 1; s.v > 0 && c <= r.layout.zvinc1.cvcncp(s.v); ++c) before.push_back(r.mark(s.v, c));
     int32_t fresh = 0;
     if (!choose(r, s, afterReference, TextView(name), mode, count, fresh)) return false;
     const int32_t n = static_cast<int32_t>(s.chosen.size());
-    const int32_t m = s.select ? cvcncp(s.v) : n;
+    const int32_t m = s.select ? r.layout.zvinc1.cvcncp(s.v) : n;
     const int32_t room = r.nshk + n + m;
-    if (zvinc5::MMSHK < room || shock.size() < room) {
+    if (r.simulation.MMSHK < room || r.closure.shock.size() < room) {
         r.say("\\n (Need room in SHOCK array for at least %i numbers.)", "\\x", " ", " ", room);
-        if (!r.errmes.failed()) incpar(room, std::min<int32_t>(zvinc5::MMSHK, static_cast<int32_t>(shock.size())), "MMSHK", r.errmes);
+        if (!r.errmes.failed())
+            incpar(room, std::min<int32_t>(r.simulation.MMSHK, static_cast<int32_t>(r.closure.shock.size())), "MMSHK",
+                   r.errmes);
         return r.traced();
     }
     if (!shockValues(s, next, r.input, r.file, r.errmes)) return false;
@@ -344,9 +360,12 @@ void closeShockFile(Reading& r)
 
 }  // namespace
 
-void cmchsh(const ShockInput& input, ZkcmRecord& cm, int32_t& nshk, Status& errmes)
+void cmchsh(const ModelDescription& model, PassTables& pass, const ShockInput& input, ZkcmRecord& cm, int32_t& nshk,
+            Status& errmes)
 {
-    Reading r(input, cm, errmes);
+    Reading r(model, pass, input, cm, errmes);
+    const ModelLayout& layout = pass.layout;
+    ClosureColumns& closure = pass.closure;
     nshk = 0;
     for (const Kind& kind : kKinds) {
         bool headed = false;
@@ -373,8 +392,8 @@ void cmchsh(const ShockInput& input, ZkcmRecord& cm, int32_t& nshk, Status& errm
     for (int32_t c = 1; c <= r.total; ++c) {
         if (shocked(r.marks(c)[0])) r.marks(c) = TextView("y");
     }
-    ssctl('y', 1, r.marks, NUMCVC, cvcncp, 0, shcomp, zvinc5::MMLIST, "MMLIST", 0, zvinc5::shlst, shkstat.nshlst,
-          errmes);
+    ssctl('y', 1, r.marks, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, 0, closure.shcomp, pass.simulation.MMLIST,
+          "MMLIST", 0, closure.shlst, shkstat.nshlst, errmes);
     if (!errmes.failed()) zkto(" ", errmes);
     if (errmes.failed()) return peret(kName);
     nshk = r.nshk;

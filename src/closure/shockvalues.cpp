@@ -34,8 +34,6 @@ constexpr TextView kName("CMCHSH");
 constexpr int32_t kMostEchoed = 200;
 constexpr int32_t kEchoSwitch = 168;
 
-using namespace zvinc1;
-
 // One message through the engine, unless an earlier write failed.
 void say(Status& errmes, TextView t1, TextView t2 = "\\x", TextView s1 = " ", TextView s2 = " ", int32_t i1 = 0,
          int32_t i2 = 0, float r1 = 0.0f, float r2 = 0.0f, TextView t3 = "\\x", TextView s3 = " ")
@@ -65,7 +63,7 @@ bool fault(TextView status, Status& errmes)
 
 int32_t wanted(const ShockStatement& s)
 {
-    return s.select ? cvcncp(s.v) : static_cast<int32_t>(s.chosen.size());
+    return s.select ? s.layout.zvinc1.cvcncp(s.v) : static_cast<int32_t>(s.chosen.size());
 }
 
 // The values echoed: the all-equal line (when allowed and there are at least 3), the values
@@ -112,7 +110,7 @@ bool uniformValue(ShockStatement& s, int32_t& next, bool rate, Status& errmes)
 bool listedValues(ShockStatement& s, int32_t next, std::vector<float>& read, Status& errmes)
 {
     const int32_t m = wanted(s);
-    TextView name = cvcnam(s.v);
+    TextView name = s.layout.zvinc1.cvcnam(s.v);
     for (FText<512> word;;) {
         cmgnwc(word, s.statement, next, next, 0, s.cm, errmes);
         if (errmes.failed()) return traced(errmes);
@@ -171,12 +169,13 @@ std::string quoted(TextView word, std::size_t most)
 // sets (trailing extents of 1 apart) when at least two of them exceed 1.
 bool shapeAgrees(const ShockStatement& s, const std::array<int32_t, 7>& extents, Status& errmes)
 {
-    if (!s.select && static_cast<int32_t>(s.chosen.size()) != cvcncp(s.v)) return true;
+    if (!s.select && static_cast<int32_t>(s.chosen.size()) != s.layout.zvinc1.cvcncp(s.v)) return true;
     if (std::count_if(extents.begin(), extents.end(), [](int32_t e) { return e > 1; }) < 2) return true;
     std::array<int32_t, 7> expected{1, 1, 1, 1, 1, 1, 1};
     int32_t first = 1;
-    for (int32_t u = 1; u < s.v; ++u) first += cvcnin(u);
-    for (int32_t k = 0; k < cvcnin(s.v) && k < 7; ++k) expected[static_cast<std::size_t>(k)] = zvinc5::ssz(cvcstn(first + k));
+    for (int32_t u = 1; u < s.v; ++u) first += s.layout.zvinc1.cvcnin(u);
+    for (int32_t k = 0; k < s.layout.zvinc1.cvcnin(s.v) && k < 7; ++k)
+        expected[static_cast<std::size_t>(k)] = s.layout.zvinc5.ssz(s.layout.zvinc1.cvcstn(first + k));
     bool compatible = false;
     bool exact = false;
     zkchmd(expected, 7, extents, compatible, exact, errmes);
@@ -349,7 +348,7 @@ bool orderAccepted(const ShockStatement& s, int32_t next, TextView word, Status&
     say(errmes, "\\n \\%\\% When specifying non-uniform shocks of only %s,", "\\x", "some components");
     say(errmes, "\\n   the component numbers must be given in \\n%s", "\\x",
         "   INCREASING order. [See section 5.5.3 of ZKD-3.]");
-    say(errmes, " The components of '%t' are not in increasing order.", "\\x", cvcnam(s.v));
+    say(errmes, " The components of '%t' are not in increasing order.", "\\x", s.layout.zvinc1.cvcnam(s.v));
     return refused("E-Component numbers not in increasing order", errmes);
 }
 
@@ -361,19 +360,21 @@ bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<
     const TextView statementWord = s.rate ? kinds[3] : s.kind == 'l' ? kinds[0] : s.kind == 'c' ? kinds[1] : kinds[2];
     bool found = false;
     int32_t i = 0;
-    gicfd(cvcnam(s.v), NUMVC, vcnam, 1, NUMVC, found, i, errmes);
+    gicfd(s.layout.zvinc1.cvcnam(s.v), s.model.zvinc1.NUMVC, s.model.zvinc1.vcnam, 1, s.model.zvinc1.NUMVC, found, i,
+          errmes);
     if (errmes.failed()) return traced(errmes);
     if (!found) return fault("E-Error finding non-condensed number", errmes);
-    const int32_t n = cvcncp(s.v);
-    const int32_t coefficient = vclev(i);
-    const bool levelsNamed = !isBlank(cvclvn(s.v));
+    const int32_t n = s.layout.zvinc1.cvcncp(s.v);
+    const int32_t coefficient = s.model.zvinc1.vclev(i);
+    const bool levelsNamed = !isBlank(s.layout.zvinc1.cvclvn(s.v));
     if (coefficient == 0) {
         if (levelsNamed) {
             say(errmes, "\\n \\%\\% The values of the coefficient \"%t\" giving the levels",
-                "   values assocated with linear variable \"%t\" %s.", cvclvn(s.v), cvcnam(s.v), 0, 0, 0.0f, 0.0f,
-                "\\x", "are not available");
+                "   values assocated with linear variable \"%t\" %s.", s.layout.zvinc1.cvclvn(s.v),
+                s.layout.zvinc1.cvcnam(s.v), 0, 0, 0.0f, 0.0f, "\\x", "are not available");
         } else {
-            say(errmes, "\\n \\%\\% No levels values %t for variable \"%t\".", "\\x", "have been specified", cvcnam(s.v));
+            say(errmes, "\\n \\%\\% No levels values %t for variable \"%t\".", "\\x", "have been specified",
+                s.layout.zvinc1.cvcnam(s.v));
             say(errmes, "\\n  This linear variable is not associated with a");
             say(errmes, "\\n    levels variable, and there is no ORIG_LEVEL\\n%t.", "\\x",
                 "     qualifier in its declaration");
@@ -385,23 +386,27 @@ bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<
         if (levelsNamed) return fault("E-VCLEV/CVCLVN problem", errmes);
         bool good = false;
         float value = 0.0f;
-        zkchtr(vclevc(i), good, value, errmes);
+        zkchtr(s.model.zvinc1.vclevc(i), good, value, errmes);
         if (errmes.failed()) return traced(errmes);
         if (!good) return fault("E-VCLEVC conversion error", errmes);
         L.assign(static_cast<std::size_t>(n), value);
         return true;
     }
-    if (coefficient < 1 || coefficient > NUMCS) return fault("E-Error finding non-condensed number", errmes);
-    if (cscalc(coefficient)[0] != 'y') {
-        return fault(TextView("E-Values of coeff " + csnam(coefficient).trimmedStr() + " not calculated"), errmes);
+    if (coefficient < 1 || coefficient > s.model.zvinc1.NUMCS)
+        return fault("E-Error finding non-condensed number", errmes);
+    if (s.pass.marks.cscalc(coefficient)[0] != 'y') {
+        return fault(
+            TextView("E-Values of coeff " + s.model.zvinc1.csnam(coefficient).trimmedStr() + " not calculated"),
+            errmes);
     }
     zvinc4::allrcm("?", std::max(n, 1), input.coefficientFill, errmes);
     if (!errmes.failed()) zvinc4::allicm("?", 1, input.coefficientFill, errmes);
     if (!errmes.failed() && input.levelsCopy) input.levelsCopy(coefficient, errmes);
     if (errmes.failed()) return traced(errmes);
-    if (!input.levelsCopy || zvinc4::rcmem.size() < n) return fault("E-Values of coeff not available", errmes);
+    if (!input.levelsCopy || s.pass.coefficients.zvinc4.rcmem.size() < n)
+        return fault("E-Values of coeff not available", errmes);
     L.resize(static_cast<std::size_t>(n));
-    for (int32_t k = 1; k <= n; ++k) L[static_cast<std::size_t>(k - 1)] = zvinc4::rcmem(k);
+    for (int32_t k = 1; k <= n; ++k) L[static_cast<std::size_t>(k - 1)] = s.pass.coefficients.zvinc4.rcmem(k);
     return true;
 }
 
@@ -410,18 +415,20 @@ bool zeroLevelRefused(const ShockStatement& s, int32_t cmp, float V, Status& err
 {
     bool found = false;
     int32_t i = 0;
-    gicfd(cvcnam(s.v), NUMVC, vcnam, 1, NUMVC, found, i, errmes);
-    std::string component = componentText(s.v, cmp, errmes);
+    gicfd(s.layout.zvinc1.cvcnam(s.v), s.model.zvinc1.NUMVC, s.model.zvinc1.vcnam, 1, s.model.zvinc1.NUMVC, found, i,
+          errmes);
+    std::string component = componentText(s.model, s.layout, s.v, cmp, errmes);
     if (errmes.failed()) return traced(errmes);
-    const bool coefficient = found && vclev(i) >= 1 && vclev(i) <= NUMCS;
+    const bool coefficient = found && s.model.zvinc1.vclev(i) >= 1 && s.model.zvinc1.vclev(i) <= s.model.zvinc1.NUMCS;
     if (coefficient) {
         const std::size_t open = component.find('(');
-        component = csnam(vclev(i)).trimmedStr() + (open == std::string::npos ? "" : component.substr(open));
-        say(errmes, "\\n \\%\\% Coefficient \"%t\" corresponding to linear variable \"%t\".", "\\x", csnam(vclev(i)),
-            cvcnam(s.v));
+        component = s.model.zvinc1.csnam(s.model.zvinc1.vclev(i)).trimmedStr() +
+                    (open == std::string::npos ? "" : component.substr(open));
+        say(errmes, "\\n \\%\\% Coefficient \"%t\" corresponding to linear variable \"%t\".", "\\x",
+            s.model.zvinc1.csnam(s.model.zvinc1.vclev(i)), s.layout.zvinc1.cvcnam(s.v));
     } else {
         say(errmes, "\\n \\%\\% The levels value of linear variable \"%t\" comes from its declaration.", "\\x",
-            cvcnam(s.v));
+            s.layout.zvinc1.cvcnam(s.v));
     }
     say(errmes, "\\n  Original levels value of %t is zero.", "\\x", TextView(component));
     const bool level = s.kind == 'l';
@@ -457,9 +464,10 @@ bool rateShock(double L, double V, float& S, Status& errmes)
 // final_level, change, percent_change and rate% values turned into shocks.
 bool levelsShocks(ShockStatement& s, const ShockInput& input, Status& errmes)
 {
-    const char type = cvctp(s.v)[0];
+    const char type = s.model.zvinc1.cvctp(s.v)[0];
     if (s.rate && type == 'c') {
-        say(errmes, "\\n \\%\\% Change variables such as \"%t\" are not allowed in", "\\x", cvcnam(s.v));
+        say(errmes, "\\n \\%\\% Change variables such as \"%t\" are not allowed in", "\\x",
+            s.layout.zvinc1.cvcnam(s.v));
         say(errmes, "\\n    Rate\\% shock statements.");
         return refused("E-Change variables not allowed with Rate%", errmes);
     }

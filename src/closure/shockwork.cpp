@@ -29,20 +29,18 @@ bool keyRecord(int32_t unit, TextView key, Status& errmes)
     return false;
 }
 
-bool shocksWritten(int32_t unit, int32_t MMRLR, Status& errmes)
+bool shocksWritten(int32_t unit, int32_t MMRLR, const ClosureColumns& closure, Status& errmes)
 {
-    using zvinc5::shock;
     const int32_t n = shkstat.nshk;
-    wr1r1b(unit, std::max<int32_t>(n, 1), shock, 1, n, MMRLR, "    ", errmes);
+    wr1r1b(unit, std::max<int32_t>(n, 1), closure.shock, 1, n, MMRLR, "    ", errmes);
     if (errmes.failed()) peret(kName);
     return !errmes.failed();
 }
 
 // One pointer array and its list, with a list of at least one declared entry.
-bool pairWritten(int32_t unit, TextView header, VecView<int32_t> pointers, int32_t nlist, VecView<int32_t> list,
-                 Status& errmes)
+bool pairWritten(int32_t unit, int32_t nvar, TextView header, VecView<int32_t> pointers, int32_t nlist,
+                 VecView<int32_t> list, Status& errmes)
 {
-    const int32_t nvar = zvinc1::NUMCVC;
     wrptr(unit, header, "ha", " ", nvar, nvar, pointers, nlist, std::max<int32_t>(nlist, 0), list, errmes);
     if (errmes.failed()) peret(kName);
     return !errmes.failed();
@@ -50,20 +48,21 @@ bool pairWritten(int32_t unit, TextView header, VecView<int32_t> pointers, int32
 
 }  // namespace
 
-void wrswk(int32_t unit, int32_t MMRLR, Status& errmes)
+void wrswk(int32_t unit, int32_t MMRLR, const Zvinc1Description& variables, const ClosureColumns& closure,
+           Status& errmes)
 {
-    using namespace zvinc1;
-    using namespace zvinc5;
     FText<5> echo;
     zkeha(echo, errmes);
     if (errmes.failed()) return peret(kName);
-    if (!keyRecord(unit, "SHOC", errmes) || !shocksWritten(unit, MMRLR, errmes)) return;
+    if (!keyRecord(unit, "SHOC", errmes) || !shocksWritten(unit, MMRLR, closure, errmes)) return;
     zkseha("off", errmes);
-    const bool pairs = !errmes.failed() && pairWritten(unit, "OREX", excmp, clstat.nexo, exlst, errmes) &&
-                       pairWritten(unit, "ORND", endcmp, clstat.nendo, endlst, errmes) &&
-                       pairWritten(unit, "SHCK", shcomp, shkstat.nshlst, shlst, errmes);
+    const bool pairs =
+        !errmes.failed() &&
+        pairWritten(unit, variables.NUMCVC, "OREX", closure.excmp, clstat.nexo, closure.exlst, errmes) &&
+        pairWritten(unit, variables.NUMCVC, "ORND", closure.endcmp, clstat.nendo, closure.endlst, errmes) &&
+        pairWritten(unit, variables.NUMCVC, "SHCK", closure.shcomp, shkstat.nshlst, closure.shlst, errmes);
     Status restoring;
     zkseha(echo, restoring);
     if (!pairs) return;
-    if (keyRecord(unit, "SHCI", errmes)) shocksWritten(unit, MMRLR, errmes);
+    if (keyRecord(unit, "SHCI", errmes)) shocksWritten(unit, MMRLR, closure, errmes);
 }

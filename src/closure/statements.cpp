@@ -33,9 +33,6 @@ constexpr int32_t kListingWidth = 70;
 constexpr int32_t kMostArguments = 7;
 constexpr int32_t kLongestName = 25;
 
-using namespace zvinc1;
-using zvinc5::sbset1;
-
 // Takes the statement `statement` back into the store's untaken statements.
 void untake(ZkcmRecord& cm, int32_t statement)
 {
@@ -66,6 +63,11 @@ int32_t nextStatement(bool modify, ZkcmRecord& cm, std::string& kind, Status& er
 
 // One statement being applied.
 struct Applying {
+    const ModelDescription& model;
+    const ModelLayout& layout;
+    ClosureColumns& closure;
+    const Zvinc5SimulationRecord& simulation;
+    const Zvinc6Record& subsetMaps;
     bool modify;
     bool setInfo;
     ZkcmRecord& cm;
@@ -85,14 +87,15 @@ struct Applying {
         errmes = status;
         peretm(kName, errmes);
     }
-    int32_t capacity() const { return std::min<int32_t>(zvinc5::MMLIST, static_cast<int32_t>(work.size())); }
+    int32_t capacity() const { return std::min<int32_t>(simulation.MMLIST, static_cast<int32_t>(work.size())); }
 };
 
 // Recounts the components of variable v that carry `mark`.
-int32_t marksOf(int32_t v, char mark)
+int32_t marksOf(const ModelLayout& layout, const ClosureColumns& closure, int32_t v, char mark)
 {
     int32_t n = 0;
-    for (int32_t c = 1; c <= cvcncp(v); ++c) n += sbset1(colbfc(v) + c)[0] == mark ? 1 : 0;
+    for (int32_t c = 1; c <= layout.zvinc1.cvcncp(v); ++c)
+        n += closure.sbset1(closure.colbfc(v) + c)[0] == mark ? 1 : 0;
     return n;
 }
 
@@ -100,32 +103,34 @@ int32_t marksOf(int32_t v, char mark)
 void applyItem(Applying& a, char mark, TextView name, char mode, int32_t count, int32_t next, TextView word)
 {
     ChoiceItem item;
-    item.vars = condensedVariables();
+    item.vars = condensedVariables(a.model, a.layout);
     item.levelsAccepted = true;
-    item.blockOffsets = colbfc;
+    item.blockOffsets = a.closure.colbfc;
     item.name = name;
     item.mode = mode;
     item.numbers = a.work;
     item.count = count;
-    item.marks = &sbset1;
+    item.marks = &a.closure.sbset1;
     item.mark = mark;
     item.description = mark == 'x' ? TextView("exogenous") : TextView("endogenous");
-    item.pointers = mark == 'x' ? excmp : endcmp;
+    item.pointers = mark == 'x' ? a.closure.excmp : a.closure.endcmp;
     item.width = kListingWidth;
     item.namesAvailable = a.setInfo;
     item.statement = a.statement;
     item.position = wordPosition(a.cm, a.statement, next, word);
     item.cm = &a.cm;
+    item.model = &a.model;
+    item.layout = &a.layout;
     ChoiceOutcome outcome;
     cai1v2(item, outcome, a.errmes);
     if (a.errmes.failed()) return peret(kName);
     if (!outcome.success) return closureFault(kName, "E-CHAI1V error", a.errmes);
     const int32_t v = outcome.variable;
-    (mark == 'x' ? endcmp : excmp)(v) = marksOf(v, mark == 'x' ? 'n' : 'x');
+    (mark == 'x' ? a.closure.endcmp : a.closure.excmp)(v) = marksOf(a.layout, a.closure, v, mark == 'x' ? 'n' : 'x');
     if (a.modify || outcome.already == 0) return;
     if (a.marked(next, word)) {
-        zkto2("\\n \\%\\% Some components of '%t' have been specified ", "more than once.", cvcnam(v), " ", 0, 0,
-              a.errmes);
+        zkto2("\\n \\%\\% Some components of '%t' have been specified ", "more than once.", a.layout.zvinc1.cvcnam(v),
+              " ", 0, 0, a.errmes);
     }
     a.fail("E-NOTNEW > 0 after CHAI1V called.");
 }
@@ -157,15 +162,15 @@ bool readArguments(Applying& a, TextView word, int32_t start, int32_t& next, std
     }
     name = text.substr(0, std::min<std::size_t>(open, kLongestName));
     ArgumentList args;
-    cmgas(a.statement, start, next, zvinc5::NUMST, zvinc5::stnm, kMostArguments, args, a.cm, a.errmes);
+    cmgas(a.statement, start, next, a.layout.zvinc5.NUMST, a.layout.zvinc5.stnm, kMostArguments, args, a.cm, a.errmes);
     if (a.errmes.failed()) {
         peret(kName);
         return false;
     }
     bool success = false;
     bool increasing = false;
-    clcmpa(name, args, condensedVariables(), true, a.capacity(), "MMLIST", 0, a.work, count, success, increasing,
-           a.errmes);
+    clcmpa(name, args, condensedVariables(a.model, a.layout), a.layout, a.subsetMaps, true, a.capacity(), "MMLIST", 0,
+           a.work, count, success, increasing, a.errmes);
     if (a.errmes.failed()) {
         peret(kName);
         return false;
@@ -218,9 +223,9 @@ bool valuesOnFile(Applying& a, TextView file, TextView header, int32_t v, int32_
             peret(kName);
             return false;
         }
-        if (n != cvcncp(v)) {
+        if (n != a.layout.zvinc1.cvcncp(v)) {
             if (a.marked(next, word))
-                zkto2("\\n Expected %i values but found %i.", "\\x", " ", " ", cvcncp(v), n, a.errmes);
+                zkto2("\\n Expected %i values but found %i.", "\\x", " ", " ", a.layout.zvinc1.cvcncp(v), n, a.errmes);
             a.fail("E-Unexpected amount of data on closure values file");
             return false;
         }
@@ -270,7 +275,7 @@ void closureValues(Applying& a, char mark, TextView name, int32_t& next)
 {
     bool found = false;
     int32_t v = 0;
-    gicfd(name, NUMCVC, cvcnam, 1, NUMCVC, found, v, a.errmes);
+    gicfd(name, a.model.zvinc1.NUMCVC, a.layout.zvinc1.cvcnam, 1, a.model.zvinc1.NUMCVC, found, v, a.errmes);
     if (a.errmes.failed()) return peret(kName);
     int32_t after = 0;
     FText<512> word;
@@ -329,7 +334,7 @@ void closureValues(Applying& a, char mark, TextView name, int32_t& next)
     Vec<float> values;
     if (!valuesOnFile(a, file, header, v, next, word, values)) return;
     int32_t count = 0;
-    for (int32_t c = 1; c <= cvcncp(v); ++c) {
+    for (int32_t c = 1; c <= a.layout.zvinc1.cvcncp(v); ++c) {
         const float x = values(c);
         // Comparisons that raise no invalid-operation flag on a NaN, which is nonzero only.
         const bool chosen = which == criteria.begin()       ? x == 0.0f
@@ -344,11 +349,11 @@ void closureValues(Applying& a, char mark, TextView name, int32_t& next)
     if (count == 0) {
         zkto1(mark == 'x' ? TextView("\\n (No components of '%t' set exogenous.)")
                           : TextView("\\n (No components of '%t' set endogenous.)"),
-              cvcnam(v), 0, a.errmes);
+              a.layout.zvinc1.cvcnam(v), 0, a.errmes);
         if (a.errmes.failed()) peret(kName);
         return;
     }
-    applyItem(a, mark, cvcnam(v), 's', count, next, word);
+    applyItem(a, mark, a.layout.zvinc1.cvcnam(v), 's', count, next, word);
 }
 
 // "exogenous ... ;" or "endogenous ... ;".
@@ -385,8 +390,8 @@ void exogenousOrEndogenous(Applying& a, char mark)
         char mode = 'a';
         int32_t count = 0;
         bool increasing = false;
-        cmgvcl(a.statement, start, next, word, mode, condensedVariables(), true, a.capacity(), "MMLIST", a.work, count,
-               increasing, a.cm, a.errmes);
+        cmgvcl(a.statement, start, next, word, mode, condensedVariables(a.model, a.layout), true, a.capacity(),
+               "MMLIST", a.work, count, increasing, a.cm, a.errmes);
         if (a.errmes.failed()) return peret(kName);
         applyItem(a, mark, word, mode, count, after, word);
         if (a.errmes.failed()) return;  // traced there
@@ -404,12 +409,12 @@ void rest(Applying& a)
     const std::string w = word.trimmedStr();
     const char mark = w.rfind("exo", 0) == 0 ? 'x' : w.rfind("end", 0) == 0 ? 'n' : ' ';
     if (mark == ' ') return closureFault(kName, "E-Unexpected word", a.errmes);
-    for (int32_t v = 1; v <= NUMCVC; ++v) {
-        for (int32_t c = 1; c <= cvcncp(v); ++c) {
-            char& m = sbset1(colbfc(v) + c)[0];
+    for (int32_t v = 1; v <= a.model.zvinc1.NUMCVC; ++v) {
+        for (int32_t c = 1; c <= a.layout.zvinc1.cvcncp(v); ++c) {
+            char& m = a.closure.sbset1(a.closure.colbfc(v) + c)[0];
             if (m == 'x' || m == 'n') continue;
             m = mark;
-            ++(mark == 'x' ? excmp : endcmp)(v);
+            ++(mark == 'x' ? a.closure.excmp : a.closure.endcmp)(v);
         }
     }
 }
@@ -429,15 +434,16 @@ bool swapSide(Applying& a, int32_t& next, int32_t first, FText<512>& name, int32
     if (word.view().sv().find('(') != std::string_view::npos) {
         std::string text;
         next = after;
-        Applying side{a.modify, a.setInfo, a.cm, list, a.statement, a.errmes};
+        Applying side{a.model,   a.layout, a.closure, a.simulation, a.subsetMaps, a.modify,
+                      a.setInfo, a.cm,     list,      a.statement,  a.errmes};
         if (!readArguments(side, word, start, next, text, count)) return false;
         name = TextView(text);
         return true;
     }
     char mode = 'a';
     bool increasing = false;
-    cmgvcl(a.statement, start, next, name, mode, condensedVariables(), true, room, "MMLIST", list, count, increasing,
-           a.cm, a.errmes);
+    cmgvcl(a.statement, start, next, name, mode, condensedVariables(a.model, a.layout), true, room, "MMLIST", list,
+           count, increasing, a.cm, a.errmes);
     if (mode == 'a') count = 0;
     return !a.errmes.failed();
 }
@@ -461,22 +467,27 @@ void swap(Applying& a)
     if (a.errmes.failed()) return peret(kName);
     const SwapSide left{leftName.trimmed(), leftCount, a.work, 0};
     const SwapSide right{rightName.trimmed(), rightCount, a.work, half};
-    encksw(left, right, a.statement, std::abs(a.cm.cmst(a.statement)), a.setInfo, a.cm, a.errmes);
+    encksw(a.model, a.layout, a.closure, left, right, a.statement, std::abs(a.cm.cmst(a.statement)), a.setInfo, a.cm,
+           a.errmes);
     if (a.errmes.failed()) peret(kName);
 }
 
 }  // namespace
 
-void enincf(bool modify, int32_t shockedComponents, bool setInfo, ZkcmRecord& cm, VecView<int32_t> work,
-            Status& errmes)
+void enincf(const ModelDescription& model, PassTables& pass, bool modify, int32_t shockedComponents, bool setInfo,
+            ZkcmRecord& cm, VecView<int32_t> work, Status& errmes)
 {
+    const ModelLayout& layout = pass.layout;
+    ClosureColumns& closure = pass.closure;
+    const Zvinc5SimulationRecord& simulation = pass.simulation;
     if (shockedComponents != 0) return closureFault(kName, "E-Expect SKCOMP=0", errmes);
     const int32_t total = clstat.total;
     if (modify) {
-        ssltc('x', 'n', excmp, zvinc5::exlst, cvcncp, total, NUMCVC, sbset1.count(), 1, sbset1, errmes);
+        ssltc('x', 'n', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC,
+              closure.sbset1.count(), 1, closure.sbset1, errmes);
         if (errmes.failed()) return peret(kName);
     }
-    Applying a{modify, setInfo, cm, work, 0, errmes};
+    Applying a{model, layout, closure, simulation, pass.coefficients.zvinc6, modify, setInfo, cm, work, 0, errmes};
     for (;;) {
         std::string kind;
         a.statement = nextStatement(modify, cm, kind, errmes);
@@ -492,15 +503,16 @@ void enincf(bool modify, int32_t shockedComponents, bool setInfo, ZkcmRecord& cm
         if (errmes.failed()) return;
     }
     for (int32_t i = 1; i <= total; ++i) {
-        if (sbset1(i)[0] == 'x' || sbset1(i)[0] == 'n') continue;
+        if (closure.sbset1(i)[0] == 'x' || closure.sbset1(i)[0] == 'n') continue;
         zkto1("\\n \\%\\% Not all variables have been specified %s.", "exogenous or endogenous", 0, errmes);
         a.fail("E-not all variables specified exogenous or endogenous");
         return;
     }
-    ssctl('x', 1, sbset1, NUMCVC, cvcncp, 0, excmp, zvinc5::MMLIST, "MMLIST", 0, zvinc5::exlst, clstat.nexo, errmes);
+    ssctl('x', 1, closure.sbset1, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, 0, closure.excmp, simulation.MMLIST,
+          "MMLIST", 0, closure.exlst, clstat.nexo, errmes);
     if (!errmes.failed())
-        ssctl('n', 1, sbset1, NUMCVC, cvcncp, 0, endcmp, zvinc5::MMLIST, "MMLIST", 0, zvinc5::endlst, clstat.nendo,
-              errmes);
+        ssctl('n', 1, closure.sbset1, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, 0, closure.endcmp, simulation.MMLIST,
+              "MMLIST", 0, closure.endlst, clstat.nendo, errmes);
     if (!errmes.failed()) zkto("(Finished specifying closure.)", errmes);
     if (errmes.failed()) peret(kName);
 }

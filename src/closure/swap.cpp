@@ -18,15 +18,16 @@
 namespace {
 
 constexpr TextView kName("ENCKSW");
-using namespace zvinc1;
 
 struct Side {
     const SwapSide& s;
+    const ModelLayout& layout;
+    const ClosureColumns& closure;
     int32_t v = 0;
     TextView label;  // "LHS" or "RHS"
-    int32_t count() const { return s.count == 0 ? cvcncp(v) : s.count; }
+    int32_t count() const { return s.count == 0 ? layout.zvinc1.cvcncp(v) : s.count; }
     int32_t component(int32_t k) const { return s.count == 0 ? k : s.list(s.first + k); }
-    char markOf(int32_t cmp) const { return zvinc5::sbset1(colbfc(v) + cmp)[0]; }
+    char markOf(int32_t cmp) const { return closure.sbset1(closure.colbfc(v) + cmp)[0]; }
 };
 
 std::string typeWord(char mark) { return mark == 'x' ? "exogenous" : "endogenous"; }
@@ -60,17 +61,17 @@ void failedBecause(const Side& left, const Side& right, Status& errmes)
 
 // Step 5 for one side: components in range and specified, and, for the left side, all of
 // one type; `type` receives the left type.
-bool sideChecked(const Side& side, const Side& left, const Side& right, bool names, Refusal& refuse, char& type,
-                 Status& errmes)
+bool sideChecked(const ModelDescription& model, const ModelLayout& layout, const Side& side, const Side& left,
+                 const Side& right, bool names, Refusal& refuse, char& type, Status& errmes)
 {
     for (int32_t k = 1; k <= side.s.count; ++k) {
         const int32_t cmp = side.component(k);
-        if (cmp >= 1 && cmp <= cvcncp(side.v)) continue;
+        if (cmp >= 1 && cmp <= layout.zvinc1.cvcncp(side.v)) continue;
         return refuse([&] {
             failedBecause(left, right, errmes);
             if (!errmes.failed())
-                zkto2(" Component %i is not in range of valid components for %t.", "\\x", cvcnam(side.v), " ", cmp, 0,
-                      errmes);
+                zkto2(" Component %i is not in range of valid components for %t.", "\\x", layout.zvinc1.cvcnam(side.v),
+                      " ", cmp, 0, errmes);
         });
     }
     const int32_t first = side.component(1);
@@ -80,15 +81,15 @@ bool sideChecked(const Side& side, const Side& left, const Side& right, bool nam
         if (m != 'x' && m != 'n') {
             return refuse([&] {
                 if (names) {
-                    const std::string text = componentText(side.v, cmp, errmes);
+                    const std::string text = componentText(model, layout, side.v, cmp, errmes);
                     if (!errmes.failed())
                         zktog("t", 0, "\\n %t [this is component number %i] on the %t of the swap",
                               "\\n  statement has not been specified as exogenous or %t.", "\\x", text, side.label,
                               "endogenous", cmp, 0, 0.0f, 0.0f, errmes);
                 } else {
                     zktog("t", 0, "\\n Component number %i of %t on the %t of the swap      ",
-                          "\\n  statement has not been specified as exogenous or %t.", "\\x", cvcnam(side.v),
-                          side.label, "endogenous", cmp, 0, 0.0f, 0.0f, errmes);
+                          "\\n  statement has not been specified as exogenous or %t.", "\\x",
+                          layout.zvinc1.cvcnam(side.v), side.label, "endogenous", cmp, 0, 0.0f, 0.0f, errmes);
                 }
                 if (!errmes.failed())
                     zkto2("  [Remember that the order of exog/endog/swap statements",
@@ -103,8 +104,8 @@ bool sideChecked(const Side& side, const Side& left, const Side& right, bool nam
         if (m == type) continue;
         return refuse([&] {
             if (names) {
-                const std::string a = componentText(side.v, first, errmes);
-                const std::string b = componentText(side.v, cmp, errmes);
+                const std::string a = componentText(model, layout, side.v, first, errmes);
+                const std::string b = componentText(model, layout, side.v, cmp, errmes);
                 if (!errmes.failed())
                     zktog("t", 0, "\\n %t [this is component number %i] and",
                           "\\n  %t [this is component number %i] on the %t side of the swap",
@@ -112,8 +113,8 @@ bool sideChecked(const Side& side, const Side& left, const Side& right, bool nam
                           0.0f, errmes);
             } else {
                 zktog("t", 0, "\\n Component numbers %i and %i of %t", "\\n  on the %t side of the swap statement are",
-                      "\\n  of different exogenous/endogenous types.", cvcnam(side.v), "LHS", " ", first, cmp, 0.0f,
-                      0.0f, errmes);
+                      "\\n  of different exogenous/endogenous types.", layout.zvinc1.cvcnam(side.v), "LHS", " ", first,
+                      cmp, 0.0f, 0.0f, errmes);
             }
             if (!errmes.failed())
                 zkto2("   [First is %t while the second is %t.]", "\\x", typeWord(type), typeWord(m), 0, 0, errmes);
@@ -123,20 +124,21 @@ bool sideChecked(const Side& side, const Side& left, const Side& right, bool nam
 }
 
 // Step 7: every right component of the type opposite to the left one.
-bool rightOpposite(const Side& right, char type, bool names, Refusal& refuse, Status& errmes)
+bool rightOpposite(const ModelDescription& model, const ModelLayout& layout, const Side& right, char type, bool names,
+                   Refusal& refuse, Status& errmes)
 {
     for (int32_t k = 1; k <= right.count(); ++k) {
         const int32_t cmp = right.component(k);
         if (right.markOf(cmp) != type) continue;
         return refuse([&] {
             if (names) {
-                const std::string text = componentText(right.v, cmp, errmes);
+                const std::string text = componentText(model, layout, right.v, cmp, errmes);
                 if (!errmes.failed())
                     zkto2("\\n %t [this is component number %i] on the RHS side of the", "\\x", text, " ", cmp, 0,
                           errmes);
             } else {
-                zkto2("\\n Component number %i of %t on the RHS side of the", "\\x", cvcnam(right.v), " ", cmp, 0,
-                      errmes);
+                zkto2("\\n Component number %i of %t on the RHS side of the", "\\x", layout.zvinc1.cvcnam(right.v), " ",
+                      cmp, 0, errmes);
             }
             if (!errmes.failed())
                 zkto2("\\n  swap statement is of the SAME exogenous/endogenous %t",
@@ -150,32 +152,35 @@ bool rightOpposite(const Side& right, char type, bool names, Refusal& refuse, St
 
 }  // namespace
 
-void enchvc(char mark, int32_t v, const SwapSide& side)
+void enchvc(const ModelLayout& layout, ClosureColumns& closure, char mark, int32_t v, const SwapSide& side)
 {
-    const int32_t n = side.count == 0 ? cvcncp(v) : side.count;
+    const int32_t n = side.count == 0 ? layout.zvinc1.cvcncp(v) : side.count;
     for (int32_t k = 1; k <= n; ++k) {
         const int32_t cmp = side.count == 0 ? k : side.list(side.first + k);
-        zvinc5::sbset1(colbfc(v) + cmp)[0] = mark;
+        closure.sbset1(closure.colbfc(v) + cmp)[0] = mark;
         const int32_t step = mark == 'n' ? 1 : -1;
-        excmp(v) -= step;
-        endcmp(v) += step;
+        closure.excmp(v) -= step;
+        closure.endcmp(v) += step;
     }
 }
 
-void encksw(const SwapSide& leftSide, const SwapSide& rightSide, int32_t statement, int32_t position,
-            bool namesAvailable, ZkcmRecord& cm, Status& errmes)
+void encksw(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, const SwapSide& leftSide,
+            const SwapSide& rightSide, int32_t statement, int32_t position, bool namesAvailable, ZkcmRecord& cm,
+            Status& errmes)
 {
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
     if (errmes.failed()) return peret(kName);
     if (!commandFile) return closureFault(kName, "E-Expect Command file", errmes);
-    Side left{leftSide, 0, "LHS"};
-    Side right{rightSide, 0, "RHS"};
+    Side left{leftSide, layout, closure, 0, "LHS"};
+    Side right{rightSide, layout, closure, 0, "RHS"};
     Refusal refuse{cm, statement, position, errmes};
     for (Side* side : {&left, &right}) {
         bool found = false;
-        gicfd(side->s.name, NUMCVC, cvcnam, 1, NUMCVC, found, side->v, errmes);
-        if (!found && !errmes.failed()) gicfd(side->s.name, NUMCVC, cvclvn, 1, NUMCVC, found, side->v, errmes);
+        gicfd(side->s.name, model.zvinc1.NUMCVC, layout.zvinc1.cvcnam, 1, model.zvinc1.NUMCVC, found, side->v, errmes);
+        if (!found && !errmes.failed())
+            gicfd(side->s.name, model.zvinc1.NUMCVC, layout.zvinc1.cvclvn, 1, model.zvinc1.NUMCVC, found, side->v,
+                  errmes);
         if (errmes.failed()) return peret(kName);
         if (!found) {
             refuse([&] { zkto1("\\n There is no variable called '%t'.", side->s.name, 0, errmes); });
@@ -183,15 +188,15 @@ void encksw(const SwapSide& leftSide, const SwapSide& rightSide, int32_t stateme
         }
     }
     for (Side* side : {&left, &right}) {
-        if (side->s.count <= cvcncp(side->v)) continue;
+        if (side->s.count <= layout.zvinc1.cvcncp(side->v)) continue;
         refuse([&] {
             failedBecause(left, right, errmes);
             if (!errmes.failed())
                 zkto2(" The number of swap components (%i) of '%t' is greater than", "\\x", side->s.name, " ",
                       side->s.count, 0, errmes);
             if (!errmes.failed())
-                zkto2(" the total number of components of '%t', (%i).", "\\x", side->s.name, " ", cvcncp(side->v), 0,
-                      errmes);
+                zkto2(" the total number of components of '%t', (%i).", "\\x", side->s.name, " ",
+                      layout.zvinc1.cvcncp(side->v), 0, errmes);
         });
         return;
     }
@@ -209,15 +214,15 @@ void encksw(const SwapSide& leftSide, const SwapSide& rightSide, int32_t stateme
         return;
     }
     char type = ' ';
-    if (!sideChecked(left, left, right, namesAvailable, refuse, type, errmes)) return;
+    if (!sideChecked(model, layout, left, left, right, namesAvailable, refuse, type, errmes)) return;
     if (type != 'x' && type != 'n') {
         if (left.count() == 0) return;  // nothing to swap
         return closureFault(kName, "E-TP1 problem", errmes);
     }
-    if (!sideChecked(right, left, right, namesAvailable, refuse, type, errmes)) return;
-    if (!rightOpposite(right, type, namesAvailable, refuse, errmes)) return;
-    enchvc(type == 'x' ? 'n' : 'x', left.v, left.s);
-    enchvc(type, right.v, right.s);
+    if (!sideChecked(model, layout, right, left, right, namesAvailable, refuse, type, errmes)) return;
+    if (!rightOpposite(model, layout, right, type, namesAvailable, refuse, errmes)) return;
+    enchvc(layout, closure, type == 'x' ? 'n' : 'x', left.v, left.s);
+    enchvc(layout, closure, type, right.v, right.s);
     zktog("t", 0, " (Swapped %i component(s) of '%t' and '%t'.)", "\\x", "\\x", left.s.name, right.s.name, " ",
           left.count(), 0, 0.0f, 0.0f, errmes);
     if (errmes.failed()) peret(kName);

@@ -15,32 +15,31 @@
 
 namespace {
 
-using namespace zvinc1;
 using ArgumentType = std::vector<int32_t>;
 
 constexpr int32_t kListingWidth = 70;
 
 // The type's text: the set names joined by "*", then "  [Size: " and the sizes; names only
 // for the list of problem types.
-std::string typeText(const ArgumentType& t, bool withSize)
+std::string typeText(const ModelLayout& layout, const ArgumentType& t, bool withSize)
 {
     if (t.empty()) return "SCALARS (ie MACROS)";
     std::string names;
     std::string sizes;
     int64_t product = 1;
     for (std::size_t k = 0; k < t.size(); ++k) {
-        names += (k ? "*" : "") + zvinc5::stnm(t[k]).trimmedStr();
-        sizes += (k ? "x" : "") + std::to_string(zvinc5::ssz(t[k]));
-        product *= zvinc5::ssz(t[k]);
+        names += (k ? "*" : "") + layout.zvinc5.stnm(t[k]).trimmedStr();
+        sizes += (k ? "x" : "") + std::to_string(layout.zvinc5.ssz(t[k]));
+        product *= layout.zvinc5.ssz(t[k]);
     }
     if (!withSize) return names;
     return names + "  [Size: " + sizes + (t.size() > 1 ? "=" + std::to_string(product) : "") + ".]";
 }
 
-int64_t sizeOf(const ArgumentType& t)
+int64_t sizeOf(const ModelLayout& layout, const ArgumentType& t)
 {
     int64_t product = 1;
-    for (int32_t set : t) product *= zvinc5::ssz(set);
+    for (int32_t set : t) product *= layout.zvinc5.ssz(set);
     return product;
 }
 
@@ -52,15 +51,15 @@ ArgumentType typeOf(VecView<int32_t> sets, int64_t first, int32_t n)
 }
 
 // The variables of one type with components of one kind: name, and the components when not all.
-void listKind(TextView heading, const std::vector<int32_t>& variables, VecView<int32_t> counts,
-              VecView<int32_t> list, const std::vector<int32_t>& listStart, Status& errmes)
+void listKind(const ModelLayout& layout, TextView heading, const std::vector<int32_t>& variables,
+              VecView<int32_t> counts, VecView<int32_t> list, const std::vector<int32_t>& listStart, Status& errmes)
 {
     zkto(heading, errmes);
     for (int32_t v : variables) {
         if (errmes.failed()) break;
         if (counts(v) == 0) continue;
-        zkto1("%t", cvcnam(v), 0, errmes);
-        if (!errmes.failed() && counts(v) < cvcncp(v))
+        zkto1("%t", layout.zvinc1.cvcnam(v), 0, errmes);
+        if (!errmes.failed() && counts(v) < layout.zvinc1.cvcncp(v))
             prcmp(0, list, counts(v), listStart[static_cast<std::size_t>(v)] + 1, kListingWidth, errmes);
     }
     if (!errmes.failed()) zkto(" ;", errmes);
@@ -92,7 +91,7 @@ void ensum(int32_t total, int32_t required, int32_t nvar, VecView<int32_t> exo, 
     if (errmes.failed()) peret("ENSUM");
 }
 
-void enecl(Status& errmes)
+void enecl(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure, Status& errmes)
 {
     constexpr TextView name("ENECL");
     // The argument types, first those of the variables, then those of the condensed equations.
@@ -103,28 +102,28 @@ void enecl(Status& errmes)
         }
         types.push_back(t);
     };
-    std::vector<ArgumentType> varType(static_cast<std::size_t>(NUMCVC) + 1);
+    std::vector<ArgumentType> varType(static_cast<std::size_t>(model.zvinc1.NUMCVC) + 1);
     int64_t first = 1;
-    for (int32_t v = 1; v <= NUMCVC; ++v) {
-        varType[static_cast<std::size_t>(v)] = typeOf(cvcstn, first, cvcnin(v));
-        first += cvcnin(v);
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
+        varType[static_cast<std::size_t>(v)] = typeOf(layout.zvinc1.cvcstn, first, layout.zvinc1.cvcnin(v));
+        first += layout.zvinc1.cvcnin(v);
         add(varType[static_cast<std::size_t>(v)]);
     }
     std::vector<ArgumentType> equationTypes;
-    for (int32_t e = 1; e <= NUMEQ; ++e) {
-        if (eqstat(e)[0] != 'c') continue;
-        equationTypes.push_back(typeOf(eqstn, eqstnp(e), eqnind(e)));
+    for (int32_t e = 1; e <= model.zvinc1.NUMEQ; ++e) {
+        if (model.zvinc1.eqstat(e)[0] != 'c') continue;
+        equationTypes.push_back(typeOf(model.zvinc1.eqstn, model.zvinc1.eqstnp(e), model.zvinc1.eqnind(e)));
         add(equationTypes.back());
     }
     // Where each partly exogenous or endogenous variable's entries begin in its list.
-    std::vector<int32_t> exoStart(static_cast<std::size_t>(NUMCVC) + 1), endoStart(exoStart);
+    std::vector<int32_t> exoStart(static_cast<std::size_t>(model.zvinc1.NUMCVC) + 1), endoStart(exoStart);
     int32_t x = 0;
     int32_t n = 0;
-    for (int32_t v = 1; v <= NUMCVC; ++v) {
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
         exoStart[static_cast<std::size_t>(v)] = x;
         endoStart[static_cast<std::size_t>(v)] = n;
-        if (excmp(v) > 0 && excmp(v) < cvcncp(v)) x += excmp(v);
-        if (endcmp(v) > 0 && endcmp(v) < cvcncp(v)) n += endcmp(v);
+        if (closure.excmp(v) > 0 && closure.excmp(v) < layout.zvinc1.cvcncp(v)) x += closure.excmp(v);
+        if (closure.endcmp(v) > 0 && closure.endcmp(v) < layout.zvinc1.cvcncp(v)) n += closure.endcmp(v);
     }
     std::size_t most = 0;
     for (const ArgumentType& t : types) most = std::max(most, t.size());
@@ -136,17 +135,18 @@ void enecl(Status& errmes)
             for (const ArgumentType& e : equationTypes) Q += e == t ? 1 : 0;
             int32_t A = 0, P = 0, C = 0, X = 0;
             std::vector<int32_t> members;
-            for (int32_t v = 1; v <= NUMCVC; ++v) {
+            for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
                 if (varType[static_cast<std::size_t>(v)] != t) continue;
                 members.push_back(v);
-                if (endcmp(v) == cvcncp(v)) ++A;
-                else if (endcmp(v) > 0) {
+                if (closure.endcmp(v) == layout.zvinc1.cvcncp(v))
+                    ++A;
+                else if (closure.endcmp(v) > 0) {
                     ++P;
-                    C += endcmp(v);
+                    C += closure.endcmp(v);
                 }
-                if (excmp(v) > 0) ++X;
+                if (closure.excmp(v) > 0) ++X;
             }
-            zkto1("\\n! %t", typeText(t, true), 0, errmes);
+            zkto1("\\n! %t", typeText(layout, t, true), 0, errmes);
             if (!errmes.failed()) zkto1("! %i equations", " ", Q, errmes);
             if (!errmes.failed()) zkto2("! %i variables with ALL components %t", "\\x", "endogenous", " ", A, 0, errmes);
             if (!errmes.failed() && P > 0)
@@ -154,7 +154,7 @@ void enecl(Status& errmes)
                       errmes);
             bool problem = A != Q;
             if (!errmes.failed() && P > 0) {
-                const int64_t S = sizeOf(t);
+                const int64_t S = sizeOf(layout, t);
                 const int64_t equations = S * Q;
                 const int64_t endogenous = S * A + C;
                 zkto2("! Total equations here is %i. Total endog comps here is %i.", "\\x", " ", " ",
@@ -162,12 +162,13 @@ void enecl(Status& errmes)
                 problem = equations != endogenous;
             }
             if (!errmes.failed() && problem) {
-                problems.push_back(typeText(t, false));
+                problems.push_back(typeText(layout, t, false));
                 zkto(" ?? Possible closure problem here ??", errmes);
             }
             if (!errmes.failed() && A + P > 0)
-                listKind("Endogenous", members, endcmp, zvinc5::endlst, endoStart, errmes);
-            if (!errmes.failed() && X > 0) listKind("Exogenous", members, excmp, zvinc5::exlst, exoStart, errmes);
+                listKind(layout, "Endogenous", members, closure.endcmp, closure.endlst, endoStart, errmes);
+            if (!errmes.failed() && X > 0)
+                listKind(layout, "Exogenous", members, closure.excmp, closure.exlst, exoStart, errmes);
             if (errmes.failed()) break;
         }
     }

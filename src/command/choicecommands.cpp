@@ -127,8 +127,8 @@ bool argumentForm(TextView line, int32_t first, int32_t open, int32_t& position,
     int32_t count = 0;
     bool success = false;
     bool increasing = false;
-    clcmpa(variable, args, d.vars, true, static_cast<int32_t>(d.work.size()), "MMCOMP", 0, d.work, count, success,
-           increasing, errmes);
+    clcmpa(variable, args, d.vars, modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, true,
+           static_cast<int32_t>(d.work.size()), "MMCOMP", 0, d.work, count, success, increasing, errmes);
     if (errmes.failed()) return peret(name), false;
     if (!success) return goesOn(name, errmes);
     int32_t v = 0;
@@ -186,6 +186,8 @@ void chai1v(const ChoiceDialogue& d, TextView name, char letter, int32_t count, 
     item.pointers = d.chosen;
     item.width = std::min(d.width, 80);
     item.namesAvailable = zvinc5::NUMST > 0;
+    item.model = &modelTables.description;
+    item.layout = &modelTables.pass.layout;
     ChoiceOutcome outcome;
     cai1v2(item, outcome, errmes);
     v = outcome.variable;

@@ -320,7 +320,8 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     // first pass of a later solution reuses the first solve, whose set-up left the shock
     // vector holding another solution's shocks).
     if (!closingSolution(s, options.yqpf1) && (s.run.EQSOLV != 0 || s.SHCKST != 0)) {
-        passShockValues(stepShockSetup(context), yqdebg.view(), errmes);
+        passShockValues(context.tables.description, context.tables.pass, stepShockSetup(context), yqdebg.view(),
+                        errmes);
         if (passed(errmes)) return;
     }
     // The subtotal columns in order, then the total solution.

@@ -66,7 +66,7 @@ void chooseComponents(const Zvinc1Description& model, const Zvinc1Layout& layout
         c.capacity = capacity;
         c.capacityName = "MMLIST";
         FText<77> unused;
-        cmchss(c, zkcm, length, chosen, unused, errmes);
+        cmchss(c, modelTables.description, modelTables.pass, zkcm, length, chosen, unused, errmes);
         return;
     }
     InteractiveChoice c;

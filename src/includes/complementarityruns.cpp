@@ -227,7 +227,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     if (context.options.cplog8.on == 0) {
         pass.simulation.NSUBTO = s.yqsubt1;
         if (pass.simulation.NSUBTO > 0) {
-            chooseSubtotals(s, context.options.yqlg1, model, pass, ' ', s.KTRY > 1, errmes);
+            chooseSubtotals(s, context.options.yqlg1, context.tables.description, pass, ' ', s.KTRY > 1, errmes);
             if (errmes.failed()) return;
         }
     }

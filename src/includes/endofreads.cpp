@@ -89,7 +89,7 @@ void measureStorage(MainRunState& s, RunRecords& records, const Zvinc1Descriptio
         if (passed(errmes)) return;
     }
     if (s.run.EQSOLV != 0) {
-        yqcvc("b", errmes);
+        yqcvc("b", modelTables.description.zvinc1, modelTables.pass.layout.zvinc1, errmes);
         if (passed(errmes)) return;
     }
     simulation.TLVAL = 0;

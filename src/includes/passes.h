@@ -19,7 +19,7 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
 // ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO
 // of the simulation arrays of `pass`, the components exogenous in its closure.
 // The work file's open flag is word 27 of `yqlg1`.
-void chooseSubtotals(MainRunState& state, Yqlg1Record& yqlg1, const Zvinc1Description& variables, PassTables& pass,
+void chooseSubtotals(MainRunState& state, Yqlg1Record& yqlg1, const ModelDescription& model, PassTables& pass,
                      char approximateLetter, bool takeAgain, Status& errmes);
 // The SVI file (action "svi") or the Closure Information file ("cli") named `fileName`,
 // written whole with the list of the variables outside the condensed system, and closed.

@@ -47,7 +47,7 @@ bool closureWanted(const MainRunState& s)
 void writeInformationFile(TextView action, TextView fileName, Status& errmes)
 {
     int32_t unit = 0;
-    yqwcli(action, fileName, unit, errmes);
+    yqwcli(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, action, fileName, unit, errmes);
     if (errmes.failed()) return;
     // Both files end with the same list, written in its "svi" form.
     vncsvi(modelTables.description, modelTables.pass.layout, "svi", unit, errmes);
@@ -72,7 +72,7 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const Zvinc1Descripti
     int32_t rows = 0;
     yqpreq(model, pass.layout, pass.simulation.MMNCOL, pass.simulation.MMNROW, columns, rows, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    yqcvc("c", errmes);
+    yqcvc("c", modelTables.description.zvinc1, modelTables.pass.layout.zvinc1, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SVIREQ != 0) {
         writeInformationFile("svi", s.options.sviName, errmes);
@@ -89,7 +89,7 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const Zvinc1Descripti
     run.simulation = s.run.MODSIM != 0;
     run.existingBcv = existingBcv;
     run.transpose = s.options.LUTRAN != 0;
-    yqen(program::kKind, run, yqpf1, zkcm, errmes);
+    yqen(modelTables.description, modelTables.pass, program::kKind, run, yqpf1, zkcm, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SIMNEQ == 0 && yqpf1.SHDONE != 0) return PassEnd::reports;
     if (s.options.CLOSST != 0) {
@@ -166,7 +166,7 @@ void takeShocks(RunContext& context, Status& errmes)
     open.form = files.LFNORD >= 1 ? context.tables.description.zvinc5.flfm(files.LFNORD)[0] : 'h';
     open.unit = files.RDUN;
     open.version = files.RDFSNO;
-    yqshk(stage, open, zkcm, errmes);
+    yqshk(context.tables.description, context.tables.pass, stage, open, zkcm, errmes);
     files.LFNORD = open.file;
     Status own;
     zkunit("end", stage.input.fileUnit, own);
@@ -174,7 +174,7 @@ void takeShocks(RunContext& context, Status& errmes)
     // An approximate complementarity run has subtotals only when it supplies them.
     if (options.cplog1.approximate != 0 && options.cplog7.on == 0 && options.cplog8.on == 0)
         return internalError("E-Expect NSUBTO=0 here", errmes);
-    chooseSubtotals(s, context.options.yqlg1, context.tables.description.zvinc1, pass, s.cpch2, false, errmes);
+    chooseSubtotals(s, context.options.yqlg1, context.tables.description, pass, s.cpch2, false, errmes);
 }
 
 // The subset-map pool gets room for a subset mapped on this pass before its action runs.

@@ -85,7 +85,7 @@ void takeStepShocks(RunContext& context, Status& errmes)
                        context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     const PassSetup setup = stepShockSetup(context);
-    yqprs(s.NCROW, s.NCCOMP, setup, context.run.yqdebg.view(), errmes);
+    yqprs(context.tables.description, context.tables.pass, s.NCROW, s.NCCOMP, setup, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
     zvinc5::yqwdmstsol(pass.sharing, pass.simulation, pass.simulation.TBCOL, list, context.options.yqpf1.NMSTSL,
                        errmes);

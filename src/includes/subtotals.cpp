@@ -40,21 +40,22 @@ char approximateRunLetter(const MainRunState& s, const SwitchRecord& cplog8, con
 }
 
 // The components of one "subtotal" statement, among the exogenous ones; its description.
-void chooseFromStatement(const ClosureColumns& closure, VecView<int32_t> counts, VecView<int32_t> list,
-                         int32_t& nlist, int32_t& nchosen, TextRef description, Status& errmes)
+void chooseFromStatement(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure,
+                         VecView<int32_t> counts, VecView<int32_t> list, int32_t& nlist, int32_t& nchosen,
+                         TextRef description, Status& errmes)
 {
     SetChoice c;
     c.restriction = "exogenous";
     c.phrase = "subtotal";
     c.defaultLetter = '?';
-    c.vars = condensedVariables();
+    c.vars = condensedVariables(model, layout);
     c.restrictPointers = closure.excmp;
     c.restrictList = closure.exlst;
     c.pointers = counts;
     c.list = list;
     c.capacity = static_cast<int32_t>(list.size());
     c.capacityName = "MMLIST";
-    cmchss(c, zkcm, nlist, nchosen, description, errmes);
+    cmchss(c, modelTables.description, modelTables.pass, zkcm, nlist, nchosen, description, errmes);
 }
 
 }  // namespace
@@ -73,7 +74,7 @@ void countSubtotals(RunContext& context, Status& errmes)
     simulation.MSUBTO = NSUBTO;
 }
 
-void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, const Zvinc1Description& variables, PassTables& pass,
+void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, const ModelDescription& model, PassTables& pass,
                      char approximateLetter, bool takeAgain, Status& errmes)
 {
     int32_t chosen = 0;
@@ -86,8 +87,10 @@ void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, const Zvinc1Descriptio
     }
     // The work file is named after the Solution file with the suffix of its own kind, so
     // that it can never take the Solution file's name.
-    sguist(variables, pass, program::kKind, s.options.cmfInUse != 0, file, zkcm, s.files.solution, "sbt", chosen,
-           approximateLetter, takeAgain, std::bind_front(chooseFromStatement, std::cref(pass.closure)), errmes);
+    const SubtotalChooser choose =
+        std::bind_front(chooseFromStatement, std::cref(model), std::cref(pass.layout), std::cref(pass.closure));
+    sguist(model.zvinc1, pass, program::kKind, s.options.cmfInUse != 0, file, zkcm, s.files.solution, "sbt", chosen,
+           approximateLetter, takeAgain, choose, errmes);
     yqlg1(27) = file.open;
     if (passed(errmes)) return;
     if (chosen != pass.simulation.NSUBTO) return internalError("E - Inconsistent NSUBTO", errmes);

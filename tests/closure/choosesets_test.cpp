@@ -32,7 +32,7 @@ protected:
         c.restriction = "exogenous";
         c.phrase = TextView(phrase_ = phrase);
         c.defaultLetter = defaultLetter;
-        c.vars = condensedVariables();
+        c.vars = condensedVariables(modelTables.description, modelTables.pass.layout);
         c.restrictPointers = zvinc1::excmp;
         c.restrictList = zvinc5::exlst;
         c.defaultPointers = zvinc1::oncomp;
@@ -41,7 +41,7 @@ protected:
         c.list = zvinc5::shlst;
         c.capacity = 20;
         c.capacityName = "MMLIST";
-        cmchss(c, zkcm, shkstat.nshlst, total, description, errmes);
+        cmchss(c, modelTables.description, modelTables.pass, zkcm, shkstat.nshlst, total, description, errmes);
         return shcomp();
     }
     std::string phrase_;

@@ -85,7 +85,8 @@ TEST_F(ClosurePieces, EndogenousListIsTheComplementOfTheExogenousOne)
     zvinc5::exlst(2) = 4;
     clstat.nexo = 2;
     std::vector<int32_t> work(5, 0);
-    opptr(vecView(work.data(), 5), errmes);
+    opptr(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, modelTables.pass.simulation,
+          vecView(work.data(), 5), errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ((std::vector<int32_t>{zvinc1::endcmp(1), zvinc1::endcmp(2), zvinc1::endcmp(3)}),
               (std::vector<int32_t>{3, 0, 2}));
@@ -323,7 +324,7 @@ protected:
 
 TEST_F(Complementarity, SystemVariablesAreForcedBeforeTheStatements)
 {
-    yqcpbc(true, errmes);
+    yqcpbc(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, true, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(marks(), "xxxnn");
     EXPECT_EQ(zvinc1::excmp(2), 2);
@@ -333,18 +334,18 @@ TEST_F(Complementarity, SystemVariablesAreForcedBeforeTheStatements)
 
     // Without complementarities every mark is "u" and every count 0.
     zvcomp::NUMCP = 0;
-    yqcpbc(false, errmes);
+    yqcpbc(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, false, errmes);
     EXPECT_EQ(marks(), "uuuuu");
     EXPECT_EQ(zvinc1::excmp(2), 0);
 }
 
 TEST_F(Complementarity, ForcingNeedsACommandFileAndCondensedVariables)
 {
-    yqcpbc(false, errmes);
+    yqcpbc(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, false, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Command file must be used");
     errmes.clear();
     zvcomp::cpint(4, 1) = 4;  // bv is backsolved
-    yqcpbc(true, errmes);
+    yqcpbc(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, true, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Complementarity variable condensed out");
     EXPECT_TRUE(shows("But variable \"bv\" is not in the condensed system."));
 }
@@ -398,7 +399,7 @@ protected:
 TEST_F(ClosureListing, TypesCompareEquationsWithEndogenousComponents)
 {
     const std::size_t before = output().size();
-    enecl(errmes);
+    enecl(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     const std::string said = output().substr(before);
     const std::size_t regCom = said.find("! REG*COM  [Size: 10x37=370.]");

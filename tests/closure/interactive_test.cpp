@@ -24,7 +24,7 @@ protected:
         c.eligibleKind = "exogenous";
         c.description = "shocked";
         c.letters = TextView(letters);
-        c.vars = condensedVariables();
+        c.vars = condensedVariables(modelTables.description, modelTables.pass.layout);
         c.restrictPointers = zvinc1::excmp;
         c.restrictList = zvinc5::exlst;
         c.pointers = zvinc1::shcomp;

@@ -52,7 +52,8 @@ protected:
         run.programName = "menu tests";
         std::vector<int32_t> w1(10), w2(20);
         const std::size_t before = output().size();
-        enini(std::string_view(caller), run, false, zkcm, vecView(w1.data(), 10), vecView(w2.data(), 20), errmes);
+        enini(modelTables.description, modelTables.pass, std::string_view(caller), run, false, zkcm,
+              vecView(w1.data(), 10), vecView(w2.data(), 20), errmes);
         return output().substr(before);
     }
     Status errmes;

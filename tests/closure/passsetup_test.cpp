@@ -88,7 +88,7 @@ protected:
     int32_t shockWorkFile()
     {
         const int32_t unit = openNew("run.swk");
-        wrswk(unit, 8000, errmes);
+        wrswk(unit, 8000, modelTables.description.zvinc1, modelTables.pass.closure, errmes);
         EXPECT_TRUE(errmes.ok()) << errmes.str();
         return unit;
     }
@@ -117,7 +117,7 @@ protected:
     void prepare(const PassSetup& s)
     {
         errmes.clear();
-        yqprs(3, 7, s, vecView(debug_.data(), 200), errmes);
+        yqprs(modelTables.description, modelTables.pass, 3, 7, s, vecView(debug_.data(), 200), errmes);
     }
     std::vector<int32_t> steps_{4};
     std::vector<int32_t> debug_ = std::vector<int32_t>(200, 0);
@@ -201,18 +201,18 @@ TEST_F(PassSetupRun, NewtonLettersAndTheColumnsWithoutShocks)
     PassSetup s = setup(unit, 1, 4);
     s.newtan = 'n';
     errmes.clear();
-    yqprs(1, 6, s, vecView(debug_.data(), 200), errmes);
+    yqprs(modelTables.description, modelTables.pass, 1, 6, s, vecView(debug_.data(), 200), errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(xshock()[5], 1.0f);
     EXPECT_EQ(xshock()[0], 0.0f) << "the correction only";
     s.newtan = 'c';
-    yqprs(1, 6, s, vecView(debug_.data(), 200), errmes);
+    yqprs(modelTables.description, modelTables.pass, 1, 6, s, vecView(debug_.data(), 200), errmes);
     EXPECT_FLOAT_EQ(xshock()[0], 2.5f);
     EXPECT_EQ(xshock()[5], 1.0f);
     // Without the shock columns only the marks are set.
     zvinc5::xshock(1) = 99.0f;
     s.shockColumns = false;
-    yqprs(1, 6, s, vecView(debug_.data(), 200), errmes);
+    yqprs(modelTables.description, modelTables.pass, 1, 6, s, vecView(debug_.data(), 200), errmes);
     EXPECT_EQ(zvinc5::xshock(1), 99.0f);
     EXPECT_EQ(marks(0).substr(0, 6), "snssss");
 }

@@ -96,7 +96,7 @@ protected:
         before_ = output().size();
         errmes.clear();
         nshk = 0;
-        cmchsh(input, zkcm, nshk, errmes);
+        cmchsh(modelTables.description, modelTables.pass, input, zkcm, nshk, errmes);
     }
     std::string said() { return output().substr(before_); }
     std::vector<int32_t> shcomp() const

@@ -56,11 +56,11 @@ inline void takeClosure(FuzzRun& run, const std::string& statements, bool mayUse
     ClosureRun closure;
     closure.required = kRequired;
     closure.setInfo = false;
-    yqcpbc(true, errmes);
+    yqcpbc(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, true, errmes);
     Vec<int32_t> work1;
     Vec<int32_t> work2;
     if (errmes.failed() || work1.allocate({kComponents}) != 0 || work2.allocate({2 * kComponents}) != 0) return;
-    enini("yq", closure, mayUseLU, zkcm, work1, work2, errmes);
+    enini(modelTables.description, modelTables.pass, "yq", closure, mayUseLU, zkcm, work1, work2, errmes);
 }
 
 }  // namespace closurefuzz

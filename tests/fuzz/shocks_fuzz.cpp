@@ -94,14 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         for (int32_t k = 1; k <= 4; ++k) zvinc4::rcmem(k) = lx[k - 1];
     };
     int32_t nshk = 0;
-    cmchsh(input, zkcm, nshk, errmes);
+    cmchsh(modelTables.description, modelTables.pass, input, zkcm, nshk, errmes);
     for (const char* phrase : {"XAC-retained", "subtotal"}) {
         errmes.clear();
         SetChoice c;
         c.restriction = "exogenous";
         c.phrase = std::string_view(phrase);
         c.defaultLetter = 'n';
-        c.vars = condensedVariables();
+        c.vars = condensedVariables(modelTables.description, modelTables.pass.layout);
         c.restrictPointers = zvinc1::excmp;
         c.restrictList = zvinc5::exlst;
         c.pointers = zvinc1::shcomp;
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         FText<77> description;
         int32_t length = 0;
         int32_t total = 0;
-        cmchss(c, zkcm, length, total, description, errmes);
+        cmchss(c, modelTables.description, modelTables.pass, zkcm, length, total, description, errmes);
     }
     return 0;
 }
