@@ -48,7 +48,7 @@ void formTables()
     zvinc5::allst(modelTables, "p", 25, s);
     zvinc5::allss(modelTables, "p", 24, s);
     zvinc5::allig(modelTables, 1969, s);
-    zvinc6::allssm("p", 160, s);
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 160, s);
     check(s);
     for (auto [set, size] : {std::pair{1, 7}, {4, 7}, {5, 1}, {6, 6}, {8, 3}, {10, 1}, {13, 33}, {14, 34}, {15, 33}, {16, 2}, {25, 3}}) {
         zvinc5::ssz(set) = size;

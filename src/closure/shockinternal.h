@@ -21,14 +21,14 @@ struct ShockFile {
 // percent_change, 'a' ashock, 't' tshock), the condensed variable, the chosen components in
 // the order given and how they were given, and the values staged for them.
 struct ShockStatement {
-    ShockStatement(ZkcmRecord& store, const ModelDescription& description, const PassTables& tables)
+    ShockStatement(ZkcmRecord& store, const ModelDescription& description, PassTables& tables)
         : cm(store), model(description), layout(tables.layout), pass(tables)
     {
     }
     ZkcmRecord& cm;
     const ModelDescription& model;
     const ModelLayout& layout;
-    const PassTables& pass;  // the coefficients calculated, and coefficient memory for levels values
+    PassTables& pass;  // the coefficients calculated, and coefficient memory for levels values
     int32_t statement = 0;
     char kind = 's';
     int32_t v = 0;

@@ -399,8 +399,8 @@ bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<
             TextView("E-Values of coeff " + s.model.zvinc1.csnam(coefficient).trimmedStr() + " not calculated"),
             errmes);
     }
-    zvinc4::allrcm("?", std::max(n, 1), input.coefficientFill, errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", 1, input.coefficientFill, errmes);
+    zvinc4::allrcm(s.pass.coefficients.zvinc4, "?", std::max(n, 1), input.coefficientFill, errmes);
+    if (!errmes.failed()) zvinc4::allicm(s.pass.coefficients.zvinc4, "?", 1, input.coefficientFill, errmes);
     if (!errmes.failed() && input.levelsCopy) input.levelsCopy(coefficient, errmes);
     if (errmes.failed()) return traced(errmes);
     if (!input.levelsCopy || s.pass.coefficients.zvinc4.rcmem.size() < n)

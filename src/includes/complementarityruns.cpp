@@ -257,8 +257,8 @@ void complementarityStates(RunContext& context, TextView action, Status& errmes)
 {
     int32_t largest = 0;
     yqcpms(context.tables.description, context.tables.pass.layout, largest, errmes);
-    if (!errmes.failed()) zvinc4::allrcm("?", largest, context.options.yqincf, errmes);
-    if (!errmes.failed()) zvinc7::allucm("?", largest, errmes);
+    if (!errmes.failed()) zvinc4::allrcm(context.tables.pass.coefficients.zvinc4, "?", largest, context.options.yqincf, errmes);
+    if (!errmes.failed()) zvinc7::allucm(context.tables.pass.coefficients.zvinc7, "?", largest, errmes);
     if (passed(errmes)) return;
     if (!sameText(action, "end-subint")) {
         yqcpsc(complementarityMoment(context, action, nullptr), context.tables.description, context.tables.pass,

@@ -191,10 +191,10 @@ void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, con
         passed(errmes);
     };
     if (S && yqmemwf.furtherFirst == 0) {
-        zvinc7::allucm("d", std::max(1, s.DUCMEM) + 1, errmes);
+        zvinc7::allucm(pass.coefficients.zvinc7, "d", std::max(1, s.DUCMEM) + 1, errmes);
         if (passed(errmes)) return;
     }
-    run(simres0::allsmr, S, std::max(s.DSMRES + 1, 1));
+    run(std::bind_front(simres0::allsmr, std::ref(pass.coefficients.simres0)), S, std::max(s.DSMRES + 1, 1));
     run(std::bind_front(allbnc, simulation), S || s.SHCKST != 0, std::max(s.NSOLN + 1, 1));
     const int32_t NSOL1 = pass.simulation.MBNCOL;
     run(std::bind_front(all_sol1, simulation), S && !sol1Shared, NSOL1);
@@ -208,7 +208,7 @@ void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, con
     run(std::bind_front(allsrw, simulation), S && !general, std::max(5 * s.NCROW, 1));
     if (errmes.failed()) return;
     if (S && (twoPoint || approximateRun)) {
-        zvinc8::allcow("d", std::max(1, s.NRCOW), errmes);
+        zvinc8::allcow(pass.coefficients.zvinc8, "d", std::max(1, s.NRCOW), errmes);
         if (passed(errmes)) return;
     }
     run(std::bind_front(allfga, simulation), subintervals && S && sharing[kFGA].on == 0, NSOL1);

@@ -26,7 +26,7 @@ void copyLevelsCoefficient(int32_t number, const YqincfRecord& fill, const Zvinc
     int32_t size = 0;
     yqcvsiz(model, pass.layout, "cs", number, size, errmes);
     if (passed(errmes)) return;
-    yqincp(size, memory.DRCMEM, "DRCMEM", fill, errmes);
+    yqincp(pass, size, memory.DRCMEM, "DRCMEM", fill, errmes);
     if (passed(errmes)) return;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
     vask_c3::ssctri(model, sets, sets.MMNST, sets.ssz, number, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem,

@@ -79,7 +79,7 @@ void allocateTables(ModelTables& tables, const AuxStatementHeader& h, const Extr
             [&] { zvinc1::allcvs(tables, when(solved, h.NCVSTN), errmes); },
             [&] { zvinc1::allbvs(tables, when(solved, h.NBVSTN), errmes); },
             [&] { zvcomp::yqalcp(tables.description.zvcomp, "p", n(h.NUMCP), errmes); },
-            [&] { yqsmvl::allsmv("p", 100, errmes); },
+            [&] { yqsmvl::allsmv(tables.pass.coefficients.yqsmvl, "p", 100, errmes); },
         },
         errmes);
 }

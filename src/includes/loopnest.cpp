@@ -201,18 +201,15 @@ void postsimResults(RunContext& context, Status& errmes)
 
 // The coefficient memories at their smallest before the preliminary pass; the ordinary and
 // post-simulation ones take the run's fill.
-void smallestCoefficientMemories(const YqincfRecord& fill, Status& errmes)
+void smallestCoefficientMemories(CoefficientMemory& memory, const YqincfRecord& fill, Status& errmes)
 {
-    using FilledAllocator = void (*)(TextView, int32_t, const YqincfRecord&, Status&);
-    for (FilledAllocator allocate : {zvinc4::allrcm, zvinc4::allicm, psimmod2::allrcmps, psimmod2::allicmps}) {
-        allocate(TextView("p"), 1, fill, errmes);
-        if (errmes.failed()) return;
-    }
-    using Allocator = void (*)(TextView, int32_t, Status&);
-    for (Allocator allocate : {zvinc7::allucm, zvinc8::allcow, zvinc6::allssm}) {
-        allocate(TextView("p"), 1, errmes);
-        if (errmes.failed()) return;
-    }
+    zvinc4::allrcm(memory.zvinc4, "p", 1, fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm(memory.zvinc4, "p", 1, fill, errmes);
+    if (!errmes.failed()) psimmod2::allrcmps(memory.psimmod2, "p", 1, fill, errmes);
+    if (!errmes.failed()) psimmod2::allicmps(memory.psimmod2, "p", 1, fill, errmes);
+    if (!errmes.failed()) zvinc7::allucm(memory.zvinc7, "p", 1, errmes);
+    if (!errmes.failed()) zvinc8::allcow(memory.zvinc8, "p", 1, errmes);
+    if (!errmes.failed()) zvinc6::allssm(memory.zvinc6, "p", 1, errmes);
 }
 
 // Debug option 141: the sets with known elements and the subset maps as they stand.
@@ -304,7 +301,7 @@ void passStart(RunContext& context, Status& errmes)
            run.yqtpri.reals, run.yqtpri.integers, run.yqtpsi.NSSMP, errmes);
     if (passed(errmes)) return;
     if (run.yqprei.PRELIM != 0) {
-        smallestCoefficientMemories(context.options.yqincf, errmes);
+        smallestCoefficientMemories(context.tables.pass.coefficients, context.options.yqincf, errmes);
         if (passed(errmes)) return;
     } else {
         s.SAVLHS = s.SAVLHS != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;

@@ -166,7 +166,7 @@ void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, ModelTables& tables
     if (!errmes.failed()) incpar(subsets, sets.MMNSS, "MMNSS", errmes);
     if (passed(errmes)) return;
     yqtpsi.NSSMP = words;
-    if (words > subsetMaps.DSSMP) zvinc6::allssm("d", words, errmes);
+    if (words > subsetMaps.DSSMP) zvinc6::allssm(subsetMaps, "d", words, errmes);
     if (!errmes.failed()) incpar(words, subsetMaps.DSSMP, "DSSMP", errmes);
     if (passed(errmes)) return;
     int32_t elements = 0;
@@ -294,7 +294,7 @@ void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& opt
     s.DONCNT = 0;
     pass.coefficients.yqsmvl.inUse = 0;
     if (run.yqprei.PRELIM == 0) return;
-    smvlst0::all_smvlst(model.zvinc1.NUMCS, errmes);
+    smvlst0::all_smvlst(pass.coefficients.smvlst0, model.zvinc1.NUMCS, errmes);
     passed(errmes);
 }
 

@@ -198,7 +198,7 @@ void reserveSubsetMap(int32_t unit, RunRecords& records, const YqincfRecord& fil
     int32_t& NSSMP = records.yqtpsi.NSSMP;
     ssmpst(SSNO) = NSSMP + 1;
     NSSMP += size;
-    yqincp(NSSMP + std::max(size, 1) - size, pass.coefficients.zvinc6.DSSMP, "DSSMP", fill, errmes);
+    yqincp(pass, NSSMP + std::max(size, 1) - size, pass.coefficients.zvinc6.DSSMP, "DSSMP", fill, errmes);
 }
 
 // One extra action; false when the actions are exhausted or the run fails.

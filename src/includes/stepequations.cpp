@@ -170,7 +170,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
                        context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return;
     if (s.SIMARR != 0) {
-        zvinc5b::allmco1(std::max(1, s.MXVSIZ), errmes);
+        zvinc5b::allmco1(context.tables.pass.coefficients.zvinc5b, std::max(1, s.MXVSIZ), errmes);
         if (passed(errmes)) return;
     }
     pass.lhs.yqmnz.NZSTOR = 0;
@@ -199,7 +199,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
     }
     if (s.SIMARR != 0) {
-        zvinc5b::allmco1(1, errmes);
+        zvinc5b::allmco1(context.tables.pass.coefficients.zvinc5b, 1, errmes);
         if (passed(errmes)) return;
     }
     PassTables& tables = context.tables.pass;

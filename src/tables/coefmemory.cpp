@@ -121,112 +121,128 @@ void growVec(Vec<T>& a, int32_t& length, int32_t newLength, Allocate allocate, S
     growKeeping<T>(keep, [&] { return a.data(); }, [&](Status& e) { allocate(std::string_view("d"), newLength, e); }, errmes);
 }
 
-using CoefficientAllocator = void (*)(TextView, int32_t, const YqincfRecord&, Status&);
-
-// A coefficient allocator that gives fresh memory the run's fill.
-auto withFill(CoefficientAllocator allocator, const YqincfRecord& fill)
+// The length an array asked to hold `request` grows to: half as much again as now when
+// that is more, so that a run of small requests does not copy the array each time.
+int32_t grownLength(int32_t request, int32_t current)
 {
-    return [allocator, &fill](TextView action, int32_t n, Status& errmes) { allocator(action, n, fill, errmes); };
+    return static_cast<int32_t>(
+        std::min<int64_t>(std::max<int64_t>(request, 3 * static_cast<int64_t>(current) / 2), INT32_MAX));
 }
 
-void growElementNames(int32_t newLength, Status& errmes)
+void growElementNames(Zvinc3Record& elements, int32_t newLength, Status& errmes)
 {
     constexpr int64_t width = 12;
-    const int64_t keep = std::min<int64_t>(zvinc3::MMEL, zvinc3::stel.count()) * width;
-    growKeeping<char>(keep, [] { return zvinc3::stel.data(); },
-                      [&](Status& e) { zvinc3::allel(modelTables.pass.layout.zvinc3, "d", newLength, e); }, errmes);
+    const int64_t keep = std::min<int64_t>(elements.MMEL, elements.stel.count()) * width;
+    growKeeping<char>(keep, [&] { return elements.stel.data(); },
+                      [&](Status& e) { zvinc3::allel(elements, "d", newLength, e); }, errmes);
 }
 
 }  // namespace
 
 namespace zvinc4 {
-void allrcm(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
+void allrcm(Zvinc4Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
 {
-    allocateRealCoefficients(action, rcmem, n, DRCMEM, fill, "ALLRCM", errmes);
+    allocateRealCoefficients(action, memory.rcmem, n, memory.DRCMEM, fill, "ALLRCM", errmes);
 }
-void allicm(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
+void allicm(Zvinc4Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
 {
-    allocateIntegerCoefficients(action, icmem, n, DICMEM, fill, "ALLICM", errmes);
+    allocateIntegerCoefficients(action, memory.icmem, n, memory.DICMEM, fill, "ALLICM", errmes);
 }
 }  // namespace zvinc4
 
 namespace psimmod2 {
-void allrcmps(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
+void allrcmps(Psimmod2Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
 {
-    allocateRealCoefficients(action, rcmemps, n, DRCMEMPS, fill, "ALLRCMPS", errmes);
+    allocateRealCoefficients(action, memory.rcmemps, n, memory.DRCMEMPS, fill, "ALLRCMPS", errmes);
 }
-void allicmps(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
+void allicmps(Psimmod2Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes)
 {
-    allocateIntegerCoefficients(action, icmemps, n, DICMEMPS, fill, "ALLICMPS", errmes);
+    allocateIntegerCoefficients(action, memory.icmemps, n, memory.DICMEMPS, fill, "ALLICMPS", errmes);
 }
 }  // namespace psimmod2
 
 namespace zvinc7 {
-void allucm(TextView action, int32_t n, Status& errmes) { allocateByAction(action, "d?p", ucmem, n, DUCMEM, "ALLUCM", errmes); }
+void allucm(Zvinc7Record& updates, TextView action, int32_t n, Status& errmes)
+{
+    allocateByAction(action, "d?p", updates.ucmem, n, updates.DUCMEM, "ALLUCM", errmes);
+}
 }  // namespace zvinc7
 
 namespace zvinc6 {
-void allssm(TextView action, int32_t n, Status& errmes) { allocateByAction(action, "dp", ssmp, n, DSSMP, "ALLSSM", errmes); }
+void allssm(Zvinc6Record& maps, TextView action, int32_t n, Status& errmes)
+{
+    allocateByAction(action, "dp", maps.ssmp, n, maps.DSSMP, "ALLSSM", errmes);
+}
 }  // namespace zvinc6
 
 namespace zvinc8 {
-void allcow(TextView action, int32_t n, Status& errmes) { allocateByAction(action, "dp", rcow, n, length, "ALLCOW", errmes); }
+void allcow(Zvinc8Record& record, TextView action, int32_t n, Status& errmes)
+{
+    allocateByAction(action, "dp", record.rcow, n, record.length, "ALLCOW", errmes);
+}
 }  // namespace zvinc8
 
 namespace simres0 {
-void allsmr(int32_t n, Status& errmes) { allocateFresh(simres, n, DSMRES, "ALLSMR", errmes); }
+void allsmr(Simres0Record& results, int32_t n, Status& errmes)
+{
+    allocateFresh(results.simres, n, results.DSMRES, "ALLSMR", errmes);
+}
 }  // namespace simres0
 
 namespace zvinc5b {
-void allmco1(int32_t n, Status& errmes)
+void allmco1(Zvinc5bRecord& work, int32_t n, Status& errmes)
 {
-    for (Vec<int32_t>* a : {&lrw, &adr, &icn}) a->deallocate();
-    ent.deallocate();
-    for (Vec<int32_t>* a : {&lrw, &adr, &icn}) {
-        if (!allocateFresh(*a, n, length, "ALLMCO1", errmes)) return;
+    for (Vec<int32_t>* a : {&work.lrw, &work.adr, &work.icn}) a->deallocate();
+    work.ent.deallocate();
+    for (Vec<int32_t>* a : {&work.lrw, &work.adr, &work.icn}) {
+        if (!allocateFresh(*a, n, work.length, "ALLMCO1", errmes)) return;
     }
-    allocateFresh(ent, n, length, "ALLMCO1", errmes);
+    allocateFresh(work.ent, n, work.length, "ALLMCO1", errmes);
 }
 }  // namespace zvinc5b
 
 namespace smvlst0 {
-void all_smvlst(int32_t n, Status& errmes)
+void all_smvlst(Smvlst0Record& record, int32_t n, Status& errmes)
 {
     int32_t length = 0;
-    if (allocateFresh(smvlst, n, length, "ALL_SMVLST", errmes)) std::fill(smvlst.begin(), smvlst.end(), -1);
+    if (allocateFresh(record.smvlst, n, length, "ALL_SMVLST", errmes))
+        std::fill(record.smvlst.begin(), record.smvlst.end(), -1);
 }
 }  // namespace smvlst0
 
 namespace yqsmvl {
-void allsmv(TextView action, int32_t n, Status& errmes)
+void allsmv(YqsmvlRecord& record, TextView action, int32_t n, Status& errmes)
 {
     const char letter = action.len() > 0 ? action[0] : ' ';
     if (letter == 'p') {
-        allocateFresh(stmval, n, length, "ALLSMV", errmes);
-    } else if (letter == 'd' && n > length) {
-        const int64_t keep = std::clamp<int64_t>(inUse, 0, stmval.size());
-        growKeeping<int32_t>(keep, [] { return stmval.data(); },
+        allocateFresh(record.stmval, n, record.length, "ALLSMV", errmes);
+    } else if (letter == 'd' && n > record.length) {
+        const int64_t keep = std::clamp<int64_t>(record.inUse, 0, record.stmval.size());
+        growKeeping<int32_t>(keep, [&] { return record.stmval.data(); },
                              [&](Status& e) {
-                                 stmval.deallocate();
-                                 allocateFresh(stmval, n, length, "ALLSMV", e);
+                                 record.stmval.deallocate();
+                                 allocateFresh(record.stmval, n, record.length, "ALLSMV", e);
                              },
                              errmes);
     }
 }
 }  // namespace yqsmvl
 
-void yqincp(int32_t request, int32_t& current, TextView name, const YqincfRecord& fill, Status& errmes)
+void yqincp(PassTables& pass, int32_t request, int32_t& current, TextView name, const YqincfRecord& fill,
+            Status& errmes)
 {
     if (current >= request) return;
-    const int32_t newLength =
-        static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(request, 3 * static_cast<int64_t>(current) / 2), INT32_MAX));
+    const int32_t newLength = grownLength(request, current);
+    Zvinc4Record& ordinary = pass.coefficients.zvinc4;
+    Psimmod2Record& postSimulation = pass.coefficients.psimmod2;
+    Zvinc6Record& maps = pass.coefficients.zvinc6;
     struct Grown {
         std::string_view name;
         int32_t* length;
     };
-    const Grown arrays[] = {{"MMEL", &zvinc3::MMEL},         {"DRCMEM", &zvinc4::DRCMEM},
-                            {"DICMEM", &zvinc4::DICMEM},     {"DRCMEMPS", &psimmod2::DRCMEMPS},
-                            {"DICMEMPS", &psimmod2::DICMEMPS}, {"DSSMP", &zvinc6::DSSMP}};
+    const Grown arrays[] = {{"MMEL", &pass.layout.zvinc3.MMEL},          {"DRCMEM", &ordinary.DRCMEM},
+                            {"DICMEM", &ordinary.DICMEM},                {"DRCMEMPS", &postSimulation.DRCMEMPS},
+                            {"DICMEMPS", &postSimulation.DICMEMPS},      {"DSSMP", &maps.DSSMP}};
     const Grown* found = nullptr;
     for (const Grown& g : arrays) {
         if (sameText(name, g.name)) found = &g;
@@ -241,16 +257,31 @@ void yqincp(int32_t request, int32_t& current, TextView name, const YqincfRecord
         errmes = "E-curval/" + std::string(found->name) + " problem";
         return peretm("YQINCP", errmes);
     }
+    // Each coefficient array grows through its allocator, which gives the added values the fill.
+    const auto ordinaryReals = [&](TextView a, int32_t n, Status& e) { zvinc4::allrcm(ordinary, a, n, fill, e); };
+    const auto ordinaryIntegers = [&](TextView a, int32_t n, Status& e) { zvinc4::allicm(ordinary, a, n, fill, e); };
+    const auto postReals = [&](TextView a, int32_t n, Status& e) { psimmod2::allrcmps(postSimulation, a, n, fill, e); };
+    const auto postIntegers = [&](TextView a, int32_t n, Status& e) {
+        psimmod2::allicmps(postSimulation, a, n, fill, e);
+    };
+    const auto subsetMaps = [&](TextView a, int32_t n, Status& e) { zvinc6::allssm(maps, a, n, e); };
     const std::string_view which = found->name;
-    if (which == "MMEL") growElementNames(newLength, errmes);
-    else if (which == "DRCMEM") growVec(zvinc4::rcmem, zvinc4::DRCMEM, newLength, withFill(zvinc4::allrcm, fill), errmes);
-    else if (which == "DICMEM") growVec(zvinc4::icmem, zvinc4::DICMEM, newLength, withFill(zvinc4::allicm, fill), errmes);
-    else if (which == "DRCMEMPS")
-        growVec(psimmod2::rcmemps, psimmod2::DRCMEMPS, newLength, withFill(psimmod2::allrcmps, fill), errmes);
+    if (which == "MMEL") growElementNames(pass.layout.zvinc3, newLength, errmes);
+    else if (which == "DRCMEM") growVec(ordinary.rcmem, ordinary.DRCMEM, newLength, ordinaryReals, errmes);
+    else if (which == "DICMEM") growVec(ordinary.icmem, ordinary.DICMEM, newLength, ordinaryIntegers, errmes);
+    else if (which == "DRCMEMPS") growVec(postSimulation.rcmemps, postSimulation.DRCMEMPS, newLength, postReals, errmes);
     else if (which == "DICMEMPS")
-        growVec(psimmod2::icmemps, psimmod2::DICMEMPS, newLength, withFill(psimmod2::allicmps, fill), errmes);
-    else growVec(zvinc6::ssmp, zvinc6::DSSMP, newLength, zvinc6::allssm, errmes);
+        growVec(postSimulation.icmemps, postSimulation.DICMEMPS, newLength, postIntegers, errmes);
+    else growVec(maps.ssmp, maps.DSSMP, newLength, subsetMaps, errmes);
     if (errmes.failed()) return;
     *found->length = newLength;
     current = newLength;
+}
+
+void growElementStore(Zvinc3Record& elements, int32_t request, Status& errmes)
+{
+    if (elements.MMEL >= request) return;
+    const int32_t newLength = grownLength(request, elements.MMEL);
+    growElementNames(elements, newLength, errmes);
+    if (!errmes.failed()) elements.MMEL = newLength;
 }

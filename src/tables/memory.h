@@ -66,8 +66,8 @@ GLOBAL_NAME inline int32_t& DRCMEM = modelTables.pass.coefficients.zvinc4.DRCMEM
 GLOBAL_NAME inline int32_t& DICMEM = modelTables.pass.coefficients.zvinc4.DICMEM;
 GLOBAL_NAME inline Vec<float>& rcmem = modelTables.pass.coefficients.zvinc4.rcmem;
 GLOBAL_NAME inline Vec<int32_t>& icmem = modelTables.pass.coefficients.zvinc4.icmem;
-void allrcm(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
-void allicm(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
+void allrcm(Zvinc4Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
+void allicm(Zvinc4Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
 }  // namespace zvinc4
 
 namespace psimmod2 {
@@ -77,26 +77,26 @@ GLOBAL_NAME inline int32_t& realsNeeded = modelTables.pass.coefficients.psimmod2
 GLOBAL_NAME inline int32_t& integersNeeded = modelTables.pass.coefficients.psimmod2.integersNeeded;
 GLOBAL_NAME inline Vec<float>& rcmemps = modelTables.pass.coefficients.psimmod2.rcmemps;
 GLOBAL_NAME inline Vec<int32_t>& icmemps = modelTables.pass.coefficients.psimmod2.icmemps;
-void allrcmps(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
-void allicmps(TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
+void allrcmps(Psimmod2Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
+void allicmps(Psimmod2Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
 }  // namespace psimmod2
 
 namespace zvinc7 {
 GLOBAL_NAME inline int32_t& DUCMEM = modelTables.pass.coefficients.zvinc7.DUCMEM;
 GLOBAL_NAME inline Vec<float>& ucmem = modelTables.pass.coefficients.zvinc7.ucmem;
-void allucm(TextView action, int32_t n, Status& errmes);
+void allucm(Zvinc7Record& updates, TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc7
 
 namespace zvinc6 {
 GLOBAL_NAME inline int32_t& DSSMP = modelTables.pass.coefficients.zvinc6.DSSMP;
 GLOBAL_NAME inline Vec<int32_t>& ssmp = modelTables.pass.coefficients.zvinc6.ssmp;
-void allssm(TextView action, int32_t n, Status& errmes);
+void allssm(Zvinc6Record& maps, TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc6
 
 namespace simres0 {
 GLOBAL_NAME inline int32_t& DSMRES = modelTables.pass.coefficients.simres0.DSMRES;
 GLOBAL_NAME inline Vec<float>& simres = modelTables.pass.coefficients.simres0.simres;
-void allsmr(int32_t n, Status& errmes);
+void allsmr(Simres0Record& results, int32_t n, Status& errmes);
 }  // namespace simres0
 
 namespace zvinc5b {
@@ -105,18 +105,18 @@ GLOBAL_NAME inline Vec<int32_t>& lrw = modelTables.pass.coefficients.zvinc5b.lrw
 GLOBAL_NAME inline Vec<int32_t>& adr = modelTables.pass.coefficients.zvinc5b.adr;
 GLOBAL_NAME inline Vec<int32_t>& icn = modelTables.pass.coefficients.zvinc5b.icn;
 GLOBAL_NAME inline Vec<float>& ent = modelTables.pass.coefficients.zvinc5b.ent;
-void allmco1(int32_t n, Status& errmes);
+void allmco1(Zvinc5bRecord& work, int32_t n, Status& errmes);
 }  // namespace zvinc5b
 
 namespace zvinc8 {
 GLOBAL_NAME inline int32_t& length = modelTables.pass.coefficients.zvinc8.length;
 GLOBAL_NAME inline Vec<float>& rcow = modelTables.pass.coefficients.zvinc8.rcow;
-void allcow(TextView action, int32_t n, Status& errmes);
+void allcow(Zvinc8Record& record, TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc8
 
 namespace smvlst0 {
 GLOBAL_NAME inline Vec<int32_t>& smvlst = modelTables.pass.coefficients.smvlst0.smvlst;
-void all_smvlst(int32_t n, Status& errmes);
+void all_smvlst(Smvlst0Record& record, int32_t n, Status& errmes);
 }  // namespace smvlst0
 
 namespace yqsmvl {
@@ -124,14 +124,18 @@ GLOBAL_NAME inline int32_t& length = modelTables.pass.coefficients.yqsmvl.length
 GLOBAL_NAME inline int32_t& inUse = modelTables.pass.coefficients.yqsmvl.inUse;
 GLOBAL_NAME inline Vec<int32_t>& stmval = modelTables.pass.coefficients.yqsmvl.stmval;
 // "p" allocates; "d" grows keeping the entries in use; other letters do nothing.
-void allsmv(TextView action, int32_t n, Status& errmes);
+void allsmv(YqsmvlRecord& record, TextView action, int32_t n, Status& errmes);
 }  // namespace yqsmvl
 
-// Grows the array whose length variable is named ("MMEL", "DRCMEM", "DICMEM", "DRCMEMPS",
-// "DICMEMPS", "DSSMP") to at least `request` keeping its contents; `current` is that
-// length variable and holds the new length on return. A grown coefficient array takes
+// Grows the array of `pass` whose length variable is named ("MMEL", "DRCMEM", "DICMEM",
+// "DRCMEMPS", "DICMEMPS", "DSSMP") to at least `request` keeping its contents; `current` is
+// that length variable and holds the new length on return. A grown coefficient array takes
 // `fill` beyond the kept values.
-void yqincp(int32_t request, int32_t& current, TextView name, const YqincfRecord& fill, Status& errmes);
+void yqincp(PassTables& pass, int32_t request, int32_t& current, TextView name, const YqincfRecord& fill,
+            Status& errmes);
+// Grows the element names to room for at least `request` names keeping them, as yqincp
+// grows "MMEL".
+void growElementStore(Zvinc3Record& elements, int32_t request, Status& errmes);
 
 // --- Simulation arrays and memory-sharing work files (simarrays.cpp) ----------------------
 

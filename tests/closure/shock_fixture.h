@@ -77,7 +77,7 @@ protected:
         input.debug = debugView();
         input.levelsCopy = [](int32_t csno, Status& s) {
             const std::vector<float> lx{100.0f, 100.0f, 100.0f, 100.0f, 0.0f};
-            zvinc4::allrcm("?", 5, YqincfRecord(), s);  // the program's levels copy has the coefficient memory it fills
+            zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "?", 5, YqincfRecord(), s);  // the program's levels copy has the coefficient memory it fills
             if (s.failed()) return;
             for (int32_t k = 1; k <= 5; ++k) zvinc4::rcmem(k) = csno == 1 ? lx[static_cast<std::size_t>(k - 1)] : 1.2f;
         };

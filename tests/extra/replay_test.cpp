@@ -72,7 +72,7 @@ protected:
         }
         ssmpst(NUMSS + 1) = next;
         Status s;
-        zvinc6::allssm("p", next, s);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", next, s);
         ASSERT_FALSE(s.failed());
         for (int32_t k = 1; k < next; ++k) zvinc6::ssmp(k) = -7;
         runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;

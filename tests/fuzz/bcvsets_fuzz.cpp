@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The tables of a model of one set, as the preliminary pass leaves them.
     allst(modelTables, "p", 1, errmes);
     if (!errmes.failed()) allss(modelTables, "p", 1, errmes);
-    if (!errmes.failed()) zvinc6::allssm("p", 1, errmes);
+    if (!errmes.failed()) zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 1, errmes);
     if (!errmes.failed()) zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 1, errmes);
     NUMST = 1;
     NUMSS = 0;
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         allss(modelTables, "d", subsets, errmes);
         NUMSS = subsets;
     }
-    if (!errmes.failed() && words > zvinc6::DSSMP) zvinc6::allssm("d", words, errmes);
+    if (!errmes.failed() && words > zvinc6::DSSMP) zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "d", words, errmes);
     int32_t elements = 0;
     if (!errmes.failed())
         yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, sets, words,

@@ -37,7 +37,7 @@ void describeModel()
     zvinc5::allss(modelTables, "p", 2, s);
     zvinc5::NUMSS = 1;
     zvinc5::ssmpst(1) = 1;
-    zvinc6::allssm("p", 4, s);
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 4, s);
     zvinc1::allcs(modelTables, 8, s);
     zvinc1::allcss(modelTables.description.zvinc1, 8, s);
     zvinc1::NUMCS = 8;

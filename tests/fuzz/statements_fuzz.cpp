@@ -73,7 +73,7 @@ void makeTables(RunRecords& runRecords)
     zvinc5::allst(modelTables, "p", 6, s);
     zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 8, s);
     zvinc5::allss(modelTables, "p", 2, s);
-    zvinc6::allssm("p", 16, s);
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 16, s);
     zvinc5::allfl(modelTables, 3, s);
     zvinc5::NUMST = 6;
     zvinc5::NUMSS = 2;

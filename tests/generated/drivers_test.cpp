@@ -86,7 +86,7 @@ protected:
 TEST_F(SetupDriver, PreliminaryPassAllocatesInGroupsAndPlacesEveryMapInTableOrder)
 {
     NSSMP = 5;
-    zvinc6::allssm("d", 5, *std::make_unique<Status>());
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "d", 5, *std::make_unique<Status>());
     ctx.PRELIM = true;
     const Status s = runSetup();
     ASSERT_TRUE(s.ok()) << s.str() << output();
@@ -196,7 +196,7 @@ TEST_F(SetupDriver, AnEmptySmallSetIsPlacedWithoutWordsAndAPlacedMapIsLeftAlone)
     run.sizes[8] = 0;                  // subset 6 maps set 8
     zvinc5::ssmpst(1) = 1;             // subset 1 placed before
     NSSMP = 3;
-    zvinc6::allssm("d", 3, *std::make_unique<Status>());
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "d", 3, *std::make_unique<Status>());
     ctx.PRELIM = true;
     ASSERT_TRUE(runSetup().ok()) << output();
     EXPECT_EQ(zvinc5::ssmpst(1), 1);

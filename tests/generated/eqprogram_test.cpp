@@ -90,10 +90,10 @@ protected:
         Status s;
         zvinc5::allst(modelTables, "p", 17, s);
         zvinc5::allss(modelTables, "p", 16, s);
-        zvinc6::allssm("p", ssmp.size(), s);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", ssmp.size(), s);
         zvinc1::allvc(modelTables, eqfixture::kVariables, s);
         zvinc1::alleq(modelTables, eqfixture::kEquations, s);
-        zvinc5b::allmco1(ent.size(), s);
+        zvinc5b::allmco1(modelTables.pass.coefficients.zvinc5b, ent.size(), s);
         yqmnz::allmnz2(modelTables.pass.lhs, "p", kCapacity, kCapacity, kCapacity, s);
         ASSERT_FALSE(s.failed()) << s.str();
         for (int32_t k = 1; k <= 16; ++k) zvinc5::ssz(k) = ssz(k);

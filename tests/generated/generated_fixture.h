@@ -44,7 +44,7 @@ protected:
         zvinc5::allst(modelTables, "p", vaskfixture::kSets, s);
         zvinc5::allss(modelTables, "p", vaskfixture::kSubsets, s);
         zvinc5::allig(modelTables, vaskfixture::kGroups, s);
-        zvinc6::allssm("p", 1, s);  // the pool as the main program creates it, before the first pass
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 1, s);  // the pool as the main program creates it, before the first pass
         ASSERT_FALSE(s.failed()) << s.str();
         for (int32_t k = 1; k <= vaskfixture::kSets; ++k) zvinc5::ssz(k) = 0;
         for (int32_t k = 1; k <= vaskfixture::kSubsets; ++k) zvinc5::sspostsim(k) = "n";

@@ -84,7 +84,7 @@ protected:
         for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = "y";
         for (int32_t k = 1; k <= zvinc5::MMNST; ++k) zvinc5::ssz(k) = -1;  // no set formed yet
         Status s;
-        zvinc6::allssm("p", 1, s);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 1, s);
         io.AXSUN = axsUnit;
         zkunit("new", io.files.RDUN, s);
         zkunit("new", io.files.WRUN, s);

@@ -132,10 +132,10 @@ protected:
         zvinc5::allst(modelTables, "p", vaskfixture::kSets, s);
         zvinc5::allss(modelTables, "p", vaskfixture::kSubsets, s);
         for (const auto& [subset, map] : sets.maps) pool.insert(pool.end(), map.begin(), map.end());
-        zvinc6::allssm("p", static_cast<int32_t>(pool.size()) + 1, s);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", static_cast<int32_t>(pool.size()) + 1, s);
         zvinc1::allvc(modelTables, vaskequations::kVariables, s);
         zvinc1::alleq(modelTables, vaskequations::kEquations, s);
-        zvinc5b::allmco1(7854, s);
+        zvinc5b::allmco1(modelTables.pass.coefficients.zvinc5b, 7854, s);
         yqmnz::allmnz2(modelTables.pass.lhs, "p", kCapacity, kCapacity, kCapacity, s);
         ASSERT_FALSE(s.failed()) << s.str();
         int32_t at = 1;

@@ -166,7 +166,7 @@ TEST_F(ExecutorTest, ConsumesEveryStatementToTheNextMarkerOnEveryPassKindDueOrNo
 {
     const std::vector<IoStatement> all = everyStatement();
     Status s;
-    simres0::allsmr(100000, s);
+    simres0::allsmr(modelTables.pass.coefficients.simres0, 100000, s);
     ASSERT_FALSE(s.failed());
     zvinc1::vcwkst(2) = 1;
     zvinc5::afnAt(2, 1) = TextView(dir.file("summary.out"));
@@ -249,7 +249,7 @@ TEST_F(ExecutorTest, DecidesFromThePassWhetherAStatementRuns)
         {"DISPLAY, preliminary pass", prelim, display, 'y', false},
     };
     Status s;
-    simres0::allsmr(100000, s);
+    simres0::allsmr(modelTables.pass.coefficients.simres0, 100000, s);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zvinc5::doig(c.statement.group) = std::string(1, c.doig);
@@ -270,7 +270,7 @@ TEST_F(ExecutorTest, DecidesFromThePassWhetherAStatementRuns)
 TEST_F(ExecutorTest, AVariableDisplayedOnPostSimulationPass3IsTakenFromItsPlaceInTheResults)
 {
     Status s;
-    simres0::allsmr(100000, s);
+    simres0::allsmr(modelTables.pass.coefficients.simres0, 100000, s);
     for (int32_t k = 1; k <= 100000; ++k) simres0::simres(k) = static_cast<float>(k);
     int32_t size = 0;
     yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", 2, size, s);
@@ -627,7 +627,7 @@ TEST_F(ExecutorTest, ACoefficientKeptOnTheWorkFileHasItsSliceReplacedThere)
     Array<float, 7> onFile;
     onFile.allocate({7, 33, 1, 1, 1, 1, 1}, -1.0f);
     wr7rm(args.COWUN, "dir", " ", 3, extents, onFile, {1, 1, 1, 1, 1, 1, 1}, extents, 8000, s);
-    zvinc8::allcow("p", 7 * 33, s);
+    zvinc8::allcow(modelTables.pass.coefficients.zvinc8, "p", 7 * 33, s);
     ASSERT_FALSE(s.failed()) << s.str();
     writeRun({column});
     setPass(args, {.name = "l", .LLATER = true, .KPASS = 2});

@@ -285,7 +285,7 @@ private:
         ssmpst(1) = 1;
         ssmpst(2) = 3;
         ssios(1) = 0;
-        zvinc6::allssm("p", 2, s);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 2, s);
         zvinc6::ssmp(1) = 2;
         zvinc6::ssmp(2) = 4;
         ASSERT_FALSE(s.failed()) << s.str();

@@ -75,8 +75,8 @@ protected:
         model = withFormedSets();
         loadAfresh(model);
         Status s;
-        zvinc6::allssm("p", 40, s);
-        simres0::allsmr(10, s);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 40, s);
+        simres0::allsmr(modelTables.pass.coefficients.simres0, 10, s);
         ASSERT_FALSE(s.failed()) << s.str();
         zvinc1::vcwkst(4) = 7;
         simres0::simres(7) = kRegValues[0];

@@ -84,7 +84,7 @@ protected:
             zvinc5::elad(k) = 0;
             if (t.size < 0) continue;
             zvinc5::elad(k) = yqtpei.TPSTEL + 1;
-            yqincp(yqtpei.TPSTEL + std::max(t.size, 1), zvinc3::MMEL, "MMEL", YqincfRecord(), s);
+            yqincp(modelTables.pass, yqtpei.TPSTEL + std::max(t.size, 1), zvinc3::MMEL, "MMEL", YqincfRecord(), s);
             for (int32_t i = 1; i <= t.size; ++i) zvinc3::stel(yqtpei.TPSTEL + i) = TextView(t.elements[static_cast<std::size_t>(i - 1)]);
             yqtpei.TPSTEL += t.size;
         }
@@ -95,7 +95,7 @@ protected:
     {
         Status s;
         zvinc5::allss(modelTables, zvinc5::ssmpst.size() > 0 ? "d" : "p", n, s);
-        zvinc6::allssm(zvinc6::ssmp.size() > 0 ? "d" : "p", poolWords, s);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, zvinc6::ssmp.size() > 0 ? "d" : "p", poolWords, s);
         ASSERT_FALSE(s.failed()) << s.str();
         zvinc5::NUMSS = n;
         for (int32_t k = 1; k <= n; ++k) zvinc5::ssenhd(k) = " ";

@@ -233,7 +233,7 @@ TEST_F(SetExecutor, RankingByAVariableOrdersTheNamesByItsValues)
     zvinc1::allvc(modelTables, 1, s);
     zvinc1::NUMVC = 1;
     zvinc1::vcwkst(1) = 2;
-    simres0::allsmr(4, s);
+    simres0::allsmr(modelTables.pass.coefficients.simres0, 4, s);
     ASSERT_FALSE(s.failed());
     const float values[] = {9.0f, 3.0f, 1.0f, 2.0f};
     for (int32_t k = 1; k <= 4; ++k) simres0::simres(k) = values[k - 1];
@@ -525,8 +525,8 @@ TEST_F(SetExecutor, ExtraSetSizeComesFromTheCoefficientsPlaceInMemory)
         zvinc1::cspos(1) = c.position;
         zvinc1::cspostsim(1) = TextView(std::string(1, c.postsim));
         modelTables.pass.coefficients = {};
-        zvinc4::allicm("p", 4, YqincfRecord(), s);
-        psimmod2::allicmps("p", 4, YqincfRecord(), s);
+        zvinc4::allicm(modelTables.pass.coefficients.zvinc4, "p", 4, YqincfRecord(), s);
+        psimmod2::allicmps(modelTables.pass.coefficients.psimmod2, "p", 4, YqincfRecord(), s);
         ASSERT_FALSE(s.failed()) << s.str();
         zvinc4::icmem(2) = 3;
         psimmod2::icmemps(1) = 5;

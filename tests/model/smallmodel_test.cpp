@@ -111,7 +111,7 @@ TEST_F(SmallModelStatements, EveryOutputFormTheEquationsAndTheUpdatesAreConsumed
     for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) zvinc5::doig(g) = "n";
     // The map of MARG in COM, as its SUBSET statement leaves it.
     Status mapped;
-    zvinc6::allssm(zvinc6::ssmp.allocated() ? "d" : "p", 2, mapped);
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, zvinc6::ssmp.allocated() ? "d" : "p", 2, mapped);
     ASSERT_FALSE(mapped.failed()) << mapped.str();
     zvinc6::ssmp(1) = 2;
     zvinc6::ssmp(2) = 3;

@@ -86,7 +86,7 @@ TEST_F(WriteValuesTest, AnArrayOnAHeaderArrayFileIsReportedOnlyOnAPassThatReport
 TEST_F(WriteValuesTest, AVariableIsWrittenOnlyInPostSimulationPasses2And3)
 {
     Status s;
-    simres0::allsmr(100000, s);
+    simres0::allsmr(modelTables.pass.coefficients.simres0, 100000, s);
     for (int32_t k = 1; k <= 100000; ++k) simres0::simres(k) = static_cast<float>(k);
     zvinc1::vcwkst(2) = 11;
     int32_t omitted = 0;
@@ -121,7 +121,7 @@ TEST_F(WriteValuesTest, TheProgramsPassesWriteACoefficientFromItsStore)
     int32_t size = 0;
     yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "cs", 437, size, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    zvinc4::allrcm("?", size + 10, YqincfRecord(), s);
+    zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "?", size + 10, YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int32_t k = 1; k <= size + 10; ++k) zvinc4::rcmem(k) = 0.25f * static_cast<float>(k);
     const int32_t start = zvinc1::cswkst(437);

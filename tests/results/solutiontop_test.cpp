@@ -35,7 +35,7 @@ protected:
         zvinc5::allst(modelTables, "p", 1, errmes);
         zvinc5::allss(modelTables, "p", 0, errmes);
         zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 2, errmes);
-        zvinc6::allssm("p", 1, errmes);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 1, errmes);
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
         zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 2, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();

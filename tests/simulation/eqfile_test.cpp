@@ -140,7 +140,7 @@ void buildModelTables()
     zvinc5::allst(modelTables, "p", 2, s);
     zvinc5::allss(modelTables, "p", 1, s);
     zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 3, s);
-    zvinc6::allssm("p", 1, s);
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 1, s);
     allcs(modelTables, 1, s);
     allcss(modelTables.description.zvinc1, 1, s);
     allvc(modelTables, 3, s);

@@ -268,7 +268,7 @@ void subsetStatements(ModelPass& s, int32_t g, Status& errmes)
             const int32_t n = std::max(zvinc5::ssz(st.small), 0);
             zvinc5::ssmpst(st.subset) = s.records.yqtpsi.NSSMP + 1;
             s.records.yqtpsi.NSSMP += n;
-            yqincp(s.records.yqtpsi.NSSMP + std::max(1, n) - n, zvinc6::DSSMP, "DSSMP", s.options.yqincf, errmes);
+            yqincp(modelTables.pass, s.records.yqtpsi.NSSMP + std::max(1, n) - n, zvinc6::DSSMP, "DSSMP", s.options.yqincf, errmes);
             if (errmes.failed()) return;
         }
         yqniss(modelTables.description, modelTables.pass, "yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0,

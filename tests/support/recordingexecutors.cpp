@@ -71,7 +71,7 @@ void RecordingExecutors::yqincp(int32_t request, Status& errmes)
 {
     record("yqincp", request);
     if (injected("yqincp", request, errmes) && errmes.failed()) return;
-    ::yqincp(request, zvinc6::DSSMP, "DSSMP", YqincfRecord(), errmes);
+    ::yqincp(modelTables.pass, request, zvinc6::DSSMP, "DSSMP", YqincfRecord(), errmes);
 }
 
 void RecordingExecutors::yqniss(int32_t subset, Status& errmes)

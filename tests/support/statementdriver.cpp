@@ -68,8 +68,8 @@ std::string runSubsetGroup(const Model& m, int32_t g, YqscrsArguments& io, RunRe
             zvinc5::ssmpst(st.subset) = records.yqtpsi.NSSMP + 1;
             records.yqtpsi.NSSMP += size;
             const int32_t words = records.yqtpsi.NSSMP + std::max(1, size) - size;
-            if (zvinc6::DSSMP == 0) zvinc6::allssm("p", words, s);
-            else yqincp(words, zvinc6::DSSMP, "DSSMP", io.coefficientFill, s);
+            if (zvinc6::DSSMP == 0) zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", words, s);
+            else yqincp(modelTables.pass, words, zvinc6::DSSMP, "DSSMP", io.coefficientFill, s);
             if (s.failed()) return;
         }
         yqniss(modelTables.description, modelTables.pass, "yq", io.AXSUN, st.subset, files, firstPass(io), records, s);

@@ -91,7 +91,7 @@ protected:
         if (NUMSTF > NUMST) allst(modelTables, "d", NUMSTF, s);
         if (NUMSSF > NUMSS) allss(modelTables, "d", NUMSSF, s);
         NUMSS = NUMSSF;
-        zvinc6::allssm("p", words, s);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", words, s);
         if (!s.failed())
             yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, NUMSTF, words, echo1, known, s);
         int32_t numst = NUMST;

@@ -106,7 +106,7 @@ TEST_F(BcvSetsTest, TakesTheSetTablesOfTheEarlierRun)
     // The tables are allocated as a run allocates them, then handed as records of the test's
     // own: the global tables, left empty, must not be reached.
     allst(::modelTables, "d", NUMSTF, s);
-    zvinc6::allssm("p", words, s);
+    zvinc6::allssm(::modelTables.pass.coefficients.zvinc6, "p", words, s);
     zvinc3::allel(::modelTables.pass.layout.zvinc3, "p", 6, s);
     ASSERT_FALSE(s.failed()) << s.str();
     ModelLayout layout = ::modelTables.pass.layout;
@@ -157,7 +157,7 @@ TEST_F(BcvSetsTest, FileWithoutVersionIsRefused)
     writeBcv(false);
     modelTables(3, 1);
     Status s;
-    zvinc6::allssm("p", 2, s);
+    zvinc6::allssm(::modelTables.pass.coefficients.zvinc6, "p", 2, s);
     int32_t known = 0;
     yqrtb1(::modelTables.pass.layout, ::modelTables.pass.coefficients.zvinc6, unit, 3, 2, false, known, s);
     EXPECT_EQ(s.trimmedStr(), "E-Not current BCV file");

@@ -16,32 +16,32 @@ TEST_F(CoefficientMemoryTest, ActionLetters)
 {
     Status s;
     const YqincfRecord fill;  // zero, as a run starts
-    zvinc4::allrcm("p", 4, fill, s);
+    zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "p", 4, fill, s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(zvinc4::DRCMEM, 4);
     zvinc4::rcmem(1) = 8.5f;
 
-    zvinc4::allrcm("?", 4, fill, s);  // long enough: kept as it is
+    zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "?", 4, fill, s);  // long enough: kept as it is
     EXPECT_EQ(zvinc4::rcmem(1), 8.5f);
-    zvinc4::allrcm("?", 3, fill, s);
+    zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "?", 3, fill, s);
     EXPECT_EQ(zvinc4::DRCMEM, 4);
     EXPECT_EQ(zvinc4::rcmem.size(), 4);
 
-    zvinc4::allrcm("?", 6, fill, s);  // shorter: made afresh
+    zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "?", 6, fill, s);  // shorter: made afresh
     EXPECT_EQ(zvinc4::DRCMEM, 6);
     EXPECT_EQ(zvinc4::rcmem(1), 0.0f);
 
-    zvinc4::allrcm("d", 2, fill, s);
+    zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "d", 2, fill, s);
     EXPECT_EQ(zvinc4::rcmem.size(), 2);
     ASSERT_FALSE(s.failed());
 
-    zvinc4::allrcm("p", 2, fill, s);  // allocated already
+    zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "p", 2, fill, s);  // allocated already
     EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
     s.clear();
-    zvinc7::allucm("d", 2, s);  // never allocated
+    zvinc7::allucm(modelTables.pass.coefficients.zvinc7, "d", 2, s);  // never allocated
     EXPECT_EQ(s.trimmedStr(), "E-Deallocation error");
     s.clear();
-    zvinc6::allssm("?", 2, s);  // the pool takes "d" and "p" only
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "?", 2, s);  // the pool takes "d" and "p" only
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected ACTION");
     EXPECT_TRUE(shows("ALLSSM"));
 }
@@ -50,9 +50,9 @@ TEST_F(CoefficientMemoryTest, FreshCoefficientArraysTakeTheFillValue)
 {
     Status s;
     YqincfRecord fill{.fill = 1, .value = 2.7f};
-    zvinc4::allrcm("p", 3, fill, s);
-    zvinc4::allicm("p", 3, fill, s);
-    psimmod2::allicmps("p", 2, fill, s);
+    zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "p", 3, fill, s);
+    zvinc4::allicm(modelTables.pass.coefficients.zvinc4, "p", 3, fill, s);
+    psimmod2::allicmps(modelTables.pass.coefficients.psimmod2, "p", 2, fill, s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(zvinc4::rcmem(3), 2.7f);
     EXPECT_EQ(zvinc4::icmem(3), 2);
@@ -60,7 +60,7 @@ TEST_F(CoefficientMemoryTest, FreshCoefficientArraysTakeTheFillValue)
 
     zvinc4::rcmem(1) = 1.0f;
     zvinc4::rcmem(3) = 3.0f;
-    yqincp(5, zvinc4::DRCMEM, "DRCMEM", fill, s);
+    yqincp(modelTables.pass, 5, zvinc4::DRCMEM, "DRCMEM", fill, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(zvinc4::DRCMEM, 5);
     EXPECT_EQ(zvinc4::rcmem(1), 1.0f);
@@ -68,7 +68,7 @@ TEST_F(CoefficientMemoryTest, FreshCoefficientArraysTakeTheFillValue)
     EXPECT_EQ(zvinc4::rcmem(5), 2.7f);
 
     fill.value = -1.0e20f;  // far beyond an integer: held at the smallest one
-    zvinc4::allicm("d", 1, fill, s);
+    zvinc4::allicm(modelTables.pass.coefficients.zvinc4, "d", 1, fill, s);
     EXPECT_EQ(zvinc4::icmem(1), INT32_MIN);
 }
 
@@ -81,9 +81,9 @@ TEST_F(CoefficientMemoryTest, GrowthLengths)
         modelTables.pass.coefficients = {};
         Status s;
         const YqincfRecord fill;
-        zvinc6::allssm("p", c.current, s);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", c.current, s);
         for (int32_t i = 1; i <= c.current; ++i) zvinc6::ssmp(i) = i * 10;
-        yqincp(c.request, zvinc6::DSSMP, "DSSMP", fill, s);
+        yqincp(modelTables.pass, c.request, zvinc6::DSSMP, "DSSMP", fill, s);
         ASSERT_FALSE(s.failed()) << s.str();
         EXPECT_EQ(zvinc6::DSSMP, c.expected);
         EXPECT_EQ(zvinc6::ssmp.size(), c.expected);
@@ -98,7 +98,7 @@ TEST_F(CoefficientMemoryTest, GrowthKeepsElementNames)
     zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 2, s);
     zvinc3::stel(1) = "alpha";
     zvinc3::stel(2) = "beta";
-    yqincp(3, zvinc3::MMEL, "MMEL", fill, s);
+    yqincp(modelTables.pass, 3, zvinc3::MMEL, "MMEL", fill, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(zvinc3::MMEL, 3);
     EXPECT_EQ(zvinc3::stel(1).trimmedStr(), "alpha");
@@ -109,42 +109,42 @@ TEST_F(CoefficientMemoryTest, GrowthRefusesUnknownNamesAndForeignLengths)
 {
     Status s;
     const YqincfRecord fill;
-    zvinc4::allicm("p", 4, fill, s);
+    zvinc4::allicm(modelTables.pass.coefficients.zvinc4, "p", 4, fill, s);
     int32_t copy = 3;  // not the array's length
-    yqincp(10, copy, "DICMEM", fill, s);
+    yqincp(modelTables.pass, 10, copy, "DICMEM", fill, s);
     EXPECT_EQ(s.trimmedStr(), "E-curval/DICMEM problem");
     EXPECT_EQ(zvinc4::icmem.size(), 4);
 
     s.clear();
     int32_t length = 1;
-    yqincp(10, length, "DUCMEM", fill, s);
+    yqincp(modelTables.pass, 10, length, "DUCMEM", fill, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected DNAME 'DUCMEM'");
 }
 
 TEST_F(CoefficientMemoryTest, OtherRecords)
 {
     Status s;
-    zvinc5b::allmco1(3, s);
-    zvinc5b::allmco1(1, s);  // freed and made afresh
-    smvlst0::all_smvlst(4, s);
-    simres0::allsmr(6, s);
+    zvinc5b::allmco1(modelTables.pass.coefficients.zvinc5b, 3, s);
+    zvinc5b::allmco1(modelTables.pass.coefficients.zvinc5b, 1, s);  // freed and made afresh
+    smvlst0::all_smvlst(modelTables.pass.coefficients.smvlst0, 4, s);
+    simres0::allsmr(modelTables.pass.coefficients.simres0, 6, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(zvinc5b::length, 1);
     EXPECT_EQ(zvinc5b::ent.size(), 1);
     EXPECT_EQ(smvlst0::smvlst(4), -1);
     EXPECT_EQ(simres0::DSMRES, 6);
 
-    yqsmvl::allsmv("p", 2, s);
+    yqsmvl::allsmv(modelTables.pass.coefficients.yqsmvl, "p", 2, s);
     yqsmvl::stmval(1) = 11;
     yqsmvl::stmval(2) = 22;
     yqsmvl::inUse = 2;
-    yqsmvl::allsmv("d", 2, s);  // not larger: nothing
+    yqsmvl::allsmv(modelTables.pass.coefficients.yqsmvl, "d", 2, s);  // not larger: nothing
     EXPECT_EQ(yqsmvl::length, 2);
-    yqsmvl::allsmv("d", 5, s);
+    yqsmvl::allsmv(modelTables.pass.coefficients.yqsmvl, "d", 5, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(yqsmvl::length, 5);
     EXPECT_EQ(yqsmvl::stmval(2), 22);
-    yqsmvl::allsmv("x", 9, s);  // other letters do nothing
+    yqsmvl::allsmv(modelTables.pass.coefficients.yqsmvl, "x", 9, s);  // other letters do nothing
     EXPECT_EQ(yqsmvl::length, 5);
     EXPECT_FALSE(s.failed());
 }

@@ -42,7 +42,7 @@ void placeSubsetMaps(Status& errmes)
     using namespace zvinc5;
     int32_t pool = 0;
     for (int32_t k = 1; k <= NUMSS; ++k) pool += ssz(ssltsn(k));
-    zvinc6::allssm("p", std::max(pool, 1), errmes);
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", std::max(pool, 1), errmes);
     int32_t next = 1;
     for (int32_t k = 1; k <= NUMSS && !errmes.failed(); ++k) {
         const int32_t small = ssltsn(k);

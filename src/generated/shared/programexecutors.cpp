@@ -23,7 +23,7 @@ void ProgramExecutors::yqst(int32_t& SETNO, Status& errmes)
 
 void ProgramExecutors::yqincp(int32_t request, Status& errmes)
 {
-    ::yqincp(request, tables_.coefficients.zvinc6.DSSMP, "DSSMP", coefficientFill_, errmes);
+    ::yqincp(tables_, request, tables_.coefficients.zvinc6.DSSMP, "DSSMP", coefficientFill_, errmes);
 }
 
 void ProgramExecutors::yqniss(int32_t subset, Status& errmes)

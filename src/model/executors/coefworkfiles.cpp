@@ -119,8 +119,8 @@ void realCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, 
     const VecView<float> own = ownValues(f.model, f.sets, c, extents, size);
     const bool inPlace = own.size() > 0;
     Zvinc4Record& m = f.memory;
-    zvinc4::allrcm("?", inPlace ? 1 : std::max(size, 1), f.fill, errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", 1, f.fill, errmes);
+    zvinc4::allrcm(m, "?", inPlace ? 1 : std::max(size, 1), f.fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm(m, "?", 1, f.fill, errmes);
     if (passOn(errmes)) return;
     float* const values = inPlace ? own.data() : m.rcmem.data();
     const FText<4> header(TextView(coefficientHeader(c)));
@@ -148,8 +148,8 @@ void integerCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extent
     if (f.model.csow(c) != 0) return internalFault("E-Integers should be in memory", errmes);
     if (f.model.csnind(c) > 2) return internalFault("E-Integer coefficient of more than 2 arguments", errmes);
     Zvinc4Record& m = f.memory;
-    zvinc4::allicm("?", std::max(size, 1), f.fill, errmes);
-    if (!errmes.failed()) zvinc4::allrcm("?", 1, f.fill, errmes);
+    zvinc4::allicm(m, "?", std::max(size, 1), f.fill, errmes);
+    if (!errmes.failed()) zvinc4::allrcm(m, "?", 1, f.fill, errmes);
     if (passOn(errmes)) return;
     const FText<4> header(TextView(coefficientHeader(c)));
     ArrayView<int32_t, 2> matrix(m.icmem.data(), {extents[0], extents[1]});

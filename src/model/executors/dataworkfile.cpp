@@ -29,8 +29,8 @@ void currentValues(const Zvinc1Description& model, const Zvinc5Layout& sets, Zvi
                    bool inMemory, int32_t file, const Dims7& extents, int32_t size, const YqincfRecord& fill,
                    Status& errmes)
 {
-    zvinc4::allrcm("?", std::max(size, 1), fill, errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", 1, fill, errmes);
+    zvinc4::allrcm(memory, "?", std::max(size, 1), fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm(memory, "?", 1, fill, errmes);
     if (errmes.failed()) return peret(kName);
     if (size > memory.DRCMEM) return internalFault("E-RCMEM size error", errmes);
     if (inMemory) {

@@ -332,7 +332,7 @@ void copyUpdateArray(const Zvinc1Description& items, PassTables& pass, const Sta
 {
     const Zvinc5Layout& sets = pass.layout.zvinc5;
     Zvinc7Record& updates = pass.coefficients.zvinc7;
-    zvinc7::allucm("?", std::max(1, s.CSSIZE), errmes);
+    zvinc7::allucm(updates, "?", std::max(1, s.CSSIZE), errmes);
     if (!errmes.failed())
         vask_u2::ssctu(items, sets, sets.MMNST, sets.ssz, s.CSNO, updates.DUCMEM, updates.ucmem, errmes);
     if (errmes.failed()) peret(kName);
@@ -364,11 +364,11 @@ void chooseOwnValues(const Zvinc1Description& items, const Zvinc5Layout& sets, S
     s.ownValues = stores::realCoefficientStorage(items, sets.MMNST, sets.ssz, s.CSNO, s.CSSIZE);
 }
 
-void allocateMemory(const Statement& s, const YqincfRecord& fill, Status& errmes)
+void allocateMemory(Zvinc4Record& memory, const Statement& s, const YqincfRecord& fill, Status& errmes)
 {
     const int32_t held = s.ownValues.size() > 0 ? 1 : s.CSSIZE;  // rcmem need not hold what goes in place
-    if (s.CSTP[0] == 'r') zvinc4::allrcm("?", std::max(1, held), fill, errmes);
-    else if (s.CSTP[0] == 'i') zvinc4::allicm("?", std::max(1, s.CSSIZE), fill, errmes);
+    if (s.CSTP[0] == 'r') zvinc4::allrcm(memory, "?", std::max(1, held), fill, errmes);
+    else if (s.CSTP[0] == 'i') zvinc4::allicm(memory, "?", std::max(1, s.CSSIZE), fill, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -382,7 +382,7 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
         yqcvsiz(items, pass.layout, s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE, errmes);
         if (errmes.failed()) return peret(kName);
         chooseOwnValues(items, sets, s);
-        allocateMemory(s, a.coefficientFill, errmes);
+        allocateMemory(pass.coefficients.zvinc4, s, a.coefficientFill, errmes);
         if (errmes.failed()) return;
     }
     const bool partialOrOutput = s.isWrite || s.isDisplay || (s.isRead && s.ACTP[0] != 's');
@@ -400,7 +400,7 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
         if (s.UDLET[0] == 'y') copyUpdateArray(items, pass, s, errmes);
         else copyOut(items, pass, s, a, errmes);
         if (errmes.failed()) return;
-        if (!pass.coefficients.zvinc7.ucmem.allocated()) zvinc7::allucm("p", 1, errmes);
+        if (!pass.coefficients.zvinc7.ucmem.allocated()) zvinc7::allucm(pass.coefficients.zvinc7, "p", 1, errmes);
         if (errmes.failed()) return peret(kName);
     }
     int64_t slice = 1;
@@ -510,8 +510,8 @@ void endStatement(const Zvinc1Description& items, PassTables& pass, const Statem
     }
     if (errmes.failed() || !s.DOIT || !s.isRead || s.UPDMOD || s.headerMissing || s.keptOnWorkFile) return;
     const bool real = s.CSTP[0] == 'r';
-    if (!memory.rcmem.allocated()) zvinc4::allrcm("p", 1, fill, errmes);
-    if (!errmes.failed() && !memory.icmem.allocated()) zvinc4::allicm("p", 1, fill, errmes);
+    if (!memory.rcmem.allocated()) zvinc4::allrcm(memory, "p", 1, fill, errmes);
+    if (!errmes.failed() && !memory.icmem.allocated()) zvinc4::allicm(memory, "p", 1, fill, errmes);
     if (errmes.failed()) return peret(kName);
     if (s.ownValues.size() > 0) return;  // read in place
     if (s.CSSIZE > (real ? memory.DRCMEM : memory.DICMEM)) return internalFault("E-DRCMEM/DICMEM problem", errmes);

@@ -121,7 +121,7 @@ bool rankingValues(const SetContext& context, TextView type, const SetStatement&
     }
     Zvinc4Record& ordinary = memory.zvinc4;
     if (sameText(type, "yq")) {
-        zvinc4::allrcm("?", std::max(1, n), context.fill, errmes);
+        zvinc4::allrcm(ordinary, "?", std::max(1, n), context.fill, errmes);
         if (!errmes.failed())
             vask_c3::ssctri(context.model.zvinc1, layout.zvinc5, layout.zvinc5.MMNST, layout.zvinc5.ssz, c, ordinary.DRCMEM, ordinary.rcmem, ordinary.DICMEM,
                             ordinary.icmem, errmes);

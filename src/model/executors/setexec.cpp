@@ -110,7 +110,7 @@ void copySizeCoefficients(const SetContext& context, const SetStatement& s, Stat
     const bool ordinaryDue = s.postsim == 'n' && records.yqprei.PRELIM != 0;
     const bool postsimDue = s.postsim == 'y' && records.yqpostsim1.POSTSIMPASS2 != 0;
     if (!ordinaryDue && !postsimDue) return;
-    zvinc4::allicm("?", 3, context.fill, errmes);
+    zvinc4::allicm(context.pass.coefficients.zvinc4, "?", 3, context.fill, errmes);
     if (errmes.failed()) return peret(kYqst);
     const Zvinc5Layout& sets = context.pass.layout.zvinc5;
     const int32_t numbers[3] = {s.SZCN, s.ISCN, s.IECN};
@@ -540,8 +540,7 @@ bool isMember(const ModelLayout& layout, TextView name, int32_t set)
 
 void growStore(Zvinc3Record& names, int64_t places, Status& errmes)
 {
-    const YqincfRecord namesTakeNoFill{.fill = 0};  // the fill is for coefficient memory alone
-    yqincp(static_cast<int32_t>(std::min<int64_t>(places, INT32_MAX)), names.MMEL, "MMEL", namesTakeNoFill, errmes);
+    growElementStore(names, static_cast<int32_t>(std::min<int64_t>(places, INT32_MAX)), errmes);
 }
 
 void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZCN, int32_t& ISCN, int32_t& IECN,

@@ -186,8 +186,8 @@ float* realsInPlace(const Object& o, const Source& from, Status& errmes)
     }
     const Zvinc5Layout& sets = from.pass.layout.zvinc5;
     const VecView<float> own = stores::realCoefficientStorage(from.model.zvinc1, sets.MMNST, sets.ssz, n, o.SIZE);
-    zvinc4::allrcm("?", own.size() > 0 ? 1 : std::max(1, o.SIZE), from.fill, errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", 1, from.fill, errmes);
+    zvinc4::allrcm(memory, "?", own.size() > 0 ? 1 : std::max(1, o.SIZE), from.fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm(memory, "?", 1, from.fill, errmes);
     if (!errmes.failed() && own.size() > 0) return own.data();
     if (!errmes.failed())
         vask_c3::ssctri(from.model.zvinc1, sets, sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
@@ -222,8 +222,8 @@ bool realValues(const Object& o, const Source& from, std::vector<float>& values,
                        [](int32_t v) { return static_cast<float>(v); });
         return true;
     }
-    zvinc4::allrcm("?", 1, from.fill, errmes);
-    if (!errmes.failed()) zvinc4::allicm("?", std::max(1, o.SIZE), from.fill, errmes);
+    zvinc4::allrcm(memory, "?", 1, from.fill, errmes);
+    if (!errmes.failed()) zvinc4::allicm(memory, "?", std::max(1, o.SIZE), from.fill, errmes);
     const Zvinc5Layout& sets = from.pass.layout.zvinc5;
     if (!errmes.failed())
         vask_c3::ssctri(from.model.zvinc1, sets, sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
@@ -278,8 +278,8 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
         if (int64_t{o.position} - 1 + o.SIZE > integers.size()) return internalFault("E-CSWKST out of range", errmes);
         std::copy_n(integers.data() + (o.position - 1), o.SIZE, values.begin());
     } else {
-        zvinc4::allicm("?", std::max(1, o.SIZE), from.fill, errmes);
-        if (!errmes.failed()) zvinc4::allrcm("?", 1, from.fill, errmes);
+        zvinc4::allicm(memory, "?", std::max(1, o.SIZE), from.fill, errmes);
+        if (!errmes.failed()) zvinc4::allrcm(memory, "?", 1, from.fill, errmes);
         const Zvinc5Layout& sets = from.pass.layout.zvinc5;
         if (!errmes.failed())
             vask_c3::ssctri(from.model.zvinc1, sets, sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
