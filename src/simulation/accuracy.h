@@ -97,8 +97,9 @@ void yqwexs(TextView dest, int32_t unit, int32_t R, bool legend, bool summary, c
             TextArray& labels, bool levels, bool store, TextView type, Status& errmes);
 // The text of component `cmpno` (0: the argument sets) of item `index` of kind "cs", "va",
 // "vb" or "vc"; with `byComponent` 0 the seven element positions are given instead.
-void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, const std::array<int32_t, 7>& positions,
-            TextView separator, bool quote, TextRef text, int32_t& length, Status& errmes);
+void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView kind, int32_t index,
+            int32_t byComponent, int32_t cmpno, const std::array<int32_t, 7>& positions, TextView separator,
+            bool quote, TextRef text, int32_t& length, Status& errmes);
 // The accuracy record of a component (6 characters, each '0' + a number) after a
 // subinterval with code, agreement a and level agreement l: previous and accumulated
 // linearised figures, levels figures and combined code. A redone subinterval combines with
@@ -231,6 +232,9 @@ struct ShockCheckData {
     // The pass tables whose shared mstsol this is, parked on its work file between calls;
     // none for arrays of the caller's own.
     PassTables* simulationTables = nullptr;
+    // The tables that name the components in the report of a failure.
+    const ModelDescription* model = nullptr;
+    const ModelLayout* layout = nullptr;
     static ShockCheckData fromModelTables(const ModelDescription& model, PassTables& pass);
 };
 // Checks the accumulated solution against the shocks at the moment "endmstsl" (multi-step

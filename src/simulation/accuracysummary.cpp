@@ -22,7 +22,7 @@
 #include "foundation/utilities.h"
 #include "simulation/accuracy.h"
 #include "simulation/simulationinternal.h"
-#include "tables/modeltables.h"
+#include "tables/tablerecords.h"
 
 namespace {
 
@@ -142,6 +142,7 @@ bool findLabel(const ListedVariableTable& table, TextView name, int32_t& from, s
 // What the walk of one column keeps between components.
 struct ColumnWalk {
     const SummaryRun& run;
+    const ListedVariables& list;
     int32_t column;
     int32_t R;
     int32_t RQF;
@@ -162,7 +163,7 @@ bool componentLine(const ColumnWalk& w, int32_t v, int32_t c, int32_t i, ArrayVi
     }
     FText<128> text;
     int32_t length = 0;
-    yqcvac("vb", v, 1, c, {}, ",", false, text, length, errmes);
+    yqcvac(*w.list.model, *w.list.layout, "vb", v, 1, c, {}, ",", false, text, length, errmes);
     if (passedOn("YQEXSL", errmes)) return false;
     std::string name = text.sub(1, length).str();
     if (length > 25) {
@@ -319,10 +320,13 @@ void yqwexs(TextView dest, int32_t unit, int32_t R, bool legend, bool summary, c
     if (store) storeLines(kept, type, errmes);
 }
 
-void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, const std::array<int32_t, 7>& positions,
-            TextView separator, bool quote, TextRef text, int32_t& length, Status& errmes)
+void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView kind, int32_t index,
+            int32_t byComponent, int32_t cmpno, const std::array<int32_t, 7>& positions, TextView separator,
+            bool quote, TextRef text, int32_t& length, Status& errmes)
 {
-    using namespace zvinc1;
+    const Zvinc1Description& variables = model.zvinc1;
+    const Zvinc1Layout& listed = layout.zvinc1;
+    const Zvinc5Layout& setTables = layout.zvinc5;
     text.blank();
     length = 0;
     const std::string k = kind.trimmedStr();
@@ -332,22 +336,24 @@ void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, co
     const auto runningStart = [&](VecView<int32_t> counts) {
         for (int32_t j = 1; j < index; ++j) first += counts(j);
     };
-    if (k == "cs") items = NUMCS;
-    else if (k == "va") items = NUMVC;
-    else if (k == "vb") items = NUMBVC;
-    else if (k == "vc") items = NUMCVC;
+    if (k == "cs") items = variables.NUMCS;
+    else if (k == "va") items = variables.NUMVC;
+    else if (k == "vb") items = variables.NUMBVC;
+    else if (k == "vc") items = variables.NUMCVC;
     else return internalFault("YQCVAC", TextView("E-Unexpected CSVCTP:" + k), errmes);
     if (index < 1 || index > items) return internalFault("YQCVAC", "E-VCNO out of range", errmes);
     if (k == "cs") {
-        name = csnam(index), nargs = csnind(index), first = csstnp(index), sets = csstn;
+        name = variables.csnam(index), nargs = variables.csnind(index), first = variables.csstnp(index);
+        sets = variables.csstn;
     } else if (k == "va") {
-        name = vcnam(index), nargs = vcnind(index), first = vcstnp(index), sets = vcstn;
+        name = variables.vcnam(index), nargs = variables.vcnind(index), first = variables.vcstnp(index);
+        sets = variables.vcstn;
     } else if (k == "vb") {
-        name = bvcnam(index), nargs = bvcnin(index), sets = bvcstn;
-        runningStart(bvcnin);
+        name = listed.bvcnam(index), nargs = listed.bvcnin(index), sets = listed.bvcstn;
+        runningStart(listed.bvcnin);
     } else {
-        name = cvcnam(index), nargs = cvcnin(index), sets = cvcstn;
-        runningStart(cvcnin);
+        name = listed.cvcnam(index), nargs = listed.cvcnin(index), sets = listed.cvcstn;
+        runningStart(listed.cvcnin);
     }
     if (nargs < 0 || nargs > 7 || first < 1 || first - 1 + nargs > sets.size()) {
         return internalFault("YQCVAC", "E-Unexpected argument count", errmes);
@@ -356,10 +362,10 @@ void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, co
     int64_t size = 1;
     for (int32_t j = 1; j <= nargs; ++j) {
         const int32_t set = sets(first + j - 1);
-        if (set < 1 || set > zvinc5::ssz.size()) return internalFault("YQCVAC", "E-Unexpected argument set", errmes);
+        if (set < 1 || set > setTables.ssz.size()) return internalFault("YQCVAC", "E-Unexpected argument set", errmes);
         setNumbers[static_cast<std::size_t>(j - 1)] = set;
-        sizes[static_cast<std::size_t>(j - 1)] = zvinc5::ssz(set);
-        size *= zvinc5::ssz(set);
+        sizes[static_cast<std::size_t>(j - 1)] = setTables.ssz(set);
+        size *= setTables.ssz(set);
     }
     std::string result = name.trimmedStr();
     FText<128> part;
@@ -367,7 +373,7 @@ void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, co
     bool elements = byComponent == 0;
     if (byComponent != 0 && cmpno < 0) return internalFault("YQCVAC", "E-Unexpected Cmpno", errmes);
     if (byComponent != 0 && cmpno == 0) {
-        zkagst(nargs, zvinc5::stnm, vecView(setNumbers.data(), 7), 1, separator, part, partLength, errmes);
+        zkagst(nargs, setTables.stnm, vecView(setNumbers.data(), 7), 1, separator, part, partLength, errmes);
         if (passedOn("YQCVAC", errmes)) return;
     } else if (byComponent != 0) {
         if (cmpno > size) {
@@ -382,8 +388,8 @@ void yqcvac(TextView kind, int32_t index, int32_t byComponent, int32_t cmpno, co
         elements = true;
     }
     if (elements && nargs >= 1) {
-        zkatc2(nargs, 7, vecView(where.data(), 7), vecView(setNumbers.data(), 7), zvinc5::stelst, zvinc5::elad,
-               zvinc3::stel, separator, quote, part, partLength, errmes);
+        zkatc2(nargs, 7, vecView(where.data(), 7), vecView(setNumbers.data(), 7), setTables.stelst, setTables.elad,
+               layout.zvinc3.stel, separator, quote, part, partLength, errmes);
         if (passedOn("YQCVAC", errmes)) return;
         const std::string e = part.sub(1, partLength).str();
         result += nargs == 1 ? "(" + e + ")" : e;
@@ -405,7 +411,7 @@ void yqexsl(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredL
     if (passedOn("YQEXSL", errmes)) return;
     yqexst.machineFigures = R;
     yqexst.RQF = std::clamp(yqexst.RQF, 0, R);
-    ColumnWalk w{run, column, R, yqexst.RQF, toFile, run.NSUBIN >= 2 || run.automatic, {}};
+    ColumnWalk w{run, list, column, R, yqexst.RQF, toFile, run.NSUBIN >= 2 || run.automatic, {}};
     const TextView dest = toFile ? TextView("b") : TextView("t");
     const int32_t unit = toFile ? run.xacUnit : 0;
     if (run.KSINT == 1) {
@@ -450,7 +456,7 @@ void yqexsl(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredL
         if (toFile) {
             FText<128> text;
             int32_t length = 0;
-            yqcvac("vb", v, 1, 0, {}, ",", false, text, length, errmes);
+            yqcvac(*list.model, *list.layout, "vb", v, 1, 0, {}, ",", false, text, length, errmes);
             if (passedOn("YQEXSL", errmes)) return;
             std::string label;
             if (!findLabel(table, list.names(v), labelFrom, label)) {

@@ -29,6 +29,8 @@ ListedVariables ListedVariables::fromModelTables(const ModelDescription& model, 
     l.setLetters = layout.zvinc5.stelst;
     l.elementAddresses = layout.zvinc5.elad;
     l.elementNames = layout.zvinc3.stel;
+    l.model = &model;
+    l.layout = &layout;
     return l;
 }
 

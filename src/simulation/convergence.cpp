@@ -36,7 +36,7 @@ bool componentText(const ListedVariables& list, int32_t i, TextView routine, std
     }
     FText<128> name;
     int32_t length = 0;
-    yqcvac("vb", v, 1, k, {}, ",", false, name, length, errmes);
+    yqcvac(*list.model, *list.layout, "vb", v, 1, k, {}, ",", false, name, length, errmes);
     if (passedOn(routine, errmes)) return false;
     text = name.sub(1, length).str();
     return true;

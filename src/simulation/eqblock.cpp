@@ -152,7 +152,7 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
               0.0f, errmes);
     if (errmes.failed()) return false;
     if ((b.newtonReportWithoutSimulation && !b.simulating) || b.newtonDue)
-        yqrele(b.pass, b.subinterval, b.passKind, variables.NUMCVC, pass.layout.zvinc1.cvcnam,
+        yqrele(variables, pass.layout, b.pass, b.subinterval, b.passKind, variables.NUMCVC, pass.layout.zvinc1.cvcnam,
                pass.layout.zvinc1.cvcncp, b.newtErr, b.NROW, options.newtr.minError, b.postSimulation, newtonReports,
                errmes);
     if (errmes.failed()) return false;

@@ -30,6 +30,9 @@ struct ListedVariables {
     TextListView setLetters;           // stelst
     VecView<int32_t> elementAddresses; // elad
     TextListView elementNames;         // stel
+    // The tables whose names and sets these are, which name the components in messages.
+    const ModelDescription* model = nullptr;
+    const ModelLayout* layout = nullptr;
     static ListedVariables fromModelTables(const ModelDescription& model, const ModelLayout& layout);
     char type(int32_t v) const { return types(v)[0]; }
 };

@@ -78,19 +78,19 @@ void sgrens(int32_t count, Status& errmes)
 
 namespace {
 
-std::string rowText(int32_t row, Status& errmes)
+std::string rowText(const Zvinc1Description& variables, const ModelLayout& layout, int32_t row, Status& errmes)
 {
     FText<200> text;
     int32_t length = 0;
-    zkeqn1(modelTables.description.zvinc1, modelTables.pass.layout, row, text, length, errmes);
+    zkeqn1(variables, layout, row, text, length, errmes);
     return text.view().sub(1, std::max(length, 1)).str();
 }
 
 }  // namespace
 
-void yqrele(int32_t pass, int32_t subinterval, TextView passKind, int32_t NUMCVC, TextListView cvcnam,
-            VecView<int32_t> cvcncp, VecView<float> newtErr, int32_t NROW, float newtr, bool postSimulation,
-            NewtonReports& newtonReports, Status& errmes)
+void yqrele(const Zvinc1Description& variables, const ModelLayout& layout, int32_t pass, int32_t subinterval,
+            TextView passKind, int32_t NUMCVC, TextListView cvcnam, VecView<int32_t> cvcncp, VecView<float> newtErr,
+            int32_t NROW, float newtr, bool postSimulation, NewtonReports& newtonReports, Status& errmes)
 {
     bool found = false;
     int32_t at = 0;
@@ -118,7 +118,7 @@ void yqrele(int32_t pass, int32_t subinterval, TextView passKind, int32_t NUMCVC
         const float e = newtErr(r);
         // Quiet comparisons: an undefined error term raises no invalid-operation flag here.
         if (std::isgreater(std::fabs(e), newtr)) {
-            const std::string text = rowText(r, errmes);
+            const std::string text = rowText(variables, layout, r, errmes);
             if (!errmes.failed())
                 zktog("t", 0, " Newton error = %r in equation\\b %t.", "\\x", "\\x", text, " ", " ", 0, 0, e, 0.0f,
                       errmes);
@@ -138,7 +138,7 @@ void yqrele(int32_t pass, int32_t subinterval, TextView passKind, int32_t NUMCVC
           "\\n  The norm of this del_Newton terms vector is %r.", "\\x", " ", " ", " ", 0, 0, newtonReports.sum,
           newtonReports.norm, errmes);
     if (largestRow > 0 && !errmes.failed()) {
-        const std::string text = rowText(largestRow, errmes);
+        const std::string text = rowText(variables, layout, largestRow, errmes);
         if (!errmes.failed())
             zktog("t", 0, " Largest $del_Newton term is in equation\\b %t.", "\\n The $del_newton term in this is %r.",
                   "\\x", text, " ", " ", 0, 0, newtErr(largestRow), 0.0f, errmes);

@@ -143,6 +143,8 @@ ShockCheckData ShockCheckData::fromModelTables(const ModelDescription& model, Pa
     d.endsol = pass.simulation.endsol;
     d.mstsol = pass.simulation.mstsol;
     d.simulationTables = &pass;
+    d.model = &model;
+    d.layout = &pass.layout;
     return d;
 }
 
@@ -239,7 +241,7 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, 
             if (!failed) continue;
             FText<128> text;
             int32_t textLength = 0;
-            yqcvac("vc", cv, 1, c, {}, ",", false, text, textLength, errmes);
+            yqcvac(*d.model, *d.layout, "vc", cv, 1, c, {}, ",", false, text, textLength, errmes);
             if (passedOn("YQCSHS", errmes)) return;
             recordFailure(text.sub(1, std::min(textLength, 45)).str(), isShocked, ratio, error, KSINT, KMSTSL, multistep,
                           checks);

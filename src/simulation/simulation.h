@@ -130,9 +130,9 @@ void sgrens(int32_t count, Status& errmes);
 // condensed variable with one component: those above the threshold `newtr` one by one,
 // then their sum, norm and the largest. passKind 'n': a Newton correction only. Each report
 // is counted in `newtonReports`, which keeps the last one's figures.
-void yqrele(int32_t pass, int32_t subinterval, TextView passKind, int32_t NUMCVC, TextListView cvcnam,
-            VecView<int32_t> cvcncp, VecView<float> newtErr, int32_t NROW, float newtr, bool postSimulation,
-            NewtonReports& newtonReports, Status& errmes);
+void yqrele(const Zvinc1Description& variables, const ModelLayout& layout, int32_t pass, int32_t subinterval,
+            TextView passKind, int32_t NUMCVC, TextListView cvcnam, VecView<int32_t> cvcncp, VecView<float> newtErr,
+            int32_t NROW, float newtr, bool postSimulation, NewtonReports& newtonReports, Status& errmes);
 
 // --- Storage sizing after the preliminary pass (sizing.cpp) --------------------------------
 

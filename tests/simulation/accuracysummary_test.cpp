@@ -114,8 +114,8 @@ TEST_F(AccuracySummary, ComponentsAreNamedByTheirElements)
                           Case{"va", 4, 1, 0, "V"}, Case{"vb", 1, 0, 0, "x(mfg)"}}) {
         FText<128> text;
         int32_t length = -1;
-        yqcvac(TextView(c.kind), c.index, c.byComponent, c.cmpno, {2, 1, 1, 1, 1, 1, 1}, ",", false, text, length,
-               errmes);
+        yqcvac(modelTables.description, modelTables.pass.layout, TextView(c.kind), c.index, c.byComponent, c.cmpno,
+               {2, 1, 1, 1, 1, 1, 1}, ",", false, text, length, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         EXPECT_EQ(text.sub(1, length).str(), c.text);
         EXPECT_EQ(length, static_cast<int32_t>(c.text.size()));
@@ -130,7 +130,8 @@ TEST_F(AccuracySummary, ComponentsAreNamedByTheirElements)
         errmes.clear();
         FText<128> text;
         int32_t length = 0;
-        yqcvac(TextView(f.kind), 1, 1, f.cmpno, {}, ",", false, text, length, errmes);
+        yqcvac(modelTables.description, modelTables.pass.layout, TextView(f.kind), 1, 1, f.cmpno, {}, ",", false, text,
+               length, errmes);
         EXPECT_EQ(errmes.trimmedStr(), f.status);
     }
     EXPECT_NE(output().find("ThisName=x, cmpno=3, ThisSize=2"), std::string::npos);

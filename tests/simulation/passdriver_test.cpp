@@ -265,7 +265,8 @@ TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
     std::vector<int32_t> counts = {4, 1};
     std::vector<float> terms = {0.5f, -3.0f, 0.0f, 3.0f};
     NewtonReports reports;
-    yqrele(1, 1, "u", 2, names, v(counts), v(terms), 4, 0.4f, false, reports, errmes);
+    yqrele(modelTables.description.zvinc1, modelTables.pass.layout,
+           1, 1, "u", 2, names, v(counts), v(terms), 4, 0.4f, false, reports, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     std::string text = terminal.text();
     EXPECT_NE(text.find("Newton error terms (based on initial data)."), std::string::npos);
@@ -284,14 +285,16 @@ TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
 
     const size_t mark = text.size();
     std::vector<float> zeros(4, 0.0f);
-    yqrele(2, 1, "n", 2, names, v(counts), v(zeros), 4, 0.0f, false, reports, errmes);
+    yqrele(modelTables.description.zvinc1, modelTables.pass.layout,
+           2, 1, "n", 2, names, v(counts), v(zeros), 4, 0.0f, false, reports, errmes);
     text = terminalSince(mark);
     EXPECT_NE(text.find("as at the start of this Newton correction step"), std::string::npos);
     EXPECT_EQ(text.find("Newton error ="), std::string::npos);
     EXPECT_EQ(text.find("Largest"), std::string::npos);
 
     names(2) = TextView(std::string("y"));
-    yqrele(2, 1, "u", 2, names, v(counts), v(zeros), 4, 0.0f, false, reports, errmes);
+    yqrele(modelTables.description.zvinc1, modelTables.pass.layout,
+           2, 1, "u", 2, names, v(counts), v(zeros), 4, 0.0f, false, reports, errmes);
     EXPECT_TRUE(errmes.ok());
     EXPECT_EQ(reports.count, 2);  // a model without "$del_Newton" makes no report
     EXPECT_NE(terminal.text().find(" Variable $del_newton not found."), std::string::npos);
