@@ -448,6 +448,9 @@ struct InteractiveChoice {
     int32_t width = 70;
     bool keepOrder = false;
     VecView<int32_t> order;
+    const ModelDescription* model = nullptr;  // the tables that name sets and components
+    const ModelLayout* layout = nullptr;
+    const Zvinc6Record* subsetMaps = nullptr;
 };
 // What a choice returns: the entries of the list in use, the total chosen and the number of
 // variables in the order list.

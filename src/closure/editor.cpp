@@ -93,8 +93,8 @@ void listsRebuilt(const ModelDescription& model, const ModelLayout& layout, Clos
 }
 
 // "sx", "sn", "sxs", "sns": the listed variables' components (all or some) take the mark.
-void setMarks(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, TextView line,
-              int32_t position, char mark, char letter, Status& errmes)
+void setMarks(const ModelDescription& model, const ModelLayout& layout, const Zvinc6Record& subsetMaps,
+              ClosureColumns& closure, TextView line, int32_t position, char mark, char letter, Status& errmes)
 {
     const int32_t total = clstat.total;
     TextArray all(1, std::max(total, 1));
@@ -113,6 +113,9 @@ void setMarks(const ModelDescription& model, const ModelLayout& layout, ClosureC
     d.choiceWord = mark == 'x' ? TextView("exogenous") : TextView("endogenous");
     d.width = kListingWidth;
     d.work = work;
+    d.model = &model;
+    d.layout = &layout;
+    d.subsetMaps = &subsetMaps;
     chasl(line, position, letter, d, errmes);
     for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v)
         (mark == 'x' ? closure.endcmp : closure.excmp)(v) = layout.zvinc1.cvcncp(v) - d.chosen(v);
@@ -445,8 +448,8 @@ void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& ru
             if (refusedInBatch(recovery, errmes)) return;
             say(errmes, "(Enter '?' for a list of legal commands)");
         } else if (command == "sx" || command == "sxs" || command == "sn" || command == "sns") {
-            setMarks(model, layout, closure, line, rest, command[1] == 'x' ? 'x' : 'n', command.size() == 3 ? 's' : 'a',
-                     errmes);
+            setMarks(model, layout, pass.coefficients.zvinc6, closure, line, rest, command[1] == 'x' ? 'x' : 'n',
+                     command.size() == 3 ? 's' : 'a', errmes);
         } else if (command == "sw") {
             enswp(model, layout, closure, line, rest, errmes);
         } else if (command == "wx" || command == "wn") {

@@ -469,6 +469,9 @@ void chosenByPrompts(const ModelDescription& model, const ModelLayout& layout, C
     choice.list = closure.exlst;
     choice.capacity = simulation.MMLIST;
     choice.capacityName = "MMLIST";
+    choice.model = &model;
+    choice.layout = &layout;
+    choice.subsetMaps = &modelTables.pass.coefficients.zvinc6;
     ChoiceResult result;
     chss(choice, result, errmes);
     if (!errmes.failed()) {

@@ -55,6 +55,9 @@ public:
         d.order = c.order;
         d.ordered = &ordered;
         d.work = work_;
+        d.model = c.model;
+        d.layout = c.layout;
+        d.subsetMaps = c.subsetMaps;
     }
     // Candidate marks from the restricting choice; nothing chosen.
     void start(Status& errmes)

@@ -60,6 +60,9 @@ bool interactiveShocks(const ModelDescription& model, const ModelLayout& layout,
     choice.list = closure.shlst;
     choice.capacity = simulation.MMLIST;
     choice.capacityName = "MMLIST";
+    choice.model = &model;
+    choice.layout = &layout;
+    choice.subsetMaps = &modelTables.pass.coefficients.zvinc6;
     ChoiceResult result;
     chss(choice, result, errmes);
     if (errmes.failed()) return traced(kName);

@@ -14,7 +14,6 @@
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
-#include "tables/modeltables.h"
 
 namespace {
 
@@ -97,7 +96,8 @@ bool setForm(TextView line, int32_t first, int32_t& position, const ChoiceDialog
     constexpr TextView name("CHASL");
     ArgumentList args;
     const TextView text = restOf(line, first);
-    clas("w", text, zvinc5::NUMST, zvinc5::NUMST, zvinc5::stnm, false, kMostArguments, args, false, errmes);
+    const Zvinc5Layout& sets = d.layout->zvinc5;
+    clas("w", text, sets.NUMST, sets.NUMST, sets.stnm, false, kMostArguments, args, false, errmes);
     bool done = false;
     if (!listAccepted(args, line, position, done, errmes)) return !errmes.failed() && done;
     position = first + args.closePosition;
@@ -119,16 +119,16 @@ bool argumentForm(TextView line, int32_t first, int32_t open, int32_t& position,
     }
     const TextView variable = line.sub(first, open - 1);
     ArgumentList args;
-    clas("w", restOf(line, open), zvinc5::NUMST, zvinc5::NUMST, zvinc5::stnm, true, kMostArguments, args, false,
-         errmes);
+    const Zvinc5Layout& sets = d.layout->zvinc5;
+    clas("w", restOf(line, open), sets.NUMST, sets.NUMST, sets.stnm, true, kMostArguments, args, false, errmes);
     bool done = false;
     if (!listAccepted(args, line, position, done, errmes)) return !errmes.failed() && done;
     position = open + args.closePosition;
     int32_t count = 0;
     bool success = false;
     bool increasing = false;
-    clcmpa(variable, args, d.vars, modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, true,
-           static_cast<int32_t>(d.work.size()), "MMCOMP", 0, d.work, count, success, increasing, errmes);
+    clcmpa(variable, args, d.vars, *d.layout, *d.subsetMaps, true, static_cast<int32_t>(d.work.size()), "MMCOMP", 0,
+           d.work, count, success, increasing, errmes);
     if (errmes.failed()) return peret(name), false;
     if (!success) return goesOn(name, errmes);
     int32_t v = 0;
@@ -185,9 +185,9 @@ void chai1v(const ChoiceDialogue& d, TextView name, char letter, int32_t count, 
     item.eligible = d.candidates;
     item.pointers = d.chosen;
     item.width = std::min(d.width, 80);
-    item.namesAvailable = zvinc5::NUMST > 0;
-    item.model = &modelTables.description;
-    item.layout = &modelTables.pass.layout;
+    item.namesAvailable = d.layout->zvinc5.NUMST > 0;
+    item.model = d.model;
+    item.layout = d.layout;
     ChoiceOutcome outcome;
     cai1v2(item, outcome, errmes);
     v = outcome.variable;
@@ -282,7 +282,8 @@ void chsvs(const ChoiceDialogue& d, int32_t nsets, VecView<int32_t> sets, int32_
     for (int32_t k = 1; k <= nsets; ++k) {
         if (k > 1) form += ",";
         const int32_t s = sets(k);
-        form += s >= 1 && s <= zvinc5::stnm.count() ? zvinc5::stnm(s).trimmedStr() : std::string("?");
+        const TextArray& names = d.layout->zvinc5.stnm;
+        form += s >= 1 && s <= names.count() ? names(s).trimmedStr() : std::string("?");
     }
     form += ")'";
     if (form.size() > 80) {

@@ -29,6 +29,9 @@ struct ChoiceDialogue {
     VecView<int32_t> order;
     int32_t* ordered = nullptr;
     VecView<int32_t> work;             // component numbers of one item
+    const ModelDescription* model = nullptr;  // the tables that name sets and components
+    const ModelLayout* layout = nullptr;
+    const Zvinc6Record* subsetMaps = nullptr;
 };
 
 // --- Line commands (choicecommands.cpp) --------------------------------------------------------

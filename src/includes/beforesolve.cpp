@@ -80,6 +80,9 @@ void chooseComponents(const Zvinc1Description& model, const Zvinc1Layout& layout
     c.list = list;
     c.capacity = capacity;
     c.capacityName = "MMLIST";
+    c.model = &modelTables.description;
+    c.layout = &modelTables.pass.layout;
+    c.subsetMaps = &modelTables.pass.coefficients.zvinc6;
     ChoiceResult result;
     chss(c, result, errmes);
     length = result.listLength;

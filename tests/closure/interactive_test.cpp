@@ -33,6 +33,9 @@ protected:
         c.capacityName = "MMLIST";
         c.keepOrder = true;
         c.order = vecView(order_.data(), static_cast<int64_t>(order_.size()));
+        c.model = &modelTables.description;
+        c.layout = &modelTables.pass.layout;
+        c.subsetMaps = &modelTables.pass.coefficients.zvinc6;
         ChoiceResult result;
         chss(c, result, errmes);
         shkstat.nshlst = result.listLength;

@@ -10,6 +10,7 @@
 #include "command/choices.h"
 #include "command/console_fixture.h"
 #include "foundation/runflags.h"
+#include "tables/modeltables.h"
 
 namespace choices_test {
 
@@ -41,6 +42,9 @@ protected:
         d.candidateWord = "exogenous";
         d.choiceWord = "shocked";
         d.work = vecView(work.data(), 9);
+        d.model = &modelTables.description;
+        d.layout = &modelTables.pass.layout;
+        d.subsetMaps = &modelTables.pass.coefficients.zvinc6;
     }
     std::string said() { return output().substr(before); }
     void mark() { before = output().size(); }
