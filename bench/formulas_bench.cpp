@@ -51,15 +51,15 @@ void formTables()
     zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 160, s);
     check(s);
     for (auto [set, size] : {std::pair{1, 7}, {4, 7}, {5, 1}, {6, 6}, {8, 3}, {10, 1}, {13, 33}, {14, 34}, {15, 33}, {16, 2}, {25, 3}}) {
-        zvinc5::ssz(set) = size;
+        modelTables.pass.layout.zvinc5.ssz(set) = size;
     }
     int32_t next = 1;
     for (auto [subset, small, big, offset] : {std::tuple{3, 5, 4, 2}, {4, 6, 4, 1}, {6, 8, 4, 4}, {10, 15, 14, 0},
                                               {13, 15, 13, 5}, {14, 13, 15, 7}, {24, 25, 1, 3}}) {
-        zvinc5::ssmpst(subset) = next;
-        for (int32_t q = 1; q <= zvinc5::ssz(small); ++q) zvinc6::ssmp(next++) = (q - 1 + offset) % zvinc5::ssz(big) + 1;
+        modelTables.pass.layout.zvinc5.ssmpst(subset) = next;
+        for (int32_t q = 1; q <= modelTables.pass.layout.zvinc5.ssz(small); ++q) modelTables.pass.coefficients.zvinc6.ssmp(next++) = (q - 1 + offset) % modelTables.pass.layout.zvinc5.ssz(big) + 1;
     }
-    for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = "y";
+    for (int32_t g = 1; g <= modelTables.pass.marks.doig.count(); ++g) modelTables.pass.marks.doig(g) = "y";
 }
 
 void fillStore()
@@ -69,7 +69,7 @@ void fillStore()
     Status s;
     for (int32_t c = 1; c <= 502; ++c) {
         if (vask_c1::kCoefficientTable[c].type != stores::Element::real || c == 258) continue;
-        vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, c, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
+        vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, c, modelTables.pass.layout.zvinc5.MMNST, modelTables.pass.layout.zvinc5.ssz, YqincfRecord(), s);
         check(s);
         for (float& v : vask_c1::reals[static_cast<std::size_t>(c)]) v = value(random);
     }

@@ -189,14 +189,14 @@ struct ModelSystem {
         modelTables.pass.lhs.yqmnz = {};
         yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, status);
         for (int32_t k = 1; k <= full.entries(); ++k) {
-            yqmnz::eqcoef(k) = static_cast<float>(full.val[static_cast<size_t>(k - 1)]);
-            yqmnz::eqrow(k) = full.irn[static_cast<size_t>(k - 1)];
-            yqmnz::eqcol(k) = full.jcn[static_cast<size_t>(k - 1)];
+            modelTables.pass.lhs.yqmnz.eqcoef(k) = static_cast<float>(full.val[static_cast<size_t>(k - 1)]);
+            modelTables.pass.lhs.yqmnz.eqrow(k) = full.irn[static_cast<size_t>(k - 1)];
+            modelTables.pass.lhs.yqmnz.eqcol(k) = full.jcn[static_cast<size_t>(k - 1)];
         }
         colptr.assign(static_cast<size_t>(ncol) + 1, 0);
-        sc20a(ncol, full.entries(), yqmnz::eqcoef.data(), yqmnz::eqrow.data(), colptr.data(), yqmnz::eqcol.data(), 0);
+        sc20a(ncol, full.entries(), modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.eqrow.data(), colptr.data(), modelTables.pass.lhs.yqmnz.eqcol.data(), 0);
         colptr[static_cast<size_t>(ncol)] = full.entries() + 1;
-        yqmnz::NZSTOR = full.entries();
+        modelTables.pass.lhs.yqmnz.NZSTOR = full.entries();
     }
 
     // b = -(exogenous columns times shocks), in double.
@@ -276,7 +276,7 @@ int main(int argc, char** argv)
     OptionRecords options;
     options.yqpf1.KSINT = options.yqpf1.KMSTSL = 1;
     options.yqpf1.NRP = 0;
-    zvinc5::MBNCOL = n;
+    modelTables.pass.simulation.MBNCOL = n;
     PassCall call(options, modelTables.pass);
     call.n = n;
     call.ncol = m.ncol;
@@ -326,8 +326,8 @@ int main(int argc, char** argv)
     int32_t lhsnz = 0;
     const double form = seconds([&] {
         sgflhm("yq", nvar, v(ms.components), v(ms.endoCounts), v(ms.endoList),
-               vecView(yqmnz::eqcoef.data(), yqmnz::MMNZ1), vecView(yqmnz::eqrow.data(), yqmnz::MMNZ),
-               vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), v(colptr), v(rowptr), n, lhsnz, false, 0, false,
+               vecView(modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.MMNZ1), vecView(modelTables.pass.lhs.yqmnz.eqrow.data(), modelTables.pass.lhs.yqmnz.MMNZ),
+               vecView(modelTables.pass.lhs.yqmnz.eqcol.data(), modelTables.pass.lhs.yqmnz.MMNZ2), v(colptr), v(rowptr), n, lhsnz, false, 0, false,
                call.naming, status);
     });
     std::vector<float> cntl(kSp48CntlSize), rinfo(1), error(3);
@@ -346,7 +346,7 @@ int main(int argc, char** argv)
     });
     std::vector<float> w(static_cast<size_t>(n));
     const double factorize = seconds([&] {
-        sp48bg(modelTables.pass.lhs, sparse, n, n, lhsnz, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(),
+        sp48bg(modelTables.pass.lhs, sparse, n, n, lhsnz, 1, modelTables.pass.lhs.yqmnz.eqcol.data(), keep.data(), cntl.data(),
                icntl.data(), w.data(), iw.data(), info.data(), rinfo.data(), debg.data(), status);
     });
     if (status.failed() || info[0] < 0) {
@@ -360,15 +360,15 @@ int main(int argc, char** argv)
     std::vector<int32_t> iww(un);
     const SolveWork work{v(rhs), v(y), v(r), v(far), v(simrw), v(dr), v(iww)};
     PassFactors f;
-    f.values = vecView(yqmnz::eqcoef.data(), yqmnz::MMNZ1);
-    f.rows = vecView(yqmnz::eqrow.data(), yqmnz::MMNZ);
-    f.la = yqmnz::MINNZ01;
+    f.values = vecView(modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.MMNZ1);
+    f.rows = vecView(modelTables.pass.lhs.yqmnz.eqrow.data(), modelTables.pass.lhs.yqmnz.MMNZ);
+    f.la = modelTables.pass.lhs.yqmnz.MINNZ01;
     f.keep = v(keep);
     f.cntl = cntl.data();
     f.icntl = icntl.data();
     f.info = info.data();
     f.error = error.data();
-    f.kept = {true, false, 1, 1, lhsnz, f.values, f.rows, vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2), f.keep};
+    f.kept = {true, false, 1, 1, lhsnz, f.values, f.rows, vecView(modelTables.pass.lhs.yqmnz.eqcol.data(), modelTables.pass.lhs.yqmnz.MMNZ2), f.keep};
     const SolveSettings settings{false, true, true, v(debg), {}};
     const double solve = seconds([&] {
         yqs3c(sparse, n, cumcol, mstsol, 0, 1, f, false, v(rscal), v(cscal), work, settings, status);

@@ -456,9 +456,10 @@ char decision(bool valid, const Flags& flags, Status& errmes)
 
 // The closure chosen variable by variable: the exogenous components among all, the
 // endogenous as their complement.
-void chosenByPrompts(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
-                     const Zvinc5SimulationRecord& simulation, VecView<int32_t> work, Status& errmes)
+void chosenByPrompts(const ModelDescription& model, PassTables& pass, VecView<int32_t> work, Status& errmes)
 {
+    const ModelLayout& layout = pass.layout;
+    ClosureColumns& closure = pass.closure;
     InteractiveChoice choice;
     choice.eligibleKind = "original";
     choice.description = "exogenous";
@@ -467,16 +468,16 @@ void chosenByPrompts(const ModelDescription& model, const ModelLayout& layout, C
     choice.restrictPointers = layout.zvinc1.cvcncp;
     choice.pointers = closure.excmp;
     choice.list = closure.exlst;
-    choice.capacity = simulation.MMLIST;
+    choice.capacity = pass.simulation.MMLIST;
     choice.capacityName = "MMLIST";
     choice.model = &model;
     choice.layout = &layout;
-    choice.subsetMaps = &modelTables.pass.coefficients.zvinc6;
+    choice.subsetMaps = &pass.coefficients.zvinc6;
     ChoiceResult result;
     chss(choice, result, errmes);
     if (!errmes.failed()) {
         clstat.nexo = result.listLength;
-        opptr(model, layout, closure, simulation, work, errmes);
+        opptr(model, layout, closure, pass.simulation, work, errmes);
     }
     if (errmes.failed()) peret(kEnini);
 }
@@ -542,7 +543,7 @@ void enini(const ModelDescription& model, PassTables& pass, TextView caller, con
         if (source == Source::AllExogenous || source == Source::AllEndogenous)
             allOneKind(model, layout, closure, source == Source::AllExogenous);
         if (source == Source::Prompts) {
-            chosenByPrompts(model, layout, closure, simulation, work1, errmes);
+            chosenByPrompts(model, pass, work1, errmes);
             if (errmes.failed()) return;
         }
         if (source == Source::GiveUp) {

@@ -33,22 +33,24 @@ bool traced(TextView name)
 }
 
 // Closes the data file the reads left open and records its status letter.
-void closeOpenDataFile(const ModelDescription& model, OpenDataFile& open)
+void closeOpenDataFile(const ModelDescription& model, DataFileStatus& files, OpenDataFile& open)
 {
     if (open.file == 0) return;
     Status closing;
     clseq(open.unit, "keep", closing);
     if (open.file >= 1 && open.file <= model.zvinc5.MMNFL && open.version >= 1 &&
         open.version <= zvinc5::kFileVersions) {
-        zvinc5::afsAt(open.file, open.version) = open.version >= 3 && open.version <= 7 ? TextView("d") : TextView("k");
+        files.afsAt(open.file, open.version) = open.version >= 3 && open.version <= 7 ? TextView("d") : TextView("k");
     }
     open = OpenDataFile();
 }
 
 // Interactively: the shocked components among the exogenous, then their values.
-bool interactiveShocks(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
-                       const Zvinc5SimulationRecord& simulation, const ShockStage& stage, int32_t& nshk, Status& errmes)
+bool interactiveShocks(const ModelDescription& model, PassTables& pass, const ShockStage& stage, int32_t& nshk,
+                       Status& errmes)
 {
+    const ModelLayout& layout = pass.layout;
+    ClosureColumns& closure = pass.closure;
     InteractiveChoice choice;
     choice.eligibleKind = "exogenous";
     choice.description = "shocked";
@@ -58,17 +60,17 @@ bool interactiveShocks(const ModelDescription& model, const ModelLayout& layout,
     choice.restrictList = closure.exlst;
     choice.pointers = closure.shcomp;
     choice.list = closure.shlst;
-    choice.capacity = simulation.MMLIST;
+    choice.capacity = pass.simulation.MMLIST;
     choice.capacityName = "MMLIST";
     choice.model = &model;
     choice.layout = &layout;
-    choice.subsetMaps = &modelTables.pass.coefficients.zvinc6;
+    choice.subsetMaps = &pass.coefficients.zvinc6;
     ChoiceResult result;
     chss(choice, result, errmes);
     if (errmes.failed()) return traced(kName);
     shkstat.nshlst = result.listLength;
     nshk = result.total;
-    if (nshk > simulation.MMSHK) {
+    if (nshk > pass.simulation.MMSHK) {
         zkto2("\\n **STOP because must increase parameter MMSHK (declared", " in subroutine SSEQB) to at least %i.", " ",
               " ", nshk, 0, errmes);
         if (!errmes.failed()) zkto1(" (Total number of variables shocked is %i.)\\n", " ", nshk, errmes);
@@ -76,7 +78,7 @@ bool interactiveShocks(const ModelDescription& model, const ModelLayout& layout,
         peretm(kName, errmes);
         return false;
     }
-    sgshk(model, layout, closure, simulation, stage.input.fileUnit, nshk, errmes);
+    sgshk(model, layout, closure, pass.simulation, stage.input.fileUnit, nshk, errmes);
     return !errmes.failed() || traced(kName);
 }
 
@@ -207,7 +209,7 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
     zkrec(recovery, errmes);
     if (!errmes.failed()) zkcmdf(commandFile, errmes);
     if (errmes.failed()) return peret(kName);
-    closeOpenDataFile(model, openFile);
+    closeOpenDataFile(model, pass.files, openFile);
     int32_t total = 0;
     for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) total += layout.zvinc1.cvcncp(v);
     TextArray marks(1, std::max(total, 1));
@@ -219,7 +221,7 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
             zkto1("\\n SHOCKS\\n%s\\n", " ------", 0, errmes);
             if (!errmes.failed()) cmchsh(model, pass, stage.input, cm, nshk, errmes);
         } else {
-            interactiveShocks(model, layout, closure, simulation, stage, nshk, errmes);
+            interactiveShocks(model, pass, stage, nshk, errmes);
         }
         if (errmes.failed()) return peret(kName);
         if (!multiPass || typesAllowed(model, layout, closure, errmes)) break;

@@ -1,5 +1,5 @@
 // Closing and repositioning the data files (yqcdf, yqcdfe). Reads and writes the states
-// `zvinc5::afs` and `fltempcopy` of the logical-file table and the data units; deletes
+// `afs` and `fltempcopy` of the data files' status and the data units; deletes
 // intermediate update files once read, cuts the final updated file back when the last
 // subinterval is redone, deletes temporary converted copies at the end of the run and,
 // after an error, deletes what the run had not completed: intermediate files, the file
@@ -54,7 +54,7 @@ bool holdsTemporaryCopy(Zvinc5Description& files, DataFileStatus& status, int32_
 {
     const std::string name = unitio::connectedName(unit);
     for (int32_t i = 1; i <= files.MMNFL; ++i) {
-        if (status.fltempcopy(i)[0] == 'y' && afnAt(files, i, 1).trimmedStr() == name) return true;
+        if (status.fltempcopy(i)[0] == 'y' && files.afnAt(i, 1).trimmedStr() == name) return true;
     }
     return false;
 }
@@ -68,13 +68,13 @@ bool sameFile(const std::string& a, const std::string& b)
 
 // Whether the file on `unit` is a complete original or final version of some entry: a
 // later phase reads the final updated file through an intermediate slot of its name.
-bool holdsCompleteVersion(const Zvinc5Description& files, int32_t unit)
+bool holdsCompleteVersion(const Zvinc5Description& files, const DataFileStatus& status, int32_t unit)
 {
     const std::string name = unitio::connectedName(unit);
     for (int32_t i = 1; i <= std::min(files.MMNFL, files.NUMFL + 1); ++i) {
         for (int32_t slot : {1, 2}) {
-            if (afsAt(files, i, slot)[0] == 'k' && !isBlank(afnAt(files, i, slot)) &&
-                sameFile(afnAt(files, i, slot).trimmedStr(), name))
+            if (status.afsAt(i, slot)[0] == 'k' && !isBlank(files.afnAt(i, slot)) &&
+                sameFile(files.afnAt(i, slot).trimmedStr(), name))
                 return true;
         }
     }
@@ -86,7 +86,7 @@ bool holdsCompleteVersion(const Zvinc5Description& files, int32_t unit)
 bool deleteOnUnit(Zvinc5Description& files, DataFileStatus& status, int32_t unit, TextView routine, Status& errmes)
 {
     if (refuseToDestroyInput(unit, holdsTemporaryCopy(files, status, unit), routine, errmes)) return false;
-    const bool complete = holdsCompleteVersion(files, unit);
+    const bool complete = holdsCompleteVersion(files, status, unit);
     clseq(unit, complete ? TextView("keep") : TextView("delete"), errmes);
     return !complete;
 }
@@ -146,11 +146,11 @@ void resetFinalUpdated(int32_t unit, int32_t i, Status& errmes)
 void removeFile(Zvinc5Description& files, DataFileStatus& status, char phase, int32_t i, int32_t slot,
                 const DataUnits& units, const DataCloseSettings& s, Status& errmes)
 {
-    yqcfn(i, slot, errmes);
+    yqcfn(files, i, slot, errmes);
     if (passOn("YQCDF", errmes)) return;
     int32_t ok = 0;
     int32_t width = 0;
-    opsfpn(units.WRUN, afnAt(files, i, slot), "wro", "unformatted", 0, width, ok, errmes);
+    opsfpn(units.WRUN, files.afnAt(i, slot), "wro", "unformatted", 0, width, ok, errmes);
     if (passOn("YQCDF", errmes)) return;
     if (ok == 0) return fail("YQCDF", "E-Unable to open file", errmes);
     // The final updated file of a last subinterval to be redone goes back to what it held
@@ -159,7 +159,7 @@ void removeFile(Zvinc5Description& files, DataFileStatus& status, char phase, in
         return resetFinalUpdated(units.WRUN, i, errmes);
     const bool deleted = deleteOnUnit(files, status, units.WRUN, "YQCDF", errmes);
     if (passOn("YQCDF", errmes) || !deleted) return;
-    afsAt(files, i, slot) = "n";
+    status.afsAt(i, slot) = "n";
     bool report = false;
     zkefo(report, errmes);
     if (!errmes.failed() && report) zkto("      ... and has now been deleted.", errmes);
@@ -186,14 +186,14 @@ void deleteTemporaryCopies(Zvinc5Description& files, DataFileStatus& status, Dat
         }
         int32_t ok = 0;
         int32_t width = 0;
-        if (!own.failed()) opsfpn(unit, afnAt(files, i, 1), "old", "unformatted", 0, width, ok, own);
+        if (!own.failed()) opsfpn(unit, files.afnAt(i, 1), "old", "unformatted", 0, width, ok, own);
         if (own.warned()) own.clear();
         if (!own.failed() && ok == 1) {
             clseq(unit, "delete", own);
             if (!own.failed()) {
                 status.fltempcopy(i) = "n";
                 zktowe("t", 0, "x", "Deleted following file - it is a temporary copy of an original file:");
-                zktowe("t", 0, "x", " " + afnAt(files, i, 1).trimmedStr());
+                zktowe("t", 0, "x", " " + files.afnAt(i, 1).trimmedStr());
             }
         }
         if (own.failed() && normalEnd) {
@@ -221,7 +221,7 @@ void deleteWrittenFile(Zvinc5Description& files, DataFileStatus& status, int32_t
                        bool formatted)
 {
     // A file already deleted, or never created, has nothing to settle.
-    const std::string name = afnAt(files, i, slot).trimmedStr();
+    const std::string name = files.afnAt(i, slot).trimmedStr();
     if (!unitio::fileExists(name)) return;
     Status own;
     // A file still being written when the run failed goes from the unit that holds it.
@@ -241,7 +241,7 @@ void deleteWrittenFile(Zvinc5Description& files, DataFileStatus& status, int32_t
     }
     int32_t ok = 0;
     int32_t width = 0;
-    opsfpn(unit, afnAt(files, i, slot), "wro", formatted ? TextView("formatted") : TextView("unformatted"), 0, width,
+    opsfpn(unit, files.afnAt(i, slot), "wro", formatted ? TextView("formatted") : TextView("unformatted"), 0, width,
            ok, own);
     if (own.failed() || ok == 0) closeUnopenedFile(unit);
     else if (slot <= 2) deleteFileBeingWritten(files, status, unit);
@@ -251,11 +251,11 @@ void deleteWrittenFile(Zvinc5Description& files, DataFileStatus& status, int32_t
 
 // An updated file is created empty when it is named, to prove it can be written; one the
 // run never came to write is deleted.
-void deleteUnwrittenUpdatedFiles(const Zvinc5Description& files, int32_t entries)
+void deleteUnwrittenUpdatedFiles(const Zvinc5Description& files, const DataFileStatus& status, int32_t entries)
 {
     for (int32_t i = 1; i <= entries; ++i) {
-        if (afsAt(files, i, 2)[0] != 'n' || isBlank(afnAt(files, i, 2))) continue;
-        const std::string name = afnAt(files, i, 2).trimmedStr();
+        if (status.afsAt(i, 2)[0] != 'n' || isBlank(files.afnAt(i, 2))) continue;
+        const std::string name = files.afnAt(i, 2).trimmedStr();
         std::error_code ec;
         if (!createdByThisRun(name) || std::filesystem::file_size(unitio::diskName(name), ec) != 0 || ec) continue;
         Status own;
@@ -269,7 +269,7 @@ void closeAfterError(Zvinc5Description& files, DataFileStatus& status, DataUnits
     Status own;
     if (units.LFNORD != 0) {
         const int32_t i = units.LFNORD;
-        if (afsAt(files, i, RDFSNO)[0] != 'r') {
+        if (status.afsAt(i, RDFSNO)[0] != 'r') {
             zktowe("t", 0, "x", "[Inconsistent LFNORD]");
         } else {
             // Only an intermediate file the run wrote goes: the original and the final
@@ -281,7 +281,7 @@ void closeAfterError(Zvinc5Description& files, DataFileStatus& status, DataUnits
     }
     if (units.LFNOWR != 0) {
         const int32_t i = units.LFNOWR;
-        if (afsAt(files, i, WRFSNO)[0] != 'w') {
+        if (status.afsAt(i, WRFSNO)[0] != 'w') {
             zktowe("t", 0, "x", "[Inconsistent LFNOWR]");
         } else if (WRFSNO == 1 || WRFSNO == 2) {
             deleteFileBeingWritten(files, status, units.WRUN);
@@ -292,7 +292,7 @@ void closeAfterError(Zvinc5Description& files, DataFileStatus& status, DataUnits
     }
     for (int32_t i = 1; i <= entries; ++i) {
         for (int32_t slot = 1; slot <= zvinc5::kFileVersions; ++slot) {
-            if (afsAt(files, i, slot)[0] != 'd') continue;
+            if (status.afsAt(i, slot)[0] != 'd') continue;
             char form = 'h';
             if (i <= files.NUMFL) {
                 form = files.flfm(i)[0];
@@ -303,7 +303,7 @@ void closeAfterError(Zvinc5Description& files, DataFileStatus& status, DataUnits
             deleteWrittenFile(files, status, units.RDUN, i, slot, form == 't');
         }
     }
-    deleteUnwrittenUpdatedFiles(files, entries);
+    deleteUnwrittenUpdatedFiles(files, status, entries);
 }
 
 // With extrapolation the slots 2 and 5 to 9 live on the four extrapolation units; the step
@@ -320,7 +320,7 @@ void closeExtrapolationFiles(Zvinc5Description& files, DataFileStatus& status, D
     }
     for (int32_t i = 1; i <= entries; ++i) {
         for (int32_t slot = 1; slot <= zvinc5::kFileVersions; ++slot) {
-            const char state = afsAt(files, i, slot)[0];
+            const char state = status.afsAt(i, slot)[0];
             const bool onExtrapolationUnit = slot == 2 || slot >= 5;
             if (onExtrapolationUnit && (state == 'r' || state == 'w')) {
                 const int32_t unit = s.extrapolationUnits[static_cast<std::size_t>(slot >= 5 && slot <= 7 ? slot - 5 : 3)];
@@ -337,7 +337,7 @@ void closeExtrapolationFiles(Zvinc5Description& files, DataFileStatus& status, D
             }
         }
     }
-    deleteUnwrittenUpdatedFiles(files, entries);
+    deleteUnwrittenUpdatedFiles(files, status, entries);
 }
 
 // The step and per-solution versions are read and deleted by the next step, or by the
@@ -347,7 +347,7 @@ void deleteLeftStepFiles(Zvinc5Description& files, DataFileStatus& status, const
 {
     for (int32_t i = 1; i <= entries; ++i) {
         for (int32_t slot = 3; slot <= 7; ++slot) {
-            if (afsAt(files, i, slot)[0] == 'd') deleteWrittenFile(files, status, units.RDUN, i, slot, false);
+            if (status.afsAt(i, slot)[0] == 'd') deleteWrittenFile(files, status, units.RDUN, i, slot, false);
         }
     }
 }
@@ -360,7 +360,7 @@ void deleteSubintervalVersions(Zvinc5Description& files, DataFileStatus& status,
     for (int32_t i = 1; i <= entries; ++i) {
         if (i <= files.NUMFL && !isUpdated(files, i)) continue;
         for (int32_t slot : {8, 9}) {
-            if (afsAt(files, i, slot)[0] == 'k' && !isBlank(afnAt(files, i, slot)))
+            if (status.afsAt(i, slot)[0] == 'k' && !isBlank(files.afnAt(i, slot)))
                 deleteWrittenFile(files, status, units.RDUN, i, slot, false);
         }
     }
@@ -374,14 +374,14 @@ void yqcdf(Zvinc5Description& files, DataFileStatus& status, char phase, DataUni
     if (units.LFNORD != 0) {
         clseq(units.RDUN, "keep", errmes);
         if (passOn("YQCDF", errmes)) return;
-        afsAt(files, units.LFNORD, RDFSNO) = isStepSlot(RDFSNO) ? "d" : "k";
+        status.afsAt(units.LFNORD, RDFSNO) = isStepSlot(RDFSNO) ? "d" : "k";
         units.LFNORD = 0;
     }
     if (units.LFNOWR != 0) {
         if (units.LFFOWR == 'h') clnwhf(units.WRUN, "keep", errmes);
         else clseq(units.WRUN, "keep", errmes);
         if (passOn("YQCDF", errmes)) return;
-        afsAt(files, units.LFNOWR, WRFSNO) = isStepSlot(WRFSNO) ? "d" : "k";
+        status.afsAt(units.LFNOWR, WRFSNO) = isStepSlot(WRFSNO) ? "d" : "k";
         units.LFNOWR = 0;
         units.LFFOWR = ' ';
     }
@@ -398,7 +398,7 @@ void yqcdf(Zvinc5Description& files, DataFileStatus& status, char phase, DataUni
     for (int32_t i = 1; i <= entries; ++i) {
         if (i <= files.NUMFL && (files.flsm(i) == 0 || !readOrHolds(files, i) || files.flfm(i)[0] != 'h')) continue;
         const int32_t slot = slotToRemove(files, phase, i, RDFSNO, s);
-        if (slot == 0 || (i > files.NUMFL && slot == 2 && isBlank(afnAt(files, i, 2)))) continue;
+        if (slot == 0 || (i > files.NUMFL && slot == 2 && isBlank(files.afnAt(i, 2)))) continue;
         removeFile(files, status, phase, i, slot, units, s, errmes);
         if (errmes.failed()) return;
     }

@@ -1,7 +1,7 @@
 // Naming and opening the data files (yqoadf, yqntds, yqcfn, yqcofl). Reads the Stored
 // Command file's "file", "updated file", "intermediate file" and related statements;
-// writes the name slots `zvinc5::afn`, their states `zvinc5::afs`, `flrls`, `flntru` and
-// `fltempcopy` of the logical-file table, the data units and `niouf`, and the Report-file
+// writes the name slots `afn` of the logical-file table, their states `afs`, `flrls`, `flntru`
+// and `fltempcopy` of the data files' status, the data units and `niouf`, and the Report-file
 // lines of the data files. No updated, intermediate or new data file may take the name
 // of an original file or of another file the run reads.
 #include "command/datafiles.h"
@@ -32,11 +32,10 @@
 
 namespace {
 
-using namespace zvinc5;
 
 constexpr int32_t kNameLength = 512;
 constexpr int32_t kFirstIntermediateSlot = 3;
-constexpr int32_t kSlots = kFileVersions;
+constexpr int32_t kSlots = zvinc5::kFileVersions;
 
 using fault::fail;
 using fault::passOn;
@@ -174,10 +173,10 @@ void takeNamingStatements(Naming& n, const NamingStatement& kind, Refuse refuse,
         const int32_t st = nextStatement(n, kind.keyword, kind.logicalWord, i, errmes);
         if (errmes.failed() || st == 0) return;
         if (refuse(i, st) || errmes.failed()) return;
-        if (!isBlank(afnAt(files, i, kind.slot)))
+        if (!isBlank(files.afnAt(i, kind.slot)))
             return refuseStatement(n, st, kind.twice, "\\n  has been specified twice on the Command file.",
                                    logicalName(files, i), kind.twiceStatus, errmes);
-        actualName(n, st, kind.nameWord, afnAt(files, i, kind.slot), errmes);
+        actualName(n, st, kind.nameWord, files.afnAt(i, kind.slot), errmes);
         if (passOn("YQOADF", errmes)) return;
         inform(i, st);
         if (passOn("YQOADF", errmes)) return;
@@ -196,7 +195,7 @@ void takeFileStatements(Naming& n, Status& errmes)
               " ", 0, 0, errmes);
         zktog("t", 0, " values.  Thus a statement of the form", "\\n  \"file %t = ... ;\"\\n is not needed %s.", "\\x",
               logicalName(files, i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
-        afnAt(files, i, 1).blank();
+        files.afnAt(i, 1).blank();
     };
     takeNamingStatements(n, kind, [](int32_t, int32_t) { return false; }, inform, errmes);
 }
@@ -226,7 +225,7 @@ void takeUpdatedFileStatements(Naming& n, Status& errmes)
               "this file will not be produced", 0, 0, errmes);
         zktog("t", 0, " [Thus a statement of the form", "\\n  \"updated file %t = ... ;\"\\n is not needed %s.]", "\\x",
               logicalName(files, i), "in your Command file", " ", 0, 0, 0.0f, 0.0f, errmes);
-        afnAt(files, i, 2).blank();
+        files.afnAt(i, 2).blank();
     };
     takeNamingStatements(n, kind, refuse, inform, errmes);
 }
@@ -268,12 +267,12 @@ std::vector<NewName> namesToCreate(const Naming& n)
     const Zvinc5Description& files = n.files;
     std::vector<NewName> names;
     for (int32_t i = 1; i <= files.NUMFL; ++i) {
-        if (typeIs(files, i, "new") && !isBlank(afnAt(files, i, 1)) && n.s.writes)
-            names.push_back({trimmedName(afnAt(files, i, 1)), i});
-        if (!isBlank(afnAt(files, i, 2))) names.push_back({trimmedName(afnAt(files, i, 2)), i});
+        if (typeIs(files, i, "new") && !isBlank(files.afnAt(i, 1)) && n.s.writes)
+            names.push_back({trimmedName(files.afnAt(i, 1)), i});
+        if (!isBlank(files.afnAt(i, 2))) names.push_back({trimmedName(files.afnAt(i, 2)), i});
         std::vector<std::string> roots;
-        if (!isBlank(afnAt(files, i, 3))) roots.push_back(trimmedName(afnAt(files, i, 3)));
-        const std::string updated = trimmedName(afnAt(files, i, 2));
+        if (!isBlank(files.afnAt(i, 3))) roots.push_back(trimmedName(files.afnAt(i, 3)));
+        const std::string updated = trimmedName(files.afnAt(i, 2));
         if (updated.size() > 4) roots.push_back(updated.substr(0, updated.size() - 4));
         for (const std::string& root : roots) {
             for (const FText<4>& suffix : n.suffixes) names.push_back({root + suffix.trimmedStr(), i});
@@ -289,8 +288,8 @@ void refuseNamesOfInputs(const Naming& n, Status& errmes)
     const Zvinc5Description& files = n.files;
     for (const NewName& created : namesToCreate(n)) {
         for (int32_t j = 1; j <= files.NUMFL; ++j) {
-            if (!isUsedModelFile(files, j) || !typeIs(files, j, "old") || isBlank(afnAt(files, j, 1))) continue;
-            const std::string original = trimmedName(afnAt(files, j, 1));
+            if (!isUsedModelFile(files, j) || !typeIs(files, j, "old") || isBlank(files.afnAt(j, 1))) continue;
+            const std::string original = trimmedName(files.afnAt(j, 1));
             if (sameFileName(created.name, original, n.caseSensitive) || sameExistingFile(created.name, original))
                 return writeConflict(logicalName(files, created.file), logicalName(files, j), true, errmes);
         }
@@ -344,7 +343,7 @@ void acceptData(int32_t unit, int32_t& ok, Status& errmes)
 void openKnown(Zvinc5Description& files, DataFileStatus& status, int32_t i, int32_t unit, int32_t& ok, Status& errmes)
 {
     int32_t width = 0;
-    const TextView name = afnAt(files, i, 1);
+    const TextView name = files.afnAt(i, 1);
     if (files.flfm(i)[0] == 'h') opsfpn(unit, name, files.fltyp(i), "header", 0, width, ok, errmes);
     else if (files.flfm(i)[0] == 't' && status.flrls(i) > 0) {
         opsfpn(unit, name, files.fltyp(i), "formatted", status.flrls(i), width, ok, errmes);
@@ -368,14 +367,14 @@ void askTextFile(Zvinc5Description& files, int32_t i, int32_t unit, bool& termin
     for (;;) {
         zkto1(" Please input the full name %s", "(including suffix) of this file, or", 0, errmes);
         zkto("  enter a carriage-return to make this the terminal.", errmes);
-        zkincs(afnAt(files, i, 1), errmes);
+        zkincs(files.afnAt(i, 1), errmes);
         if (passOn("YQOADF", errmes)) return;
-        if (isBlank(afnAt(files, i, 1))) {
+        if (isBlank(files.afnAt(i, 1))) {
             terminal = true;
             return;
         }
         int32_t width = 0;
-        opsfpn(unit, afnAt(files, i, 1), files.fltyp(i), "formatted", 0, width, ok, errmes);
+        opsfpn(unit, files.afnAt(i, 1), files.fltyp(i), "formatted", 0, width, ok, errmes);
         acceptData(unit, ok, errmes);
         if (passOn("YQOADF", errmes) || ok == 1) return;
         zkto("\\n Unable to open this.", errmes);
@@ -398,7 +397,7 @@ void askAndOpen(Zvinc5Description& files, DataFileStatus& status, int32_t i, int
     underline(files.fllnam(i), old ? 40 : 35, errmes);
     if (passOn("YQOADF", errmes)) return;
     if (files.flfm(i)[0] == 'h') {
-        opfile(unit, files.fltyp(i), "header", afnAt(files, i, 1), ok, errmes);
+        opfile(unit, files.fltyp(i), "header", files.afnAt(i, 1), ok, errmes);
         acceptData(unit, ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) fail("YQOADF", "E-Unable to open original data file", errmes);
@@ -408,7 +407,7 @@ void askAndOpen(Zvinc5Description& files, DataFileStatus& status, int32_t i, int
         int32_t width = 0;
         int32_t length = 0;
         opsfl(unit, false, " ", files.fltyp(i), "formatted", false, " ", false, " ", status.flrls(i), width,
-              afnAt(files, i, 1), length, false, ok, errmes);
+              files.afnAt(i, 1), length, false, ok, errmes);
         acceptData(unit, ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
@@ -422,7 +421,7 @@ void askAndOpen(Zvinc5Description& files, DataFileStatus& status, int32_t i, int
 void takeTemporaryCopy(Zvinc5Description& files, DataFileStatus& status, int32_t i, int32_t unit, Status& errmes)
 {
     if (zkcvnm.converted != 'y') return;
-    afnAt(files, i, 1) = zkcvnm.openedName;
+    files.afnAt(i, 1) = zkcvnm.openedName;
     status.fltempcopy(i) = "y";
     int32_t u = unit;
     FText<6> description;
@@ -435,8 +434,8 @@ void refuseSharedName(const Naming& n, int32_t i, Status& errmes)
 {
     const Zvinc5Description& files = n.files;
     for (int32_t j = 1; j < i; ++j) {
-        if (sameText(files.fltyp(j), files.fltyp(i)) || isBlank(afnAt(files, j, 1))) continue;
-        if (sameFileName(afnAt(files, j, 1), afnAt(files, i, 1), n.caseSensitive))
+        if (sameText(files.fltyp(j), files.fltyp(i)) || isBlank(files.afnAt(j, 1))) continue;
+        if (sameFileName(files.afnAt(j, 1), files.afnAt(i, 1), n.caseSensitive))
             return writeConflict(logicalName(files, i), logicalName(files, j), true, errmes);
     }
 }
@@ -452,7 +451,7 @@ void createNewFile(Naming& n, int32_t i, Status& errmes)
     if (header) clnwhf(n.units.WRUN, "keep", errmes);
     else clseq(n.units.WRUN, "keep", errmes);
     if (passOn("YQOADF", errmes)) return;
-    afsAt(files, i, 1) = "d";
+    n.status.afsAt(i, 1) = "d";
 }
 
 void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
@@ -461,10 +460,10 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
     DataFileStatus& status = n.status;
     bool known = false;
     if (files.flstat(i)[0] == 'a') {
-        afnAt(files, i, 1) = files.flanam(i);
+        files.afnAt(i, 1) = files.flanam(i);
         known = true;
     } else if (n.commandFile) {
-        if (isBlank(afnAt(files, i, 1))) {
+        if (isBlank(files.afnAt(i, 1))) {
             zkto2("\\n \\%\\% No name has been given to ", "data file with logical name '%t'.", logicalName(files, i),
                   " ", 0, 0, errmes);
             zktog("t", 0, " (Put a statement of the form", "\\n  \"file %t = <file_name> ;\"",
@@ -480,7 +479,7 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
         if (n.units.LFNORD != 0 && n.units.LFNORD != i) {
             clseq(unit, "keep", errmes);
             if (passOn("YQOADF", errmes)) return;
-            afsAt(files, n.units.LFNORD, 1) = "k";
+            status.afsAt(n.units.LFNORD, 1) = "k";
             n.units.LFNORD = 0;
         }
     } else if (typeIs(files, i, "new")) {
@@ -493,9 +492,9 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
     int32_t ok = 0;
     if (known) {
         zkto1("\\n (Data file with logical name '%t')", logicalName(files, i), 0, errmes);
-        if (!errmes.failed()) yqcfn(i, 1, errmes);
+        if (!errmes.failed()) yqcfn(files, i, 1, errmes);
         if (passOn("YQOADF", errmes)) return;
-        if (typeIs(files, i, "old")) n.givenOriginal[static_cast<std::size_t>(i - 1)] = afnAt(files, i, 1);
+        if (typeIs(files, i, "old")) n.givenOriginal[static_cast<std::size_t>(i - 1)] = files.afnAt(i, 1);
         openKnown(files, status, i, unit, ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
@@ -511,7 +510,7 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
     refuseSharedName(n, i, errmes);
     if (errmes.failed()) return;
     const bool old = typeIs(files, i, "old");
-    afsAt(files, i, 1) = old ? "r" : "w";
+    status.afsAt(i, 1) = old ? "r" : "w";
     const bool headerArray = files.flfm(i)[0] == 'h';
     const TextView given = old && n.commandFile ? n.givenOriginal[static_cast<std::size_t>(i - 1)].view() : TextView(" ");
     reportDataFile(n, i, headerArray, old ? TextView("input  ") : TextView("output "), unit, given, errmes);
@@ -569,7 +568,7 @@ UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formul
         zkto1("\\n UPDATED VERSION OF DATA FILE WITH LOGICAL NAME '%t'", logicalName(files, i), 0, errmes);
         underline(files.fllnam(i), 50, errmes);
         if (passOn("YQOADF", errmes)) return UpdatedEntry::Skip;
-        if (n.commandFile && isBlank(afnAt(files, i, 2))) {
+        if (n.commandFile && isBlank(files.afnAt(i, 2))) {
             zkto2("\\n \\%\\% No name has been given to ", "updated data file with logical name '%t'.",
                   logicalName(files, i), " ", 0, 0, errmes);
             zktog("t", 0, " (Put a statement of the form", "\\n  \"updated file %t = <file_name> ;\"",
@@ -587,7 +586,7 @@ UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formul
         }
         if (!n.commandFile) return updated ? UpdatedEntry::Terminal : UpdatedEntry::Skip;
         int32_t found = 0;
-        statementName(n, "updated terminal data =", 5, found, afnAt(files, i, 2), errmes);
+        statementName(n, "updated terminal data =", 5, found, files.afnAt(i, 2), errmes);
         if (errmes.failed()) return UpdatedEntry::Skip;
         if (found != 0 && !updated) {
             zkto2("\\n \\%\\% For information only. Nothing read from the terminal",
@@ -596,7 +595,7 @@ UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formul
             zkto2(" [Thus a statement of the form", "\\n  \"updated terminal data = <file_name> ;\"\\n %s.]",
                   "is not needed in your Command file", " ", 0, 0, errmes);
             passOn("YQOADF", errmes);
-            afnAt(files, i, 2).blank();
+            files.afnAt(i, 2).blank();
             return UpdatedEntry::Skip;
         }
         if (found == 0 && updated) {
@@ -631,7 +630,7 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
     const bool header =
         entry == UpdatedEntry::FormulaInitial || (entry == UpdatedEntry::Model && files.flfm(i)[0] == 'h');
     if (n.commandFile && entry != UpdatedEntry::FormulaInitial) {
-        yqcfn(i, 2, errmes);
+        yqcfn(files, i, 2, errmes);
         if (passOn("YQOADF", errmes)) return;
     }
     int32_t ok = 0;
@@ -647,17 +646,17 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
         passOn("YQOADF", errmes);
         return;
     }
-    afsAt(files, i, 2) = "w";
+    n.status.afsAt(i, 2) = "w";
     clseq(n.units.WRUN, entry == UpdatedEntry::Model ? TextView("keep") : TextView("delete"), errmes);
     if (passOn("YQOADF", errmes)) return;
-    afsAt(files, i, 2) = "n";
+    n.status.afsAt(i, 2) = "n";
     for (int32_t j = 1; j < i; ++j) {
-        if (isBlank(afnAt(files, j, 2)) || !sameFileName(afnAt(files, j, 2), afnAt(files, i, 2), n.caseSensitive))
+        if (isBlank(files.afnAt(j, 2)) || !sameFileName(files.afnAt(j, 2), files.afnAt(i, 2), n.caseSensitive))
             continue;
         zkto1("\\n \\%\\% Names for %s\\n  be different for different logical files.", "updated data files must", 0,
               errmes);
         zktog("t", 0, " But you have used the same name '%t'\\n  for logical files '%t'", " and '%t'.", "\\x",
-              afnAt(files, i, 2).view().trimmed(), logicalName(files, j), logicalName(files, i), 0, 0, 0.0f, 0.0f,
+              files.afnAt(i, 2).view().trimmed(), logicalName(files, j), logicalName(files, i), 0, 0, 0.0f, 0.0f,
               errmes);
         if (passOn("YQOADF", errmes)) return;
         return askAgainOrRefuse(n, "E-Update file name problem", again, errmes);
@@ -671,7 +670,7 @@ void nameUpdatedFiles(Naming& n, int32_t v, TextRef formulaInitialName, Status& 
         const UpdatedEntry entry = prepareUpdatedEntry(n, i, v, formulaInitialName, errmes);
         if (errmes.failed()) return;
         if (entry == UpdatedEntry::Skip) continue;
-        TextRef name = entry == UpdatedEntry::FormulaInitial ? formulaInitialName : afnAt(files, i, 2);
+        TextRef name = entry == UpdatedEntry::FormulaInitial ? formulaInitialName : files.afnAt(i, 2);
         bool again = true;
         while (again) {
             createUpdatedFile(n, i, entry, name, again, errmes);
@@ -720,7 +719,7 @@ FText<kNameLength> defaultRoot(const Naming& n, int32_t i, int32_t textFile)
     const bool formulaOrTerminal = n.s.terminalUpdated || n.s.saveFormulaInitial;
     if (!n.s.doFinalUpdate || !(!extra || formulaOrTerminal || !n.s.EXTIF || textFile != 0)) return root;
     const int32_t source = extra && !formulaOrTerminal && textFile != 0 ? textFile : i;
-    const std::string updated = trimmedName(afnAt(files, source, 2));
+    const std::string updated = trimmedName(files.afnAt(source, 2));
     if (updated.size() > 4) root = TextView(updated.substr(0, updated.size() - 4));
     return root;
 }
@@ -759,7 +758,7 @@ void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& roo
         statementName(n, "intermediate extra data =", 5, found, root, errmes);
         if (errmes.failed()) return;
     } else {
-        root = afnAt(files, i, 3);
+        root = files.afnAt(i, 3);
     }
     if (isBlank(root)) root = fallback;
     if (isBlank(root)) {
@@ -783,7 +782,7 @@ void refuseSharedRoot(Naming& n, int32_t i, const std::string& root, const std::
     Zvinc5Description& files = n.files;
     again = false;
     for (int32_t j : named) {
-        if (!sameFileName(afnAt(files, j, 3), afnAt(files, i, 3), n.caseSensitive)) continue;
+        if (!sameFileName(files.afnAt(j, 3), files.afnAt(i, 3), n.caseSensitive)) continue;
         zkto1("\\n \\%\\% Names excluding suffix for %s\\n  be different for different logical files.",
               "updated data files must", 0, errmes);
         zktog("t", 0, " But you have used the same name excluding suffix '%t'\\n  for logical files '%t'", " and '%t'.",
@@ -801,10 +800,10 @@ void trySlots(Naming& n, int32_t i, bool& again, Status& errmes)
     const bool extra = i > files.NUMFL;
     for (int32_t slot = kFirstIntermediateSlot; slot <= kSlots; ++slot) {
         if (!slotNeeded(n.s, extra, slot)) continue;
-        yqcfn(i, slot, errmes);
+        yqcfn(files, i, slot, errmes);
         if (passOn("YQOADF", errmes)) return;
         int32_t ok = 0;
-        opflpn(n.units.WRUN, afnAt(files, i, slot), "new", "unformatted", ok, errmes);
+        opflpn(n.units.WRUN, files.afnAt(i, slot), "new", "unformatted", ok, errmes);
         if (passOn("YQOADF", errmes)) return;
         if (ok == 0) {
             zkto1("\\n Unable to open one of the intermediate %s", "update files.", 0, errmes);
@@ -817,17 +816,17 @@ void trySlots(Naming& n, int32_t i, bool& again, Status& errmes)
         }
         if (n.s.listTemporaryUpdates) {
             if (extra)
-                zkto1("Will be using extra temp update file\\n   %t", afnAt(files, i, slot).view().trimmed(), 0,
+                zkto1("Will be using extra temp update file\\n   %t", files.afnAt(i, slot).view().trimmed(), 0,
                       errmes);
             else
                 zkto2("Associated with logical file \"%t\",", "  will be using temp update file\\n   %t",
-                      logicalName(files, i), afnAt(files, i, slot).view().trimmed(), 0, 0, errmes);
+                      logicalName(files, i), files.afnAt(i, slot).view().trimmed(), 0, 0, errmes);
             if (passOn("YQOADF", errmes)) return;
         }
-        afsAt(files, i, slot) = "w";
+        n.status.afsAt(i, slot) = "w";
         clseq(n.units.WRUN, "delete", errmes);
         if (passOn("YQOADF", errmes)) return;
-        afsAt(files, i, slot) = "n";
+        n.status.afsAt(i, slot) = "n";
     }
 }
 
@@ -861,8 +860,8 @@ void nameIntermediateFiles(Naming& n, Status& errmes)
                     if (passOn("YQOADF", errmes)) return;
                     return fail("YQOADF", "E-Must start from original data", errmes);
                 }
-                afnAt(files, i, 8) = afnAt(files, i, 1);
-                afnAt(files, i, 9) = afnAt(files, i, 1);
+                files.afnAt(i, 8) = files.afnAt(i, 1);
+                files.afnAt(i, 9) = files.afnAt(i, 1);
                 continue;
             }
         }
@@ -874,7 +873,7 @@ void nameIntermediateFiles(Naming& n, Status& errmes)
             if (errmes.failed()) return;
             // The versions belong to this run alone: the root, the process number, the suffix.
             for (int32_t slot = kFirstIntermediateSlot; slot <= kSlots; ++slot)
-                afnAt(files, i, slot) = TextView(
+                files.afnAt(i, slot) = TextView(
                     runWorkName(root.trimmedStr(), n.suffixes[static_cast<std::size_t>(slot - 3)].trimmedStr()));
             refuseSharedRoot(n, i, root.trimmedStr(), named, again, errmes);
             if (errmes.failed()) return;
@@ -934,7 +933,7 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
         if (passOn("YQOADF", errmes)) return;
     }
     for (int32_t i = 1; i <= files.MMNFL; ++i) {
-        for (int32_t slot = 1; slot <= kSlots; ++slot) afnAt(files, i, slot).blank();
+        for (int32_t slot = 1; slot <= kSlots; ++slot) files.afnAt(i, slot).blank();
         status.flntru(i) = 0;
     }
     zkrpt(n.report, n.reportUnit, errmes);
@@ -964,7 +963,7 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
         if (units.LFNORD != 0) {
             clseq(units.RDUN, "keep", errmes);
             if (passOn("YQOADF", errmes)) return;
-            afsAt(files, units.LFNORD, 1) = "k";
+            status.afsAt(units.LFNORD, 1) = "k";
             units.LFNORD = 0;
         }
     }
@@ -997,7 +996,7 @@ void yqntds(const Zvinc5Description& files, bool displayOpen, TextView displayNa
     const TextView display = displayName.sub(1, displayLength);
     for (int32_t i = 1; i <= files.MMNFL; ++i) {
         for (int32_t slot = 1; slot <= kSlots; ++slot) {
-            const TextView name = afnAt(files, i, slot);
+            const TextView name = files.afnAt(i, slot);
             if (isBlank(name)) continue;
             if (trimmedLength(name) == 0 || displayLength <= 0)
                 return fail("YQNTDS", "E-FLEN/LDSPF problem", errmes, true);
@@ -1024,16 +1023,16 @@ void yqntds(const Zvinc5Description& files, bool displayOpen, TextView displayNa
     }
 }
 
-void yqcfn(int32_t file, int32_t slot, Status& errmes)
+void yqcfn(const Zvinc5Description& files, int32_t file, int32_t slot, Status& errmes)
 {
-    if (file < 1 || file > MMNFL) return fail("YQCFN", "E-ARG1 problem", errmes, true);
+    if (file < 1 || file > files.MMNFL) return fail("YQCFN", "E-ARG1 problem", errmes, true);
     if (slot < 1 || slot > kSlots) return fail("YQCFN", "E-ARG2 problem", errmes, true);
-    if (!isBlank(afnAt(file, slot))) return;
+    if (!isBlank(files.afnAt(file, slot))) return;
     zkto2("\\n [AFN(%i,%i) is blank.]", "\\x", " ", " ", file, slot, errmes);
     fail("YQCFN", "E-AFN problem", errmes, true);
 }
 
-void yqcofl(TextView name, int32_t unit, int32_t& openFile, char openForm, TextView kind, char form, int32_t file,
+void yqcofl(DataFileStatus& status, TextView name, int32_t unit, int32_t& openFile, char openForm, TextView kind, char form, int32_t file,
             int32_t slot, int32_t reclen, Status& errmes)
 {
     const bool read = sameText(kind, "r");
@@ -1043,17 +1042,17 @@ void yqcofl(TextView name, int32_t unit, int32_t& openFile, char openForm, TextV
         if (!read && openForm == 'h') clnwhf(unit, "keep", errmes);
         else clseq(unit, "keep", errmes);
         if (passOn("YQCOFL", errmes)) return;
-        afsAt(openFile, slot) = "k";
+        status.afsAt(openFile, slot) = "k";
         openFile = 0;
     }
-    const TextView status = read ? TextView("OLD") : TextView("WRO");
+    const TextView openStatus = read ? TextView("OLD") : TextView("WRO");
     int32_t ok = 0;
     if (form == 'h') {
-        opflpn(unit, name, status, "HEADER", ok, errmes);
+        opflpn(unit, name, openStatus, "HEADER", ok, errmes);
     } else {
         if (reclen != 0) return fail("YQCOFL", "E-Expect RECL=0", errmes, true);
         int32_t used = 0;
-        opsfpn(unit, name, status, "formatted", reclen, used, ok, errmes);
+        opsfpn(unit, name, openStatus, "formatted", reclen, used, ok, errmes);
         if (!errmes.failed() && ok == 1 && used != reclen)
             return fail("YQCOFL", "E-ACREC differs from RECL", errmes, true);
     }
@@ -1061,7 +1060,7 @@ void yqcofl(TextView name, int32_t unit, int32_t& openFile, char openForm, TextV
     if (passOn("YQCOFL", errmes)) return;
     if (ok == 0) return fail("YQCOFL", "E-New file not opened", errmes);
     openFile = file;
-    afsAt(file, slot) = kind;
+    status.afsAt(file, slot) = kind;
     if (read) return;
     bool done = false;
     endseq(unit, form == 'h' ? TextView("header") : TextView("formatted"), done, errmes);

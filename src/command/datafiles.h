@@ -1,7 +1,7 @@
 // The data files of a run: every logical data file of the model gets its actual names
 // (the original or new file, the final updated file and the intermediate update files),
 // is opened once at set-up to prove that it can be, and has the state of each name kept
-// in the logical-file table of tables/modeltables.h (`zvinc5::afn`, `zvinc5::afs`, ...).
+// in the logical-file table (`afn`) and the data files' status (`afs`).
 // Later stages reopen a logical file on the reading or writing unit through `yqcofl`;
 // `yqcdf` and `yqcdfe` close, reposition and delete the files during and at the end of
 // the run. A unit holds at most one logical file: `LFNORD` and `LFNOWR` say which.
@@ -13,19 +13,6 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "tables/tablerecords.h"
-
-// Version v (1..9) of logical file i in the version tables of `files`: its actual name and
-// its status letter, column-major as the tables are laid out.
-inline TextRef afnAt(Zvinc5Description& files, int32_t i, int32_t v) { return files.afn((v - 1) * files.MMNFL + i); }
-inline TextView afnAt(const Zvinc5Description& files, int32_t i, int32_t v)
-{
-    return files.afn((v - 1) * files.MMNFL + i);
-}
-inline TextRef afsAt(Zvinc5Description& files, int32_t i, int32_t v) { return files.afs((v - 1) * files.MMNFL + i); }
-inline TextView afsAt(const Zvinc5Description& files, int32_t i, int32_t v)
-{
-    return files.afs((v - 1) * files.MMNFL + i);
-}
 
 // What the main program and the option statements decided before the data files are named.
 struct DataFileSettings {
@@ -74,10 +61,10 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
 // file is open).
 void yqntds(const Zvinc5Description& files, bool displayOpen, TextView displayName, int32_t displayLength,
             Status& errmes);
-// Succeeds when name slot `slot` of logical file `file` is not blank.
-void yqcfn(int32_t file, int32_t slot, Status& errmes);
+// Succeeds when name slot `slot` of logical file `file` of `files` is not blank.
+void yqcfn(const Zvinc5Description& files, int32_t file, int32_t slot, Status& errmes);
 // Opens name slot `slot` of logical file `file` on `unit` to read ("r") or write ("w")
 // with form 'h' or 't', first closing the logical file `openFile` the unit holds; a file
-// opened to write is positioned at its end.
-void yqcofl(TextView name, int32_t unit, int32_t& openFile, char openForm, TextView kind, char form, int32_t file,
+// opened to write is positioned at its end. The status letters of both are kept in `status`.
+void yqcofl(DataFileStatus& status, TextView name, int32_t unit, int32_t& openFile, char openForm, TextView kind, char form, int32_t file,
             int32_t slot, int32_t reclen, Status& errmes);

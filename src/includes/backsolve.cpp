@@ -167,7 +167,7 @@ void backsolveColumn(RunContext& context, int32_t column, Status& errmes)
     Zvinc5SimulationRecord& simulation = tables.simulation;
     const Yqpf1Record& yqpf1 = options.yqpf1;
     if (s.DOCOEF == 0) {
-        yqrwcv(modelTables.description, modelTables.pass,
+        yqrwcv(context.tables.description, tables,
                program::kKind, "r", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
                run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, run.yqdebg.view(), options.yqincf,
                errmes);

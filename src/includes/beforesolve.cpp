@@ -44,7 +44,7 @@ VariableTable listedVariables(const Zvinc1Description& model, const Zvinc1Layout
     return t;
 }
 
-void chooseComponents(const Zvinc1Description& model, const Zvinc1Layout& layout, const ComponentChoice& choice,
+void chooseComponents(const ModelDescription& model, const PassTables& pass, const ComponentChoice& choice,
                       VecView<int32_t> counts, VecView<int32_t> list, int32_t& length, int32_t& chosen, Status& errmes)
 {
     bool commandFile = false;
@@ -56,7 +56,7 @@ void chooseComponents(const Zvinc1Description& model, const Zvinc1Layout& layout
         c.restriction = eligibleKind(choice);
         c.phrase = choice.what;
         c.defaultLetter = choice.defaultLetter;
-        c.vars = listedVariables(model, layout);
+        c.vars = listedVariables(model.zvinc1, pass.layout.zvinc1);
         c.restrictPointers = choice.candidateCounts;
         c.restrictList = choice.candidateList;
         c.defaultPointers = choice.defaultCounts;
@@ -66,23 +66,23 @@ void chooseComponents(const Zvinc1Description& model, const Zvinc1Layout& layout
         c.capacity = capacity;
         c.capacityName = "MMLIST";
         FText<77> unused;
-        cmchss(c, modelTables.description, modelTables.pass, zkcm, length, chosen, unused, errmes);
+        cmchss(c, model, pass, zkcm, length, chosen, unused, errmes);
         return;
     }
     InteractiveChoice c;
     c.eligibleKind = eligibleKind(choice);
     c.description = choice.what;
     c.letters = "am1fsLw";
-    c.vars = listedVariables(model, layout);
+    c.vars = listedVariables(model.zvinc1, pass.layout.zvinc1);
     c.restrictPointers = choice.candidateCounts;
     c.restrictList = choice.candidateList;
     c.pointers = counts;
     c.list = list;
     c.capacity = capacity;
     c.capacityName = "MMLIST";
-    c.model = &modelTables.description;
-    c.layout = &modelTables.pass.layout;
-    c.subsetMaps = &modelTables.pass.coefficients.zvinc6;
+    c.model = &model;
+    c.layout = &pass.layout;
+    c.subsetMaps = &pass.coefficients.zvinc6;
     ChoiceResult result;
     chss(c, result, errmes);
     length = result.listLength;
@@ -106,8 +106,8 @@ SolutionMethod methodInForce(RunContext& context)
 SolutionChoices solutionChoices(RunContext& context)
 {
     SolutionChoices choices;
-    choices.choose = std::bind_front(chooseComponents, std::cref(context.tables.description.zvinc1),
-                                     std::cref(context.tables.pass.layout.zvinc1));
+    choices.choose = std::bind_front(chooseComponents, std::cref(context.tables.description),
+                                     std::cref(context.tables.pass));
     choices.describe = [&context](TextArray& lines, int32_t& count, Status& errmes) {
         bool commandFile = false;
         zkcmdf(commandFile, errmes);
@@ -158,7 +158,7 @@ bool reusesEarlierSolve(const MainRunState& s, const Yqpf1Record& yqpf1)
 
 // With memory sharing the coefficient values wait on the Update Work file while the LHS
 // store holds the matrix and its factors; the store's lengths are kept for after the solve.
-void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecords& options, const YqmnzRecord& store,
+void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecords& options, ModelTables& tables,
                             Status& errmes)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
@@ -166,7 +166,7 @@ void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecord
     if (reusesEarlierSolve(s, yqpf1) || run.yqpostsim1.inProgress != 0) return;
     const bool shareCoefficients = yqmemwf.shareCoefficients != 0 && s.run.EQSOLV != 0;
     if (shareCoefficients) {
-        yqrwcv(modelTables.description, modelTables.pass,
+        yqrwcv(tables.description, tables.pass,
                program::kKind, "w", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT,
                yqun1(unitword::IWKUN), run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
                run.yqdebg.view(), options.yqincf, errmes);
@@ -176,8 +176,8 @@ void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecord
         !runStoreAction(s.model->releaseCoefficients, errmes))
         return;
     if (yqmemwf.shareMemory != 0) {
-        s.keptMMNZ = store.MMNZ;
-        s.keptMMNZ1 = store.MMNZ1;
+        s.keptMMNZ = tables.pass.lhs.yqmnz.MMNZ;
+        s.keptMMNZ1 = tables.pass.lhs.yqmnz.MMNZ1;
     }
 }
 
@@ -233,7 +233,7 @@ PassEnd prepareSolve(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     zkcpu(s.CPUSLV, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    shareMemoryBeforeSolve(s, context.run, context.options, context.tables.pass.lhs.yqmnz, errmes);
+    shareMemoryBeforeSolve(s, context.run, context.options, context.tables, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (firstSolveOfRun(s, context.options.yqpf1, context.sparse.nwnz)) {
         const PassEnd end = writeSolutionTop(context, errmes);

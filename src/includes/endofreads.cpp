@@ -71,7 +71,7 @@ void measureStorage(MainRunState& s, RunRecords& records, const Zvinc1Descriptio
     StorageSizes sizes;
     // The updated-coefficient memory is sized in full even when the update store is shared.
     const bool updateStoreShared = false;
-    yqapr3(modelTables.description.zvinc1, modelTables.pass.layout, s.SHCKST != 0 || s.run.EQSOLV != 0,
+    yqapr3(model, pass.layout, s.SHCKST != 0 || s.run.EQSOLV != 0,
            records.yqprei.doPreliminary != 0, records.yqprei.PRELIM != 0, updateStoreShared, s.NCROW,
            records.yqdebg.view(), sizes, errmes);
     if (passed(errmes)) return;
@@ -89,7 +89,7 @@ void measureStorage(MainRunState& s, RunRecords& records, const Zvinc1Descriptio
         if (passed(errmes)) return;
     }
     if (s.run.EQSOLV != 0) {
-        yqcvc("b", modelTables.description.zvinc1, modelTables.pass.layout.zvinc1, errmes);
+        yqcvc("b", model, pass.layout.zvinc1, errmes);
         if (passed(errmes)) return;
     }
     simulation.TLVAL = 0;

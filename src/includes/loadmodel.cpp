@@ -150,13 +150,14 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, ModelDescriptio
 // element file holds the model's element names, added to the tables and recorded on the
 // EXS file (BPNF flag 17 says whether the model's code allows them; `yqlg1` word 26 records
 // whether that file is open).
-void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Yqlg1Record& yqlg1, Zvinc5Description& files,
-                           const Zvinc5Layout& sets, Status& errmes)
+void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Yqlg1Record& yqlg1, ModelTables& tables,
+                           Status& errmes)
 {
+    Zvinc5Description& files = tables.description.zvinc5;
+    const Zvinc5Layout& sets = tables.pass.layout.zvinc5;
     state.extraRun = ExtraRun();
     if (state.options.cmfInUse == 0) return;
-    yqpeac(state.extraRun, state.aux.flag(17) != 0, zkcm, state.EL2UN, modelTables.description, modelTables.pass,
-           errmes);
+    yqpeac(state.extraRun, state.aux.flag(17) != 0, zkcm, state.EL2UN, tables.description, tables.pass, errmes);
     if (passed(errmes)) return;
     yqlg1(26) = state.extraRun.exsOpen ? 1 : 0;
     state.XTRAST = state.extraRun.XTRAST ? 1 : 0;
@@ -195,7 +196,7 @@ void loadModelTables(RunContext& context, Status& errmes)
     ModelDescription& model = context.tables.description;
     allocateTables(context.tables, h, state.extra, errmes);
     if (errmes.failed()) return;
-    yqiafs(model.zvinc5.MMNFL, model.zvinc5.afs, context.tables.pass.files.fltempcopy, errmes);
+    yqiafs(model.zvinc5.MMNFL, context.tables.pass.files.afs, context.tables.pass.files.fltempcopy, errmes);
     if (passed(errmes)) return;
     state.FILTAB = 1;
     yqslc1.open = 0;
@@ -212,8 +213,7 @@ void loadModelTables(RunContext& context, Status& errmes)
     if (errmes.failed()) return deleteElementFile(state.EL2UN);
     zkseha("on", errmes);
     if (passed(errmes)) return;
-    recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, model.zvinc5,
-                          context.tables.pass.layout.zvinc5, errmes);
+    recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, context.tables, errmes);
     if (!errmes.failed()) {
         yqtem(state.EL2UN, context.tables.pass.yqtpei, context.tables.pass.layout, errmes);
         passed(errmes);

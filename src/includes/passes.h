@@ -23,7 +23,8 @@ void chooseSubtotals(MainRunState& state, Yqlg1Record& yqlg1, const ModelDescrip
                      char approximateLetter, bool takeAgain, Status& errmes);
 // The SVI file (action "svi") or the Closure Information file ("cli") named `fileName`,
 // written whole with the list of the variables outside the condensed system, and closed.
-void writeInformationFile(TextView action, TextView fileName, Status& errmes);
+void writeInformationFile(const ModelDescription& model, const PassTables& pass, TextView action, TextView fileName,
+                          Status& errmes);
 // The leading record of the next extra action on the EXS file on `unit`: its kind ACTP.
 // An end of file or a read error is reported for the EXS file (false, the trace line written).
 bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);

@@ -56,8 +56,8 @@ void writeVersion(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const Yqp
 }
 
 // On post-simulation pass 1 every input read takes its updated version (of the last of
-// the run's `subintervals`), written into the version table of `files`.
-void updatedInputNames(Zvinc5Description& files, int32_t subintervals)
+// the run's `subintervals`), written into the version table of `files`, kept (`status`).
+void updatedInputNames(Zvinc5Description& files, DataFileStatus& status, int32_t subintervals)
 {
     const int32_t lastColumn = 8 + (subintervals - 1) % 2;
     const int32_t NUMFL = files.NUMFL;
@@ -66,16 +66,16 @@ void updatedInputNames(Zvinc5Description& files, int32_t subintervals)
         const bool input = sameText(files.fltyp(i), "old") || sameText(files.fltyp(i), "wuv");
         if (!input || files.flsm(i) == 0) continue;
         FText<512> name;
-        if (files.flfm(i)[0] == 'h') name = afnAt(files, i, files.fludst(i)[0] == 'y' ? 2 : 1);
-        else if (extraRow) name = afnAt(files, NUMFL + 1, lastColumn);
-        afnAt(files, i, 3) = name;
-        afsAt(files, i, 3) = "k";
+        if (files.flfm(i)[0] == 'h') name = files.afnAt(i, files.fludst(i)[0] == 'y' ? 2 : 1);
+        else if (extraRow) name = files.afnAt(NUMFL + 1, lastColumn);
+        files.afnAt(i, 3) = name;
+        status.afsAt(i, 3) = "k";
     }
     if (!extraRow) return;
     FText<512> name;
-    name = afnAt(files, NUMFL + 1, lastColumn);
-    afnAt(files, NUMFL + 1, 3) = name;
-    afsAt(files, NUMFL + 1, 3) = "k";
+    name = files.afnAt(NUMFL + 1, lastColumn);
+    files.afnAt(NUMFL + 1, 3) = name;
+    status.afsAt(NUMFL + 1, 3) = "k";
 }
 
 GroupSchedulePass schedulePass(const MainRunState& s, const RunRecords& run, const Yqpf1Record& yqpf1)
@@ -327,7 +327,7 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::solve;
     s.FSTSTS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;
     s.io.files.RDFSNO = readVersion(s, run, yqpf1);
-    if (run.yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames(tables.description.zvinc5, yqpf1.NSUBIN);
+    if (run.yqpostsim1.POSTSIMPASS1 != 0) updatedInputNames(tables.description.zvinc5, tables.pass.files, yqpf1.NSUBIN);
     writeVersion(s, run.yqpostsim1, yqpf1);
     if (!echoHeaders(s, errmes)) return PassEnd::tail;
     if (s.KSTEPA == 1 && yqpf1.KMSTSL > 1) {

@@ -44,13 +44,14 @@ bool closureWanted(const MainRunState& s)
 
 }  // namespace
 
-void writeInformationFile(TextView action, TextView fileName, Status& errmes)
+void writeInformationFile(const ModelDescription& model, const PassTables& pass, TextView action, TextView fileName,
+                          Status& errmes)
 {
     int32_t unit = 0;
-    yqwcli(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, action, fileName, unit, errmes);
+    yqwcli(model, pass.layout, pass.closure, action, fileName, unit, errmes);
     if (errmes.failed()) return;
     // Both files end with the same list, written in its "svi" form.
-    vncsvi(modelTables.description, modelTables.pass.layout, "svi", unit, errmes);
+    vncsvi(model, pass.layout, "svi", unit, errmes);
     Status closing;
     clseq(unit, errmes.failed() ? TextView("delete") : TextView("keep"), errmes.failed() ? closing : errmes);
     FText<6> description("CLIUN");
@@ -64,18 +65,18 @@ namespace {
 // an old BCV file or has closure statements, the closure settled and written to the Closure
 // Information file when one is asked for. Returns `reports` when the run ends after the closure
 // (the closure code sets SHDONE of `yqpf1`).
-PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const Zvinc1Description& model, PassTables& pass,
+PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescription& model, PassTables& pass,
                       Status& errmes)
 {
     s.SZENDN = 1;
     int32_t columns = 0;
     int32_t rows = 0;
-    yqpreq(model, pass.layout, pass.simulation.MMNCOL, pass.simulation.MMNROW, columns, rows, errmes);
+    yqpreq(model.zvinc1, pass.layout, pass.simulation.MMNCOL, pass.simulation.MMNROW, columns, rows, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    yqcvc("c", modelTables.description.zvinc1, modelTables.pass.layout.zvinc1, errmes);
+    yqcvc("c", model.zvinc1, pass.layout.zvinc1, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SVIREQ != 0) {
-        writeInformationFile("svi", s.options.sviName, errmes);
+        writeInformationFile(model, pass, "svi", s.options.sviName, errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
     const bool existingBcv = yqpf1.USOEBC != 0;
@@ -89,11 +90,11 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const Zvinc1Descripti
     run.simulation = s.run.MODSIM != 0;
     run.existingBcv = existingBcv;
     run.transpose = s.options.LUTRAN != 0;
-    yqen(modelTables.description, modelTables.pass, program::kKind, run, yqpf1, zkcm, errmes);
+    yqen(model, pass, program::kKind, run, yqpf1, zkcm, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SIMNEQ == 0 && yqpf1.SHDONE != 0) return PassEnd::reports;
     if (s.options.CLOSST != 0) {
-        writeInformationFile("cli", s.options.closureInfoName, errmes);
+        writeInformationFile(model, pass, "cli", s.options.closureInfoName, errmes);
         if (passed(errmes)) return PassEnd::tail;
     }
     if (s.run.EQSOLV == 0 && existingBcv) return PassEnd::reports;
@@ -101,7 +102,7 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const Zvinc1Descripti
 }
 
 // The first place: right after formula group 1, when no SET or SUBSET group follows.
-PassEnd closureFirstPlace(MainRunState& s, Yqpf1Record& yqpf1, const Zvinc1Description& model, PassTables& pass,
+PassEnd closureFirstPlace(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescription& model, PassTables& pass,
                           Status& errmes)
 {
     if (!closureWanted(s) || s.CLOSE1 == 0) return PassEnd::tail;
@@ -111,7 +112,7 @@ PassEnd closureFirstPlace(MainRunState& s, Yqpf1Record& yqpf1, const Zvinc1Descr
 // The second place: after formula group 2 and after each extra action, once the set
 // statements it waits for are done (or the preliminary pass has measured them).
 PassEnd closureSecondPlace(MainRunState& s, const YqpreiRecord& yqprei, Yqpf1Record& yqpf1,
-                           const Zvinc1Description& model, PassTables& pass, Status& errmes)
+                           const ModelDescription& model, PassTables& pass, Status& errmes)
 {
     if (!closureWanted(s)) return PassEnd::tail;
     const bool setsDone = (s.DONKND == s.LSSKND && s.DONCNT == s.LSSCNT) || yqprei.third != 0;
@@ -230,7 +231,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
     DataFileState files = s.io.files;
     FText<2> done;
     int32_t count = 0;
-    yqdeac(modelTables.description, modelTables.pass, unit, ACTP, false, files, pass, s.io, done, count, errmes);
+    yqdeac(tables.description, tables.pass, unit, ACTP, false, files, pass, s.io, done, count, errmes);
     s.io.files = files;
     if (passed(errmes)) return false;
     s.DONKND = done;
@@ -294,7 +295,7 @@ PassEnd closureAndShocks(RunContext& context, bool firstPlace, Status& errmes)
 {
     MainRunState& s = context.main;
     Yqpf1Record& yqpf1 = context.options.yqpf1;
-    const Zvinc1Description& model = context.tables.description.zvinc1;
+    const ModelDescription& model = context.tables.description;
     PassTables& pass = context.tables.pass;
     const PassEnd end = firstPlace ? closureFirstPlace(s, yqpf1, model, pass, errmes)
                                    : closureSecondPlace(s, context.run.yqprei, yqpf1, model, pass, errmes);

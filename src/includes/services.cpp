@@ -28,21 +28,22 @@ void postsimLetter(const TextArray& letters, int32_t N, TextRef letter)
 
 }  // namespace
 
-void yqctri(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t LR, VecView<float> R, int32_t JR, int32_t LI,
-            VecView<int32_t> I, int32_t JI, Status& errmes)
+void yqctri(const Zvinc1Description& model, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
+            int32_t LR, VecView<float> R, int32_t JR, int32_t LI, VecView<int32_t> I, int32_t JI, Status& errmes)
 {
     int32_t realRoom = 0, integerRoom = 0;
     VecView<float> reals = tailFrom(R, LR, JR, realRoom);
     VecView<int32_t> integers = tailFrom(I, LI, JI, integerRoom);
-    vask_c3::ssctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST, SSZ, N, realRoom, reals, integerRoom, integers, errmes);
+    vask_c3::ssctri(model, sets, MMNST, SSZ, N, realRoom, reals, integerRoom, integers, errmes);
     if (errmes.failed()) peretm("YQCTRI", errmes);
 }
 
-void yqutv(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t L, VecView<float> V, int32_t J, Status& errmes)
+void yqutv(const Zvinc1Description& model, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
+           int32_t L, VecView<float> V, int32_t J, Status& errmes)
 {
     int32_t room = 0;
     VecView<float> values = tailFrom(V, L, J, room);
-    vask_u2::ssctu(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST, SSZ, N, room, values, errmes);
+    vask_u2::ssctu(model, sets, MMNST, SSZ, N, room, values, errmes);
     if (errmes.failed()) peretm("YQUTV", errmes);
 }
 

@@ -11,11 +11,13 @@
 #include "tables/tablerecords.h"
 
 // Coefficient N copied whole, column-major, into R from position JR (a real coefficient)
-// or into I from position JI (an integer one); LR and LI are the vectors' lengths.
-void yqctri(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t LR, VecView<float> R, int32_t JR, int32_t LI,
-            VecView<int32_t> I, int32_t JI, Status& errmes);
+// or into I from position JI (an integer one); LR and LI are the vectors' lengths. The
+// coefficient table and the sets describe the coefficient.
+void yqctri(const Zvinc1Description& model, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
+            int32_t LR, VecView<float> R, int32_t JR, int32_t LI, VecView<int32_t> I, int32_t JI, Status& errmes);
 // The update array of coefficient N copied whole into V from position J (length L).
-void yqutv(int32_t MMNST, VecView<int32_t> SSZ, int32_t N, int32_t L, VecView<float> V, int32_t J, Status& errmes);
+void yqutv(const Zvinc1Description& model, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
+           int32_t L, VecView<float> V, int32_t J, Status& errmes);
 // The post-simulation letter ('y' or 'n') of set N of `model`; 'n' when N is 0 or negative.
 void tbsstp(const ModelDescription& model, int32_t N, TextRef letter);
 // The same for subset N.

@@ -64,8 +64,9 @@ void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg
 
 // Step 7: the accumulated linear solution, and the shocks checked against it.
 void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& options, ShockCheckRecords& checks,
-                                 const Zvinc5SimulationRecord& simulation, Status& errmes)
+                                 ModelTables& tables, Status& errmes)
 {
+    const Zvinc5SimulationRecord& simulation = tables.pass.simulation;
     if (solutionOpen(options.yqlg1) && s.options.dolevl != 0) {
         withoutEcho(errmes, [&] {
             const int32_t rows = static_cast<int32_t>(simulation.endsol.size());
@@ -74,7 +75,7 @@ void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& opt
         });
         if (errmes.failed()) return;
     }
-    ShockCheckData data = ShockCheckData::fromModelTables(modelTables.description, modelTables.pass);
+    ShockCheckData data = ShockCheckData::fromModelTables(tables.description, tables.pass);
     yqcshs("end", yqun1(unitword::SWKUN), 0, options.yqpf1.NMSTSL, options.yqpf1.KSINT, s.CPLACT != 0, s.FRBEG,
            s.FRLEN, options.cplog1, data, checks, errmes);
     passed(errmes);
@@ -141,7 +142,7 @@ void endSimulationSummaries(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
     }
     if (solved && options.yqpf1.NMSTSL == 3) {
-        linearSolutionAndShockCheck(s, options, context.shockChecks, context.tables.pass.simulation, errmes);
+        linearSolutionAndShockCheck(s, options, context.shockChecks, context.tables, errmes);
         if (errmes.failed()) return;
     }
     if (s.levelsResults != 0) levelsResults(context, errmes);

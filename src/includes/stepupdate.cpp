@@ -95,7 +95,7 @@ int32_t writtenVersion(const MainRunState& s, const OptionRecords& options)
 }
 
 void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const OptionRecords& options,
-                      const Zvinc5Description& files, const DataFileStatus& fileStatus, Status& errmes)
+                      const Zvinc5Description& files, DataFileStatus& fileStatus, Status& errmes)
 {
     const DataFileSettings& d = s.dataFiles;
     ComplementarityPhase phase;
@@ -109,15 +109,16 @@ void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const
 
 // Steps 12 and 13: the update records of the Auxiliary Statement file, carried out by the
 // model's update drivers in order.
-void runUpdateDrivers(MainRunState& s, RunRecords& run, generated::GeneratedRecords& generatedCode,
-                      const OptionRecords& options, MethodRecords& method, Status& errmes)
+void runUpdateDrivers(RunContext& context, Status& errmes)
 {
+    MainRunState& s = context.main;
     FText<4> buffer;
     posfil(s.AXSUN, "BUPD", buffer, errmes);
     if (passed(errmes)) return;
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
-        ModelPass pass = modelPass(modelTables, s, run, generatedCode, options, method);
+        ModelPass pass =
+            modelPass(context.tables, s, context.run, context.generatedCode, context.options, context.method);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -140,10 +141,11 @@ bool csifludActs(MainRunState& s, const Yqpf1Record& counters, const SwitchRecor
 }
 
 // Step 15: the values of the coefficients with updates kept for the update two steps later.
-void keepValuesForLaterUpdate(MainRunState& s, const Yqpf1Record& counters, const OptionRecords& options, Status& errmes)
+void keepValuesForLaterUpdate(MainRunState& s, ModelTables& tables, const Yqpf1Record& counters,
+                              const OptionRecords& options, Status& errmes)
 {
     if (!twoStepMethod(s) || s.KSTEPA >= s.NPASSD || s.run.EQSOLV == 0) return;
-    yqwdwk(modelTables.description, modelTables.pass,
+    yqwdwk(tables.description, tables.pass,
            program::kKind, yqun1(unitword::CWKUN), s.DOCOEF != 0, yqun1(unitword::BCVUN), counters.KSINT,
            yqun1(unitword::IWKUN), yqun1(unitword::DWKUN), options.yqlg1(kDataWorkOpen) != 0,
            s.files.directRecordLength, s.ECHO1 != 0, options.yqincf, errmes);
@@ -253,11 +255,11 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes, context.tables.description, context.tables.pass.layout))
         return PassEnd::tail;
-    runUpdateDrivers(s, context.run, context.generatedCode, context.options, context.method, errmes);
+    runUpdateDrivers(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (csifludActs(s, counters, options.cplog4, errmes))
         return errmes.failed() ? PassEnd::tail : unusableResults(context.method, options.cplog1, options.cplog4);
-    keepValuesForLaterUpdate(s, counters, options, errmes);
+    keepValuesForLaterUpdate(s, context.tables, counters, options, errmes);
     if (!errmes.failed()) deleteTemporaryBcv(s, context.method, options, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (approximateStepRedone(context, errmes)) return PassEnd::backsolve;

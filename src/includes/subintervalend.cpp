@@ -32,12 +32,13 @@ constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg
 
 bool automaticAccuracy(const MethodRecords& method) { return method.yqrcw1.automatic != 0; }
 
-void checkShocks(TextView moment, int32_t KMSTSL, const MainRunState& s, const Yqpf1Record& counters,
-                 const Cplog1Record& complementarityRun, ShockCheckRecords& checks, Status& errmes)
+void checkShocks(RunContext& context, TextView moment, int32_t KMSTSL, Status& errmes)
 {
-    ShockCheckData data = ShockCheckData::fromModelTables(modelTables.description, modelTables.pass);
+    const MainRunState& s = context.main;
+    const Yqpf1Record& counters = context.options.yqpf1;
+    ShockCheckData data = ShockCheckData::fromModelTables(context.tables.description, context.tables.pass);
     yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN,
-           complementarityRun, data, checks, errmes);
+           context.options.cplog1, data, context.shockChecks, errmes);
     passed(errmes);
 }
 
@@ -198,7 +199,7 @@ void endOfSolution(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     const Yqpf1Record& counters = context.options.yqpf1;
     if (s.run.EQSOLV != 0 && s.ISEXPT == 0 && context.run.yqpostsim1.inProgress == 0) {
-        checkShocks("endmstsl", counters.KMSTSL, s, counters, context.options.cplog1, context.shockChecks, errmes);
+        checkShocks(context, "endmstsl", counters.KMSTSL, errmes);
         if (errmes.failed()) return;
     }
     StepEndRecord& stepEnd = s.stepEnd;
@@ -245,7 +246,7 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
                s.stepEnd.figures, errmes);
         if (passed(errmes)) return false;
         if (s.run.EQSOLV != 0 && counters.NMSTSL == 3) {
-            checkShocks("endint", 0, s, counters, options.cplog1, context.shockChecks, errmes);
+            checkShocks(context, "endint", 0, errmes);
             if (errmes.failed()) return false;
         }
     }

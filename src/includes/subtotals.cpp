@@ -40,22 +40,21 @@ char approximateRunLetter(const MainRunState& s, const SwitchRecord& cplog8, con
 }
 
 // The components of one "subtotal" statement, among the exogenous ones; its description.
-void chooseFromStatement(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure,
-                         VecView<int32_t> counts, VecView<int32_t> list, int32_t& nlist, int32_t& nchosen,
-                         TextRef description, Status& errmes)
+void chooseFromStatement(const ModelDescription& model, const PassTables& pass, VecView<int32_t> counts,
+                         VecView<int32_t> list, int32_t& nlist, int32_t& nchosen, TextRef description, Status& errmes)
 {
     SetChoice c;
     c.restriction = "exogenous";
     c.phrase = "subtotal";
     c.defaultLetter = '?';
-    c.vars = condensedVariables(model, layout);
-    c.restrictPointers = closure.excmp;
-    c.restrictList = closure.exlst;
+    c.vars = condensedVariables(model, pass.layout);
+    c.restrictPointers = pass.closure.excmp;
+    c.restrictList = pass.closure.exlst;
     c.pointers = counts;
     c.list = list;
     c.capacity = static_cast<int32_t>(list.size());
     c.capacityName = "MMLIST";
-    cmchss(c, modelTables.description, modelTables.pass, zkcm, nlist, nchosen, description, errmes);
+    cmchss(c, model, pass, zkcm, nlist, nchosen, description, errmes);
 }
 
 }  // namespace
@@ -88,7 +87,7 @@ void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, const ModelDescription
     // The work file is named after the Solution file with the suffix of its own kind, so
     // that it can never take the Solution file's name.
     const SubtotalChooser choose =
-        std::bind_front(chooseFromStatement, std::cref(model), std::cref(pass.layout), std::cref(pass.closure));
+        std::bind_front(chooseFromStatement, std::cref(model), std::cref(pass));
     sguist(model.zvinc1, pass, program::kKind, s.options.cmfInUse != 0, file, zkcm, s.files.solution, "sbt", chosen,
            approximateLetter, takeAgain, choose, errmes);
     yqlg1(27) = file.open;

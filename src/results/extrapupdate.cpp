@@ -24,8 +24,8 @@
 //                for a whole set; for 'S' the subset maps follow in the same record).
 // Reads the model tables handed to it (coefficients and READs, sets and files, element
 // names) and the range-test settings of the method records it is handed (yqrcw1,
-// yqrcw2), whose counters it updates; writes the file states
-// zvinc5::afs.
+// yqrcw2), whose counters it updates; writes the file states `afs` of the data files'
+// status.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -210,7 +210,7 @@ private:
     bool openOn(int32_t& unit, TextView description, int32_t entry, int32_t slot, TextView status, TextView kind,
                 TextView failure, Status& errmes)
     {
-        yqcfn(entry, slot, errmes);
+        yqcfn(model_.zvinc5, entry, slot, errmes);
         if (passOn(errmes)) return false;
         if (unit == 0) {
             FText<6> d(description);
@@ -218,7 +218,7 @@ private:
             if (passOn(errmes)) return false;
         }
         int32_t ok = 0;
-        opflpn(unit, zvinc5::afnAt(entry, slot), status, kind, ok, errmes);
+        opflpn(unit, model_.zvinc5.afnAt(entry, slot), status, kind, ok, errmes);
         if (passOn(errmes)) return false;
         if (ok == 0) return fault::fail(kName, failure, errmes), false;
         return true;
@@ -250,7 +250,7 @@ private:
             zkuni2("end", unit, d, releasing);
             if (passOn(errmes)) return;
         }
-        zvinc5::afsAt(e, slot) = debug(6) ? "k" : "d";
+        pass_.files.afsAt(e, slot) = debug(6) ? "k" : "d";
     }
 
     void startFile(Status& errmes)
@@ -288,7 +288,7 @@ private:
         for (int32_t s = 1; s <= run_.nsol; ++s) {
             int32_t& unit = units_[static_cast<std::size_t>(s - 1)];
             if (!openOn(unit, "SOLNUN", read_, 4 + s, "old", "header", "E-Old file not opened", errmes)) return;
-            zvinc5::afsAt(read_, 4 + s) = "r";
+            pass_.files.afsAt(read_, 4 + s) = "r";
         }
         slot_ = run_.nsol == 1 || last_ ? 2 : interimSlot();
         if (postsimOnly_) {
@@ -318,7 +318,7 @@ private:
         if (existing) positionAtEnd("E-ENDSEQ failed", errmes);
         if (errmes.failed()) return;
         outText_ = false;
-        zvinc5::afsAt(write_, slot_) = "w";
+        pass_.files.afsAt(write_, slot_) = "w";
         if (slot_ == 2) creationAndHistory("header", "header", errmes);
     }
 
@@ -335,7 +335,7 @@ private:
         }
         if (!openOn(outUnit_, "WRUN", write_, 2, "new", "formatted", "E-New text file not opened", errmes)) return;
         outText_ = true;
-        zvinc5::afsAt(write_, 2) = "w";
+        pass_.files.afsAt(write_, 2) = "w";
         creationAndHistory("print", "text", errmes);
     }
 
@@ -362,13 +362,14 @@ private:
                               action[0] == 'k' || debug(173);
             clseq(units_[static_cast<std::size_t>(s - 1)], keep ? TextView("keep") : TextView("delete"), errmes);
             if (passOn(errmes)) return;
-            zvinc5::afsAt(read_, 4 + s) = keep ? "k" : "d";
+            pass_.files.afsAt(read_, 4 + s) = keep ? "k" : "d";
         }
         if (postsimOnly_) return;
         if (outText_) clseq(outUnit_, "keep", errmes);
         else clnwhf(outUnit_, "keep", errmes);
         if (passOn(errmes)) return;
-        zvinc5::afsAt(form_ == 't' && !last_ ? extraEntry() : write_, form_ == 't' && !last_ ? interimSlot() : slot_) = "k";
+        const bool interim = form_ == 't' && !last_;
+        pass_.files.afsAt(interim ? extraEntry() : write_, interim ? interimSlot() : slot_) = "k";
         if (run_.nsol == 3 && fileCounted_) fileSummary(errmes);
     }
 

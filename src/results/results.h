@@ -82,8 +82,9 @@ void yqwhs(int32_t unit, TextView kind, TextView identification, int32_t nsol, V
 // Opens, positions and closes again the Header Array files that update version K
 // (2 final, 3 or 4 intermediate, 5 to 7 per multi-step solution) writes into, with the
 // creation information and history of final files (the logical-file table `logicalFiles`,
-// its NUMFL files in use out of MMNFL entries, and the files' status words `files`).
-void yqocuf(const Zvinc5Description& logicalFiles, const DataFileStatus& files, int32_t unit, int32_t K,
+// its NUMFL files in use out of MMNFL entries, and the files' status words `files`, whose
+// status letters it keeps).
+void yqocuf(const Zvinc5Description& logicalFiles, DataFileStatus& files, int32_t unit, int32_t K,
             TextView identification, bool finalExtra, bool intermediateExtra, bool intermediateFiles, int32_t nsol,
             VecView<int32_t> steps, TextView method, bool postsim, const ComplementarityPhase& phase, Status& errmes);
 // The text-line length flrls (of `pass`'s file status) of each logical file from its

@@ -455,7 +455,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
            "Cumulatively-retained endogenous components (condensed+backsolved)");
     if (all) w.sets();
     if (w.ok())
-        yqwcva(modelTables.description, modelTables.pass.layout, "b", run.unit, run.writeType, false, errmes);
+        yqwcva(model, pass.layout, "b", run.unit, run.writeType, false, errmes);
     if (fault::passOn(kName, errmes)) return;
     setSmnd(variables, pass);
     writeCndWorkFile(nb, run, errmes);

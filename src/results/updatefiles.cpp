@@ -70,12 +70,12 @@ void afterFirstArrays(int32_t unit, int32_t narrays, Status& errmes)
 }
 
 // Opens entry i's name slot S and positions it; an existing final file is opened to write.
-void openVersion(const DataFileStatus& files, int32_t i, int32_t S, bool logical, int32_t unit,
-                 const ComplementarityPhase& phase, Status& errmes)
+void openVersion(const Zvinc5Description& logicalFiles, const DataFileStatus& files, int32_t i, int32_t S,
+                 bool logical, int32_t unit, const ComplementarityPhase& phase, Status& errmes)
 {
     int32_t ok = 0;
     const bool existing = logical && S == 2;
-    opflpn(unit, zvinc5::afnAt(i, S), existing ? TextView("WRO") : TextView("new"), "header", ok, errmes);
+    opflpn(unit, logicalFiles.afnAt(i, S), existing ? TextView("WRO") : TextView("new"), "header", ok, errmes);
     if (fault::passOn(kOcuf, errmes)) return;
     if (ok == 0) {
         if (existing) {
@@ -98,7 +98,7 @@ void openVersion(const DataFileStatus& files, int32_t i, int32_t S, bool logical
 
 }  // namespace
 
-void yqocuf(const Zvinc5Description& logicalFiles, const DataFileStatus& files, int32_t unit, int32_t K,
+void yqocuf(const Zvinc5Description& logicalFiles, DataFileStatus& files, int32_t unit, int32_t K,
             TextView identification, bool finalExtra, bool intermediateExtra, bool intermediateFiles, int32_t nsol,
             VecView<int32_t> steps, TextView method, bool postsim, const ComplementarityPhase& phase, Status& errmes)
 {
@@ -118,9 +118,9 @@ void yqocuf(const Zvinc5Description& logicalFiles, const DataFileStatus& files, 
         if (logical && !receivesUpdate(logicalFiles, i)) continue;
         if (intermediate && !intermediateFiles) continue;
         const int32_t S = !logical && K == 2 ? 5 : K;
-        yqcfn(i, S, errmes);
+        yqcfn(logicalFiles, i, S, errmes);
         if (fault::passOn(kOcuf, errmes)) return;
-        openVersion(files, i, S, logical, unit, phase, errmes);
+        openVersion(logicalFiles, files, i, S, logical, unit, phase, errmes);
         if (errmes.failed()) return;
         if (S == 2 && !(phase.approximate && phase.accurateFollows)) {
             wrcref(unit, identification, "header", errmes);
@@ -130,7 +130,7 @@ void yqocuf(const Zvinc5Description& logicalFiles, const DataFileStatus& files, 
         clseq(unit, "keep", errmes);
         if (fault::passOn(kOcuf, errmes)) return;
         // A step or per-solution version is the run's own, to go once read.
-        if (S >= 3 && S <= 7) zvinc5::afsAt(i, S) = "d";
+        if (S >= 3 && S <= 7) files.afsAt(i, S) = "d";
     }
 }
 

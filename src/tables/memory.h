@@ -2,10 +2,9 @@
 // coefficient memory and the other single-array records with their allocators and growth
 // on demand, the simulation arrays with the memory-sharing work files of five of their
 // groups, the LHS nonzero store, the set tables taken from an existing BCV file, and the
-// memory reports. Their records live in `modelTables` (tables/tablerecords.h), each name
-// here a reference to its member. The operations read and write the
-// model tables of modeltables.h directly; their other inputs and outputs are arguments,
-// the status text last.
+// memory reports. Their records are members of the run's ModelTables (tables/tablerecords.h):
+// each operation is handed the records it reads and writes; its other inputs and outputs
+// are arguments, the status text last.
 #pragma once
 
 #include <array>
@@ -62,67 +61,40 @@ int32_t yqcsmr(const Zvinc1Description& model, const ModelLayout& layout, int32_
 // an allocated array at least as long as asked, else allocate afresh.
 
 namespace zvinc4 {
-GLOBAL_NAME inline int32_t& DRCMEM = modelTables.pass.coefficients.zvinc4.DRCMEM;
-GLOBAL_NAME inline int32_t& DICMEM = modelTables.pass.coefficients.zvinc4.DICMEM;
-GLOBAL_NAME inline Vec<float>& rcmem = modelTables.pass.coefficients.zvinc4.rcmem;
-GLOBAL_NAME inline Vec<int32_t>& icmem = modelTables.pass.coefficients.zvinc4.icmem;
 void allrcm(Zvinc4Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
 void allicm(Zvinc4Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
 }  // namespace zvinc4
 
 namespace psimmod2 {
-GLOBAL_NAME inline int32_t& DRCMEMPS = modelTables.pass.coefficients.psimmod2.DRCMEMPS;
-GLOBAL_NAME inline int32_t& DICMEMPS = modelTables.pass.coefficients.psimmod2.DICMEMPS;
-GLOBAL_NAME inline int32_t& realsNeeded = modelTables.pass.coefficients.psimmod2.realsNeeded;
-GLOBAL_NAME inline int32_t& integersNeeded = modelTables.pass.coefficients.psimmod2.integersNeeded;
-GLOBAL_NAME inline Vec<float>& rcmemps = modelTables.pass.coefficients.psimmod2.rcmemps;
-GLOBAL_NAME inline Vec<int32_t>& icmemps = modelTables.pass.coefficients.psimmod2.icmemps;
 void allrcmps(Psimmod2Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
 void allicmps(Psimmod2Record& memory, TextView action, int32_t n, const YqincfRecord& fill, Status& errmes);
 }  // namespace psimmod2
 
 namespace zvinc7 {
-GLOBAL_NAME inline int32_t& DUCMEM = modelTables.pass.coefficients.zvinc7.DUCMEM;
-GLOBAL_NAME inline Vec<float>& ucmem = modelTables.pass.coefficients.zvinc7.ucmem;
 void allucm(Zvinc7Record& updates, TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc7
 
 namespace zvinc6 {
-GLOBAL_NAME inline int32_t& DSSMP = modelTables.pass.coefficients.zvinc6.DSSMP;
-GLOBAL_NAME inline Vec<int32_t>& ssmp = modelTables.pass.coefficients.zvinc6.ssmp;
 void allssm(Zvinc6Record& maps, TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc6
 
 namespace simres0 {
-GLOBAL_NAME inline int32_t& DSMRES = modelTables.pass.coefficients.simres0.DSMRES;
-GLOBAL_NAME inline Vec<float>& simres = modelTables.pass.coefficients.simres0.simres;
 void allsmr(Simres0Record& results, int32_t n, Status& errmes);
 }  // namespace simres0
 
 namespace zvinc5b {
-GLOBAL_NAME inline int32_t& length = modelTables.pass.coefficients.zvinc5b.length;
-GLOBAL_NAME inline Vec<int32_t>& lrw = modelTables.pass.coefficients.zvinc5b.lrw;
-GLOBAL_NAME inline Vec<int32_t>& adr = modelTables.pass.coefficients.zvinc5b.adr;
-GLOBAL_NAME inline Vec<int32_t>& icn = modelTables.pass.coefficients.zvinc5b.icn;
-GLOBAL_NAME inline Vec<float>& ent = modelTables.pass.coefficients.zvinc5b.ent;
 void allmco1(Zvinc5bRecord& work, int32_t n, Status& errmes);
 }  // namespace zvinc5b
 
 namespace zvinc8 {
-GLOBAL_NAME inline int32_t& length = modelTables.pass.coefficients.zvinc8.length;
-GLOBAL_NAME inline Vec<float>& rcow = modelTables.pass.coefficients.zvinc8.rcow;
 void allcow(Zvinc8Record& record, TextView action, int32_t n, Status& errmes);
 }  // namespace zvinc8
 
 namespace smvlst0 {
-GLOBAL_NAME inline Vec<int32_t>& smvlst = modelTables.pass.coefficients.smvlst0.smvlst;
 void all_smvlst(Smvlst0Record& record, int32_t n, Status& errmes);
 }  // namespace smvlst0
 
 namespace yqsmvl {
-GLOBAL_NAME inline int32_t& length = modelTables.pass.coefficients.yqsmvl.length;
-GLOBAL_NAME inline int32_t& inUse = modelTables.pass.coefficients.yqsmvl.inUse;
-GLOBAL_NAME inline Vec<int32_t>& stmval = modelTables.pass.coefficients.yqsmvl.stmval;
 // "p" allocates; "d" grows keeping the entries in use; other letters do nothing.
 void allsmv(YqsmvlRecord& record, TextView action, int32_t n, Status& errmes);
 }  // namespace yqsmvl
@@ -139,82 +111,7 @@ void growElementStore(Zvinc3Record& elements, int32_t request, Status& errmes);
 
 // --- Simulation arrays and memory-sharing work files (simarrays.cpp) ----------------------
 
-// The switches, opened flags, work-file names and units of the memory-sharing groups.
-GLOBAL_NAME inline YqmemwfGroupsRecord& yqmemwfGroups = modelTables.pass.sharing;
-
 namespace zvinc5 {
-GLOBAL_NAME inline int32_t& MMNROW = modelTables.pass.simulation.MMNROW;
-GLOBAL_NAME inline int32_t& MMNCOL = modelTables.pass.simulation.MMNCOL;
-GLOBAL_NAME inline int32_t& MBNCOL = modelTables.pass.simulation.MBNCOL;
-GLOBAL_NAME inline int32_t& TBCOL = modelTables.pass.simulation.TBCOL;
-GLOBAL_NAME inline int32_t& TLVAL = modelTables.pass.simulation.TLVAL;
-GLOBAL_NAME inline int32_t& TOTCOL = modelTables.pass.simulation.TOTCOL;
-GLOBAL_NAME inline int32_t& MSUBTO = modelTables.pass.simulation.MSUBTO;
-GLOBAL_NAME inline int32_t& NSUBTO = modelTables.pass.simulation.NSUBTO;
-GLOBAL_NAME inline int32_t& NVNFGA = modelTables.pass.simulation.NVNFGA;
-GLOBAL_NAME inline int32_t& NMVUSE = modelTables.pass.simulation.NMVUSE;
-GLOBAL_NAME inline int32_t& MMSHK = modelTables.pass.simulation.MMSHK;
-GLOBAL_NAME inline int32_t& MMLIST = modelTables.pass.simulation.MMLIST;
-GLOBAL_NAME inline int32_t& MMSRW = modelTables.pass.simulation.MMSRW;
-GLOBAL_NAME inline int32_t& MMLVAL = modelTables.pass.simulation.MMLVAL;
-GLOBAL_NAME inline int32_t& MMFGA = modelTables.pass.simulation.MMFGA;
-GLOBAL_NAME inline int32_t& MMMV = modelTables.pass.simulation.MMMV;
-GLOBAL_NAME inline int32_t& MMLEVR = modelTables.pass.simulation.MMLEVR;
-GLOBAL_NAME inline int32_t& MMSOL1 = modelTables.pass.simulation.MMSOL1;
-GLOBAL_NAME inline int32_t& MMLSTS = modelTables.pass.simulation.MMLSTS;
-GLOBAL_NAME inline int32_t& MMMSTS = modelTables.pass.simulation.MMMSTS;
-GLOBAL_NAME inline int32_t& MMSCAL = modelTables.pass.simulation.MMSCAL;
-GLOBAL_NAME inline int32_t& MMSIM1 = modelTables.pass.simulation.MMSIM1;
-GLOBAL_NAME inline int32_t& MMNEWT = modelTables.pass.simulation.MMNEWT;
-
-GLOBAL_NAME inline Vec<float>& shock = modelTables.pass.closure.shock;
-GLOBAL_NAME inline Vec<int32_t>& exlst = modelTables.pass.closure.exlst;
-GLOBAL_NAME inline Vec<int32_t>& endlst = modelTables.pass.closure.endlst;
-GLOBAL_NAME inline Vec<int32_t>& shlst = modelTables.pass.closure.shlst;
-GLOBAL_NAME inline Vec<int32_t>& sblist = modelTables.pass.closure.sblist;
-GLOBAL_NAME inline Vec<float>& endsol = modelTables.pass.simulation.endsol;
-GLOBAL_NAME inline Vec<float>& pndsol = modelTables.pass.simulation.pndsol;
-GLOBAL_NAME inline Array<float, 2>& cumcol = modelTables.pass.closure.cumcol;
-GLOBAL_NAME inline Vec<int32_t>& colptr = modelTables.pass.closure.colptr;
-GLOBAL_NAME inline Vec<float>& xshock = modelTables.pass.closure.xshock;
-GLOBAL_NAME inline Vec<float>& xshoc2 = modelTables.pass.closure.xshoc2;
-GLOBAL_NAME inline Vec<float>& xshoc3 = modelTables.pass.closure.xshoc3;
-GLOBAL_NAME inline Vec<int32_t>& lhsmap = modelTables.pass.closure.lhsmap;
-GLOBAL_NAME inline Vec<float>& cpfsol = modelTables.pass.simulation.cpfsol;
-GLOBAL_NAME inline TextArray& env = modelTables.pass.closure.env;
-GLOBAL_NAME inline TextArray& bgset1 = modelTables.pass.closure.bgset1;
-GLOBAL_NAME inline TextArray& sbset1 = modelTables.pass.closure.sbset1;
-GLOBAL_NAME inline TextArray& cpxnap = modelTables.pass.closure.cpxnap;
-GLOBAL_NAME inline TextArray& cpshap = modelTables.pass.closure.cpshap;
-GLOBAL_NAME inline TextArray& shenv = modelTables.pass.closure.shenv;
-GLOBAL_NAME inline Vec<float>& simrw = modelTables.pass.simulation.simrw;
-GLOBAL_NAME inline Vec<float>& prelev = modelTables.pass.simulation.prelev;
-GLOBAL_NAME inline Vec<float>& pstlev = modelTables.pass.simulation.pstlev;
-GLOBAL_NAME inline Vec<float>& prelvi = modelTables.pass.simulation.prelvi;
-GLOBAL_NAME inline Vec<float>& pstlvi = modelTables.pass.simulation.pstlvi;
-GLOBAL_NAME inline TextArray& vnfga = modelTables.pass.simulation.vnfga;
-GLOBAL_NAME inline Vec<float>& mvmaxp = modelTables.pass.simulation.mvmaxp;
-GLOBAL_NAME inline Vec<float>& mvmaxc = modelTables.pass.simulation.mvmaxc;
-GLOBAL_NAME inline Vec<float>& mvmeap = modelTables.pass.simulation.mvmeap;
-GLOBAL_NAME inline Vec<float>& mvmeac = modelTables.pass.simulation.mvmeac;
-GLOBAL_NAME inline Vec<int32_t>& mvsint = modelTables.pass.simulation.mvsint;
-GLOBAL_NAME inline TextArray& mvxtpc = modelTables.pass.simulation.mvxtpc;
-GLOBAL_NAME inline Vec<float>& levres = modelTables.pass.simulation.levres;
-GLOBAL_NAME inline Vec<float>& fulsol = modelTables.pass.simulation.fulsol;
-GLOBAL_NAME inline Vec<float>& cpmsol = modelTables.pass.simulation.cpmsol;
-GLOBAL_NAME inline Array<float, 2>& lstsol = modelTables.pass.simulation.lstsol;
-GLOBAL_NAME inline Array<float, 3>& mstsol = modelTables.pass.simulation.mstsol;
-GLOBAL_NAME inline Vec<float>& rscal = modelTables.pass.simulation.rscal;
-GLOBAL_NAME inline Vec<float>& cscal = modelTables.pass.simulation.cscal;
-GLOBAL_NAME inline Vec<float>& rhs = modelTables.pass.simulation.rhs;
-GLOBAL_NAME inline Vec<float>& itrefy = modelTables.pass.simulation.itrefy;
-GLOBAL_NAME inline Vec<float>& itrefr = modelTables.pass.simulation.itrefr;
-GLOBAL_NAME inline Vec<float>& itrfar = modelTables.pass.simulation.itrfar;
-GLOBAL_NAME inline Vec<double>& itrfdr = modelTables.pass.simulation.itrfdr;
-GLOBAL_NAME inline Vec<int32_t>& iww = modelTables.pass.simulation.iww;
-GLOBAL_NAME inline Vec<int32_t>& ikeep1 = modelTables.pass.simulation.ikeep1;
-GLOBAL_NAME inline Vec<float>& NewtErr = modelTables.pass.simulation.NewtErr;
-
 void allsh(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
 void allmli(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
 void allmnr(ClosureColumns& closure, Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes);
@@ -270,22 +167,7 @@ void yqarsimwk(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simul
 // Entries in the store's three columns (command/runfiles.h).
 struct EntryColumns;
 
-// Start lengths from the "start with" statements, and MNZNOX of allmnz2.
-GLOBAL_NAME inline YqstmnzRecord& yqstmnz = modelTables.pass.lhs.yqstmnz;
-GLOBAL_NAME inline SgnznxRecord& sgnznx = modelTables.pass.lhs.sgnznx;
-
 namespace yqmnz {
-GLOBAL_NAME inline int32_t& MMNZ = modelTables.pass.lhs.yqmnz.MMNZ;
-GLOBAL_NAME inline int32_t& MMNZ1 = modelTables.pass.lhs.yqmnz.MMNZ1;
-GLOBAL_NAME inline int32_t& MMNZ2 = modelTables.pass.lhs.yqmnz.MMNZ2;
-GLOBAL_NAME inline int32_t& MINNZ01 = modelTables.pass.lhs.yqmnz.MINNZ01;
-GLOBAL_NAME inline int32_t& MINNZ = modelTables.pass.lhs.yqmnz.MINNZ;
-GLOBAL_NAME inline int32_t& NZSTOR = modelTables.pass.lhs.yqmnz.NZSTOR;
-GLOBAL_NAME inline Vec<int32_t>& eqrow = modelTables.pass.lhs.yqmnz.eqrow;
-GLOBAL_NAME inline Vec<float>& eqcoef = modelTables.pass.lhs.yqmnz.eqcoef;
-GLOBAL_NAME inline Vec<int32_t>& eqcol = modelTables.pass.lhs.yqmnz.eqcol;
-// How fast SP48 grows the store: "slow", "medium", "fast" or "veryfast".
-
 void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes);
 void allmnz(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, Status& errmes);
 // The same, the new arrays grown from the columns of `first` by remapping (their values the
@@ -323,9 +205,6 @@ void yqszub(ModelLayout& layout, TextView action, int32_t& NUMST, int32_t NUMSTF
 void yqrtb2(ModelLayout& layout, int32_t unit, bool ECHO1, Status& errmes);
 
 // --- Memory reports (memreport.cpp) --------------------------------------------------------
-
-// The figures of the memory reports (the share of `yqmemwf` they keep), all in bytes.
-GLOBAL_NAME inline YqmemwfFiguresRecord& yqmemwfFigures = modelTables.pass.figures.yqmemwfFigures;
 
 // A number of megabytes as the reports show it: 6 characters below 9999.99, else 10.
 std::string megabyteText(double megabytes);

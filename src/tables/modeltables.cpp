@@ -320,7 +320,7 @@ void fileArrays(S& s, ModelTables& tables)
     DataFileStatus& status = tables.pass.files;
     const int64_t n = d.MMNFL;
     s.text(d.afn, 512, n * kFileVersions);
-    s.text(d.afs, 1, n * kFileVersions);
+    s.text(status.afs, 1, n * kFileVersions);
     for (TextArray* letters : {&d.flfm, &d.flstat, &d.flspsp, &d.fludst, &status.fltempcopy}) s.text(*letters, 1, n);
     s.text(d.fltyp, 3, n);
     s.text(d.fltoo, 3, n);

@@ -4,10 +4,9 @@
 // of the Auxiliary files), and what the passes fill and change (`pass`: the layout of the
 // sets and of the sizes and offsets, the closure and shock columns, the per-pass marks,
 // the data files' status words, coefficient memory, the simulation arrays, the LHS nonzero
-// store and the figures of the memory reports, tables/memory.h). Each member keeps its old
-// name in its own header, a reference to its member here, so that the operations read the
-// tables as before; a run starts with the object as constructed, so that constructing it
-// afresh frees every array and clears every word.
+// store and the figures of the memory reports, tables/memory.h). A run starts with the
+// object as constructed, so that constructing it afresh frees every array and clears every
+// word.
 #pragma once
 
 #include <array>
@@ -25,8 +24,13 @@
 // (PassTables) is: the layout of sets, sizes and offsets that the preliminary pass (or a
 // reused BCV file) forms, the closure and shock columns, the per-pass marks, the data
 // files' status words, coefficient memory, the simulation arrays, the LHS nonzero store and
-// the memory figures. The old names zvinc1, zvinc5, ... name each table's members in
-// whichever of the two records holds them.
+// the memory figures. Each table's members (zvinc1, zvinc5, ...) lie in whichever of the
+// two records holds them.
+
+namespace zvinc5 {
+// Each logical file has nine versions (the actual name given, the updated data, ...).
+inline constexpr int32_t kFileVersions = 9;
+}  // namespace zvinc5
 
 // --- The model description: filled by loading, then only read ---------------------------
 
@@ -132,7 +136,6 @@ struct Zvinc5Description {
     // --- Logical files (extent MMNFL, count NUMFL) ---
     int32_t MMNFL = 0, NUMFL = 0;
     TextArray afn;          // 512, MMNFL x 9: actual name of each version (afnAt)
-    TextArray afs;          // 1, MMNFL x 9: status letter of each version (afsAt)
     TextArray fltyp;        // 3
     TextArray flfm;         // 1: form letter
     TextArray flstat, flspsp;  // 1
@@ -142,6 +145,10 @@ struct Zvinc5Description {
     Vec<int32_t> flsm;      // logical
     TextArray fludst;       // 1: 'y' the file has an updated version
     Vec<int32_t> fludh1;
+
+    // The actual name of version v (1..9) of logical file i, column-major as the table is laid out.
+    TextRef afnAt(int32_t i, int32_t v) { return afn((v - 1) * MMNFL + i); }
+    TextView afnAt(int32_t i, int32_t v) const { return afn((v - 1) * MMNFL + i); }
 
     // --- WRITE statements (extent MMNWR, count NUMWR) ---
     int32_t MMNWR = 0, NUMWR = 0;
@@ -296,6 +303,12 @@ struct PassMarks {
 struct DataFileStatus {
     Vec<int32_t> flrls, flntru;
     TextArray fltempcopy;   // 1
+    TextArray afs;          // 1, MMNFL x 9: status letter of each version of each logical file
+
+    // The status letter of version v (1..9) of logical file i, laid out as the names (afnAt).
+    TextRef afsAt(int32_t i, int32_t v) { return afs((v - 1) * filesExtent() + i); }
+    TextView afsAt(int32_t i, int32_t v) const { return afs((v - 1) * filesExtent() + i); }
+    int32_t filesExtent() const { return afs.count() / zvinc5::kFileVersions; }
 };
 
 // The preliminary-pass record of set elements: word 1 TPSTEL, the places of the element

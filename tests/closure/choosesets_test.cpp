@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ShockStatements::SetUp();
-        zvinc1::oncomp(1) = 5;  // the default choice: all of x
+        modelTables.pass.closure.oncomp(1) = 5;  // the default choice: all of x
     }
     // Takes one choice of `phrase` from the statements read before (`statements` when given).
     std::vector<int32_t> choose(const std::string& phrase, char defaultLetter, const std::string& statements = "")
@@ -33,12 +33,12 @@ protected:
         c.phrase = TextView(phrase_ = phrase);
         c.defaultLetter = defaultLetter;
         c.vars = condensedVariables(modelTables.description, modelTables.pass.layout);
-        c.restrictPointers = zvinc1::excmp;
-        c.restrictList = zvinc5::exlst;
-        c.defaultPointers = zvinc1::oncomp;
-        c.defaultList = zvinc5::endlst;
-        c.pointers = zvinc1::shcomp;
-        c.list = zvinc5::shlst;
+        c.restrictPointers = modelTables.pass.closure.excmp;
+        c.restrictList = modelTables.pass.closure.exlst;
+        c.defaultPointers = modelTables.pass.closure.oncomp;
+        c.defaultList = modelTables.pass.closure.endlst;
+        c.pointers = modelTables.pass.closure.shcomp;
+        c.list = modelTables.pass.closure.shlst;
         c.capacity = 20;
         c.capacityName = "MMLIST";
         cmchss(c, modelTables.description, modelTables.pass, zkcm, shkstat.nshlst, total, description, errmes);

@@ -64,34 +64,33 @@ TEST_F(ClosurePieces, StatementsAreClassifiedAndLeftUntaken)
 // Condensed variables with the given component counts.
 void condensed(const std::vector<int32_t>& components, Status& errmes, int32_t listLength = 20)
 {
-    using namespace zvinc1;
     const int32_t n = static_cast<int32_t>(components.size());
-    allcvc(modelTables, n, errmes);
+    zvinc1::allcvc(modelTables, n, errmes);
     zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, listLength, errmes);
-    NUMCVC = n;
+    modelTables.description.zvinc1.NUMCVC = n;
     for (int32_t v = 1; v <= n; ++v) {
-        cvcnam(v) = TextView("v" + std::to_string(v));
-        cvcncp(v) = components[static_cast<std::size_t>(v - 1)];
+        modelTables.pass.layout.zvinc1.cvcnam(v) = TextView("v" + std::to_string(v));
+        modelTables.pass.layout.zvinc1.cvcncp(v) = components[static_cast<std::size_t>(v - 1)];
     }
 }
 
 TEST_F(ClosurePieces, EndogenousListIsTheComplementOfTheExogenousOne)
 {
     condensed({5, 3, 2}, errmes);
-    zvinc1::excmp(1) = 2;
-    zvinc1::excmp(2) = 3;
-    zvinc1::excmp(3) = 0;
-    zvinc5::exlst(1) = 2;
-    zvinc5::exlst(2) = 4;
+    modelTables.pass.closure.excmp(1) = 2;
+    modelTables.pass.closure.excmp(2) = 3;
+    modelTables.pass.closure.excmp(3) = 0;
+    modelTables.pass.closure.exlst(1) = 2;
+    modelTables.pass.closure.exlst(2) = 4;
     clstat.nexo = 2;
     std::vector<int32_t> work(5, 0);
     opptr(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, modelTables.pass.simulation,
           vecView(work.data(), 5), errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    EXPECT_EQ((std::vector<int32_t>{zvinc1::endcmp(1), zvinc1::endcmp(2), zvinc1::endcmp(3)}),
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.endcmp(1), modelTables.pass.closure.endcmp(2), modelTables.pass.closure.endcmp(3)}),
               (std::vector<int32_t>{3, 0, 2}));
     ASSERT_EQ(clstat.nendo, 3);
-    EXPECT_EQ((std::vector<int32_t>{zvinc5::endlst(1), zvinc5::endlst(2), zvinc5::endlst(3)}),
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.endlst(1), modelTables.pass.closure.endlst(2), modelTables.pass.closure.endlst(3)}),
               (std::vector<int32_t>{1, 3, 5}));
 }
 
@@ -293,31 +292,30 @@ protected:
     void SetUp() override
     {
         ClosurePieces::SetUp();
-        using namespace zvinc1;
-        allvc(modelTables, 4, errmes);
+        zvinc1::allvc(modelTables, 4, errmes);
         const char* names[4] = {"$del_Comp", "cv", "ev", "bv"};
         const char* status[4] = {"c", "c", "c", "b"};
         for (int32_t i = 1; i <= 4; ++i) {
-            vcnam(i) = std::string_view(names[i - 1]);
-            vcstat(i) = std::string_view(status[i - 1]);
+            modelTables.description.zvinc1.vcnam(i) = std::string_view(names[i - 1]);
+            modelTables.description.zvinc1.vcstat(i) = std::string_view(status[i - 1]);
         }
-        NUMVC = 4;
+        modelTables.description.zvinc1.NUMVC = 4;
         condensed({1, 2, 2}, errmes);
-        for (int32_t v = 1; v <= 3; ++v) cvcnam(v) = vcnam(v);
-        colbfc(1) = 0;
-        colbfc(2) = 1;
-        colbfc(3) = 3;
+        for (int32_t v = 1; v <= 3; ++v) modelTables.pass.layout.zvinc1.cvcnam(v) = modelTables.description.zvinc1.vcnam(v);
+        modelTables.pass.closure.colbfc(1) = 0;
+        modelTables.pass.closure.colbfc(2) = 1;
+        modelTables.pass.closure.colbfc(3) = 3;
         zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
         zvcomp::yqalcp(modelTables.description.zvcomp, "p", 1, errmes);
-        zvcomp::NUMCP = 1;
-        zvcomp::cpint(7, 1) = 2;  // cv exogenous
-        zvcomp::cpint(4, 1) = 3;  // ev endogenous
+        modelTables.description.zvcomp.NUMCP = 1;
+        modelTables.description.zvcomp.cpint(7, 1) = 2;  // cv exogenous
+        modelTables.description.zvcomp.cpint(4, 1) = 3;  // ev endogenous
         ASSERT_TRUE(errmes.ok()) << errmes.str();
     }
     std::string marks() const
     {
         std::string s;
-        for (int i = 1; i <= 5; ++i) s += zvinc5::sbset1(i)[0];
+        for (int i = 1; i <= 5; ++i) s += modelTables.pass.closure.sbset1(i)[0];
         return s;
     }
 };
@@ -327,16 +325,16 @@ TEST_F(Complementarity, SystemVariablesAreForcedBeforeTheStatements)
     yqcpbc(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, true, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(marks(), "xxxnn");
-    EXPECT_EQ(zvinc1::excmp(2), 2);
-    EXPECT_EQ(zvinc1::endcmp(3), 2);
+    EXPECT_EQ(modelTables.pass.closure.excmp(2), 2);
+    EXPECT_EQ(modelTables.pass.closure.endcmp(3), 2);
     EXPECT_TRUE(shows(" (All components of complementarity variable \"$del_Comp\""));
     EXPECT_TRUE(shows("automatically set endogenous.)"));
 
     // Without complementarities every mark is "u" and every count 0.
-    zvcomp::NUMCP = 0;
+    modelTables.description.zvcomp.NUMCP = 0;
     yqcpbc(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, false, errmes);
     EXPECT_EQ(marks(), "uuuuu");
-    EXPECT_EQ(zvinc1::excmp(2), 0);
+    EXPECT_EQ(modelTables.pass.closure.excmp(2), 0);
 }
 
 TEST_F(Complementarity, ForcingNeedsACommandFileAndCondensedVariables)
@@ -344,7 +342,7 @@ TEST_F(Complementarity, ForcingNeedsACommandFileAndCondensedVariables)
     yqcpbc(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, false, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Command file must be used");
     errmes.clear();
-    zvcomp::cpint(4, 1) = 4;  // bv is backsolved
+    modelTables.description.zvcomp.cpint(4, 1) = 4;  // bv is backsolved
     yqcpbc(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, true, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Complementarity variable condensed out");
     EXPECT_TRUE(shows("But variable \"bv\" is not in the condensed system."));
@@ -362,35 +360,33 @@ protected:
     void SetUp() override
     {
         ClosurePieces::SetUp();
-        using namespace zvinc1;
-        using namespace zvinc5;
-        allst(modelTables, "p", 2, errmes);
-        NUMST = 2;
-        stnm(1) = "REG";
-        stnm(2) = "COM";
-        ssz(1) = 10;
-        ssz(2) = 37;
+        zvinc5::allst(modelTables, "p", 2, errmes);
+        modelTables.pass.layout.zvinc5.NUMST = 2;
+        modelTables.pass.layout.zvinc5.stnm(1) = "REG";
+        modelTables.pass.layout.zvinc5.stnm(2) = "COM";
+        modelTables.pass.layout.zvinc5.ssz(1) = 10;
+        modelTables.pass.layout.zvinc5.ssz(2) = 37;
         condensed({370, 370, 370, 370}, errmes, 400);
-        allcvs(modelTables, 8, errmes);
+        zvinc1::allcvs(modelTables, 8, errmes);
         const int32_t sets[8] = {1, 2, 1, 2, 1, 2, 2, 1};
-        for (int32_t k = 1; k <= 8; ++k) cvcstn(k) = sets[k - 1];
-        for (int32_t v = 1; v <= 4; ++v) cvcnin(v) = 2;
+        for (int32_t k = 1; k <= 8; ++k) modelTables.pass.layout.zvinc1.cvcstn(k) = sets[k - 1];
+        for (int32_t v = 1; v <= 4; ++v) modelTables.pass.layout.zvinc1.cvcnin(v) = 2;
         const int32_t endo[4] = {370, 370, 200, 0};
         for (int32_t v = 1; v <= 4; ++v) {
-            endcmp(v) = endo[v - 1];
-            excmp(v) = 370 - endo[v - 1];
+            modelTables.pass.closure.endcmp(v) = endo[v - 1];
+            modelTables.pass.closure.excmp(v) = 370 - endo[v - 1];
         }
-        for (int32_t k = 1; k <= 200; ++k) endlst(k) = k;
-        for (int32_t k = 1; k <= 170; ++k) exlst(k) = 200 + k;
-        alleq(modelTables, 3, errmes);
-        alleqs(modelTables.description.zvinc1, 6, errmes);
-        NUMEQ = 3;
+        for (int32_t k = 1; k <= 200; ++k) modelTables.pass.closure.endlst(k) = k;
+        for (int32_t k = 1; k <= 170; ++k) modelTables.pass.closure.exlst(k) = 200 + k;
+        zvinc1::alleq(modelTables, 3, errmes);
+        zvinc1::alleqs(modelTables.description.zvinc1, 6, errmes);
+        modelTables.description.zvinc1.NUMEQ = 3;
         for (int32_t e = 1; e <= 3; ++e) {
-            eqstat(e) = "c";
-            eqnind(e) = 2;
-            eqstnp(e) = 2 * e - 1;
-            eqstn(2 * e - 1) = 1;
-            eqstn(2 * e) = 2;
+            modelTables.description.zvinc1.eqstat(e) = "c";
+            modelTables.description.zvinc1.eqnind(e) = 2;
+            modelTables.description.zvinc1.eqstnp(e) = 2 * e - 1;
+            modelTables.description.zvinc1.eqstn(2 * e - 1) = 1;
+            modelTables.description.zvinc1.eqstn(2 * e) = 2;
         }
         ASSERT_TRUE(errmes.ok()) << errmes.str();
     }

@@ -22,13 +22,13 @@ TEST_F(ClosureMenu, PromptsChooseTheExogenousAndTheRestIsEndogenous)
     EXPECT_TRUE(has(said, "(Starting modifying your current closure.)"));
     EXPECT_TRUE(has(said, "(Finished specifying closure.)"));
     EXPECT_TRUE(has(said, "(Completed specifying a closure.)"));
-    EXPECT_EQ(zvinc1::excmp(2), 2);
-    EXPECT_EQ(zvinc1::excmp(3), 1);
-    EXPECT_EQ(zvinc1::endcmp(1), 6);
-    EXPECT_EQ(zvinc1::endcmp(3), 1);
+    EXPECT_EQ(modelTables.pass.closure.excmp(2), 2);
+    EXPECT_EQ(modelTables.pass.closure.excmp(3), 1);
+    EXPECT_EQ(modelTables.pass.closure.endcmp(1), 6);
+    EXPECT_EQ(modelTables.pass.closure.endcmp(3), 1);
     EXPECT_EQ(clstat.nexo, 1);
-    EXPECT_EQ(zvinc5::exlst(1), 2);
-    EXPECT_EQ(zvinc5::endlst(1), 1);
+    EXPECT_EQ(modelTables.pass.closure.exlst(1), 2);
+    EXPECT_EQ(modelTables.pass.closure.endlst(1), 1);
 }
 
 TEST_F(ClosureMenu, EditorSwapsListsHelpsAndSaves)
@@ -49,8 +49,8 @@ TEST_F(ClosureMenu, EditorSwapsListsHelpsAndSaves)
     EXPECT_TRUE(has(said, "To set ALL components of a variable exogenous."));
     EXPECT_TRUE(has(said, "This is not one of the expected commands."));
     EXPECT_TRUE(has(said, "(Environment saved.)"));
-    EXPECT_EQ(zvinc1::excmp(2), 0);
-    EXPECT_EQ(zvinc1::excmp(3), 2);
+    EXPECT_EQ(modelTables.pass.closure.excmp(2), 0);
+    EXPECT_EQ(modelTables.pass.closure.excmp(3), 2);
     const auto saved = testing_support::readEnvironmentFile(file("mod.en4"));
     ASSERT_TRUE(saved.ok);
     EXPECT_EQ(saved.exoPointers, (std::vector<int32_t>{0, 0, 2}));

@@ -25,10 +25,10 @@ protected:
         c.description = "shocked";
         c.letters = TextView(letters);
         c.vars = condensedVariables(modelTables.description, modelTables.pass.layout);
-        c.restrictPointers = zvinc1::excmp;
-        c.restrictList = zvinc5::exlst;
-        c.pointers = zvinc1::shcomp;
-        c.list = zvinc5::shlst;
+        c.restrictPointers = modelTables.pass.closure.excmp;
+        c.restrictList = modelTables.pass.closure.exlst;
+        c.pointers = modelTables.pass.closure.shcomp;
+        c.list = modelTables.pass.closure.shlst;
         c.capacity = 20;
         c.capacityName = "MMLIST";
         c.keepOrder = true;
@@ -142,7 +142,7 @@ TEST_F(InteractiveChoiceRun, BatchRunsEndAtABadAnswer)
 
 TEST_F(InteractiveChoiceRun, NoVectorVariablesToChooseIsARefusedChoice)
 {
-    for (int32_t v = 1; v <= zvinc1::NUMCVC; ++v) zvinc1::excmp(v) = 0;
+    for (int32_t v = 1; v <= modelTables.description.zvinc1.NUMCVC; ++v) modelTables.pass.closure.excmp(v) = 0;
     choose("f", "");
     EXPECT_EQ(errmes.trimmedStr(), "E - Error in non-recovery mode");
     EXPECT_TRUE(says("There are no exogenous vector variables available for selection.")) << said();

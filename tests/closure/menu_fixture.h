@@ -24,15 +24,14 @@ protected:
         clstat.reset();
         zkscmf(false);
         zksfpr(true);
-        using namespace zvinc1;
-        allcvc(modelTables, 3, errmes);
+        zvinc1::allcvc(modelTables, 3, errmes);
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 10, errmes);
         zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 10, errmes);
-        NUMCVC = 3;
+        modelTables.description.zvinc1.NUMCVC = 3;
         const int32_t counts[3] = {6, 2, 2};
         for (int32_t v = 1; v <= 3; ++v) {
-            cvcnam(v) = TextView("v" + std::to_string(v));
-            cvcncp(v) = counts[v - 1];
+            modelTables.pass.layout.zvinc1.cvcnam(v) = TextView("v" + std::to_string(v));
+            modelTables.pass.layout.zvinc1.cvcncp(v) = counts[v - 1];
         }
         ASSERT_TRUE(errmes.ok()) << errmes.str();
     }

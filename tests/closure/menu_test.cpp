@@ -19,7 +19,7 @@ TEST_F(ClosureMenu, AllEndogenousIsValidWhenEveryComponentHasAnEquation)
     EXPECT_NE(said.find("How do you want to start specifying your closure ?"), std::string::npos);
     EXPECT_NE(said.find("there are 0 exogenous and 10 endogenous.]"), std::string::npos) << said;
     EXPECT_NE(said.find("(Completed specifying a closure.)"), std::string::npos);
-    EXPECT_EQ(zvinc1::endcmp(1), 6);
+    EXPECT_EQ(modelTables.pass.closure.endcmp(1), 6);
     EXPECT_EQ(clstat.nexo + clstat.nendo, 0);
 }
 
@@ -31,7 +31,7 @@ TEST_F(ClosureMenu, AllExogenousThatIsNotValidCanBeGivenUp)
     EXPECT_TRUE(clstat.gaveUp);
     EXPECT_NE(said.find("(You require 7 more endogenous.)"), std::string::npos) << said;
     EXPECT_NE(said.find("Are you sure?"), std::string::npos);
-    EXPECT_EQ(zvinc1::excmp(1), 6);
+    EXPECT_EQ(modelTables.pass.closure.excmp(1), 6);
     EXPECT_EQ(clstat.nexo, 0);
 }
 

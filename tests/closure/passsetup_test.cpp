@@ -32,35 +32,33 @@ protected:
         modelTables = ModelTables();
         clstat.reset();
         shkstat.reset();
-        using namespace zvinc1;
-        using namespace zvinc5;
-        MSUBTO = 2;
-        NSUBTO = 0;
-        allcvc(modelTables, 3, errmes);
-        allmli(modelTables.pass.closure, modelTables.pass.simulation, 7, errmes);
-        allmnc(modelTables.pass.closure, modelTables.pass.simulation, 7, errmes);
-        allmnr(modelTables.pass.closure, modelTables.pass.simulation, 3, errmes);
-        allsh(modelTables.pass.closure, modelTables.pass.simulation, 10, errmes);
-        NUMCVC = 3;
+        modelTables.pass.simulation.MSUBTO = 2;
+        modelTables.pass.simulation.NSUBTO = 0;
+        zvinc1::allcvc(modelTables, 3, errmes);
+        zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 7, errmes);
+        zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 7, errmes);
+        zvinc5::allmnr(modelTables.pass.closure, modelTables.pass.simulation, 3, errmes);
+        zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 10, errmes);
+        modelTables.description.zvinc1.NUMCVC = 3;
         const char* names[3] = {"p", "c", "n"};
         const char* types[3] = {"p", "c", "c"};
         const int32_t counts[3] = {3, 2, 2};
         for (int32_t v = 1; v <= 3; ++v) {
-            cvcnam(v) = TextView(std::string_view(names[v - 1]));
-            cvctp(v) = TextView(std::string_view(types[v - 1]));
-            cvcncp(v) = counts[v - 1];
+            modelTables.pass.layout.zvinc1.cvcnam(v) = TextView(std::string_view(names[v - 1]));
+            modelTables.description.zvinc1.cvctp(v) = TextView(std::string_view(types[v - 1]));
+            modelTables.pass.layout.zvinc1.cvcncp(v) = counts[v - 1];
         }
-        setVector(excmp, {2, 2, 0});
-        setVector(endcmp, {1, 0, 2});
-        setVector(shcomp, {2, 2, 0});
-        setVector(exlst, {1, 3});
-        setVector(endlst, {2});
-        setVector(shlst, {1, 3});
+        setVector(modelTables.pass.closure.excmp, {2, 2, 0});
+        setVector(modelTables.pass.closure.endcmp, {1, 0, 2});
+        setVector(modelTables.pass.closure.shcomp, {2, 2, 0});
+        setVector(modelTables.pass.closure.exlst, {1, 3});
+        setVector(modelTables.pass.closure.endlst, {2});
+        setVector(modelTables.pass.closure.shlst, {1, 3});
         clstat.nexo = 2;
         clstat.nendo = 1;
         shkstat.nshk = 4;
         shkstat.nshlst = 2;
-        setVector(shock, {10.0f, -20.0f, 8.0f, 4.0f});
+        setVector(modelTables.pass.closure.shock, {10.0f, -20.0f, 8.0f, 4.0f});
         ASSERT_TRUE(errmes.ok()) << errmes.str();
     }
     void TearDown() override
@@ -95,10 +93,10 @@ protected:
     std::string marks(int32_t plane) const
     {
         std::string s;
-        for (int32_t c = 1; c <= 7; ++c) s += zvinc5::shenv(c + zvinc5::MMNCOL * plane)[0];
+        for (int32_t c = 1; c <= 7; ++c) s += modelTables.pass.closure.shenv(c + modelTables.pass.simulation.MMNCOL * plane)[0];
         return s;
     }
-    std::vector<float> xshock(const Vec<float>& from = zvinc5::xshock) const
+    std::vector<float> xshock(const Vec<float>& from = modelTables.pass.closure.xshock) const
     {
         std::vector<float> v;
         for (int32_t c = 1; c <= 7; ++c) v.push_back(from(c));
@@ -144,7 +142,7 @@ TEST_F(PassSetupRun, EmptyShockListIsOneRecordOfNoValues)
 {
     shkstat.nshk = 0;
     shkstat.nshlst = 0;
-    setVector(zvinc1::shcomp, {0, 0, 0});
+    setVector(modelTables.pass.closure.shcomp, {0, 0, 0});
     unitio::close(shockWorkFile(), true);
     const auto w = testing_support::readShockWorkFile(file("run.swk"));
     ASSERT_TRUE(w.ok);
@@ -168,7 +166,7 @@ TEST_F(PassSetupRun, PassesCompoundToTheTotalsOnTheShockedColumns)
         EXPECT_EQ(x[1], 0.0f);
         EXPECT_EQ(x[5], 0.0f);
         const int32_t expectedMap[7] = {0, 1, 0, 0, 0, 2, 3};
-        for (int32_t c = 1; c <= 7; ++c) EXPECT_EQ(zvinc5::lhsmap(c), expectedMap[c - 1]) << c;
+        for (int32_t c = 1; c <= 7; ++c) EXPECT_EQ(modelTables.pass.closure.lhsmap(c), expectedMap[c - 1]) << c;
     }
     EXPECT_NEAR(p1, 1.10, 1e-5);
     EXPECT_NEAR(p3, 0.80, 1e-5);
@@ -181,7 +179,7 @@ TEST_F(PassSetupRun, PassesCompoundToTheTotalsOnTheShockedColumns)
 TEST_F(PassSetupRun, ZeroLevelIsRefusedBeforeTheFirstPass)
 {
     // -200 per cent over 4 steps leaves p at zero after 2 passes: refused on pass 1.
-    setVector(zvinc5::shock, {10.0f, -200.0f, 8.0f, 4.0f});
+    setVector(modelTables.pass.closure.shock, {10.0f, -200.0f, 8.0f, 4.0f});
     const int32_t unit = shockWorkFile();
     prepare(setup(unit, 1, 4));
     EXPECT_EQ(errmes.trimmedStr(), "E-Will not be able to partition shock");
@@ -191,11 +189,11 @@ TEST_F(PassSetupRun, ZeroLevelIsRefusedBeforeTheFirstPass)
 TEST_F(PassSetupRun, NewtonLettersAndTheColumnsWithoutShocks)
 {
     // "$del_Newton" stands in for n here: one component, shocked with the value 0.
-    zvinc1::cvcnam(3) = TextView("$del_Newton");
-    zvinc1::cvcncp(3) = 1;
-    setVector(zvinc1::shcomp, {2, 2, 1});
-    setVector(zvinc1::endcmp, {1, 0, 0});
-    setVector(zvinc5::shock, {10.0f, -20.0f, 8.0f, 4.0f, 0.0f});
+    modelTables.pass.layout.zvinc1.cvcnam(3) = TextView("$del_Newton");
+    modelTables.pass.layout.zvinc1.cvcncp(3) = 1;
+    setVector(modelTables.pass.closure.shcomp, {2, 2, 1});
+    setVector(modelTables.pass.closure.endcmp, {1, 0, 0});
+    setVector(modelTables.pass.closure.shock, {10.0f, -20.0f, 8.0f, 4.0f, 0.0f});
     shkstat.nshk = 5;
     const int32_t unit = shockWorkFile();
     PassSetup s = setup(unit, 1, 4);
@@ -210,10 +208,10 @@ TEST_F(PassSetupRun, NewtonLettersAndTheColumnsWithoutShocks)
     EXPECT_FLOAT_EQ(xshock()[0], 2.5f);
     EXPECT_EQ(xshock()[5], 1.0f);
     // Without the shock columns only the marks are set.
-    zvinc5::xshock(1) = 99.0f;
+    modelTables.pass.closure.xshock(1) = 99.0f;
     s.shockColumns = false;
     yqprs(modelTables.description, modelTables.pass, 1, 6, s, vecView(debug_.data(), 200), errmes);
-    EXPECT_EQ(zvinc5::xshock(1), 99.0f);
+    EXPECT_EQ(modelTables.pass.closure.xshock(1), 99.0f);
     EXPECT_EQ(marks(0).substr(0, 6), "snssss");
 }
 
@@ -248,7 +246,7 @@ TEST_F(PassSetupRun, SubtotalColumnsMarkTheComponentsSummedOver)
     };
     write({1, {1, 0, 0}, {3}});
     write({2, {0, 2, 0}, {}});
-    zvinc5::NSUBTO = 2;
+    modelTables.pass.simulation.NSUBTO = 2;
     PassSetup s = setup(unit, 1, 4);
     s.subtotalUnit = sbt;
     prepare(s);
@@ -272,16 +270,16 @@ TEST_F(PassSetupRun, SubtotalColumnsMarkTheComponentsSummedOver)
 TEST_F(PassSetupRun, FirstPassesOfLaterSolutionsTakeTheirOwnShares)
 {
     zvinc5::all_mstsol(modelTables.pass.simulation, 3, 3, 0, errmes);
-    zvinc5::mstsol(1, 1, 2) = 5.0f;
+    modelTables.pass.simulation.mstsol(1, 1, 2) = 5.0f;
     steps_ = {2, 4, 8};
     const int32_t unit = shockWorkFile();
     prepare(setup(unit, 1, 2));
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_FLOAT_EQ(xshock()[0], 5.0f);
-    EXPECT_FLOAT_EQ(xshock(zvinc5::xshoc2)[0], 2.5f);
-    EXPECT_FLOAT_EQ(xshock(zvinc5::xshoc3)[0], 1.25f);
-    EXPECT_FLOAT_EQ(xshock(zvinc5::xshoc3)[3], 1.0f);
-    EXPECT_EQ(zvinc5::mstsol(1, 1, 2), 0.0f);
+    EXPECT_FLOAT_EQ(xshock(modelTables.pass.closure.xshoc2)[0], 2.5f);
+    EXPECT_FLOAT_EQ(xshock(modelTables.pass.closure.xshoc3)[0], 1.25f);
+    EXPECT_FLOAT_EQ(xshock(modelTables.pass.closure.xshoc3)[3], 1.0f);
+    EXPECT_EQ(modelTables.pass.simulation.mstsol(1, 1, 2), 0.0f);
 }
 
 }  // namespace

@@ -43,33 +43,32 @@ protected:
         modelTables = ModelTables();
         zkscmf(true);
         zksrec(false);
-        using namespace zvinc1;
         const int32_t n = static_cast<int32_t>(kVars.size());
-        allcvc(modelTables, n, errmes);
-        allvc(modelTables, n, errmes);
-        allcs(modelTables, 2, errmes);
+        zvinc1::allcvc(modelTables, n, errmes);
+        zvinc1::allvc(modelTables, n, errmes);
+        zvinc1::allcs(modelTables, 2, errmes);
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 20, errmes);
-        zvinc5::MMSHK = 40;
+        modelTables.pass.simulation.MMSHK = 40;
         zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 40, errmes);
-        NUMCVC = NUMVC = n;
-        NUMCS = 2;
-        csnam(1) = TextView("LX");
-        csnam(2) = TextView("LZ");
-        cscalc(1) = cscalc(2) = TextView("y");
+        modelTables.description.zvinc1.NUMCVC = modelTables.description.zvinc1.NUMVC = n;
+        modelTables.description.zvinc1.NUMCS = 2;
+        modelTables.description.zvinc1.csnam(1) = TextView("LX");
+        modelTables.description.zvinc1.csnam(2) = TextView("LZ");
+        modelTables.pass.marks.cscalc(1) = modelTables.pass.marks.cscalc(2) = TextView("y");
         int32_t list = 0;
         for (int32_t v = 1; v <= n; ++v) {
             const ShockVar& d = kVars[static_cast<std::size_t>(v - 1)];
-            cvcnam(v) = vcnam(v) = TextView(std::string_view(d.name));
-            cvctp(v) = TextView(std::string(1, d.type));
-            cvcncp(v) = d.components;
-            cvcnin(v) = 0;
-            cvclvn(v) = d.levels >= 1 ? csnam(d.levels) : TextView(" ");
-            vcstat(v) = TextView("c");
-            vclev(v) = d.levels;
-            vclevc(v) = TextView(std::string_view(d.constant));
-            excmp(v) = static_cast<int32_t>(d.exogenous.size());
-            if (excmp(v) < d.components) {
-                for (int32_t c : d.exogenous) zvinc5::exlst(++list) = c;
+            modelTables.pass.layout.zvinc1.cvcnam(v) = modelTables.description.zvinc1.vcnam(v) = TextView(std::string_view(d.name));
+            modelTables.description.zvinc1.cvctp(v) = TextView(std::string(1, d.type));
+            modelTables.pass.layout.zvinc1.cvcncp(v) = d.components;
+            modelTables.pass.layout.zvinc1.cvcnin(v) = 0;
+            modelTables.pass.layout.zvinc1.cvclvn(v) = d.levels >= 1 ? modelTables.description.zvinc1.csnam(d.levels) : TextView(" ");
+            modelTables.description.zvinc1.vcstat(v) = TextView("c");
+            modelTables.description.zvinc1.vclev(v) = d.levels;
+            modelTables.description.zvinc1.vclevc(v) = TextView(std::string_view(d.constant));
+            modelTables.pass.closure.excmp(v) = static_cast<int32_t>(d.exogenous.size());
+            if (modelTables.pass.closure.excmp(v) < d.components) {
+                for (int32_t c : d.exogenous) modelTables.pass.closure.exlst(++list) = c;
             }
         }
         clstat.nexo = list;
@@ -79,7 +78,7 @@ protected:
             const std::vector<float> lx{100.0f, 100.0f, 100.0f, 100.0f, 0.0f};
             zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "?", 5, YqincfRecord(), s);  // the program's levels copy has the coefficient memory it fills
             if (s.failed()) return;
-            for (int32_t k = 1; k <= 5; ++k) zvinc4::rcmem(k) = csno == 1 ? lx[static_cast<std::size_t>(k - 1)] : 1.2f;
+            for (int32_t k = 1; k <= 5; ++k) modelTables.pass.coefficients.zvinc4.rcmem(k) = csno == 1 ? lx[static_cast<std::size_t>(k - 1)] : 1.2f;
         };
         ASSERT_TRUE(errmes.ok()) << errmes.str();
     }
@@ -102,19 +101,19 @@ protected:
     std::vector<int32_t> shcomp() const
     {
         std::vector<int32_t> v;
-        for (int32_t i = 1; i <= zvinc1::NUMCVC; ++i) v.push_back(zvinc1::shcomp(i));
+        for (int32_t i = 1; i <= modelTables.description.zvinc1.NUMCVC; ++i) v.push_back(modelTables.pass.closure.shcomp(i));
         return v;
     }
     std::vector<float> shocks() const
     {
         std::vector<float> v;
-        for (int32_t i = 1; i <= nshk; ++i) v.push_back(zvinc5::shock(i));
+        for (int32_t i = 1; i <= nshk; ++i) v.push_back(modelTables.pass.closure.shock(i));
         return v;
     }
     std::vector<int32_t> shlst() const
     {
         std::vector<int32_t> v;
-        for (int32_t i = 1; i <= shkstat.nshlst; ++i) v.push_back(zvinc5::shlst(i));
+        for (int32_t i = 1; i <= shkstat.nshlst; ++i) v.push_back(modelTables.pass.closure.shlst(i));
         return v;
     }
     ShockInput input;

@@ -208,7 +208,7 @@ TEST_F(ShockStageInProcess, TheDataFileLeftOpenByTheReadsIsClosedAndMarked)
         ASSERT_TRUE(errmes.ok()) << said();
         EXPECT_FALSE(unitio::isConnected(unit));
         EXPECT_EQ(open.file, 0);
-        EXPECT_EQ(zvinc5::afsAt(2, version).trimmedStr(), letter);
+        EXPECT_EQ(modelTables.pass.files.afsAt(2, version).trimmedStr(), letter);
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(ShockStageInProcess, NewtonRunsShockTheNewtonVariableByZero)
     stageRun("shock y = 1 2 3 ;", stage);
     EXPECT_EQ(errmes.trimmedStr(), "E-Newton variable not found");
     EXPECT_NE(said().find("The Newton variable \"$del_Newton\" is not in the model."), std::string::npos) << said();
-    zvinc1::cvcnam(4) = TextView("$del_Newton");
+    modelTables.pass.layout.zvinc1.cvcnam(4) = TextView("$del_Newton");
     keepWorkFile();
     stageRun("shock y = 1 2 3 ;\nshock k = 4 ;", stage);
     ASSERT_TRUE(errmes.ok()) << said();
@@ -232,9 +232,9 @@ TEST_F(ShockStageInProcess, NewtonRunsShockTheNewtonVariableByZero)
 
 TEST_F(ShockStageInProcess, ComplementaritiesShockTheirVariableAndMarkTheComponents)
 {
-    zvinc1::cvcnam(6) = TextView("$del_Comp");
+    modelTables.pass.layout.zvinc1.cvcnam(6) = TextView("$del_Comp");
     input.complementarities = true;
-    zvinc5::MMNCOL = 0;
+    modelTables.pass.simulation.MMNCOL = 0;
     zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 14, errmes);
     ::ShockStage stage;
     stage.NSUBIN = 2;
@@ -244,8 +244,8 @@ TEST_F(ShockStageInProcess, ComplementaritiesShockTheirVariableAndMarkTheCompone
     EXPECT_EQ(shocks(), (std::vector<float>{4, 1}));
     std::string exo, shocked;
     for (int32_t c = 1; c <= 14; ++c) {
-        exo += zvinc5::cpxnap(c)[0];
-        shocked += zvinc5::cpshap(c)[0];
+        exo += modelTables.pass.closure.cpxnap(c)[0];
+        shocked += modelTables.pass.closure.cpshap(c)[0];
     }
     // x 1-5, y 6-8, z 9, w 10-11, q 12-13, $del_Comp 14.
     EXPECT_EQ(exo, "nxnxx" "xxx" "x" "xx" "nn" "x");
@@ -254,7 +254,7 @@ TEST_F(ShockStageInProcess, ComplementaritiesShockTheirVariableAndMarkTheCompone
 
 TEST_F(ShockStageInProcess, MultiPassRunsRefuseVariablesOfUnspecifiedType)
 {
-    zvinc1::cvctp(2) = TextView("x");
+    modelTables.description.zvinc1.cvctp(2) = TextView("x");
     ::ShockStage stage;
     stage.passes = 4;
     stageRun("shock y = 1 2 3 ;", stage);

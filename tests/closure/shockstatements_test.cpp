@@ -77,10 +77,10 @@ TEST_F(ShockStatements, LevelsStatementsBecomeShocks)
         take(c.statement);
         ASSERT_TRUE(errmes.ok()) << c.statement << "\n" << said();
         ASSERT_EQ(nshk, 1) << c.statement;
-        EXPECT_NEAR(zvinc5::shock(1), c.expected, 1e-5 * std::max(1.0, std::abs(c.expected))) << c.statement;
+        EXPECT_NEAR(modelTables.pass.closure.shock(1), c.expected, 1e-5 * std::max(1.0, std::abs(c.expected))) << c.statement;
     }
     take("shock z = rate% 10 ;");
-    EXPECT_NEAR(zvinc5::shock(1), 1.6667, 1e-4);
+    EXPECT_NEAR(modelTables.pass.closure.shock(1), 1.6667, 1e-4);
     EXPECT_NE(said().find("Rate% values:"), std::string::npos) << said();
     EXPECT_NE(said().find("Shock values (percent changes):"), std::string::npos);
     take("final_level x 2 4 = 110 120 ;");
@@ -132,8 +132,8 @@ TEST_F(ShockStatements, BadStatementsEndWithTheirStatus)
 
 TEST_F(ShockStatements, EchoesAllEqualValuesOnceAndManyValuesNotAtAll)
 {
-    zvinc1::cvcncp(2) = zvinc1::excmp(2) = 201;
-    zvinc5::shock.deallocate();
+    modelTables.pass.layout.zvinc1.cvcncp(2) = modelTables.pass.closure.excmp(2) = 201;
+    modelTables.pass.closure.shock.deallocate();
     zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 1000, errmes);
     take("shock y = uniform 3 ;");
     EXPECT_NE(said().find("All 201 are equal to 3.0000000."), std::string::npos) << said();
@@ -181,11 +181,11 @@ TEST_F(ShockStatements, ShockFilesGiveTheValuesOfTheWholeVariableOrOfTheChosen)
     EXPECT_EQ(shcomp(), (std::vector<int32_t>{0, 0, 1, 0, 0, 0}));
     EXPECT_NE(said().find("are exogenous, so none will be shocked."), std::string::npos) << said();
     // A 2 x 2 array for the whole of a variable without arguments has the wrong shape.
-    zvinc1::cvcncp(2) = zvinc1::excmp(2) = 4;
+    modelTables.pass.layout.zvinc1.cvcncp(2) = modelTables.pass.closure.excmp(2) = 4;
     take("shock y = file " + har + " header \"SQRE\" ;");
     EXPECT_EQ(errmes.trimmedStr(), "E-Error reading shocks");
     EXPECT_NE(said().find("[See section 5.8 of ZKD-3.]"), std::string::npos) << said();
-    zvinc1::cvcncp(2) = zvinc1::excmp(2) = 3;
+    modelTables.pass.layout.zvinc1.cvcncp(2) = modelTables.pass.closure.excmp(2) = 3;
     for (const Refused& c : {
              Refused{"shock x = file " + har + " header \"NONE\" ;", "E - Header not found on shock file",
                      "Header \"NONE\" not found on shock file"},
@@ -207,16 +207,16 @@ TEST_F(ShockStatements, SliceOfALabelledArray)
     // V1BAS(COM,IND,REG) of the small model's data file; its slice at "food" is IND x REG,
     // the arguments given to y here.
     auxfixture::writeDataFile(auxfixture::smallModel(), file("d.har"));
-    zvinc1::cvcncp(2) = zvinc1::excmp(2) = 8;
+    modelTables.pass.layout.zvinc1.cvcncp(2) = modelTables.pass.closure.excmp(2) = 8;
     zvinc5::allst(modelTables, "p", 3, errmes);
-    zvinc5::NUMST = 3;
-    zvinc5::ssz(2) = 2;
-    zvinc5::ssz(3) = 4;
+    modelTables.pass.layout.zvinc5.NUMST = 3;
+    modelTables.pass.layout.zvinc5.ssz(2) = 2;
+    modelTables.pass.layout.zvinc5.ssz(3) = 4;
     zvinc1::allcvs(modelTables, 2, errmes);
-    zvinc1::cvcnin(2) = 2;
-    zvinc1::cvcstn(1) = 3;
-    zvinc1::cvcstn(2) = 2;
-    zvinc5::shock.deallocate();
+    modelTables.pass.layout.zvinc1.cvcnin(2) = 2;
+    modelTables.pass.layout.zvinc1.cvcstn(1) = 3;
+    modelTables.pass.layout.zvinc1.cvcstn(2) = 2;
+    modelTables.pass.closure.shock.deallocate();
     zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 40, errmes);
     take("shock y = file " + file("d.har") + " header \"1BAS\" slice \"food\" ;");
     ASSERT_TRUE(errmes.ok()) << said();

@@ -27,11 +27,11 @@ protected:
         }
         ASSERT_FALSE(s.failed());
         writeHeaderArray("base.har");
-        zvinc5::afnAt(1, 1) = "base.har";
-        zvinc5::afsAt(1, 1) = "k";
+        modelTables.description.zvinc5.afnAt(1, 1) = "base.har";
+        modelTables.pass.files.afsAt(1, 1) = "k";
         for (int32_t v = 2; v <= 9; ++v) {
             const std::string name = v == 2 ? "upd.har" : "upd.ud" + std::to_string(v);
-            zvinc5::afnAt(1, v) = TextView(name);
+            modelTables.description.zvinc5.afnAt(1, v) = TextView(name);
             writeHeaderArray(name);
         }
         // The original is an input of the run, as its opening records.
@@ -99,10 +99,10 @@ TEST_F(DataClosing, UnitsAreClosedAndTheirSlotsMarked)
 {
     int32_t reading = 0;
     Status s;
-    yqcofl("upd.ud3", units.RDUN, reading, ' ', "r", 'h', 1, 3, 0, s);
+    yqcofl(modelTables.pass.files, "upd.ud3", units.RDUN, reading, ' ', "r", 'h', 1, 3, 0, s);
     units.LFNORD = reading;
     int32_t writing = 0;
-    yqcofl("upd.ud4", units.WRUN, writing, ' ', "w", 'h', 1, 4, 0, s);
+    yqcofl(modelTables.pass.files, "upd.ud4", units.WRUN, writing, ' ', "w", 'h', 1, 4, 0, s);
     units.LFNOWR = writing;
     units.LFFOWR = 'h';
     ASSERT_FALSE(s.failed()) << s.str();
@@ -159,7 +159,7 @@ TEST_F(DataClosing, NoInputIsDeletedOrCut)
         int32_t RDFSNO;
     };
     for (const Case& c : {Case{8, 'c', 8}, Case{2, 'e', 1}}) {
-        zvinc5::afnAt(1, c.slot) = "./base.har";
+        modelTables.description.zvinc5.afnAt(1, c.slot) = "./base.har";
         closing.automaticAccuracy = c.phase == 'e';
         closing.redo = c.phase == 'e';  // the final file is cut back for a redo
         closing.KSINT = closing.NSUBIN = 1;
@@ -174,16 +174,16 @@ TEST_F(DataClosing, NoInputIsDeletedOrCut)
 TEST_F(DataClosing, AnErrorEndDeletesTheFileBeingWrittenAndIntermediateOnes)
 {
     // Slot 2 being written, slot 5 written earlier, the unchanged original read on slot 8.
-    zvinc5::afnAt(2, 1) = "base.har";
-    zvinc5::afnAt(2, 8) = "base.har";
+    modelTables.description.zvinc5.afnAt(2, 1) = "base.har";
+    modelTables.description.zvinc5.afnAt(2, 8) = "base.har";
     int32_t writing = 0;
     Status s;
-    yqcofl("upd.har", units.WRUN, writing, ' ', "w", 'h', 1, 2, 0, s);
+    yqcofl(modelTables.pass.files, "upd.har", units.WRUN, writing, ' ', "w", 'h', 1, 2, 0, s);
     units.LFNOWR = writing;
     int32_t reading = 0;
-    yqcofl("base.har", units.RDUN, reading, ' ', "r", 'h', 2, 8, 0, s);
+    yqcofl(modelTables.pass.files, "base.har", units.RDUN, reading, ' ', "r", 'h', 2, 8, 0, s);
     units.LFNORD = reading;
-    zvinc5::afsAt(1, 5) = "d";
+    modelTables.pass.files.afsAt(1, 5) = "d";
     ASSERT_FALSE(s.failed()) << s.str();
 
     Status error("E-Some earlier failure");
@@ -202,18 +202,18 @@ TEST_F(DataClosing, TemporaryCopiesAreDeletedAtEveryEnd)
 {
     for (const std::string incoming : {"", "E-Earlier"}) {
         writeHeaderArray("zkxx1.har");
-        zvinc5::afnAt(2, 1) = "zkxx1.har";
-        zvinc5::fltempcopy(2) = "y";
+        modelTables.description.zvinc5.afnAt(2, 1) = "zkxx1.har";
+        modelTables.pass.files.fltempcopy(2) = "y";
         // The copy is open on the reading unit as the run ends.
         int32_t reading = 0;
         Status s;
-        yqcofl("zkxx1.har", units.RDUN, reading, ' ', "r", 'h', 2, 1, 0, s);
+        yqcofl(modelTables.pass.files, "zkxx1.har", units.RDUN, reading, ' ', "r", 'h', 2, 1, 0, s);
         units.LFNORD = reading;
         Status end = TextView(incoming);
         yqcdfe(modelTables.description.zvinc5, modelTables.pass.files, units, 1, 1, closing, end);
         EXPECT_EQ(end.trimmedStr(), incoming);
         EXPECT_FALSE(unitio::fileExists("zkxx1.har"));
-        EXPECT_EQ(zvinc5::fltempcopy(2)[0], 'n');
+        EXPECT_EQ(modelTables.pass.files.fltempcopy(2)[0], 'n');
         EXPECT_TRUE(shownSince(0, "Deleted following file - it is a temporary copy of an original file: zkxx1.har"));
     }
     // A normal end without copies changes nothing.

@@ -8,6 +8,7 @@
 #include "command/runfiles.h"
 #include "foundation/optionrecords.h"
 #include "foundation/unitio.h"
+#include "tables/tablerecords.h"
 
 namespace closerun_test {
 

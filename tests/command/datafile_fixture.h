@@ -43,21 +43,21 @@ protected:
         Status s;
         zvinc5::allfl(modelTables, static_cast<int32_t>(files.size()) + 2, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        zvinc5::NUMFL = static_cast<int32_t>(files.size());
-        for (int32_t i = 1; i <= zvinc5::MMNFL; ++i) {
-            zvinc5::fludst(i) = "n";
-            for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) zvinc5::afsAt(i, v) = "n";
+        modelTables.description.zvinc5.NUMFL = static_cast<int32_t>(files.size());
+        for (int32_t i = 1; i <= modelTables.description.zvinc5.MMNFL; ++i) {
+            modelTables.description.zvinc5.fludst(i) = "n";
+            for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) modelTables.pass.files.afsAt(i, v) = "n";
         }
-        for (int32_t i = 1; i <= zvinc5::NUMFL; ++i) {
+        for (int32_t i = 1; i <= modelTables.description.zvinc5.NUMFL; ++i) {
             const LogicalFile& f = files[static_cast<std::size_t>(i - 1)];
-            zvinc5::fllnam(i) = TextView(f.name);
-            zvinc5::fltyp(i) = TextView(f.type);
-            zvinc5::flfm(i) = TextView(std::string(1, f.form));
-            zvinc5::fludst(i) = TextView(std::string(1, f.updated));
-            zvinc5::flstat(i) = "n";
-            zvinc5::flsm(i) = 1;
-            zvinc5::flrls(i) = 0;
-            zvinc5::fltempcopy(i) = "n";
+            modelTables.description.zvinc5.fllnam(i) = TextView(f.name);
+            modelTables.description.zvinc5.fltyp(i) = TextView(f.type);
+            modelTables.description.zvinc5.flfm(i) = TextView(std::string(1, f.form));
+            modelTables.description.zvinc5.fludst(i) = TextView(std::string(1, f.updated));
+            modelTables.description.zvinc5.flstat(i) = "n";
+            modelTables.description.zvinc5.flsm(i) = 1;
+            modelTables.pass.files.flrls(i) = 0;
+            modelTables.pass.files.fltempcopy(i) = "n";
         }
     }
 
@@ -119,8 +119,8 @@ protected:
         return out;
     }
 
-    std::string slot(int32_t i, int32_t v) { return zvinc5::afnAt(i, v).trimmedStr(); }
-    char state(int32_t i, int32_t v) { return zvinc5::afsAt(i, v)[0]; }
+    std::string slot(int32_t i, int32_t v) { return modelTables.description.zvinc5.afnAt(i, v).trimmedStr(); }
+    char state(int32_t i, int32_t v) { return modelTables.pass.files.afsAt(i, v)[0]; }
 
     DataFileSettings settings;
     DataUnits units;

@@ -117,7 +117,7 @@ protected:
         EXPECT_EQ(state(1, 1), 'k');
         int32_t open = 0;
         Status r;
-        yqcofl(zvinc5::afnAt(1, 1), units.RDUN, open, ' ', "r", 'h', 1, 1, 0, r);
+        yqcofl(modelTables.pass.files, modelTables.description.zvinc5.afnAt(1, 1), units.RDUN, open, ' ', "r", 'h', 1, 1, 0, r);
         ASSERT_FALSE(r.failed()) << r.str();
 
         std::vector<std::string> rawHeaders;

@@ -225,12 +225,12 @@ TEST_F(DataFileRun, ReopeningOnTheDataUnits)
 
     int32_t open = 0;
     Status s;
-    yqcofl("base.har", units.RDUN, open, ' ', "r", 'h', 1, 1, 0, s);
+    yqcofl(modelTables.pass.files, "base.har", units.RDUN, open, ' ', "r", 'h', 1, 1, 0, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(open, 1);
     EXPECT_EQ(state(1, 1), 'r');
     // Opening another file on the unit first closes the one it holds.
-    yqcofl("par.har", units.RDUN, open, 'h', "r", 'h', 3, 1, 0, s);
+    yqcofl(modelTables.pass.files, "par.har", units.RDUN, open, 'h', "r", 'h', 3, 1, 0, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(open, 3);
     EXPECT_EQ(state(1, 1), 'k');
@@ -238,7 +238,7 @@ TEST_F(DataFileRun, ReopeningOnTheDataUnits)
     // A file opened to write is positioned after what it holds.
     const auto before = readBytes("par.har");
     int32_t writing = 0;
-    yqcofl("s.txt", units.WRUN, writing, ' ', "w", 't', 2, 1, 0, s);
+    yqcofl(modelTables.pass.files, "s.txt", units.WRUN, writing, ' ', "w", 't', 2, 1, 0, s);
     ASSERT_FALSE(s.failed()) << s.str();
     unitio::writeLine(units.WRUN, "appended");
     unitio::close(units.WRUN, true);
@@ -257,19 +257,19 @@ TEST_F(DataFileRun, ReopeningOnTheDataUnits)
                              Refusal{"r", 't', 5, "E-Expect RECL=0"}}) {
         Status bad;
         int32_t none = 0;
-        yqcofl("s.txt", units.WRUN, none, ' ', TextView(r.kind), r.form, 2, 1, r.reclen, bad);
+        yqcofl(modelTables.pass.files, "s.txt", units.WRUN, none, ' ', TextView(r.kind), r.form, 2, 1, r.reclen, bad);
         EXPECT_EQ(bad.trimmedStr(), r.status);
     }
     Status missing;
     int32_t none = 0;
-    yqcofl("gone.har", units.RDUN, none, ' ', "r", 'h', 1, 1, 0, missing);
+    yqcofl(modelTables.pass.files, "gone.har", units.RDUN, none, ' ', "r", 'h', 1, 1, 0, missing);
     EXPECT_EQ(missing.trimmedStr(), "E-New file not opened");
 }
 
 TEST_F(DataFileRun, BlankNameCheck)
 {
     useFiles(kModel);
-    zvinc5::afnAt(1, 2) = "x.har";
+    modelTables.description.zvinc5.afnAt(1, 2) = "x.har";
     struct Case {
         int32_t file, slot;
         std::string status;
@@ -277,7 +277,7 @@ TEST_F(DataFileRun, BlankNameCheck)
     for (const Case& c : {Case{1, 2, ""}, Case{0, 1, "E-ARG1 problem"}, Case{1, 10, "E-ARG2 problem"},
                           Case{2, 1, "E-AFN problem"}}) {
         Status s;
-        yqcfn(c.file, c.slot, s);
+        yqcfn(modelTables.description.zvinc5, c.file, c.slot, s);
         EXPECT_EQ(s.trimmedStr(), c.status);
     }
     EXPECT_TRUE(shownSince(0, "[AFN(2,1) is blank.]"));

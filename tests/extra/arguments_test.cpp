@@ -125,12 +125,11 @@ TEST_F(Arguments, FaultyListsAreReported)
 TEST_F(Arguments, AnOffsetOverIntertemporalSetsIsAUserError)
 {
     // PRICE declared over TIME for this case: both sets intertemporal.
-    using namespace zvinc1;
     int32_t price = 0;
-    for (int32_t c = 1; c <= NUMCS; ++c)
-        if (csnam(c).trimmedStr() == "PRICE") price = c;
+    for (int32_t c = 1; c <= modelTables.description.zvinc1.NUMCS; ++c)
+        if (modelTables.description.zvinc1.csnam(c).trimmedStr() == "PRICE") price = c;
     ASSERT_GT(price, 0);
-    csstn(csstnp(price)) = setNumber("TIME");
+    modelTables.description.zvinc1.csstn(modelTables.description.zvinc1.csstnp(price)) = setNumber("TIME");
     const Status s = parse("(all,t,TIME)", "PRICE(t+1)");
     EXPECT_FALSE(s.failed()) << s.str();
     EXPECT_TRUE(shows(" Index offsets [that is, index+integer or index-integer] are not allowed"));

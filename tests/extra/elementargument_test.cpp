@@ -56,54 +56,53 @@ TEST_F(ElementArguments, FixedElementsByPositionAndRefusalsByStatus)
         ASSERT_FALSE(resolve(c.element, setNumber(c.set)).failed()) << c.element;
         EXPECT_NE(output().find(c.message, before), std::string::npos) << c.element << output().substr(before);
         EXPECT_EQ(found, 0);
-        EXPECT_EQ(zvinc5::NUMST, modelSets);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, modelSets);
     }
     EXPECT_FALSE(pflgl.NOERRS);
-    zvinc5::stelst(com) = "x";
+    modelTables.pass.layout.zvinc5.stelst(com) = "x";
     EXPECT_EQ(resolve("food", com).trimmedStr(), "E-Unexpected STELST");
 }
 
 TEST_F(ElementArguments, RunTimeElementsGetOneElementSubsets)
 {
-    using namespace zvinc5;
     const int32_t late = setNumber("LATE");
-    const int32_t subsets = NUMSS, groups = NUMIG;
+    const int32_t subsets = modelTables.pass.layout.zvinc5.NUMSS, groups = modelTables.description.zvinc5.NUMIG;
     ASSERT_FALSE(resolve("alpha", late).failed()) << output();
     const int32_t made = modelSets + 1;
-    EXPECT_EQ(NUMST, made);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, made);
     EXPECT_EQ(found, made);
     EXPECT_EQ(position, 1);
-    EXPECT_EQ(stnm(made).trimmedStr(), "S@alpha");
-    EXPECT_EQ(stlb(made).trimmedStr(), "Set S@alpha     for element alpha");
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.stnm(made).trimmedStr(), "S@alpha");
+    EXPECT_EQ(modelTables.description.zvinc5.stlb(made).trimmedStr(), "Set S@alpha     for element alpha");
     EXPECT_EQ(elementsOf(made), std::vector<std::string>{"alpha"});
-    EXPECT_EQ(yqtpei.TPSTEL, modelElements + 1);
-    EXPECT_EQ(stelst(made).str(), "f");
-    EXPECT_EQ(sttp(made).str(), sttp(late).str());
-    ASSERT_EQ(NUMSS, subsets + 1);
-    EXPECT_EQ(ssltsn(NUMSS), made);
-    EXPECT_EQ(ssbgsn(NUMSS), late);
-    ASSERT_EQ(NUMIG, groups + 2);
-    EXPECT_EQ(igtp(groups + 1).str(), "st");
-    EXPECT_EQ(igtp(groups + 2).str(), "ss");
+    EXPECT_EQ(modelTables.pass.yqtpei.TPSTEL, modelElements + 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.stelst(made).str(), "f");
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.sttp(made).str(), modelTables.pass.layout.zvinc5.sttp(late).str());
+    ASSERT_EQ(modelTables.pass.layout.zvinc5.NUMSS, subsets + 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssltsn(modelTables.pass.layout.zvinc5.NUMSS), made);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssbgsn(modelTables.pass.layout.zvinc5.NUMSS), late);
+    ASSERT_EQ(modelTables.description.zvinc5.NUMIG, groups + 2);
+    EXPECT_EQ(modelTables.description.zvinc5.igtp(groups + 1).str(), "st");
+    EXPECT_EQ(modelTables.description.zvinc5.igtp(groups + 2).str(), "ss");
 
     // Found again (any case), nothing added.
     ASSERT_FALSE(resolve("ALPHA", late).failed());
     EXPECT_EQ(found, made);
-    EXPECT_EQ(NUMST, made);
-    EXPECT_EQ(NUMSS, subsets + 1);
-    EXPECT_EQ(NUMIG, groups + 2);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, made);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMSS, subsets + 1);
+    EXPECT_EQ(modelTables.description.zvinc5.NUMIG, groups + 2);
 
     // In another run-time set the same one-element set gains only the subset relation; here
     // one whose elements the model's own SET statement forms, still marked 'k' (known once
     // formed) while the extra statements are checked.
     const int32_t ind = setNumber("IND");
-    stelst(ind) = "k";
+    modelTables.pass.layout.zvinc5.stelst(ind) = "k";
     ASSERT_FALSE(resolve("alpha", ind).failed());
     EXPECT_EQ(found, made);
-    EXPECT_EQ(NUMST, made);
-    EXPECT_EQ(ssltsn(NUMSS), made);
-    EXPECT_EQ(ssbgsn(NUMSS), ind);
-    EXPECT_EQ(NUMIG, groups + 3);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, made);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssltsn(modelTables.pass.layout.zvinc5.NUMSS), made);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssbgsn(modelTables.pass.layout.zvinc5.NUMSS), ind);
+    EXPECT_EQ(modelTables.description.zvinc5.NUMIG, groups + 3);
     EXPECT_TRUE(pflgl.NOERRS);
 }
 
@@ -111,9 +110,9 @@ TEST_F(ElementArguments, NamesThatAgreeInTenCharactersGetCountedSetNames)
 {
     const int32_t late = setNumber("LATE");
     ASSERT_FALSE(resolve("abcdefghijK", late).failed());
-    EXPECT_EQ(zvinc5::stnm(found).trimmedStr(), "S@abcdefghij");
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.stnm(found).trimmedStr(), "S@abcdefghij");
     ASSERT_FALSE(resolve("abcdefghijL", late).failed());
-    EXPECT_EQ(zvinc5::stnm(found).trimmedStr(), "S@xxxx1");
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.stnm(found).trimmedStr(), "S@xxxx1");
     EXPECT_EQ(elementsOf(found), std::vector<std::string>{"abcdefghijL"});
 }
 

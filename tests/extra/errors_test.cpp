@@ -287,8 +287,8 @@ TEST_F(FaultyStatements, EachFaultIsShownWithItsMessageAndNothingIsAdded)
                   std::string::npos)
             << c.statement;
         // A refused set is not counted, and the files are gone.
-        EXPECT_EQ(zvinc5::NUMST, modelSets) << c.statement;
-        EXPECT_EQ(zvinc5::NUMFL, 4) << c.statement;
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, modelSets) << c.statement;
+        EXPECT_EQ(modelTables.description.zvinc5.NUMFL, 4) << c.statement;
         EXPECT_FALSE(unitio::fileExists(exsFile())) << c.statement;
         EXPECT_FALSE(unitio::fileExists(file("run.inx"))) << c.statement;
     }
@@ -309,8 +309,8 @@ TEST_F(FaultyStatements, EveryStatementIsReportedAndOnlyTheGoodOnesAreRecorded)
     for (int32_t k = 1; k <= zkcm.ncmst; ++k) {
         tbsdi.RDCPOS = zkcm.cmst(k) + 3;
         tbsdl.STMTOK = true;
-        nssbfi = zvinc5::NUMSS;
-        zvinc5::igtp(++zvinc5::NUMIG) = "st";
+        nssbfi = modelTables.pass.layout.zvinc5.NUMSS;
+        modelTables.description.zvinc5.igtp(++modelTables.description.zvinc5.NUMIG) = "st";
         bool recorded = false;
         yqpest(unit, recorded, Statement{zkcm, modelTables.description, modelTables.pass, k, zkcm.cmen(k)}, s);
         ASSERT_FALSE(s.failed());

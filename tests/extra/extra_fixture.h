@@ -71,23 +71,23 @@ protected:
         zvinc5::alltr(modelTables.description.zvinc5, 10, s);
         zvinc1::allrd(modelTables, 10, s);
         ASSERT_FALSE(s.failed());
-        yqtpei.TPSTEL = 0;
+        modelTables.pass.yqtpei.TPSTEL = 0;
         for (const FixtureSet& set : sets()) addSet(set);
         addSubset(4, 1);  // MARG is a subset of COM
         int32_t argument = 0;
         for (const FixtureCoefficient& c : coefficients()) addCoefficient(c, argument);
-        zvinc1::NUMVC = 1;
-        zvinc1::vcnam(1) = "xcom";
-        zvinc1::vcnind(1) = 1;
-        zvinc1::vcstnp(1) = 1;
-        zvinc1::vcstn(1) = 1;
-        zvinc1::NVCSTN = 1;
+        modelTables.description.zvinc1.NUMVC = 1;
+        modelTables.description.zvinc1.vcnam(1) = "xcom";
+        modelTables.description.zvinc1.vcnind(1) = 1;
+        modelTables.description.zvinc1.vcstnp(1) = 1;
+        modelTables.description.zvinc1.vcstn(1) = 1;
+        modelTables.description.zvinc1.NVCSTN = 1;
         addFile("BASEDATA", "old", "h");
         addFile("SUMMARY", "new", "t");
         addFile("OUTHA", "new", "h");
         addFile("OLDTEXT", "old", "t");
-        modelSets = zvinc5::NUMST;
-        modelElements = yqtpei.TPSTEL;
+        modelSets = modelTables.pass.layout.zvinc5.NUMST;
+        modelElements = modelTables.pass.yqtpei.TPSTEL;
     }
     void TearDown() override
     {
@@ -135,50 +135,46 @@ protected:
 
     void addSet(const FixtureSet& f)
     {
-        using namespace zvinc5;
-        const int32_t n = ++NUMST;
-        stnm(n) = std::string_view(f.name);
-        sttp(n) = TextView(&f.type, 1);
-        stelst(n) = TextView(&f.status, 1);
-        szub(n) = f.size;
-        stpostsim(n) = TextView(&f.postsim, 1);
-        elad(n) = 0;
+        const int32_t n = ++modelTables.pass.layout.zvinc5.NUMST;
+        modelTables.pass.layout.zvinc5.stnm(n) = std::string_view(f.name);
+        modelTables.pass.layout.zvinc5.sttp(n) = TextView(&f.type, 1);
+        modelTables.pass.layout.zvinc5.stelst(n) = TextView(&f.status, 1);
+        modelTables.pass.layout.zvinc5.szub(n) = f.size;
+        modelTables.description.zvinc5.stpostsim(n) = TextView(&f.postsim, 1);
+        modelTables.pass.layout.zvinc5.elad(n) = 0;
         if (f.elements.empty()) return;
-        elad(n) = yqtpei.TPSTEL + 1;
-        for (const std::string& e : f.elements) zvinc3::stel(++yqtpei.TPSTEL) = e;
+        modelTables.pass.layout.zvinc5.elad(n) = modelTables.pass.yqtpei.TPSTEL + 1;
+        for (const std::string& e : f.elements) modelTables.pass.layout.zvinc3.stel(++modelTables.pass.yqtpei.TPSTEL) = e;
     }
     static void addSubset(int32_t small, int32_t big, char postsim = 'n')
     {
-        using namespace zvinc5;
-        ++NUMSS;
-        ssltsn(NUMSS) = small;
-        ssbgsn(NUMSS) = big;
-        sspostsim(NUMSS) = TextView(&postsim, 1);
+        ++modelTables.pass.layout.zvinc5.NUMSS;
+        modelTables.pass.layout.zvinc5.ssltsn(modelTables.pass.layout.zvinc5.NUMSS) = small;
+        modelTables.pass.layout.zvinc5.ssbgsn(modelTables.pass.layout.zvinc5.NUMSS) = big;
+        modelTables.description.zvinc5.sspostsim(modelTables.pass.layout.zvinc5.NUMSS) = TextView(&postsim, 1);
     }
     static void addCoefficient(const FixtureCoefficient& c, int32_t& argument)
     {
-        using namespace zvinc1;
-        const int32_t n = ++NUMCS;
-        csnam(n) = std::string_view(c.name);
-        cstp(n) = TextView(&c.type, 1);
-        csas(n) = TextView(&c.assigned, 1);
-        cspostsim(n) = TextView(&c.postsim, 1);
-        csdif(n) = c.notParameter;
-        csow(n) = c.notInMemory;
-        csmpdm(n) = c.domain;
-        csmpcd(n) = c.codomain;
-        csnind(n) = static_cast<int32_t>(c.sets.size());
-        csstnp(n) = argument + 1;
-        for (int32_t s : c.sets) csstn(++argument) = s;
-        NCSSTN = argument;
+        const int32_t n = ++modelTables.description.zvinc1.NUMCS;
+        modelTables.description.zvinc1.csnam(n) = std::string_view(c.name);
+        modelTables.description.zvinc1.cstp(n) = TextView(&c.type, 1);
+        modelTables.description.zvinc1.csas(n) = TextView(&c.assigned, 1);
+        modelTables.description.zvinc1.cspostsim(n) = TextView(&c.postsim, 1);
+        modelTables.description.zvinc1.csdif(n) = c.notParameter;
+        modelTables.description.zvinc1.csow(n) = c.notInMemory;
+        modelTables.description.zvinc1.csmpdm(n) = c.domain;
+        modelTables.description.zvinc1.csmpcd(n) = c.codomain;
+        modelTables.description.zvinc1.csnind(n) = static_cast<int32_t>(c.sets.size());
+        modelTables.description.zvinc1.csstnp(n) = argument + 1;
+        for (int32_t s : c.sets) modelTables.description.zvinc1.csstn(++argument) = s;
+        modelTables.description.zvinc1.NCSSTN = argument;
     }
     static void addFile(const char* name, const char* type, const char* form)
     {
-        using namespace zvinc5;
-        ++NUMFL;
-        fllnam(NUMFL) = std::string_view(name);
-        fltyp(NUMFL) = std::string_view(type);
-        flfm(NUMFL) = std::string_view(form);
+        ++modelTables.description.zvinc5.NUMFL;
+        modelTables.description.zvinc5.fllnam(modelTables.description.zvinc5.NUMFL) = std::string_view(name);
+        modelTables.description.zvinc5.fltyp(modelTables.description.zvinc5.NUMFL) = std::string_view(type);
+        modelTables.description.zvinc5.flfm(modelTables.description.zvinc5.NUMFL) = std::string_view(form);
     }
 
     // Reads `text` as the Command file and runs the driver on it.
@@ -200,14 +196,14 @@ protected:
     static std::vector<std::string> elementsOf(int32_t set)
     {
         std::vector<std::string> names;
-        for (int32_t i = 0; i < zvinc5::szub(set); ++i) names.push_back(zvinc3::stel(zvinc5::elad(set) + i).trimmedStr());
+        for (int32_t i = 0; i < modelTables.pass.layout.zvinc5.szub(set); ++i) names.push_back(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(set) + i).trimmedStr());
         return names;
     }
     // The number of the set named `name`; 0 when none.
     static int32_t setNumber(const std::string& name)
     {
-        for (int32_t i = 1; i <= zvinc5::NUMST; ++i)
-            if (zvinc5::stnm(i).trimmedStr() == name) return i;
+        for (int32_t i = 1; i <= modelTables.pass.layout.zvinc5.NUMST; ++i)
+            if (modelTables.pass.layout.zvinc5.stnm(i).trimmedStr() == name) return i;
         return 0;
     }
 

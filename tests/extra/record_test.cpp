@@ -58,7 +58,7 @@ TEST_F(Recording, AcceptedStatementsAddTheirObjectsAndWriteTheirGroups)
     EXPECT_EQ(std::string() + s1.type + s1.sizeKind + s1.status, "nff");
     EXPECT_EQ(std::string() + s1.operation + s1.postsim, " n");
     EXPECT_EQ(elementsOf(s1.set), (std::vector<std::string>{"c1", "c2", "c3"}));
-    EXPECT_EQ(zvinc5::stlb(s1.set).trimmedStr(), " first set");
+    EXPECT_EQ(modelTables.description.zvinc5.stlb(s1.set).trimmedStr(), " first set");
 
     EXPECT_EQ(std::string() + g[1].set.sizeKind + g[1].set.status, "fu");
     EXPECT_EQ(g[1].set.size, 4);
@@ -130,18 +130,17 @@ TEST_F(Recording, AcceptedStatementsAddTheirObjectsAndWriteTheirGroups)
     EXPECT_EQ(r1.secondOperand, 0);
     EXPECT_EQ(r1.stem, "d     ");
     EXPECT_EQ(g[18].set.postsim, 'y');
-    EXPECT_EQ(zvinc5::stpostsim(g[18].set.set).str(), "y");
+    EXPECT_EQ(modelTables.description.zvinc5.stpostsim(g[18].set.set).str(), "y");
     EXPECT_EQ(g[19].set.postsim, 'n');
     EXPECT_EQ(g[19].set.size, 0);
 
     // The new text file, with its spreadsheet order and separator.
-    using namespace zvinc5;
-    ASSERT_EQ(NUMFL, 5);
-    EXPECT_EQ(fllnam(5).trimmedStr(), "OUTF");
-    EXPECT_EQ(fltyp(5).str() + flfm(5).str() + fltoo(5).str() + flspsp(5).str() + flstat(5).str(), "newtsso;a");
-    EXPECT_EQ(flanam(5).trimmedStr(), "out.csv");
-    EXPECT_EQ(flsm(5), 1);
-    EXPECT_EQ(fludst(5).str(), "n");
+    ASSERT_EQ(modelTables.description.zvinc5.NUMFL, 5);
+    EXPECT_EQ(modelTables.description.zvinc5.fllnam(5).trimmedStr(), "OUTF");
+    EXPECT_EQ(modelTables.description.zvinc5.fltyp(5).str() + modelTables.description.zvinc5.flfm(5).str() + modelTables.description.zvinc5.fltoo(5).str() + modelTables.description.zvinc5.flspsp(5).str() + modelTables.description.zvinc5.flstat(5).str(), "newtsso;a");
+    EXPECT_EQ(modelTables.description.zvinc5.flanam(5).trimmedStr(), "out.csv");
+    EXPECT_EQ(modelTables.description.zvinc5.flsm(5), 1);
+    EXPECT_EQ(modelTables.description.zvinc5.fludst(5).str(), "n");
     // The INF file is gone once parsing ends.
     EXPECT_FALSE(unitio::fileExists(file("run.inx")));
 }
@@ -165,10 +164,10 @@ TEST_F(Recording, AComplementOfASetWithoutNamesCarriesTheChainOfRelations)
 
 TEST_F(Recording, EveryRelationAddedGetsItsPlaceInTheSubsetMapPool)
 {
-    zvinc5::ssmpst(2) = 11;  // the pool's next free place after the model's relation
+    modelTables.pass.layout.zvinc5.ssmpst(2) = 11;  // the pool's next free place after the model's relation
     ASSERT_FALSE(parse("xset E1 = REG ;\nxset U1 = COM UNION REG ;\n").failed()) << output();
     // E1: REG in E1 (2 places), E1 in REG (2); U1: COM in U1 (3), REG in U1 (2).
-    using zvinc5::ssmpst;
+    const Vec<int32_t>& ssmpst = modelTables.pass.layout.zvinc5.ssmpst;
     EXPECT_EQ(std::vector<int32_t>({ssmpst(2), ssmpst(3), ssmpst(4), ssmpst(5), ssmpst(6)}),
               std::vector<int32_t>({11, 13, 15, 18, 20}));
 }
@@ -178,7 +177,7 @@ TEST_F(Recording, AStatementWithoutExtraActionsLeavesTheWorkFileEmpty)
     ASSERT_FALSE(parse("xfile f1 ;\nxpostsim (begin) ;\nxpostsim (end) ;\n").failed()) << output();
     EXPECT_FALSE(run.XTRAST);
     EXPECT_TRUE(testing_support::readBytes(exsFile()).empty());
-    EXPECT_EQ(zvinc5::fltyp(5).str() + zvinc5::flfm(5).str() + zvinc5::flstat(5).str(), "oldhu");
+    EXPECT_EQ(modelTables.description.zvinc5.fltyp(5).str() + modelTables.description.zvinc5.flfm(5).str() + modelTables.description.zvinc5.flstat(5).str(), "oldhu");
 }
 
 TEST_F(Recording, CoefficientsWithoutAllTheirValuesAreReported)

@@ -51,32 +51,31 @@ protected:
     void TearDown() override
     {
         modelTables.pass.coefficients = {};
-        yqtpei = {};
+        modelTables.pass.yqtpei = {};
         ExtraParse::TearDown();
     }
     // The state the executors find on the preliminary pass: every set with names known,
     // the model's sets at their sizes, one subset-map run per relation in a pool.
     void prepareRun()
     {
-        using namespace zvinc5;
-        for (int32_t k = 1; k <= NUMST; ++k) {
-            if (stelst(k)[0] != 'u') stelst(k) = "k";
-            ssz(k) = k <= modelSets && elad(k) > 0 ? szub(k) : -1;
-            stist(k) = 0;
-            stelhd(k) = " ";
+        for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMST; ++k) {
+            if (modelTables.pass.layout.zvinc5.stelst(k)[0] != 'u') modelTables.pass.layout.zvinc5.stelst(k) = "k";
+            modelTables.pass.layout.zvinc5.ssz(k) = k <= modelSets && modelTables.pass.layout.zvinc5.elad(k) > 0 ? modelTables.pass.layout.zvinc5.szub(k) : -1;
+            modelTables.pass.layout.zvinc5.stist(k) = 0;
+            modelTables.description.zvinc5.stelhd(k) = " ";
         }
         int32_t next = 1;
-        for (int32_t k = 1; k <= NUMSS; ++k) {
-            ssmpst(k) = next;
-            next += szub(ssltsn(k));
+        for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMSS; ++k) {
+            modelTables.pass.layout.zvinc5.ssmpst(k) = next;
+            next += modelTables.pass.layout.zvinc5.szub(modelTables.pass.layout.zvinc5.ssltsn(k));
         }
-        ssmpst(NUMSS + 1) = next;
+        modelTables.pass.layout.zvinc5.ssmpst(modelTables.pass.layout.zvinc5.NUMSS + 1) = next;
         Status s;
         zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", next, s);
         ASSERT_FALSE(s.failed());
-        for (int32_t k = 1; k < next; ++k) zvinc6::ssmp(k) = -7;
+        for (int32_t k = 1; k < next; ++k) modelTables.pass.coefficients.zvinc6.ssmp(k) = -7;
         runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
-        yqtpei.preliminary = runRecords.yqtpsi.preliminary = yqtpei.allPreliminary = 1;
+        modelTables.pass.yqtpei.preliminary = runRecords.yqtpsi.preliminary = modelTables.pass.yqtpei.allPreliminary = 1;
         files.RDUN = newUnit();
         files.WRUN = newUnit();
     }
@@ -119,8 +118,8 @@ protected:
     // Logical file `f` is the file of the folder named `name`.
     void nameFile(int32_t f, const std::string& name)
     {
-        for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) zvinc5::afsAt(f, v) = "n";
-        zvinc5::afnAt(f, 1) = TextView(file(name));
+        for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) modelTables.pass.files.afsAt(f, v) = "n";
+        modelTables.description.zvinc5.afnAt(f, 1) = TextView(file(name));
     }
     // The headers of a Header Array file in order.
     std::vector<std::string> headersOf(const std::string& name) const
@@ -134,7 +133,7 @@ protected:
     static std::vector<int32_t> map(int32_t k)
     {
         std::vector<int32_t> m;
-        for (int32_t i = 0; i < zvinc5::szub(zvinc5::ssltsn(k)); ++i) m.push_back(zvinc6::ssmp(zvinc5::ssmpst(k) + i));
+        for (int32_t i = 0; i < modelTables.pass.layout.zvinc5.szub(modelTables.pass.layout.zvinc5.ssltsn(k)); ++i) m.push_back(modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(k) + i));
         return m;
     }
     DataFileState files;
@@ -154,7 +153,7 @@ TEST_F(ReplayRun, RecordedGroupsFormTheDeclaredSetsAndMaps)
     EXPECT_EQ(done, (std::vector<std::string>{"st", "st", "ss", "ss", "st", "ss", "ss", "st", "ss", "st", "st", "dn"}));
     const int32_t s1 = setNumber("S1"), u1 = setNumber("U1"), i1 = setNumber("I1"), c1 = setNumber("C1");
     const int32_t t2 = setNumber("T2"), e1 = setNumber("E1");
-    using zvinc5::ssz;
+    const Vec<int32_t>& ssz = modelTables.pass.layout.zvinc5.ssz;
     EXPECT_EQ(std::vector<int32_t>({ssz(s1), ssz(u1), ssz(i1), ssz(c1), ssz(t2), ssz(e1)}),
               std::vector<int32_t>({3, 5, 2, 1, 5, 2}));
     EXPECT_EQ(elementsOf(t2), (std::vector<std::string>{"q[0]", "q[1]", "q[2]", "q[3]", "q[4]"}));
@@ -188,7 +187,7 @@ TEST_F(ReplayRun, RecordedSubsetsMapByElementsAndByNumbersAsDeclared)
     // manuf and serv of MARG stand 3rd and 1st in A1; B1 takes the numbers read.
     EXPECT_EQ(map(2), (std::vector<int32_t>{3, 1}));
     EXPECT_EQ(map(3), (std::vector<int32_t>{2, 3}));
-    EXPECT_EQ(zvinc5::ssz(setNumber("B1")), 2);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(setNumber("B1")), 2);
 }
 
 TEST_F(ReplayRun, TransferOfUnreadHeadersCopiesExactlyThoseNotReadOrWritten)
@@ -197,13 +196,12 @@ TEST_F(ReplayRun, TransferOfUnreadHeadersCopiesExactlyThoseNotReadOrWritten)
     testing_support::writeText(file("out.har"), "");
     nameFile(1, "in.har");
     nameFile(3, "out.har");
-    using namespace zvinc5;
-    zvinc1::NUMRD = 1;
-    zvinc1::rdfln(1) = 1;
-    zvinc1::rdhd(1) = "1BAS";
-    NUMWR = 1;
-    wrfln(1) = 3;
-    wrhd(1) = "SALE";
+    modelTables.description.zvinc1.NUMRD = 1;
+    modelTables.description.zvinc1.rdfln(1) = 1;
+    modelTables.description.zvinc1.rdhd(1) = "1BAS";
+    modelTables.description.zvinc5.NUMWR = 1;
+    modelTables.description.zvinc5.wrfln(1) = 3;
+    modelTables.description.zvinc5.wrhd(1) = "SALE";
     ASSERT_FALSE(parse("xtransfer unread from file basedata to file outha ;\n").failed()) << output();
     prepareRun();
     Status s;

@@ -17,7 +17,7 @@ protected:
     // Replaces the subset relations by `pairs` of (small, big) set numbers.
     static void relations(const std::vector<std::pair<int32_t, int32_t>>& pairs, char postsim = 'n')
     {
-        zvinc5::NUMSS = 0;
+        modelTables.pass.layout.zvinc5.NUMSS = 0;
         for (const auto& [small, big] : pairs) addSubset(small, big, postsim);
     }
     // Whether a is b or inside it, and the chain that shows it.
@@ -27,8 +27,8 @@ protected:
         bool is = false;
         int32_t length = -1;
         Status s;
-        const int32_t upTo = n < 0 ? zvinc5::NUMSS : n;
-        tbsmis(a, b, skippedRelations(skip, modelTables.description), upTo, upTo, zvinc5::ssltsn, zvinc5::ssbgsn, is,
+        const int32_t upTo = n < 0 ? modelTables.pass.layout.zvinc5.NUMSS : n;
+        tbsmis(a, b, skippedRelations(skip, modelTables.description), upTo, upTo, modelTables.pass.layout.zvinc5.ssltsn, modelTables.pass.layout.zvinc5.ssbgsn, is,
                length, 30, "TEST", 0, vecView(chain, 30), s);
         EXPECT_FALSE(s.failed());
         return {is, std::vector<int32_t>(chain, chain + std::max(length, 0))};
@@ -60,7 +60,7 @@ TEST_F(Relations, AChainLongerThanItsRoomStopsTheRun)
     bool is = false;
     int32_t length = 0;
     Status s;
-    tbsmis(1, 5, {}, zvinc5::NUMSS, zvinc5::NUMSS, zvinc5::ssltsn, zvinc5::ssbgsn, is, length, 2, "SHORT", 0,
+    tbsmis(1, 5, {}, modelTables.pass.layout.zvinc5.NUMSS, modelTables.pass.layout.zvinc5.NUMSS, modelTables.pass.layout.zvinc5.ssltsn, modelTables.pass.layout.zvinc5.ssbgsn, is, length, 2, "SHORT", 0,
            vecView(chain, 2), s);
     EXPECT_EQ(s.trimmedStr(), "E-Parameter value problem");
     EXPECT_TRUE(shows("(Parameter problem with 'SHORT'.)"));
@@ -68,7 +68,7 @@ TEST_F(Relations, AChainLongerThanItsRoomStopsTheRun)
 
 TEST_F(Relations, ACoefficientIsFoundBeforeAVariableOfTheSameName)
 {
-    zvinc1::vcnam(1) = "PRICE";
+    modelTables.description.zvinc1.vcnam(1) = "PRICE";
     bool found = false;
     char kind = ' ';
     int32_t number = 0;
@@ -90,14 +90,14 @@ TEST_F(Relations, PostsimulationSetsAreAcceptedInsideABracketOnly)
                        "xpostsim (end) ;\nxset S2 SIZE 2 ;\n")
                      .failed())
         << output();
-    EXPECT_EQ(zvinc5::stpostsim(setNumber("S1")).str() + zvinc5::stpostsim(setNumber("T")).str(), "yy");
-    EXPECT_EQ(zvinc5::stpostsim(setNumber("S2")).str(), "n");
+    EXPECT_EQ(modelTables.description.zvinc5.stpostsim(setNumber("S1")).str() + modelTables.description.zvinc5.stpostsim(setNumber("T")).str(), "yy");
+    EXPECT_EQ(modelTables.description.zvinc5.stpostsim(setNumber("S2")).str(), "n");
     // S1's two relations to PSET carry the letter of the bracket.
-    EXPECT_EQ(zvinc5::sspostsim(2).str() + zvinc5::sspostsim(3).str(), "yy");
+    EXPECT_EQ(modelTables.description.zvinc5.sspostsim(2).str() + modelTables.description.zvinc5.sspostsim(3).str(), "yy");
     // A variable ranks a set only in the bracket: its number is kept negated.
     buildModel();
     ASSERT_FALSE(parse("xpostsim (begin) ;\nxset R = COM RANKED UP BY xcom ;\n").failed()) << output();
-    EXPECT_EQ(zvinc5::stiein(setNumber("R")), -1);
+    EXPECT_EQ(modelTables.description.zvinc5.stiein(setNumber("R")), -1);
     // Outside the bracket the same set is refused.
     buildModel();
     EXPECT_TRUE(parse("xset S1 = PSET ;\n").failed());
@@ -122,7 +122,7 @@ TEST_F(Relations, ARangeStandsForTheNamesBetweenItsEnds)
         buildModel();
         ASSERT_FALSE(parse(std::string("xset S ") + c.list + " ;\n").failed()) << c.list << output();
         EXPECT_EQ(elementsOf(setNumber("S")), c.names) << c.list;
-        EXPECT_EQ(yqtpei.TPSTEL, modelElements + static_cast<int32_t>(c.names.size()));
+        EXPECT_EQ(modelTables.pass.yqtpei.TPSTEL, modelElements + static_cast<int32_t>(c.names.size()));
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(Relations, SetsFormedFromFixedNamesTakeTheSpellingTheRulesSay)
         << output();
     EXPECT_EQ(elementsOf(setNumber("U")), (std::vector<std::string>{"food", "manuf", "serv", "other"}));
     EXPECT_EQ(elementsOf(setNumber("I")), (std::vector<std::string>{"Serv"}));
-    EXPECT_EQ(zvinc5::szub(setNumber("I")), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.szub(setNumber("I")), 1);
 }
 
 // Feeds the tokens after the keyword of `statement` to one write clause.

@@ -24,21 +24,20 @@ protected:
     {
         ExecutorTest::SetUp();
         writeRun({});
-        using namespace zvinc5;
         Status s;
-        allwr(modelTables.description.zvinc5, 4, s);
-        alltr(modelTables.description.zvinc5, 2, s);
-        allrig(modelTables.description.zvinc5, 10, s);
+        zvinc5::allwr(modelTables.description.zvinc5, 4, s);
+        zvinc5::alltr(modelTables.description.zvinc5, 2, s);
+        zvinc5::allrig(modelTables.description.zvinc5, 10, s);
         ASSERT_FALSE(s.failed()) << s.str();
         // Room for the statement's group among those of the fixture, all of them carried out.
-        NUMIG = kGroups - 5;
-        NUMFL = 3;
-        fllnam(3) = "OUTHA";
-        flfm(3) = "h";
-        fltyp(3) = "new";
-        fltoo(3).blank();
-        flspsp(3).blank();
-        afnAt(3, 1) = TextView(dir.file("out.har"));
+        modelTables.description.zvinc5.NUMIG = kGroups - 5;
+        modelTables.description.zvinc5.NUMFL = 3;
+        modelTables.description.zvinc5.fllnam(3) = "OUTHA";
+        modelTables.description.zvinc5.flfm(3) = "h";
+        modelTables.description.zvinc5.fltyp(3) = "new";
+        modelTables.description.zvinc5.fltoo(3).blank();
+        modelTables.description.zvinc5.flspsp(3).blank();
+        modelTables.description.zvinc5.afnAt(3, 1) = TextView(dir.file("out.har"));
         // The run creates its new files before the first pass; the writes open them again.
         testing_support::writeText(dir.file("out.har"), "");
         parserRecords = ParserRecords();
@@ -105,12 +104,12 @@ TEST_F(WriteReplay, ACoefficientWrittenToANewHeaderArrayFileReadsBack)
 
 TEST_F(WriteReplay, AllSetsWritesEveryKnownSet)
 {
-    for (int32_t k = 1; k <= zvinc5::NUMST; ++k) zvinc5::stpostsim(k) = "n";
+    for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMST; ++k) modelTables.description.zvinc5.stpostsim(k) = "n";
     parseAndRun("xwrite (allsets) to file outha ;");
-    for (int32_t k = 1; k <= zvinc5::NUMST; ++k) {
-        const std::string name = "Set " + zvinc5::stnm(k).str();
+    for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMST; ++k) {
+        const std::string name = "Set " + modelTables.pass.layout.zvinc5.stnm(k).str();
         EXPECT_NE(written().find(name), std::string::npos) << name;
-        EXPECT_NE(written().find(elementName(k, zvinc5::ssz(k))), std::string::npos) << k;
+        EXPECT_NE(written().find(elementName(k, modelTables.pass.layout.zvinc5.ssz(k))), std::string::npos) << k;
     }
 }
 

@@ -27,8 +27,8 @@ protected:
 
 TEST_F(SubsetRecording, ByElementsAndByNumbersAddARelationAndItsGroup)
 {
-    zvinc5::ssmpst(1) = 1;
-    zvinc5::ssmpst(2) = 3;
+    modelTables.pass.layout.zvinc5.ssmpst(1) = 1;
+    modelTables.pass.layout.zvinc5.ssmpst(2) = 3;
     ASSERT_FALSE(parse("xset A1 (serv, food, manuf) ;\n"
                        "xsubset A1 is subset of COM ;\n"
                        "xset B1 SIZE 2 ;\n"
@@ -50,12 +50,11 @@ TEST_F(SubsetRecording, ByElementsAndByNumbersAddARelationAndItsGroup)
     EXPECT_EQ(s[1].elementHeader, "NUMS");
     EXPECT_EQ(s[2].small, 4);
     EXPECT_EQ(s[2].big, a1);
-    using namespace zvinc5;
-    EXPECT_EQ(NUMSS, 4);
-    EXPECT_EQ(ssenhd(3).str(), "NUMS");
-    EXPECT_EQ(ssenfn(3), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMSS, 4);
+    EXPECT_EQ(modelTables.description.zvinc5.ssenhd(3).str(), "NUMS");
+    EXPECT_EQ(modelTables.description.zvinc5.ssenfn(3), 1);
     // Each relation's map takes the size of its small set.
-    EXPECT_EQ(std::vector<int32_t>({ssmpst(3), ssmpst(4), ssmpst(5)}), std::vector<int32_t>({6, 8, 10}));
+    EXPECT_EQ(std::vector<int32_t>({modelTables.pass.layout.zvinc5.ssmpst(3), modelTables.pass.layout.zvinc5.ssmpst(4), modelTables.pass.layout.zvinc5.ssmpst(5)}), std::vector<int32_t>({6, 8, 10}));
 }
 
 TEST_F(SubsetRecording, ARelationThatFollowsFromEarlierOnesIsRecordedWithANote)
@@ -92,7 +91,7 @@ TEST_F(SubsetRecording, FaultsAgainstEarlierStatementsAreReportedAndNothingOfThe
             << f.statements;
         EXPECT_NE(flattened(output().substr(before)).find(flattened(f.message)), std::string::npos)
             << f.statements << output().substr(before);
-        EXPECT_EQ(zvinc5::NUMSS, f.relations) << f.statements;
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMSS, f.relations) << f.statements;
     }
 }
 

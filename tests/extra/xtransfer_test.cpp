@@ -24,10 +24,10 @@ protected:
     // BASEDATA has an updated version; it holds a READ of header "PRIC".
     static void updateBasedata(char updated)
     {
-        zvinc5::fludst(1) = TextView(&updated, 1);
-        zvinc1::NUMRD = 1;
-        zvinc1::rdfln(1) = 1;
-        zvinc1::rdhd(1) = "PRIC";
+        modelTables.description.zvinc5.fludst(1) = TextView(&updated, 1);
+        modelTables.description.zvinc1.NUMRD = 1;
+        modelTables.description.zvinc1.rdfln(1) = 1;
+        modelTables.description.zvinc1.rdhd(1) = "PRIC";
     }
 };
 
@@ -47,8 +47,8 @@ TEST_F(TransferRecording, EachTransferIsCountedAndRecorded)
     EXPECT_EQ(headers, (std::vector<std::string>{"ABCD", " % r", " % r", "ab  "}));
     for (const exs::TransferGroup& x : t) EXPECT_EQ(x.from, 1);
     EXPECT_EQ(std::vector<int32_t>({t[0].to, t[1].to, t[2].to, t[3].to}), std::vector<int32_t>({3, 3, -1, -1}));
-    EXPECT_EQ(zvinc5::NUMTR, 4);
-    EXPECT_EQ(zvinc5::igtp(2).str(), "tr");
+    EXPECT_EQ(modelTables.description.zvinc5.NUMTR, 4);
+    EXPECT_EQ(modelTables.description.zvinc5.igtp(2).str(), "tr");
 }
 
 struct Clash {

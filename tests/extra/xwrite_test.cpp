@@ -74,8 +74,8 @@ TEST_F(WriteRecording, EachFormOfStatementGivesItsStatementRecord)
     };
     std::string text = "xfile (new, header) OUT2 \"o2.har\" ;\nxfile (new, gams) GMS \"g.gms\" ;\n";
     for (const Expected& c : cases) text += std::string(c.statement) + "\n";
-    zvinc5::fltoo(2) = "row";
-    zvinc5::fltoo(3) = "   ";
+    modelTables.description.zvinc5.fltoo(2) = "row";
+    modelTables.description.zvinc5.fltoo(3) = "   ";
     ASSERT_FALSE(parse(text).failed()) << output();
     const std::vector<WriteGroup> w = writes();
     ASSERT_EQ(w.size(), std::size(cases));
@@ -120,18 +120,17 @@ TEST_F(WriteRecording, EachFormOfStatementGivesItsStatementRecord)
     EXPECT_EQ(w[8].elements, (std::vector<int32_t>{1}));
 
     // The write table, the display count and the coefficient entry of each group.
-    using namespace zvinc5;
-    ASSERT_EQ(NUMWR, 9);
+    ASSERT_EQ(modelTables.description.zvinc5.NUMWR, 9);
     EXPECT_EQ(run.displays, 3);
     std::string letters;
-    for (int32_t k = 1; k <= NUMWR; ++k) letters += wrvltp(k).str();
+    for (int32_t k = 1; k <= modelTables.description.zvinc5.NUMWR; ++k) letters += modelTables.description.zvinc5.wrvltp(k).str();
     EXPECT_EQ(letters, "cccsccvSc");
-    EXPECT_EQ(wrhd(8).str(), "xXaS");
-    EXPECT_EQ(wrfln(1), -1);
+    EXPECT_EQ(modelTables.description.zvinc5.wrhd(8).str(), "xXaS");
+    EXPECT_EQ(modelTables.description.zvinc5.wrfln(1), -1);
     std::vector<int32_t> objects;
-    for (int32_t k = 1; k <= NCSRIG; ++k) objects.push_back(csrig(k));
+    for (int32_t k = 1; k <= modelTables.description.zvinc5.NCSRIG; ++k) objects.push_back(modelTables.description.zvinc5.csrig(k));
     EXPECT_EQ(objects, (std::vector<int32_t>{3, 6, 3, -1, 12, 7, 3, 3, -1, 1, 0, 7}));
-    EXPECT_EQ(igpostsim(11).str() + igpostsim(12).str() + igpostsim(13).str(), "yyn");
+    EXPECT_EQ(modelTables.description.zvinc5.igpostsim(11).str() + modelTables.description.zvinc5.igpostsim(12).str() + modelTables.description.zvinc5.igpostsim(13).str(), "yyn");
 }
 
 TEST_F(WriteRecording, AnElementOfARunTimeSetIsAnIndexOverItsOneElementSet)
@@ -158,7 +157,7 @@ TEST_F(WriteRecording, AnElementOfARunTimeSetIsAnIndexOverItsOneElementSet)
         EXPECT_EQ(w.maps, (std::vector<int32_t>{2}));
     }
     // The relation has its place in the subset-map pool.
-    EXPECT_EQ(zvinc5::ssmpst(3), zvinc5::ssmpst(2) + 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(3), modelTables.pass.layout.zvinc5.ssmpst(2) + 1);
 }
 
 TEST_F(WriteRecording, SomeValuesOnlyIsAWarningAndTheStatementIsRecorded)

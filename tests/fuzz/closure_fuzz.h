@@ -22,21 +22,20 @@ constexpr int32_t kRequired = 6;
 
 inline void model(Status& errmes)
 {
-    using namespace zvinc1;
-    allcvc(modelTables, 4, errmes);
-    if (!errmes.failed()) allvc(modelTables, 4, errmes);
+    zvinc1::allcvc(modelTables, 4, errmes);
+    if (!errmes.failed()) zvinc1::allvc(modelTables, 4, errmes);
     if (!errmes.failed())
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 4 * kComponents, errmes);
     if (!errmes.failed()) zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, kComponents, errmes);
     if (errmes.failed()) return;
-    NUMCVC = NUMVC = 4;
+    modelTables.description.zvinc1.NUMCVC = modelTables.description.zvinc1.NUMVC = 4;
     const char* names[] = {"x", "y", "z", "q"};
     const int32_t counts[] = {4, 3, 1, 2};
     for (int32_t v = 1; v <= 4; ++v) {
-        cvcnam(v) = vcnam(v) = TextView(std::string_view(names[v - 1]));
-        cvctp(v) = "c";
-        cvcncp(v) = counts[v - 1];
-        vcstat(v) = "c";
+        modelTables.pass.layout.zvinc1.cvcnam(v) = modelTables.description.zvinc1.vcnam(v) = TextView(std::string_view(names[v - 1]));
+        modelTables.description.zvinc1.cvctp(v) = "c";
+        modelTables.pass.layout.zvinc1.cvcncp(v) = counts[v - 1];
+        modelTables.description.zvinc1.vcstat(v) = "c";
     }
 }
 

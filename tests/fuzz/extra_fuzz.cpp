@@ -33,34 +33,33 @@ constexpr int kExs = 51;
 // Array file.
 void makeTables()
 {
-    using namespace zvinc5;
     modelTables = ModelTables();
     Status s;
-    allst(modelTables, "p", 20, s);
-    allss(modelTables, "p", 20, s);
-    allfl(modelTables, 6, s);
-    allig(modelTables, 40, s);
-    allrig(modelTables.description.zvinc5, 20, s);
+    zvinc5::allst(modelTables, "p", 20, s);
+    zvinc5::allss(modelTables, "p", 20, s);
+    zvinc5::allfl(modelTables, 6, s);
+    zvinc5::allig(modelTables, 40, s);
+    zvinc5::allrig(modelTables.description.zvinc5, 20, s);
     zvinc1::allcs(modelTables, 4, s);
     zvinc1::allcss(modelTables.description.zvinc1, 4, s);
     zvinc1::allvc(modelTables, 2, s);
     zvinc1::allvcs(modelTables.description.zvinc1, 2, s);
     zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 200, s);
-    allwr(modelTables.description.zvinc5, 6, s);
-    alltr(modelTables.description.zvinc5, 6, s);
+    zvinc5::allwr(modelTables.description.zvinc5, 6, s);
+    zvinc5::alltr(modelTables.description.zvinc5, 6, s);
     zvinc1::allrd(modelTables, 2, s);
     if (s.failed()) std::abort();
-    yqtpei.TPSTEL = 0;
+    modelTables.pass.yqtpei.TPSTEL = 0;
     const auto set = [](const char* name, char type, const char* status, int32_t size,
                         std::initializer_list<const char*> names) {
-        const int32_t n = ++NUMST;
-        stnm(n) = TextView(name, static_cast<int>(std::char_traits<char>::length(name)));
-        sttp(n) = TextView(&type, 1);
-        stelst(n) = TextView(status, 1);
-        szub(n) = size;
-        stpostsim(n) = "n";
-        elad(n) = names.size() > 0 ? yqtpei.TPSTEL + 1 : 0;
-        for (const char* e : names) zvinc3::stel(++yqtpei.TPSTEL) = TextView(e, static_cast<int>(std::char_traits<char>::length(e)));
+        const int32_t n = ++modelTables.pass.layout.zvinc5.NUMST;
+        modelTables.pass.layout.zvinc5.stnm(n) = TextView(name, static_cast<int>(std::char_traits<char>::length(name)));
+        modelTables.pass.layout.zvinc5.sttp(n) = TextView(&type, 1);
+        modelTables.pass.layout.zvinc5.stelst(n) = TextView(status, 1);
+        modelTables.pass.layout.zvinc5.szub(n) = size;
+        modelTables.description.zvinc5.stpostsim(n) = "n";
+        modelTables.pass.layout.zvinc5.elad(n) = names.size() > 0 ? modelTables.pass.yqtpei.TPSTEL + 1 : 0;
+        for (const char* e : names) modelTables.pass.layout.zvinc3.stel(++modelTables.pass.yqtpei.TPSTEL) = TextView(e, static_cast<int>(std::char_traits<char>::length(e)));
     };
     set("COM", 'n', "f", 3, {"food", "manuf", "serv"});
     set("REG", 'n', "f", 2, {"north", "south"});
@@ -68,44 +67,44 @@ void makeTables()
     set("MARG", 'n', "f", 2, {"manuf", "serv"});
     set("TIME", 'i', "i", 5, {});
     set("LATE", 'n', "r", 3, {});
-    NUMSS = 1;
-    ssltsn(1) = 4;
-    ssbgsn(1) = 1;
-    sspostsim(1) = "n";
-    zvinc1::NUMCS = 2;
-    zvinc1::csnam(1) = "NREG";
-    zvinc1::cstp(1) = "i";
-    zvinc1::csnind(1) = 0;
-    zvinc1::csnam(2) = "PRICE";
-    zvinc1::cstp(2) = "r";
-    zvinc1::csnind(2) = 1;
-    zvinc1::csstn(1) = 1;
-    zvinc1::csstnp(2) = 1;
-    zvinc1::NCSSTN = 1;
+    modelTables.pass.layout.zvinc5.NUMSS = 1;
+    modelTables.pass.layout.zvinc5.ssltsn(1) = 4;
+    modelTables.pass.layout.zvinc5.ssbgsn(1) = 1;
+    modelTables.description.zvinc5.sspostsim(1) = "n";
+    modelTables.description.zvinc1.NUMCS = 2;
+    modelTables.description.zvinc1.csnam(1) = "NREG";
+    modelTables.description.zvinc1.cstp(1) = "i";
+    modelTables.description.zvinc1.csnind(1) = 0;
+    modelTables.description.zvinc1.csnam(2) = "PRICE";
+    modelTables.description.zvinc1.cstp(2) = "r";
+    modelTables.description.zvinc1.csnind(2) = 1;
+    modelTables.description.zvinc1.csstn(1) = 1;
+    modelTables.description.zvinc1.csstnp(2) = 1;
+    modelTables.description.zvinc1.NCSSTN = 1;
     for (int32_t c = 1; c <= 2; ++c) {
-        zvinc1::csas(c) = "a";
-        zvinc1::cspostsim(c) = "n";
+        modelTables.description.zvinc1.csas(c) = "a";
+        modelTables.description.zvinc1.cspostsim(c) = "n";
     }
-    zvinc1::NUMVC = 1;
-    zvinc1::vcnam(1) = "xcom";
-    zvinc1::vcnind(1) = 1;
-    zvinc1::vcstn(1) = 1;
-    zvinc1::vcstnp(1) = 1;
-    zvinc1::NVCSTN = 1;
+    modelTables.description.zvinc1.NUMVC = 1;
+    modelTables.description.zvinc1.vcnam(1) = "xcom";
+    modelTables.description.zvinc1.vcnind(1) = 1;
+    modelTables.description.zvinc1.vcstn(1) = 1;
+    modelTables.description.zvinc1.vcstnp(1) = 1;
+    modelTables.description.zvinc1.NVCSTN = 1;
     const auto file = [](const char* name, const char* type, const char* form) {
-        const int32_t n = ++NUMFL;
-        fllnam(n) = TextView(name, static_cast<int>(std::char_traits<char>::length(name)));
-        fltyp(n) = TextView(type, 3);
-        flfm(n) = TextView(form, 1);
-        fludst(n) = "n";
+        const int32_t n = ++modelTables.description.zvinc5.NUMFL;
+        modelTables.description.zvinc5.fllnam(n) = TextView(name, static_cast<int>(std::char_traits<char>::length(name)));
+        modelTables.description.zvinc5.fltyp(n) = TextView(type, 3);
+        modelTables.description.zvinc5.flfm(n) = TextView(form, 1);
+        modelTables.description.zvinc5.fludst(n) = "n";
     };
     file("BASEDATA", "old", "h");
     file("SUMMARY", "new", "t");
     file("OUTHA", "new", "h");
-    fludst(1) = "y";
-    zvinc1::NUMRD = 1;
-    zvinc1::rdfln(1) = 1;
-    zvinc1::rdhd(1) = "1BAS";
+    modelTables.description.zvinc5.fludst(1) = "y";
+    modelTables.description.zvinc1.NUMRD = 1;
+    modelTables.description.zvinc1.rdfln(1) = 1;
+    modelTables.description.zvinc1.rdhd(1) = "1BAS";
 }
 
 // A scratch EXS file, emptied for every input.
@@ -276,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     parserRecords = ParserRecords();
     pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
     tbsdc2.POSTSIM = tbsdc2.POSTSIM2 = "n";
-    nssbfi = zvinc5::NUMSS;
+    nssbfi = modelTables.pass.layout.zvinc5.NUMSS;
     ZkcmRecord cm;
     storeStatements(cm, {text});
     const Statement st{cm, modelTables.description, modelTables.pass, 1, cm.cmen(1)};
@@ -293,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readWriteObject(st);
         return 0;
     }
-    zvinc5::igtp(++zvinc5::NUMIG) = mode == 'f' ? TextView("fl") : mode == 'p' ? TextView("ps") : groupOf(mode);
+    modelTables.description.zvinc5.igtp(++modelTables.description.zvinc5.NUMIG) = mode == 'f' ? TextView("fl") : mode == 'p' ? TextView("ps") : groupOf(mode);
     if (mode == 'f') {
         yqpefl(st, s);
     } else if (mode == 'p') {
@@ -302,9 +301,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         parseRecording(mode, st, s);
     }
-    using namespace zvinc5;
-    if (NUMST > MMNST || NUMSS > MMNSS || NUMFL > MMNFL || NUMWR > MMNWR || NUMTR > MMNTR || NUMIG > MMNIG ||
-        NCSRIG > MMCSRI || yqtpei.TPSTEL > zvinc3::MMEL)
+    if (modelTables.pass.layout.zvinc5.NUMST > modelTables.pass.layout.zvinc5.MMNST || modelTables.pass.layout.zvinc5.NUMSS > modelTables.pass.layout.zvinc5.MMNSS || modelTables.description.zvinc5.NUMFL > modelTables.description.zvinc5.MMNFL || modelTables.description.zvinc5.NUMWR > modelTables.description.zvinc5.MMNWR || modelTables.description.zvinc5.NUMTR > modelTables.description.zvinc5.MMNTR || modelTables.description.zvinc5.NUMIG > modelTables.description.zvinc5.MMNIG ||
+        modelTables.description.zvinc5.NCSRIG > modelTables.description.zvinc5.MMCSRI || modelTables.pass.yqtpei.TPSTEL > modelTables.pass.layout.zvinc3.MMEL)
         std::abort();
     return 0;
 }

@@ -28,30 +28,30 @@ void describeModel()
 {
     Status s;
     zvinc5::allst(modelTables, "p", kSets, s);
-    zvinc5::NUMST = kSets;
+    modelTables.pass.layout.zvinc5.NUMST = kSets;
     for (int32_t k = 1; k <= kSets; ++k) {
-        zvinc5::ssz(k) = k;
-        zvinc5::stnm(k) = "SET" + std::to_string(k);
-        zvinc5::stelst(k) = "u";
+        modelTables.pass.layout.zvinc5.ssz(k) = k;
+        modelTables.pass.layout.zvinc5.stnm(k) = "SET" + std::to_string(k);
+        modelTables.pass.layout.zvinc5.stelst(k) = "u";
     }
     zvinc5::allss(modelTables, "p", 2, s);
-    zvinc5::NUMSS = 1;
-    zvinc5::ssmpst(1) = 1;
+    modelTables.pass.layout.zvinc5.NUMSS = 1;
+    modelTables.pass.layout.zvinc5.ssmpst(1) = 1;
     zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 4, s);
     zvinc1::allcs(modelTables, 8, s);
     zvinc1::allcss(modelTables.description.zvinc1, 8, s);
-    zvinc1::NUMCS = 8;
+    modelTables.description.zvinc1.NUMCS = 8;
     for (int32_t c = 1; c <= 8; ++c) {
-        zvinc1::csstnp(c) = c;
-        zvinc1::cstp(c) = "r";
-        zvinc1::cspostsim(c) = "n";
+        modelTables.description.zvinc1.csstnp(c) = c;
+        modelTables.description.zvinc1.cstp(c) = "r";
+        modelTables.description.zvinc1.cspostsim(c) = "n";
     }
     zvinc5::allig(modelTables, 10, s);
-    zvinc5::NUMIG = 10;
+    modelTables.description.zvinc5.NUMIG = 10;
     zvinc1::allrd(modelTables, 4, s);
-    zvinc1::NUMRD = 4;
+    modelTables.description.zvinc1.NUMRD = 4;
     zvinc5::allfl(modelTables, 3, s);
-    zvinc5::NUMFL = 2;
+    modelTables.description.zvinc5.NUMFL = 2;
 }
 
 bool reopen(const std::string& bytes)
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zkrun.reset();
     zkruni.reset();
     const uint8_t pass = data[0];
-    for (int32_t g = 1; g <= 10; ++g) zvinc5::doig(g) = (pass & 1) != 0 ? "y" : "n";
+    for (int32_t g = 1; g <= 10; ++g) modelTables.pass.marks.doig(g) = (pass & 1) != 0 ? "y" : "n";
     if (!reopen(std::string(reinterpret_cast<const char*>(data + 1), size - 1))) return 0;
     YqscrsArguments a;
     a.AXSUN = kUnit;

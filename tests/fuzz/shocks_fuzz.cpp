@@ -23,34 +23,33 @@ namespace {
 // levels constant 5), z (p, 1, exogenous, no levels), q (c, 2, endogenous).
 void model(Status& errmes)
 {
-    using namespace zvinc1;
-    allcvc(modelTables, 4, errmes);
-    allvc(modelTables, 4, errmes);
-    allcs(modelTables, 1, errmes);
+    zvinc1::allcvc(modelTables, 4, errmes);
+    zvinc1::allvc(modelTables, 4, errmes);
+    zvinc1::allcs(modelTables, 1, errmes);
     zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 16, errmes);
-    zvinc5::MMSHK = 40;
+    modelTables.pass.simulation.MMSHK = 40;
     zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 40, errmes);
-    NUMCVC = NUMVC = 4;
-    NUMCS = 1;
-    csnam(1) = "LX";
-    cscalc(1) = "y";
+    modelTables.description.zvinc1.NUMCVC = modelTables.description.zvinc1.NUMVC = 4;
+    modelTables.description.zvinc1.NUMCS = 1;
+    modelTables.description.zvinc1.csnam(1) = "LX";
+    modelTables.pass.marks.cscalc(1) = "y";
     const char* names[] = {"x", "y", "z", "q"};
     const char* types[] = {"p", "c", "p", "c"};
     const int32_t counts[] = {4, 3, 1, 2};
     const int32_t exo[] = {2, 3, 1, 0};
     const int32_t levels[] = {1, -1, 0, 0};
     for (int32_t v = 1; v <= 4; ++v) {
-        cvcnam(v) = vcnam(v) = TextView(std::string_view(names[v - 1]));
-        cvctp(v) = TextView(std::string_view(types[v - 1]));
-        cvcncp(v) = counts[v - 1];
-        excmp(v) = exo[v - 1];
-        vcstat(v) = "c";
-        vclev(v) = levels[v - 1];
-        vclevc(v) = "5";
-        cvclvn(v) = levels[v - 1] == 1 ? TextView("LX") : TextView(" ");
+        modelTables.pass.layout.zvinc1.cvcnam(v) = modelTables.description.zvinc1.vcnam(v) = TextView(std::string_view(names[v - 1]));
+        modelTables.description.zvinc1.cvctp(v) = TextView(std::string_view(types[v - 1]));
+        modelTables.pass.layout.zvinc1.cvcncp(v) = counts[v - 1];
+        modelTables.pass.closure.excmp(v) = exo[v - 1];
+        modelTables.description.zvinc1.vcstat(v) = "c";
+        modelTables.description.zvinc1.vclev(v) = levels[v - 1];
+        modelTables.description.zvinc1.vclevc(v) = "5";
+        modelTables.pass.layout.zvinc1.cvclvn(v) = levels[v - 1] == 1 ? TextView("LX") : TextView(" ");
     }
-    zvinc5::exlst(1) = 2;
-    zvinc5::exlst(2) = 4;
+    modelTables.pass.closure.exlst(1) = 2;
+    modelTables.pass.closure.exlst(2) = 4;
 }
 
 void shockFiles(FuzzRun& run)
@@ -91,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     input.debug = debugView;
     input.levelsCopy = [](int32_t, Status&) {
         const float lx[] = {1, 2, 0, 4};
-        for (int32_t k = 1; k <= 4; ++k) zvinc4::rcmem(k) = lx[k - 1];
+        for (int32_t k = 1; k <= 4; ++k) modelTables.pass.coefficients.zvinc4.rcmem(k) = lx[k - 1];
     };
     int32_t nshk = 0;
     cmchsh(modelTables.description, modelTables.pass, input, zkcm, nshk, errmes);
@@ -102,10 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         c.phrase = std::string_view(phrase);
         c.defaultLetter = 'n';
         c.vars = condensedVariables(modelTables.description, modelTables.pass.layout);
-        c.restrictPointers = zvinc1::excmp;
-        c.restrictList = zvinc5::exlst;
-        c.pointers = zvinc1::shcomp;
-        c.list = zvinc5::shlst;
+        c.restrictPointers = modelTables.pass.closure.excmp;
+        c.restrictList = modelTables.pass.closure.exlst;
+        c.pointers = modelTables.pass.closure.shcomp;
+        c.list = modelTables.pass.closure.shlst;
         c.capacity = 16;
         c.capacityName = "MMLIST";
         FText<77> description;

@@ -75,39 +75,39 @@ void makeTables(RunRecords& runRecords)
     zvinc5::allss(modelTables, "p", 2, s);
     zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 16, s);
     zvinc5::allfl(modelTables, 3, s);
-    zvinc5::NUMST = 6;
-    zvinc5::NUMSS = 2;
-    zvinc5::NUMFL = 2;
+    modelTables.pass.layout.zvinc5.NUMST = 6;
+    modelTables.pass.layout.zvinc5.NUMSS = 2;
+    modelTables.description.zvinc5.NUMFL = 2;
     const std::string names[] = {"food", "manuf", "serv", "north", "south", "x1", "x2", "x3"};
-    for (int32_t k = 1; k <= 8; ++k) zvinc3::stel(k) = TextView(names[k - 1]);
+    for (int32_t k = 1; k <= 8; ++k) modelTables.pass.layout.zvinc3.stel(k) = TextView(names[k - 1]);
     const int32_t sizes[] = {3, 2, 3, -1, -1, -1};
     const int32_t addresses[] = {1, 4, 6, 0, 0, 0};
     for (int32_t k = 1; k <= 6; ++k) {
-        zvinc5::stnm(k) = "S";
-        zvinc5::ssz(k) = sizes[k - 1];
-        zvinc5::szub(k) = sizes[k - 1] < 0 ? 6 : sizes[k - 1];
-        zvinc5::elad(k) = addresses[k - 1];
-        zvinc5::stelst(k) = "k";
-        zvinc5::sttp(k) = k == 3 ? TextView("i") : TextView("n");
-        zvinc5::stelhd(k) = " ";
+        modelTables.pass.layout.zvinc5.stnm(k) = "S";
+        modelTables.pass.layout.zvinc5.ssz(k) = sizes[k - 1];
+        modelTables.pass.layout.zvinc5.szub(k) = sizes[k - 1] < 0 ? 6 : sizes[k - 1];
+        modelTables.pass.layout.zvinc5.elad(k) = addresses[k - 1];
+        modelTables.pass.layout.zvinc5.stelst(k) = "k";
+        modelTables.pass.layout.zvinc5.sttp(k) = k == 3 ? TextView("i") : TextView("n");
+        modelTables.description.zvinc5.stelhd(k) = " ";
     }
-    zvinc5::ssltsn(1) = 2;
-    zvinc5::ssbgsn(1) = 1;
-    zvinc5::ssmpst(1) = 1;
-    zvinc5::ssmpst(2) = 9;
-    for (int32_t k = 1; k <= 16; ++k) zvinc6::ssmp(k) = k % 3;
+    modelTables.pass.layout.zvinc5.ssltsn(1) = 2;
+    modelTables.pass.layout.zvinc5.ssbgsn(1) = 1;
+    modelTables.pass.layout.zvinc5.ssmpst(1) = 1;
+    modelTables.pass.layout.zvinc5.ssmpst(2) = 9;
+    for (int32_t k = 1; k <= 16; ++k) modelTables.pass.coefficients.zvinc6.ssmp(k) = k % 3;
     for (int32_t i = 1; i <= 3; ++i) {
-        for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) zvinc5::afsAt(i, v) = "n";
-        zvinc5::flfm(i) = "h";
-        zvinc5::fltyp(i) = i == 1 ? TextView("old") : TextView("new");
-        zvinc5::fllnam(i) = "F";
-        zvinc5::afnAt(i, 1) = TextView(i == 1 ? dataFile() : outputFile());
-        zvinc5::afnAt(i, 2) = TextView(outputFile());
+        for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) modelTables.pass.files.afsAt(i, v) = "n";
+        modelTables.description.zvinc5.flfm(i) = "h";
+        modelTables.description.zvinc5.fltyp(i) = i == 1 ? TextView("old") : TextView("new");
+        modelTables.description.zvinc5.fllnam(i) = "F";
+        modelTables.description.zvinc5.afnAt(i, 1) = TextView(i == 1 ? dataFile() : outputFile());
+        modelTables.description.zvinc5.afnAt(i, 2) = TextView(outputFile());
     }
-    yqtpei.TPSTEL = 8;
+    modelTables.pass.yqtpei.TPSTEL = 8;
     runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
-    yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
-    yqtpei.allPreliminary = 1;
+    modelTables.pass.yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
+    modelTables.pass.yqtpei.allPreliminary = 1;
 }
 
 bool openStatements(const uint8_t* data, size_t size)

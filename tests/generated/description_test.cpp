@@ -72,7 +72,7 @@ protected:
         std::vector<std::string> lines;
         for (const DriverStep& s : vaskfixture::driverSteps()) {
             if (s.kind != Step::formula || (s.firstStepOnly && !firstStep)) continue;
-            if (zvinc5::doig(s.group)[0] == 'y') lines.push_back(std::string(" Formula for '") + s.computes + "'");
+            if (modelTables.pass.marks.doig(s.group)[0] == 'y') lines.push_back(std::string(" Formula for '") + s.computes + "'");
         }
         return lines;
     }
@@ -100,7 +100,7 @@ TEST_F(Description, EveryFormulaRunsUnderTheGroupTheDescriptionGivesIt)
     ctx.ECHO1 = 1;
     for (int32_t bit = 0; (1 << bit) <= vaskfixture::kGroups; ++bit) {
         SCOPED_TRACE("bit " + std::to_string(bit));
-        for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = (g >> bit) & 1 ? "y" : "n";
+        for (int32_t g = 1; g <= modelTables.pass.marks.doig.count(); ++g) modelTables.pass.marks.doig(g) = (g >> bit) & 1 ? "y" : "n";
         wholePass(false, true, vaskfixture::Data::balanced);
         EXPECT_EQ(logLines(), expectedLog(true));
     }
@@ -381,7 +381,7 @@ protected:
         Status s;
         yqrftd(modelTables.description, modelTables.pass.marks, pass, axtUnit, s);
         EXPECT_FALSE(s.failed()) << s.str() << output();
-        return letters(zvinc5::doig, zvinc5::NUMIG);
+        return letters(modelTables.pass.marks.doig, modelTables.description.zvinc5.NUMIG);
     }
     GroupSchedulePass pass;
 };
@@ -401,7 +401,7 @@ TEST_F(DescriptionSchedule, OneNeededCoefficientCarriesOutExactlyTheFormulasAndR
     // Only NATGDPEX needed, on a later step (no writes): the formulas computing it and,
     // backwards, those computing what they read, and the reads of the data under them.
     const int32_t gdp = vaskfixture::coefficientNumber("NATGDPEX");
-    for (int32_t c = 1; c <= zvinc1::NUMCS; ++c) zvinc1::csnud(c) = c == gdp ? "y" : "n";
+    for (int32_t c = 1; c <= modelTables.description.zvinc1.NUMCS; ++c) modelTables.description.zvinc1.csnud(c) = c == gdp ? "y" : "n";
     pass.KPASS = 2;
     std::vector<bool> needed(vask_c1::kCoefficients + 1, false);
     needed[static_cast<std::size_t>(gdp)] = true;

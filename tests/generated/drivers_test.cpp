@@ -109,7 +109,7 @@ TEST_F(SetupDriver, PreliminaryPassAllocatesInGroupsAndPlacesEveryMapInTableOrde
     int32_t next = 6;
     std::vector<int32_t> requests;
     for (int32_t sub : order) {
-        EXPECT_EQ(zvinc5::ssmpst(sub), next) << "subset " << sub;
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(sub), next) << "subset " << sub;
         next += vaskfixture::setSize(vaskfixture::subsetShape(sub).small);
         requests.push_back(next - 1);
     }
@@ -121,7 +121,7 @@ TEST_F(SetupDriver, PreliminaryPassAllocatesInGroupsAndPlacesEveryMapInTableOrde
     EXPECT_EQ(asked, requests);
     for (int32_t sub = 1; sub <= 16; ++sub) {
         const std::vector<int32_t> map = vaskfixture::subsetMap(sub);
-        for (std::size_t q = 0; q < map.size(); ++q) EXPECT_EQ(zvinc6::ssmp(zvinc5::ssmpst(sub) + static_cast<int32_t>(q)), map[q]);
+        for (std::size_t q = 0; q < map.size(); ++q) EXPECT_EQ(modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(sub) + static_cast<int32_t>(q)), map[q]);
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F(SetupDriver, OtherPassesOnlyConsumeTheirFiftyStatements)
 {
     ctx.PRELIM = true;
     ASSERT_TRUE(runSetup().ok());
-    const std::vector<int32_t> starts(zvinc5::ssmpst.begin(), zvinc5::ssmpst.end());
+    const std::vector<int32_t> starts(modelTables.pass.layout.zvinc5.ssmpst.begin(), modelTables.pass.layout.zvinc5.ssmpst.end());
     const int32_t words = NSSMP;
     for (bool postsimPass2 : {false, true}) {
         freshRun(vaskfixture::setupRecords());
@@ -165,50 +165,50 @@ TEST_F(SetupDriver, OtherPassesOnlyConsumeTheirFiftyStatements)
         EXPECT_EQ(run.count("yqscrs"), 18);
         EXPECT_EQ(run.consumed(), 50u);
         EXPECT_EQ(NSSMP, words);
-        EXPECT_TRUE(std::equal(starts.begin(), starts.end(), zvinc5::ssmpst.begin()));
+        EXPECT_TRUE(std::equal(starts.begin(), starts.end(), modelTables.pass.layout.zvinc5.ssmpst.begin()));
     }
 }
 
 TEST_F(SetupDriver, PostSimulationSubsetsArePlacedOnPostSimulationPassTwoOnly)
 {
-    zvinc5::sspostsim(4) = "y";
-    zvinc5::sspostsim(12) = "y";
+    modelTables.description.zvinc5.sspostsim(4) = "y";
+    modelTables.description.zvinc5.sspostsim(12) = "y";
     ctx.PRELIM = true;
     ASSERT_TRUE(runSetup().ok());
-    EXPECT_EQ(zvinc5::ssmpst(4), kUnsetSubsetMark);
-    EXPECT_EQ(zvinc5::ssmpst(12), kUnsetSubsetMark);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(4), kUnsetSubsetMark);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(12), kUnsetSubsetMark);
     const int32_t words = NSSMP;
-    const int32_t start5 = zvinc5::ssmpst(5);
+    const int32_t start5 = modelTables.pass.layout.zvinc5.ssmpst(5);
     freshRun(vaskfixture::setupRecords());
     ctx.PRELIM = false;
     ctx.POSTSIMPASS2 = true;
     ASSERT_TRUE(runSetup().ok());
     EXPECT_EQ(run.count("ssal1c"), 0);
-    EXPECT_EQ(zvinc5::ssmpst(4), words + 1);
-    EXPECT_EQ(zvinc5::ssmpst(12), words + 1 + vaskfixture::setSize(6));
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(4), words + 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(12), words + 1 + vaskfixture::setSize(6));
     EXPECT_EQ(NSSMP, words + vaskfixture::setSize(6) + vaskfixture::setSize(2));
-    EXPECT_EQ(zvinc5::ssmpst(5), start5);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(5), start5);
     EXPECT_EQ(run.count("yqincp"), 2);
 }
 
 TEST_F(SetupDriver, AnEmptySmallSetIsPlacedWithoutWordsAndAPlacedMapIsLeftAlone)
 {
     run.sizes[8] = 0;                  // subset 6 maps set 8
-    zvinc5::ssmpst(1) = 1;             // subset 1 placed before
+    modelTables.pass.layout.zvinc5.ssmpst(1) = 1;             // subset 1 placed before
     NSSMP = 3;
     zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "d", 3, *std::make_unique<Status>());
     ctx.PRELIM = true;
     ASSERT_TRUE(runSetup().ok()) << output();
-    EXPECT_EQ(zvinc5::ssmpst(1), 1);
-    EXPECT_EQ(zvinc5::ssmpst(2), 4);
-    EXPECT_EQ(zvinc5::ssmpst(6), zvinc5::ssmpst(5) + vaskfixture::setSize(7));
-    EXPECT_EQ(zvinc5::ssmpst(7), zvinc5::ssmpst(6));
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(1), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(2), 4);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(6), modelTables.pass.layout.zvinc5.ssmpst(5) + vaskfixture::setSize(7));
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(7), modelTables.pass.layout.zvinc5.ssmpst(6));
     std::vector<int32_t> asked;
     for (const Call& call : run.calls) {
         if (call.kind == "yqincp") asked.push_back(call.number);
     }
     ASSERT_EQ(asked.size(), 15u);  // none for subset 1
-    EXPECT_EQ(asked[4], zvinc5::ssmpst(6));  // the empty map asks for one word at its start
+    EXPECT_EQ(asked[4], modelTables.pass.layout.zvinc5.ssmpst(6));  // the empty map asks for one word at its start
     EXPECT_EQ(std::count(run.calls.begin(), run.calls.end(), Call{"yqniss", 1, "", "p"}), 1);
 }
 
@@ -332,8 +332,8 @@ TEST_F(FormulaDrivers, AFailureEndsTheDriverAtItsPosition)
     std::fill(vask_c1::reals[114].begin(), vask_c1::reals[114].end(), nan);
     std::fill(vask_c1::reals[106].begin(), vask_c1::reals[106].end(), 0.0f);
     setLetters('n');
-    zvinc5::doig(270) = "y";
-    zvinc5::doig(271) = "y";
+    modelTables.pass.marks.doig(270) = "y";
+    modelTables.pass.marks.doig(271) = "y";
     s.clear();
     opening::m00003(ctx, s);
     EXPECT_EQ(s.trimmedStr(), "E-Division by zero");
@@ -346,7 +346,7 @@ TEST_F(FormulaDrivers, AFailureEndsTheDriverAtItsPosition)
 TEST_F(FormulaDrivers, AGroupBeyondTheGroupTableIsRefused)
 {
     Status s;
-    zvinc5::doig.resize(1, 200);  // m00003's groups reach 271
+    modelTables.pass.marks.doig.resize(1, 200);  // m00003's groups reach 271
     opening::m00003(ctx, s);
     EXPECT_EQ(s.trimmedStr(), "E-Statement group beyond the group table");
 }

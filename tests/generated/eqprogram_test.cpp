@@ -96,16 +96,16 @@ protected:
         zvinc5b::allmco1(modelTables.pass.coefficients.zvinc5b, ent.size(), s);
         yqmnz::allmnz2(modelTables.pass.lhs, "p", kCapacity, kCapacity, kCapacity, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        for (int32_t k = 1; k <= 16; ++k) zvinc5::ssz(k) = ssz(k);
-        zvinc5::ssz(17) = 0;
-        for (int32_t k = 1; k <= 16; ++k) zvinc5::ssmpst(k) = ssmpst(k);
-        std::copy(ssmp.data(), ssmp.data() + ssmp.size(), zvinc6::ssmp.data());
+        for (int32_t k = 1; k <= 16; ++k) modelTables.pass.layout.zvinc5.ssz(k) = ssz(k);
+        modelTables.pass.layout.zvinc5.ssz(17) = 0;
+        for (int32_t k = 1; k <= 16; ++k) modelTables.pass.layout.zvinc5.ssmpst(k) = ssmpst(k);
+        std::copy(ssmp.data(), ssmp.data() + ssmp.size(), modelTables.pass.coefficients.zvinc6.ssmp.data());
         for (int32_t v = 1; v <= eqfixture::kVariables; ++v) {
-            zvinc1::ncp(v) = ncp(v);
-            zvinc1::colbf(v) = colbf(v);
-            zvinc1::smnd(v) = "y";
+            modelTables.pass.layout.zvinc1.ncp(v) = ncp(v);
+            modelTables.pass.layout.zvinc1.colbf(v) = colbf(v);
+            modelTables.pass.marks.smnd(v) = "y";
         }
-        for (int32_t e = 1; e <= eqfixture::kEquations; ++e) zvinc1::rowbf(e) = rowbf(e);
+        for (int32_t e = 1; e <= eqfixture::kEquations; ++e) modelTables.pass.layout.zvinc1.rowbf(e) = rowbf(e);
         // The store's arrays: those of the generated terms from the model, those only a
         // simple-form term multiplies at its extents, 3.0 in element 1 (the terms read element 1).
         for (auto& [c, a] : arrays) copyInto(c, a);
@@ -200,9 +200,9 @@ TEST_F(ProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
     ASSERT_EQ(runState.TOTNZ, static_cast<int32_t>(want.size()));
     for (std::size_t k = 0; k < want.size(); ++k) {
         const int32_t at = static_cast<int32_t>(k) + 1;
-        ASSERT_EQ(yqmnz::eqrow(at), want[k].row) << "entry " << at;
-        ASSERT_EQ(yqmnz::eqcol(at), want[k].column) << "entry " << at;
-        ASSERT_EQ(yqmnz::eqcoef(at), want[k].value) << "entry " << at;
+        ASSERT_EQ(modelTables.pass.lhs.yqmnz.eqrow(at), want[k].row) << "entry " << at;
+        ASSERT_EQ(modelTables.pass.lhs.yqmnz.eqcol(at), want[k].column) << "entry " << at;
+        ASSERT_EQ(modelTables.pass.lhs.yqmnz.eqcoef(at), want[k].value) << "entry " << at;
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
     program.yqcsm2({1, 1, 0, {1, 1, 1}}, on, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(runState.TOTNZ, 1);
-    EXPECT_EQ(yqmnz::eqcoef(1), -2.5f);
+    EXPECT_EQ(modelTables.pass.lhs.yqmnz.eqcoef(1), -2.5f);
 }
 
 // Through the model's seam, as the main program calls them: the first driver sets up the
@@ -262,17 +262,17 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
         SCOPED_TRACE(pass);
         Status s;
         zkrew(kUnit, s);
-        yqmnz::NZSTOR = 0;
+        modelTables.pass.lhs.yqmnz.NZSTOR = 0;
         for (std::size_t d = 0; d < driverCalls().size(); ++d) {
             drivers[d](step, s);
             ASSERT_FALSE(s.failed()) << s.str();
         }
-        ASSERT_EQ(yqmnz::NZSTOR, static_cast<int32_t>(want.size()));
+        ASSERT_EQ(modelTables.pass.lhs.yqmnz.NZSTOR, static_cast<int32_t>(want.size()));
         for (std::size_t k = 0; k < want.size(); ++k) {
             const int32_t at = static_cast<int32_t>(k) + 1;
-            ASSERT_EQ(yqmnz::eqrow(at), want[k].row) << "entry " << at;
-            ASSERT_EQ(yqmnz::eqcol(at), want[k].column) << "entry " << at;
-            ASSERT_EQ(yqmnz::eqcoef(at), want[k].value) << "entry " << at;
+            ASSERT_EQ(modelTables.pass.lhs.yqmnz.eqrow(at), want[k].row) << "entry " << at;
+            ASSERT_EQ(modelTables.pass.lhs.yqmnz.eqcol(at), want[k].column) << "entry " << at;
+            ASSERT_EQ(modelTables.pass.lhs.yqmnz.eqcoef(at), want[k].value) << "entry " << at;
         }
     }
 }

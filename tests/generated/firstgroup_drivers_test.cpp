@@ -212,7 +212,7 @@ TEST_F(LaterDrivers, SubsetsOfTheDataAreGivenRoomOnceAfterTheWordsInUse)
     ASSERT_TRUE(laterDrivers().ok()) << output();
     int32_t next = inUse + 1;
     for (int32_t sub = 17; sub <= 24; ++sub) {
-        EXPECT_EQ(zvinc5::ssmpst(sub), next) << "subset " << sub;
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(sub), next) << "subset " << sub;
         const std::vector<int32_t> map = vaskfixture::subsetMap(sub);
         for (std::size_t q = 0; q < map.size(); ++q) EXPECT_EQ(mapped(sub, static_cast<int32_t>(q) + 1), map[q]);
         next += vaskfixture::setSize(vaskfixture::subsetShape(sub).small);
@@ -220,7 +220,7 @@ TEST_F(LaterDrivers, SubsetsOfTheDataAreGivenRoomOnceAfterTheWordsInUse)
     EXPECT_EQ(NSSMP, inUse + 33 + 3);
     // Placed once: post-simulation pass 2 would place them if they belonged to that part,
     // but they are placed already.
-    for (int32_t sub = 17; sub <= 24; ++sub) zvinc5::sspostsim(sub) = "y";
+    for (int32_t sub = 17; sub <= 24; ++sub) modelTables.description.zvinc5.sspostsim(sub) = "y";
     laterRecords(vaskfixture::Data::balanced);
     ctx.PRELIM = false;
     ctx.POSTSIMPASS2 = true;

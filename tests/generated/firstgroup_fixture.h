@@ -85,7 +85,7 @@ protected:
         std::fill(a.begin(), a.end(), v);
     }
     // Position q (1-based) of subset `subset`'s map.
-    static int32_t mapped(int32_t subset, int32_t q) { return zvinc6::ssmp(zvinc5::ssmpst(subset) + q - 1); }
+    static int32_t mapped(int32_t subset, int32_t q) { return modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(subset) + q - 1); }
 
     std::vector<std::string> logLines() const
     {

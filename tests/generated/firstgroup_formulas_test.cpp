@@ -96,10 +96,10 @@ protected:
     // C00137 = i137, C00258 = values over set 17 (its size), C00260 = x260; no formula due.
     void debtData(int32_t i137, const std::vector<float>& c258, float x260)
     {
-        zvinc5::ssz(17) = static_cast<int32_t>(c258.size());
+        modelTables.pass.layout.zvinc5.ssz(17) = static_cast<int32_t>(c258.size());
         if (!vask_c1::reals[258].allocated()) {
             Status s;
-            vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, 258, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
+            vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, 258, modelTables.pass.layout.zvinc5.MMNST, modelTables.pass.layout.zvinc5.ssz, YqincfRecord(), s);
             ASSERT_FALSE(s.failed()) << s.str();
         }
         integerAt(137) = i137;
@@ -260,7 +260,7 @@ TEST_F(LaterFormulas, GuardedQuotientsGiveOneAndTheirErrorAfterEveryElement)
 TEST_F(LaterFormulas, SubsetTotalsRefuseASubsetNotYetPlaced)
 {
     openingPass(vaskfixture::Data::balanced);
-    zvinc5::ssz(18) = vaskfixture::setSize(18);
+    modelTables.pass.layout.zvinc5.ssz(18) = vaskfixture::setSize(18);
     EXPECT_EQ(call(s00157).trimmedStr(), "E-Subset map not placed");
     EXPECT_NE(output().find("(ERROR RETURN FROM ROUTINE: S00157)"), std::string::npos);
 }
@@ -463,7 +463,7 @@ TEST_F(LaterFormulas, EachFormulaReadsOnlyItsArraysAndComputesOnlyUnderItsOwnLet
         restore(clean);
         for (const Row& other : kRows) fill(other.written, -static_cast<float>(other.written));
         setLetters('n');
-        zvinc5::doig(r.group) = "y";
+        modelTables.pass.marks.doig(r.group) = "y";
         freshRun(vaskfixture::firstGroupRecords());
         ctx.PRELIM = false;
         ctx.FSTPAS = true;

@@ -18,7 +18,7 @@ namespace formulacheck {
 
 inline double w(float x) { return static_cast<double>(x); }
 inline float f32(double x) { return static_cast<float>(x); }
-inline int32_t n(int32_t set) { return zvinc5::ssz(set); }
+inline int32_t n(int32_t set) { return modelTables.pass.layout.zvinc5.ssz(set); }
 
 // An array of the store over `sets`, read with 1-based indices at the current set sizes.
 struct Flat {
@@ -34,7 +34,7 @@ struct Flat {
         auto s = sets.begin();
         for (; first != last; ++first) {
             off += (*first - 1) * stride;
-            stride *= zvinc5::ssz(*s++);
+            stride *= modelTables.pass.layout.zvinc5.ssz(*s++);
         }
         return w(vask_c1::reals[static_cast<std::size_t>(c)].data()[off]);
     }

@@ -319,11 +319,11 @@ TEST_F(FormulaResults, ArgumentsOutsideTheirArraysAreRefused)
         const char* status;
     };
     const Case cases[] = {
-        {"map of subset 10 not placed", 4, 43, [] { zvinc5::ssmpst(10) = kUnsetSubsetMark; }, "E-Subset map not placed"},
-        {"map of subset 14 beyond the pool", 40, 76, [] { zvinc5::ssmpst(14) = zvinc6::DSSMP; }, "E-Subset map not placed"},
-        {"map entry beyond set 12", 67, 102, [] { zvinc6::ssmp(zvinc5::ssmpst(9) + 4) = 35; }, "E-Subset map outside its big set"},
-        {"set 14 without element 34", 5, 43, [] { zvinc5::ssz(14) = 33; }, "E-Fixed element beyond the size of its set"},
-        {"set 13 beyond the arrays", 2, 26, [] { zvinc5::ssz(13) = 34; }, "E-Coefficient array smaller than the sets it is over"},
+        {"map of subset 10 not placed", 4, 43, [] { modelTables.pass.layout.zvinc5.ssmpst(10) = kUnsetSubsetMark; }, "E-Subset map not placed"},
+        {"map of subset 14 beyond the pool", 40, 76, [] { modelTables.pass.layout.zvinc5.ssmpst(14) = modelTables.pass.coefficients.zvinc6.DSSMP; }, "E-Subset map not placed"},
+        {"map entry beyond set 12", 67, 102, [] { modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(9) + 4) = 35; }, "E-Subset map outside its big set"},
+        {"set 14 without element 34", 5, 43, [] { modelTables.pass.layout.zvinc5.ssz(14) = 33; }, "E-Fixed element beyond the size of its set"},
+        {"set 13 beyond the arrays", 2, 26, [] { modelTables.pass.layout.zvinc5.ssz(13) = 34; }, "E-Coefficient array smaller than the sets it is over"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,7 +345,7 @@ TEST_F(FormulaResults, EmptySetsGiveZeroSumsAndWriteNothingOverThem)
     fill(26, 7.0f);
     fill(100, 7.0f);
     fill(102, 7.0f);
-    zvinc5::ssz(13) = 0;
+    modelTables.pass.layout.zvinc5.ssz(13) = 0;
     call(2, "y", s);   // NATTARIFF(c) = 0.0 for every c
     call(65, "y", s);  // NATAGGTAXM = 0.0
     call(67, "y", s);  // no element of AGGTAX
@@ -374,7 +374,7 @@ TEST_F(FormulaResults, EachFormulaReadsOnlyItsArraysAndWritesOnlyItsResult)
             else fill(c, nan);
         }
         setLetters('n');
-        zvinc5::doig(row.group) = "y";
+        modelTables.pass.marks.doig(row.group) = "y";
         freshRun(vaskfixture::readAndFormulaRecords());
         Status s;
         opening::m00002(ctx, s);

@@ -46,8 +46,8 @@ protected:
         zvinc5::allig(modelTables, vaskfixture::kGroups, s);
         zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 1, s);  // the pool as the main program creates it, before the first pass
         ASSERT_FALSE(s.failed()) << s.str();
-        for (int32_t k = 1; k <= vaskfixture::kSets; ++k) zvinc5::ssz(k) = 0;
-        for (int32_t k = 1; k <= vaskfixture::kSubsets; ++k) zvinc5::sspostsim(k) = "n";
+        for (int32_t k = 1; k <= vaskfixture::kSets; ++k) modelTables.pass.layout.zvinc5.ssz(k) = 0;
+        for (int32_t k = 1; k <= vaskfixture::kSubsets; ++k) modelTables.description.zvinc5.sspostsim(k) = "n";
         setLetters('y');
         std::feclearexcept(FE_ALL_EXCEPT);
     }
@@ -73,7 +73,7 @@ protected:
     }
     static void setLetters(char letter)
     {
-        for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = TextView(&letter, 1);
+        for (int32_t g = 1; g <= modelTables.pass.marks.doig.count(); ++g) modelTables.pass.marks.doig(g) = TextView(&letter, 1);
     }
 
     // The preliminary pass of the three drivers with the fixture's data of `kind`.

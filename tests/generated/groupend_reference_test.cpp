@@ -124,7 +124,7 @@ private:
             const std::string out = output();
             const std::string trace = "(ERROR RETURN FROM ROUTINE: S";
             const int32_t procedure = std::stoi(out.substr(out.rfind(trace) + trace.size(), 5));
-            zvinc5::doig(2 * procedure + 1197) = "n";
+            modelTables.pass.marks.doig(2 * procedure + 1197) = "n";
             guarded.insert(procedure);
         }
         FAIL() << "the driver does not complete";
@@ -849,8 +849,8 @@ TEST_F(GroupEndTwinTest, SubsetFiveAndSixTwinsAgreeWithTheirInputsBound)
         return static_cast<std::size_t>(c);
     };
     ASSERT_EQ(n(5), 1);
-    zvinc5::ssz(6) = n(5);
-    zvinc5::ssmpst(4) = zvinc5::ssmpst(3);
+    modelTables.pass.layout.zvinc5.ssz(6) = n(5);
+    modelTables.pass.layout.zvinc5.ssmpst(4) = modelTables.pass.layout.zvinc5.ssmpst(3);
     for (auto [from, to] : {std::pair{345, 346}, {358, 362}, {359, 363}, {360, 364}, {361, 365}}) {
         const std::vector<float> values = stored(from);
         std::copy(values.begin(), values.end(), vask_c1::reals[static_cast<std::size_t>(to)].begin());

@@ -91,7 +91,7 @@ protected:
     static int64_t countOver(std::initializer_list<int32_t> sets)
     {
         int64_t count = 1;
-        for (int32_t set : sets) count *= zvinc5::ssz(set);
+        for (int32_t set : sets) count *= modelTables.pass.layout.zvinc5.ssz(set);
         return count;
     }
 
@@ -376,17 +376,17 @@ TEST_F(GroupEndTest, ExportGuardsStandWhereTheyAreFormed)
     EXPECT_EQ(callFormula(f[10].procedure, f[10].coefficients).trimmedStr(), "E-Division by zero");
     EXPECT_EQ(callFormula(f[11].procedure, f[11].coefficients).trimmedStr(), "E-Division by zero");
     EXPECT_EQ(at(429, 1), static_cast<float>(-1.0 - double(at(428, 1))));  // C00428 is the sum itself
-    zvinc5::ssz(4) = 0;
+    modelTables.pass.layout.zvinc5.ssz(4) = 0;
     EXPECT_EQ(callFormula(f[11].procedure, f[11].coefficients).trimmedStr(), "E-Division by zero");
     EXPECT_EQ(at(429, 1), -1.0f);
-    zvinc5::ssz(4) = n(4);
+    modelTables.pass.layout.zvinc5.ssz(4) = n(4);
     fill(AGGCON, 0.0f);
-    zvinc5::ssz(14) = 0;
+    modelTables.pass.layout.zvinc5.ssz(14) = 0;
     EXPECT_FALSE(callFormula(f[5].procedure, f[5].coefficients).failed());
     EXPECT_EQ(at(423), 0.0f);
-    zvinc5::ssz(14) = n(14);
+    modelTables.pass.layout.zvinc5.ssz(14) = n(14);
     EXPECT_EQ(callFormula(f[5].procedure, f[5].coefficients).trimmedStr(), "E-Division by zero");
-    zvinc5::ssz(8) = 0;
+    modelTables.pass.layout.zvinc5.ssz(8) = 0;
     EXPECT_FALSE(callFormula(f[8].procedure, f[8].coefficients).failed());
     EXPECT_TRUE(std::signbit(at(426)) && at(426) == 0.0f);
 }
@@ -396,7 +396,7 @@ TEST_F(GroupEndTest, ExportGuardsStandWhereTheyAreFormed)
 // C00393 = C00324 bit for bit.
 TEST_F(GroupEndTest, ThirdUserMatchesFirstUserWithOneUser)
 {
-    zvinc5::ssz(1) = 1;
+    modelTables.pass.layout.zvinc5.ssz(1) = 1;
     const auto bind = [](int32_t to, int32_t from) {
         const stores::StoreArray<float>& f = vask_c1::reals[static_cast<std::size_t>(from)];
         stores::StoreArray<float>& d = vask_c1::reals[static_cast<std::size_t>(to)];
@@ -597,12 +597,12 @@ TEST_F(GroupEndTest, EmptySetsPlaceTheGuardAndTheSignOfZero)
     ASSERT_FALSE(runDrivers().failed()) << output();
     fill(AGGOTH5, 0.0f);
     fill(AGGLAB, 0.0f);
-    zvinc5::ssz(14) = 0;
+    modelTables.pass.layout.zvinc5.ssz(14) = 0;
     EXPECT_FALSE(callFormula(groupend::s00318, {BAS5, PVAL5A, AGGOTH5, 430, 434}).failed());
     EXPECT_TRUE(std::signbit(-0.0f) && !std::signbit(at(434)) && at(434) == 0.0f);
     EXPECT_EQ(callFormula(groupend::s00315, {MAR5, PVAL5A, AGGOTH5, 430, 431}).trimmedStr(), "E-Division by zero");
-    zvinc5::ssz(14) = setSize(14);
-    zvinc5::ssz(10) = 0;
+    modelTables.pass.layout.zvinc5.ssz(14) = setSize(14);
+    modelTables.pass.layout.zvinc5.ssz(10) = 0;
     EXPECT_FALSE(callFormula(groupend::s00375, {LAB_OCC_IND, 29, 491}).failed());
     EXPECT_TRUE(std::signbit(at(491)) && at(491) == 0.0f);
     EXPECT_FALSE(callFormula(groupend::s00383, {LAB_OCC_IND, 29, AGGLAB, 499}).failed());
@@ -662,7 +662,7 @@ TEST_F(GroupEndTest, OneHotLetterRunsOnlyItsFormula)
     setLetters('n');
     fill(455, 9.0f);
     fill(456, 9.0f);
-    zvinc5::doig(2 * 340 + 1197) = "y";
+    modelTables.pass.marks.doig(2 * 340 + 1197) = "y";
     ASSERT_FALSE(runDrivers().failed()) << output();
     EXPECT_NE(at(456), 9.0f);
     EXPECT_EQ(at(455), 9.0f);

@@ -80,9 +80,9 @@ protected:
     {
         loadAfresh(m);
         auxfixture::writeDataFile(onFile, file("data.har"));
-        zvinc5::afnAt(1, 1) = TextView(file("data.har"));
-        for (int32_t g = 1; g <= zvinc5::doig.count(); ++g) zvinc5::doig(g) = "y";
-        for (int32_t k = 1; k <= zvinc5::MMNST; ++k) zvinc5::ssz(k) = -1;  // no set formed yet
+        modelTables.description.zvinc5.afnAt(1, 1) = TextView(file("data.har"));
+        for (int32_t g = 1; g <= modelTables.pass.marks.doig.count(); ++g) modelTables.pass.marks.doig(g) = "y";
+        for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.MMNST; ++k) modelTables.pass.layout.zvinc5.ssz(k) = -1;  // no set formed yet
         Status s;
         zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 1, s);
         io.AXSUN = axsUnit;
@@ -105,11 +105,11 @@ TEST_F(RealRun, PreliminaryPassAndFirstStepGiveTheSecondEvaluation)
     generated::ProgramExecutors preliminary(modelTables.description, modelTables.pass, io, runRecords, fill, false, true);
     s = pass(preliminary, true);
     ASSERT_FALSE(s.failed()) << s.str() << output();
-    for (int32_t k = 1; k <= vaskfixture::kSets; ++k) EXPECT_EQ(zvinc5::ssz(k), vaskfixture::setSize(k)) << "set " << k;
+    for (int32_t k = 1; k <= vaskfixture::kSets; ++k) EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(k), vaskfixture::setSize(k)) << "set " << k;
     for (int32_t sub = 1; sub <= vaskfixture::kSubsets; ++sub) {
         const std::vector<int32_t> map = vaskfixture::subsetMap(sub);
         for (std::size_t q = 0; q < map.size(); ++q)
-            EXPECT_EQ(zvinc6::ssmp(zvinc5::ssmpst(sub) + static_cast<int32_t>(q)), map[q]) << "subset " << sub;
+            EXPECT_EQ(modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(sub) + static_cast<int32_t>(q)), map[q]) << "subset " << sub;
     }
     EXPECT_EQ(stored(1).front(), m.dataValues.at("D001").front());
     expectSecondEvaluation();

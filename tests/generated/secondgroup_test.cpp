@@ -30,14 +30,14 @@ struct Flat {
         auto s = sets.begin();
         for (int32_t k : index) {
             off += (k - 1) * stride;
-            stride *= zvinc5::ssz(*s++);
+            stride *= modelTables.pass.layout.zvinc5.ssz(*s++);
         }
         return vask_c1::reals[static_cast<std::size_t>(c)].data()[off];
     }
 };
 inline double w(float x) { return static_cast<double>(x); }
 inline float f32(double x) { return static_cast<float>(x); }
-int32_t n(int32_t set) { return zvinc5::ssz(set); }
+int32_t n(int32_t set) { return modelTables.pass.layout.zvinc5.ssz(set); }
 
 // Whether a and b are within `ulps` units in the last place (same sign).
 bool near(float a, float b, int32_t ulps)
@@ -110,7 +110,7 @@ TEST_F(SecondGroupTest, DoitLetterAloneDecidesEachFormula)
         for (int32_t c : written()) before[c] = stored(c);
         fill(target, kNaN);
         setLetters('n');
-        zvinc5::doig(groups[pick]) = "Y";  // any letter but 'n' computes, without a log line
+        modelTables.pass.marks.doig(groups[pick]) = "Y";  // any letter but 'n' computes, without a log line
         ctx.ECHO1 = 1;
         run.calls.clear();
         ASSERT_FALSE(runBoth().failed());
@@ -233,8 +233,8 @@ TEST_F(SecondGroupTest, TotfacSecIsTotfacWhenSubset24CoversSet1)
         restart();
         fullPreliminaryPass(kind, 3);
         // Subset 16's map places set 1 in set 4: a permutation of 1..7 other than the identity.
-        zvinc5::ssmpst(24) = zvinc5::ssmpst(16);
-        zvinc5::ssz(25) = n(1);
+        modelTables.pass.layout.zvinc5.ssmpst(24) = modelTables.pass.layout.zvinc5.ssmpst(16);
+        modelTables.pass.layout.zvinc5.ssz(25) = n(1);
         ASSERT_NE(mapOf(24, 1), 1);
         ASSERT_FALSE(callFormula(secondgroup::s00164, {68, 280}).failed());
         const std::vector<float> sec = stored(280), total = stored(64);
@@ -293,7 +293,7 @@ TEST_F(SecondGroupTest, RowTotalsTakeTheSubsetsSumsOnlyFromTheSameInputs)
         args.push_back(result);
         ASSERT_FALSE(callFormula(p, args).failed()) << output();
     };
-    const auto swapMap10 = [] { std::swap(zvinc6::ssmp(zvinc5::ssmpst(10)), zvinc6::ssmp(zvinc5::ssmpst(10) + 1)); };
+    const auto swapMap10 = [] { std::swap(modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(10)), modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(10) + 1)); };
     struct Change {
         const char* what;
         std::function<void()> make;
@@ -366,12 +366,12 @@ TEST_F(SecondGroupTest, DoubledValueDataScalesEachResultExactly)
 
 TEST_F(SecondGroupTest, UnplacedOrStrayMapFailsTheFormulaNotTheProcess)
 {
-    const int32_t start = zvinc5::ssmpst(10);
-    zvinc6::ssmp(start + 2) = 35;  // beyond set 14
+    const int32_t start = modelTables.pass.layout.zvinc5.ssmpst(10);
+    modelTables.pass.coefficients.zvinc6.ssmp(start + 2) = 35;  // beyond set 14
     Status s = callFormula(secondgroup::s00178, {1, 2, 3, 5, 294});
     EXPECT_EQ(s.trimmedStr(), "E-Subset map outside its big set");
     EXPECT_NE(output().find("S00178"), std::string::npos);
-    zvinc5::ssmpst(10) = -9653;  // not placed
+    modelTables.pass.layout.zvinc5.ssmpst(10) = -9653;  // not placed
     s = callFormula(secondgroup::s00204, {1, 13, 31, 42, 288, 291, 296, 317, 320});
     EXPECT_EQ(s.trimmedStr(), "E-Subset map not placed");
 }

@@ -139,17 +139,17 @@ protected:
         yqmnz::allmnz2(modelTables.pass.lhs, "p", kCapacity, kCapacity, kCapacity, s);
         ASSERT_FALSE(s.failed()) << s.str();
         int32_t at = 1;
-        for (int32_t k = 1; k <= vaskfixture::kSets; ++k) zvinc5::ssz(k) = sets.size[static_cast<std::size_t>(k)];
+        for (int32_t k = 1; k <= vaskfixture::kSets; ++k) modelTables.pass.layout.zvinc5.ssz(k) = sets.size[static_cast<std::size_t>(k)];
         for (const auto& [subset, map] : sets.maps) {
-            zvinc5::ssmpst(subset) = at;
-            for (int32_t e : map) zvinc6::ssmp(at++) = e;
+            modelTables.pass.layout.zvinc5.ssmpst(subset) = at;
+            for (int32_t e : map) modelTables.pass.coefficients.zvinc6.ssmp(at++) = e;
         }
         for (int32_t V = 1; V <= vaskequations::kVariables; ++V) {
-            zvinc1::ncp(V) = o.ncp[static_cast<std::size_t>(V)];
-            zvinc1::colbf(V) = o.colbf[static_cast<std::size_t>(V)];
-            zvinc1::smnd(V) = "y";
+            modelTables.pass.layout.zvinc1.ncp(V) = o.ncp[static_cast<std::size_t>(V)];
+            modelTables.pass.layout.zvinc1.colbf(V) = o.colbf[static_cast<std::size_t>(V)];
+            modelTables.pass.marks.smnd(V) = "y";
         }
-        for (int32_t E = 1; E <= vaskequations::kEquations; ++E) zvinc1::rowbf(E) = o.rowbf[static_cast<std::size_t>(E)];
+        for (int32_t E = 1; E <= vaskequations::kEquations; ++E) modelTables.pass.layout.zvinc1.rowbf(E) = o.rowbf[static_cast<std::size_t>(E)];
     }
     void storeCoefficients()
     {
@@ -157,7 +157,7 @@ protected:
         std::uniform_real_distribution<float> value(0.5f, 1.5f);
         for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) {
             Status s;
-            vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, c, zvinc5::MMNST, zvinc5::ssz, YqincfRecord(), s);
+            vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, c, modelTables.pass.layout.zvinc5.MMNST, modelTables.pass.layout.zvinc5.ssz, YqincfRecord(), s);
             ASSERT_FALSE(s.failed()) << c << " " << s.str();
             stores::StoreArray<float>& r = vask_c1::reals[static_cast<std::size_t>(c)];
             if (r.allocated()) std::generate(r.data(), r.data() + r.size(), [&] { return value(gen); });
@@ -214,8 +214,8 @@ int factorStatus(int32_t rows, int32_t columns, int32_t entries, const std::vect
     for (std::size_t k = 0; k < keep.size(); ++k) newColumn[static_cast<std::size_t>(keep[k])] = static_cast<int32_t>(k);
     std::vector<std::vector<std::pair<int, double>>> byColumn(keep.size());
     for (int32_t k = 1; k <= entries; ++k) {
-        const int32_t c = newColumn[static_cast<std::size_t>(yqmnz::eqcol(k))];
-        if (c >= 0) byColumn[static_cast<std::size_t>(c)].emplace_back(yqmnz::eqrow(k) - 1, yqmnz::eqcoef(k));
+        const int32_t c = newColumn[static_cast<std::size_t>(modelTables.pass.lhs.yqmnz.eqcol(k))];
+        if (c >= 0) byColumn[static_cast<std::size_t>(c)].emplace_back(modelTables.pass.lhs.yqmnz.eqrow(k) - 1, modelTables.pass.lhs.yqmnz.eqcoef(k));
     }
     std::vector<int> Ap{0}, Ai;
     std::vector<double> Ax;
@@ -397,8 +397,8 @@ TEST_F(VaskEquationDrivers, ConsumeExactlyTheirRecordsAndFormANonsingularLhs)
     ASSERT_LE(on.TOTNZ, kCapacity);
     vaskequations::Structure stored{o.rows, o.columns, {}};
     for (int32_t k = 1; k <= on.TOTNZ; ++k) {
-        ASSERT_TRUE(yqmnz::eqrow(k) >= 1 && yqmnz::eqrow(k) <= o.rows && yqmnz::eqcol(k) >= 1 && yqmnz::eqcol(k) <= o.columns) << k;
-        stored.entries.emplace_back(yqmnz::eqrow(k), yqmnz::eqcol(k));
+        ASSERT_TRUE(modelTables.pass.lhs.yqmnz.eqrow(k) >= 1 && modelTables.pass.lhs.yqmnz.eqrow(k) <= o.rows && modelTables.pass.lhs.yqmnz.eqcol(k) >= 1 && modelTables.pass.lhs.yqmnz.eqcol(k) <= o.columns) << k;
+        stored.entries.emplace_back(modelTables.pass.lhs.yqmnz.eqrow(k), modelTables.pass.lhs.yqmnz.eqcol(k));
     }
     std::sort(stored.entries.begin(), stored.entries.end());
     EXPECT_EQ(std::unique(stored.entries.begin(), stored.entries.end()), stored.entries.end()) << "an entry twice";
@@ -538,13 +538,13 @@ protected:
         Status s;
         zvinc5::allig(modelTables, kGroups, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        for (int32_t g = 1; g <= kGroups; ++g) zvinc5::doig(g) = "n";
-        zvinc1::MMNCS = zvinc1::NUMCS = vask_c1::kCoefficients;
-        zvinc1::MMNRD = zvinc1::NUMRD = kReads;
-        zvinc5::MMNFL = zvinc5::NUMFL = 1;
-        zvinc5::NUMST = vaskfixture::kSets;
-        vask_v3::ssalvc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, s);
-        vask_u3::ssaluc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc5::MMNST, zvinc5::ssz, s);
+        for (int32_t g = 1; g <= kGroups; ++g) modelTables.pass.marks.doig(g) = "n";
+        modelTables.description.zvinc1.MMNCS = modelTables.description.zvinc1.NUMCS = vask_c1::kCoefficients;
+        modelTables.description.zvinc1.MMNRD = modelTables.description.zvinc1.NUMRD = kReads;
+        modelTables.description.zvinc5.MMNFL = modelTables.description.zvinc5.NUMFL = 1;
+        modelTables.pass.layout.zvinc5.NUMST = vaskfixture::kSets;
+        vask_v3::ssalvc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, modelTables.pass.layout.zvinc5.MMNST, modelTables.pass.layout.zvinc5.ssz, s);
+        vask_u3::ssaluc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, modelTables.pass.layout.zvinc5.MMNST, modelTables.pass.layout.zvinc5.ssz, s);
         ASSERT_FALSE(s.failed()) << s.str();
         for (int32_t V = 1; V <= vask_v1::kVariables; ++V) {
             stores::StoreArray<float>& a = vask_v1::arrays[static_cast<std::size_t>(V)];
@@ -654,7 +654,7 @@ TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
     YqscrsArguments io;
     io.AXSUN = kUnit;
     int32_t shockEntries = 0, rangesOk = 1;
-    ASSERT_EQ(zvinc1::dwkpos.allocate({vask_c1::kCoefficients}), 0);  // the seam hands the table's positions
+    ASSERT_EQ(modelTables.pass.layout.zvinc1.dwkpos.allocate({vask_c1::kCoefficients}), 0);  // the seam hands the table's positions
     generated::GeneratedRecords own;
     const OptionRecords options;
     MethodRecords method;
@@ -695,10 +695,10 @@ TEST_F(VaskEquationTables, LoadAndSizeTheCondensedSystemAsDescribed)
     auxfixture::Model m = vaskfixture::auxiliaryModel();
     vaskequations::appendEquationsSide(m);
     loadAfresh(m);
-    ASSERT_EQ(zvinc1::NUMVC, vaskequations::kVariables);
-    ASSERT_EQ(zvinc1::NUMEQ, vaskequations::kEquations);
+    ASSERT_EQ(modelTables.description.zvinc1.NUMVC, vaskequations::kVariables);
+    ASSERT_EQ(modelTables.description.zvinc1.NUMEQ, vaskequations::kEquations);
     const SetTables sets = fixtureSets();
-    for (int32_t k = 1; k <= vaskfixture::kSets; ++k) zvinc5::ssz(k) = sets.size[static_cast<std::size_t>(k)];
+    for (int32_t k = 1; k <= vaskfixture::kSets; ++k) modelTables.pass.layout.zvinc5.ssz(k) = sets.size[static_cast<std::size_t>(k)];
     int32_t columns = 0, rows = 0;
     Status s;
     yqpreq(modelTables.description.zvinc1, modelTables.pass.layout, 1 << 30, 1 << 30, columns, rows, s);
@@ -707,9 +707,9 @@ TEST_F(VaskEquationTables, LoadAndSizeTheCondensedSystemAsDescribed)
     EXPECT_EQ(columns, o.columns);
     EXPECT_EQ(rows, o.rows);
     for (int32_t V = 1; V <= vaskequations::kVariables; ++V)
-        EXPECT_EQ(zvinc1::colbf(V), o.colbf[static_cast<std::size_t>(V)]) << "variable " << V;
+        EXPECT_EQ(modelTables.pass.layout.zvinc1.colbf(V), o.colbf[static_cast<std::size_t>(V)]) << "variable " << V;
     for (int32_t E = 1; E <= vaskequations::kEquations; ++E)
-        EXPECT_EQ(zvinc1::rowbf(E), o.rowbf[static_cast<std::size_t>(E)]) << "equation " << E;
+        EXPECT_EQ(modelTables.pass.layout.zvinc1.rowbf(E), o.rowbf[static_cast<std::size_t>(E)]) << "equation " << E;
 }
 
 }  // namespace

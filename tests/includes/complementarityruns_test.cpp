@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        zvinc5::NSUBTO = 0;
+        modelTables.pass.simulation.NSUBTO = 0;
         state.CPLACT = 1;
         state.KTRY = 1;
         state.NSOLT = 4;
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        zvinc5::NSUBTO = 0;
+        modelTables.pass.simulation.NSUBTO = 0;
         MessageTest::TearDown();
     }
     // The phases read and write the records of the context handed to them.
@@ -122,10 +122,10 @@ TEST_F(ComplementarityRuns, OnlyTheRunThatComputesTheSubtotalsHasThem)
         options.cplog8.on = c.fromApproximate ? 1 : 0;
         options.cplog1.approximate = c.approximate ? 1 : 0;
         options.cplog1.accurate = c.accurate ? 1 : 0;
-        zvinc5::NSUBTO = 7;
+        modelTables.pass.simulation.NSUBTO = 7;
         options.yqlg1(28) = options.yqlg1(29) = 9;
         attemptSubtotals(context);
-        EXPECT_EQ(zvinc5::NSUBTO, c.NSUBTO);
+        EXPECT_EQ(modelTables.pass.simulation.NSUBTO, c.NSUBTO);
         EXPECT_EQ(options.yqlg1(28), c.flags);
         EXPECT_EQ(options.yqlg1(29), c.flags);
     }

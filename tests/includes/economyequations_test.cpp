@@ -42,13 +42,13 @@ protected:
         Status s;
         modelTables = ModelTables();
         zvinc5::allst(modelTables, "p", 3, s);
-        zvinc5::NUMST = 3;
-        zvinc5::ssz(kFac) = 2;
-        zvinc5::ssz(kMob) = 1;
-        zvinc5::ssz(kSect) = 2;
+        modelTables.pass.layout.zvinc5.NUMST = 3;
+        modelTables.pass.layout.zvinc5.ssz(kFac) = 2;
+        modelTables.pass.layout.zvinc5.ssz(kMob) = 1;
+        modelTables.pass.layout.zvinc5.ssz(kSect) = 2;
         zvinc1::allcvc(modelTables, 8, s);
-        zvinc1::NUMCVC = 8;
-        for (int32_t v = 1; v <= 8; ++v) zvinc1::cvcncp(v) = kComponents[static_cast<std::size_t>(v - 1)];
+        modelTables.description.zvinc1.NUMCVC = 8;
+        for (int32_t v = 1; v <= 8; ++v) modelTables.pass.layout.zvinc1.cvcncp(v) = kComponents[static_cast<std::size_t>(v - 1)];
         yqmnz::allmnz2(modelTables.pass.lhs, "p", 100, 100, 100, s);
         ASSERT_FALSE(s.failed()) << s.str();
         fillShares();
@@ -91,9 +91,9 @@ protected:
             v.insert(v.end(), static_cast<std::size_t>(kComponents[i]), on ? 1.0 : 0.0);
         }
         std::vector<double> r(kRows, 0.0);
-        for (int32_t k = 1; k <= yqmnz::NZSTOR; ++k)
-            r[static_cast<std::size_t>(yqmnz::eqrow(k) - 1)] +=
-                yqmnz::eqcoef(k) * v[static_cast<std::size_t>(yqmnz::eqcol(k) - 1)];
+        for (int32_t k = 1; k <= modelTables.pass.lhs.yqmnz.NZSTOR; ++k)
+            r[static_cast<std::size_t>(modelTables.pass.lhs.yqmnz.eqrow(k) - 1)] +=
+                modelTables.pass.lhs.yqmnz.eqcoef(k) * v[static_cast<std::size_t>(modelTables.pass.lhs.yqmnz.eqcol(k) - 1)];
         return r;
     }
 
@@ -113,12 +113,12 @@ TEST_F(EconomyEquations, EntriesAreHomogeneousInPricesAndInQuantities)
     economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
     // Four entries in each E_xf row, three in E_p, E_xh, E_fac and E_num, two in E_mkt.
-    EXPECT_EQ(yqmnz::NZSTOR, 4 * 4 + 2 * 3 + 2 * 3 + 2 * 2 + 2 * 3 + 3);
+    EXPECT_EQ(modelTables.pass.lhs.yqmnz.NZSTOR, 4 * 4 + 2 * 3 + 2 * 3 + 2 * 2 + 2 * 3 + 3);
     std::map<int32_t, int32_t> perRow;
-    for (int32_t k = 1; k <= yqmnz::NZSTOR; ++k) {
-        ASSERT_GE(yqmnz::eqcol(k), 1);
-        ASSERT_LE(yqmnz::eqcol(k), kColumns);
-        ++perRow[yqmnz::eqrow(k)];
+    for (int32_t k = 1; k <= modelTables.pass.lhs.yqmnz.NZSTOR; ++k) {
+        ASSERT_GE(modelTables.pass.lhs.yqmnz.eqcol(k), 1);
+        ASSERT_LE(modelTables.pass.lhs.yqmnz.eqcol(k), kColumns);
+        ++perRow[modelTables.pass.lhs.yqmnz.eqrow(k)];
     }
     ASSERT_EQ(perRow.size(), static_cast<std::size_t>(kRows));
     EXPECT_EQ(perRow.begin()->first, 1);
@@ -139,30 +139,30 @@ TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBe
 {
     // xfs (columns 13, 14) shocked, xfs("lab") in subtotal 1; pnum (column 16) exogenous.
     Status s;
-    zvinc5::MSUBTO = zvinc5::NSUBTO = 1;
+    modelTables.pass.simulation.MSUBTO = modelTables.pass.simulation.NSUBTO = 1;
     zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, kColumns + 1, s);
     zvinc5::allmnr(modelTables.pass.closure, modelTables.pass.simulation, kRows + 1, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    const int32_t planes = zvinc5::MMNCOL;
+    const int32_t planes = modelTables.pass.simulation.MMNCOL;
     int32_t endogenous = 0;
     for (int32_t c = 1; c <= kColumns; ++c) {
         const bool shocked = c == 13 || c == 14;
-        zvinc5::shenv(c) = shocked ? "s" : c == 16 ? "x" : "n";
-        zvinc5::shenv(c + planes) = c == 13 ? "s" : "n";
-        zvinc5::lhsmap(c) = zvinc5::shenv(c)[0] == 'n' ? ++endogenous : 0;
-        zvinc5::xshock(c) = c == 13 ? 5.0f : c == 14 ? 2.0f : 0.0f;
+        modelTables.pass.closure.shenv(c) = shocked ? "s" : c == 16 ? "x" : "n";
+        modelTables.pass.closure.shenv(c + planes) = c == 13 ? "s" : "n";
+        modelTables.pass.closure.lhsmap(c) = modelTables.pass.closure.shenv(c)[0] == 'n' ? ++endogenous : 0;
+        modelTables.pass.closure.xshock(c) = c == 13 ? 5.0f : c == 14 ? 2.0f : 0.0f;
     }
     state.zvotl3 = 1;
     ModelPass pass = modelPass(modelTables, state, run, generatedCode, options, method);
     economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(yqmnz::NZSTOR, 41 - 3);  // no entry of xfs or pnum on the LHS
-    for (int32_t k = 1; k <= yqmnz::NZSTOR; ++k) EXPECT_LE(yqmnz::eqcol(k), endogenous);
+    EXPECT_EQ(modelTables.pass.lhs.yqmnz.NZSTOR, 41 - 3);  // no entry of xfs or pnum on the LHS
+    for (int32_t k = 1; k <= modelTables.pass.lhs.yqmnz.NZSTOR; ++k) EXPECT_LE(modelTables.pass.lhs.yqmnz.eqcol(k), endogenous);
     // E_fac(lab) is row 11, E_fac(cap) row 12: xfs enters them with coefficient 1.
-    EXPECT_EQ(zvinc5::cumcol(11, 1), 5.0f);
-    EXPECT_EQ(zvinc5::cumcol(12, 1), 2.0f);
-    EXPECT_EQ(zvinc5::cumcol(11, 2), 5.0f);
-    EXPECT_EQ(zvinc5::cumcol(12, 2), 0.0f);
+    EXPECT_EQ(modelTables.pass.closure.cumcol(11, 1), 5.0f);
+    EXPECT_EQ(modelTables.pass.closure.cumcol(12, 1), 2.0f);
+    EXPECT_EQ(modelTables.pass.closure.cumcol(11, 2), 5.0f);
+    EXPECT_EQ(modelTables.pass.closure.cumcol(12, 2), 0.0f);
     modelTables.pass.simulation = {};
     modelTables.pass.closure = {};
 }

@@ -46,14 +46,14 @@ struct Leftover {
 const Leftover kLeftovers[] = {
     {"yqun1", [] { yqun1(unitword::SLNUN) = 12; }, [](const RunContext& c) { return c.runFiles.yqun1(unitword::SLNUN) == 12; }},
     {"e2wk", [] { e2wk.waiting.push_back(1.0f, 2, 3); }, [](const RunContext& c) { return c.runFiles.e2wk.waiting.size() == 1; }},
-    {"zvinc1", [] { zvinc1::NUMCS = 4; }, [](const RunContext& c) { return c.tables.description.zvinc1.NUMCS == 4; }},
-    {"zvinc5 sizes", [] { zvinc5::TBCOL = 7; }, [](const RunContext& c) { return c.tables.pass.simulation.TBCOL == 7; }},
-    {"zvcomp", [] { zvcomp::cpcst = "12"; }, [](const RunContext& c) { return c.tables.pass.marks.cpcst == "12"; }},
-    {"zvinc4", [] { (void)zvinc4::rcmem.allocate({3}); },
+    {"zvinc1", [] { modelTables.description.zvinc1.NUMCS = 4; }, [](const RunContext& c) { return c.tables.description.zvinc1.NUMCS == 4; }},
+    {"zvinc5 sizes", [] { modelTables.pass.simulation.TBCOL = 7; }, [](const RunContext& c) { return c.tables.pass.simulation.TBCOL == 7; }},
+    {"zvcomp", [] { modelTables.pass.marks.cpcst = "12"; }, [](const RunContext& c) { return c.tables.pass.marks.cpcst == "12"; }},
+    {"zvinc4", [] { (void)modelTables.pass.coefficients.zvinc4.rcmem.allocate({3}); },
      [](const RunContext& c) { return c.tables.pass.coefficients.zvinc4.rcmem.allocated(); }},
-    {"yqmnz", [] { yqmnz::NZSTOR = 5; }, [](const RunContext& c) { return c.tables.pass.lhs.yqmnz.NZSTOR == 5; }},
-    {"yqstmnz", [] { yqstmnz.MMNZ = 10; }, [](const RunContext& c) { return c.tables.pass.lhs.yqstmnz.MMNZ == 10; }},
-    {"yqmemwf", [] { yqmemwfGroups[kSIMWK].on = 1; }, [](const RunContext& c) { return c.tables.pass.sharing[kSIMWK].on == 1; }},
+    {"yqmnz", [] { modelTables.pass.lhs.yqmnz.NZSTOR = 5; }, [](const RunContext& c) { return c.tables.pass.lhs.yqmnz.NZSTOR == 5; }},
+    {"yqstmnz", [] { modelTables.pass.lhs.yqstmnz.MMNZ = 10; }, [](const RunContext& c) { return c.tables.pass.lhs.yqstmnz.MMNZ == 10; }},
+    {"yqmemwf", [] { modelTables.pass.sharing[kSIMWK].on = 1; }, [](const RunContext& c) { return c.tables.pass.sharing[kSIMWK].on == 1; }},
     {"zkuni2", [] { zkuni2Table.inUse[0] = 1; }, [](const RunContext& c) { return c.foundation.zkuni2Table.inUse[0] == 1; }},
     {"zkstil", [] { zkstilChannels.channel[1].count = 3; },
      [](const RunContext& c) { return c.foundation.zkstilChannels.channel[1].count == 3; }},
@@ -122,9 +122,9 @@ TEST(RunContext, AFreshStartLetsTheNextRunAllocateEveryTable)
 {
     ASSERT_FALSE(allocateEveryTable().failed());
     freshSharedRecords(*makeRunContext());
-    EXPECT_EQ(zvinc1::MMNCS, 0);
-    EXPECT_EQ(zvinc5::vnfga.count(), 0);
-    EXPECT_EQ(zvinc3::stel.count(), 0);
+    EXPECT_EQ(modelTables.description.zvinc1.MMNCS, 0);
+    EXPECT_EQ(modelTables.pass.simulation.vnfga.count(), 0);
+    EXPECT_EQ(modelTables.pass.layout.zvinc3.stel.count(), 0);
     EXPECT_FALSE(allocateEveryTable().failed());
 }
 

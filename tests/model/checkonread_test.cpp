@@ -42,8 +42,8 @@ protected:
     }
     FileArg setArg(int32_t set) const
     {
-        FileArg a{zvinc5::stnm(set).trimmedStr(), {}, false};
-        for (int32_t j = 1; j <= zvinc5::ssz(set); ++j) a.names.push_back(elementName(set, j));
+        FileArg a{modelTables.pass.layout.zvinc5.stnm(set).trimmedStr(), {}, false};
+        for (int32_t j = 1; j <= modelTables.pass.layout.zvinc5.ssz(set); ++j) a.names.push_back(elementName(set, j));
         return a;
     }
     // Checks the labels against coefficient "C437" over `sets` with elements `elements`;

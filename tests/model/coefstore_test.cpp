@@ -374,7 +374,7 @@ TEST_F(CoefficientTest, RefusesAVectorTooShortAndACoefficientNotAllocated)
 TEST_F(CoefficientTest, SetOfAnotherSizeThanTheArraysEndsTheRunBeforeUse)
 {
     describeModel(5);
-    zvinc5::stnm(6) = "REG";
+    modelTables.pass.layout.zvinc5.stnm(6) = "REG";
     std::vector<int32_t> sizes = ssz;
     sizes[5] = 35;  // set 6, extent 34 in the arrays
     Status s;

@@ -24,9 +24,9 @@ protected:
         // Coefficients 1..260 on the files; values only for 23, 136 (an integer) and 258
         // (a post-simulation coefficient).
         run.NUCS = 260;
-        for (int32_t c = 1; c <= zvinc1::NUMCS; ++c) zvinc1::cscalc(c) = "n";
-        for (int32_t c : {23, 136, 258}) zvinc1::cscalc(c) = "y";
-        zvinc1::cspostsim(258) = "y";
+        for (int32_t c = 1; c <= modelTables.description.zvinc1.NUMCS; ++c) modelTables.pass.marks.cscalc(c) = "n";
+        for (int32_t c : {23, 136, 258}) modelTables.pass.marks.cscalc(c) = "y";
+        modelTables.description.zvinc1.cspostsim(258) = "y";
         vask_c1::integers[136].flat(1) = 7;
     }
     void TearDown() override
@@ -177,7 +177,7 @@ TEST_F(CoefficientValueFilesTest, RefusesUnknownActionsAndCoefficientsKeptOutOfM
     EXPECT_EQ(call("all", "udctmp"), "E-Could not open temporary UDC file");
     openSlc();
     run.firstStep = true;
-    zvinc1::csow(23) = 1;
+    modelTables.description.zvinc1.csow(23) = 1;
     EXPECT_EQ(call("none", "slc"), "E-CSCALC,CSOW mismatch");
 }
 

@@ -25,15 +25,15 @@ protected:
                  {"T2", 2, {"t[1]", "t[2]"}, 'i'}});
         useSubsets(3, 12);
         useFiles({{"IN", "in.har"}, {"OUT", "out.har", "new"}});
-        zvinc5::ssltsn(1) = 2;
-        zvinc5::ssbgsn(1) = 1;
-        zvinc5::ssltsn(2) = 3;
-        zvinc5::ssbgsn(2) = 1;
-        zvinc5::ssmpst(1) = 1;
-        zvinc5::ssmpst(2) = 5;
-        for (int32_t k = 1; k <= 12; ++k) zvinc6::ssmp(k) = -7;
-        zvinc5::stist(4) = 0;
-        zvinc5::stist(5) = 1;
+        modelTables.pass.layout.zvinc5.ssltsn(1) = 2;
+        modelTables.pass.layout.zvinc5.ssbgsn(1) = 1;
+        modelTables.pass.layout.zvinc5.ssltsn(2) = 3;
+        modelTables.pass.layout.zvinc5.ssbgsn(2) = 1;
+        modelTables.pass.layout.zvinc5.ssmpst(1) = 1;
+        modelTables.pass.layout.zvinc5.ssmpst(2) = 5;
+        for (int32_t k = 1; k <= 12; ++k) modelTables.pass.coefficients.zvinc6.ssmp(k) = -7;
+        modelTables.pass.layout.zvinc5.stist(4) = 0;
+        modelTables.pass.layout.zvinc5.stist(5) = 1;
         preliminaryPass();
     }
 
@@ -91,7 +91,7 @@ TEST_F(ExtraActions, WalkRunsEveryActionInOrderUpToTheEnd)
     EXPECT_EQ(done, expected);
     EXPECT_EQ(namesOf(3), (Names{"a1", "a3"}));
     EXPECT_EQ(poolRun(1, 7), (std::vector<int32_t>{2, 4, -7, -7, 1, 3, -7}));
-    EXPECT_EQ(zvinc5::ssios(3), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssios(3), 1);
     EXPECT_NE(output().find("'COMP' as a subset of 'A'"), std::string::npos);
 }
 
@@ -106,8 +106,8 @@ TEST_F(ExtraActions, ComplementMapsWhatTheOtherSetDoesNotReach)
     for (const Case& c : {Case{{"a2", "a4"}, {2, 4}, 2, {1, 3}}, Case{{}, {}, 4, {1, 2, 3, 4}},
                           Case{{"a4", "a1"}, {4, 1}, 2, {2, 3}}}) {
         tables(c.b);
-        zvinc5::ssz(3) = c.compSize;
-        for (std::size_t k = 0; k < c.bMap.size(); ++k) zvinc6::ssmp(1 + static_cast<int32_t>(k)) = c.bMap[k];
+        modelTables.pass.layout.zvinc5.ssz(3) = c.compSize;
+        for (std::size_t k = 0; k < c.bMap.size(); ++k) modelTables.pass.coefficients.zvinc6.ssmp(1 + static_cast<int32_t>(k)) = c.bMap[k];
         const int32_t unit = statements([&](int32_t u) {
             auxfixture::writeKindRecord(u, "ss");
             exsfixture::writeComplementRecord(u, compOfA());
@@ -144,9 +144,9 @@ TEST_F(ExtraActions, DamagedComplementsWriteNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         tables();
-        zvinc6::ssmp(1) = 2;
-        zvinc6::ssmp(2) = 4;
-        zvinc5::ssz(3) = c.compSize;
+        modelTables.pass.coefficients.zvinc6.ssmp(1) = 2;
+        modelTables.pass.coefficients.zvinc6.ssmp(2) = 4;
+        modelTables.pass.layout.zvinc5.ssz(3) = c.compSize;
         const int32_t unit = exsFile([&](int32_t u) {
             exsfixture::writeComplementAction(u, {.subset = 2, .kind = 'n', .set = 3, .mapLetter = 'C'}, c.record);
         });
@@ -174,7 +174,7 @@ TEST_F(ExtraActions, IntertemporalSubsetOffsetsAreCheckedAgainstTheBigSet)
     };
     for (const Case& c : cases) {
         tables();
-        zvinc5::stist(5) = c.start;
+        modelTables.pass.layout.zvinc5.stist(5) = c.start;
         const int32_t unit = statements([&](int32_t u) {
             auxfixture::writeKindRecord(u, "ss");
             exsfixture::writeIntertemporalRecord(u, t2OfT(c.elst));
@@ -182,7 +182,7 @@ TEST_F(ExtraActions, IntertemporalSubsetOffsetsAreCheckedAgainstTheBigSet)
         Status s;
         yqiss(modelTables.pass.layout, "yq", unit, 3, false, runRecords, s);
         EXPECT_EQ(s.trimmedStr(), c.status);
-        EXPECT_EQ(zvinc5::ssios(3), c.offset);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.ssios(3), c.offset);
         EXPECT_NE(output().find(c.message), std::string::npos);
     }
 }

@@ -86,8 +86,8 @@ TEST_F(ExecutorTest, ReadsEveryArgumentFormIntoTheStoreOnTheFirstPass)
     ASSERT_EQ(subset.size(), 2u);
     EXPECT_EQ(values(258), (std::vector<float>{-2.0f, subset[0], -2.0f, subset[1], -2.0f}));
     // The long names found are kept for the update-mode writes.
-    EXPECT_EQ(zvinc1::rdlnm(1).trimmedStr(), "label of C437");
-    EXPECT_EQ(zvinc1::rdlnm(4).trimmedStr(), "label of C258");
+    EXPECT_EQ(modelTables.pass.marks.rdlnm(1).trimmedStr(), "label of C437");
+    EXPECT_EQ(modelTables.pass.marks.rdlnm(4).trimmedStr(), "label of C258");
 }
 
 }  // namespace
@@ -168,13 +168,13 @@ TEST_F(ExecutorTest, ConsumesEveryStatementToTheNextMarkerOnEveryPassKindDueOrNo
     Status s;
     simres0::allsmr(modelTables.pass.coefficients.simres0, 100000, s);
     ASSERT_FALSE(s.failed());
-    zvinc1::vcwkst(2) = 1;
-    zvinc5::afnAt(2, 1) = TextView(dir.file("summary.out"));
+    modelTables.pass.layout.zvinc1.vcwkst(2) = 1;
+    modelTables.description.zvinc5.afnAt(2, 1) = TextView(dir.file("summary.out"));
     vask_c1::integers[136].flat(1) = 2;  // the mapping names element 2 of set 4
     for (const char* groups : {"y", "n"}) {
         for (const PassKind& p : kPassKinds) {
             SCOPED_TRACE(std::string(p.name) + " pass, groups " + groups);
-            for (int32_t g = 1; g <= kGroups; ++g) zvinc5::doig(g) = TextView(std::string(groups));
+            for (int32_t g = 1; g <= kGroups; ++g) modelTables.pass.marks.doig(g) = TextView(std::string(groups));
             testing_support::writeText(dir.file("summary.out"), "");
             writeRun(all);
             setPass(args, p);
@@ -252,7 +252,7 @@ TEST_F(ExecutorTest, DecidesFromThePassWhetherAStatementRuns)
     simres0::allsmr(modelTables.pass.coefficients.simres0, 100000, s);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        zvinc5::doig(c.statement.group) = std::string(1, c.doig);
+        modelTables.pass.marks.doig(c.statement.group) = std::string(1, c.doig);
         writeRun({c.statement});
         setPass(args, c.pass);
         args.LOGDET = 1;
@@ -263,7 +263,7 @@ TEST_F(ExecutorTest, DecidesFromThePassWhetherAStatementRuns)
                          said.find("Displaying '") != std::string::npos;
         EXPECT_EQ(ran, c.runs) << said;
         EXPECT_TRUE(atEndMarker());
-        zvinc5::doig(c.statement.group) = "y";
+        modelTables.pass.marks.doig(c.statement.group) = "y";
     }
 }
 
@@ -271,15 +271,15 @@ TEST_F(ExecutorTest, AVariableDisplayedOnPostSimulationPass3IsTakenFromItsPlaceI
 {
     Status s;
     simres0::allsmr(modelTables.pass.coefficients.simres0, 100000, s);
-    for (int32_t k = 1; k <= 100000; ++k) simres0::simres(k) = static_cast<float>(k);
+    for (int32_t k = 1; k <= 100000; ++k) modelTables.pass.coefficients.simres0.simres(k) = static_cast<float>(k);
     int32_t size = 0;
     yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", 2, size, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    zvinc1::vcwkst(2) = 11;
+    modelTables.pass.layout.zvinc1.vcwkst(2) = 11;
     writeRun({writeOf("ds", -2, {}, 0, 1)});
     setPass(args, {.name = "3", .POSTSIM3 = true});
     ASSERT_EQ(run(1), "") << terminal.text();
-    for (int32_t k = 1; k <= size; ++k) ASSERT_EQ(zvinc4::rcmem(k), static_cast<float>(10 + k)) << k;
+    for (int32_t k = 1; k <= size; ++k) ASSERT_EQ(modelTables.pass.coefficients.zvinc4.rcmem(k), static_cast<float>(10 + k)) << k;
 }
 
 TEST_F(ExecutorTest, LaterStepsTakeUpdatedValuesFromTheUpdateStore)
@@ -324,20 +324,20 @@ TEST_F(ExecutorTest, AWholeRealCoefficientIsReadAndWrittenWithoutACopyInCoeffici
     firstPass();
     ASSERT_EQ(run(1), "") << terminal.text();
     EXPECT_EQ(values(437), parsedValues("data.har", "C437"));
-    EXPECT_LT(zvinc4::DRCMEM, 7 * 34);
+    EXPECT_LT(modelTables.pass.coefficients.zvinc4.DRCMEM, 7 * 34);
 
     fill(4, -1.0f);
     writeRun({fromUpdates});
     setPass(args, {.name = "l", .LLATER = true, .KPASS = 2});
     ASSERT_EQ(run(1), "") << terminal.text();
     EXPECT_EQ(values(4), updated);
-    EXPECT_LT(zvinc4::DRCMEM, 7 * 33);
+    EXPECT_LT(modelTables.pass.coefficients.zvinc4.DRCMEM, 7 * 33);
 
     // A WRITE of the whole coefficient takes it from the store as well.
     writeRun({writeOf("wr", 4, {4, 5}, 2, 12)});
     firstPass();
     ASSERT_EQ(run(1), "") << terminal.text();
-    EXPECT_LT(zvinc4::DRCMEM, 7 * 33);
+    EXPECT_LT(modelTables.pass.coefficients.zvinc4.DRCMEM, 7 * 33);
 }
 
 // Coefficient memory that a statement makes afresh starts at the run's fill, handed in the
@@ -347,10 +347,10 @@ TEST_F(ExecutorTest, FreshCoefficientMemoryStartsAtTheFillOfTheArguments)
     writeRun({wholeRead()});
     firstPass();
     args.coefficientFill = {.fill = 1, .value = 2.5f};
-    ASSERT_FALSE(zvinc4::rcmem.allocated());
+    ASSERT_FALSE(modelTables.pass.coefficients.zvinc4.rcmem.allocated());
     ASSERT_EQ(run(1), "") << terminal.text();
-    ASSERT_EQ(zvinc4::rcmem.size(), 1);
-    EXPECT_EQ(zvinc4::rcmem(1), 2.5f);
+    ASSERT_EQ(modelTables.pass.coefficients.zvinc4.rcmem.size(), 1);
+    EXPECT_EQ(modelTables.pass.coefficients.zvinc4.rcmem(1), 2.5f);
 }
 
 TEST_F(ExecutorTest, RefusesDamagedStatementRecordsNamingTheField)
@@ -482,7 +482,7 @@ TEST_F(ExecutorTest, AnOptionalHeaderThatIsMissingLeavesTheCoefficientAsItWas)
     IoStatement optional = wholeRead();
     optional.headerOptional = 'y';
     optional.header = "NONE";
-    zvinc1::rdlnm(1) = "kept";
+    modelTables.pass.marks.rdlnm(1) = "kept";
     fill(437, -1.0f);
     writeRunFiles({optional}, modelOf({wholeRead()}));
     firstPass();
@@ -490,7 +490,7 @@ TEST_F(ExecutorTest, AnOptionalHeaderThatIsMissingLeavesTheCoefficientAsItWas)
     ASSERT_EQ(run(1), "") << terminal.text();
     EXPECT_NE(terminal.text().find("[Header \"NONE\" does not exist so nothing read.]"), std::string::npos);
     EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));
-    EXPECT_EQ(zvinc1::rdlnm(1).trimmedStr(), "kept");
+    EXPECT_EQ(modelTables.pass.marks.rdlnm(1).trimmedStr(), "kept");
     EXPECT_TRUE(atEndMarker());
 }
 
@@ -524,7 +524,7 @@ TEST_F(ExecutorTest, TextDataIsReadFromItsFileAndItsLayoutKept)
         for (int32_t j = 1; j <= 34; ++j) text += std::to_string(i * 100 + j) + (j < 34 ? " " : "\n");
     }
     testing_support::writeText(dir.file("data.txt"), text);
-    zvinc5::afnAt(2, 1) = TextView(dir.file("data.txt"));
+    modelTables.description.zvinc5.afnAt(2, 1) = TextView(dir.file("data.txt"));
     IoStatement fromText = readOf(437, {4, 6}, "C437", 6);
     fromText.file = 2;
     fromText.fileType = 't';
@@ -535,13 +535,13 @@ TEST_F(ExecutorTest, TextDataIsReadFromItsFileAndItsLayoutKept)
     for (int32_t j = 1; j <= 34; ++j) {
         for (int32_t i = 1; i <= 7; ++i) ASSERT_EQ(c437[static_cast<std::size_t>((j - 1) * 7 + i - 1)], static_cast<float>(i * 100 + j));
     }
-    EXPECT_EQ(zvinc1::rdtxor(6).trimmedStr(), "r");
+    EXPECT_EQ(modelTables.pass.marks.rdtxor(6).trimmedStr(), "r");
     EXPECT_EQ(args.files.LFNORD, 2);
 
     // Data of other sizes end the READ naming the file, the coefficient as it was.
     testing_support::writeText(dir.file("other.txt"), "34 7 real row_order ;\n" + std::string(238, '1'));
-    zvinc5::afnAt(3, 1) = TextView(dir.file("other.txt"));
-    zvinc5::fllnam(3) = "OTHER";
+    modelTables.description.zvinc5.afnAt(3, 1) = TextView(dir.file("other.txt"));
+    modelTables.description.zvinc5.fllnam(3) = "OTHER";
     fromText.file = 3;
     writeRun({fromText});
     fill(437, -1.0f);
@@ -582,13 +582,13 @@ TEST_F(ExecutorTest, TerminalDataAreAskedOnceOnThePreliminaryPassAndReadBackAfte
     args.PRTERM = true;
     ASSERT_EQ(run(1), "") << terminal.text();
     EXPECT_EQ(values(25), expected);
-    EXPECT_EQ(zvinc1::rdlnm(7).trimmedStr(), "Read number 0007 from terminal");
+    EXPECT_EQ(modelTables.pass.marks.rdlnm(7).trimmedStr(), "Read number 0007 from terminal");
 }
 
 TEST_F(ExecutorTest, AWriteToAFileOpensItOnTheWriteUnitOnce)
 {
     testing_support::writeText(dir.file("summary.txt"), "");
-    zvinc5::afnAt(2, 1) = TextView(dir.file("summary.txt"));
+    modelTables.description.zvinc5.afnAt(2, 1) = TextView(dir.file("summary.txt"));
     writeRun({writeOf("wr", 437, {4, 6}, 2, 11), writeOf("wr", 105, {5, 5}, 2, 12)});
     firstPass();
     ASSERT_EQ(run(1), "") << terminal.text();
@@ -599,7 +599,7 @@ TEST_F(ExecutorTest, AWriteToAFileOpensItOnTheWriteUnitOnce)
     ASSERT_EQ(run(1), "") << terminal.text();
     EXPECT_EQ(terminal.text().find("Opened", before), std::string::npos);  // already open
     // A Header Array write to a file without a name is refused before anything is opened.
-    zvinc5::afnAt(2, 1) = " ";
+    modelTables.description.zvinc5.afnAt(2, 1) = " ";
     args.files.LFNOWR = 0;
     unitio::close(args.files.WRUN, true);
     IoStatement headerWrite = writeOf("wr", 437, {4, 6}, 2, 11);
@@ -615,8 +615,8 @@ TEST_F(ExecutorTest, ACoefficientKeptOnTheWorkFileHasItsSliceReplacedThere)
     column.form = 'c';
     column.elements = {0, 2};
     column.onWorkFile = true;
-    zvinc1::csow(4) = 1;
-    zvinc1::cswkst(4) = 3;
+    modelTables.description.zvinc1.csow(4) = 1;
+    modelTables.pass.layout.zvinc1.cswkst(4) = 3;
     fill(4, -5.0f);
     auto& update = vask_u1::arrays[4];
     for (int64_t k = 1; k <= update.size(); ++k) update.flat(k) = static_cast<float>(k);

@@ -71,10 +71,10 @@ protected:
         modelTables.pass.coefficients = {};
         describeModel(kSize17);
         ssz[kSubsetSet - 1] = 2;
-        zvinc5::ssz(kSubsetSet) = 2;
+        modelTables.pass.layout.zvinc5.ssz(kSubsetSet) = 2;
         describeElementsGroupsAndFiles();
         Status s;
-        vask_c0::ssalac(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, zvinc1::NUMCS, zvinc1::cspostsim, MMNST(), SSZ(), coefficientFill, s);
+        vask_c0::ssalac(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, modelTables.description.zvinc1.NUMCS, modelTables.description.zvinc1.cspostsim, MMNST(), SSZ(), coefficientFill, s);
         vask_u3::ssaluc(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), s);
         ASSERT_FALSE(s.failed()) << s.str();
     }
@@ -92,8 +92,8 @@ protected:
     {
         auxfixture::Model m;
         for (int32_t k = 1; k <= kSets; ++k) {
-            auxfixture::Set set{zvinc5::stnm(k).trimmedStr(), zvinc5::ssz(k), 'f', {}};
-            for (int32_t j = 1; j <= zvinc5::ssz(k); ++j) set.elements.push_back(elementName(k, j));
+            auxfixture::Set set{modelTables.pass.layout.zvinc5.stnm(k).trimmedStr(), modelTables.pass.layout.zvinc5.ssz(k), 'f', {}};
+            for (int32_t j = 1; j <= modelTables.pass.layout.zvinc5.ssz(k); ++j) set.elements.push_back(elementName(k, j));
             m.sets.push_back(set);
         }
         m.files = {{"BASEDATA", "old", 'h'}, {"SUMMARY", "new", 't'}};
@@ -117,9 +117,9 @@ protected:
         if (args.files.WRUN != 0) unitio::close(args.files.WRUN, true);
         args.files.LFNOWR = 0;
         testing_support::writeText(dir.file("out.har"), "");
-        zvinc5::afnAt(4, 1) = TextView(dir.file("out.har"));
+        modelTables.description.zvinc5.afnAt(4, 1) = TextView(dir.file("out.har"));
         auxfixture::writeDataFile(data, dir.file("data.har"));
-        zvinc5::afnAt(1, 1) = TextView(dir.file("data.har"));
+        modelTables.description.zvinc5.afnAt(1, 1) = TextView(dir.file("data.har"));
         openStatementFile();
     }
     void openStatementFile()
@@ -248,46 +248,45 @@ protected:
 private:
     void describeElementsGroupsAndFiles()
     {
-        using namespace zvinc5;
         Status s;
         int32_t elements = 0;
-        for (int32_t k = 1; k <= kSets; ++k) elements += std::max(zvinc5::ssz(k), 0);
+        for (int32_t k = 1; k <= kSets; ++k) elements += std::max(modelTables.pass.layout.zvinc5.ssz(k), 0);
         zvinc3::allel(modelTables.pass.layout.zvinc3, "p", elements, s);
         int32_t next = 1;
         for (int32_t k = 1; k <= kSets; ++k) {
-            stelst(k) = "k";
-            elad(k) = next;
-            for (int32_t j = 1; j <= zvinc5::ssz(k); ++j) zvinc3::stel(next++) = TextView(elementName(k, j));
+            modelTables.pass.layout.zvinc5.stelst(k) = "k";
+            modelTables.pass.layout.zvinc5.elad(k) = next;
+            for (int32_t j = 1; j <= modelTables.pass.layout.zvinc5.ssz(k); ++j) modelTables.pass.layout.zvinc3.stel(next++) = TextView(elementName(k, j));
         }
-        for (int32_t c = 1; c <= zvinc1::NUMCS; ++c) {
+        for (int32_t c = 1; c <= modelTables.description.zvinc1.NUMCS; ++c) {
             const bool integer = vask_c1::kCoefficientTable[c].type == stores::Element::integer;
-            zvinc1::cstp(c) = integer ? "i" : "r";
-            zvinc1::cspostsim(c) = "n";
-            zvinc1::csnam(c) = "C" + std::to_string(c);
+            modelTables.description.zvinc1.cstp(c) = integer ? "i" : "r";
+            modelTables.description.zvinc1.cspostsim(c) = "n";
+            modelTables.description.zvinc1.csnam(c) = "C" + std::to_string(c);
         }
-        allig(modelTables, kGroups, s);
-        NUMIG = kGroups;
-        for (int32_t g = 1; g <= kGroups; ++g) doig(g) = "y";
+        zvinc5::allig(modelTables, kGroups, s);
+        modelTables.description.zvinc5.NUMIG = kGroups;
+        for (int32_t g = 1; g <= kGroups; ++g) modelTables.pass.marks.doig(g) = "y";
         zvinc1::allrd(modelTables, kReads, s);
-        zvinc1::NUMRD = kReads;
-        allfl(modelTables, 5, s);
-        NUMFL = 4;
-        fllnam(1) = "BASEDATA";
-        flfm(1) = "h";
-        fllnam(2) = "SUMMARY";
-        flfm(2) = "t";
-        fllnam(4) = "OUTDATA";
-        flfm(4) = "h";
-        allss(modelTables, "p", 2, s);
-        NUMSS = 1;
-        ssltsn(1) = kSubsetSet;
-        ssbgsn(1) = stores::kSet17;
-        ssmpst(1) = 1;
-        ssmpst(2) = 3;
-        ssios(1) = 0;
+        modelTables.description.zvinc1.NUMRD = kReads;
+        zvinc5::allfl(modelTables, 5, s);
+        modelTables.description.zvinc5.NUMFL = 4;
+        modelTables.description.zvinc5.fllnam(1) = "BASEDATA";
+        modelTables.description.zvinc5.flfm(1) = "h";
+        modelTables.description.zvinc5.fllnam(2) = "SUMMARY";
+        modelTables.description.zvinc5.flfm(2) = "t";
+        modelTables.description.zvinc5.fllnam(4) = "OUTDATA";
+        modelTables.description.zvinc5.flfm(4) = "h";
+        zvinc5::allss(modelTables, "p", 2, s);
+        modelTables.pass.layout.zvinc5.NUMSS = 1;
+        modelTables.pass.layout.zvinc5.ssltsn(1) = kSubsetSet;
+        modelTables.pass.layout.zvinc5.ssbgsn(1) = stores::kSet17;
+        modelTables.pass.layout.zvinc5.ssmpst(1) = 1;
+        modelTables.pass.layout.zvinc5.ssmpst(2) = 3;
+        modelTables.pass.layout.zvinc5.ssios(1) = 0;
         zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 2, s);
-        zvinc6::ssmp(1) = 2;
-        zvinc6::ssmp(2) = 4;
+        modelTables.pass.coefficients.zvinc6.ssmp(1) = 2;
+        modelTables.pass.coefficients.zvinc6.ssmp(2) = 4;
         ASSERT_FALSE(s.failed()) << s.str();
     }
 };

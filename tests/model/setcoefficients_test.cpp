@@ -25,8 +25,8 @@ TEST_F(ExecutorTest, SetSizesAndRangesFromIntegerCoefficientsComeFromTheStore)
         unitio::rewind(unit);
         return unit;
     };
-    zvinc5::ssz(20) = -1;
-    zvinc5::szub(20) = 10;
+    modelTables.pass.layout.zvinc5.ssz(20) = -1;
+    modelTables.pass.layout.zvinc5.szub(20) = 10;
     Status s;
     int32_t setNo = 0;
     DataFileState files;
@@ -34,17 +34,17 @@ TEST_F(ExecutorTest, SetSizesAndRangesFromIntegerCoefficientsComeFromTheStore)
          statementFile({.set = 20, .name = "SIZED", .maxSize = 10, .sizeStatus = 'c', .sizeCoefficient = 136}), setNo,
          files, false, true, runRecords, YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
-    EXPECT_EQ(zvinc5::ssz(20), 4);
-    zvinc5::szub(20) = 10;
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(20), 4);
+    modelTables.pass.layout.zvinc5.szub(20) = 10;
     yqst(modelTables.description, modelTables.pass, "yq",
          statementFile({.set = 20, .name = "YEARS", .maxSize = 10, .type = 'i', .sizeStatus = 'e', .elementStatus = 'i',
                         .start = 1, .end = 6, .startCoefficient = 136, .endCoefficient = 136, .stem = "y"}),
          setNo, files, false, true, runRecords, YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
-    EXPECT_EQ(zvinc5::ssz(20), 6);
-    EXPECT_EQ(zvinc5::stist(20), 5);
-    EXPECT_EQ(zvinc3::stel(zvinc5::elad(20)).trimmedStr(), "y[5]");
-    EXPECT_EQ(zvinc3::stel(zvinc5::elad(20) + 5).trimmedStr(), "y[10]");
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(20), 6);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.stist(20), 5);
+    EXPECT_EQ(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(20)).trimmedStr(), "y[5]");
+    EXPECT_EQ(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(20) + 5).trimmedStr(), "y[10]");
 }
 
 }  // namespace
@@ -64,8 +64,8 @@ TEST_F(ExecutorTest, RankedSetOrdersTheNamesByTheCoefficientsValuesInTheStore)
     for (int32_t k : order) expected.push_back(elementName(4, k));
 
     runRecords.yqprei.PRELIM = 1;
-    zvinc5::ssz(20) = -1;
-    zvinc5::szub(20) = 7;
+    modelTables.pass.layout.zvinc5.ssz(20) = -1;
+    modelTables.pass.layout.zvinc5.szub(20) = 7;
     const int32_t unit = newFile("ranked.axs");
     auxfixture::writeSetStatement(unit, {.set = 20, .name = "RANKED", .maxSize = 7, .sizeStatus = 'e',
                                          .elementStatus = 'R', .start = 4, .end = 25, .stem = "u", .operation = 'r'});
@@ -77,7 +77,7 @@ TEST_F(ExecutorTest, RankedSetOrdersTheNamesByTheCoefficientsValuesInTheStore)
          YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
     std::vector<std::string> names;
-    for (int32_t i = 1; i <= zvinc5::ssz(20); ++i) names.push_back(zvinc3::stel(zvinc5::elad(20) + i - 1).trimmedStr());
+    for (int32_t i = 1; i <= modelTables.pass.layout.zvinc5.ssz(20); ++i) names.push_back(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(20) + i - 1).trimmedStr());
     EXPECT_EQ(names, expected);
 }
 

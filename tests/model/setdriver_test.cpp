@@ -78,20 +78,20 @@ protected:
         zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 40, s);
         simres0::allsmr(modelTables.pass.coefficients.simres0, 10, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        zvinc1::vcwkst(4) = 7;
-        simres0::simres(7) = kRegValues[0];
-        simres0::simres(8) = kRegValues[1];
+        modelTables.pass.layout.zvinc1.vcwkst(4) = 7;
+        modelTables.pass.coefficients.simres0.simres(7) = kRegValues[0];
+        modelTables.pass.coefficients.simres0.simres(8) = kRegValues[1];
         files.RDUN = newUnit();
         files.WRUN = newUnit();
         writeBaseData();
-        zvinc5::afnAt(1, 1) = TextView(file("basedata.har"));
-        for (int32_t k = 1; k <= zvinc5::NUMST; ++k) zvinc5::ssz(k) = -1;
-        for (int32_t k = 1; k <= zvinc5::NUMSS; ++k) zvinc5::ssmpst(k) = kUnsetSubsetMark;
+        modelTables.description.zvinc5.afnAt(1, 1) = TextView(file("basedata.har"));
+        for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMST; ++k) modelTables.pass.layout.zvinc5.ssz(k) = -1;
+        for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMSS; ++k) modelTables.pass.layout.zvinc5.ssmpst(k) = kUnsetSubsetMark;
         // The condition over COM holds for its second and third elements; its run is reserved.
-        zvinc5::ssmpst(3) = 31;
-        zvinc6::ssmp(31) = 0;
-        zvinc6::ssmp(32) = 1;
-        zvinc6::ssmp(33) = 1;
+        modelTables.pass.layout.zvinc5.ssmpst(3) = 31;
+        modelTables.pass.coefficients.zvinc6.ssmp(31) = 0;
+        modelTables.pass.coefficients.zvinc6.ssmp(32) = 1;
+        modelTables.pass.coefficients.zvinc6.ssmp(33) = 1;
     }
     void writeBaseData()
     {
@@ -138,7 +138,7 @@ protected:
     static Names names(int32_t set)
     {
         Names out;
-        for (int32_t i = 1; i <= zvinc5::ssz(set); ++i) out.push_back(zvinc3::stel(zvinc5::elad(set) + i - 1).trimmedStr());
+        for (int32_t i = 1; i <= modelTables.pass.layout.zvinc5.ssz(set); ++i) out.push_back(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(set) + i - 1).trimmedStr());
         return out;
     }
 
@@ -156,7 +156,7 @@ protected:
 TEST_F(SmallModelSets, PreliminaryPassGivesTheSizesNamesPlacesAndMaps)
 {
     runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
-    yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
+    modelTables.pass.yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
     ASSERT_EQ(walk(false), "") << output();
     expectAtEnd();
 
@@ -177,22 +177,22 @@ TEST_F(SmallModelSets, PreliminaryPassGivesTheSizesNamesPlacesAndMaps)
     const Names rankedDown = kRegValues[0] > kRegValues[1] ? kReg : Names{kReg[1], kReg[0]};
     const std::vector<Names> expected{kCom,  kReg,  {},      kMarg,     nonMarg, margCom,  comReg,
                                       shared, time, timeN,   product,   rankedDown, kMarg, kInd};
-    ASSERT_EQ(zvinc5::NUMST, static_cast<int32_t>(expected.size()));
+    ASSERT_EQ(modelTables.pass.layout.zvinc5.NUMST, static_cast<int32_t>(expected.size()));
     int32_t next = 1;  // the store holds the named sets in set order
-    for (int32_t k = 1; k <= zvinc5::NUMST; ++k) {
-        SCOPED_TRACE(zvinc5::stnm(k).trimmedStr());
+    for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMST; ++k) {
+        SCOPED_TRACE(modelTables.pass.layout.zvinc5.stnm(k).trimmedStr());
         const Names& e = expected[static_cast<std::size_t>(k - 1)];
         if (k == 3) {  // IND: its size alone, no names
-            EXPECT_EQ(zvinc5::ssz(3), 4);
+            EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(3), 4);
             continue;
         }
         EXPECT_EQ(names(k), e);
-        EXPECT_EQ(zvinc5::elad(k), next);
-        EXPECT_EQ(zvinc5::szub(k), static_cast<int32_t>(e.size()));
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.elad(k), next);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.szub(k), static_cast<int32_t>(e.size()));
         next += static_cast<int32_t>(e.size());
     }
-    EXPECT_EQ(yqtpei.TPSTEL, next - 1);
-    EXPECT_EQ(zvinc5::stist(9), 0);
+    EXPECT_EQ(modelTables.pass.yqtpei.TPSTEL, next - 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.stist(9), 0);
 
     // The maps: positions in the big set found by name; the condition's run compacted.
     const auto positions = [](const Names& small, const Names& big) {
@@ -204,7 +204,7 @@ TEST_F(SmallModelSets, PreliminaryPassGivesTheSizesNamesPlacesAndMaps)
     };
     const auto run = [](int32_t subset, int32_t n) {
         std::vector<int32_t> words;
-        for (int32_t i = 0; i < n; ++i) words.push_back(zvinc6::ssmp(zvinc5::ssmpst(subset) + i));
+        for (int32_t i = 0; i < n; ++i) words.push_back(modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(subset) + i));
         return words;
     };
     EXPECT_EQ(run(1, 2), positions(kMarg, kCom));
@@ -231,7 +231,7 @@ TEST_F(SmallModelSets, OtherPassesConsumeEveryStatementAndDoNothing)
         ASSERT_EQ(walk(p.FSTPAS), "") << output();
         expectAtEnd();
         EXPECT_EQ(output(), before);
-        for (int32_t k = 1; k <= zvinc5::NUMST; ++k) EXPECT_EQ(zvinc5::ssz(k), -1);
+        for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMST; ++k) EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(k), -1);
     }
 }
 

@@ -68,25 +68,25 @@ protected:
     {
         Status s;
         const auto n = static_cast<int32_t>(sets.size());
-        zvinc5::allst(modelTables, zvinc5::stnm.count() > 0 ? "d" : "p", n, s);
-        zvinc3::allel(modelTables.pass.layout.zvinc3, zvinc3::stel.count() > 0 ? "d" : "p", 1, s);
+        zvinc5::allst(modelTables, modelTables.pass.layout.zvinc5.stnm.count() > 0 ? "d" : "p", n, s);
+        zvinc3::allel(modelTables.pass.layout.zvinc3, modelTables.pass.layout.zvinc3.stel.count() > 0 ? "d" : "p", 1, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        zvinc5::NUMST = n;
-        yqtpei.TPSTEL = 0;
+        modelTables.pass.layout.zvinc5.NUMST = n;
+        modelTables.pass.yqtpei.TPSTEL = 0;
         for (int32_t k = 1; k <= n; ++k) {
             const TableSet& t = sets[static_cast<std::size_t>(k - 1)];
-            zvinc5::stnm(k) = TextView(t.name);
-            zvinc5::ssz(k) = t.size;
-            zvinc5::szub(k) = t.maxSize > 0 ? t.maxSize : std::max(t.size, 0);
-            zvinc5::stelst(k) = "k";
-            zvinc5::sttp(k) = TextView(std::string(1, t.type));
-            zvinc5::stelhd(k) = " ";
-            zvinc5::elad(k) = 0;
+            modelTables.pass.layout.zvinc5.stnm(k) = TextView(t.name);
+            modelTables.pass.layout.zvinc5.ssz(k) = t.size;
+            modelTables.pass.layout.zvinc5.szub(k) = t.maxSize > 0 ? t.maxSize : std::max(t.size, 0);
+            modelTables.pass.layout.zvinc5.stelst(k) = "k";
+            modelTables.pass.layout.zvinc5.sttp(k) = TextView(std::string(1, t.type));
+            modelTables.description.zvinc5.stelhd(k) = " ";
+            modelTables.pass.layout.zvinc5.elad(k) = 0;
             if (t.size < 0) continue;
-            zvinc5::elad(k) = yqtpei.TPSTEL + 1;
-            yqincp(modelTables.pass, yqtpei.TPSTEL + std::max(t.size, 1), zvinc3::MMEL, "MMEL", YqincfRecord(), s);
-            for (int32_t i = 1; i <= t.size; ++i) zvinc3::stel(yqtpei.TPSTEL + i) = TextView(t.elements[static_cast<std::size_t>(i - 1)]);
-            yqtpei.TPSTEL += t.size;
+            modelTables.pass.layout.zvinc5.elad(k) = modelTables.pass.yqtpei.TPSTEL + 1;
+            yqincp(modelTables.pass, modelTables.pass.yqtpei.TPSTEL + std::max(t.size, 1), modelTables.pass.layout.zvinc3.MMEL, "MMEL", YqincfRecord(), s);
+            for (int32_t i = 1; i <= t.size; ++i) modelTables.pass.layout.zvinc3.stel(modelTables.pass.yqtpei.TPSTEL + i) = TextView(t.elements[static_cast<std::size_t>(i - 1)]);
+            modelTables.pass.yqtpei.TPSTEL += t.size;
         }
     }
 
@@ -94,30 +94,30 @@ protected:
     void useSubsets(int32_t n, int32_t poolWords)
     {
         Status s;
-        zvinc5::allss(modelTables, zvinc5::ssmpst.size() > 0 ? "d" : "p", n, s);
-        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, zvinc6::ssmp.size() > 0 ? "d" : "p", poolWords, s);
+        zvinc5::allss(modelTables, modelTables.pass.layout.zvinc5.ssmpst.size() > 0 ? "d" : "p", n, s);
+        zvinc6::allssm(modelTables.pass.coefficients.zvinc6, modelTables.pass.coefficients.zvinc6.ssmp.size() > 0 ? "d" : "p", poolWords, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        zvinc5::NUMSS = n;
-        for (int32_t k = 1; k <= n; ++k) zvinc5::ssenhd(k) = " ";
+        modelTables.pass.layout.zvinc5.NUMSS = n;
+        for (int32_t k = 1; k <= n; ++k) modelTables.description.zvinc5.ssenhd(k) = " ";
     }
 
     void useFiles(const std::vector<TableFile>& tableFiles)
     {
         Status s;
-        if (zvinc5::MMNFL == 0) zvinc5::allfl(modelTables, static_cast<int32_t>(tableFiles.size()) + 2, s);
+        if (modelTables.description.zvinc5.MMNFL == 0) zvinc5::allfl(modelTables, static_cast<int32_t>(tableFiles.size()) + 2, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        zvinc5::NUMFL = static_cast<int32_t>(tableFiles.size());
-        for (int32_t i = 1; i <= zvinc5::MMNFL; ++i) {
-            for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) zvinc5::afsAt(i, v) = "n";
-            zvinc5::flfm(i) = "h";
-            zvinc5::flntru(i) = 0;
+        modelTables.description.zvinc5.NUMFL = static_cast<int32_t>(tableFiles.size());
+        for (int32_t i = 1; i <= modelTables.description.zvinc5.MMNFL; ++i) {
+            for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) modelTables.pass.files.afsAt(i, v) = "n";
+            modelTables.description.zvinc5.flfm(i) = "h";
+            modelTables.pass.files.flntru(i) = 0;
         }
-        for (int32_t i = 1; i <= zvinc5::NUMFL; ++i) {
+        for (int32_t i = 1; i <= modelTables.description.zvinc5.NUMFL; ++i) {
             const TableFile& f = tableFiles[static_cast<std::size_t>(i - 1)];
-            zvinc5::fllnam(i) = TextView(f.logicalName);
-            zvinc5::fltyp(i) = TextView(f.type);
-            zvinc5::afnAt(i, 1) = TextView(file(f.actualName));
-            zvinc5::afnAt(i, 2) = TextView(file(f.actualName + ".upd"));
+            modelTables.description.zvinc5.fllnam(i) = TextView(f.logicalName);
+            modelTables.description.zvinc5.fltyp(i) = TextView(f.type);
+            modelTables.description.zvinc5.afnAt(i, 1) = TextView(file(f.actualName));
+            modelTables.description.zvinc5.afnAt(i, 2) = TextView(file(f.actualName + ".upd"));
         }
     }
 
@@ -126,8 +126,8 @@ protected:
     void preliminaryPass(bool limits = false)
     {
         runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
-        yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
-        yqtpei.allPreliminary = limits ? 0 : 1;
+        modelTables.pass.yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
+        modelTables.pass.yqtpei.allPreliminary = limits ? 0 : 1;
     }
 
     // A statement file written by `write`, open for reading on a unit of its own.
@@ -190,13 +190,13 @@ protected:
     static std::vector<std::string> namesOf(int32_t k)
     {
         std::vector<std::string> names;
-        for (int32_t i = 1; i <= zvinc5::ssz(k); ++i) names.push_back(zvinc3::stel(zvinc5::elad(k) + i - 1).trimmedStr());
+        for (int32_t i = 1; i <= modelTables.pass.layout.zvinc5.ssz(k); ++i) names.push_back(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(k) + i - 1).trimmedStr());
         return names;
     }
     static std::vector<int32_t> poolRun(int32_t start, int32_t n)
     {
         std::vector<int32_t> run;
-        for (int32_t i = 0; i < n; ++i) run.push_back(zvinc6::ssmp(start + i));
+        for (int32_t i = 0; i < n; ++i) run.push_back(modelTables.pass.coefficients.zvinc6.ssmp(start + i));
         return run;
     }
 

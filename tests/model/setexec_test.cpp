@@ -108,13 +108,13 @@ TEST_F(SetExecutor, SetAlgebraGivesTheNamesComputedFromTheOperands)
         EXPECT_EQ(namesOf(4), c.expected);
         const auto n = static_cast<int32_t>(c.expected.size());
         // The new set takes the place of set 5, whose names and those of set 6 move up behind it.
-        EXPECT_EQ(zvinc5::elad(4), 10);
-        EXPECT_EQ(zvinc5::elad(5), 10 + n);
-        EXPECT_EQ(zvinc5::elad(6), 11 + n);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.elad(4), 10);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.elad(5), 10 + n);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.elad(6), 11 + n);
         EXPECT_EQ(namesOf(5), Names{"d1"});
         EXPECT_EQ(namesOf(6), E);
-        EXPECT_EQ(zvinc5::szub(4), n);
-        EXPECT_EQ(yqtpei.TPSTEL, 12 + n);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.szub(4), n);
+        EXPECT_EQ(modelTables.pass.yqtpei.TPSTEL, 12 + n);
         EXPECT_NE(output().find("Set 'NEW'"), std::string::npos);
         EXPECT_NE(output().find("[Set has size " + std::to_string(n) + ".]"), std::string::npos);
     }
@@ -186,7 +186,7 @@ TEST_F(SetExecutor, IntertemporalNamesFollowTheStemAndTheSize)
         if (!c.firstAndLast.empty()) {
             EXPECT_EQ((Names{names.front(), names.back()}), c.firstAndLast);
         }
-        EXPECT_EQ(zvinc5::stist(1), c.start);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.stist(1), c.start);
     }
     EXPECT_NE(output().find("Element numbers 1 and 2 are the same 'ssssss[10000' (ignoring case)."), std::string::npos);
 }
@@ -231,12 +231,12 @@ TEST_F(SetExecutor, RankingByAVariableOrdersTheNamesByItsValues)
 {
     Status s;
     zvinc1::allvc(modelTables, 1, s);
-    zvinc1::NUMVC = 1;
-    zvinc1::vcwkst(1) = 2;
+    modelTables.description.zvinc1.NUMVC = 1;
+    modelTables.pass.layout.zvinc1.vcwkst(1) = 2;
     simres0::allsmr(modelTables.pass.coefficients.simres0, 4, s);
     ASSERT_FALSE(s.failed());
     const float values[] = {9.0f, 3.0f, 1.0f, 2.0f};
-    for (int32_t k = 1; k <= 4; ++k) simres0::simres(k) = values[k - 1];
+    for (int32_t k = 1; k <= 4; ++k) modelTables.pass.coefficients.simres0.simres(k) = values[k - 1];
     for (const auto& [direction, expected] : {std::pair<std::string, Names>{"u", {"second", "third", "first"}},
                                               std::pair<std::string, Names>{"d", {"first", "third", "second"}}}) {
         useSets({{"S", 3, {"first", "second", "third"}}, {"RANKED", -1, {}, 'n', 3}});
@@ -254,8 +254,8 @@ TEST_F(SetExecutor, RankingByAVariableWithoutSolutionValuesIsAnInternalError)
 {
     Status s;
     zvinc1::allvc(modelTables, 1, s);
-    zvinc1::NUMVC = 1;
-    zvinc1::vcwkst(1) = 1;
+    modelTables.description.zvinc1.NUMVC = 1;
+    modelTables.pass.layout.zvinc1.vcwkst(1) = 1;
     useSets({{"S", 3, {"first", "second", "third"}}, {"RANKED", -1, {}, 'n', 3}});
     preliminaryPass();
     SetStatement st = operation(2, 'r', 'R', 0, 0, 3);
@@ -277,8 +277,8 @@ TEST_F(SetExecutor, ConditionKeepsTheElementsWhoseWordIsOne)
         useSets({{"A", 5, {"a1", "a2", "a3", "a4", "a5"}}, {"NEW", -1, {}, 'n', 5}});
         useSubsets(1, 10);
         preliminaryPass();
-        zvinc5::ssmpst(1) = 3;
-        for (std::size_t k = 0; k < c.words.size(); ++k) zvinc6::ssmp(3 + static_cast<int32_t>(k)) = c.words[k];
+        modelTables.pass.layout.zvinc5.ssmpst(1) = 3;
+        for (std::size_t k = 0; k < c.words.size(); ++k) modelTables.pass.coefficients.zvinc6.ssmp(3 + static_cast<int32_t>(k)) = c.words[k];
         // The words in use are counted in the records handed down, not in the run's own.
         RunRecords handed = runRecords;
         handed.yqtpsi.NSSMP = 2;
@@ -298,8 +298,8 @@ TEST_F(SetExecutor, ConditionRunBeyondThePoolIsRefusedBeforeAnyWordChanges)
     useSets({{"A", 5, {"a1", "a2", "a3", "a4", "a5"}}, {"NEW", -1, {}, 'n', 5}});
     useSubsets(1, 10);
     preliminaryPass();
-    zvinc5::ssmpst(1) = 8;  // words 8..12 of a pool of 10
-    for (int32_t k = 1; k <= 10; ++k) zvinc6::ssmp(k) = 1;
+    modelTables.pass.layout.zvinc5.ssmpst(1) = 8;  // words 8..12 of a pool of 10
+    for (int32_t k = 1; k <= 10; ++k) modelTables.pass.coefficients.zvinc6.ssmp(k) = 1;
     SetStatement st = operation(2, ' ', 'F', 1, 1, 5);
     st.condition = 1;
     EXPECT_EQ(run(st).trimmedStr(), "E-Damaged Auxiliary Statement file");
@@ -361,9 +361,9 @@ TEST_F(HeaderNames, ShortNamesEndInBlanksAndCountsAreLimitedWithoutAPreliminaryP
 {
     preliminaryPass();
     ASSERT_FALSE(runWith({"food", "manuf"}, true, 10, 8).failed()) << output();
-    EXPECT_EQ(zvinc3::stel(zvinc5::elad(1)).str(), "food        ");
+    EXPECT_EQ(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(1)).str(), "food        ");
     ASSERT_FALSE(runWith({"a", "b", "c"}, true, 2).failed());
-    EXPECT_EQ(zvinc5::ssz(1), 3);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(1), 3);
     preliminaryPass(true);
     EXPECT_EQ(runWith({"a", "b", "c"}, true, 2).trimmedStr(), "E-Too many names");
     EXPECT_NE(output().find("At header 'NAMS' expected at most 2 names but found 3."), std::string::npos) << output();
@@ -372,10 +372,10 @@ TEST_F(HeaderNames, ShortNamesEndInBlanksAndCountsAreLimitedWithoutAPreliminaryP
 TEST_F(SetExecutor, StatementsNotDueConsumeTheirRecords)
 {
     useSets({{"A", -1, {}, 'i', 3}, {"B", -1, {}, 'i', 3}, {"C", -1, {}, 'i', 3}});
-    for (int32_t k = 1; k <= 3; ++k) zvinc5::stelst(k) = "u";  // names not kept in the store
+    for (int32_t k = 1; k <= 3; ++k) modelTables.pass.layout.zvinc5.stelst(k) = "u";  // names not kept in the store
     runRecords.yqprei.doPreliminary = 1;
     runRecords.yqprei.third = 1;  // the first pass after a completed preliminary pass
-    yqtpei.preliminary = 1;
+    modelTables.pass.yqtpei.preliminary = 1;
     const auto stem = [](int32_t set, char postsim) {
         return SetStatement{.set = set, .name = "S", .maxSize = 3, .type = 'i', .sizeStatus = 'e', .elementStatus = 'f',
                             .postsim = postsim};
@@ -397,7 +397,7 @@ TEST_F(SetExecutor, StatementsNotDueConsumeTheirRecords)
          YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     EXPECT_EQ(setNo, 3);
-    EXPECT_EQ((std::vector<int32_t>{zvinc5::ssz(1), zvinc5::ssz(2), zvinc5::ssz(3)}), (std::vector<int32_t>{-1, -1, 3}));
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.layout.zvinc5.ssz(1), modelTables.pass.layout.zvinc5.ssz(2), modelTables.pass.layout.zvinc5.ssz(3)}), (std::vector<int32_t>{-1, -1, 3}));
 }
 
 TEST_F(SetExecutor, SizeAboveTheMaximumFailsOnlyWithoutAPreliminaryPass)
@@ -416,7 +416,7 @@ TEST_F(SetExecutor, SizeAboveTheMaximumFailsOnlyWithoutAPreliminaryPass)
     useSets({{"YEAR", -1, {}, 'i', 3}});
     preliminaryPass();
     EXPECT_FALSE(run(years(4)).failed());
-    EXPECT_EQ(zvinc5::ssz(1), 4);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(1), 4);
     useSets({{"YEAR", -1, {}, 'i', 5}});
     EXPECT_EQ(run(years(3)).trimmedStr(), "E-SZUB0 problem");
     EXPECT_NE(output().find("SZUB0=3, SZUB(SETNO)=5"), std::string::npos);
@@ -426,7 +426,7 @@ TEST_F(SetExecutor, InconsistentStoreLayoutIsReported)
 {
     useSets({{"A", 1, {"a"}}, {"B", 1, {"b"}}, {"NEW", -1, {}, 'n', 2}});
     preliminaryPass();
-    zvinc5::elad(2) = 5;
+    modelTables.pass.layout.zvinc5.elad(2) = 5;
     EXPECT_EQ(run(operation(3, 'u', 'U', 1, 1, 2)).trimmedStr(), "E-ELAD,SSZ,STELST not consistent");
     EXPECT_NE(output().find("For set number 2, ELAD is 5 but it should be 2"), std::string::npos) << output();
 }
@@ -454,7 +454,7 @@ TEST_F(SetExecutor, DamagedRecordFieldsAreRefusedBeforeUse)
         c.damage(st);
         EXPECT_EQ(run(st).trimmedStr(), "E-Damaged Auxiliary Statement file");
         EXPECT_NE(output().find("field " + c.what + " has the value"), std::string::npos) << output();
-        EXPECT_EQ(zvinc5::ssz(4), -1);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(4), -1);
     }
     algebraSets();
     SetStatement st = operation(4, 'u', 'U', 1, 9);
@@ -513,27 +513,27 @@ TEST_F(SetExecutor, ExtraSetSizeComesFromTheCoefficientsPlaceInMemory)
     };
     for (const Case& c : {Case{'n', 2, "", 3}, Case{'y', 1, "", 5}, Case{'n', 9, "E-Unexpected CSWKST(SZCN)", -1}}) {
         useSets({{"SIZED", -1, {}, 'n', 10}});
-        zvinc5::stelst(1) = "u";  // no names in the store
+        modelTables.pass.layout.zvinc5.stelst(1) = "u";  // no names in the store
         Status s;
         modelTables.description.zvinc1 = {};
         modelTables.pass.layout.zvinc1 = {};
         modelTables.pass.closure = {};
         modelTables.pass.marks = {};
         zvinc1::allcs(modelTables, 1, s);
-        ASSERT_EQ(zvinc1::cspos.allocate({1}), 0);
-        zvinc1::NUMCS = 1;
-        zvinc1::cspos(1) = c.position;
-        zvinc1::cspostsim(1) = TextView(std::string(1, c.postsim));
+        ASSERT_EQ(modelTables.description.zvinc1.cspos.allocate({1}), 0);
+        modelTables.description.zvinc1.NUMCS = 1;
+        modelTables.description.zvinc1.cspos(1) = c.position;
+        modelTables.description.zvinc1.cspostsim(1) = TextView(std::string(1, c.postsim));
         modelTables.pass.coefficients = {};
         zvinc4::allicm(modelTables.pass.coefficients.zvinc4, "p", 4, YqincfRecord(), s);
         psimmod2::allicmps(modelTables.pass.coefficients.psimmod2, "p", 4, YqincfRecord(), s);
         ASSERT_FALSE(s.failed()) << s.str();
-        zvinc4::icmem(2) = 3;
-        psimmod2::icmemps(1) = 5;
+        modelTables.pass.coefficients.zvinc4.icmem(2) = 3;
+        modelTables.pass.coefficients.psimmod2.icmemps(1) = 5;
         preliminaryPass();
         const SetStatement st{.set = 1, .name = "SIZED", .maxSize = 10, .sizeStatus = 'c', .sizeCoefficient = 1};
         EXPECT_EQ(run(st, false, true, "zv").trimmedStr(), c.status);
-        EXPECT_EQ(zvinc5::ssz(1), c.size);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(1), c.size);
     }
 }
 

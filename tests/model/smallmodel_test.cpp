@@ -21,7 +21,7 @@ protected:
     void formSets()
     {
         const auxfixture::Model m = auxfixture::smallModel();
-        for (int32_t k = 1; k <= static_cast<int32_t>(m.sets.size()); ++k) zvinc5::ssz(k) = m.sets[static_cast<std::size_t>(k - 1)].size;
+        for (int32_t k = 1; k <= static_cast<int32_t>(m.sets.size()); ++k) modelTables.pass.layout.zvinc5.ssz(k) = m.sets[static_cast<std::size_t>(k - 1)].size;
     }
     bool atMarker(const char* tag)
     {
@@ -35,7 +35,7 @@ protected:
     {
         Status s;
         std::vector<int32_t> sizes;
-        for (int32_t k = 1; k <= zvinc5::NUMST; ++k) sizes.push_back(zvinc5::ssz(k));
+        for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMST; ++k) sizes.push_back(modelTables.pass.layout.zvinc5.ssz(k));
         std::vector<float> none(64, 0.0f);
         std::vector<int32_t> map(64, 1);
         TextArray shenv(1, 64);
@@ -74,7 +74,7 @@ TEST_F(SmallModelStatements, EveryPassReadsTheStatementsUpToTheEquationsMarker)
     const auxfixture::Model m = auxfixture::smallModel();
     loadAfresh(m);
     formSets();
-    for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) zvinc5::doig(g) = "n";
+    for (int32_t g = 1; g <= modelTables.description.zvinc5.NUMIG; ++g) modelTables.pass.marks.doig(g) = "n";
     struct Pass {
         const char* name;
         bool PRELIM, LFIRST, POSTSIM1, POSTSIM2, POSTSIM3;
@@ -108,15 +108,15 @@ TEST_F(SmallModelStatements, EveryOutputFormTheEquationsAndTheUpdatesAreConsumed
     const auxfixture::Model m = auxfixture::withEveryOutputForm(auxfixture::smallModel());
     loadAfresh(m);
     formSets();
-    for (int32_t g = 1; g <= zvinc5::NUMIG; ++g) zvinc5::doig(g) = "n";
+    for (int32_t g = 1; g <= modelTables.description.zvinc5.NUMIG; ++g) modelTables.pass.marks.doig(g) = "n";
     // The map of MARG in COM, as its SUBSET statement leaves it.
     Status mapped;
-    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, zvinc6::ssmp.allocated() ? "d" : "p", 2, mapped);
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, modelTables.pass.coefficients.zvinc6.ssmp.allocated() ? "d" : "p", 2, mapped);
     ASSERT_FALSE(mapped.failed()) << mapped.str();
-    zvinc6::ssmp(1) = 2;
-    zvinc6::ssmp(2) = 3;
-    zvinc5::ssmpst(1) = 1;
-    zvinc5::ssmpst(2) = 3;
+    modelTables.pass.coefficients.zvinc6.ssmp(1) = 2;
+    modelTables.pass.coefficients.zvinc6.ssmp(2) = 3;
+    modelTables.pass.layout.zvinc5.ssmpst(1) = 1;
+    modelTables.pass.layout.zvinc5.ssmpst(2) = 3;
     std::vector<float> coefficient(64, 1.0f);
     RunRecords records;  // the run records the executors are handed, over both passes
     for (const bool first : {false, true}) {
@@ -129,7 +129,7 @@ TEST_F(SmallModelStatements, EveryOutputFormTheEquationsAndTheUpdatesAreConsumed
         // The writes of all sets run on the first step whatever their group: to OUTDATA.
         zkunit("new", io.files.WRUN, s);
         testing_support::writeText(file("out.har"), "");
-        zvinc5::afnAt(3, 1) = TextView(file("out.har"));
+        modelTables.description.zvinc5.afnAt(3, 1) = TextView(file("out.har"));
         FText<4> buffer;
         posfil(axsUnit, "BCBC", buffer, s);
         ASSERT_FALSE(s.failed()) << s.str();

@@ -61,20 +61,20 @@ protected:
         sizeSets(size17);
         Status s;
         zvinc5::allst(modelTables, "p", kSets, s);
-        zvinc5::NUMST = kSets;
+        modelTables.pass.layout.zvinc5.NUMST = kSets;
         for (int32_t k = 1; k <= kSets; ++k) {
-            zvinc5::ssz(k) = ssz[static_cast<std::size_t>(k - 1)];
-            zvinc5::stnm(k) = "SET" + std::to_string(k);
+            modelTables.pass.layout.zvinc5.ssz(k) = ssz[static_cast<std::size_t>(k - 1)];
+            modelTables.pass.layout.zvinc5.stnm(k) = "SET" + std::to_string(k);
         }
-        describeItems(vask_c1::kCoefficientTable, zvinc1::allcs, zvinc1::allcss, zvinc1::NUMCS, zvinc1::csnind,
-                      zvinc1::csstnp, zvinc1::csstn, s);
-        describeItems(vask_v1::kVariableTable, zvinc1::allvc, zvinc1::allvcs, zvinc1::NUMVC, zvinc1::vcnind,
-                      zvinc1::vcstnp, zvinc1::vcstn, s);
+        describeItems(vask_c1::kCoefficientTable, zvinc1::allcs, zvinc1::allcss, modelTables.description.zvinc1.NUMCS, modelTables.description.zvinc1.csnind,
+                      modelTables.description.zvinc1.csstnp, modelTables.description.zvinc1.csstn, s);
+        describeItems(vask_v1::kVariableTable, zvinc1::allvc, zvinc1::allvcs, modelTables.description.zvinc1.NUMVC, modelTables.description.zvinc1.vcnind,
+                      modelTables.description.zvinc1.vcstnp, modelTables.description.zvinc1.vcstn, s);
         for (int32_t v = 1; v <= vask_v1::kVariables; ++v) {
             const bool storedVariable = vask_v1::kVariableTable.has(v);
             const bool backsolvedVariable = vask_v1::kBacksolved.has(v);
-            zvinc1::vcstat(v) = backsolvedVariable ? "b" : storedVariable ? "c" : "o";
-            zvinc1::vcnam(v) = "v" + std::to_string(v);
+            modelTables.description.zvinc1.vcstat(v) = backsolvedVariable ? "b" : storedVariable ? "c" : "o";
+            modelTables.description.zvinc1.vcnam(v) = "v" + std::to_string(v);
         }
         ASSERT_FALSE(s.failed()) << s.str();
     }
@@ -88,7 +88,7 @@ protected:
     }
 
     // The status letters of the model tables' variables as a list.
-    TextListView statuses() const { return TextListView(zvinc1::vcstat); }
+    TextListView statuses() const { return TextListView(modelTables.description.zvinc1.vcstat); }
 
     std::vector<int32_t> ssz;
     TerminalCapture terminal;

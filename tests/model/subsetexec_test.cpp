@@ -17,8 +17,8 @@ protected:
     {
         useSets({{"BIG", static_cast<int32_t>(big.size()), big}, {"SMALL", static_cast<int32_t>(small.size()), small}});
         useSubsets(1, 12);
-        zvinc5::ssmpst(1) = 3;
-        for (int32_t k = 1; k <= 12; ++k) zvinc6::ssmp(k) = -7;
+        modelTables.pass.layout.zvinc5.ssmpst(1) = 3;
+        for (int32_t k = 1; k <= 12; ++k) modelTables.pass.coefficients.zvinc6.ssmp(k) = -7;
         preliminaryPass();
     }
     Status run(const SubsetStatement& st, bool FSTPAS = false)
@@ -75,7 +75,7 @@ TEST_F(SubsetExecutor, MapByElementsHoldsThePositionsFoundByName)
         ASSERT_FALSE(s.failed()) << s.str() << output();
         const auto n = static_cast<int32_t>(small.size());
         EXPECT_EQ(poolRun(3, n), positionsByName(big, small));
-        EXPECT_EQ(zvinc6::ssmp(3 + n), -7);  // nothing beyond the run
+        EXPECT_EQ(modelTables.pass.coefficients.zvinc6.ssmp(3 + n), -7);  // nothing beyond the run
     }
     EXPECT_NE(output().find("'SMALL' as a subset of 'BIG'"), std::string::npos);
 }
@@ -89,7 +89,7 @@ TEST_F(SubsetExecutor, MissingElementIsReportedOnceWithTheNoteForFrindSets)
     };
     for (const Case& c : {Case{"S@xyz", {"xyz"}, true}, Case{"S@", {"xyz"}, false}, Case{"s@ab", {"xyz", "zz"}, false}}) {
         twoSets({"food", "manuf"}, c.small);
-        zvinc5::stnm(2) = TextView(c.subsetName);
+        modelTables.pass.layout.zvinc5.stnm(2) = TextView(c.subsetName);
         const std::string before = output();
         EXPECT_EQ(run(byElements()).trimmedStr(), "E-Subset declaration not satisfied");
         const std::string said = output().substr(before.size());
@@ -136,12 +136,12 @@ TEST_F(SubsetExecutor, MapByNumbersChecksShapeRangeAndDistinctness)
 TEST_F(SubsetExecutor, RunIsWrittenOnlyWhereOneIsReservedInsideThePool)
 {
     twoSets({"a", "b"}, {"a"});
-    zvinc5::ssmpst(1) = kUnsetSubsetMark;
+    modelTables.pass.layout.zvinc5.ssmpst(1) = kUnsetSubsetMark;
     runRecords.yqprei.PRELIM = 0;  // checked on every pass, not only the preliminary one
     runRecords.yqprei.doPreliminary = 0;
     EXPECT_EQ(run(byElements(), true).trimmedStr(), "E-Expect SSMPST(SSNO) > 0");
     twoSets({"a", "b"}, {"a", "b"});
-    zvinc5::ssmpst(1) = 12;
+    modelTables.pass.layout.zvinc5.ssmpst(1) = 12;
     EXPECT_EQ(run(byElements()).trimmedStr(), "E-Parameter value problem");
     EXPECT_NE(output().find("Current value is 12 but should be at least 13."), std::string::npos) << output();
     EXPECT_EQ(poolRun(1, 12), std::vector<int32_t>(12, -7));
@@ -176,11 +176,11 @@ TEST_F(SubsetExecutor, StatementsNotDueConsumeTheirRecords)
     yqniss(modelTables.description, modelTables.pass, "yq", unit, 1, files, true, later, s);
     yqniss(modelTables.description, modelTables.pass, "yq", unit, 1, files, true, later, s);
     EXPECT_EQ(output().find("as a subset of"), std::string::npos);
-    EXPECT_EQ(zvinc6::ssmp(3), -7);
+    EXPECT_EQ(modelTables.pass.coefficients.zvinc6.ssmp(3), -7);
     later.yqpostsim1.POSTSIMPASS2 = 1;
     yqniss(modelTables.description, modelTables.pass, "yq", unit, 1, files, false, later, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(zvinc6::ssmp(3), 2);
+    EXPECT_EQ(modelTables.pass.coefficients.zvinc6.ssmp(3), 2);
 }
 
 TEST_F(SubsetExecutor, DamagedRecordsAndCallersAreRefused)

@@ -75,24 +75,24 @@ protected:
         writeDataFile("in.har.upd", previous);
         useFiles({{"IN", "in.har"}, {"OUT", "out.har", "new"}});
         useSets({{"IND", 2, {"i1", "i2"}}});
-        zvinc5::stelhd(1) = "MAPI";
-        zvinc5::stelfn(1) = 1;
+        modelTables.description.zvinc5.stelhd(1) = "MAPI";
+        modelTables.description.zvinc5.stelfn(1) = 1;
         useSubsets(1, 4);
-        zvinc5::ssenhd(1) = "ssen";
-        zvinc5::ssenfn(1) = 1;
+        modelTables.description.zvinc5.ssenhd(1) = "ssen";
+        modelTables.description.zvinc5.ssenfn(1) = 1;
         Status s;
         zvinc1::allrd(modelTables, 1, s);
         zvinc5::allwr(modelTables.description.zvinc5, 1, s);
         zvinc5::alltr(modelTables.description.zvinc5, 3, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        zvinc1::NUMRD = zvinc5::NUMWR = zvinc5::NUMTR = 1;
-        zvinc1::rdfln(1) = 1;
-        zvinc1::rdhd(1) = "1bas";
-        zvinc5::wrfln(1) = 2;
-        zvinc5::wrhd(1) = "SALE";
-        zvinc5::trfln1(1) = 1;
-        zvinc5::trfln2(1) = 2;
-        zvinc5::trhd(1) = "TRX1";
+        modelTables.description.zvinc1.NUMRD = modelTables.description.zvinc5.NUMWR = modelTables.description.zvinc5.NUMTR = 1;
+        modelTables.description.zvinc1.rdfln(1) = 1;
+        modelTables.description.zvinc1.rdhd(1) = "1bas";
+        modelTables.description.zvinc5.wrfln(1) = 2;
+        modelTables.description.zvinc5.wrhd(1) = "SALE";
+        modelTables.description.zvinc5.trfln1(1) = 1;
+        modelTables.description.zvinc5.trfln2(1) = 2;
+        modelTables.description.zvinc5.trhd(1) = "TRX1";
     }
     Status run(const exsfixture::Transfer& t, bool FSTPAS = true, bool DOWR = true, bool DOUD = true, bool ECHO1 = false)
     {
@@ -145,11 +145,11 @@ TEST_F(Transfer, UnreadAndUnwrittenCopyEveryUnclaimedArrayWhole)
 
 TEST_F(Transfer, UpdatedFileCountsEachArrayItReceives)
 {
-    zvinc5::trfln2(1) = -1;  // TRX1 goes to the updated file by a statement of its own
+    modelTables.description.zvinc5.trfln2(1) = -1;  // TRX1 goes to the updated file by a statement of its own
     ASSERT_FALSE(run({.header = "xxab", .from = 1, .to = -1}).failed()) << ExecutorRun::output();
-    EXPECT_EQ(zvinc5::flntru(1), 1);
+    EXPECT_EQ(modelTables.pass.files.flntru(1), 1);
     ASSERT_FALSE(run({.header = " % r", .from = 1, .to = -1}).failed()) << ExecutorRun::output();
-    EXPECT_EQ(zvinc5::flntru(1), 4);
+    EXPECT_EQ(modelTables.pass.files.flntru(1), 4);
     const Arrays updated = arraysOf(file("in.har.upd"));
     EXPECT_EQ(headersOf(updated), (std::vector<std::string>{"KEEP", "MORE", "PREV", "SALE", "xxab"}));
     EXPECT_EQ(updated.at("xxab"), arraysOf(file("in.har")).at("xxab"));
@@ -178,7 +178,7 @@ TEST_F(Transfer, RefusalsAndPassesWithoutEffect)
     EXPECT_FALSE(run({.header = "KEEP", .from = 1, .to = 2}, true, true, true, true).failed());
     EXPECT_EQ(ExecutorRun::output(), before);
     EXPECT_EQ(headersOf(arraysOf(file("out.har"))), std::vector<std::string>{"PREV"});
-    EXPECT_EQ(zvinc5::flntru(1), 0);
+    EXPECT_EQ(modelTables.pass.files.flntru(1), 0);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(UpdateTest, CopyOfACoefficientWithoutUpdatesIsRefused)
 TEST_F(UpdateTest, SetOfAnotherSizeStopsTheAllocationAtItsFirstArray)
 {
     describeModel(5);
-    zvinc5::stnm(1) = "ONE";
+    modelTables.pass.layout.zvinc5.stnm(1) = "ONE";
     std::vector<int32_t> sizes = ssz;
     sizes[0] = 2;  // set 1, extent 1; coefficient 7 (7 x 34 x 7 x 33 x 1) is the first to use it
     Status s;

@@ -155,16 +155,16 @@ TEST_F(VariableTest, ToTheVectorWritesOnlyTheBacksolvedRuns)
 
 TEST_F(VariableTest, VariablesOfOtherStatusesTakeNoPlace)
 {
-    zvinc1::vcstat(11) = "s";
-    zvinc1::vcstat(12) = "o";
+    modelTables.description.zvinc1.vcstat(11) = "s";
+    modelTables.description.zvinc1.vcstat(12) = "o";
     Status s;
     walk("f", s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(vask_v1::V00011.flat(1), 0.0f);
     EXPECT_EQ(vask_v1::V00013.flat(1), 1618.0f);
     // 'B' is backsolved as 'b' is: its run is skipped by 'f'.
-    zvinc1::vcstat(13) = "B";
-    zvinc1::vcstat(15) = "c";
+    modelTables.description.zvinc1.vcstat(13) = "B";
+    modelTables.description.zvinc1.vcstat(15) = "c";
     vask_v1::V00013.flat(1) = 0.0f;
     walk("f", s);
     EXPECT_FALSE(s.failed());
@@ -196,7 +196,7 @@ TEST_F(VariableTest, NumbersWithoutAnArrayAreRefused)
 
 TEST_F(VariableTest, WalkPassesOnAVariableTheStoreDoesNotHold)
 {
-    zvinc1::vcstat(11) = "b";  // backsolved, but the store copies back only 2, 26, 31 and 38
+    modelTables.description.zvinc1.vcstat(11) = "b";  // backsolved, but the store copies back only 2, 26, 31 and 38
     Status s;
     walk("t", s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected VCNO");
@@ -210,8 +210,8 @@ TEST_F(VariableTest, WalkPassesOnAVariableTheStoreDoesNotHold)
 
 TEST_F(VariableTest, SetOfAnotherSizeIsRefusedBeforeAnyCopy)
 {
-    zvinc5::ssz(4) = 8;  // set 4, extent 7
-    zvinc5::stnm(4) = "IND";
+    modelTables.pass.layout.zvinc5.ssz(4) = 8;  // set 4, extent 7
+    modelTables.pass.layout.zvinc5.stnm(4) = "IND";
     Status s;
     walk("f", s);
     EXPECT_EQ(s.trimmedStr(), "E-Set size differs from the program's arrays");

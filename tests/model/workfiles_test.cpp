@@ -89,10 +89,10 @@ protected:
 
 TEST_F(WorkFiles, TheBcvFileHoldsTheTablesThenTheNeededCoefficientsAndIsAcceptedByItsReader)
 {
-    for (int32_t c : {437, 4, 136, 105}) zvinc1::csnud(c) = "y";
-    zvinc1::cspostsim(105) = "y";  // post-simulation coefficients are on no file
-    zvinc1::rdtxor(1) = "c";
-    zvinc1::rdlnm(2) = "long name of READ 2";
+    for (int32_t c : {437, 4, 136, 105}) modelTables.description.zvinc1.csnud(c) = "y";
+    modelTables.description.zvinc1.cspostsim(105) = "y";  // post-simulation coefficients are on no file
+    modelTables.pass.marks.rdtxor(1) = "c";
+    modelTables.pass.marks.rdlnm(2) = "long name of READ 2";
     fillStore();
     const int32_t bcv = newFile("run.bcv");
     ASSERT_EQ(call("w", "b", bcv, "run.bcv"), "") << terminal.text();
@@ -105,14 +105,14 @@ TEST_F(WorkFiles, TheBcvFileHoldsTheTablesThenTheNeededCoefficientsAndIsAccepted
               (std::vector<std::string>{"RDTX", "RDLN", "   4", " 136", " 437"}));
 
     // The set-table reader of a reused BCV file takes the tables back.
-    const std::vector<int32_t> sizes(zvinc5::ssz.begin(), zvinc5::ssz.begin() + kSets);
+    const std::vector<int32_t> sizes(modelTables.pass.layout.zvinc5.ssz.begin(), modelTables.pass.layout.zvinc5.ssz.begin() + kSets);
     const std::vector<std::string> elements = [] {
         std::vector<std::string> e;
-        for (int32_t i = 1; i <= zvinc3::MMEL; ++i) e.push_back(zvinc3::stel(i).trimmedStr());
+        for (int32_t i = 1; i <= modelTables.pass.layout.zvinc3.MMEL; ++i) e.push_back(modelTables.pass.layout.zvinc3.stel(i).trimmedStr());
         return e;
     }();
-    for (int32_t k = 1; k <= kSets; ++k) zvinc5::ssz(k) = -1;
-    for (int32_t i = 1; i <= zvinc3::MMEL; ++i) zvinc3::stel(i) = "x";
+    for (int32_t k = 1; k <= kSets; ++k) modelTables.pass.layout.zvinc5.ssz(k) = -1;
+    for (int32_t i = 1; i <= modelTables.pass.layout.zvinc3.MMEL; ++i) modelTables.pass.layout.zvinc3.stel(i) = "x";
     Status s;
     int32_t sets = 0, subsets = 0, words = 0, known = 0;
     yqntb1(bcv, kSets, 1, sets, subsets, words, s);
@@ -122,20 +122,20 @@ TEST_F(WorkFiles, TheBcvFileHoldsTheTablesThenTheNeededCoefficientsAndIsAccepted
     EXPECT_EQ(words, 2);
     yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, bcv, sets, words, false, known, s);
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
-    EXPECT_EQ(std::vector<int32_t>(zvinc5::ssz.begin(), zvinc5::ssz.begin() + kSets), sizes);
-    for (int32_t k = 1; k <= kSets; ++k) zvinc5::elad(k) = 0;
+    EXPECT_EQ(std::vector<int32_t>(modelTables.pass.layout.zvinc5.ssz.begin(), modelTables.pass.layout.zvinc5.ssz.begin() + kSets), sizes);
+    for (int32_t k = 1; k <= kSets; ++k) modelTables.pass.layout.zvinc5.elad(k) = 0;
     yqrtb2(modelTables.pass.layout, bcv, false, s);
     ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
-    for (int32_t i = 1; i <= zvinc3::MMEL; ++i) ASSERT_EQ(zvinc3::stel(i).trimmedStr(), elements[static_cast<std::size_t>(i - 1)]);
+    for (int32_t i = 1; i <= modelTables.pass.layout.zvinc3.MMEL; ++i) ASSERT_EQ(modelTables.pass.layout.zvinc3.stel(i).trimmedStr(), elements[static_cast<std::size_t>(i - 1)]);
 
     // Reading it back restores the READ tables and the coefficients on it.
     const std::vector<uint32_t> before = storeBits();
-    zvinc1::rdtxor(1) = "r";
-    zvinc1::rdlnm(2) = " ";
+    modelTables.pass.marks.rdtxor(1) = "r";
+    modelTables.pass.marks.rdlnm(2) = " ";
     fill(437, 0.0f);
     ASSERT_EQ(call("r", "b", bcv, "run.bcv"), "") << terminal.text();
-    EXPECT_EQ(zvinc1::rdtxor(1).trimmedStr(), "c");
-    EXPECT_EQ(zvinc1::rdlnm(2).trimmedStr(), "long name of READ 2");
+    EXPECT_EQ(modelTables.pass.marks.rdtxor(1).trimmedStr(), "c");
+    EXPECT_EQ(modelTables.pass.marks.rdlnm(2).trimmedStr(), "long name of READ 2");
     EXPECT_EQ(storeBits(), before);
 
     // A BCV file of another version is refused by its reader.
@@ -162,7 +162,7 @@ TEST_F(WorkFiles, TheBcvFileHoldsTheTablesThenTheNeededCoefficientsAndIsAccepted
 
 TEST_F(WorkFiles, TheUpdateWorkFileGivesBackEveryCoefficientBitForBitAndIsThenGone)
 {
-    zvinc1::csow(4) = 1;  // kept out of memory: not on the Update Work file
+    modelTables.description.zvinc1.csow(4) = 1;  // kept out of memory: not on the Update Work file
     for (int32_t keep : {0, 1}) {
         SCOPED_TRACE(keep);
         debug.DEBG[123] = keep;
@@ -189,7 +189,7 @@ TEST_F(WorkFiles, TheUpdateWorkFileGivesBackEveryCoefficientBitForBitAndIsThenGo
         // Each real coefficient went to the file and back in place, none through rcmem.
         int64_t largest = 0;
         for (const auto& c : vask_c1::reals) largest = std::max(largest, c.size());
-        EXPECT_LT(zvinc4::DRCMEM, largest);
+        EXPECT_LT(modelTables.pass.coefficients.zvinc4.DRCMEM, largest);
         EXPECT_EQ(uwOpen, 0);
         EXPECT_EQ(unitio::fileExists(dir.file("run.uw")), keep == 1);
         unitio::close(unit, false);
@@ -198,7 +198,7 @@ TEST_F(WorkFiles, TheUpdateWorkFileGivesBackEveryCoefficientBitForBitAndIsThenGo
 
 TEST_F(WorkFiles, LaterSubintervalsWriteOnlyTheCoefficientsToTheIntervalWorkFile)
 {
-    zvinc1::csnud(437) = "y";
+    modelTables.description.zvinc1.csnud(437) = "y";
     fillStore();
     const int32_t bcv = newFile("run.bcv");
     const int32_t interval = newFile("run.iw");
@@ -216,17 +216,17 @@ TEST_F(WorkFiles, RefusesWhatTheFilesCannotHold)
     const int32_t bcv = newFile("run.bcv");
     EXPECT_EQ(call("w", "x", bcv, "run.bcv"), "E-Unexpected CFHTP");
     EXPECT_EQ(call("x", "b", bcv, "run.bcv"), "E-Unexpected ACT");
-    zvinc1::csnud(437) = "y";
-    zvinc1::csow(437) = 1;
+    modelTables.description.zvinc1.csnud(437) = "y";
+    modelTables.description.zvinc1.csow(437) = 1;
     EXPECT_EQ(call("w", "b", bcv, "run.bcv"), "E-DRCOW is too small");
-    zvinc1::csow(437) = 0;
+    modelTables.description.zvinc1.csow(437) = 0;
     // An integer coefficient of three arguments would lose all but its first two.
-    zvinc1::csnud(136) = "y";
-    zvinc1::csnind(136) = 3;
-    for (int32_t k = 0; k < 3; ++k) zvinc1::csstn(zvinc1::csstnp(136) + k) = 1;
+    modelTables.description.zvinc1.csnud(136) = "y";
+    modelTables.description.zvinc1.csnind(136) = 3;
+    for (int32_t k = 0; k < 3; ++k) modelTables.description.zvinc1.csstn(modelTables.description.zvinc1.csstnp(136) + k) = 1;
     EXPECT_EQ(call("w", "b", bcv, "run.bcv"), "E-Integer coefficient of more than 2 arguments");
-    zvinc1::csnind(136) = 0;
-    zvinc1::csow(136) = 1;
+    modelTables.description.zvinc1.csnind(136) = 0;
+    modelTables.description.zvinc1.csow(136) = 1;
     EXPECT_EQ(call("w", "b", bcv, "run.bcv"), "E-Integers should be in memory");
     int32_t unit = 0;
     Status s;
@@ -260,8 +260,8 @@ protected:
 TEST_F(DataWork, EachPassOverwritesTheValuesTheNextPassReadsBack)
 {
     dataWork = newFile("run.dwk", unitio::Form::Direct);
-    zvinc1::dwkpos(437) = 1;
-    zvinc1::dwkpos(4) = 20;
+    modelTables.pass.layout.zvinc1.dwkpos(437) = 1;
+    modelTables.pass.layout.zvinc1.dwkpos(4) = 20;
     const Dims7 e437{7, 34, 1, 1, 1, 1, 1};
     const Dims7 e4{7, 33, 1, 1, 1, 1, 1};
     // Gragg with two steps: written after passes 1 and 2, the later values replacing the earlier.
@@ -275,8 +275,8 @@ TEST_F(DataWork, EachPassOverwritesTheValuesTheNextPassReadsBack)
         EXPECT_EQ(readBack(20, e4, status), std::vector<float>(7 * 33, -pass));
     }
     // The values can also come from the BCV file the pass wrote.
-    zvinc1::csnud(437) = "y";
-    zvinc1::csnud(4) = "y";
+    modelTables.description.zvinc1.csnud(437) = "y";
+    modelTables.description.zvinc1.csnud(4) = "y";
     fill(437, 3.0f);
     fill(4, -3.0f);
     const int32_t bcv = newFile("run.bcv");
@@ -294,11 +294,11 @@ TEST_F(DataWork, RefusesWhatTheFileCannotServe)
 {
     dataWork = newFile("run.dwk", unitio::Form::Direct);
     EXPECT_EQ(store(true, false), "E-Data Work values in memory not supported");
-    zvinc1::dwkpos(136) = 1;
+    modelTables.pass.layout.zvinc1.dwkpos(136) = 1;
     EXPECT_EQ(store(), "E-Only real coefficients on the Data Work file");
-    zvinc1::dwkpos(136) = 0;
-    zvinc1::dwkpos(437) = 1;
-    zvinc1::csow(437) = 1;
+    modelTables.pass.layout.zvinc1.dwkpos(136) = 0;
+    modelTables.pass.layout.zvinc1.dwkpos(437) = 1;
+    modelTables.description.zvinc1.csow(437) = 1;
     EXPECT_EQ(store(), "E-Coefficient not in memory for the Data Work file");
 }
 
@@ -322,7 +322,7 @@ TEST_F(WorkFiles, ReportsWhichFileItWritesOrReads)
         {"w", "b", 2, "(Writing the Interval Work file.)"},
         {"r", "b", 2, "(Reading the Interval Work file.)"},
     };
-    zvinc1::NUMCS = 0;  // the lines alone
+    modelTables.description.zvinc1.NUMCS = 0;  // the lines alone
     const int32_t bcv = newFile("run.bcv");
     const int32_t interval = newFile("run.iw");
     int32_t uw = 0;

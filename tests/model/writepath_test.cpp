@@ -112,23 +112,23 @@ TEST_F(WritePathTest, AHeaderArrayWriteIsReadBackExactlyWithItsLabelsChecked)
     std::copy(c105.begin() + 66, c105.begin() + 99, third.begin() + 66);
     EXPECT_EQ(values(105), third);
     EXPECT_EQ(values(258), (std::vector<float>{-1.0f, c258[1], -1.0f, c258[3], -1.0f}));
-    EXPECT_EQ(zvinc1::rdlnm(5).trimmedStr(), "long name");
+    EXPECT_EQ(modelTables.pass.marks.rdlnm(5).trimmedStr(), "long name");
 }
 
 TEST_F(WritePathTest, AWriteChoosesItsLongNameByTheRulesOfItsKind)
 {
     // READ 1 (statement group 1) of C437 from the Header Array data file, over sets 4 and 6.
-    zvinc5::igtp(1) = "rd";
-    zvinc1::rdfln(1) = 1;
-    zvinc1::rdinit(1) = "y";
-    zvinc1::rdcsn(1) = 437;
-    zvinc1::rdarg(1, 1) = 4;
-    zvinc1::rdarg(1, 2) = 6;
-    zvinc1::rdlnm(1) = "long name of READ 1";
-    zvinc1::cslb(437) = "label of C437";
-    zvinc1::cslb(105) = "label of C105";
-    zvinc1::cslb(258) = "label of C258";
-    zvinc5::stlb(4) = "the fourth set";
+    modelTables.description.zvinc5.igtp(1) = "rd";
+    modelTables.description.zvinc1.rdfln(1) = 1;
+    modelTables.description.zvinc1.rdinit(1) = "y";
+    modelTables.description.zvinc1.rdcsn(1) = 437;
+    modelTables.description.zvinc1.rdarg(1, 1) = 4;
+    modelTables.description.zvinc1.rdarg(1, 2) = 6;
+    modelTables.pass.marks.rdlnm(1) = "long name of READ 1";
+    modelTables.description.zvinc1.cslb(437) = "label of C437";
+    modelTables.description.zvinc1.cslb(105) = "label of C105";
+    modelTables.description.zvinc1.cslb(258) = "label of C258";
+    modelTables.description.zvinc5.stlb(4) = "the fourth set";
     const IoStatement mapping = mappingStatement('i', 4, "MAPG", 16);
     IoStatement oneSet = statementOf("wr", -4, {}, 4, "SET4", 17);
     oneSet.objectType = 's';
@@ -139,7 +139,7 @@ TEST_F(WritePathTest, AWriteChoosesItsLongNameByTheRulesOfItsKind)
     IoStatement blanked = statementOf("wr", 437, {4, 6}, 4, "BLNK", 19);
     blanked.longName = " % Blank long name %";
     const std::string fiftyFive(55, 'x');
-    zvinc1::cslb(4) = TextView(fiftyFive);
+    modelTables.description.zvinc1.cslb(4) = TextView(fiftyFive);
     struct Case {
         IoStatement statement;
         std::string longName;
@@ -190,8 +190,8 @@ TEST_F(WritePathTest, UpdateModeWritesTakeTheUpdateStoreForUpdatedCoefficientsOn
     unchanged.updateMode = true;
     unchanged.newFile = 4;
     unchanged.readNumber = 3;
-    zvinc1::rdlnm(2) = "long name found by READ 2";
-    zvinc1::cslb(437) = "label of C437";
+    modelTables.pass.marks.rdlnm(2) = "long name found by READ 2";
+    modelTables.description.zvinc1.cslb(437) = "label of C437";
     writeRun({updated, unchanged});
     firstPass();
     args.LLAST = true;
@@ -210,7 +210,7 @@ TEST_F(WritePathTest, UpdateModeWritesTakeTheUpdateStoreForUpdatedCoefficientsOn
 TEST_F(WritePathTest, TextWritesGiveTheHeadingTheValuesSetsMappingsAndGamsStatements)
 {
     testing_support::writeText(dir.file("summary.txt"), "");
-    zvinc5::afnAt(2, 1) = TextView(dir.file("summary.txt"));
+    modelTables.description.zvinc5.afnAt(2, 1) = TextView(dir.file("summary.txt"));
     fillWithPositions(258, 0.5f);
     vask_c1::integers[136].flat(1) = 3;
     IoStatement text = statementOf("wr", 258, {17}, 2, "TXT", 11);
@@ -327,7 +327,7 @@ TEST_F(WritePathTest, WritesThatCannotBeMadeStopWithTheirMessage)
         {gamsPart, 1, "E-Unexpected ACTP"},  // a GAMS statement holds whole arrays
     };
     testing_support::writeText(dir.file("summary.txt"), "");
-    zvinc5::afnAt(2, 1) = TextView(dir.file("summary.txt"));
+    modelTables.description.zvinc5.afnAt(2, 1) = TextView(dir.file("summary.txt"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         vask_c1::integers[136].flat(1) = c.mapValue;

@@ -62,7 +62,7 @@ TEST_F(WriteValuesTest, ACoefficientGoesWholeToTheFileWithTheLongNameAsked)
     ASSERT_EQ(write("cs", 136, "har", "REAL", " ", 1), "");
     closeFile();
     EXPECT_EQ(parsedValues("values.har", "DFLT"), values(437));
-    EXPECT_LT(zvinc4::DRCMEM, vask_c1::reals[437].size());  // written from the store, not a copy in rcmem
+    EXPECT_LT(modelTables.pass.coefficients.zvinc4.DRCMEM, vask_c1::reals[437].size());  // written from the store, not a copy in rcmem
     EXPECT_EQ(parsedLongName("values.har", "DFLT"), "C437");
     EXPECT_EQ(parsedLongName("values.har", "NONE"), "");
     EXPECT_EQ(parsedLongName("values.har", "GIVN"), "a long name");
@@ -87,11 +87,11 @@ TEST_F(WriteValuesTest, AVariableIsWrittenOnlyInPostSimulationPasses2And3)
 {
     Status s;
     simres0::allsmr(modelTables.pass.coefficients.simres0, 100000, s);
-    for (int32_t k = 1; k <= 100000; ++k) simres0::simres(k) = static_cast<float>(k);
-    zvinc1::vcwkst(2) = 11;
+    for (int32_t k = 1; k <= 100000; ++k) modelTables.pass.coefficients.simres0.simres(k) = static_cast<float>(k);
+    modelTables.pass.layout.zvinc1.vcwkst(2) = 11;
     int32_t omitted = 0;
-    for (int32_t v = 1; v <= zvinc1::NUMVC && omitted == 0; ++v)
-        if (zvinc1::vcstat(v)[0] == 'o') omitted = v;
+    for (int32_t v = 1; v <= modelTables.description.zvinc1.NUMVC && omitted == 0; ++v)
+        if (modelTables.description.zvinc1.vcstat(v)[0] == 'o') omitted = v;
     ASSERT_GT(omitted, 0);
 
     EXPECT_EQ(write("vc", 2, "har", "V002", " "), "E-Unable to write in YQWCVV");
@@ -123,13 +123,13 @@ TEST_F(WriteValuesTest, TheProgramsPassesWriteACoefficientFromItsStore)
     ASSERT_FALSE(s.failed()) << s.str();
     zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "?", size + 10, YqincfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str();
-    for (int32_t k = 1; k <= size + 10; ++k) zvinc4::rcmem(k) = 0.25f * static_cast<float>(k);
-    const int32_t start = zvinc1::cswkst(437);
-    zvinc1::cswkst(437) = 4;
+    for (int32_t k = 1; k <= size + 10; ++k) modelTables.pass.coefficients.zvinc4.rcmem(k) = 0.25f * static_cast<float>(k);
+    const int32_t start = modelTables.pass.layout.zvinc1.cswkst(437);
+    modelTables.pass.layout.zvinc1.cswkst(437) = 4;
     EXPECT_EQ(writeAs("zv", "cs", 437, "ZVCS"), "") << terminal.text();
-    zvinc1::cswkst(437) = static_cast<int32_t>(zvinc4::rcmem.size()) - size + 2;
+    modelTables.pass.layout.zvinc1.cswkst(437) = static_cast<int32_t>(modelTables.pass.coefficients.zvinc4.rcmem.size()) - size + 2;
     EXPECT_EQ(writeAs("zv", "cs", 437, "PAST"), "E-CSWKST out of range");
-    zvinc1::cswkst(437) = start;
+    modelTables.pass.layout.zvinc1.cswkst(437) = start;
     closeFile();
     std::vector<float> expected;
     for (int32_t k = 4; k < 4 + size; ++k) expected.push_back(0.25f * static_cast<float>(k));

@@ -22,36 +22,35 @@ protected:
     {
         HarrayTest::SetUp();
         modelTables = ModelTables();
-        using namespace zvinc1;
-        allcs(modelTables, 5, errmes);
-        allcss(modelTables.description.zvinc1, 4, errmes);
+        zvinc1::allcs(modelTables, 5, errmes);
+        zvinc1::allcss(modelTables.description.zvinc1, 4, errmes);
         zvinc5::allst(modelTables, "p", 2, errmes);
         zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 5, errmes);
         ASSERT_TRUE(errmes.ok());
-        NUMCS = 5;
+        modelTables.description.zvinc1.NUMCS = 5;
         const char* names[] = {"FLOWS", "CODES", "POST", "HUGE", "HIDDEN"};
         const int32_t nind[] = {2, 1, 0, 0, 1};
         const char types[] = {'r', 'i', 'r', 'r', 'r'};
         for (int i = 1; i <= 5; ++i) {
-            csnam(i) = std::string(names[i - 1]);
-            csnind(i) = nind[i - 1];
-            cstp(i) = std::string(1, types[i - 1]);
-            cspostsim(i) = i == 3 ? "y" : "n";
-            csow(i) = i == 5 ? 1 : 0;
+            modelTables.description.zvinc1.csnam(i) = std::string(names[i - 1]);
+            modelTables.description.zvinc1.csnind(i) = nind[i - 1];
+            modelTables.description.zvinc1.cstp(i) = std::string(1, types[i - 1]);
+            modelTables.description.zvinc1.cspostsim(i) = i == 3 ? "y" : "n";
+            modelTables.description.zvinc1.csow(i) = i == 5 ? 1 : 0;
         }
         const int32_t sets[] = {1, 2, 1, 1};
-        for (int k = 1; k <= 4; ++k) csstn(k) = sets[k - 1];
-        zvinc5::NUMST = 2;
-        zvinc5::stnm(1) = "REG";
-        zvinc5::stnm(2) = "COM";
-        zvinc5::ssz(1) = 2;
-        zvinc5::ssz(2) = 3;
-        zvinc5::stelst(1) = "k";
-        zvinc5::stelst(2) = "k";
-        zvinc5::elad(1) = 1;
-        zvinc5::elad(2) = 3;
+        for (int k = 1; k <= 4; ++k) modelTables.description.zvinc1.csstn(k) = sets[k - 1];
+        modelTables.pass.layout.zvinc5.NUMST = 2;
+        modelTables.pass.layout.zvinc5.stnm(1) = "REG";
+        modelTables.pass.layout.zvinc5.stnm(2) = "COM";
+        modelTables.pass.layout.zvinc5.ssz(1) = 2;
+        modelTables.pass.layout.zvinc5.ssz(2) = 3;
+        modelTables.pass.layout.zvinc5.stelst(1) = "k";
+        modelTables.pass.layout.zvinc5.stelst(2) = "k";
+        modelTables.pass.layout.zvinc5.elad(1) = 1;
+        modelTables.pass.layout.zvinc5.elad(2) = 3;
         const char* elements[] = {"north", "south", "food", "mfg", "svc"};
-        for (int e = 1; e <= 5; ++e) zvinc3::stel(e) = std::string(elements[e - 1]);
+        for (int e = 1; e <= 5; ++e) modelTables.pass.layout.zvinc3.stel(e) = std::string(elements[e - 1]);
     }
     void TearDown() override
     {

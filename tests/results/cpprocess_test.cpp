@@ -56,29 +56,29 @@ protected:
         modelTables.pass.closure = {};
         loadAfresh(model());
         Status s;
-        zvcomp::cpeactol(1) = zvcomp::cpbactol(1) = 2.0E-5f;
+        modelTables.description.zvcomp.cpeactol(1) = modelTables.description.zvcomp.cpbactol(1) = 2.0E-5f;
         // The set sizes, and the sizes and places of the condensed variables, as the run's
         // set statements and sizing give them.
         const std::vector<int32_t> sizes{3, 2, 4, 2};
-        for (int32_t k = 1; k <= 4; ++k) zvinc5::ssz(k) = sizes[static_cast<std::size_t>(k - 1)];
+        for (int32_t k = 1; k <= 4; ++k) modelTables.pass.layout.zvinc5.ssz(k) = sizes[static_cast<std::size_t>(k - 1)];
         for (int32_t v = 1; v <= 4; ++v) {
-            zvinc1::ncp(v) = 2;
-            zvinc1::cvcncp(v) = 2;
-            zvinc1::colbfc(v) = 2 * (v - 1);
-            zvinc1::cvcnam(v) = zvinc1::vcnam(v);
+            modelTables.pass.layout.zvinc1.ncp(v) = 2;
+            modelTables.pass.layout.zvinc1.cvcncp(v) = 2;
+            modelTables.pass.closure.colbfc(v) = 2 * (v - 1);
+            modelTables.pass.layout.zvinc1.cvcnam(v) = modelTables.description.zvinc1.vcnam(v);
         }
-        zvinc5::MMLIST = 20;
-        for (Vec<int32_t>* list : {&zvinc5::exlst, &zvinc5::endlst, &zvinc5::shlst}) list->allocate({20});
-        zvinc5::shock.allocate({10});
+        modelTables.pass.simulation.MMLIST = 20;
+        for (Vec<int32_t>* list : {&modelTables.pass.closure.exlst, &modelTables.pass.closure.endlst, &modelTables.pass.closure.shlst}) list->allocate({20});
+        modelTables.pass.closure.shock.allocate({10});
         // x and e endogenous, dum exogenous, d exogenous and shocked by the demand growth.
         const std::vector<int32_t> exo{0, 0, 2, 2}, endo{2, 2, 0, 0}, shocked{0, 0, 0, 2};
         for (int32_t v = 1; v <= 4; ++v) {
-            zvinc1::excmp(v) = exo[static_cast<std::size_t>(v - 1)];
-            zvinc1::endcmp(v) = endo[static_cast<std::size_t>(v - 1)];
-            zvinc1::shcomp(v) = shocked[static_cast<std::size_t>(v - 1)];
+            modelTables.pass.closure.excmp(v) = exo[static_cast<std::size_t>(v - 1)];
+            modelTables.pass.closure.endcmp(v) = endo[static_cast<std::size_t>(v - 1)];
+            modelTables.pass.closure.shcomp(v) = shocked[static_cast<std::size_t>(v - 1)];
         }
-        zvinc5::shock(1) = 30;
-        zvinc5::shock(2) = 10;
+        modelTables.pass.closure.shock(1) = 30;
+        modelTables.pass.closure.shock(2) = 10;
         nshk = 2;
         options.cplog1.approximate = 1;
         moment.nshk = &nshk;
@@ -162,7 +162,7 @@ protected:
         Status s;
         for (const char* key : {"SHOC", "SHCI"}) {
             unitio::writeRecord(unit, key, 4);
-            wr1r1b(unit, 10, zvinc5::shock, 1, nshk, 8000, "    ", s);
+            wr1r1b(unit, 10, modelTables.pass.closure.shock, 1, nshk, 8000, "    ", s);
         }
         EXPECT_FALSE(s.failed());
         return unit;
@@ -223,14 +223,14 @@ TEST_F(QuotaHarness, AccHoldsTheQuotaAndTheExpressionWithShocksInComponentOrder)
     EXPECT_EQ(workArea, 4);  // XLEV and ELEV, two values each; the bound is a constant
     yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
     ASSERT_TRUE(s.ok()) << s.str() << output();
-    EXPECT_EQ(zvcomp::cpcst, "32");
+    EXPECT_EQ(modelTables.pass.marks.cpcst, "32");
     // x(north) exogenous at Q - Xpre = 20, e(south) exogenous at -Epre = 0, then d's shocks.
     EXPECT_EQ(nshk, 4);
     EXPECT_EQ(shocksAfterShci(unit), (std::vector<float>{20, 0, 30, 10}));
-    EXPECT_EQ((std::vector<int32_t>{zvinc1::excmp(1), zvinc1::excmp(2), zvinc1::excmp(3), zvinc1::excmp(4)}),
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.excmp(1), modelTables.pass.closure.excmp(2), modelTables.pass.closure.excmp(3), modelTables.pass.closure.excmp(4)}),
               (std::vector<int32_t>{1, 1, 0, 2}));
-    EXPECT_EQ((std::vector<int32_t>{zvinc5::exlst(1), zvinc5::exlst(2)}), (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ((std::vector<int32_t>{zvinc1::endcmp(3), zvinc1::shcomp(1), zvinc1::shcomp(2)}),
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.exlst(1), modelTables.pass.closure.exlst(2)}), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.endcmp(3), modelTables.pass.closure.shcomp(1), modelTables.pass.closure.shcomp(2)}),
               (std::vector<int32_t>{2, 1, 1}));
     EXPECT_NE(output().find(" [Processing complementarity QUOTA.]"), std::string::npos);
     EXPECT_NE(output().find("  [Are 1 changing from state 2 to state 3, and"), std::string::npos);
@@ -322,7 +322,7 @@ TEST_F(QuotaHarness, SingularMatrixReportsEveryPreStepStateAndChangesNothing)
 
 TEST_F(QuotaHarness, SummaryAfterTheAccurateRunOnlyWithSeveralSubintervals)
 {
-    zvcomp::cpcst = "32";
+    modelTables.pass.marks.cpcst = "32";
     std::vector<float> pre{80, 80, 0, 0}, post{100, 90, -10, 0};
     moment.action = "end-subint";
     moment.preLevels = vecView(pre.data(), 4);
@@ -369,11 +369,11 @@ TEST_F(QuotaHarness, LevelsValuesOfOneVariablePickedOutOfTheList)
 
 TEST_F(QuotaHarness, ClosureCheckOfTheFirstStepNamesEveryFault)
 {
-    zvinc1::excmp(1) = 1;  // x(north) exogenous
-    zvinc1::endcmp(1) = 1;
-    zvinc5::exlst(1) = 1;
-    zvinc5::endlst(1) = 2;
-    zvinc1::shcomp(3) = 2;  // dum shocked
+    modelTables.pass.closure.excmp(1) = 1;  // x(north) exogenous
+    modelTables.pass.closure.endcmp(1) = 1;
+    modelTables.pass.closure.exlst(1) = 1;
+    modelTables.pass.closure.endlst(1) = 2;
+    modelTables.pass.closure.shcomp(3) = 2;  // dum shocked
     startValues = endValues = at(0);
     moment.action = "end-step";
     moment.pass = 1;
@@ -406,7 +406,7 @@ TEST_F(QuotaHarness, VerdictsOnTheAccurateRunAndOnARunWithoutApproximateRun)
         {"end", false, false, false, "W-Need to do approx and accurate runs"},
     };
     for (const Case& c : cases) {
-        zvcomp::cpcst = "32";  // the approximate run left north at the quota
+        modelTables.pass.marks.cpcst = "32";  // the approximate run left north at the quota
         if (!c.approximate) post = {100, 90, -10, 0};
         options.cplog6.on = c.fatal ? 1 : 0;
         bool accepted = true;
@@ -472,7 +472,7 @@ TEST_F(QuotaHarness, ABoundTextThatIsNoNumberStopsTheCallWithoutACrash)
 {
     std::string text = "UssQUOTA";
     text.resize(43, ' ');
-    zvcomp::cpchar(1) = TextView(text + "1O0");
+    modelTables.description.zvcomp.cpchar(1) = TextView(text + "1O0");
     startValues = endValues = at(0);
     moment.action = "end-step";
     moment.pass = 2;
@@ -503,11 +503,11 @@ protected:
         QuotaHarness::SetUp();
         const std::vector<int32_t> n{3, 2, 2, 2};
         for (int32_t v = 1; v <= 4; ++v) {
-            zvinc1::ncp(v) = zvinc1::cvcncp(v) = n[static_cast<std::size_t>(v - 1)];
-            zvinc1::colbfc(v) = v == 1 ? 0 : 3 + 2 * (v - 2);
+            modelTables.pass.layout.zvinc1.ncp(v) = modelTables.pass.layout.zvinc1.cvcncp(v) = n[static_cast<std::size_t>(v - 1)];
+            modelTables.pass.closure.colbfc(v) = v == 1 ? 0 : 3 + 2 * (v - 2);
         }
-        zvinc6::ssmp.allocate({2});
-        zvinc5::ssmpst(1) = 1;
+        modelTables.pass.coefficients.zvinc6.ssmp.allocate({2});
+        modelTables.pass.layout.zvinc5.ssmpst(1) = 1;
         moment.fromStore = [](int32_t c, VecView<float> dest, Status&) { fill(c, {500, 80, 90}, dest); };
         moment.fromUpdate = [](int32_t c, VecView<float> dest, Status&) { fill(c, {500, 80, 120}, dest); };
         moment.action = "end-step";
@@ -521,8 +521,8 @@ protected:
 
 TEST_F(SubsetQuota, ComponentsOfXFollowTheSubsetMap)
 {
-    zvinc6::ssmp(1) = 2;
-    zvinc6::ssmp(2) = 3;
+    modelTables.pass.coefficients.zvinc6.ssmp(1) = 2;
+    modelTables.pass.coefficients.zvinc6.ssmp(2) = 3;
     Status s;
     yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
     ASSERT_TRUE(s.ok()) << s.str() << output();
@@ -533,8 +533,8 @@ TEST_F(SubsetQuota, ComponentsOfXFollowTheSubsetMap)
 
 TEST_F(SubsetQuota, ElementsOutOfOrderAreRefusedWithTheirExplanation)
 {
-    zvinc6::ssmp(1) = 3;
-    zvinc6::ssmp(2) = 2;
+    modelTables.pass.coefficients.zvinc6.ssmp(1) = 3;
+    modelTables.pass.coefficients.zvinc6.ssmp(2) = 2;
     Status s;
     yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
     EXPECT_EQ(s.trimmedStr(), "E-Element order problem for a Complementarity");

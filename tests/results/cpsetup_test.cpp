@@ -26,9 +26,9 @@ protected:
         Status s;
         zvcomp::yqalcp(modelTables.description.zvcomp, "p", 2, s);
         ASSERT_FALSE(s.failed());
-        zvcomp::NUMCP = 2;
-        zvcomp::cpchar(1) = "UssC1";
-        zvcomp::cpchar(2) = "LssTARIFFQUOTA";
+        modelTables.description.zvcomp.NUMCP = 2;
+        modelTables.description.zvcomp.cpchar(1) = "UssC1";
+        modelTables.description.zvcomp.cpchar(2) = "LssTARIFFQUOTA";
     }
     void TearDown() override
     {
@@ -45,7 +45,7 @@ protected:
     }
     std::vector<float> tolerances() const
     {
-        return {zvcomp::cpeactol(1), zvcomp::cpbactol(1), zvcomp::cpeactol(2), zvcomp::cpbactol(2)};
+        return {modelTables.description.zvcomp.cpeactol(1), modelTables.description.zvcomp.cpbactol(1), modelTables.description.zvcomp.cpeactol(2), modelTables.description.zvcomp.cpbactol(2)};
     }
 };
 
@@ -106,12 +106,12 @@ TEST(ComplementarityTolerancesWithoutCommandFile, AreAllTheDefault)
     modelTables = ModelTables();
     Status s;
     zvcomp::yqalcp(modelTables.description.zvcomp, "p", 3, s);
-    zvcomp::NUMCP = 3;
+    modelTables.description.zvcomp.NUMCP = 3;
     yqcpbt(modelTables.description.zvcomp, false, zkcm, s);
     EXPECT_TRUE(s.ok());
     for (int32_t i = 1; i <= 3; ++i) {
-        EXPECT_EQ(zvcomp::cpeactol(i), 2.0E-5f);
-        EXPECT_EQ(zvcomp::cpbactol(i), 2.0E-5f);
+        EXPECT_EQ(modelTables.description.zvcomp.cpeactol(i), 2.0E-5f);
+        EXPECT_EQ(modelTables.description.zvcomp.cpbactol(i), 2.0E-5f);
     }
     modelTables = ModelTables();
 }
@@ -223,16 +223,16 @@ protected:
         zvinc1::allcss(modelTables.description.zvinc1, 2, s);
         zvcomp::yqalcp(modelTables.description.zvcomp, "p", 1, s);
         ASSERT_FALSE(s.failed());
-        zvinc5::NUMST = 2;
-        zvinc5::ssz(1) = 3;
-        zvinc5::ssz(2) = 2;
-        zvinc1::NUMCS = 2;
-        zvinc1::csnind(1) = 2;
-        zvinc1::csstnp(1) = 1;
-        zvinc1::csstn(1) = 1;
-        zvinc1::csstn(2) = 2;
-        zvinc1::csnind(2) = 0;
-        zvinc1::csstnp(2) = 3;
+        modelTables.pass.layout.zvinc5.NUMST = 2;
+        modelTables.pass.layout.zvinc5.ssz(1) = 3;
+        modelTables.pass.layout.zvinc5.ssz(2) = 2;
+        modelTables.description.zvinc1.NUMCS = 2;
+        modelTables.description.zvinc1.csnind(1) = 2;
+        modelTables.description.zvinc1.csstnp(1) = 1;
+        modelTables.description.zvinc1.csstn(1) = 1;
+        modelTables.description.zvinc1.csstn(2) = 2;
+        modelTables.description.zvinc1.csnind(2) = 0;
+        modelTables.description.zvinc1.csstnp(2) = 3;
     }
     void TearDown() override { modelTables = ModelTables(); }
 };
@@ -253,12 +253,12 @@ TEST_F(ComplementarityWorkArea, LargestSumOfXEAndArrayBounds)
         {1, "Usa", {1, 2, 1, 1}, 13},   // only the upper bound is present
     };
     for (const Case& c : cases) {
-        zvcomp::NUMCP = c.ncp;
-        zvcomp::cpchar(1) = TextView(std::string(c.chars));
-        zvcomp::cpint(1, 1) = c.fields[0];
-        zvcomp::cpint(2, 1) = c.fields[1];
-        zvcomp::cpint(5, 1) = c.fields[2];
-        zvcomp::cpint(6, 1) = c.fields[3];
+        modelTables.description.zvcomp.NUMCP = c.ncp;
+        modelTables.description.zvcomp.cpchar(1) = TextView(std::string(c.chars));
+        modelTables.description.zvcomp.cpint(1, 1) = c.fields[0];
+        modelTables.description.zvcomp.cpint(2, 1) = c.fields[1];
+        modelTables.description.zvcomp.cpint(5, 1) = c.fields[2];
+        modelTables.description.zvcomp.cpint(6, 1) = c.fields[3];
         int32_t size = 0;
         Status s;
         yqcpms(modelTables.description, modelTables.pass.layout, size, s);
@@ -273,32 +273,32 @@ TEST(ComplementarityClosureLists, RebuiltFromTheApproximateRunsMarks)
     Status s;
     zvinc1::allcvc(modelTables, 3, s);
     ASSERT_FALSE(s.failed());
-    zvinc1::NUMCVC = 3;
+    modelTables.description.zvinc1.NUMCVC = 3;
     const std::vector<int32_t> n{3, 1, 2};
-    for (int32_t v = 1; v <= 3; ++v) zvinc1::cvcncp(v) = n[static_cast<std::size_t>(v - 1)];
-    zvinc1::colbfc(1) = 0, zvinc1::colbfc(2) = 3, zvinc1::colbfc(3) = 4;
-    zvinc5::MMLIST = 10;
-    for (Vec<int32_t>* list : {&zvinc5::exlst, &zvinc5::endlst, &zvinc5::shlst}) list->allocate({10});
-    zvinc5::cpxnap.resize(1, 6);
-    zvinc5::cpshap.resize(1, 6);
+    for (int32_t v = 1; v <= 3; ++v) modelTables.pass.layout.zvinc1.cvcncp(v) = n[static_cast<std::size_t>(v - 1)];
+    modelTables.pass.closure.colbfc(1) = 0, modelTables.pass.closure.colbfc(2) = 3, modelTables.pass.closure.colbfc(3) = 4;
+    modelTables.pass.simulation.MMLIST = 10;
+    for (Vec<int32_t>* list : {&modelTables.pass.closure.exlst, &modelTables.pass.closure.endlst, &modelTables.pass.closure.shlst}) list->allocate({10});
+    modelTables.pass.closure.cpxnap.resize(1, 6);
+    modelTables.pass.closure.cpshap.resize(1, 6);
     const std::string closure = "xnxnxx", shocks = "ynnnyn";
     for (int32_t c = 1; c <= 6; ++c) {
-        zvinc5::cpxnap(c)[0] = closure[static_cast<std::size_t>(c - 1)];
-        zvinc5::cpshap(c)[0] = shocks[static_cast<std::size_t>(c - 1)];
+        modelTables.pass.closure.cpxnap(c)[0] = closure[static_cast<std::size_t>(c - 1)];
+        modelTables.pass.closure.cpshap(c)[0] = shocks[static_cast<std::size_t>(c - 1)];
     }
     yqcpep(modelTables.description.zvinc1, modelTables.pass, s);
     ASSERT_TRUE(s.ok()) << s.str();
-    EXPECT_EQ((std::vector<int32_t>{zvinc1::excmp(1), zvinc1::excmp(2), zvinc1::excmp(3)}), (std::vector<int32_t>{2, 0, 2}));
-    EXPECT_EQ((std::vector<int32_t>{zvinc1::endcmp(1), zvinc1::endcmp(2), zvinc1::endcmp(3)}),
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.excmp(1), modelTables.pass.closure.excmp(2), modelTables.pass.closure.excmp(3)}), (std::vector<int32_t>{2, 0, 2}));
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.endcmp(1), modelTables.pass.closure.endcmp(2), modelTables.pass.closure.endcmp(3)}),
               (std::vector<int32_t>{1, 1, 0}));
-    EXPECT_EQ((std::vector<int32_t>{zvinc1::shcomp(1), zvinc1::shcomp(2), zvinc1::shcomp(3)}),
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.shcomp(1), modelTables.pass.closure.shcomp(2), modelTables.pass.closure.shcomp(3)}),
               (std::vector<int32_t>{1, 0, 1}));
     // Only partly listed variables have entries: v1's exogenous 1 and 3, endogenous 2;
     // shocked v1 component 1, v3 component 1.
-    EXPECT_EQ((std::vector<int32_t>{zvinc5::exlst(1), zvinc5::exlst(2)}), (std::vector<int32_t>{1, 3}));
-    EXPECT_EQ(zvinc5::endlst(1), 2);
-    EXPECT_EQ((std::vector<int32_t>{zvinc5::shlst(1), zvinc5::shlst(2)}), (std::vector<int32_t>{1, 1}));
-    zvinc5::cpxnap(2)[0] = 'q';
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.exlst(1), modelTables.pass.closure.exlst(2)}), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(modelTables.pass.closure.endlst(1), 2);
+    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.shlst(1), modelTables.pass.closure.shlst(2)}), (std::vector<int32_t>{1, 1}));
+    modelTables.pass.closure.cpxnap(2)[0] = 'q';
     yqcpep(modelTables.description.zvinc1, modelTables.pass, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CPXNAP character q");
     modelTables = ModelTables();

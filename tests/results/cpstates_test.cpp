@@ -179,7 +179,7 @@ TEST_F(ComplementarityStates, AccurateStateAgainstTheApproximateOneCloseEnoughOr
     // The approximate run left the component at the upper bound 100 (state 3).
     for (const Case& c : {Case{{99.99999f, 0, 0, 100}, false}, Case{{99, 0, 0, 100}, true}}) {
         SmallClosure z(1);
-        zvcomp::cpcst = "3";
+        modelTables.pass.marks.cpcst = "3";
         run("end-subint", quota('U', 1), valuesOf({{80, 0, 0, 100}}, {c.post}), z);
         EXPECT_FALSE(errmes.failed()) << errmes.str();
         EXPECT_EQ(call.error, c.error) << c.post.x;
@@ -187,7 +187,7 @@ TEST_F(ComplementarityStates, AccurateStateAgainstTheApproximateOneCloseEnoughOr
     }
     EXPECT_NE(output().find("approx run, but states are sufficiently close to be ok."), std::string::npos) << output();
     EXPECT_NE(output().find("run (so complementarity simulation has not worked)."), std::string::npos);
-    zvcomp::cpcst = "7";
+    modelTables.pass.marks.cpcst = "7";
     SmallClosure z(1);
     run("end-subint", quota('U', 1), valuesOf({{80, 0, 0, 100}}, {{90, 0, 0, 100}}), z);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected APRPST value");
@@ -264,12 +264,12 @@ TEST_F(ComplementarityStates, AccSwitchesEachComponentAndInsertsItsShockInCompon
 {
     // Component 1 ends at the upper bound, 2 between the bounds, 3 at the upper bound.
     SmallClosure z(3);
-    zvcomp::cpcst.assign(3, ' ');
+    modelTables.pass.marks.cpcst.assign(3, ' ');
     const ComplementarityValues v = valuesOf({{80, 0, 0, 100}, {50, 0.5f, 0, 100}, {90, 0, 0, 100}},
                                              {{100, -5, 0, 100}, {60, 0, 0, 100}, {100, -1, 0, 100}});
     run("acc", quota('U', 3), v, z);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    EXPECT_EQ(zvcomp::cpcst, "323");
+    EXPECT_EQ(modelTables.pass.marks.cpcst, "323");
     // before's three shocks, X's components 1 and 3, E's component 2, after's three shocks.
     EXPECT_EQ(z.nshk, 9);
     EXPECT_EQ(std::vector<float>(z.shock.begin(), z.shock.begin() + 9),

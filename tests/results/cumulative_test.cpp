@@ -24,25 +24,24 @@ protected:
     {
         HarrayTest::SetUp();
         modelTables = ModelTables();
-        using namespace zvinc1;
-        allvc(modelTables, 3, errmes);
-        allcvc(modelTables, 2, errmes);
-        allbvc(modelTables, 3, errmes);
+        zvinc1::allvc(modelTables, 3, errmes);
+        zvinc1::allcvc(modelTables, 2, errmes);
+        zvinc1::allbvc(modelTables, 3, errmes);
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 4, errmes);
         ASSERT_TRUE(errmes.ok());
-        NUMVC = 3;
-        NUMCVC = 2;
-        NUMBVC = 3;
-        vcstat(1) = "c";
-        vcstat(2) = "b";
-        vcstat(3) = "c";
+        modelTables.description.zvinc1.NUMVC = 3;
+        modelTables.description.zvinc1.NUMCVC = 2;
+        modelTables.description.zvinc1.NUMBVC = 3;
+        modelTables.description.zvinc1.vcstat(1) = "c";
+        modelTables.description.zvinc1.vcstat(2) = "b";
+        modelTables.description.zvinc1.vcstat(3) = "c";
         const int32_t cb[] = {3, 2, 2};
-        for (int v = 1; v <= 3; ++v) bvcncp(v) = cb[v - 1];
-        cvcncp(1) = 3;
-        cvcncp(2) = 2;
-        shcomp(1) = 0;
-        shcomp(2) = 2;
-        zvinc5::TBCOL = 7;
+        for (int v = 1; v <= 3; ++v) modelTables.pass.layout.zvinc1.bvcncp(v) = cb[v - 1];
+        modelTables.pass.layout.zvinc1.cvcncp(1) = 3;
+        modelTables.pass.layout.zvinc1.cvcncp(2) = 2;
+        modelTables.pass.closure.shcomp(1) = 0;
+        modelTables.pass.closure.shcomp(2) = 2;
+        modelTables.pass.simulation.TBCOL = 7;
         cndwk.name = file("run.cnd");
         std::vector<int32_t> counts{2, 0, 2}, list{1, 3};
         const int32_t unit = newFile("run.cnd");
@@ -152,10 +151,10 @@ TEST_F(Cumulative, SeparateSolutionsFollowTheSubtotalsWithTheirStepCounts)
     run.ssl = 'a';
     run.nsol = 3;
     run.steps = vecView(steps.data(), 3);
-    zvinc5::shlst(1) = 1;  // not read: v3 has all of its components shocked
-    ASSERT_EQ(zvinc5::mstsol.allocate({7, 1, 3}), 0);
+    modelTables.pass.closure.shlst(1) = 1;  // not read: v3 has all of its components shocked
+    ASSERT_EQ(modelTables.pass.simulation.mstsol.allocate({7, 1, 3}), 0);
     for (int s = 1; s <= 3; ++s)
-        for (int i = 1; i <= 7; ++i) zvinc5::mstsol(i, 1, s) = static_cast<float>(10 * s + i);
+        for (int i = 1; i <= 7; ++i) modelTables.pass.simulation.mstsol(i, 1, s) = static_cast<float>(10 * s + i);
     const hareader::File f = write();
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     ASSERT_TRUE(f.ok()) << f.problems.front();

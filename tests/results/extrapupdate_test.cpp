@@ -33,46 +33,45 @@ protected:
         HarrayTest::SetUp();
         modelTables = ModelTables();
         yqexst.reset();
-        using namespace zvinc1;
-        allcs(modelTables, 3, errmes);
-        allcss(modelTables.description.zvinc1, 3, errmes);
-        allrd(modelTables, 1, errmes);
+        zvinc1::allcs(modelTables, 3, errmes);
+        zvinc1::allcss(modelTables.description.zvinc1, 3, errmes);
+        zvinc1::allrd(modelTables, 1, errmes);
         zvinc5::allst(modelTables, "p", 2, errmes);
         zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 5, errmes);
         zvinc5::allfl(modelTables, 2, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
-        NUMCS = 3;
+        modelTables.description.zvinc1.NUMCS = 3;
         const char* names[] = {"FLOWS", "CODES", "TOTAL"};
         const int32_t nind[] = {2, 1, 0};
         for (int c = 1; c <= 3; ++c) {
-            csnam(c) = std::string(names[c - 1]);
-            csnind(c) = nind[c - 1];
-            cstp(c) = c == 2 ? "i" : "r";
+            modelTables.description.zvinc1.csnam(c) = std::string(names[c - 1]);
+            modelTables.description.zvinc1.csnind(c) = nind[c - 1];
+            modelTables.description.zvinc1.cstp(c) = c == 2 ? "i" : "r";
         }
-        csstn(1) = 1;
-        csstn(2) = 2;
-        csstn(3) = 1;
-        NUMRD = 1;
-        rdlnm(1) = "Flows by region";
-        rdtxor(1) = "r";
-        zvinc5::NUMST = 2;
-        zvinc5::stnm(1) = "REG";
-        zvinc5::stnm(2) = "COM";
-        zvinc5::ssz(1) = 2;
-        zvinc5::ssz(2) = 3;
-        zvinc5::elad(1) = 1;
-        zvinc5::elad(2) = 3;
-        for (int s = 1; s <= 2; ++s) zvinc5::stelst(s) = "k";
+        modelTables.description.zvinc1.csstn(1) = 1;
+        modelTables.description.zvinc1.csstn(2) = 2;
+        modelTables.description.zvinc1.csstn(3) = 1;
+        modelTables.description.zvinc1.NUMRD = 1;
+        modelTables.pass.marks.rdlnm(1) = "Flows by region";
+        modelTables.pass.marks.rdtxor(1) = "r";
+        modelTables.pass.layout.zvinc5.NUMST = 2;
+        modelTables.pass.layout.zvinc5.stnm(1) = "REG";
+        modelTables.pass.layout.zvinc5.stnm(2) = "COM";
+        modelTables.pass.layout.zvinc5.ssz(1) = 2;
+        modelTables.pass.layout.zvinc5.ssz(2) = 3;
+        modelTables.pass.layout.zvinc5.elad(1) = 1;
+        modelTables.pass.layout.zvinc5.elad(2) = 3;
+        for (int s = 1; s <= 2; ++s) modelTables.pass.layout.zvinc5.stelst(s) = "k";
         const char* elements[] = {"north", "south", "food", "mfg", "svc"};
-        for (int e = 1; e <= 5; ++e) zvinc3::stel(e) = std::string(elements[e - 1]);
-        zvinc5::NUMFL = 1;
-        zvinc5::fltyp(1) = "old";
-        zvinc5::flfm(1) = "h";
-        zvinc5::fludst(1) = "y";
-        zvinc5::fllnam(1) = "base";
+        for (int e = 1; e <= 5; ++e) modelTables.pass.layout.zvinc3.stel(e) = std::string(elements[e - 1]);
+        modelTables.description.zvinc5.NUMFL = 1;
+        modelTables.description.zvinc5.fltyp(1) = "old";
+        modelTables.description.zvinc5.flfm(1) = "h";
+        modelTables.description.zvinc5.fludst(1) = "y";
+        modelTables.description.zvinc5.fllnam(1) = "base";
         for (int slot = 2; slot <= 9; ++slot) {
-            zvinc5::afnAt(1, slot) = file("base" + std::to_string(slot) + ".har");
-            zvinc5::afnAt(2, slot) = file("extra" + std::to_string(slot) + ".har");
+            modelTables.description.zvinc5.afnAt(1, slot) = file("base" + std::to_string(slot) + ".har");
+            modelTables.description.zvinc5.afnAt(2, slot) = file("extra" + std::to_string(slot) + ".har");
         }
         freshFinalFile();
         Yqbas1Record assertions;
@@ -321,8 +320,8 @@ namespace {
 TEST_F(ExtrapolatedUpdate, OneSolutionTurnsTheKeptTextDataIntoTheFinalTextFile)
 {
     // Logical file 1 is a text file; the update kept its data in the extra-data entry.
-    zvinc5::flfm(1) = "t";
-    zvinc5::afnAt(1, 2) = file("base.txt");
+    modelTables.description.zvinc5.flfm(1) = "t";
+    modelTables.description.zvinc5.afnAt(1, 2) = file("base.txt");
     const int32_t unit = newFile("extra5.har");
     std::vector<float> flows{1, 2, 3, 4, 5, 6};
     put7r(unit, "FLOW", ArrayView<float, 7>(flows.data(), {2, 3, 1, 1, 1, 1, 1}), {2, 3, 1, 1, 1, 1, 1},

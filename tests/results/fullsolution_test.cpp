@@ -74,15 +74,15 @@ protected:
         zvinc1::allvcs(modelTables.description.zvinc1, 5, s);
         zvinc5::allst(modelTables, "p", 5, s);
         ASSERT_TRUE(s.ok());
-        zvinc1::NUMVC = 5;
-        zvinc5::NUMST = 5;
+        modelTables.description.zvinc1.NUMVC = 5;
+        modelTables.pass.layout.zvinc5.NUMST = 5;
         const int32_t sizes[] = {2, 1, 3, 2, 1};
         for (int v = 1; v <= 5; ++v) {
-            zvinc1::vcnind(v) = 1;
-            zvinc1::vcstnp(v) = v;
-            zvinc1::vcstn(v) = v;
-            zvinc5::ssz(v) = sizes[v - 1];
-            zvinc1::vcstat(v) = std::string(1, status[static_cast<std::size_t>(v - 1)]);
+            modelTables.description.zvinc1.vcnind(v) = 1;
+            modelTables.description.zvinc1.vcstnp(v) = v;
+            modelTables.description.zvinc1.vcstn(v) = v;
+            modelTables.pass.layout.zvinc5.ssz(v) = sizes[v - 1];
+            modelTables.description.zvinc1.vcstat(v) = std::string(1, status[static_cast<std::size_t>(v - 1)]);
         }
     }
     void TearDown() override { modelTables = ModelTables(); }
@@ -130,43 +130,41 @@ protected:
     {
         HarrayTest::SetUp();
         modelTables = ModelTables();
-        using namespace zvinc1;
-        allvc(modelTables, 2, errmes);
-        allvcs(modelTables.description.zvinc1, 2, errmes);
-        allcvc(modelTables, 2, errmes);
-        allbvc(modelTables, 2, errmes);
+        zvinc1::allvc(modelTables, 2, errmes);
+        zvinc1::allvcs(modelTables.description.zvinc1, 2, errmes);
+        zvinc1::allcvc(modelTables, 2, errmes);
+        zvinc1::allbvc(modelTables, 2, errmes);
         zvinc5::allst(modelTables, "p", 2, errmes);
         ASSERT_TRUE(errmes.ok());
-        NUMVC = NUMCVC = NUMBVC = 2;
-        zvinc5::NUMST = 2;
+        modelTables.description.zvinc1.NUMVC = modelTables.description.zvinc1.NUMCVC = modelTables.description.zvinc1.NUMBVC = 2;
+        modelTables.pass.layout.zvinc5.NUMST = 2;
         for (int v = 1; v <= 2; ++v) {
-            vcstat(v) = "c";
-            vcnind(v) = 1;
-            vcstnp(v) = v;
-            vcstn(v) = v;
-            cvcnam(v) = "v" + std::to_string(v);
+            modelTables.description.zvinc1.vcstat(v) = "c";
+            modelTables.description.zvinc1.vcnind(v) = 1;
+            modelTables.description.zvinc1.vcstnp(v) = v;
+            modelTables.description.zvinc1.vcstn(v) = v;
+            modelTables.pass.layout.zvinc1.cvcnam(v) = "v" + std::to_string(v);
         }
-        zvinc5::ssz(1) = 2;
-        zvinc5::ssz(2) = 1;
-        cvcncp(1) = bvcncp(1) = 2;
-        cvcncp(2) = bvcncp(2) = 1;
-        endcmp(1) = 2;
-        excmp(2) = shcomp(2) = 1;
-        using namespace zvinc5;
-        MSUBTO = NSUBTO = 1;
-        MMNCOL = 3;
-        ASSERT_EQ(shock.allocate({1}, 3.0f), 0);
-        ASSERT_EQ(cumcol.allocate({2, 2}), 0);
-        cumcol(1, 1) = 1;
-        cumcol(2, 1) = 2;
-        cumcol(1, 2) = 10;
-        cumcol(2, 2) = 20;
-        shenv.resize(1, 6);
+        modelTables.pass.layout.zvinc5.ssz(1) = 2;
+        modelTables.pass.layout.zvinc5.ssz(2) = 1;
+        modelTables.pass.layout.zvinc1.cvcncp(1) = modelTables.pass.layout.zvinc1.bvcncp(1) = 2;
+        modelTables.pass.layout.zvinc1.cvcncp(2) = modelTables.pass.layout.zvinc1.bvcncp(2) = 1;
+        modelTables.pass.closure.endcmp(1) = 2;
+        modelTables.pass.closure.excmp(2) = modelTables.pass.closure.shcomp(2) = 1;
+        modelTables.pass.simulation.MSUBTO = modelTables.pass.simulation.NSUBTO = 1;
+        modelTables.pass.simulation.MMNCOL = 3;
+        ASSERT_EQ(modelTables.pass.closure.shock.allocate({1}, 3.0f), 0);
+        ASSERT_EQ(modelTables.pass.closure.cumcol.allocate({2, 2}), 0);
+        modelTables.pass.closure.cumcol(1, 1) = 1;
+        modelTables.pass.closure.cumcol(2, 1) = 2;
+        modelTables.pass.closure.cumcol(1, 2) = 10;
+        modelTables.pass.closure.cumcol(2, 2) = 20;
+        modelTables.pass.closure.shenv.resize(1, 6);
         const std::string marks = "nns  s";
-        for (int i = 1; i <= 6; ++i) shenv(i) = std::string(1, marks[static_cast<std::size_t>(i - 1)]);
-        for (Vec<float>* v : {&fulsol, &cpfsol, &cpmsol, &simres0::simres}) ASSERT_EQ(v->allocate({3}), 0);
-        ASSERT_EQ(mstsol.allocate({3, 2, 1}), 0);
-        for (int i = 1; i <= 3; ++i) mstsol(i, 1, 1) = mstsol(i, 2, 1) = static_cast<float>(100 + i);
+        for (int i = 1; i <= 6; ++i) modelTables.pass.closure.shenv(i) = std::string(1, marks[static_cast<std::size_t>(i - 1)]);
+        for (Vec<float>* v : {&modelTables.pass.simulation.fulsol, &modelTables.pass.simulation.cpfsol, &modelTables.pass.simulation.cpmsol, &modelTables.pass.coefficients.simres0.simres}) ASSERT_EQ(v->allocate({3}), 0);
+        ASSERT_EQ(modelTables.pass.simulation.mstsol.allocate({3, 2, 1}), 0);
+        for (int i = 1; i <= 3; ++i) modelTables.pass.simulation.mstsol(i, 1, 1) = modelTables.pass.simulation.mstsol(i, 2, 1) = static_cast<float>(100 + i);
         step.approximate = step.redoSteps = true;
         step.cstsUnit = newFile("csts.wrk");
         step.cstsOpen = 1;
@@ -177,7 +175,7 @@ protected:
         HarrayTest::TearDown();
     }
     std::vector<float> vectorOf(const Vec<float>& v) { return std::vector<float>(v.data(), v.data() + v.size()); }
-    std::vector<float> mstsolColumn(int j) { return {zvinc5::mstsol(1, j, 1), zvinc5::mstsol(2, j, 1), zvinc5::mstsol(3, j, 1)}; }
+    std::vector<float> mstsolColumn(int j) { return {modelTables.pass.simulation.mstsol(1, j, 1), modelTables.pass.simulation.mstsol(2, j, 1), modelTables.pass.simulation.mstsol(3, j, 1)}; }
     void column(int32_t b)
     {
         step.b = b;
@@ -190,21 +188,21 @@ protected:
 TEST_F(StepColumns, ARedoneStepScalesTheSavedColumnsAndRestoresTheMultiStepStore)
 {
     column(2);
-    EXPECT_EQ(vectorOf(zvinc5::fulsol), (std::vector<float>{10, 20, 3}));
-    EXPECT_EQ(vectorOf(simres0::simres), (std::vector<float>{10, 20, 3}));
+    EXPECT_EQ(vectorOf(modelTables.pass.simulation.fulsol), (std::vector<float>{10, 20, 3}));
+    EXPECT_EQ(vectorOf(modelTables.pass.coefficients.simres0.simres), (std::vector<float>{10, 20, 3}));
     column(1);
-    EXPECT_EQ(vectorOf(zvinc5::fulsol), (std::vector<float>{1, 2, 3}));
-    EXPECT_EQ(zvinc5::TBCOL, 3);
+    EXPECT_EQ(vectorOf(modelTables.pass.simulation.fulsol), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(modelTables.pass.simulation.TBCOL, 3);
     // The step goes on: the store moves; then the step is redone at half its length.
-    for (int i = 1; i <= 3; ++i) zvinc5::mstsol(i, 1, 1) = zvinc5::mstsol(i, 2, 1) = -1.0f;
+    for (int i = 1; i <= 3; ++i) modelTables.pass.simulation.mstsol(i, 1, 1) = modelTables.pass.simulation.mstsol(i, 2, 1) = -1.0f;
     unitio::rewind(step.cstsUnit);
     step.redo = true;
     step.cpdbl1 = 0.5;
     column(2);
-    EXPECT_EQ(vectorOf(zvinc5::fulsol), (std::vector<float>{5, 10, 1.5f}));
+    EXPECT_EQ(vectorOf(modelTables.pass.simulation.fulsol), (std::vector<float>{5, 10, 1.5f}));
     EXPECT_EQ(mstsolColumn(2), (std::vector<float>{101, 102, 103}));
     column(1);
-    EXPECT_EQ(vectorOf(zvinc5::fulsol), (std::vector<float>{0.5f, 1, 1.5f}));
+    EXPECT_EQ(vectorOf(modelTables.pass.simulation.fulsol), (std::vector<float>{0.5f, 1, 1.5f}));
     EXPECT_EQ(mstsolColumn(1), (std::vector<float>{101, 102, 103}));
 }
 

@@ -68,14 +68,14 @@ protected:
         modelTables = ModelTables();
         zvinc5::allfl(modelTables, 3, errmes);
         ASSERT_TRUE(errmes.ok());
-        zvinc5::NUMFL = 1;
-        zvinc5::fltyp(1) = "old";
-        zvinc5::flfm(1) = "h";
-        zvinc5::fludst(1) = "y";
-        zvinc5::flsm(1) = 1;
+        modelTables.description.zvinc5.NUMFL = 1;
+        modelTables.description.zvinc5.fltyp(1) = "old";
+        modelTables.description.zvinc5.flfm(1) = "h";
+        modelTables.description.zvinc5.fludst(1) = "y";
+        modelTables.description.zvinc5.flsm(1) = 1;
         for (int32_t slot = 2; slot <= 7; ++slot) {
-            zvinc5::afnAt(1, slot) = file("upd" + std::to_string(slot) + ".har");
-            zvinc5::afnAt(2, slot) = file("extra" + std::to_string(slot) + ".har");
+            modelTables.description.zvinc5.afnAt(1, slot) = file("upd" + std::to_string(slot) + ".har");
+            modelTables.description.zvinc5.afnAt(2, slot) = file("extra" + std::to_string(slot) + ".har");
         }
         std::vector<int32_t> v{1, 2};
         const int32_t unit = newFile("upd2.har");
@@ -142,7 +142,7 @@ TEST_F(UpdateFiles, ApproximateRunWithoutAccurateRunWritesAfterTheTransferredArr
     putiv(unit, "TWO ", vecView(v.data(), 2), 2, 1, 2, 1, "transferred", errmes);
     putiv(unit, "OLD ", vecView(v.data(), 2), 2, 1, 2, 1, "from an earlier update", errmes);
     unitio::close(unit, true);
-    zvinc5::flntru(1) = 2;
+    modelTables.pass.files.flntru(1) = 2;
     std::vector<int32_t> steps{4};
     ComplementarityPhase phase;
     phase.approximate = true;
@@ -164,16 +164,16 @@ TEST(TextLineLength, SixteenCharactersPerValueOfTheLongestSpreadsheetRow)
     const char order[] = {'s', 's', 'c', 's'};
     const int32_t file[] = {1, 1, 2, 3}, row[] = {10, 25, 99, 0};
     for (int i = 0; i < 4; ++i) {
-        zvinc1::rdtxor(i + 1) = std::string(1, order[i]);
-        zvinc1::rdfln(i + 1) = file[i];
-        zvinc1::rddrls(i + 1) = row[i];
+        modelTables.pass.marks.rdtxor(i + 1) = std::string(1, order[i]);
+        modelTables.description.zvinc1.rdfln(i + 1) = file[i];
+        modelTables.description.zvinc1.rddrls(i + 1) = row[i];
     }
     yqrlut(modelTables.description.zvinc1, modelTables.pass, 4, 3, errmes);
     ASSERT_TRUE(errmes.ok());
-    EXPECT_EQ(zvinc5::flrls(1), 401);
-    EXPECT_EQ(zvinc5::flrls(2), 0);  // column order never counts
-    EXPECT_EQ(zvinc5::flrls(3), 0);
-    zvinc1::rdfln(4) = 4;
+    EXPECT_EQ(modelTables.pass.files.flrls(1), 401);
+    EXPECT_EQ(modelTables.pass.files.flrls(2), 0);  // column order never counts
+    EXPECT_EQ(modelTables.pass.files.flrls(3), 0);
+    modelTables.description.zvinc1.rdfln(4) = 4;
     yqrlut(modelTables.description.zvinc1, modelTables.pass, 4, 3, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-FLNO out of range");
     modelTables = ModelTables();

@@ -28,16 +28,16 @@ protected:
         zvinc5::allst(modelTables, "p", 1, s_);
         zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 4, s_);
         ASSERT_TRUE(s_.ok());
-        zvinc1::NUMCS = 1;
-        zvinc1::csnam(1) = "ABC";
-        zvinc1::csnind(1) = 1;
-        zvinc1::csstn(1) = 1;
-        zvinc5::NUMST = 1;
-        zvinc5::stnm(1) = "REG";
-        zvinc5::ssz(1) = 4;
-        zvinc5::stelst(1) = "k";
-        zvinc5::elad(1) = 1;
-        for (int e = 1; e <= 4; ++e) zvinc3::stel(e) = "r" + std::to_string(e);
+        modelTables.description.zvinc1.NUMCS = 1;
+        modelTables.description.zvinc1.csnam(1) = "ABC";
+        modelTables.description.zvinc1.csnind(1) = 1;
+        modelTables.description.zvinc1.csstn(1) = 1;
+        modelTables.pass.layout.zvinc5.NUMST = 1;
+        modelTables.pass.layout.zvinc5.stnm(1) = "REG";
+        modelTables.pass.layout.zvinc5.ssz(1) = 4;
+        modelTables.pass.layout.zvinc5.stelst(1) = "k";
+        modelTables.pass.layout.zvinc5.elad(1) = 1;
+        for (int e = 1; e <= 4; ++e) modelTables.pass.layout.zvinc3.stel(e) = "r" + std::to_string(e);
         yqirwa(method.yqrcw1, assertions, s_);
     }
     void TearDown() override

@@ -117,17 +117,17 @@ protected:
         modelTables = ModelTables();
         zvinc1::allcvc(modelTables, 2, errmes);
         zvinc1::allbvc(modelTables, 2, errmes);
-        zvinc5::MSUBTO = 3;
+        modelTables.pass.simulation.MSUBTO = 3;
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
         zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
-        zvinc1::NUMCVC = 2;
-        zvinc1::cvcncp(1) = 3;
-        zvinc1::cvcncp(2) = 2;
-        zvinc1::shcomp(1) = 2;
-        zvinc1::shcomp(2) = 0;
-        zvinc5::shlst(1) = 1;
-        zvinc5::shlst(2) = 3;
+        modelTables.description.zvinc1.NUMCVC = 2;
+        modelTables.pass.layout.zvinc1.cvcncp(1) = 3;
+        modelTables.pass.layout.zvinc1.cvcncp(2) = 2;
+        modelTables.pass.closure.shcomp(1) = 2;
+        modelTables.pass.closure.shcomp(2) = 0;
+        modelTables.pass.closure.shlst(1) = 1;
+        modelTables.pass.closure.shlst(2) = 3;
         file_.unit = newUnit();
     }
     void TearDown() override

@@ -72,9 +72,9 @@ protected:
     void SetUp() override
     {
         SmallModel::SetUp();
-        for (Vec<float>* v : {&zvinc5::mvmaxc, &zvinc5::mvmeac, &zvinc5::mvmeap, &zvinc5::fulsol}) v->allocate({kRetained});
-        zvinc5::mvsint.allocate({kRetained});
-        zvinc5::mvxtpc.resize(1, kRetained);
+        for (Vec<float>* v : {&modelTables.pass.simulation.mvmaxc, &modelTables.pass.simulation.mvmeac, &modelTables.pass.simulation.mvmeap, &modelTables.pass.simulation.fulsol}) v->allocate({kRetained});
+        modelTables.pass.simulation.mvsint.allocate({kRetained});
+        modelTables.pass.simulation.mvxtpc.resize(1, kRetained);
         mv = MovementArrays::fromSimulationArrays(modelTables.pass.simulation);
     }
     // One subinterval of length L in two steps, component 4 moving by `moves` per pass.
@@ -82,11 +82,11 @@ protected:
     {
         const float moves[2] = {moves0, moves1};
         for (int32_t pass = 1; pass <= 2; ++pass) {
-            for (float& f : zvinc5::fulsol) f = 0.01f;
-            zvinc5::fulsol(4) = moves[pass - 1];
-            yqsmv(kRetained, zvinc5::fulsol, mv, L, 2, pass, 1, KSINT);
+            for (float& f : modelTables.pass.simulation.fulsol) f = 0.01f;
+            modelTables.pass.simulation.fulsol(4) = moves[pass - 1];
+            yqsmv(kRetained, modelTables.pass.simulation.fulsol, mv, L, 2, pass, 1, KSINT);
         }
-        if (marked) zvinc5::mvxtpc(4) = "b";
+        if (marked) modelTables.pass.simulation.mvxtpc(4) = "b";
     }
     MovementArrays mv;
 };
@@ -95,27 +95,27 @@ TEST_F(Convergence, AComponentMovingFarFasterThanBeforeIsReportedOnce)
 {
     const ListedVariables list = ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout);
     subinterval(1, 0.5, 1.0f, 1.0f, true);  // 1 per pass of length 0.25: 4 per unit
-    EXPECT_FLOAT_EQ(zvinc5::mvmaxc(4), 4.0f);
-    EXPECT_FLOAT_EQ(zvinc5::mvmeac(4), 4.0f);
+    EXPECT_FLOAT_EQ(modelTables.pass.simulation.mvmaxc(4), 4.0f);
+    EXPECT_FLOAT_EQ(modelTables.pass.simulation.mvmeac(4), 4.0f);
     yqcrmv(false, true, false, 1, 0.0, 0.5, list, kRetained, mv, errmes);
-    EXPECT_FLOAT_EQ(zvinc5::mvmeap(4), 4.0f);
+    EXPECT_FLOAT_EQ(modelTables.pass.simulation.mvmeap(4), 4.0f);
     // Exactly 20 times the average is no problem; more is, for a component marked 'b' only.
     subinterval(2, 0.25, 10.0f, 1.0f, true);  // 80 per unit
     yqcrmv(false, true, false, 2, 0.5, 0.25, list, kRetained, mv, errmes);
-    EXPECT_EQ(zvinc5::mvsint(4), 0);
+    EXPECT_EQ(modelTables.pass.simulation.mvsint(4), 0);
     subinterval(3, 0.25, 100.0f, 1.0f, false);
     yqcrmv(false, true, false, 3, 0.75, 0.25, list, kRetained, mv, errmes);
-    EXPECT_EQ(zvinc5::mvsint(4), 0);
-    const float average = zvinc5::mvmeap(4);
+    EXPECT_EQ(modelTables.pass.simulation.mvsint(4), 0);
+    const float average = modelTables.pass.simulation.mvmeap(4);
     subinterval(4, 0.25, 1000.0f, 1.0f, true);
     yqcrmv(true, false, false, 4, 0.75, 0.25, list, kRetained, mv, errmes);  // rejected: nothing folded in
-    EXPECT_EQ(zvinc5::mvmeap(4), average);
-    EXPECT_EQ(zvinc5::mvsint(4), 0);
+    EXPECT_EQ(modelTables.pass.simulation.mvmeap(4), average);
+    EXPECT_EQ(modelTables.pass.simulation.mvsint(4), 0);
     yqcrmv(false, true, false, 4, 0.75, 0.25, list, kRetained, mv, errmes);
-    EXPECT_EQ(zvinc5::mvsint(4), 4);
+    EXPECT_EQ(modelTables.pass.simulation.mvsint(4), 4);
     EXPECT_NE(output().find(" %%Convergence problem with y(mfg)."), std::string::npos);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    yqwmve(list, kRetained, zvinc5::mvsint, errmes);
+    yqwmve(list, kRetained, modelTables.pass.simulation.mvsint, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "W-Convergence problems");
     EXPECT_NE(output().find(" %% y(mfg) in subinterval number 4."), std::string::npos);
     // A stop asked for by automatic accuracy becomes the run's error.
@@ -174,7 +174,7 @@ TEST_F(ShockCheck, ExogenousComponentsMustCarryTheirShocks)
     }
     // An unshocked exogenous component must not move at all.
     checks.shsolcheck1.reset();
-    zvinc1::shcomp(3) = 0;
+    modelTables.pass.closure.shcomp(3) = 0;
     check("endint", {5, 5}, {5, 5, 0, 0, 1e-9f, 0});
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(checks.shsolcheck1.total, 1);
@@ -201,7 +201,7 @@ TEST_F(ShockCheck, TheFirstFailureIsDescribedAndTheEndTakesTheShocksExactly)
     EXPECT_EQ(endsol, (std::vector<float>{10, 5, 0, 0, 1, 0.5f}));  // shocked components overwritten
 
     // The Newton variable's shocks are not tested, but still overwritten at the end.
-    zvinc1::cvcnam(3) = "$del_Newton";
+    modelTables.pass.layout.zvinc1.cvcnam(3) = "$del_Newton";
     check("end", {10, 5, 1}, {10, 5, 0, 0, 3, 0});
     EXPECT_EQ(checks.shsolcheck1.total, 0);
     EXPECT_EQ(endsol[4], 1.0f);

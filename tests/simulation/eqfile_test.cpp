@@ -134,74 +134,73 @@ void setString(TextArray& t, int i, const std::string& s) { t(i) = TextView(s); 
 void buildModelTables()
 {
     Status s;
-    using namespace zvinc1;
     testing_support::clearObjectTables();
     modelTables.pass.coefficients = {};
     zvinc5::allst(modelTables, "p", 2, s);
     zvinc5::allss(modelTables, "p", 1, s);
     zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 3, s);
     zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 1, s);
-    allcs(modelTables, 1, s);
-    allcss(modelTables.description.zvinc1, 1, s);
-    allvc(modelTables, 3, s);
-    allvcs(modelTables.description.zvinc1, 2, s);
-    alleq(modelTables, 2, s);
-    alleqs(modelTables.description.zvinc1, 2, s);
-    allcvc(modelTables, 2, s);
+    zvinc1::allcs(modelTables, 1, s);
+    zvinc1::allcss(modelTables.description.zvinc1, 1, s);
+    zvinc1::allvc(modelTables, 3, s);
+    zvinc1::allvcs(modelTables.description.zvinc1, 2, s);
+    zvinc1::alleq(modelTables, 2, s);
+    zvinc1::alleqs(modelTables.description.zvinc1, 2, s);
+    zvinc1::allcvc(modelTables, 2, s);
     ASSERT_TRUE(s.ok()) << s.str();
-    zvinc5::NUMST = 2;
-    zvinc5::NUMSS = 0;
+    modelTables.pass.layout.zvinc5.NUMST = 2;
+    modelTables.pass.layout.zvinc5.NUMSS = 0;
     const std::string sets[] = {"COM", "REG"}, elst[] = {"k", "u"};
     for (int i = 1; i <= 2; ++i) {
-        setString(zvinc5::stnm, i, sets[i - 1]);
-        setString(zvinc5::stlb, i, "set " + sets[i - 1]);
-        setString(zvinc5::stelst, i, elst[i - 1]);
-        setString(zvinc5::stpostsim, i, "n");
-        setString(zvinc5::sttp, i, "n");
+        setString(modelTables.pass.layout.zvinc5.stnm, i, sets[i - 1]);
+        setString(modelTables.description.zvinc5.stlb, i, "set " + sets[i - 1]);
+        setString(modelTables.pass.layout.zvinc5.stelst, i, elst[i - 1]);
+        setString(modelTables.description.zvinc5.stpostsim, i, "n");
+        setString(modelTables.pass.layout.zvinc5.sttp, i, "n");
     }
-    zvinc5::ssz(1) = 3;
-    zvinc5::ssz(2) = 2;
-    zvinc5::elad(1) = 1;
-    zvinc5::elad(2) = 0;
-    setString(zvinc3::stel, 1, "a");
-    setString(zvinc3::stel, 2, "b");
-    setString(zvinc3::stel, 3, "c");
-    NUMCS = 1;
-    setString(csnam, 1, "SALES");
-    csdif(1) = 1;
-    NUMVC = 3;
+    modelTables.pass.layout.zvinc5.ssz(1) = 3;
+    modelTables.pass.layout.zvinc5.ssz(2) = 2;
+    modelTables.pass.layout.zvinc5.elad(1) = 1;
+    modelTables.pass.layout.zvinc5.elad(2) = 0;
+    setString(modelTables.pass.layout.zvinc3.stel, 1, "a");
+    setString(modelTables.pass.layout.zvinc3.stel, 2, "b");
+    setString(modelTables.pass.layout.zvinc3.stel, 3, "c");
+    modelTables.description.zvinc1.NUMCS = 1;
+    setString(modelTables.description.zvinc1.csnam, 1, "SALES");
+    modelTables.description.zvinc1.csdif(1) = 1;
+    modelTables.description.zvinc1.NUMVC = 3;
     const std::string vnames[] = {"p", "q", "z"}, vstat[] = {"c", "c", "o"};
     const int32_t vlev[] = {1, -1, 0};
     for (int v = 1; v <= 3; ++v) {
-        setString(vcnam, v, vnames[v - 1]);
-        setString(vcstat, v, vstat[v - 1]);
-        setString(vclb, v, "variable " + vnames[v - 1]);
-        vcnind(v) = v < 3 ? 1 : 0;
-        vcstnp(v) = v < 3 ? v : 1;
-        vclev(v) = vlev[v - 1];
+        setString(modelTables.description.zvinc1.vcnam, v, vnames[v - 1]);
+        setString(modelTables.description.zvinc1.vcstat, v, vstat[v - 1]);
+        setString(modelTables.description.zvinc1.vclb, v, "variable " + vnames[v - 1]);
+        modelTables.description.zvinc1.vcnind(v) = v < 3 ? 1 : 0;
+        modelTables.description.zvinc1.vcstnp(v) = v < 3 ? v : 1;
+        modelTables.description.zvinc1.vclev(v) = vlev[v - 1];
     }
-    setString(vclevc, 2, "LEVQ");
-    vcstn(1) = 1;
-    vcstn(2) = 2;
-    NUMEQ = 2;
+    setString(modelTables.description.zvinc1.vclevc, 2, "LEVQ");
+    modelTables.description.zvinc1.vcstn(1) = 1;
+    modelTables.description.zvinc1.vcstn(2) = 2;
+    modelTables.description.zvinc1.NUMEQ = 2;
     const std::string enames[] = {"E_p", "E_q"};
     for (int b = 1; b <= 2; ++b) {
-        setString(eqnam, b, enames[b - 1]);
-        setString(eqstat, b, "c");
-        setString(eqlb, b, "equation " + enames[b - 1]);
-        eqnind(b) = 1;
-        eqstnp(b) = b;
-        eqstn(b) = b;
-        neq(b) = b == 1 ? 3 : 2;
+        setString(modelTables.description.zvinc1.eqnam, b, enames[b - 1]);
+        setString(modelTables.description.zvinc1.eqstat, b, "c");
+        setString(modelTables.description.zvinc1.eqlb, b, "equation " + enames[b - 1]);
+        modelTables.description.zvinc1.eqnind(b) = 1;
+        modelTables.description.zvinc1.eqstnp(b) = b;
+        modelTables.description.zvinc1.eqstn(b) = b;
+        modelTables.pass.layout.zvinc1.neq(b) = b == 1 ? 3 : 2;
     }
-    NUMCVC = 2;
-    NUMBVC = 2;
-    setString(cvcnam, 1, "p");
-    setString(cvcnam, 2, "q");
-    cvcncp(1) = 3;
-    cvcncp(2) = 2;
-    setString(cvctp, 1, "p");
-    setString(cvctp, 2, "c");
+    modelTables.description.zvinc1.NUMCVC = 2;
+    modelTables.description.zvinc1.NUMBVC = 2;
+    setString(modelTables.pass.layout.zvinc1.cvcnam, 1, "p");
+    setString(modelTables.pass.layout.zvinc1.cvcnam, 2, "q");
+    modelTables.pass.layout.zvinc1.cvcncp(1) = 3;
+    modelTables.pass.layout.zvinc1.cvcncp(2) = 2;
+    setString(modelTables.description.zvinc1.cvctp, 1, "p");
+    setString(modelTables.description.zvinc1.cvctp, 2, "c");
 }
 
 using Triple = std::tuple<int32_t, int32_t, float>;  // column, row, value
@@ -233,9 +232,9 @@ protected:
         for (int32_t k = 1; k <= total; ++k) {
             const auto& [c, r, v] = entries[static_cast<size_t>(k - 1)];
             if (k <= room) {
-                yqmnz::eqcoef(k) = v;
-                yqmnz::eqrow(k) = r;
-                yqmnz::eqcol(k) = c;
+                modelTables.pass.lhs.yqmnz.eqcoef(k) = v;
+                modelTables.pass.lhs.yqmnz.eqrow(k) = r;
+                modelTables.pass.lhs.yqmnz.eqcol(k) = c;
             } else {
                 unsigned char bytes[12];
                 putRealLE(bytes, v);
@@ -326,7 +325,7 @@ TEST_F(EquationsFile, HoldsTheCondensedSystemAndItsDescriptionsInOrder)
     run(kEntries, 5);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     EXPECT_EQ(options.yqlg1(20), 1) << "the file is complete";
-    EXPECT_EQ(yqmnz::MMNZ, 7);  // no simulation: exactly room for the entries
+    EXPECT_EQ(modelTables.pass.lhs.yqmnz.MMNZ, 7);  // no simulation: exactly room for the entries
     const std::vector<HarArray> arrays = fileArrays();
     expectInOrder(arrays, {"VCLE", "STNM", "SSZ ", "STLB", "VCNA", "VCAR", "VCLB", "EQNM", "EQSZ", "EQNA", "EQAR",
                            "EQLB", "STTP", "MODL", "VARS", "VNCP", "NROW", "NONZ", "RPOS", "CPTR", "VCTP"});
@@ -411,11 +410,11 @@ TEST_F(EquationsFile, TheFirstPassWritesTheFileLaterPassesOnlySortAndSimulate)
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         EXPECT_EQ(options.yqlg1(20) == 1, c.fileWritten);
         EXPECT_EQ(simulated, c.simulated);
-        EXPECT_GE(std::min({yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}), c.leastRoom);
+        EXPECT_GE(std::min({modelTables.pass.lhs.yqmnz.MMNZ, modelTables.pass.lhs.yqmnz.MMNZ1, modelTables.pass.lhs.yqmnz.MMNZ2}), c.leastRoom);
         // Sorted: the column pointers are set and the entries stand in column order.
         EXPECT_EQ(colptr[5] == 8, c.sorted);
         if (c.sorted) {
-            for (int32_t k = 1; k < 7; ++k) EXPECT_LE(yqmnz::eqcol(k), yqmnz::eqcol(k + 1));
+            for (int32_t k = 1; k < 7; ++k) EXPECT_LE(modelTables.pass.lhs.yqmnz.eqcol(k), modelTables.pass.lhs.yqmnz.eqcol(k + 1));
         }
         unitio::close(eqUnit, false);
         unitio::close(e2k, false);

@@ -83,11 +83,11 @@ protected:
         sr.NSUBIN = c.subintervals;
         sr.automatic = c.automatic;
         sr.NSUBTO = S;
-        sr.shlst = zvinc5::shlst;
+        sr.shlst = modelTables.pass.closure.shlst;
         sr.codes = &codes;
         sr.figures = &figures;
-        sr.vnfga = &zvinc5::vnfga;
-        sr.mvxtpc = &zvinc5::mvxtpc;
+        sr.vnfga = &modelTables.pass.simulation.vnfga;
+        sr.mvxtpc = &modelTables.pass.simulation.mvxtpc;
         for (int32_t m = 0; m < 3; ++m) er.summary.steps[m] = m < NMSTSL ? c.steps[static_cast<std::size_t>(m)] : 0;
         er.KMSTSL = NMSTSL + 1;  // the extrapolation solution, or the pseudo-solution after a single one
         er.xacComplete = &xacComplete_;
@@ -102,11 +102,11 @@ protected:
         const bool multiple = c.subintervals >= 2 || c.automatic;
         zkwiacs("i", 0, 0, errmes);
         int32_t KSINT = 1;
-        for (float& e : zvinc5::endsol) e = 0;
+        for (float& e : modelTables.pass.simulation.endsol) e = 0;
         while (!errmes.failed() && r.attempts < c.mostAttempts) {
             ++r.attempts;
             er.summary.KSINT = KSINT;
-            const double Vbefore = zvinc5::endsol(6);
+            const double Vbefore = modelTables.pass.simulation.endsol(6);
             for (int32_t m = 1; m <= NMSTSL && !errmes.failed(); ++m) {
                 solveMultiStep(m, KSINT, at, Vbefore, multiple);
                 if (!errmes.failed())
@@ -115,15 +115,15 @@ protected:
             }
             if (errmes.failed()) break;
             if (er.pnsunOpen) {
-                yqceps(kRetained, zvinc5::pndsol, ensun_, pnsun_, true, true, kRetained, S, c.automatic, false, KSINT,
+                yqceps(kRetained, modelTables.pass.simulation.pndsol, ensun_, pnsun_, true, true, kRetained, S, c.automatic, false, KSINT,
                        errmes);
             }
             if (er.ensunOpen) unitio::rewind(ensun_);
             if (er.pnsunOpen) unitio::rewind(pnsun_);
             for (int32_t k = 2; k <= S + 2 && !errmes.failed(); ++k) {
                 const int32_t column = k == S + 2 ? 1 : k;
-                yqpext(debug, NMSTSL > 1, er, kRetained, kRetained, column, zvinc5::mstsol, yqexst.method, list, table,
-                       zvinc5::endsol, zvinc5::pndsol, errmes);
+                yqpext(debug, NMSTSL > 1, er, kRetained, kRetained, column, modelTables.pass.simulation.mstsol, yqexst.method, list, table,
+                       modelTables.pass.simulation.endsol, modelTables.pass.simulation.pndsol, errmes);
             }
             if (errmes.failed()) break;
             yqface("endint", 'v', NMSTSL, c.automatic, KSINT, c.subintervals, FigureTable{}, figures, errmes);
@@ -149,7 +149,7 @@ protected:
                 j.ensunOpen = er.ensunOpen, j.pnsunOpen = er.pnsunOpen;
                 j.declaredLength = kRetained;
                 j.NSUBTO = S;
-                yqacok(debug, j, at, kRetained, zvinc5::endsol, zvinc5::pndsol, forced, OK, stop, errmes);
+                yqacok(debug, j, at, kRetained, modelTables.pass.simulation.endsol, modelTables.pass.simulation.pndsol, forced, OK, stop, errmes);
                 if (errmes.failed()) break;
             }
             if (multiple) {
@@ -170,10 +170,10 @@ protected:
             at.end = at.completed + at.length;
         }
         if (!errmes.failed() && multiple) {
-            yqwoas(xacUnit_, c.xacFile, NMSTSL, c.automatic, c.subintervals, list, zvinc5::vnfga, cnd_, errmes);
+            yqwoas(xacUnit_, c.xacFile, NMSTSL, c.automatic, c.subintervals, list, modelTables.pass.simulation.vnfga, cnd_, errmes);
         }
         if (!errmes.failed() && yqlowacc.low) yqface("veryend", 'v', NMSTSL, c.automatic, KSINT, c.subintervals, {}, {}, errmes);
-        if (!errmes.failed() && multiple) yqwmve(list, kRetained, zvinc5::mvsint, errmes);
+        if (!errmes.failed() && multiple) yqwmve(list, kRetained, modelTables.pass.simulation.mvsint, errmes);
         if (!errmes.failed() || errmes.warned()) {
             Status own;
             yqcshs("end", shockUnit_, 0, NMSTSL, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks,
@@ -181,7 +181,7 @@ protected:
             if (own.failed()) errmes = own;
         }
         r.status = errmes;
-        r.endsol.assign(zvinc5::endsol.begin(), zvinc5::endsol.begin() + kRetained);
+        r.endsol.assign(modelTables.pass.simulation.endsol.begin(), modelTables.pass.simulation.endsol.begin() + kRetained);
         if (c.xacFile) {
             unitio::close(xacUnit_, true);
             r.xac = testing_support::readText(file("run.xac"));
@@ -197,16 +197,15 @@ protected:
 private:
     void allocateArrays(int32_t NMSTSL, int32_t S)
     {
-        using namespace zvinc5;
-        mstsol.allocate({kRetained, S + 1, NMSTSL});
-        lstsol.allocate({kRetained, S + 1});
-        for (Vec<float>* v : {&fulsol, &cpmsol, &endsol, &pndsol, &mvmaxc, &mvmeac, &mvmeap}) v->allocate({kRetained});
-        mvsint.allocate({kRetained});
-        exlst.allocate({1});
-        shlst.allocate({1});
-        vnfga.resize(6, kRetained);
-        mvxtpc.resize(1, kRetained);
-        TBCOL = kRetained;
+        modelTables.pass.simulation.mstsol.allocate({kRetained, S + 1, NMSTSL});
+        modelTables.pass.simulation.lstsol.allocate({kRetained, S + 1});
+        for (Vec<float>* v : {&modelTables.pass.simulation.fulsol, &modelTables.pass.simulation.cpmsol, &modelTables.pass.simulation.endsol, &modelTables.pass.simulation.pndsol, &modelTables.pass.simulation.mvmaxc, &modelTables.pass.simulation.mvmeac, &modelTables.pass.simulation.mvmeap}) v->allocate({kRetained});
+        modelTables.pass.simulation.mvsint.allocate({kRetained});
+        modelTables.pass.closure.exlst.allocate({1});
+        modelTables.pass.closure.shlst.allocate({1});
+        modelTables.pass.simulation.vnfga.resize(6, kRetained);
+        modelTables.pass.simulation.mvxtpc.resize(1, kRetained);
+        modelTables.pass.simulation.TBCOL = kRetained;
     }
 
     void openFiles(const HarnessConfig& c, int32_t NMSTSL)
@@ -269,24 +268,24 @@ private:
             f.H = static_cast<float>(at.completed);
             f.I = static_cast<float>(at.length);
             std::vector<float> share = {c.X[0], c.X[1], c.S};
-            yqpshk(p, 3, vecView(shcomp.data(), 3), zvinc1::cvctp, 3, vecView(share.data(), 3), zvinc1::cvcnam,
+            yqpshk(p, 3, vecView(shcomp.data(), 3), modelTables.description.zvinc1.cvctp, 3, vecView(share.data(), 3), modelTables.pass.layout.zvinc1.cvcnam,
                    TextView(c.method), f, vecView(noDebug.data(), 200), errmes);
             if (errmes.failed()) return;
-            const double Vnow = Vbefore + (pass > 1 ? zvinc5::mstsol(6, 1, m) : 0.0f);
+            const double Vnow = Vbefore + (pass > 1 ? modelTables.pass.simulation.mstsol(6, 1, m) : 0.0f);
             const float cumulative[kRetained] = {share[0], share[1], c.a * share[0], c.a * share[1], share[2],
                                                  static_cast<float>((1 + Vnow) * share[2])};
             const float subtotal[kRetained] = {share[0], share[1], c.a * share[0], c.a * share[1], 0, 0};
             for (int32_t k = 2; k <= c.subtotals + 2 && !errmes.failed(); ++k) {
                 const int32_t column = k == c.subtotals + 2 ? 1 : k;
                 const float* values = column == 1 ? cumulative : subtotal;
-                for (int32_t i = 1; i <= kRetained; ++i) zvinc5::fulsol(i) = values[i - 1];
-                yqcbsl(kRetained, retained, zvinc5::mstsol, m, zvinc5::fulsol, zvinc5::lstsol, false, zvinc5::cpmsol,
+                for (int32_t i = 1; i <= kRetained; ++i) modelTables.pass.simulation.fulsol(i) = values[i - 1];
+                yqcbsl(kRetained, retained, modelTables.pass.simulation.mstsol, m, modelTables.pass.simulation.fulsol, modelTables.pass.simulation.lstsol, false, modelTables.pass.simulation.cpmsol,
                        ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout),
                        TextView(c.method), pass, pass, steps, c.subtotals, column, errmes);
             }
             if (multiple) {
                 MovementArrays mv = MovementArrays::fromSimulationArrays(modelTables.pass.simulation);
-                yqsmv(kRetained, zvinc5::fulsol, mv, at.length, steps, pass, m, KSINT);
+                yqsmv(kRetained, modelTables.pass.simulation.fulsol, mv, at.length, steps, pass, m, KSINT);
             }
         }
     }

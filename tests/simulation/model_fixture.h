@@ -51,24 +51,23 @@ protected:
     }
     void install()
     {
-        using namespace zvinc1;
         Status s;
-        allvc(modelTables, 5, s);
-        allvcs(modelTables.description.zvinc1, 4, s);
-        allcvc(modelTables, 3, s);
-        allcvs(modelTables, 2, s);
-        allbvc(modelTables, 4, s);
-        allbvs(modelTables, 2, s);
+        zvinc1::allvc(modelTables, 5, s);
+        zvinc1::allvcs(modelTables.description.zvinc1, 4, s);
+        zvinc1::allcvc(modelTables, 3, s);
+        zvinc1::allcvs(modelTables, 2, s);
+        zvinc1::allbvc(modelTables, 4, s);
+        zvinc1::allbvs(modelTables, 2, s);
         zvinc5::allst(modelTables, "p", 1, s);
         zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 2, s);
         ASSERT_TRUE(s.ok()) << s.str();
-        zvinc5::NUMST = 1;
-        zvinc5::stnm(1) = "COM";
-        zvinc5::ssz(1) = 2;
-        zvinc5::stelst(1) = "k";
-        zvinc5::elad(1) = 1;
-        zvinc3::stel(1) = "food";
-        zvinc3::stel(2) = "mfg";
+        modelTables.pass.layout.zvinc5.NUMST = 1;
+        modelTables.pass.layout.zvinc5.stnm(1) = "COM";
+        modelTables.pass.layout.zvinc5.ssz(1) = 2;
+        modelTables.pass.layout.zvinc5.stelst(1) = "k";
+        modelTables.pass.layout.zvinc5.elad(1) = 1;
+        modelTables.pass.layout.zvinc3.stel(1) = "food";
+        modelTables.pass.layout.zvinc3.stel(2) = "mfg";
         struct Var {
             const char *name, *status, *type, *label;
             int32_t args;
@@ -76,37 +75,37 @@ protected:
         const Var vars[5] = {{"x", "c", "p", "shocked percent change", 1}, {"y", "c", "p", "y = x to the power a", 1},
                              {"s", "c", "c", "shocked change", 0}, {"V", "b", "c", "dV = V ds", 0},
                              {"q", "o", "c", "omitted", 0}};
-        NUMVC = 5;
+        modelTables.description.zvinc1.NUMVC = 5;
         int32_t stn = 0;
         for (int32_t v = 1; v <= 5; ++v) {
             const Var& x = vars[v - 1];
-            vcnam(v) = TextView(std::string(x.name));
-            vcstat(v) = TextView(std::string(x.status));
-            vctp(v) = TextView(std::string(x.type));
-            vclb(v) = TextView(std::string(x.label));
-            vcnind(v) = x.args;
-            vcstnp(v) = stn + 1;
-            if (x.args == 1) vcstn(++stn) = 1;
-            ncp(v) = x.args == 1 ? 2 : 1;
+            modelTables.description.zvinc1.vcnam(v) = TextView(std::string(x.name));
+            modelTables.description.zvinc1.vcstat(v) = TextView(std::string(x.status));
+            modelTables.description.zvinc1.vctp(v) = TextView(std::string(x.type));
+            modelTables.description.zvinc1.vclb(v) = TextView(std::string(x.label));
+            modelTables.description.zvinc1.vcnind(v) = x.args;
+            modelTables.description.zvinc1.vcstnp(v) = stn + 1;
+            if (x.args == 1) modelTables.description.zvinc1.vcstn(++stn) = 1;
+            modelTables.pass.layout.zvinc1.ncp(v) = x.args == 1 ? 2 : 1;
         }
-        NUMCVC = 3;
-        NUMBVC = 4;
-        NCVSTN = NBVSTN = 2;
+        modelTables.description.zvinc1.NUMCVC = 3;
+        modelTables.description.zvinc1.NUMBVC = 4;
+        modelTables.description.zvinc1.NCVSTN = modelTables.pass.layout.zvinc1.NBVSTN = 2;
         for (int32_t v = 1; v <= 4; ++v) {
-            bvcnam(v) = vcnam(v);
-            bvctp(v) = vctp(v);
-            bvcnin(v) = vcnind(v);
-            bvcncp(v) = ncp(v);
+            modelTables.pass.layout.zvinc1.bvcnam(v) = modelTables.description.zvinc1.vcnam(v);
+            modelTables.description.zvinc1.bvctp(v) = modelTables.description.zvinc1.vctp(v);
+            modelTables.pass.layout.zvinc1.bvcnin(v) = modelTables.description.zvinc1.vcnind(v);
+            modelTables.pass.layout.zvinc1.bvcncp(v) = modelTables.pass.layout.zvinc1.ncp(v);
             if (v <= 3) {
-                cvcnam(v) = vcnam(v);
-                cvctp(v) = vctp(v);
-                cvcnin(v) = vcnind(v);
-                cvcncp(v) = ncp(v);
+                modelTables.pass.layout.zvinc1.cvcnam(v) = modelTables.description.zvinc1.vcnam(v);
+                modelTables.description.zvinc1.cvctp(v) = modelTables.description.zvinc1.vctp(v);
+                modelTables.pass.layout.zvinc1.cvcnin(v) = modelTables.description.zvinc1.vcnind(v);
+                modelTables.pass.layout.zvinc1.cvcncp(v) = modelTables.pass.layout.zvinc1.ncp(v);
             }
         }
-        cvcstn(1) = cvcstn(2) = bvcstn(1) = bvcstn(2) = 1;
-        excmp(1) = 2, excmp(2) = 0, excmp(3) = 1;
-        shcomp(1) = 2, shcomp(2) = 0, shcomp(3) = 1;
+        modelTables.pass.layout.zvinc1.cvcstn(1) = modelTables.pass.layout.zvinc1.cvcstn(2) = modelTables.pass.layout.zvinc1.bvcstn(1) = modelTables.pass.layout.zvinc1.bvcstn(2) = 1;
+        modelTables.pass.closure.excmp(1) = 2, modelTables.pass.closure.excmp(2) = 0, modelTables.pass.closure.excmp(3) = 1;
+        modelTables.pass.closure.shcomp(1) = 2, modelTables.pass.closure.shcomp(2) = 0, modelTables.pass.closure.shcomp(3) = 1;
         yqexst.method = "gragg";
     }
     // A new file on a unit from the unit table.

@@ -102,9 +102,9 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         e2wk.dropWaiting();
         for (int32_t k = 1; k <= c.TOTNZ; ++k) {
             if (k <= c.room) {
-                yqmnz::eqcoef(k) = static_cast<float>(k);
-                yqmnz::eqrow(k) = k % NROW + 1;
-                yqmnz::eqcol(k) = k;
+                modelTables.pass.lhs.yqmnz.eqcoef(k) = static_cast<float>(k);
+                modelTables.pass.lhs.yqmnz.eqrow(k) = k % NROW + 1;
+                modelTables.pass.lhs.yqmnz.eqcol(k) = k;
                 continue;
             }
             if (k <= c.room + c.waitingInMemory) {
@@ -125,7 +125,7 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         yqcmnz(modelTables.pass, largest, sharing, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit,
                c.TOTNZ, v(debg), errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
-        for (int32_t length : {yqmnz::MMNZ, yqmnz::MMNZ1, yqmnz::MMNZ2}) {
+        for (int32_t length : {modelTables.pass.lhs.yqmnz.MMNZ, modelTables.pass.lhs.yqmnz.MMNZ1, modelTables.pass.lhs.yqmnz.MMNZ2}) {
             EXPECT_GE(length, c.least);
             EXPECT_LE(length, c.most);
         }
@@ -135,14 +135,14 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         const int32_t waited = c.storeFirst ? 0 : std::max(0, c.TOTNZ - c.room);
         for (int32_t k = 1; k <= c.TOTNZ; ++k) {
             const int32_t entry = k <= waited ? c.room + k : (waited > 0 ? k - waited : k);
-            EXPECT_EQ(yqmnz::eqcoef(k), static_cast<float>(entry)) << k;
-            EXPECT_EQ(yqmnz::eqrow(k), entry % NROW + 1);
-            EXPECT_EQ(yqmnz::eqcol(k), entry);
+            EXPECT_EQ(modelTables.pass.lhs.yqmnz.eqcoef(k), static_cast<float>(entry)) << k;
+            EXPECT_EQ(modelTables.pass.lhs.yqmnz.eqrow(k), entry % NROW + 1);
+            EXPECT_EQ(modelTables.pass.lhs.yqmnz.eqcol(k), entry);
         }
-        for (int32_t k = c.TOTNZ + 1; k <= yqmnz::MINNZ; ++k) {
-            EXPECT_EQ(yqmnz::eqcoef(k), 0.0f) << k;
-            EXPECT_EQ(yqmnz::eqrow(k), 0) << k;
-            EXPECT_EQ(yqmnz::eqcol(k), 0) << k;
+        for (int32_t k = c.TOTNZ + 1; k <= modelTables.pass.lhs.yqmnz.MINNZ; ++k) {
+            EXPECT_EQ(modelTables.pass.lhs.yqmnz.eqcoef(k), 0.0f) << k;
+            EXPECT_EQ(modelTables.pass.lhs.yqmnz.eqrow(k), 0) << k;
+            EXPECT_EQ(modelTables.pass.lhs.yqmnz.eqcol(k), 0) << k;
         }
         unitio::close(unit, false);
     }
@@ -242,18 +242,18 @@ void newtonTables()
     zvinc1::alleqs(modelTables.description.zvinc1, 1, s);
     zvinc5::allst(modelTables, "p", 1, s);
     zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 4, s);
-    zvinc1::NUMEQ = 1;
-    zvinc1::eqnam(1) = TextView(std::string("E_n"));
-    zvinc1::eqstat(1) = TextView(std::string("c"));
-    zvinc1::eqnind(1) = 1;
-    zvinc1::eqstnp(1) = 1;
-    zvinc1::eqstn(1) = 1;
-    zvinc5::NUMST = 1;
-    zvinc5::ssz(1) = 4;
-    zvinc5::stelst(1) = TextView(std::string("k"));
-    zvinc5::elad(1) = 1;
+    modelTables.description.zvinc1.NUMEQ = 1;
+    modelTables.description.zvinc1.eqnam(1) = TextView(std::string("E_n"));
+    modelTables.description.zvinc1.eqstat(1) = TextView(std::string("c"));
+    modelTables.description.zvinc1.eqnind(1) = 1;
+    modelTables.description.zvinc1.eqstnp(1) = 1;
+    modelTables.description.zvinc1.eqstn(1) = 1;
+    modelTables.pass.layout.zvinc5.NUMST = 1;
+    modelTables.pass.layout.zvinc5.ssz(1) = 4;
+    modelTables.pass.layout.zvinc5.stelst(1) = TextView(std::string("k"));
+    modelTables.pass.layout.zvinc5.elad(1) = 1;
     const std::string names[] = {"a", "b", "c", "d"};
-    for (int i = 1; i <= 4; ++i) zvinc3::stel(i) = TextView(names[i - 1]);
+    for (int i = 1; i <= 4; ++i) modelTables.pass.layout.zvinc3.stel(i) = TextView(names[i - 1]);
 }
 
 TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
@@ -312,37 +312,36 @@ void sizingTables()
     modelTables.description.zvinc5 = {};
     modelTables.pass.layout.zvinc5 = {};
     modelTables.pass.files = {};
-    using namespace zvinc1;
-    allcs(modelTables, 3, s);
-    allcss(modelTables.description.zvinc1, 4, s);
-    allvc(modelTables, 4, s);
-    allvcs(modelTables.description.zvinc1, 3, s);
+    zvinc1::allcs(modelTables, 3, s);
+    zvinc1::allcss(modelTables.description.zvinc1, 4, s);
+    zvinc1::allvc(modelTables, 4, s);
+    zvinc1::allvcs(modelTables.description.zvinc1, 3, s);
     zvinc5::allst(modelTables, "p", 1, s);
     ASSERT_TRUE(s.ok()) << s.str();
-    zvinc5::NUMST = 1;
-    zvinc5::ssz(1) = 3;
-    NUMCS = 3;
+    modelTables.pass.layout.zvinc5.NUMST = 1;
+    modelTables.pass.layout.zvinc5.ssz(1) = 3;
+    modelTables.description.zvinc1.NUMCS = 3;
     const int32_t nind[] = {1, 2, 1}, start[] = {1, 2, 4};
     const std::string type[] = {"r", "i", "r"}, updated[] = {"y", "n", "n"}, post[] = {"n", "n", "y"};
     for (int c = 1; c <= 3; ++c) {
-        csnind(c) = nind[c - 1];
-        csstnp(c) = start[c - 1];
-        cstp(c) = TextView(type[c - 1]);
-        csiufm(c) = TextView(updated[c - 1]);
-        cspostsim(c) = TextView(post[c - 1]);
-        cssmch(c) = TextView(std::string("y"));
-        cswkst(c) = 1;
+        modelTables.description.zvinc1.csnind(c) = nind[c - 1];
+        modelTables.description.zvinc1.csstnp(c) = start[c - 1];
+        modelTables.description.zvinc1.cstp(c) = TextView(type[c - 1]);
+        modelTables.description.zvinc1.csiufm(c) = TextView(updated[c - 1]);
+        modelTables.description.zvinc1.cspostsim(c) = TextView(post[c - 1]);
+        modelTables.description.zvinc1.cssmch(c) = TextView(std::string("y"));
+        modelTables.pass.layout.zvinc1.cswkst(c) = 1;
     }
-    for (int k = 1; k <= 4; ++k) csstn(k) = 1;
-    NUMVC = 4;
+    for (int k = 1; k <= 4; ++k) modelTables.description.zvinc1.csstn(k) = 1;
+    modelTables.description.zvinc1.NUMVC = 4;
     const int32_t vind[] = {1, 0, 1, 1}, vstart[] = {1, 2, 2, 3};
     const std::string status[] = {"c", "b", "B", "o"};
     for (int i = 1; i <= 4; ++i) {
-        vcnind(i) = vind[i - 1];
-        vcstnp(i) = vstart[i - 1];
-        vcstat(i) = TextView(status[i - 1]);
+        modelTables.description.zvinc1.vcnind(i) = vind[i - 1];
+        modelTables.description.zvinc1.vcstnp(i) = vstart[i - 1];
+        modelTables.description.zvinc1.vcstat(i) = TextView(status[i - 1]);
     }
-    for (int k = 1; k <= 3; ++k) vcstn(k) = 1;
+    for (int k = 1; k <= 3; ++k) modelTables.description.zvinc1.vcstn(k) = 1;
 }
 
 TEST_F(PassDriver, StorageSizingCountsMemoryAndSolutionPositions)
@@ -361,9 +360,9 @@ TEST_F(PassDriver, StorageSizingCountsMemoryAndSolutionPositions)
     EXPECT_EQ(sizes.bvcCount, 4);     // 'B' enlarges the solution vector only
     EXPECT_EQ(sizes.condensedPlusBacksolved, 11);
     const std::vector<int32_t> starts = {1, 4, 5, 0, 8};
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(zvinc1::vcwkst(i), starts[static_cast<size_t>(i - 1)]) << i;
-    EXPECT_EQ(zvinc1::dwkpos(2), 0);
-    EXPECT_EQ(zvinc1::dwkpos(1), 1);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(modelTables.pass.layout.zvinc1.vcwkst(i), starts[static_cast<size_t>(i - 1)]) << i;
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.dwkpos(2), 0);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.dwkpos(1), 1);
 
     // An updated coefficient while the update store is shared is refused.
     yqapr3(modelTables.description.zvinc1, modelTables.pass.layout, true, true, true, true, 10, v(debg), sizes, errmes);

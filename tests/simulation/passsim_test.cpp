@@ -159,7 +159,7 @@ struct DriverPass {
         in.at.steps = nsteps;
         in.at.solutionSteps = v(steps);
         in.NMSTSL = solutions;
-        zvinc5::MBNCOL = n;
+        modelTables.pass.simulation.MBNCOL = n;
     }
     // New values on the same pattern, as a later pass of the run has them.
     void changeValues()
@@ -172,11 +172,11 @@ struct DriverPass {
         p.loadStore(p.full.entries());
         modelTables.pass.lhs.yqmnz = {};
         yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, errmes);
-        std::fill(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + length, 0.0f);
-        std::copy(p.a.begin(), p.a.end(), yqmnz::eqcoef.data());
-        std::copy(p.irn.begin(), p.irn.end(), yqmnz::eqrow.data());
-        std::copy(p.icn.begin(), p.icn.end(), yqmnz::eqcol.data());
-        yqmnz::NZSTOR = p.full.entries();
+        std::fill(modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.eqcoef.data() + length, 0.0f);
+        std::copy(p.a.begin(), p.a.end(), modelTables.pass.lhs.yqmnz.eqcoef.data());
+        std::copy(p.irn.begin(), p.irn.end(), modelTables.pass.lhs.yqmnz.eqrow.data());
+        std::copy(p.icn.begin(), p.icn.end(), modelTables.pass.lhs.yqmnz.eqcol.data());
+        modelTables.pass.lhs.yqmnz.NZSTOR = p.full.entries();
         call.colptr = v(p.colptr);
         call.rowptr = v(p.rowptr);
     }
@@ -342,10 +342,10 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
         const int32_t lhsnz = d.p.lhs().entries();
         d.load(std::max(d.p.full.entries(), 2 * lhsnz), errmes);
         d.call.TOTNZ = 0;
-        const int32_t before = yqmnz::MMNZ1;
+        const int32_t before = modelTables.pass.lhs.yqmnz.MMNZ1;
         yqsim(records, simulation, d.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
-        EXPECT_GT(yqmnz::MMNZ1, before);
+        EXPECT_GT(modelTables.pass.lhs.yqmnz.MMNZ1, before);
         EXPECT_NE(terminal.text().find("(Redoing simulation with MMNZ allocation number 1.)"), std::string::npos)
             << terminal.text();
         for (const std::string when : {"before", "after"})
@@ -459,11 +459,11 @@ struct StoredLhs {
         modelTables.pass.lhs.yqmnz = {};
         yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, errmes);
         for (int32_t k = 1; k <= nz; ++k) {
-            yqmnz::eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
-            yqmnz::eqrow(k) = m.irn[static_cast<size_t>(k - 1)];
-            yqmnz::eqcol(k) = m.jcn[static_cast<size_t>(k - 1)];
+            modelTables.pass.lhs.yqmnz.eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
+            modelTables.pass.lhs.yqmnz.eqrow(k) = m.irn[static_cast<size_t>(k - 1)];
+            modelTables.pass.lhs.yqmnz.eqcol(k) = m.jcn[static_cast<size_t>(k - 1)];
         }
-        yqmnz::NZSTOR = nz;
+        modelTables.pass.lhs.yqmnz.NZSTOR = nz;
         cumcol.allocate({n, 1}, 1.0f);
         mstsol.allocate({n, 1, 1});
         call.zvotl3 = true;
@@ -482,7 +482,7 @@ struct StoredLhs {
         call.cscal = v(cscal);
         call.rhs.zvotl3 = true;
         call.debg = debg;
-        zvinc5::MBNCOL = n;
+        modelTables.pass.simulation.MBNCOL = n;
     }
     // The solution of the pass against UMFPACK on A x = -b.
     void expectSolved() const
@@ -529,11 +529,11 @@ TEST_F(PassSimulation, Sp28GrowsTheStoreFromItsKeptCopyAndSolves)
 void refill(const CoordMatrix& m)
 {
     for (int32_t k = 1; k <= m.entries(); ++k) {
-        yqmnz::eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
-        yqmnz::eqrow(k) = m.irn[static_cast<size_t>(k - 1)];
-        yqmnz::eqcol(k) = m.jcn[static_cast<size_t>(k - 1)];
+        modelTables.pass.lhs.yqmnz.eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
+        modelTables.pass.lhs.yqmnz.eqrow(k) = m.irn[static_cast<size_t>(k - 1)];
+        modelTables.pass.lhs.yqmnz.eqcol(k) = m.jcn[static_cast<size_t>(k - 1)];
     }
-    yqmnz::NZSTOR = m.entries();
+    modelTables.pass.lhs.yqmnz.NZSTOR = m.entries();
 }
 
 TEST_F(PassSimulation, WithMemorySharingALaterPassFindsRoomForTwiceItsLhs)
@@ -545,7 +545,7 @@ TEST_F(PassSimulation, WithMemorySharingALaterPassFindsRoomForTwiceItsLhs)
     s.call.passes = 2;
     yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    EXPECT_LT(yqmnz::MMNZ2, 2 * m.entries());
+    EXPECT_LT(modelTables.pass.lhs.yqmnz.MMNZ2, 2 * m.entries());
     refill(m);
     s.call.pass = 2;
     std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
@@ -798,19 +798,19 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     ASSERT_TRUE(opened != 0 && errmes.ok()) << errmes.str();
     modelTables.pass.simulation = {};
     modelTables.pass.closure = {};
-    yqmemwfGroups[kSIMWK] = {1, 1, {}, unit};
+    modelTables.pass.sharing[kSIMWK] = {1, 1, {}, unit};
     options.yqmemwf.shareMemory = 1;
     options.yqpf1.NRP = 0;
     DriverPass d(options, 31, 1, 1);
-    zvinc5::TBCOL = 3;
-    zvinc5::TOTCOL = d.p.ncol;
-    zvinc5::MMNROW = d.p.n;
+    modelTables.pass.simulation.TBCOL = 3;
+    modelTables.pass.simulation.TOTCOL = d.p.ncol;
+    modelTables.pass.simulation.MMNROW = d.p.n;
     zvinc5::allbnc(modelTables.pass.simulation, d.p.n, errmes);
     zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, d.p.ncol, errmes);
     zvinc5::alllva(modelTables.pass.simulation, 1, true, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    for (int32_t i = 1; i <= 3; ++i) zvinc5::endsol(i) = 0.5f * static_cast<float>(i);
-    for (int32_t c = 1; c <= d.p.ncol; ++c) zvinc5::lhsmap(c) = 7 * c;
+    for (int32_t i = 1; i <= 3; ++i) modelTables.pass.simulation.endsol(i) = 0.5f * static_cast<float>(i);
+    for (int32_t c = 1; c <= d.p.ncol; ++c) modelTables.pass.closure.lhsmap(c) = 7 * c;
     d.call.SCALEQ = true;
     d.call.rscal = d.call.cscal = {};  // the pass scales in factors allocated for it
     d.call.debg = v(debg);
@@ -819,10 +819,10 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     yqsim(records, simulation, d.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
     d.expectSolved(1, errmes, d.cumcol);
-    EXPECT_EQ(zvinc5::rscal.size(), 1);
+    EXPECT_EQ(modelTables.pass.simulation.rscal.size(), 1);
     EXPECT_GT(unitio::fileSize(unit), 0);  // written out and read back
-    EXPECT_EQ(zvinc5::endsol(3), 1.5f);
-    EXPECT_EQ(zvinc5::lhsmap(d.p.ncol), 7 * d.p.ncol);
+    EXPECT_EQ(modelTables.pass.simulation.endsol(3), 1.5f);
+    EXPECT_EQ(modelTables.pass.closure.lhsmap(d.p.ncol), 7 * d.p.ncol);
     modelTables.pass.simulation = {};
     modelTables.pass.closure = {};
 }
@@ -1066,9 +1066,9 @@ struct RepeatedPass {
     {
         d.p.full = values;
         d.load(room, errmes);
-        std::fill(yqmnz::eqcoef.data(), yqmnz::eqcoef.data() + yqmnz::MMNZ1, std::nanf(""));
-        std::fill(yqmnz::eqrow.data(), yqmnz::eqrow.data() + yqmnz::MMNZ, 0);
-        yqmnz::NZSTOR = 0;
+        std::fill(modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.eqcoef.data() + modelTables.pass.lhs.yqmnz.MMNZ1, std::nanf(""));
+        std::fill(modelTables.pass.lhs.yqmnz.eqrow.data(), modelTables.pass.lhs.yqmnz.eqrow.data() + modelTables.pass.lhs.yqmnz.MMNZ, 0);
+        modelTables.pass.lhs.yqmnz.NZSTOR = 0;
         d.call.firstPassStored = true;
         d.call.pass = 1;
         yqsim(records, simulation, d.call, errmes);

@@ -40,16 +40,16 @@ void equationTables(int32_t n)
     zvinc1::alleqs(modelTables.description.zvinc1, 1, s);
     zvinc5::allst(modelTables, "p", 1, s);
     zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 1, s);
-    zvinc1::NUMEQ = 1;
-    zvinc1::eqnam(1) = "E_pass";
-    zvinc1::eqstat(1) = "c";
-    zvinc1::eqnind(1) = 1;
-    zvinc1::eqstnp(1) = 1;
-    zvinc1::eqstn(1) = 1;
-    zvinc5::NUMST = 1;
-    zvinc5::ssz(1) = n;
-    zvinc5::stelst(1) = "u";
-    zvinc5::elad(1) = 0;
+    modelTables.description.zvinc1.NUMEQ = 1;
+    modelTables.description.zvinc1.eqnam(1) = "E_pass";
+    modelTables.description.zvinc1.eqstat(1) = "c";
+    modelTables.description.zvinc1.eqnind(1) = 1;
+    modelTables.description.zvinc1.eqstnp(1) = 1;
+    modelTables.description.zvinc1.eqstn(1) = 1;
+    modelTables.pass.layout.zvinc5.NUMST = 1;
+    modelTables.pass.layout.zvinc5.ssz(1) = n;
+    modelTables.pass.layout.zvinc5.stelst(1) = "u";
+    modelTables.pass.layout.zvinc5.elad(1) = 0;
     ASSERT_TRUE(s.ok()) << s.str();
 }
 

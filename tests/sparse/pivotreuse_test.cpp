@@ -273,9 +273,9 @@ int32_t loadLhs(PassFixture& p, int32_t room, Status& errmes)
     // The store of a new pass is allocated afresh (the analysis cut eqcol to its entries).
     modelTables.pass.lhs.yqmnz = {};
     yqmnz::allmnz2(modelTables.pass.lhs, "p", room, room, room, errmes);
-    std::copy(p.a.begin(), p.a.end(), yqmnz::eqcoef.data());
-    std::copy(p.irn.begin(), p.irn.end(), yqmnz::eqrow.data());
-    std::copy(p.icn.begin(), p.icn.end(), yqmnz::eqcol.data());
+    std::copy(p.a.begin(), p.a.end(), modelTables.pass.lhs.yqmnz.eqcoef.data());
+    std::copy(p.irn.begin(), p.irn.end(), modelTables.pass.lhs.yqmnz.eqrow.data());
+    std::copy(p.icn.begin(), p.icn.end(), modelTables.pass.lhs.yqmnz.eqcol.data());
     return lhsnz;
 }
 
@@ -295,9 +295,9 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     float rinfo = 0;
     sp48i(cntl.data(), icntl.data());
     ReuseBook book;
-    auto rows = [] { return vecView(yqmnz::eqrow.data(), yqmnz::MMNZ); };
-    auto cols = [] { return vecView(yqmnz::eqcol.data(), yqmnz::MMNZ2); };
-    auto vals = [] { return vecView(yqmnz::eqcoef.data(), yqmnz::MMNZ1); };
+    auto rows = [] { return vecView(modelTables.pass.lhs.yqmnz.eqrow.data(), modelTables.pass.lhs.yqmnz.MMNZ); };
+    auto cols = [] { return vecView(modelTables.pass.lhs.yqmnz.eqcol.data(), modelTables.pass.lhs.yqmnz.MMNZ2); };
+    auto vals = [] { return vecView(modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.MMNZ1); };
     yqsim3(true, book, false, 1, 1, 1, lhsnz, 8000, n, unit, Stored::v(debg), vals(), rows(), cols(),
            first.view(first.colptr), Stored::v(keep), errmes);
     ASSERT_TRUE(book.analyse);
@@ -333,7 +333,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(out.columnsRead, lhsnz);
     std::vector<float> w(n);
-    sp48bg(modelTables.pass.lhs, records, n, n, lhsnz2, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(), icntl.data(),
+    sp48bg(modelTables.pass.lhs, records, n, n, lhsnz2, 1, modelTables.pass.lhs.yqmnz.eqcol.data(), keep.data(), cntl.data(), icntl.data(),
            w.data(), iw.data(), info.data(), &rinfo, debg.data(), errmes);
     ASSERT_EQ(info[0], 0);
 
@@ -345,7 +345,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     PassFactors f;
     f.values = vals();
     f.rows = rows();
-    f.la = yqmnz::MINNZ01;
+    f.la = modelTables.pass.lhs.yqmnz.MINNZ01;
     f.keep = Stored::v(keep);
     f.cntl = cntl.data();
     f.icntl = icntl.data();
@@ -373,7 +373,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     // After a failed factorize the natural numbering comes back: the pattern of pass 2 as
     // stored (rows and columns of every entry).
     std::vector<int32_t> irnCopy(2 * lhsnz2 + 2), jcnCopy(lhsnz2 + 1);
-    std::copy(yqmnz::eqrow.data(), yqmnz::eqrow.data() + lhsnz2, irnCopy.begin());
+    std::copy(modelTables.pass.lhs.yqmnz.eqrow.data(), modelTables.pass.lhs.yqmnz.eqrow.data() + lhsnz2, irnCopy.begin());
     std::vector<int32_t> keepCopy(keep);
     yqolhs(lhsnz2, n, Stored::v(irnCopy), Stored::v(jcnCopy), Stored::v(keepCopy), errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();

@@ -184,19 +184,19 @@ TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
     zvinc1::alleq(modelTables, 3, errmes);
     zvinc1::alleqs(modelTables.description.zvinc1, 3, errmes);
     zvinc5::allst(modelTables, "p", 1, errmes);
-    zvinc1::NUMEQ = 3;
+    modelTables.description.zvinc1.NUMEQ = 3;
     const std::string names[] = {"E_a", "E_other", "E_b"};
     const std::string status[] = {"c", "o", "c"};
     for (int b = 1; b <= 3; ++b) {
-        zvinc1::eqnam(b) = TextView(names[b - 1]);
-        zvinc1::eqstat(b) = TextView(status[b - 1]);
-        zvinc1::eqnind(b) = 1;
-        zvinc1::eqstnp(b) = b;
-        zvinc1::eqstn(b) = 1;
+        modelTables.description.zvinc1.eqnam(b) = TextView(names[b - 1]);
+        modelTables.description.zvinc1.eqstat(b) = TextView(status[b - 1]);
+        modelTables.description.zvinc1.eqnind(b) = 1;
+        modelTables.description.zvinc1.eqstnp(b) = b;
+        modelTables.description.zvinc1.eqstn(b) = 1;
     }
-    zvinc5::NUMST = 1;
-    zvinc5::ssz(1) = 2;
-    zvinc5::stelst(1) = "u";
+    modelTables.pass.layout.zvinc5.NUMST = 1;
+    modelTables.pass.layout.zvinc5.ssz(1) = 2;
+    modelTables.pass.layout.zvinc5.stelst(1) = "u";
     FText<130> text;
     int32_t length = 0;
     LineNaming naming;

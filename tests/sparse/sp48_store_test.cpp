@@ -47,9 +47,9 @@ protected:
     {
         yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
-        std::copy_n(a.begin(), count, yqmnz::eqcoef.data());
-        std::copy_n(irn.begin(), count, yqmnz::eqrow.data());
-        std::copy_n(jcn.begin(), count, yqmnz::eqcol.data());
+        std::copy_n(a.begin(), count, modelTables.pass.lhs.yqmnz.eqcoef.data());
+        std::copy_n(irn.begin(), count, modelTables.pass.lhs.yqmnz.eqrow.data());
+        std::copy_n(jcn.begin(), count, modelTables.pass.lhs.yqmnz.eqcol.data());
     }
 
     std::array<int32_t, 200> debg{};
@@ -147,8 +147,8 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     for (int k : {0, 3, 4, 5, 6, 7, 8, 9, 10, 11}) EXPECT_EQ(info[k], analysed[k]) << "INFO(" << k + 1 << ")";
     EXPECT_GT(info[1], 0);
     EXPECT_EQ(keep, afterAnalyse.keep);
-    EXPECT_TRUE(std::equal(afterAnalyse.irn.begin(), afterAnalyse.irn.begin() + p.ne, yqmnz::eqrow.data()));
-    EXPECT_TRUE(std::equal(afterAnalyse.jcn.begin(), afterAnalyse.jcn.begin() + p.ne, yqmnz::eqcol.data()));
+    EXPECT_TRUE(std::equal(afterAnalyse.irn.begin(), afterAnalyse.irn.begin() + p.ne, modelTables.pass.lhs.yqmnz.eqrow.data()));
+    EXPECT_TRUE(std::equal(afterAnalyse.jcn.begin(), afterAnalyse.jcn.begin() + p.ne, modelTables.pass.lhs.yqmnz.eqcol.data()));
     EXPECT_EQ(largest, largestBlock.blockEntries);
     EXPECT_EQ(number, largestBlock.blockNumber);
     EXPECT_EQ(order, largestBlock.blockOrder);
@@ -166,7 +166,7 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     fillStore(2 * p.ne, afterAnalyse.a, afterAnalyse.irn, afterAnalyse.jcn, p.ne);
     const std::size_t mark = terminal.text().size();
     debg[177] = 1;  // report the enlargements
-    sp48bg(modelTables.pass.lhs, records, p.n, p.n, p.ne, 1, yqmnz::eqcol.data(), keep.data(), cntl.data(),
+    sp48bg(modelTables.pass.lhs, records, p.n, p.n, p.ne, 1, modelTables.pass.lhs.yqmnz.eqcol.data(), keep.data(), cntl.data(),
            icntl.data(), w.data(), iw.data(), info.data(), &rinfo, debg.data(), errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(info[0], 0);
@@ -179,8 +179,8 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     EXPECT_NE(factorShown.find(" There were " + std::to_string(records.nwnz2.count - analyseGrowths)
                                + " reallocations of MMNZ etc in SP48BG via routine YQSVRAMNZ."),
               std::string::npos);
-    const int32_t la = std::min<int32_t>(yqmnz::eqcoef.size(), yqmnz::eqrow.size());
-    EXPECT_EQ(solve(p, la, yqmnz::eqcoef.data(), yqmnz::eqrow.data(), keep.data(), cntl.data(), icntl.data()),
+    const int32_t la = std::min<int32_t>(modelTables.pass.lhs.yqmnz.eqcoef.size(), modelTables.pass.lhs.yqmnz.eqrow.size());
+    EXPECT_EQ(solve(p, la, modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.eqrow.data(), keep.data(), cntl.data(), icntl.data()),
               ref.x);
 }
 
@@ -216,7 +216,7 @@ TEST_F(Sp48Store, ShortStoreGivesTheLengthErrorWithoutGrowth)
             EXPECT_EQ(info[2], 2 * p.ne);
         }
         EXPECT_EQ(records.nwnz2.count, 0);
-        EXPECT_EQ(yqmnz::eqcoef.size(), c.length);
+        EXPECT_EQ(modelTables.pass.lhs.yqmnz.eqcoef.size(), c.length);
         EXPECT_NE(terminalSince(mark).find(" [SP48AG. Minimum value of MMNZ to analyse is " + std::to_string(info[2]) +
                                            "."),
                   std::string::npos);

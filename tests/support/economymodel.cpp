@@ -30,16 +30,16 @@ namespace {
 
 // The limited economy when the Auxiliary files hold complementarities (their kinds and
 // bounds come from there too), else the plain economy.
-bool withLimits() { return zvcomp::NUMCP > 0; }
+bool withLimits() { return modelTables.description.zvcomp.NUMCP > 0; }
 
 // The limits of the complementarity tables, as far as they shape the model.
 std::vector<SalesLimit> limitsOfTables()
 {
     std::vector<SalesLimit> limits;
-    for (int32_t i = 1; i <= zvcomp::NUMCP; ++i) {
-        const std::string text = zvcomp::cpchar(i).str();
+    for (int32_t i = 1; i <= modelTables.description.zvcomp.NUMCP; ++i) {
+        const std::string text = modelTables.description.zvcomp.cpchar(i).str();
         limits.push_back({.kind = text.at(0), .byVariable = text.at(1) == 'a' || text.at(2) == 'a',
-                          .overSectors = zvinc1::csnind(zvcomp::cpint(1, i)) > 0});
+                          .overSectors = modelTables.description.zvinc1.csnind(modelTables.description.zvcomp.cpint(1, i)) > 0});
     }
     return limits;
 }
@@ -62,7 +62,7 @@ std::array<Array<float, 7>, kMostCoefficients + 1> store;  // entry 0 unused
 std::array<Array<float, 7>, kMostCoefficients + 1> updateStore;
 
 Array<float, 7>& c(int32_t number) { return store[static_cast<std::size_t>(number)]; }
-int32_t size(int32_t set) { return zvinc5::ssz(set); }
+int32_t size(int32_t set) { return modelTables.pass.layout.zvinc5.ssz(set); }
 
 void allocateCoefficients(Status& errmes)
 {
@@ -181,9 +181,9 @@ void factorContent()  // FACCONT(f,j,k) = FSHR(f,j) * HSHR(k)
 
 void mobileShares()  // MOBSHR(m,j) = FSHR(m,j), m through the map of MOB in FAC
 {
-    const int32_t start = zvinc5::ssmpst(1);
+    const int32_t start = modelTables.pass.layout.zvinc5.ssmpst(1);
     for (int32_t m = 1; m <= size(kMob); ++m) {
-        const int32_t f = zvinc6::ssmp(start + m - 1);
+        const int32_t f = modelTables.pass.coefficients.zvinc6.ssmp(start + m - 1);
         for (int32_t j = 1; j <= size(kSect); ++j) c(MOBSHR)(m, j, 1, 1, 1, 1, 1) = c(FSHR)(f, j, 1, 1, 1, 1, 1);
     }
 }
@@ -211,12 +211,12 @@ const std::vector<Formula>& formulas()
 
 // --- Drivers ------------------------------------------------------------------------------
 
-bool done(int32_t g) { return zvinc5::doig(g)[0] == 'y'; }
+bool done(int32_t g) { return modelTables.pass.marks.doig(g)[0] == 'y'; }
 
 bool firstStepOnly(int32_t target)
 {
     const std::vector<std::string>& names = economyInterface().firstStepOnlyFormulas;
-    const TextView name = zvinc1::csnam(target);
+    const TextView name = modelTables.description.zvinc1.csnam(target);
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameText(name, n); });
 }
 
@@ -230,7 +230,7 @@ void testRange(ModelPass& s, int32_t target, Status& errmes)
     for (int d = 1; d <= 7; ++d) extents[static_cast<std::size_t>(d - 1)] = static_cast<int32_t>(a.extent(d));
     bool acceptable = true;
     bool subintervalAcceptable = true;
-    yqcuv(modelTables.description.zvinc1, modelTables.pass.layout, "GE", "0", zvinc1::csnam(target), target, 's', a,
+    yqcuv(modelTables.description.zvinc1, modelTables.pass.layout, "GE", "0", modelTables.description.zvinc1.csnam(target), target, 's', a,
           extents, s.records.yqdebg.view(), SubintervalLengths{}, s.methodRecords, acceptable, subintervalAcceptable, errmes);
     if (!acceptable) s.rangesOk = 0;
 }
@@ -242,7 +242,7 @@ void formula(ModelPass& s, int32_t g, Status& errmes)
         if (f.target != target) continue;
         if (firstStepOnly(target) && s.FSTPAS == 0 && s.records.yqprei.PRELIM == 0) return;
         if (!done(g)) return;
-        if (s.ECHO1 != 0) zkto1(" Formula for '%t'", zvinc1::csnam(target), 0, errmes);
+        if (s.ECHO1 != 0) zkto1(" Formula for '%t'", modelTables.description.zvinc1.csnam(target), 0, errmes);
         if (errmes.failed()) return;
         f.compute();
         return testRange(s, target, errmes);
@@ -264,11 +264,11 @@ void subsetStatements(ModelPass& s, int32_t g, Status& errmes)
     for (const auxfixture::SubsetStatement& st : description().subsetStatements) {
         if (st.group != g || errmes.failed()) continue;
         const bool formed = s.records.yqprei.PRELIM != 0 || s.records.yqpostsim1.POSTSIMPASS2 != 0;
-        if (formed && zvinc5::ssmpst(st.subset) < 1) {
-            const int32_t n = std::max(zvinc5::ssz(st.small), 0);
-            zvinc5::ssmpst(st.subset) = s.records.yqtpsi.NSSMP + 1;
+        if (formed && modelTables.pass.layout.zvinc5.ssmpst(st.subset) < 1) {
+            const int32_t n = std::max(modelTables.pass.layout.zvinc5.ssz(st.small), 0);
+            modelTables.pass.layout.zvinc5.ssmpst(st.subset) = s.records.yqtpsi.NSSMP + 1;
             s.records.yqtpsi.NSSMP += n;
-            yqincp(modelTables.pass, s.records.yqtpsi.NSSMP + std::max(1, n) - n, zvinc6::DSSMP, "DSSMP", s.options.yqincf, errmes);
+            yqincp(modelTables.pass, s.records.yqtpsi.NSSMP + std::max(1, n) - n, modelTables.pass.coefficients.zvinc6.DSSMP, "DSSMP", s.options.yqincf, errmes);
             if (errmes.failed()) return;
         }
         yqniss(modelTables.description, modelTables.pass, "yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0,
@@ -340,12 +340,12 @@ double levelOf(int32_t coefficient, int32_t component = 1) { return c(coefficien
 // range over SECT.
 Limit limit(int32_t i)
 {
-    const TextView text = zvcomp::cpchar(i);
+    const TextView text = modelTables.description.zvcomp.cpchar(i);
     Limit l;
     l.kind = text.sub(1, 1).str().at(0);
-    const auto field = [i](int32_t k) { return zvcomp::cpint(k, i); };
-    l.components = zvinc1::csnind(field(1)) > 0 ? size(kSect) : 1;
-    l.sector = size(kSect) - zvcomp::NUMCP + i;
+    const auto field = [i](int32_t k) { return modelTables.description.zvcomp.cpint(k, i); };
+    l.components = modelTables.description.zvinc1.csnind(field(1)) > 0 ? size(kSect) : 1;
+    l.sector = size(kSect) - modelTables.description.zvcomp.NUMCP + i;
     l.X = field(1);
     l.E = field(2);
     l.lowerCoefficient = field(5);
@@ -378,7 +378,7 @@ int32_t stateOf(const Limit& l, int32_t component)
 int32_t columnOf(int32_t v, int32_t k)
 {
     int32_t before = 0;
-    for (int32_t i = 1; i < v; ++i) before += zvinc1::cvcncp(i);
+    for (int32_t i = 1; i < v; ++i) before += modelTables.pass.layout.zvinc1.cvcncp(i);
     return before + k;
 }
 // The same by the plain economy's condensed number.
@@ -413,25 +413,25 @@ public:
         const LhsSide side{.rowbf = 0,
                            .colbf = 0,
                            .keepZeros = s_.zvkzc != 0,
-                           .capacity = yqmnz::MINNZ,
-                           .eqcoef = yqmnz::eqcoef,
-                           .eqrow = yqmnz::eqrow,
-                           .eqcol = yqmnz::eqcol,
+                           .capacity = modelTables.pass.lhs.yqmnz.MINNZ,
+                           .eqcoef = modelTables.pass.lhs.yqmnz.eqcoef,
+                           .eqrow = modelTables.pass.lhs.yqmnz.eqrow,
+                           .eqcol = modelTables.pass.lhs.yqmnz.eqcol,
                            .split = s_.zvotl3 != 0,
-                           .columns = zvinc5::MMNCOL,
-                           .xshock = zvinc5::xshock,
-                           .xshoc2 = zvinc5::xshoc2,
-                           .xshoc3 = zvinc5::xshoc3,
-                           .lhsmap = zvinc5::lhsmap,
-                           .shenv = TextListView(zvinc5::shenv),
-                           .cumcol = zvinc5::cumcol,
-                           .mstsol = zvinc5::mstsol,
+                           .columns = modelTables.pass.simulation.MMNCOL,
+                           .xshock = modelTables.pass.closure.xshock,
+                           .xshoc2 = modelTables.pass.closure.xshoc2,
+                           .xshoc3 = modelTables.pass.closure.xshoc3,
+                           .lhsmap = modelTables.pass.closure.lhsmap,
+                           .shenv = TextListView(modelTables.pass.closure.shenv),
+                           .cumcol = modelTables.pass.closure.cumcol,
+                           .mstsol = modelTables.pass.simulation.mstsol,
                            .pass = s_.KSTEPA,
                            .solutions = s_.options.yqpf1.NMSTSL,
                            .ewkUnit = yqun1(unitword::EWKUN),
                            .STRHS = s_.SAVLHS != 0,
-                           .S = zvinc5::NSUBTO};
-        yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), side, yqmnz::NZSTOR, block, shocks,
+                           .S = modelTables.pass.simulation.NSUBTO};
+        yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), side, modelTables.pass.lhs.yqmnz.NZSTOR, block, shocks,
                s_.NZLHS, errmes);
         values_.clear();
         columns_.clear();
@@ -482,7 +482,7 @@ void equations(ModelPass& s, Status& errmes)
         w.add(column(vPnum, 1), 1.0f);
         for (int32_t j = 1; j <= J; ++j) w.add(column(vP, j), -value(HSHR, j));
     });
-    for (int32_t i = 1; i <= zvcomp::NUMCP; ++i) {
+    for (int32_t i = 1; i <= modelTables.description.zvcomp.NUMCP; ++i) {
         const Limit l = limit(i);
         const auto sector = [&](int32_t k) { return l.components > 1 ? k : l.sector; };
         rows(l.components, [&](int32_t k) {  // E_cpe
@@ -504,7 +504,7 @@ void equations(ModelPass& s, Status& errmes)
             rows(1, [&](int32_t) {
                 w.add(limitColumn(difference), 1.0f);
                 w.add(limitColumn(l.xq), static_cast<float>(-levelOf(l.X) / 100.0));
-                w.add(limitColumn(zvinc1::csdif(bound)), static_cast<float>(levelOf(bound) / 100.0));
+                w.add(limitColumn(modelTables.description.zvinc1.csdif(bound)), static_cast<float>(levelOf(bound) / 100.0));
             });
         }
     }
@@ -521,8 +521,8 @@ enum PriceQuantity : int32_t { kP = 1, kXh = 3, kXf = 4, kPf = 5 };
 // The result of a component of a variable by its number in the model's tables.
 float resultOf(int32_t variable, int32_t component)
 {
-    const int32_t place = zvinc1::vcwkst(variable) + component - 1;
-    return place >= 1 && place <= simres0::simres.size() ? simres0::simres(place) : 0.0f;
+    const int32_t place = modelTables.pass.layout.zvinc1.vcwkst(variable) + component - 1;
+    return place >= 1 && place <= modelTables.pass.coefficients.simres0.simres.size() ? modelTables.pass.coefficients.simres0.simres(place) : 0.0f;
 }
 // The same by the plain economy's number.
 float result(int32_t variable, int32_t component) { return resultOf(variable + variableShift(), component); }
@@ -549,7 +549,7 @@ void updateCoefficient(ModelPass& s, int32_t number, char kind, const std::funct
     Vec<float> earlier;
     earlier.allocate({std::max<int64_t>(current.size(), 1)});
     const OptionRecords& o = s.options;
-    yquda(yqun1(unitword::DWKUN), zvinc1::dwkpos(number), o.yqpf1.KPASS, o.yqpf1.NSTEPS, s.method, dims, dims,
+    yquda(yqun1(unitword::DWKUN), modelTables.pass.layout.zvinc1.dwkpos(number), o.yqpf1.KPASS, o.yqpf1.NSTEPS, s.method, dims, dims,
           vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, kind,
           s.records.yqdebg(11) != 0, errmes);
     if (errmes.failed()) return peret("ECON05");
@@ -571,11 +571,11 @@ void updates(ModelPass& s, Status& errmes)
         return static_cast<double>(result(kP, j)) + result(kXh, j);
     }, errmes);
     // Each limit's levels: X and the bound variables by their percentage changes, E by its change.
-    for (int32_t i = 1; i <= zvcomp::NUMCP && !errmes.failed(); ++i) {
+    for (int32_t i = 1; i <= modelTables.description.zvcomp.NUMCP && !errmes.failed(); ++i) {
         const Limit l = limit(i);
         for (const int32_t levels : {l.X, l.E, l.lowerCoefficient, l.upperCoefficient}) {
             if (levels == 0 || errmes.failed()) continue;
-            const int32_t variable = zvinc1::csdif(levels);
+            const int32_t variable = modelTables.description.zvinc1.csdif(levels);
             updateCoefficient(s, levels, levels == l.E ? 'c' : 'p', [variable](int32_t k, int32_t) {
                 return resultOf(variable, k);
             }, errmes);
@@ -590,14 +590,14 @@ enum ModelVariable : int32_t { kY = 7, kPnum = 8, kRealy = 9 };
 
 void backsolve(ModelPass&, Status& errmes)
 {
-    const auto place = [](int32_t v) { return zvinc1::vcwkst(v + variableShift()); };
+    const auto place = [](int32_t v) { return modelTables.pass.layout.zvinc1.vcwkst(v + variableShift()); };
     for (int32_t v : {kY, kPnum, kRealy}) {
-        if (place(v) < 1 || place(v) > simres0::simres.size()) {
+        if (place(v) < 1 || place(v) > modelTables.pass.coefficients.simres0.simres.size()) {
             errmes = "E-Unexpected VCWKST";
             return peretm("ECON04", errmes);
         }
     }
-    simres0::simres(place(kRealy)) = simres0::simres(place(kY)) - simres0::simres(place(kPnum));
+    modelTables.pass.coefficients.simres0.simres(place(kRealy)) = modelTables.pass.coefficients.simres0.simres(place(kY)) - modelTables.pass.coefficients.simres0.simres(place(kPnum));
 }
 
 ModelInterface makeInterface()

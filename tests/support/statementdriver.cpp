@@ -63,13 +63,13 @@ std::string runSubsetGroup(const Model& m, int32_t g, YqscrsArguments& io, RunRe
     return runEach(m.subsetStatements, g, io, [&io, &records](const SubsetStatement& st, DataFileState& files, Status& s) {
         const bool mapped = records.yqprei.PRELIM != 0 || records.yqpostsim1.POSTSIMPASS2 != 0 ||
                             (records.yqprei.doPreliminary == 0 && firstPass(io));
-        if (mapped && zvinc5::ssmpst(st.subset) < 1) {
-            const int32_t size = std::max(zvinc5::ssz(st.small), 0);
-            zvinc5::ssmpst(st.subset) = records.yqtpsi.NSSMP + 1;
+        if (mapped && modelTables.pass.layout.zvinc5.ssmpst(st.subset) < 1) {
+            const int32_t size = std::max(modelTables.pass.layout.zvinc5.ssz(st.small), 0);
+            modelTables.pass.layout.zvinc5.ssmpst(st.subset) = records.yqtpsi.NSSMP + 1;
             records.yqtpsi.NSSMP += size;
             const int32_t words = records.yqtpsi.NSSMP + std::max(1, size) - size;
-            if (zvinc6::DSSMP == 0) zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", words, s);
-            else yqincp(modelTables.pass, words, zvinc6::DSSMP, "DSSMP", io.coefficientFill, s);
+            if (modelTables.pass.coefficients.zvinc6.DSSMP == 0) zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", words, s);
+            else yqincp(modelTables.pass, words, modelTables.pass.coefficients.zvinc6.DSSMP, "DSSMP", io.coefficientFill, s);
             if (s.failed()) return;
         }
         yqniss(modelTables.description, modelTables.pass, "yq", io.AXSUN, st.subset, files, firstPass(io), records, s);

@@ -85,9 +85,9 @@ TEST_F(TablesTest, ReadsTheHeaderRecordsOfTheStatementFile)
     EXPECT_EQ(h.creationText.trimmedStr(), m.creationText);
     EXPECT_EQ(h.informationFile.trimmedStr(), "small.inf");
     // The counts are the tables' count words; the model's own values are kept aside.
-    EXPECT_EQ(zvinc1::NUMCS, 6);
-    EXPECT_EQ(zvinc5::NUMIG, 12);
-    EXPECT_EQ(zvinc1::NUMBVC, 4);
+    EXPECT_EQ(modelTables.description.zvinc1.NUMCS, 6);
+    EXPECT_EQ(modelTables.description.zvinc5.NUMIG, 12);
+    EXPECT_EQ(modelTables.description.zvinc1.NUMBVC, 4);
     EXPECT_EQ(h.NIGMOD, 12);
     EXPECT_EQ(h.NWRMOD, 1);
     EXPECT_EQ(h.NFLMOD, 2);

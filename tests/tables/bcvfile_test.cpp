@@ -19,7 +19,6 @@
 
 namespace bcvfile_test {
 
-using namespace zvinc5;
 
 namespace {
 
@@ -80,23 +79,23 @@ protected:
     {
         modelTables = ModelTables();
         Status s;
-        allst(modelTables, "p", sets, s);
-        allss(modelTables, "p", subsets, s);
-        NUMST = sets;
-        NUMSS = subsets;
+        zvinc5::allst(modelTables, "p", sets, s);
+        zvinc5::allss(modelTables, "p", subsets, s);
+        modelTables.pass.layout.zvinc5.NUMST = sets;
+        modelTables.pass.layout.zvinc5.NUMSS = subsets;
         const int32_t unit = openUnit("old");
         int32_t NUMSTF = 0, NUMSSF = 0, words = 0, known = 0;
-        yqntb1(unit, NUMST, NUMSS, NUMSTF, NUMSSF, words, s);
+        yqntb1(unit, modelTables.pass.layout.zvinc5.NUMST, modelTables.pass.layout.zvinc5.NUMSS, NUMSTF, NUMSSF, words, s);
         if (s.failed()) return s;
-        if (NUMSTF > NUMST) allst(modelTables, "d", NUMSTF, s);
-        if (NUMSSF > NUMSS) allss(modelTables, "d", NUMSSF, s);
-        NUMSS = NUMSSF;
+        if (NUMSTF > modelTables.pass.layout.zvinc5.NUMST) zvinc5::allst(modelTables, "d", NUMSTF, s);
+        if (NUMSSF > modelTables.pass.layout.zvinc5.NUMSS) zvinc5::allss(modelTables, "d", NUMSSF, s);
+        modelTables.pass.layout.zvinc5.NUMSS = NUMSSF;
         zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", words, s);
         if (!s.failed())
             yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, NUMSTF, words, echo1, known, s);
-        int32_t numst = NUMST;
+        int32_t numst = modelTables.pass.layout.zvinc5.NUMST;
         if (!s.failed()) yqszub(modelTables.pass.layout, "e", numst, NUMSTF, s);
-        NUMST = numst;
+        modelTables.pass.layout.zvinc5.NUMST = numst;
         if (!s.failed()) zvinc3::allel(modelTables.pass.layout.zvinc3, "p", known + 1, s);
         if (!s.failed()) yqrtb2(modelTables.pass.layout, unit, echo1, s);
         return s;
@@ -150,18 +149,18 @@ TEST_F(BcvFile, TablesAndElementsOfTheEarlierRunReplaceTheModels)
     write(BcvTables{});
     const Status s = readBack(2, 1, true);
     ASSERT_FALSE(s.failed()) << s.str() << output();
-    EXPECT_EQ(NUMST, 3);  // the file's extra set is taken
-    EXPECT_EQ(stnm(3).trimmedStr(), "SUB");
-    EXPECT_EQ(sttp(3).trimmedStr(), "s");
-    EXPECT_EQ(ssz(1), 3);
-    EXPECT_EQ(szub(1), 3);  // every upper bound becomes the set's size
-    EXPECT_EQ(std::string(stelst.data(), 3), "kuk");
-    EXPECT_EQ(ssmpst(2), 3);
-    EXPECT_EQ(zvinc6::ssmp(2), 3);
-    EXPECT_EQ(ssltsn(1), 3);
-    EXPECT_EQ(ssbgsn(1), 1);
-    EXPECT_EQ(zvinc3::stel(elad(1) + 2).trimmedStr(), "c3");
-    EXPECT_EQ(zvinc3::stel(elad(3) + 1).trimmedStr(), "c3");
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, 3);  // the file's extra set is taken
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.stnm(3).trimmedStr(), "SUB");
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.sttp(3).trimmedStr(), "s");
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(1), 3);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.szub(1), 3);  // every upper bound becomes the set's size
+    EXPECT_EQ(std::string(modelTables.pass.layout.zvinc5.stelst.data(), 3), "kuk");
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(2), 3);
+    EXPECT_EQ(modelTables.pass.coefficients.zvinc6.ssmp(2), 3);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssltsn(1), 3);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssbgsn(1), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(1) + 2).trimmedStr(), "c3");
+    EXPECT_EQ(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(3) + 1).trimmedStr(), "c3");
     EXPECT_EQ(echo(), "on");  // as the run had it
 }
 
@@ -217,7 +216,7 @@ TEST_F(BcvFile, CutFileGivesAnErrorOrTheWholeTables)
         if (s.failed()) {
             EXPECT_EQ(s.str().substr(0, 2), "E-") << s.str();
         } else {  // cut after the last record the readers need
-            EXPECT_EQ(zvinc3::stel(elad(3) + 1).trimmedStr(), "c3");
+            EXPECT_EQ(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(3) + 1).trimmedStr(), "c3");
         }
         unitio::closeAll();
     }
@@ -226,19 +225,19 @@ TEST_F(BcvFile, CutFileGivesAnErrorOrTheWholeTables)
 TEST_F(BcvFile, ActionOTakesTheSizesOfTheFilesExtraSetsOnly)
 {
     Status s;
-    allst(modelTables, "p", 3, s);
+    zvinc5::allst(modelTables, "p", 3, s);
     for (int32_t i = 1; i <= 3; ++i) {
-        ssz(i) = i;
-        elad(i) = 10;  // the file's upper bounds
-        szub(i) = 7;
+        modelTables.pass.layout.zvinc5.ssz(i) = i;
+        modelTables.pass.layout.zvinc5.elad(i) = 10;  // the file's upper bounds
+        modelTables.pass.layout.zvinc5.szub(i) = 7;
     }
     int32_t numst = 1;
     yqszub(modelTables.pass.layout, "o", numst, 3, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(numst, 3);
-    EXPECT_EQ(szub(1), 7);
-    EXPECT_EQ(szub(2), 2);
-    EXPECT_EQ(szub(3), 3);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.szub(1), 7);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.szub(2), 2);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.szub(3), 3);
     yqszub(modelTables.pass.layout, "x", numst, 3, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected ACTION x");
 }

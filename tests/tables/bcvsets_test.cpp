@@ -15,7 +15,6 @@
 
 namespace bcvsets_test {
 
-using namespace zvinc5;
 
 namespace {
 
@@ -79,13 +78,13 @@ protected:
         zkrew(unit, s);
     }
     // The model's own tables: `sets` sets and `subsets` subsets.
-    void modelTables(int32_t sets, int32_t subsets)
+    void allocateSets(int32_t sets, int32_t subsets)
     {
         Status s;
-        allst(::modelTables, "p", sets, s);
-        allss(::modelTables, "p", subsets, s);
-        NUMST = sets;
-        NUMSS = subsets;
+        zvinc5::allst(modelTables, "p", sets, s);
+        zvinc5::allss(modelTables, "p", subsets, s);
+        modelTables.pass.layout.zvinc5.NUMST = sets;
+        modelTables.pass.layout.zvinc5.NUMSS = subsets;
         ASSERT_FALSE(s.failed()) << s.str();
     }
     int32_t unit = 0;
@@ -94,10 +93,10 @@ protected:
 TEST_F(BcvSetsTest, TakesTheSetTablesOfTheEarlierRun)
 {
     writeBcv();
-    modelTables(2, 1);
+    allocateSets(2, 1);
     Status s;
     int32_t NUMSTF = 0, NUMSSF = 0, words = 0;
-    yqntb1(unit, NUMST, NUMSS, NUMSTF, NUMSSF, words, s);
+    yqntb1(unit, modelTables.pass.layout.zvinc5.NUMST, modelTables.pass.layout.zvinc5.NUMSS, NUMSTF, NUMSSF, words, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(NUMSTF, 3);  // more sets than the model: accepted
     EXPECT_EQ(NUMSSF, 1);
@@ -105,13 +104,13 @@ TEST_F(BcvSetsTest, TakesTheSetTablesOfTheEarlierRun)
 
     // The tables are allocated as a run allocates them, then handed as records of the test's
     // own: the global tables, left empty, must not be reached.
-    allst(::modelTables, "d", NUMSTF, s);
-    zvinc6::allssm(::modelTables.pass.coefficients.zvinc6, "p", words, s);
-    zvinc3::allel(::modelTables.pass.layout.zvinc3, "p", 6, s);
+    zvinc5::allst(modelTables, "d", NUMSTF, s);
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", words, s);
+    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 6, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    ModelLayout layout = ::modelTables.pass.layout;
-    Zvinc6Record maps = ::modelTables.pass.coefficients.zvinc6;
-    ::modelTables = ModelTables();
+    ModelLayout layout = modelTables.pass.layout;
+    Zvinc6Record maps = modelTables.pass.coefficients.zvinc6;
+    modelTables = ModelTables();
     const Zvinc5Layout& sets = layout.zvinc5;
 
     int32_t known = 0;
@@ -136,8 +135,8 @@ TEST_F(BcvSetsTest, TakesTheSetTablesOfTheEarlierRun)
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(layout.zvinc3.stel(3).trimmedStr(), "c3");
     EXPECT_EQ(layout.zvinc3.stel(5).trimmedStr(), "c2");
-    EXPECT_EQ(::modelTables.pass.layout.zvinc5.ssz.size(), 0);
-    EXPECT_EQ(::modelTables.pass.coefficients.zvinc6.ssmp.size(), 0);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz.size(), 0);
+    EXPECT_EQ(modelTables.pass.coefficients.zvinc6.ssmp.size(), 0);
 }
 
 TEST_F(BcvSetsTest, FewerSetsAndSubsetsThanTheModelAreRefused)
@@ -155,32 +154,32 @@ TEST_F(BcvSetsTest, FewerSetsAndSubsetsThanTheModelAreRefused)
 TEST_F(BcvSetsTest, FileWithoutVersionIsRefused)
 {
     writeBcv(false);
-    modelTables(3, 1);
+    allocateSets(3, 1);
     Status s;
-    zvinc6::allssm(::modelTables.pass.coefficients.zvinc6, "p", 2, s);
+    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 2, s);
     int32_t known = 0;
-    yqrtb1(::modelTables.pass.layout, ::modelTables.pass.coefficients.zvinc6, unit, 3, 2, false, known, s);
+    yqrtb1(modelTables.pass.layout, modelTables.pass.coefficients.zvinc6, unit, 3, 2, false, known, s);
     EXPECT_EQ(s.trimmedStr(), "E-Not current BCV file");
     EXPECT_TRUE(shows("This BCV file cannot be used."));
 }
 
 TEST_F(BcvSetsTest, UpperBoundsBelowTheSizesAreRefused)
 {
-    modelTables(2, 1);
+    allocateSets(2, 1);
     Status s;
-    ssz(1) = 1;
-    elad(1) = 1;
-    ssz(2) = 4;
-    elad(2) = 3;  // the file's bound for set 2 is below its size
+    modelTables.pass.layout.zvinc5.ssz(1) = 1;
+    modelTables.pass.layout.zvinc5.elad(1) = 1;
+    modelTables.pass.layout.zvinc5.ssz(2) = 4;
+    modelTables.pass.layout.zvinc5.elad(2) = 3;  // the file's bound for set 2 is below its size
     int32_t numst = 1;
-    yqszub(::modelTables.pass.layout, "e", numst, 2, s);
+    yqszub(modelTables.pass.layout, "e", numst, 2, s);
     EXPECT_EQ(s.trimmedStr(), "E-SZUBF/SSZ problem");
     s.clear();
-    yqszub(::modelTables.pass.layout, "e", numst, 1, s);
+    yqszub(modelTables.pass.layout, "e", numst, 1, s);
     EXPECT_FALSE(s.failed());  // set 2 is not among the file's sets
     s.clear();
     numst = 2;
-    yqszub(::modelTables.pass.layout, "e", numst, 1, s);
+    yqszub(modelTables.pass.layout, "e", numst, 1, s);
     EXPECT_EQ(s.trimmedStr(), "E-NUMST,NUMSTF problem");
 }
 

@@ -39,7 +39,7 @@ TEST_F(ElementsTest, ElementNamesGoThroughTheElementFileNamedAfterTheCommandFile
 
     yqrfe(axtUnit, el2Unit, modelTables.pass.layout, modelTables.pass.yqtpei, modelTables.description.yqaxnm, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
-    EXPECT_EQ(yqtpei.TPSTEL, 7);
+    EXPECT_EQ(modelTables.pass.yqtpei.TPSTEL, 7);
     EXPECT_EQ(unitio::connectedName(el2Unit), el2);
     // Record number = element address: MARG's second element is record 6 + 1.
     FText<12> name;
@@ -49,11 +49,11 @@ TEST_F(ElementsTest, ElementNamesGoThroughTheElementFileNamedAfterTheCommandFile
     yqtem(el2Unit, modelTables.pass.yqtpei, modelTables.pass.layout, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_FALSE(std::filesystem::exists(el2));
-    EXPECT_EQ(entries(zvinc3::stel, 7), (std::vector<std::string>{"food", "manuf", "serv", "north", "south", "manuf",
+    EXPECT_EQ(entries(modelTables.pass.layout.zvinc3.stel, 7), (std::vector<std::string>{"food", "manuf", "serv", "north", "south", "manuf",
                                                                   "serv"}));
 
     yqmels(modelTables.pass.layout, errmes);
-    EXPECT_EQ(letters(zvinc5::stelst, 4), "kkuk");  // 'f' becomes known, unknown stays
+    EXPECT_EQ(letters(modelTables.pass.layout.zvinc5.stelst, 4), "kkuk");  // 'f' becomes known, unknown stays
 }
 
 TEST_F(ElementsTest, WithoutElementNamesTheFileIsEmptyAndTheStoreHasOneEntry)
@@ -69,7 +69,7 @@ TEST_F(ElementsTest, WithoutElementNamesTheFileIsEmptyAndTheStoreHasOneEntry)
     // No Command file: a temporary name in the current folder.
     yqrfe(axtUnit, el2Unit, modelTables.pass.layout, modelTables.pass.yqtpei, modelTables.description.yqaxnm, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
-    EXPECT_EQ(yqtpei.TPSTEL, 0);
+    EXPECT_EQ(modelTables.pass.yqtpei.TPSTEL, 0);
     const auto elementFiles = [this] {
         int n = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
@@ -79,7 +79,7 @@ TEST_F(ElementsTest, WithoutElementNamesTheFileIsEmptyAndTheStoreHasOneEntry)
     EXPECT_EQ(elementFiles(), 1);
     yqtem(el2Unit, modelTables.pass.yqtpei, modelTables.pass.layout, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
-    EXPECT_EQ(zvinc3::MMEL, 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc3.MMEL, 1);
     EXPECT_EQ(elementFiles(), 0);
 }
 

@@ -17,74 +17,74 @@ TEST_F(TablesTest, LoadsCountsCoefficientsAndGroupsOfTheDescription)
 {
     loadAfresh(smallModel());
 
-    EXPECT_EQ(zvinc1::NUMCS, 6);
+    EXPECT_EQ(modelTables.description.zvinc1.NUMCS, 6);
     EXPECT_EQ(NUCS, 5);
-    EXPECT_EQ(entries(zvinc1::csnam, 6), (SV{"V1BAS", "SALES", "TOTSALES", "SHR", "MAPIR", "AVE"}));
-    EXPECT_EQ(entries(zvinc1::csnind, 6), (IV{3, 2, 0, 2, 1, 1}));
-    EXPECT_EQ(entries(zvinc1::csstnp, 6), (IV{1, 4, 6, 6, 8, 9}));
-    EXPECT_EQ(entries(zvinc1::csstn, 9), (IV{1, 3, 2, 1, 2, 1, 2, 3, 2}));
-    EXPECT_EQ(entries(zvinc1::csow, 6), (IV{0, 0, 1, 0, 0, 0}));  // from the letters 'y'/'n'
-    EXPECT_EQ(entries(zvinc1::cstp, 6), (SV{"r", "r", "r", "r", "i", "r"}));  // read over the scratch
-    EXPECT_EQ(entries(zvinc1::cspostsim, 6), (SV{"n", "n", "n", "n", "n", "y"}));
-    EXPECT_EQ(entries(zvinc1::csmpdm, 6), (IV{0, 0, 0, 0, 3, 0}));
-    EXPECT_EQ(zvinc1::TPCR, 6);
+    EXPECT_EQ(entries(modelTables.description.zvinc1.csnam, 6), (SV{"V1BAS", "SALES", "TOTSALES", "SHR", "MAPIR", "AVE"}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.csnind, 6), (IV{3, 2, 0, 2, 1, 1}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.csstnp, 6), (IV{1, 4, 6, 6, 8, 9}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.csstn, 9), (IV{1, 3, 2, 1, 2, 1, 2, 3, 2}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.csow, 6), (IV{0, 0, 1, 0, 0, 0}));  // from the letters 'y'/'n'
+    EXPECT_EQ(entries(modelTables.description.zvinc1.cstp, 6), (SV{"r", "r", "r", "r", "i", "r"}));  // read over the scratch
+    EXPECT_EQ(entries(modelTables.description.zvinc1.cspostsim, 6), (SV{"n", "n", "n", "n", "n", "y"}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.csmpdm, 6), (IV{0, 0, 0, 0, 3, 0}));
+    EXPECT_EQ(modelTables.description.zvinc1.TPCR, 6);
 
-    EXPECT_EQ(zvinc5::NUMIG, 12);
-    EXPECT_EQ(entries(zvinc5::igtp, 12), (SV{"rd", "rd", "st", "ss", "fm", "fm", "fm", "wr", "ds", "zd", "fm", "fm"}));
-    EXPECT_EQ(entries(zvinc5::ncsrig, 12), (IV{1, 2, 1, 0, 2, 2, 3, 1, 1, 1, 2, 2}));
-    EXPECT_EQ(entries(zvinc5::csrig, 18), (IV{1, 5, -1, 1, 2, 1, 3, 2, 4, 2, 3, 2, 4, 4, -100, 4, 6, 1}));
+    EXPECT_EQ(modelTables.description.zvinc5.NUMIG, 12);
+    EXPECT_EQ(entries(modelTables.description.zvinc5.igtp, 12), (SV{"rd", "rd", "st", "ss", "fm", "fm", "fm", "wr", "ds", "zd", "fm", "fm"}));
+    EXPECT_EQ(entries(modelTables.description.zvinc5.ncsrig, 12), (IV{1, 2, 1, 0, 2, 2, 3, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(entries(modelTables.description.zvinc5.csrig, 18), (IV{1, 5, -1, 1, 2, 1, 3, 2, 4, 2, 3, 2, 4, 4, -100, 4, 6, 1}));
     // The coefficient of each READ is the first entry of its "rd" group.
-    EXPECT_EQ(entries(zvinc1::rdcsn, 2), (IV{1, 5}));
-    EXPECT_EQ(entries(zvinc1::rdhd, 2), (SV{"1BAS", "MAPI"}));
-    EXPECT_EQ(zvinc1::rdarg(2, 7), 27);
-    EXPECT_EQ(zvinc1::rddrls(1), 0);
+    EXPECT_EQ(entries(modelTables.description.zvinc1.rdcsn, 2), (IV{1, 5}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.rdhd, 2), (SV{"1BAS", "MAPI"}));
+    EXPECT_EQ(modelTables.description.zvinc1.rdarg(2, 7), 27);
+    EXPECT_EQ(modelTables.description.zvinc1.rddrls(1), 0);
 }
 
 TEST_F(TablesTest, LoadsSetsSubsetsFilesAndStatements)
 {
     loadAfresh(smallModel());
 
-    EXPECT_EQ(zvinc5::NUMST, 4);
-    EXPECT_EQ(entries(zvinc5::stnm, 4), (SV{"COM", "REG", "IND", "MARG"}));
-    EXPECT_EQ(entries(zvinc5::szub, 4), (IV{3, 2, 4, 2}));
-    EXPECT_EQ(entries(zvinc5::elad, 4), (IV{1, 4, 0, 6}));
-    EXPECT_EQ(entries(zvinc5::ssltsn, 1), (IV{4}));
-    EXPECT_EQ(entries(zvinc5::ssbgsn, 1), (IV{1}));
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, 4);
+    EXPECT_EQ(entries(modelTables.pass.layout.zvinc5.stnm, 4), (SV{"COM", "REG", "IND", "MARG"}));
+    EXPECT_EQ(entries(modelTables.pass.layout.zvinc5.szub, 4), (IV{3, 2, 4, 2}));
+    EXPECT_EQ(entries(modelTables.pass.layout.zvinc5.elad, 4), (IV{1, 4, 0, 6}));
+    EXPECT_EQ(entries(modelTables.pass.layout.zvinc5.ssltsn, 1), (IV{4}));
+    EXPECT_EQ(entries(modelTables.pass.layout.zvinc5.ssbgsn, 1), (IV{1}));
     // Subsets beyond those of the model keep the unset mark.
-    EXPECT_EQ(zvinc5::ssmpst(2), kUnsetSubsetMark);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(2), kUnsetSubsetMark);
 
-    EXPECT_EQ(entries(zvinc5::fllnam, 2), (SV{"BASEDATA", "SUMMARY"}));
-    EXPECT_EQ(entries(zvinc5::flsm, 2), (IV{1, 1}));
-    EXPECT_EQ(entries(zvinc5::flstat, 2), (SV{"n", "n"}));  // read over the scratch
-    EXPECT_EQ(entries(zvinc5::fludst, 3), (SV{"y", "n", "n"}));
-    EXPECT_EQ(entries(zvinc5::wrfln, 1), (IV{2}));
-    EXPECT_EQ(entries(zvinc5::wrvltp, 1), (SV{"c"}));
-    for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) EXPECT_EQ(zvinc5::afsAt(zvinc5::MMNFL, v).str(), "n");
+    EXPECT_EQ(entries(modelTables.description.zvinc5.fllnam, 2), (SV{"BASEDATA", "SUMMARY"}));
+    EXPECT_EQ(entries(modelTables.description.zvinc5.flsm, 2), (IV{1, 1}));
+    EXPECT_EQ(entries(modelTables.description.zvinc5.flstat, 2), (SV{"n", "n"}));  // read over the scratch
+    EXPECT_EQ(entries(modelTables.description.zvinc5.fludst, 3), (SV{"y", "n", "n"}));
+    EXPECT_EQ(entries(modelTables.description.zvinc5.wrfln, 1), (IV{2}));
+    EXPECT_EQ(entries(modelTables.description.zvinc5.wrvltp, 1), (SV{"c"}));
+    for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) EXPECT_EQ(modelTables.pass.files.afsAt(modelTables.description.zvinc5.MMNFL, v).str(), "n");
 }
 
 TEST_F(TablesTest, LoadsVariablesAndEquationsWithTheirArgumentLists)
 {
     loadAfresh(smallModel());
 
-    EXPECT_EQ(zvinc1::NUMVC, 5);
-    EXPECT_EQ(entries(zvinc1::vcnam, 5), (SV{"p", "x", "xtot", "f", "xo"}));
-    EXPECT_EQ(entries(zvinc1::vcstat, 5), (SV{"c", "c", "b", "c", "o"}));
-    EXPECT_EQ(entries(zvinc1::vcnind, 5), (IV{2, 3, 0, 1, 1}));
-    EXPECT_EQ(entries(zvinc1::vcstnp, 5), (IV{1, 3, 6, 6, 7}));
-    EXPECT_EQ(entries(zvinc1::vcstn, 7), (IV{1, 2, 1, 3, 2, 2, 2}));
-    EXPECT_EQ(entries(zvinc1::ncsmvc, 5), (IV{1, 1, 0, 1, 0}));
-    EXPECT_EQ(entries(zvinc1::csmvc, 3), (IV{4, 1, 3}));
-    EXPECT_EQ(entries(zvinc1::vclev, 5), (IV{0, 1, 0, 0, 0}));
-    EXPECT_EQ(zvinc1::NUMCVC, 3);
-    EXPECT_EQ(zvinc1::NUMBVC, 4);  // condensed plus backsolved
-    EXPECT_EQ(entries(zvinc1::cvctp, 3), (SV{"p", "p", "p"}));
-    EXPECT_EQ(entries(zvinc1::bvctp, 4), (SV{"p", "p", "c", "p"}));
+    EXPECT_EQ(modelTables.description.zvinc1.NUMVC, 5);
+    EXPECT_EQ(entries(modelTables.description.zvinc1.vcnam, 5), (SV{"p", "x", "xtot", "f", "xo"}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.vcstat, 5), (SV{"c", "c", "b", "c", "o"}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.vcnind, 5), (IV{2, 3, 0, 1, 1}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.vcstnp, 5), (IV{1, 3, 6, 6, 7}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.vcstn, 7), (IV{1, 2, 1, 3, 2, 2, 2}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.ncsmvc, 5), (IV{1, 1, 0, 1, 0}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.csmvc, 3), (IV{4, 1, 3}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.vclev, 5), (IV{0, 1, 0, 0, 0}));
+    EXPECT_EQ(modelTables.description.zvinc1.NUMCVC, 3);
+    EXPECT_EQ(modelTables.description.zvinc1.NUMBVC, 4);  // condensed plus backsolved
+    EXPECT_EQ(entries(modelTables.description.zvinc1.cvctp, 3), (SV{"p", "p", "p"}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.bvctp, 4), (SV{"p", "p", "c", "p"}));
 
-    EXPECT_EQ(entries(zvinc1::eqnam, 3), (SV{"E_x", "E_p", "E_xtot"}));
-    EXPECT_EQ(entries(zvinc1::eqstnp, 3), (IV{1, 4, 6}));
-    EXPECT_EQ(entries(zvinc1::eqstn, 5), (IV{1, 3, 2, 1, 2}));
-    EXPECT_EQ(entries(zvinc1::eqstat, 3), (SV{"c", "c", "b"}));
-    EXPECT_EQ(zvcomp::NUMCP, 0);
+    EXPECT_EQ(entries(modelTables.description.zvinc1.eqnam, 3), (SV{"E_x", "E_p", "E_xtot"}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.eqstnp, 3), (IV{1, 4, 6}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.eqstn, 5), (IV{1, 3, 2, 1, 2}));
+    EXPECT_EQ(entries(modelTables.description.zvinc1.eqstat, 3), (SV{"c", "c", "b"}));
+    EXPECT_EQ(modelTables.description.zvcomp.NUMCP, 0);
 }
 
 TEST_F(TablesTest, WithoutSimulationReadsNoVariablesButStillTheComplementarities)
@@ -94,7 +94,7 @@ TEST_F(TablesTest, WithoutSimulationReadsNoVariablesButStillTheComplementarities
     m.flags[5] = 1;  // but the second load runs
     m.omittedHeaders = {"VCNM", "VSTN", "EQNM", "ESTN"};
     loadAfresh(m);
-    EXPECT_EQ(zvinc1::MMNVC, 1);
+    EXPECT_EQ(modelTables.description.zvinc1.MMNVC, 1);
 
     resetRun();
     m.omittedHeaders = {"CPCH"};
@@ -109,7 +109,7 @@ TEST_F(TablesTest, OnlyALowerCaseYMarksAFileFlag)
     Model m = smallModel();
     m.textsOnFile = {{"FLSM", {"Y", "y"}}};  // unlike CSOW, any other letter is simply false
     loadAfresh(m);
-    EXPECT_EQ(entries(zvinc5::flsm, 2), (IV{0, 1}));
+    EXPECT_EQ(entries(modelTables.description.zvinc5.flsm, 2), (IV{0, 1}));
 }
 
 TEST_F(TablesTest, AModelWithoutSetsOrFilesStillReadsSubsetTransferAndUpdateHeaders)
@@ -121,9 +121,9 @@ TEST_F(TablesTest, AModelWithoutSetsOrFilesStillReadsSubsetTransferAndUpdateHead
     m.displays = 0;
     m.assertions = 0;
     loadAfresh(m);
-    EXPECT_EQ(zvinc5::NUMST, 0);
-    EXPECT_EQ(zvinc5::NUMFL, 0);
-    EXPECT_EQ(entries(zvinc1::csstnp, 2), (IV{1, 1}));
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, 0);
+    EXPECT_EQ(modelTables.description.zvinc5.NUMFL, 0);
+    EXPECT_EQ(entries(modelTables.description.zvinc1.csstnp, 2), (IV{1, 1}));
 
     // Those headers are read even when they hold nothing (FLUS holds one letter).
     for (const char* header : {"SSLS", "SSPS", "TRF1", "TRHD", "FLUS"}) {

@@ -50,38 +50,37 @@ protected:
         zvinc1::alleqs(modelTables.description.zvinc1, 3, s);
         zvinc1::allbvc(modelTables, 3, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        using namespace zvinc1;
-        zvinc5::NUMST = 3;
-        zvinc5::NUMSS = 1;
-        setInts(zvinc5::ssz, {3, 2, 0});
+        modelTables.pass.layout.zvinc5.NUMST = 3;
+        modelTables.pass.layout.zvinc5.NUMSS = 1;
+        setInts(modelTables.pass.layout.zvinc5.ssz, {3, 2, 0});
 
-        NUMCS = 4;
-        NCSSTN = 4;
-        setInts(csstn, {1, 2, 2, 1});  // V: 1..2 (COM, REG); N: 3; P: 4
-        setInts(csnind, {2, 1, 0, 1});
-        setInts(csstnp, {1, 3, 4, 4});
-        setLetters(cstp, "rirr");
-        setLetters(cspostsim, "nnny");
-        setLetters(cssmch, "yynn");
+        modelTables.description.zvinc1.NUMCS = 4;
+        modelTables.description.zvinc1.NCSSTN = 4;
+        setInts(modelTables.description.zvinc1.csstn, {1, 2, 2, 1});  // V: 1..2 (COM, REG); N: 3; P: 4
+        setInts(modelTables.description.zvinc1.csnind, {2, 1, 0, 1});
+        setInts(modelTables.description.zvinc1.csstnp, {1, 3, 4, 4});
+        setLetters(modelTables.description.zvinc1.cstp, "rirr");
+        setLetters(modelTables.description.zvinc1.cspostsim, "nnny");
+        setLetters(modelTables.description.zvinc1.cssmch, "yynn");
 
-        NUMVC = 4;
-        NUMBVC = 3;
-        NVCSTN = 4;
-        setInts(vcstn, {1, 1, 2, 2});  // x: 1; y: 2..3; z: 4
-        setInts(vcnind, {1, 2, 1, 0});
-        setInts(vcstnp, {1, 2, 4, 5});
-        setLetters(vcstat, "cboc");
-        setLetters(vcpgch, "yyny");
-        setInts(vclev, {7, 0, 0, 9});
-        for (int i = 1; i <= 4; ++i) vcnam(i) = TextView(std::string("xyzw").substr(static_cast<std::size_t>(i - 1), 1));
+        modelTables.description.zvinc1.NUMVC = 4;
+        modelTables.description.zvinc1.NUMBVC = 3;
+        modelTables.description.zvinc1.NVCSTN = 4;
+        setInts(modelTables.description.zvinc1.vcstn, {1, 1, 2, 2});  // x: 1; y: 2..3; z: 4
+        setInts(modelTables.description.zvinc1.vcnind, {1, 2, 1, 0});
+        setInts(modelTables.description.zvinc1.vcstnp, {1, 2, 4, 5});
+        setLetters(modelTables.description.zvinc1.vcstat, "cboc");
+        setLetters(modelTables.description.zvinc1.vcpgch, "yyny");
+        setInts(modelTables.description.zvinc1.vclev, {7, 0, 0, 9});
+        for (int i = 1; i <= 4; ++i) modelTables.description.zvinc1.vcnam(i) = TextView(std::string("xyzw").substr(static_cast<std::size_t>(i - 1), 1));
 
-        NUMEQ = 2;
-        NEQSTN = 2;
-        setInts(eqstn, {1, 2});  // E1: 1; E2: 2
-        setInts(eqnind, {1, 1});
-        setInts(eqstnp, {1, 2});
-        setLetters(eqstat, "cc");
-        setLetters(eqpgch, "yy");
+        modelTables.description.zvinc1.NUMEQ = 2;
+        modelTables.description.zvinc1.NEQSTN = 2;
+        setInts(modelTables.description.zvinc1.eqstn, {1, 2});  // E1: 1; E2: 2
+        setInts(modelTables.description.zvinc1.eqnind, {1, 1});
+        setInts(modelTables.description.zvinc1.eqstnp, {1, 2});
+        setLetters(modelTables.description.zvinc1.eqstat, "cc");
+        setLetters(modelTables.description.zvinc1.eqpgch, "yy");
     }
 
     static void setInts(Vec<int32_t>& a, std::initializer_list<int32_t> values)

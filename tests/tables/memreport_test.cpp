@@ -70,7 +70,7 @@ TEST_F(MemoryReportTest, SmallestRunCountsCoefficientsLuAndLevelsOnly)
     r.TLVAL = 0;
     runMem1(r, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(yqmemwfFigures.YQMem1Total, 5 * 1048576);
+    EXPECT_EQ(modelTables.pass.figures.yqmemwfFigures.YQMem1Total, 5 * 1048576);
     EXPECT_TRUE(shows("approximately  5.00 MB (megabytes).")) << output();
     EXPECT_TRUE(shows("0 bytes for the Updated Coefficients.]"));
     EXPECT_FALSE(shows("for the Variables"));
@@ -83,7 +83,7 @@ TEST_F(MemoryReportTest, FiguresOfASolvingRun)
     Mem1Run r;
     runMem1(r, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    const YqmemwfFiguresRecord& f = yqmemwfFigures;
+    const YqmemwfFiguresRecord& f = modelTables.pass.figures.yqmemwfFigures;
     EXPECT_EQ(f.YQMem1Total, 3727);
     EXPECT_EQ(f.CoefficientsMem, 560);
     EXPECT_EQ(f.UpdatedCoefficientsMem, 200);
@@ -112,8 +112,8 @@ TEST_F(MemoryReportTest, GraggCountsSubtotalColumnsAndRcow)
     debug[95] = 1;
     runMem1(r, s, debug);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(yqmemwfFigures.YQMem1Total, 3727 + 4 * (20 * 3 + 7));
-    EXPECT_EQ(yqmemwfFigures.SOL1MEM, 400);
+    EXPECT_EQ(modelTables.pass.figures.yqmemwfFigures.YQMem1Total, 3727 + 4 * (20 * 3 + 7));
+    EXPECT_EQ(modelTables.pass.figures.yqmemwfFigures.SOL1MEM, 400);
     EXPECT_TRUE(shows("[SOL1MEM is 400 (MBNCOL=20).]"));
     EXPECT_TRUE(shows("[XMNROWMEM=100 (MMNROW=8).]"));
     EXPECT_TRUE(shows("[SIMWKMEM is 458.]"));
@@ -165,7 +165,7 @@ TEST_F(MemoryReportTest, TotalWhenEverythingIsShared)
 {
     Status s;
     runMem1(Mem1Run(), s);
-    yqmemwfGroups[kSOL1].on = yqmemwfGroups[kMSTSOL].on = 1;
+    modelTables.pass.sharing[kSOL1].on = modelTables.pass.sharing[kMSTSOL].on = 1;
     runTmem(1, 1000, 100000, everythingShared(), s);
     ASSERT_FALSE(s.failed()) << s.str();
     // The SP48 figure of 100000 entries: 4 x 100000 + 8 x 100000 bytes.
@@ -179,7 +179,7 @@ TEST_F(MemoryReportTest, SharingNeedsEveryGroupOfTheRun)
 {
     Status s;
     runMem1(Mem1Run(), s);
-    yqmemwfGroups[kSOL1].on = 1;  // MSTSOL is not shared
+    modelTables.pass.sharing[kSOL1].on = 1;  // MSTSOL is not shared
     runTmem(1, 1000, 100000, everythingShared(), s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_FALSE(shows("If memory sharing was not"));

@@ -11,12 +11,12 @@ TEST_F(TablesTest, SetAndElementTablesHaveAtLeastOneEntry)
     zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 0, errmes);
     zvinc5::allss(modelTables, "p", 0, errmes);
     ASSERT_FALSE(errmes.failed());
-    EXPECT_EQ(zvinc5::MMNST, 1);
-    EXPECT_EQ(zvinc5::stnm.count(), 1);
-    EXPECT_EQ(zvinc3::MMEL, 1);
-    EXPECT_EQ(zvinc5::MMNSS, 0);
-    EXPECT_EQ(zvinc5::ssltsn.extent(1), 0);
-    EXPECT_EQ(zvinc5::ssmpst.extent(1), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.MMNST, 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.stnm.count(), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc3.MMEL, 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.MMNSS, 0);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssltsn.extent(1), 0);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst.extent(1), 1);
 }
 
 TEST_F(TablesTest, NewSubsetsHaveNoOffsetOrMapYet)
@@ -25,15 +25,15 @@ TEST_F(TablesTest, NewSubsetsHaveNoOffsetOrMapYet)
     zvinc5::allss(modelTables, "p", 3, errmes);
     ASSERT_FALSE(errmes.failed());
     for (int32_t i = 1; i <= 3; ++i) {
-        EXPECT_EQ(zvinc5::ssios(i), kUnsetSubsetMark);
-        EXPECT_EQ(zvinc5::ssmpst(i), kUnsetSubsetMark);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.ssios(i), kUnsetSubsetMark);
+        EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(i), kUnsetSubsetMark);
     }
     // 'd' frees and allocates afresh, at the new extent.
-    zvinc5::ssltsn(1) = 7;
+    modelTables.pass.layout.zvinc5.ssltsn(1) = 7;
     zvinc5::allss(modelTables, "d", 5, errmes);
     ASSERT_FALSE(errmes.failed());
-    EXPECT_EQ(zvinc5::MMNSS, 5);
-    EXPECT_EQ(zvinc5::ssios(5), kUnsetSubsetMark);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.MMNSS, 5);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssios(5), kUnsetSubsetMark);
 }
 
 TEST_F(TablesTest, ActionLettersAndRepeatedAllocationsAreRefused)
@@ -43,8 +43,8 @@ TEST_F(TablesTest, ActionLettersAndRepeatedAllocationsAreRefused)
     ASSERT_FALSE(errmes.failed());
     zvinc5::allst(modelTables, "x", 9, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected ACTION");
-    EXPECT_EQ(zvinc5::MMNST, 4);  // the tables stay as they were
-    EXPECT_EQ(zvinc5::stnm.count(), 4);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.MMNST, 4);  // the tables stay as they were
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.stnm.count(), 4);
 
     errmes.clear();
     zvinc5::allst(modelTables, "p", 4, errmes);  // already allocated
@@ -57,8 +57,8 @@ TEST_F(TablesTest, ActionLettersAndRepeatedAllocationsAreRefused)
     errmes.clear();
     zvinc1::allcs(modelTables, 3, errmes);
     ASSERT_FALSE(errmes.failed());
-    EXPECT_EQ(zvinc1::ucwkst.extent(1), 4);
-    EXPECT_EQ(zvinc1::csdim.extent(2), 7);
+    EXPECT_EQ(modelTables.description.zvinc1.ucwkst.extent(1), 4);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.csdim.extent(2), 7);
     zvinc1::allcs(modelTables, 3, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Insufficient memory");
 

@@ -32,7 +32,7 @@ protected:
     void load(const Model& m)
     {
         loadAfresh(m);
-        for (int32_t v = 1; v <= zvinc1::NUMVC; ++v) zvinc1::smnd(v) = "n";
+        for (int32_t v = 1; v <= modelTables.description.zvinc1.NUMVC; ++v) modelTables.pass.marks.smnd(v) = "n";
     }
     // Schedules the pass; the do-it letters of the groups and the calculate letters of
     // the coefficients.
@@ -41,8 +41,8 @@ protected:
         Status errmes;
         yqrftd(modelTables.description, modelTables.pass.marks, pass, axtUnit, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
-        doig = letters(zvinc5::doig, zvinc5::NUMIG);
-        cscalc = letters(zvinc1::cscalc, zvinc1::NUMCS);
+        doig = letters(modelTables.pass.marks.doig, modelTables.description.zvinc5.NUMIG);
+        cscalc = letters(modelTables.pass.marks.cscalc, modelTables.description.zvinc1.NUMCS);
     }
 };
 
@@ -221,14 +221,14 @@ TEST_F(ScheduleTest, RefusesInconsistentSwitchesAndGroups)
     EXPECT_EQ(errmes.trimmedStr(), "E-PRELIM/DOALLI problem");
 
     // A formula group whose own coefficient is no coefficient.
-    zvinc5::csrig(5) = 0;  // group 5's first entry
+    modelTables.description.zvinc5.csrig(5) = 0;  // group 5's first entry
     errmes.clear();
     yqrftd(modelTables.description, modelTables.pass.marks, firstStep(), axtUnit, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected CSNO here");
 
     // A write whose value letter is neither 'c' nor 'v'.
-    zvinc5::csrig(5) = 2;
-    zvinc5::wrvltp(1) = "x";
+    modelTables.description.zvinc5.csrig(5) = 2;
+    modelTables.description.zvinc5.wrvltp(1) = "x";
     errmes.clear();
     yqrftd(modelTables.description, modelTables.pass.marks, firstStep(), axtUnit, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Expect WRVLTP to be c or v");
@@ -287,14 +287,14 @@ TEST_F(ScheduleTest, FindsTheLastSetGroupAndTheLastGroupBeforeTheShocks)
     EXPECT_EQ(kind.trimmedStr(), "dn");
     EXPECT_EQ(count, 13);
 
-    zvinc5::wrfln(1) = 1;  // the write goes to the old Header Array file instead
+    modelTables.description.zvinc5.wrfln(1) = 1;  // the write goes to the old Header Array file instead
     yqlssw(modelTables.description.zvinc5, 12, true, false, kind, count, shock1, errmes);
     EXPECT_EQ(kind.trimmedStr(), "ss");
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(errmes.failed());
 
-    zvinc5::igtp(3) = "fm";
-    zvinc5::igtp(4) = "fm";
+    modelTables.description.zvinc5.igtp(3) = "fm";
+    modelTables.description.zvinc5.igtp(4) = "fm";
     yqlss(modelTables.description.zvinc5, 12, kind, count, close1, errmes);
     EXPECT_EQ(kind.trimmedStr(), "1");
     EXPECT_EQ(count, 0);
@@ -305,24 +305,24 @@ TEST_F(ScheduleTest, LaysOutTheColumnsAndRowsOfTheCondensedSystem)
 {
     load(smallModel());
     const int32_t components[] = {6, 24, 1, 2, 2};  // p, x, xtot (b), f, xo (o)
-    for (int32_t v = 1; v <= 5; ++v) zvinc1::ncp(v) = components[v - 1];
+    for (int32_t v = 1; v <= 5; ++v) modelTables.pass.layout.zvinc1.ncp(v) = components[v - 1];
     const int32_t rowsOf[] = {24, 6, 1};  // E_x, E_p, E_xtot (b)
-    for (int32_t e = 1; e <= 3; ++e) zvinc1::neq(e) = rowsOf[e - 1];
+    for (int32_t e = 1; e <= 3; ++e) modelTables.pass.layout.zvinc1.neq(e) = rowsOf[e - 1];
     int32_t columns = 0, rows = 0;
     Status errmes;
     yqrcbf(modelTables.description.zvinc1, modelTables.pass.layout, columns, rows, errmes);
     ASSERT_FALSE(errmes.failed());
-    EXPECT_EQ(entries(zvinc1::colbf, 5), (std::vector<int32_t>{0, 6, 30, 30, 32}));
+    EXPECT_EQ(entries(modelTables.pass.layout.zvinc1.colbf, 5), (std::vector<int32_t>{0, 6, 30, 30, 32}));
     EXPECT_EQ(columns, 32);
-    EXPECT_EQ(entries(zvinc1::rowbf, 3), (std::vector<int32_t>{0, 24, 30}));
+    EXPECT_EQ(entries(modelTables.pass.layout.zvinc1.rowbf, 3), (std::vector<int32_t>{0, 24, 30}));
     EXPECT_EQ(rows, 30);
 
     // No condensed variable among several: no columns, no error; a single one: an error.
-    for (int32_t v = 1; v <= 5; ++v) zvinc1::vcstat(v) = "b";
+    for (int32_t v = 1; v <= 5; ++v) modelTables.description.zvinc1.vcstat(v) = "b";
     yqrcbf(modelTables.description.zvinc1, modelTables.pass.layout, columns, rows, errmes);
     EXPECT_FALSE(errmes.failed());
     EXPECT_EQ(columns, 0);
-    zvinc1::NUMVC = 1;
+    modelTables.description.zvinc1.NUMVC = 1;
     yqrcbf(modelTables.description.zvinc1, modelTables.pass.layout, columns, rows, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-No vectors in condensed system");
 }

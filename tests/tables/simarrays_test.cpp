@@ -10,7 +10,6 @@
 
 namespace simarrays_test {
 
-using namespace zvinc5;
 
 class SimulationArraysTest : public MemoryTest {
 protected:
@@ -38,21 +37,21 @@ TEST_F(SimulationArraysTest, ExtentsOfTheAllocators)
 {
     Status s;
     simulation.MSUBTO = 2;
-    allmnc(closure, simulation, 0, s);
-    all_sim1(simulation, 3, s);
+    zvinc5::allmnc(closure, simulation, 0, s);
+    zvinc5::all_sim1(simulation, 3, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(closure.colptr.size(), 1);
     EXPECT_EQ(closure.shenv.count(), 0);
     EXPECT_EQ(simulation.iww.size(), 27);
     EXPECT_EQ(simulation.ikeep1.size(), 37);
-    all_sim1(simulation, 4, s);  // frees first
+    zvinc5::all_sim1(simulation, 4, s);  // frees first
     EXPECT_FALSE(s.failed());
     EXPECT_EQ(simulation.iww.size(), 36);
 
-    allmnr(closure, simulation, 5, s);
+    zvinc5::allmnr(closure, simulation, 5, s);
     EXPECT_EQ(closure.cumcol.extent(2), 3);
     EXPECT_EQ(simulation.MMNROW, 5);
-    allmnr(closure, simulation, 5, s);  // allocated already
+    zvinc5::allmnr(closure, simulation, 5, s);  // allocated already
     EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");
 }
 
@@ -61,22 +60,22 @@ TEST_F(SimulationArraysTest, Sol1GroupRoundTripsThroughItsWorkFile)
     share(kSOL1, "sol1.wrk");
     Status s;
     simulation.MSUBTO = 1;
-    allbnc(simulation, 4, s);
-    all_sol1(simulation, 4, s);
-    all_lstsol(simulation, 4, s);
+    zvinc5::allbnc(simulation, 4, s);
+    zvinc5::all_sol1(simulation, 4, s);
+    zvinc5::all_lstsol(simulation, 4, s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int i = 1; i <= 4; ++i) {
         simulation.fulsol(i) = static_cast<float>(i);
         simulation.cpmsol(i) = static_cast<float>(10 * i);
         simulation.lstsol(i, 2) = static_cast<float>(100 * i);
     }
-    yqwdsol1(sharing, simulation, 3, "gragg ", s);
+    zvinc5::yqwdsol1(sharing, simulation, 3, "gragg ", s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_FALSE(simulation.fulsol.allocated());
     EXPECT_FALSE(simulation.lstsol.allocated());
 
     int32_t count = 0;
-    yqarsol1(sharing, simulation, true, count, "gragg ", s);
+    zvinc5::yqarsol1(sharing, simulation, true, count, "gragg ", s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(count, 3);
     EXPECT_EQ(simulation.fulsol.size(), 4);
@@ -84,7 +83,7 @@ TEST_F(SimulationArraysTest, Sol1GroupRoundTripsThroughItsWorkFile)
     EXPECT_EQ(simulation.cpmsol(2), 20.0f);
     EXPECT_EQ(simulation.lstsol(3, 2), 300.0f);
 
-    yqwdsol1(sharing, simulation, 3, "euler ", s);  // lstsol stays in memory
+    zvinc5::yqwdsol1(sharing, simulation, 3, "euler ", s);  // lstsol stays in memory
     EXPECT_TRUE(simulation.lstsol.allocated());
     EXPECT_FALSE(simulation.fulsol.allocated());
 }
@@ -96,8 +95,8 @@ TEST_F(SimulationArraysTest, MultiStepSolutionsReadBackByColumn)
     simulation.MSUBTO = 1;
     simulation.NSUBTO = 1;
     simulation.TBCOL = 3;
-    allbnc(simulation, 4, s);
-    all_mstsol(simulation, 4, NMSTSL, 0, s);
+    zvinc5::allbnc(simulation, 4, s);
+    zvinc5::all_mstsol(simulation, 4, NMSTSL, 0, s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int k = 1; k <= 2; ++k)
         for (int j = 1; j <= 2; ++j)
@@ -105,29 +104,29 @@ TEST_F(SimulationArraysTest, MultiStepSolutionsReadBackByColumn)
 
     Vec<float> work;
     work.allocate({3});
-    readpartmstsol(sharing, simulation, 2, 1, 3, work, NMSTSL, s);  // from memory
+    zvinc5::readpartmstsol(sharing, simulation, 2, 1, 3, work, NMSTSL, s);  // from memory
     EXPECT_EQ(work(3), 123.0f);
 
     share(kMSTSOL, "mstsol.wrk");
-    yqwdmstsol(sharing, simulation, 3, false, NMSTSL, s);
+    zvinc5::yqwdmstsol(sharing, simulation, 3, false, NMSTSL, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(simulation.mstsol.extent(1), 1);
 
-    readpartmstsol(sharing, simulation, 2, 1, 3, work, NMSTSL, s);  // from the work file: the third column saved
+    zvinc5::readpartmstsol(sharing, simulation, 2, 1, 3, work, NMSTSL, s);  // from the work file: the third column saved
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(work(1), 121.0f);
     EXPECT_EQ(work(3), 123.0f);
 
     int32_t count = 0;
-    yqarmstsol(sharing, simulation, true, count, false, NMSTSL, s);
+    zvinc5::yqarmstsol(sharing, simulation, true, count, false, NMSTSL, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(count, 3);
     EXPECT_EQ(simulation.mstsol(2, 2, 2), 222.0f);
 
-    readpartmstsol(sharing, simulation, 2, 1, 2, work, NMSTSL, s);
+    zvinc5::readpartmstsol(sharing, simulation, 2, 1, 2, work, NMSTSL, s);
     EXPECT_EQ(s.trimmedStr(), "E-DimWorkArray is too small");
     s.clear();
-    readpartmstsol(sharing, simulation, 3, 1, 3, work, NMSTSL, s);
+    zvinc5::readpartmstsol(sharing, simulation, 3, 1, 3, work, NMSTSL, s);
     EXPECT_EQ(s.trimmedStr(), "E-ThisSubto or ThisMSTSL out of expected range");
 }
 
@@ -141,13 +140,13 @@ TEST_F(SimulationArraysTest, MultiStepSolutionsMakeRoomForTheUsersDuringTheAppro
     };
     for (const Case& c : {Case{3, 0, 3}, Case{1, 3, 3}, Case{2, 1, 2}}) {
         Status s;
-        all_mstsol(simulation, 4, c.solutions, c.userSolutions, s);
+        zvinc5::all_mstsol(simulation, 4, c.solutions, c.userSolutions, s);
         ASSERT_FALSE(s.failed()) << s.str();
         EXPECT_EQ(simulation.mstsol.extent(3), c.extent) << c.solutions << " " << c.userSolutions;
-        dall_mstsol(simulation, s);
+        zvinc5::dall_mstsol(simulation, s);
     }
     Status s;
-    all_mstsol(simulation, 4, 0, 3, s);
+    zvinc5::all_mstsol(simulation, 4, 0, 3, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected NMSTSL");
 }
 
@@ -157,22 +156,22 @@ TEST_F(SimulationArraysTest, SimulationWorkGroupWithoutLevels)
     Status s;
     simulation.TBCOL = 3;
     simulation.TLVAL = 0;
-    allbnc(simulation, 4, s);
-    allmnc(closure, simulation, 5, s);
-    alllva(simulation, 1, true, s);
+    zvinc5::allbnc(simulation, 4, s);
+    zvinc5::allmnc(closure, simulation, 5, s);
+    zvinc5::alllva(simulation, 1, true, s);
     ASSERT_FALSE(s.failed()) << s.str();
     for (int i = 1; i <= 4; ++i) {
         simulation.endsol(i) = static_cast<float>(i);
         closure.lhsmap(i) = 10 * i;
         closure.cpxnap(i) = TextView(std::string(1, static_cast<char>('a' + i)));
     }
-    yqwdsimwk(sharing, simulation, closure, 4, true, s);
+    zvinc5::yqwdsimwk(sharing, simulation, closure, 4, true, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_FALSE(simulation.endsol.allocated());
     EXPECT_FALSE(closure.lhsmap.allocated());
     EXPECT_TRUE(closure.colptr.allocated());
 
-    yqarsimwk(sharing, simulation, closure, 4, s);
+    zvinc5::yqarsimwk(sharing, simulation, closure, 4, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(simulation.prelev.size(), 1);
     EXPECT_EQ(simulation.endsol(3), 3.0f);
@@ -180,8 +179,8 @@ TEST_F(SimulationArraysTest, SimulationWorkGroupWithoutLevels)
     EXPECT_EQ(closure.lhsmap.size(), 5);
     EXPECT_EQ(closure.cpxnap(2).str(), "c");
 
-    yqwdsimwk(sharing, simulation, closure, 4, true, s);
-    yqarsimwk(sharing, simulation, closure, 5, s);  // more columns than were saved
+    zvinc5::yqwdsimwk(sharing, simulation, closure, 4, true, s);
+    zvinc5::yqarsimwk(sharing, simulation, closure, 5, s);  // more columns than were saved
     EXPECT_EQ(s.trimmedStr(), "E-NHERE,TOTCOL problem");
 }
 
@@ -189,15 +188,15 @@ TEST_F(SimulationArraysTest, MaxMeanGroupComesBackAtItsCount)
 {
     share(kMV, "mv.wrk");
     Status s;
-    allmv(simulation, 6, s);
+    zvinc5::allmv(simulation, 6, s);
     simulation.NMVUSE = 2;
     simulation.mvmaxp(2) = 5.5f;
     simulation.mvsint(2) = 7;
     simulation.mvxtpc(1) = "x";
-    yqwdmv(sharing, simulation, s);
+    zvinc5::yqwdmv(sharing, simulation, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_FALSE(simulation.mvmaxp.allocated());
-    yqarmv(sharing, simulation, true, s);
+    zvinc5::yqarmv(sharing, simulation, true, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(simulation.mvmaxp.size(), 2);
     EXPECT_EQ(simulation.mvmaxp(2), 5.5f);

@@ -10,7 +10,6 @@
 
 namespace sizes_test {
 
-using namespace zvinc1;
 
 class SizesTest : public MemoryTest {
 protected:
@@ -47,10 +46,10 @@ TEST_F(SizesTest, ComponentCountsStartAtThePointersOwnEntry)
 TEST_F(SizesTest, EmptySetGivesNoComponentsAndNegativeSizeFails)
 {
     Status s;
-    zvinc5::ssz(2) = 0;
+    modelTables.pass.layout.zvinc5.ssz(2) = 0;
     EXPECT_EQ(size("cs", 1, s), 0);
     EXPECT_FALSE(s.failed());
-    zvinc5::ssz(2) = -1;
+    modelTables.pass.layout.zvinc5.ssz(2) = -1;
     size("cs", 1, s);
     EXPECT_EQ(s.trimmedStr(), "E-Set size should not be negative");
 }
@@ -93,16 +92,16 @@ TEST_F(SizesTest, VariableOutsideTheModelIsNamedBeforeTheNotice)
 TEST_F(SizesTest, CorruptArgumentListsAreRefusedNotRead)
 {
     Status s;
-    csstn(1) = 9;  // no such set
+    modelTables.description.zvinc1.csstn(1) = 9;  // no such set
     size("cs", 1, s);
     EXPECT_TRUE(s.failed());
     s.clear();
-    csstn(1) = 1;
-    csstnp(1) = 4;  // two arguments from entry 4 run past the list
+    modelTables.description.zvinc1.csstn(1) = 1;
+    modelTables.description.zvinc1.csstnp(1) = 4;  // two arguments from entry 4 run past the list
     size("cs", 1, s);
     EXPECT_TRUE(s.failed());
     s.clear();
-    csnind(3) = 8;
+    modelTables.description.zvinc1.csnind(3) = 8;
     size("cs", 3, s);
     EXPECT_TRUE(s.failed());
 }
@@ -114,51 +113,51 @@ TEST_F(SizesTest, PreliminaryLayoutPlacesOnlyMarkedCoefficients)
     yqbpre(model, layout, 1, 0, reals, integers, NSSMP, s);
     EXPECT_EQ(reals, 0);
     EXPECT_EQ(NSSMP, 0);
-    EXPECT_EQ(cswkst(1), 0);
-    EXPECT_EQ(cswkst(3), -1);
-    EXPECT_EQ(csdim(1, 1), -1);
-    EXPECT_EQ(csdim(1, 2), -1);
-    EXPECT_EQ(csdim(1, 3), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.cswkst(1), 0);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.cswkst(3), -1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.csdim(1, 1), -1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.csdim(1, 2), -1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.csdim(1, 3), 1);
 
     yqapr1(model, layout, 1, third, {reals, integers}, {psReals, psIntegers}, 0, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(third, 1);
     EXPECT_EQ(reals, 6);
     EXPECT_EQ(integers, 2);
-    EXPECT_EQ(cswkst(1), 1);
-    EXPECT_EQ(cswkst(2), 1);
-    EXPECT_EQ(cswkst(3), 0);   // still marked -1: no place on the preliminary pass
-    EXPECT_EQ(cswkst(4), -1);  // post-simulation: not laid out now
-    EXPECT_EQ(csdim(1, 1), 3);
-    EXPECT_EQ(csdim(1, 2), 2);
-    EXPECT_EQ(csdim(1, 7), 1);
-    EXPECT_EQ(zvinc5::ssmpst(2), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.cswkst(1), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.cswkst(2), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.cswkst(3), 0);   // still marked -1: no place on the preliminary pass
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.cswkst(4), -1);  // post-simulation: not laid out now
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.csdim(1, 1), 3);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.csdim(1, 2), 2);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.csdim(1, 7), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(2), 1);
 
     yqapr1(model, layout, 0, third, {reals, integers}, {psReals, psIntegers}, 4, s);  // the -1 mark is not honoured now
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(cswkst(4), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.cswkst(4), 1);
     EXPECT_EQ(psReals, 3);
     EXPECT_EQ(reals, 6);
-    EXPECT_EQ(zvinc5::ssmpst(2), 5);
+    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssmpst(2), 5);
 }
 
 TEST_F(SizesTest, PreparationDoesNothingWhenABcvFileIsReused)
 {
     Status s;
     int32_t reals = 77, integers = 77, NSSMP = 5;
-    cswkst(1) = 12;
+    modelTables.pass.layout.zvinc1.cswkst(1) = 12;
     yqbpre(model, layout, 1, 1, reals, integers, NSSMP, s);
     yqbpre(model, layout, 0, 0, reals, integers, NSSMP, s);
     EXPECT_EQ(reals, 77);
     EXPECT_EQ(NSSMP, 5);
-    EXPECT_EQ(cswkst(1), 12);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.cswkst(1), 12);
 }
 
 TEST_F(SizesTest, UnexpectedCoefficientTypeFails)
 {
     Status s;
     int32_t reals = 0, integers = 0, third = 0, ps1 = 0, ps2 = 0;
-    cstp(1) = "x";
+    modelTables.description.zvinc1.cstp(1) = "x";
     yqapr1(model, layout, 1, third, {reals, integers}, {ps1, ps2}, 0, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CSTP");
 }
@@ -172,32 +171,32 @@ TEST_F(SizesTest, CondensedTotalsAndLevels)
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(components, 4);
     EXPECT_EQ(largest, 6);
-    EXPECT_EQ(vcdim(2, 1), 3);
-    EXPECT_EQ(vcdim(2, 2), 2);
-    EXPECT_EQ(vcdim(4, 1), 1);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.vcdim(2, 1), 3);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.vcdim(2, 2), 2);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.vcdim(4, 1), 1);
 
     int32_t columns = 0;
     yqpreq(model, layout, 100, 100, columns, rows, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(columns, 4);
     EXPECT_EQ(rows, 5);
-    EXPECT_EQ(ncp(3), 0);  // not sized
-    EXPECT_EQ(colbf(4), 3);
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.ncp(3), 0);  // not sized
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.colbf(4), 3);
 
     int32_t levels = 0;
     yqlevc(model, layout, levels, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(levels, 4);
-    EXPECT_EQ(vclvc1(1).str(), "y");
-    EXPECT_EQ(vclvc1(2).str(), "n");
-    EXPECT_EQ(vclvc1(3).str(), "y");
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.vclvc1(1).str(), "y");
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.vclvc1(2).str(), "n");
+    EXPECT_EQ(modelTables.pass.layout.zvinc1.vclvc1(3).str(), "y");
 }
 
 TEST_F(SizesTest, LevelsCountMustMatchCondensedAndBacksolved)
 {
     Status s;
-    vclev(1) = vclev(4) = 0;
-    NUMBVC = 2;
+    modelTables.description.zvinc1.vclev(1) = modelTables.description.zvinc1.vclev(4) = 0;
+    modelTables.description.zvinc1.NUMBVC = 2;
     int32_t levels = 0;
     yqlevc(model, layout, levels, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected KBVC");
@@ -257,8 +256,8 @@ TEST_F(SizesTest, BothTooSmallExtentsAreReportedBeforeTheSummary)
 TEST_F(SizesTest, SimulationResultsFollowTheVariables)
 {
     Status s;
-    vcstat(3) = "B";  // in the results, with zeros
-    setInts(vcwkst, {1, 4, 10, 12});
+    modelTables.description.zvinc1.vcstat(3) = "B";  // in the results, with zeros
+    setInts(modelTables.pass.layout.zvinc1.vcwkst, {1, 4, 10, 12});
     Vec<float> endsol, simres;
     endsol.allocate({20});
     simres.allocate({20});
@@ -273,7 +272,7 @@ TEST_F(SizesTest, SimulationResultsFollowTheVariables)
     EXPECT_EQ(simres(12), 10.0f);  // w takes the next end-of-solution value
     EXPECT_EQ(simres(13), -1.0f);
 
-    vcwkst(2) = 5;
+    modelTables.pass.layout.zvinc1.vcwkst(2) = 5;
     yqetsp(model, layout, endsol, simres, s);
     EXPECT_EQ(s.trimmedStr(), "E-VCWKST/SimResStart problem");
 }
@@ -281,7 +280,7 @@ TEST_F(SizesTest, SimulationResultsFollowTheVariables)
 TEST_F(SizesTest, SimulationResultsMustFitTheirArrays)
 {
     Status s;
-    setInts(vcwkst, {1, 4, 0, 10});
+    setInts(modelTables.pass.layout.zvinc1.vcwkst, {1, 4, 0, 10});
     Vec<float> endsol, simres;
     endsol.allocate({20});
     simres.allocate({5});
@@ -297,8 +296,8 @@ TEST_F(SizesTest, PiecesOfACoefficient)
     // V is COM x REG: everything within 180 values gives 2; otherwise pieces + 1.
     for (const Case& c : {Case{3, 2, 2}, Case{181, 1, 3}, Case{10, 50, 4}, Case{200, 3, 7}, Case{0, 5, 2}}) {
         Status s;
-        zvinc5::ssz(1) = c.com;
-        zvinc5::ssz(2) = c.reg;
+        modelTables.pass.layout.zvinc5.ssz(1) = c.com;
+        modelTables.pass.layout.zvinc5.ssz(2) = c.reg;
         EXPECT_EQ(yqcsmr(model, layout, 1, s), c.expected) << c.com << " x " << c.reg;
         EXPECT_FALSE(s.failed());
     }
@@ -317,14 +316,14 @@ TEST_F(SizesTest, BlockSizesWalkTheListByRunningSums)
     setInts(sets, {2, 1, 2});
     TextArray letters(1, 3);
     setLetters(letters, "yny");
-    yqobsz(3, counts, sets, letters, zvinc5::ssz, sizes, s);
+    yqobsz(3, counts, sets, letters, modelTables.pass.layout.zvinc5.ssz, sizes, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(sizes(1), 2);
     EXPECT_EQ(sizes(2), 0);
     EXPECT_EQ(sizes(3), 6);
 
     letters(2) = "x";
-    yqobsz(3, counts, sets, letters, zvinc5::ssz, sizes, s);
+    yqobsz(3, counts, sets, letters, modelTables.pass.layout.zvinc5.ssz, sizes, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected OBINCH");
 }
 

@@ -106,7 +106,7 @@ protected:
     {
         openAndReadHeader(errmes);
         if (!errmes.failed()) allocateTables(errmes);
-        if (!errmes.failed()) yqiafs(zvinc5::MMNFL, zvinc5::afs, zvinc5::fltempcopy, errmes);
+        if (!errmes.failed()) yqiafs(modelTables.description.zvinc5.MMNFL, modelTables.pass.files.afs, modelTables.pass.files.fltempcopy, errmes);
         FText<40> tableCreation;
         if (!errmes.failed()) yqcaxd("yq", header.creationText, tableCreation, axtUnit, errmes);
         if (!errmes.failed()) readValueRangeCount(errmes);

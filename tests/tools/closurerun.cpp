@@ -39,21 +39,20 @@ namespace {
 // subset, the position in the big set of each element of the small set.
 void placeSubsetMaps(Status& errmes)
 {
-    using namespace zvinc5;
     int32_t pool = 0;
-    for (int32_t k = 1; k <= NUMSS; ++k) pool += ssz(ssltsn(k));
+    for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMSS; ++k) pool += modelTables.pass.layout.zvinc5.ssz(modelTables.pass.layout.zvinc5.ssltsn(k));
     zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", std::max(pool, 1), errmes);
     int32_t next = 1;
-    for (int32_t k = 1; k <= NUMSS && !errmes.failed(); ++k) {
-        const int32_t small = ssltsn(k);
-        const int32_t big = ssbgsn(k);
-        ssmpst(k) = next;
-        ssios(k) = 0;
-        for (int32_t e = 1; e <= ssz(small); ++e, ++next) {
-            zvinc6::ssmp(next) = 0;
-            for (int32_t b = 1; b <= ssz(big); ++b) {
-                if (sameTextIgnoringCase(zvinc3::stel(elad(small) + e - 1), zvinc3::stel(elad(big) + b - 1)))
-                    zvinc6::ssmp(next) = b;
+    for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMSS && !errmes.failed(); ++k) {
+        const int32_t small = modelTables.pass.layout.zvinc5.ssltsn(k);
+        const int32_t big = modelTables.pass.layout.zvinc5.ssbgsn(k);
+        modelTables.pass.layout.zvinc5.ssmpst(k) = next;
+        modelTables.pass.layout.zvinc5.ssios(k) = 0;
+        for (int32_t e = 1; e <= modelTables.pass.layout.zvinc5.ssz(small); ++e, ++next) {
+            modelTables.pass.coefficients.zvinc6.ssmp(next) = 0;
+            for (int32_t b = 1; b <= modelTables.pass.layout.zvinc5.ssz(big); ++b) {
+                if (sameTextIgnoringCase(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(small) + e - 1), modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(big) + b - 1)))
+                    modelTables.pass.coefficients.zvinc6.ssmp(next) = b;
             }
         }
     }
@@ -63,25 +62,24 @@ void placeSubsetMaps(Status& errmes)
 // the condensed variables' names and component counts, and the equation components.
 void measureCondensedSystem(int32_t& required, Status& errmes)
 {
-    using namespace zvinc1;
-    for (int32_t s = 1; s <= zvinc5::NUMST; ++s) {
-        if (zvinc5::stelst(s)[0] == 'k') zvinc5::ssz(s) = zvinc5::szub(s);
+    for (int32_t s = 1; s <= modelTables.pass.layout.zvinc5.NUMST; ++s) {
+        if (modelTables.pass.layout.zvinc5.stelst(s)[0] == 'k') modelTables.pass.layout.zvinc5.ssz(s) = modelTables.pass.layout.zvinc5.szub(s);
     }
     int32_t k = 0;
     int32_t total = 0;
-    for (int32_t i = 1; i <= NUMVC && !errmes.failed(); ++i) {
-        if (vcstat(i)[0] != 'c') continue;
+    for (int32_t i = 1; i <= modelTables.description.zvinc1.NUMVC && !errmes.failed(); ++i) {
+        if (modelTables.description.zvinc1.vcstat(i)[0] != 'c') continue;
         int32_t size = 0;
         yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", i, size, errmes);
-        cvcnam(++k) = vcnam(i);
-        cvcncp(k) = size;
+        modelTables.pass.layout.zvinc1.cvcnam(++k) = modelTables.description.zvinc1.vcnam(i);
+        modelTables.pass.layout.zvinc1.cvcncp(k) = size;
         total += size;
     }
     required = 0;
-    for (int32_t e = 1; e <= NUMEQ && !errmes.failed(); ++e) {
-        if (eqstat(e)[0] != 'c') continue;
+    for (int32_t e = 1; e <= modelTables.description.zvinc1.NUMEQ && !errmes.failed(); ++e) {
+        if (modelTables.description.zvinc1.eqstat(e)[0] != 'c') continue;
         int32_t size = 1;
-        for (int32_t k = 0; k < eqnind(e); ++k) size *= zvinc5::ssz(eqstn(eqstnp(e) + k));
+        for (int32_t k = 0; k < modelTables.description.zvinc1.eqnind(e); ++k) size *= modelTables.pass.layout.zvinc5.ssz(modelTables.description.zvinc1.eqstn(modelTables.description.zvinc1.eqstnp(e) + k));
         required += size;
     }
     if (!errmes.failed()) placeSubsetMaps(errmes);
@@ -94,18 +92,17 @@ void measureCondensedSystem(int32_t& required, Status& errmes)
 // The Closure Information and SVI files the Command file names.
 void informationFiles(const MainRunState& state, Status& errmes)
 {
-    if (state.options.CLOSST != 0) writeInformationFile("cli", state.options.closureInfoName.trimmed(), errmes);
-    if (!errmes.failed() && state.options.SVIREQ != 0) writeInformationFile("svi", state.options.sviName.trimmed(), errmes);
+    if (state.options.CLOSST != 0) writeInformationFile(modelTables.description, modelTables.pass, "cli", state.options.closureInfoName.trimmed(), errmes);
+    if (!errmes.failed() && state.options.SVIREQ != 0) writeInformationFile(modelTables.description, modelTables.pass, "svi", state.options.sviName.trimmed(), errmes);
 }
 
 // The shock stage of a simulation of the current method; the shock work file kept beside itself.
 void takeShocks(RunContext& context, Status& errmes)
 {
-    using namespace zvinc5;
     const MainRunState& state = context.main;
     int32_t total = 0;
-    for (int32_t v = 1; v <= zvinc1::NUMCVC; ++v) total += zvinc1::cvcncp(v);
-    allsh(modelTables.pass.closure, modelTables.pass.simulation, std::max(total, 1) * 2 + 1, errmes);
+    for (int32_t v = 1; v <= modelTables.description.zvinc1.NUMCVC; ++v) total += modelTables.pass.layout.zvinc1.cvcncp(v);
+    zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, std::max(total, 1) * 2 + 1, errmes);
     if (errmes.failed()) return;
     ShockStage stage;
     stage.simulates = state.options.NOSIM == 0;

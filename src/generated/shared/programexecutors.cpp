@@ -17,8 +17,7 @@ void ProgramExecutors::ssal1c(int32_t csno, Status& errmes)
 
 void ProgramExecutors::yqst(int32_t& SETNO, Status& errmes)
 {
-    ::yqst(modelTables.description, modelTables.pass, "yq", io_.AXSUN, SETNO, io_.files, FSTPAS_, SERTAB_,
-           records_, coefficientFill_, errmes);
+    ::yqst(model_, tables_, "yq", io_.AXSUN, SETNO, io_.files, FSTPAS_, SERTAB_, records_, coefficientFill_, errmes);
 }
 
 void ProgramExecutors::yqincp(int32_t request, Status& errmes)
@@ -28,8 +27,7 @@ void ProgramExecutors::yqincp(int32_t request, Status& errmes)
 
 void ProgramExecutors::yqniss(int32_t subset, Status& errmes)
 {
-    ::yqniss(modelTables.description, modelTables.pass, "yq", io_.AXSUN, subset, io_.files, FSTPAS_,
-             records_, errmes);
+    ::yqniss(model_, tables_, "yq", io_.AXSUN, subset, io_.files, FSTPAS_, records_, errmes);
 }
 
 void ProgramExecutors::yqscrs(WriteWords& words, Status& errmes)

@@ -413,8 +413,9 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
 void yqssel(const ModelLayout& layout, int32_t t, int32_t b, int32_t capacity, VecView<int32_t> map,
             Status& errmes);
 // map(1..n): n distinct positions in 1..m read as an integer vector at `header` of file f.
-void yqssen(int32_t f, DataFileState& files, TextView header, int32_t n, int32_t m, int32_t capacity,
-            VecView<int32_t> map, Status& errmes);
+// The file's name is taken from `logicalFiles`; its status letter is kept in `status`.
+void yqssen(const Zvinc5Description& logicalFiles, DataFileStatus& status, int32_t f, DataFileState& files,
+            TextView header, int32_t n, int32_t m, int32_t capacity, VecView<int32_t> map, Status& errmes);
 
 // --- Extra-statement actions (extraactions.cpp) ------------------------------------------------
 

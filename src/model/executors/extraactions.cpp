@@ -105,12 +105,13 @@ bool readComplementRecord(const Zvinc5Layout& sets, int32_t unit, TextView type,
 }
 
 // A READ, WRITE or DISPLAY statement through yqscrs, the open files shared both ways.
-void readWriteOrDisplay(int32_t unit, DataFileState& files, YqscrsArguments& io, Status& errmes)
+void readWriteOrDisplay(const ModelDescription& model, PassTables& pass, int32_t unit, DataFileState& files,
+                        YqscrsArguments& io, Status& errmes)
 {
     const int32_t statementUnit = io.AXSUN;
     io.AXSUN = unit;
     io.files = files;
-    yqscrs("zv", 1, modelTables.description, modelTables.pass, io, errmes);
+    yqscrs("zv", 1, model, pass, io, errmes);
     io.AXSUN = statementUnit;
     files = io.files;
 }
@@ -141,7 +142,7 @@ void yqdeac(const ModelDescription& model, PassTables& passTables, int32_t unit,
     if (LOWMEM) return internalError(kYqdeac, "E-Cannot work when LOWMEM is true", errmes);
     LACTP = ACTP;
     if (sameText(ACTP, "3t")) {
-        readWriteOrDisplay(unit, files, io, errmes);
+        readWriteOrDisplay(model, passTables, unit, files, io, errmes);
         LACTP = io.ISWR ? TextView("wr") : TextView("??");
         if (io.ISWR) LNUM = io.IGWR;
     } else if (sameText(ACTP, "st")) {
@@ -152,8 +153,7 @@ void yqdeac(const ModelDescription& model, PassTables& passTables, int32_t unit,
     } else if (sameText(ACTP, "ss")) {
         subsetAction(model, passTables, unit, files, pass, LNUM, errmes);
     } else if (sameText(ACTP, "tr")) {
-        yqtrhd("zv", unit, modelTables.description, modelTables.pass.layout.zvinc5, modelTables.pass.files, pass, files,
-               errmes);
+        yqtrhd("zv", unit, model, passTables.layout.zvinc5, passTables.files, pass, files, errmes);
     } else {
         return internalError(kYqdeac, "E-Unexpected ACTP", errmes);
     }

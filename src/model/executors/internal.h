@@ -37,12 +37,6 @@ inline SetTableView modelSetTables(const ModelLayout& layout)
     return {sets.stnm, TextView(sets.stelst.data(), sets.stelst.count()), sets.elad, layout.zvinc3.stel};
 }
 
-// The actual name of version `version` (1..9) of logical file `file`.
-inline TextView actualFileName(const Zvinc5Description& files, int32_t file, int32_t version)
-{
-    return files.afn((version - 1) * files.MMNFL + file);
-}
-
 // Writes a real array as "RE" labelled over the model's sets `sets` (the first NARG; a
 // positive `fixed` entry: that element of the set alone) with the element store.
 void putLabelled(const ModelLayout& layout, int32_t unit, TextView header, ArrayView<float, 7> array,

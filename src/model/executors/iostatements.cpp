@@ -452,7 +452,7 @@ bool chooseFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a
             s.unit = a.RDTUN;
             s.readHeader = FText<4>(TextView(rdtHeader(s.READNO)));
         }
-    } else if (!s.useHA && isBlank(actualFileName(files, s.file, 1)) && !s.UPDMOD) {
+    } else if (!s.useHA && isBlank(files.afnAt(s.file, 1)) && !s.UPDMOD) {
         s.unit = 0;
     }
     if (s.isWrite) {
@@ -468,7 +468,8 @@ bool chooseFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a
 }
 
 // A write's file on WRUN, reopened there when another file is open on it.
-void openWriteFile(const Zvinc5Description& files, const Statement& s, YqscrsArguments& a, Status& errmes)
+void openWriteFile(const Zvinc5Description& files, DataFileStatus& status, const Statement& s, YqscrsArguments& a,
+                   Status& errmes)
 {
     if (s.unit == 0 || s.file == a.files.LFNOWR) return;
     // The final version of the extra-data entry (beyond the model's files) is its slot 5;
@@ -477,9 +478,9 @@ void openWriteFile(const Zvinc5Description& files, const Statement& s, YqscrsArg
     const bool extraEntry = s.file > files.NUMFL;
     const int32_t slot = s.UPDMOD && a.files.WRFSNO == 2 && extraEntry ? 5 : a.files.WRFSNO;
     const char form = s.useHA ? 'h' : 't';
-    yqcfn(s.file, slot, errmes);
+    yqcfn(files, s.file, slot, errmes);
     if (!errmes.failed())
-        yqcofl(actualFileName(files, s.file, slot), a.files.WRUN, a.files.LFNOWR, a.files.LFFOWR, "w", form, s.file, slot, 0, errmes);
+        yqcofl(status, files.afnAt(s.file, slot), a.files.WRUN, a.files.LFNOWR, a.files.LFFOWR, "w", form, s.file, slot, 0, errmes);
     if (errmes.failed()) return peret(kName);
     a.files.LFFOWR = form;
     a.SETDN.clear();  // a GAMS file opened afresh holds no SET statement yet
@@ -528,7 +529,7 @@ void carryOut(const ModelDescription& model, PassTables& pass, Statement& s, Yqs
     prepareMemory(model, pass, s, a, errmes);
     if (errmes.failed()) return;
     if (!s.isDisplay && !chooseFile(model.zvinc5, s, a, errmes)) return;
-    if (s.isWrite) openWriteFile(model.zvinc5, s, a, errmes);
+    if (s.isWrite) openWriteFile(model.zvinc5, pass.files, s, a, errmes);
     if (!errmes.failed() && !s.isRead) progressLine(s, a, errmes);
     if (errmes.failed()) return;
     if (s.isRead) iostatement::readStatement(model, pass, s, a, checkLetters, errmes);

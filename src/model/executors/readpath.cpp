@@ -158,7 +158,8 @@ void readIntegerHeaderArray(const PassTables& pass, Statement& s, TextRef longNa
 
 // The data file of the READ open on RDUN (reopened when another file is there); the RDT
 // file rewound.
-void positionFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a, Status& errmes)
+void positionFile(const Zvinc5Description& files, DataFileStatus& status, Statement& s, YqscrsArguments& a,
+                  Status& errmes)
 {
     if (s.unit == a.RDTUN && s.FLNO == -1) {
         zkrew(s.unit, errmes);
@@ -166,9 +167,9 @@ void positionFile(const Zvinc5Description& files, Statement& s, YqscrsArguments&
         return;
     }
     if (s.file == a.files.LFNORD) return;
-    yqcfn(s.file, a.files.RDFSNO, errmes);
+    yqcfn(files, s.file, a.files.RDFSNO, errmes);
     if (!errmes.failed()) {
-        yqcofl(actualFileName(files, s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD,
+        yqcofl(status, files.afnAt(s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD,
                files.flfm(std::max(a.files.LFNORD, 1))[0], "r", 'h', s.file, a.files.RDFSNO, 0, errmes);
     }
     if (errmes.failed()) peret(kName);
@@ -185,7 +186,7 @@ void reportFailedRead(const Zvinc5Description& files, const Statement& s, const 
     }
     std::string file = "RDT";
     if (s.FLNO != -1 || s.unit != a.RDTUN) {
-        file = files.fllnam(s.file).trimmedStr() + " (" + actualFileName(files, s.file, a.files.RDFSNO).trimmedStr() + ")";
+        file = files.fllnam(s.file).trimmedStr() + " (" + files.afnAt(s.file, a.files.RDFSNO).trimmedStr() + ")";
     }
     if (s.useHA) {
         zktog("t", 0, "\\n (Could not read '%t' from header '%t'", " of file %t.)", "\\x", s.OBJNAME, s.readHeader,
@@ -299,9 +300,9 @@ void readText(const ModelDescription& model, PassTables& pass, Statement& s, Yqs
         if (errmes.failed()) return peret(kName);
     }
     if (s.unit != 0 && s.file != a.files.LFNORD) {
-        yqcfn(s.file, a.files.RDFSNO, errmes);
+        yqcfn(files, s.file, a.files.RDFSNO, errmes);
         if (!errmes.failed())
-            yqcofl(actualFileName(files, s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD,
+            yqcofl(pass.files, files.afnAt(s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD,
                    files.flfm(std::max(a.files.LFNORD, 1))[0], "r", 't', s.file, a.files.RDFSNO, 0, errmes);
         if (errmes.failed()) return peret(kName);
     }
@@ -338,7 +339,7 @@ void readFromFile(const ModelDescription& model, PassTables& pass, Statement& s,
         zkto1("Reading '%t'", s.OBJNAME, 0, errmes);
         if (errmes.failed()) return peret(kName);
     }
-    positionFile(model.zvinc5, s, a, errmes);
+    positionFile(model.zvinc5, pass.files, s, a, errmes);
     if (errmes.failed()) return;
     FText<70> longName;
     if (s.CSTP[0] == 'r') readRealHeaderArray(pass, s, a, letters, longName, errmes);

@@ -599,7 +599,7 @@ void yqst(const ModelDescription& model, PassTables& pass, TextView programType,
     if (known) sets.ssz(SETNO) = size;
     int32_t headerCount = 0;
     if (s.TYPE == 'n' && s.ELST == 'r') {
-        countHeaderNames(sets, pass.yqtpei, s, SETNO, files, headerCount, errmes);
+        countHeaderNames(model, pass, s, SETNO, files, headerCount, errmes);
         if (errmes.failed()) return;
     }
     if (has("ui=", s.operation) && !operationSize(layout, programType, s, SETNO, errmes)) return;

@@ -73,7 +73,7 @@ void intertemporalNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const S
                         int32_t start, Status& errmes);
 // Opens the statement's file and counts the names at its header; sets the size when it
 // follows from the elements.
-void countHeaderNames(Zvinc5Layout& sets, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,
+void countHeaderNames(const ModelDescription& model, PassTables& pass, const SetStatement& s, int32_t setNo,
                       DataFileState& files, int32_t& count, Status& errmes);
 // Reads and checks the names at the header.
 void headerNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,

@@ -150,14 +150,14 @@ void intertemporalNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const S
     refuseDuplicates(layout, setNo, count, errmes);
 }
 
-void countHeaderNames(Zvinc5Layout& sets, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,
+void countHeaderNames(const ModelDescription& model, PassTables& pass, const SetStatement& s, int32_t setNo,
                       DataFileState& files, int32_t& count, Status& errmes)
 {
-    openForReading(s.fileNumber, files, kYqst, errmes);
+    openForReading(model.zvinc5, pass.files, s.fileNumber, files, kYqst, errmes);
     if (errmes.failed()) return;
     hahmd1(files.RDUN, s.header, count, errmes);
     if (errmes.failed()) return peret(kYqst);
-    if (s.SZST == 'e' && withinLimit(yqtpei, s, count, errmes)) sets.ssz(setNo) = count;
+    if (s.SZST == 'e' && withinLimit(pass.yqtpei, s, count, errmes)) pass.layout.zvinc5.ssz(setNo) = count;
 }
 
 void headerNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t setNo,

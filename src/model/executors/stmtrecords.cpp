@@ -105,11 +105,13 @@ bool letterAmong(char letter, TextView letters, TextView programType, TextView f
     return false;
 }
 
-void openForReading(int32_t f, DataFileState& files, TextView routine, Status& errmes)
+void openForReading(const Zvinc5Description& logicalFiles, DataFileStatus& status, int32_t f, DataFileState& files,
+                    TextView routine, Status& errmes)
 {
     if (f == files.LFNORD) return;
-    yqcfn(f, files.RDFSNO, errmes);
+    yqcfn(logicalFiles, f, files.RDFSNO, errmes);
     if (!errmes.failed())
-        yqcofl(zvinc5::afnAt(f, files.RDFSNO), files.RDUN, files.LFNORD, ' ', "r", 'h', f, files.RDFSNO, 0, errmes);
+        yqcofl(status, logicalFiles.afnAt(f, files.RDFSNO), files.RDUN, files.LFNORD, ' ', "r", 'h', f, files.RDFSNO, 0,
+               errmes);
     if (errmes.failed()) peret(routine);
 }

@@ -9,6 +9,7 @@
 #include "foundation/ftext.h"
 #include "foundation/records.h"
 #include "foundation/status.h"
+#include "tables/tablerecords.h"
 
 // How a failed read is reported: Standard with the unit's file named ("E-Read error"),
 // Stop with the "**STOP" lines alone ("E--READ ERROR"); both end "E--END OF FILE DURING READ".
@@ -37,5 +38,7 @@ bool letterAmong(char letter, TextView letters, TextView programType, TextView f
                  Status& errmes);
 
 struct DataFileState;
-// Opens logical file f for reading on RDUN unless it is open there already.
-void openForReading(int32_t f, DataFileState& files, TextView routine, Status& errmes);
+// Opens logical file f of `logicalFiles` for reading on RDUN unless it is open there
+// already; the status letters of the files are kept in `status`.
+void openForReading(const Zvinc5Description& logicalFiles, DataFileStatus& status, int32_t f, DataFileState& files,
+                    TextView routine, Status& errmes);

@@ -124,7 +124,7 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
             return;
         yqssel(layout, st.small, st.big, n, map, errmes);
     } else {
-        yqssen(st.fileNumber, files, st.header, n, sets.ssz(st.big), n, map, errmes);
+        yqssen(model.zvinc5, pass.files, st.fileNumber, files, st.header, n, sets.ssz(st.big), n, map, errmes);
     }
     if (errmes.failed()) peret(kYqniss);
 }
@@ -164,10 +164,10 @@ void yqssel(const ModelLayout& layout, int32_t t, int32_t b, int32_t capacity, V
     }
 }
 
-void yqssen(int32_t f, DataFileState& files, TextView header, int32_t n, int32_t m, int32_t capacity,
-            VecView<int32_t> map, Status& errmes)
+void yqssen(const Zvinc5Description& logicalFiles, DataFileStatus& status, int32_t f, DataFileState& files,
+            TextView header, int32_t n, int32_t m, int32_t capacity, VecView<int32_t> map, Status& errmes)
 {
-    openForReading(f, files, kYqssen, errmes);
+    openForReading(logicalFiles, status, f, files, kYqssen, errmes);
     if (errmes.failed()) return;
     FText<2> dataType;
     FText<70> longName;

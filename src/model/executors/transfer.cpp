@@ -112,15 +112,16 @@ bool keptBack(const ModelDescription& model, const Zvinc5Layout& sets, const Tra
 }
 
 // Opens the output on `out`: WRUN for a file, a new unit on the updated file.
-void openDestination(const Zvinc5Description& logicalFiles, const TransferStatement& t, DataFileState& files,
+void openDestination(const Zvinc5Description& logicalFiles, DataFileStatus& status, const TransferStatement& t,
+                     DataFileState& files,
                      int32_t& out, Status& errmes)
 {
     if (!t.toUpdated()) {
         out = files.WRUN;
         if (files.LFNOWR == t.FLN2) return;
-        yqcfn(t.FLN2, files.WRFSNO, errmes);
+        yqcfn(logicalFiles, t.FLN2, files.WRFSNO, errmes);
         if (!errmes.failed())
-            yqcofl(actualFileName(logicalFiles, t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w",
+            yqcofl(status, logicalFiles.afnAt(t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w",
                    logicalFiles.flfm(t.FLN2)[0], t.FLN2, files.WRFSNO, 0, errmes);
         if (errmes.failed()) return peret(kYqtrhd);
         files.LFFOWR = logicalFiles.flfm(t.FLN2)[0];
@@ -129,7 +130,7 @@ void openDestination(const Zvinc5Description& logicalFiles, const TransferStatem
     zkunit("new", out, errmes);
     if (errmes.failed()) return peret(kYqtrhd);
     int32_t ok = 0;
-    opflpn(out, actualFileName(logicalFiles, t.FLN1, 2), "WRO", "HEADER", ok, errmes);
+    opflpn(out, logicalFiles.afnAt(t.FLN1, 2), "WRO", "HEADER", ok, errmes);
     if (errmes.failed()) return peret(kYqtrhd);
     if (ok == 0) {
         errmes = "E-New file not opened";
@@ -172,7 +173,8 @@ void copyUnclaimed(const ModelDescription& model, const Zvinc5Layout& sets, Data
 }
 
 // Closes the output, keeping it; an output file is opened again at its end for later writes.
-void closeDestination(const Zvinc5Description& logicalFiles, const TransferStatement& t, DataFileState& files,
+void closeDestination(const Zvinc5Description& logicalFiles, DataFileStatus& status, const TransferStatement& t,
+                      DataFileState& files,
                       int32_t out, Status& errmes)
 {
     clnwhf(out, "keep", errmes);
@@ -183,7 +185,7 @@ void closeDestination(const Zvinc5Description& logicalFiles, const TransferState
         return;
     }
     files.LFNOWR = 0;
-    yqcofl(actualFileName(logicalFiles, t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w",
+    yqcofl(status, logicalFiles.afnAt(t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w",
            logicalFiles.flfm(t.FLN2)[0], t.FLN2, files.WRFSNO, 0, errmes);
     if (errmes.failed()) return peret(kYqtrhd);
     files.LFFOWR = logicalFiles.flfm(t.FLN2)[0];
@@ -204,14 +206,14 @@ void yqtrhd(TextView callerType, int32_t unit, const ModelDescription& model, co
         echoTransfer(model.zvinc5, t, errmes);
         if (errmes.failed()) return;
     }
-    openForReading(t.FLN1, files, kYqtrhd, errmes);
+    openForReading(model.zvinc5, status, t.FLN1, files, kYqtrhd, errmes);
     if (errmes.failed()) return;
     int32_t out = 0;
-    openDestination(model.zvinc5, t, files, out, errmes);
+    openDestination(model.zvinc5, status, t, files, out, errmes);
     if (errmes.failed()) return;
     if (t.header == kUnread || (t.header == kUnwritten && !t.toUpdated()))
         copyUnclaimed(model, sets, status, t, files.RDUN, out, errmes);
     else copyHeader(status, t, t.header, files.RDUN, out, errmes);
     if (errmes.failed()) return;
-    closeDestination(model.zvinc5, t, files, out, errmes);
+    closeDestination(model.zvinc5, status, t, files, out, errmes);
 }

@@ -96,7 +96,7 @@ std::string defaultLongName(const ModelDescription& model, const PassTables& pas
     if (s.NARG > 0) {
         FText<512> text;
         int32_t length = 0;
-        zkses2(s.NARG, ",", s.ARGSUB, s.IEINT, modelSetTables(modelTables.pass.layout), text.ref(), length, errmes);
+        zkses2(s.NARG, ",", s.ARGSUB, s.IEINT, modelSetTables(pass.layout), text.ref(), length, errmes);
         if (errmes.failed()) return "";
         name += text.view().sub(1, length).str();
     }
@@ -251,10 +251,11 @@ void writeGams(const ModelLayout& layout, Statement& s, YqscrsArguments& a, Text
     if (errmes.failed()) peret(kName);
 }
 
-void writeRealText(const DataFileStatus& files, Statement& s, YqscrsArguments& a, VecView<float> values,
+void writeRealText(const PassTables& pass, Statement& s, YqscrsArguments& a, VecView<float> values,
                    const Block& b, Status& errmes)
 {
-    const SetTableView tables = modelSetTables(modelTables.pass.layout);
+    const DataFileStatus& files = pass.files;
+    const SetTableView tables = modelSetTables(pass.layout);
     if (!s.isVariable) {
         const char separator[2] = {headingSeparator(s), '\0'};
         yqhwct(s.unit, s.OBJNAME, s.NARG, s.CNT, TextView(separator, 1), s.LABEL, s.ARGSUB, s.IEINT, tables, errmes);
@@ -279,10 +280,10 @@ void writeRealText(const DataFileStatus& files, Statement& s, YqscrsArguments& a
 
 // --- Display ----------------------------------------------------------------------------------
 
-void displayBlock(Statement& s, YqscrsArguments& a, TextView type, VecView<float> reals, VecView<int32_t> integers,
-                  const Block& b, Status& errmes)
+void displayBlock(const ModelLayout& layout, Statement& s, YqscrsArguments& a, TextView type, VecView<float> reals,
+                  VecView<int32_t> integers, const Block& b, Status& errmes)
 {
-    const SetTableView tables = modelSetTables(modelTables.pass.layout);
+    const SetTableView tables = modelSetTables(layout);
     TextArray label(80, 1);
     label(1) = s.LABEL;
     DisplayRequest r{.unit = a.DSPUN, .DATTP = type, .reals = reals, .integers = integers, .NAME = s.OBJNAME,
@@ -314,7 +315,7 @@ void writeReal(const PassTables& pass, Statement& s, YqscrsArguments& a, Status&
         if (errmes.failed()) return;
         values = zkrwk::rwork;
     }
-    if (s.isDisplay) return displayBlock(s, a, "r", values, zkiwk::iwork, b, errmes);
+    if (s.isDisplay) return displayBlock(pass.layout, s, a, "r", values, zkiwk::iwork, b, errmes);
     if (s.useHA) {
         putLabelled(pass.layout, a.files.WRUN, s.HEADER, array7(values.data(), b.extents), b.extents, b.starts,
                     b.counts, s.NARG, shortName(s), s.ARGSUB, s.IEINT, s.LONGNAME, a.MMRLR, a.LOGDET != 0, errmes);
@@ -328,7 +329,7 @@ void writeReal(const PassTables& pass, Statement& s, YqscrsArguments& a, Status&
         return writeGams(pass.layout, s, a, "r", array7(values.data(), b.extents), none, b.extents,
                          slice ? s.ARGSUB : s.ARGSET, errmes);
     }
-    writeRealText(pass.files, s, a, values, b, errmes);
+    writeRealText(pass, s, a, values, b, errmes);
 }
 
 // --- Integer coefficients ---------------------------------------------------------------------
@@ -394,10 +395,11 @@ void writeMappingNames(const ModelLayout& layout, Statement& s, VecView<int32_t>
     if (errmes.failed()) peret(kName);
 }
 
-void writeIntegerText(const DataFileStatus& files, Statement& s, VecView<int32_t> values, const Block& b,
+void writeIntegerText(const PassTables& pass, Statement& s, VecView<int32_t> values, const Block& b,
                       Status& errmes)
 {
-    const SetTableView tables = modelSetTables(modelTables.pass.layout);
+    const DataFileStatus& files = pass.files;
+    const SetTableView tables = modelSetTables(pass.layout);
     FText<3> layout = s.TXOO;
     FText<4> header;
     FText<70> longName;
@@ -437,7 +439,7 @@ void writeInteger(const ModelDescription& model, PassTables& pass, Statement& s,
         if (errmes.failed()) return;
         values = zkiwk::iwork;
     }
-    if (s.isDisplay) return displayBlock(s, a, "i", zkrwk::rwork, values, b, errmes);
+    if (s.isDisplay) return displayBlock(pass.layout, s, a, "i", zkrwk::rwork, values, b, errmes);
     if (gams) {
         Array<float, 7> none;
         none.allocate({1, 1, 1, 1, 1, 1, 1});
@@ -445,7 +447,7 @@ void writeInteger(const ModelDescription& model, PassTables& pass, Statement& s,
                          s.ACTP[0] == 'S' ? s.ARGSUB : s.ARGSET, errmes);
     }
     if (s.isMapping && s.MAPKND[0] == 'c') return writeMappingNames(pass.layout, s, values, b, errmes);
-    if (!s.useHA) return writeIntegerText(pass.files, s, values, b, errmes);
+    if (!s.useHA) return writeIntegerText(pass, s, values, b, errmes);
     const ArrayView<int32_t, 2> matrix(values.data(), {b.extents[0], b.extents[1]});
     putis(s.unit, s.HEADER, matrix, b.extents[0], b.extents[1], b.starts[0], b.starts[1], b.counts[0], b.counts[1],
           s.LONGNAME, errmes);
@@ -490,7 +492,7 @@ void writeStatement(const ModelDescription& model, PassTables& pass, Statement& 
         s.useHA = false;
         s.unit = a.DSPUN;
     }
-    sliceGeometry(modelTables.pass.layout.zvinc5, s, errmes);
+    sliceGeometry(pass.layout.zvinc5, s, errmes);
     if (errmes.failed()) return;
     if (s.isWrite && !chooseLongName(model, pass, s, errmes)) return;
     const char type = s.CSTP[0];

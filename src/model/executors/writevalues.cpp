@@ -92,15 +92,16 @@ std::string variableLongName(const Object& o, const Zvinc1Description& model)
 }
 
 struct Destination {
+    const ModelLayout& layout;  // the sets that label a text or Display block
     char kind = 'h';  // 'h' Header Array, 't' text (file or terminal), 'd' Display
     int32_t unit = 0;
     bool report = false;  // the pass reports each array written to a Header Array file
-    DisplaySettings display;  // of the Display file
+    DisplaySettings display{};  // of the Display file
 };
 
 void writeRealText(const Object& o, const Destination& d, bool heading, std::vector<float>& values, Status& errmes)
 {
-    const SetTableView tables = modelSetTables(modelTables.pass.layout);
+    const SetTableView tables = modelSetTables(d.layout);
     if (heading) {
         yqhwct(d.unit, o.name15, o.NDIM, o.extents, ",", " ", o.sets, {}, tables, errmes);
         if (errmes.failed()) return peret(kName);
@@ -134,7 +135,7 @@ void display(const Object& o, const Destination& d, TextView type, std::vector<f
              std::vector<int32_t>& integers, Status& errmes)
 {
     const TextArray label(80, 1);
-    const SetTableView tables = modelSetTables(modelTables.pass.layout);
+    const SetTableView tables = modelSetTables(d.layout);
     DisplayRequest r{.unit = d.unit,
                      .DATTP = type,
                      .reals = vecView(reals.data(), static_cast<int64_t>(reals.size())),
@@ -300,7 +301,7 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
         ArrayLabels labels;
         labels.coefficient = o.name12;
         labels.sets = {o.sets[0], o.sets[1], 0, 0, 0, 0, 0};
-        const SetTableView tables = modelSetTables(modelTables.pass.layout);
+        const SetTableView tables = modelSetTables(d.layout);
         labels.tables = &tables;
         FText<3> layout("row");
         FText<4> noHeader;
@@ -378,7 +379,7 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
         return internalFault("E - bad csvctp (cs/vc)", errmes);
     }
     if (!sameText(PRGTYP, "yq") && !sameText(PRGTYP, "zv")) return internalFault("E - caller should be yq or zv", errmes);
-    Destination d;
+    Destination d{.layout = pass.layout};
     d.report = report;
     d.unit = unit;
     d.display = display;
