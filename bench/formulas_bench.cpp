@@ -42,34 +42,37 @@ public:
 // Sets 1, 4, 5, 6, 8, 10, 13, 14, 15, 16 and 25 at the store's sizes; subsets 3 (S5 in S4),
 // 4 (S6 in S4), 6 (S8 in S4), 10 (S15 in S14, leaving out 34), 13 (S15 in S13), 14 (S13 in
 // S15) and 24 (S25 in S1), one after another in the pool, each a shifted run of its big set.
-void formTables()
+void formTables(ModelTables& tables)
 {
     Status s;
-    zvinc5::allst(modelTables, "p", 25, s);
-    zvinc5::allss(modelTables, "p", 24, s);
-    zvinc5::allig(modelTables, 1969, s);
-    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 160, s);
+    zvinc5::allst(tables, "p", 25, s);
+    zvinc5::allss(tables, "p", 24, s);
+    zvinc5::allig(tables, 1969, s);
+    zvinc6::allssm(tables.pass.coefficients.zvinc6, "p", 160, s);
     check(s);
+    Zvinc5Layout& sets = tables.pass.layout.zvinc5;
     for (auto [set, size] : {std::pair{1, 7}, {4, 7}, {5, 1}, {6, 6}, {8, 3}, {10, 1}, {13, 33}, {14, 34}, {15, 33}, {16, 2}, {25, 3}}) {
-        modelTables.pass.layout.zvinc5.ssz(set) = size;
+        sets.ssz(set) = size;
     }
     int32_t next = 1;
     for (auto [subset, small, big, offset] : {std::tuple{3, 5, 4, 2}, {4, 6, 4, 1}, {6, 8, 4, 4}, {10, 15, 14, 0},
                                               {13, 15, 13, 5}, {14, 13, 15, 7}, {24, 25, 1, 3}}) {
-        modelTables.pass.layout.zvinc5.ssmpst(subset) = next;
-        for (int32_t q = 1; q <= modelTables.pass.layout.zvinc5.ssz(small); ++q) modelTables.pass.coefficients.zvinc6.ssmp(next++) = (q - 1 + offset) % modelTables.pass.layout.zvinc5.ssz(big) + 1;
+        sets.ssmpst(subset) = next;
+        for (int32_t q = 1; q <= sets.ssz(small); ++q)
+            tables.pass.coefficients.zvinc6.ssmp(next++) = (q - 1 + offset) % sets.ssz(big) + 1;
     }
-    for (int32_t g = 1; g <= modelTables.pass.marks.doig.count(); ++g) modelTables.pass.marks.doig(g) = "y";
+    for (int32_t g = 1; g <= tables.pass.marks.doig.count(); ++g) tables.pass.marks.doig(g) = "y";
 }
 
-void fillStore()
+void fillStore(const ModelTables& tables)
 {
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> value(0.5f, 2.0f);
+    const Zvinc5Layout& sets = tables.pass.layout.zvinc5;
     Status s;
     for (int32_t c = 1; c <= 502; ++c) {
         if (vask_c1::kCoefficientTable[c].type != stores::Element::real || c == 258) continue;
-        vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, c, modelTables.pass.layout.zvinc5.MMNST, modelTables.pass.layout.zvinc5.ssz, YqincfRecord(), s);
+        vask_c5::ssal1c(tables.description.zvinc1, sets, c, sets.MMNST, sets.ssz, YqincfRecord(), s);
         check(s);
         for (float& v : vask_c1::reals[static_cast<std::size_t>(c)]) v = value(random);
     }
@@ -92,8 +95,9 @@ double secondsPerCall(void (*driver)(generated::DriverContext&, Status&), genera
 int main(int argc, char** argv)
 {
     const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    formTables();
-    fillStore();
+    ModelTables modelTables;
+    formTables(modelTables);
+    fillStore(modelTables);
     NoExecutors run;
     int32_t NSSMP = 0;
     generated::DriverContext ctx{run, modelTables.description, modelTables.pass, 0, false, false, NSSMP};

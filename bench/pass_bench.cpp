@@ -183,20 +183,21 @@ struct ModelSystem {
         return out;
     }
 
-    // The store holding the full matrix sorted by column, with its pointers.
-    void loadStore(int32_t length, std::vector<int32_t>& colptr, Status& status) const
+    // The store `lhs` holding the full matrix sorted by column, with its pointers.
+    void loadStore(LhsStore& lhs, int32_t length, std::vector<int32_t>& colptr, Status& status) const
     {
-        modelTables.pass.lhs.yqmnz = {};
-        yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, status);
+        YqmnzRecord& store = lhs.yqmnz;
+        store = {};
+        yqmnz::allmnz2(lhs, "p", length, length, length, status);
         for (int32_t k = 1; k <= full.entries(); ++k) {
-            modelTables.pass.lhs.yqmnz.eqcoef(k) = static_cast<float>(full.val[static_cast<size_t>(k - 1)]);
-            modelTables.pass.lhs.yqmnz.eqrow(k) = full.irn[static_cast<size_t>(k - 1)];
-            modelTables.pass.lhs.yqmnz.eqcol(k) = full.jcn[static_cast<size_t>(k - 1)];
+            store.eqcoef(k) = static_cast<float>(full.val[static_cast<size_t>(k - 1)]);
+            store.eqrow(k) = full.irn[static_cast<size_t>(k - 1)];
+            store.eqcol(k) = full.jcn[static_cast<size_t>(k - 1)];
         }
         colptr.assign(static_cast<size_t>(ncol) + 1, 0);
-        sc20a(ncol, full.entries(), modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.eqrow.data(), colptr.data(), modelTables.pass.lhs.yqmnz.eqcol.data(), 0);
+        sc20a(ncol, full.entries(), store.eqcoef.data(), store.eqrow.data(), colptr.data(), store.eqcol.data(), 0);
         colptr[static_cast<size_t>(ncol)] = full.entries() + 1;
-        modelTables.pass.lhs.yqmnz.NZSTOR = full.entries();
+        store.NZSTOR = full.entries();
     }
 
     // b = -(exogenous columns times shocks), in double.
@@ -276,6 +277,7 @@ int main(int argc, char** argv)
     OptionRecords options;
     options.yqpf1.KSINT = options.yqpf1.KMSTSL = 1;
     options.yqpf1.NRP = 0;
+    ModelTables modelTables;
     modelTables.pass.simulation.MBNCOL = n;
     PassCall call(options, modelTables.pass);
     call.n = n;
@@ -306,7 +308,7 @@ int main(int argc, char** argv)
     in.shockUnit = shockUnit;
 
     // The whole pass through the driver.
-    m.loadStore(length, colptr, status);
+    m.loadStore(modelTables.pass.lhs, length, colptr, status);
     call.colptr = v(colptr);
     SimulationRecords simulation;
     SparseRecords sparse;
@@ -322,7 +324,7 @@ int main(int argc, char** argv)
     const double passError = backwardError(A, x, b);
 
     // The phases one by one, as the driver runs them.
-    m.loadStore(length, colptr, status);
+    m.loadStore(modelTables.pass.lhs, length, colptr, status);
     int32_t lhsnz = 0;
     const double form = seconds([&] {
         sgflhm("yq", nvar, v(ms.components), v(ms.endoCounts), v(ms.endoList),

@@ -14,7 +14,6 @@
 std::unique_ptr<RunContext> makeRunContext()
 {
     return std::unique_ptr<RunContext>(new RunContext{.runFiles = runFileRecords,
-                                                      .tables = modelTables,
                                                       .foundation = foundationRecords,
                                                       .command = commandRecords,
                                                       .parser = parserRecords,
@@ -29,7 +28,6 @@ std::unique_ptr<RunContext> makeRunContext()
 void freshSharedRecords(RunContext& context)
 {
     context.runFiles = RunFileRecords();
-    context.tables = ModelTables();
     context.foundation = FoundationRecords();
     context.command = CommandRecords();
     context.parser = ParserRecords();

@@ -195,11 +195,11 @@ const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& stat
 std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 
 // The records of one run. The context owns those that only the run reaches (its main
-// state, the sparse, option, run, method and shock-check records): constructing a context starts them as a run
-// starts. The aggregates that other code still reaches by their global names it holds by
-// reference, handed in by the one place that makes the run's context (runMainProgram;
-// the tests and tools that drive phases make their own, with makeRunContext); those start
-// a run as `freshSharedRecords` leaves them.
+// state, the sparse, option, run, method and shock-check records, the model tables):
+// constructing a context starts them as a run starts. The aggregates that other code still
+// reaches by their global names it holds by reference, handed in by the one place that
+// makes the run's context (runMainProgram; the tests and tools that drive phases make their
+// own, with makeRunContext); those start a run as `freshSharedRecords` leaves them.
 struct RunContext {
     MainRunState main{};
     SparseRecords sparse{};
@@ -208,7 +208,7 @@ struct RunContext {
     RunFileRecords& runFiles;
     MethodRecords method{};
     ShockCheckRecords shockChecks{};
-    ModelTables& tables;
+    ModelTables tables{};
     FoundationRecords& foundation;
     CommandRecords& command;
     ParserRecords& parser;

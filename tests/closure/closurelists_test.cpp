@@ -22,15 +22,10 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        modelTables = ModelTables();
         clstat.reset();
         zksrec(false);
     }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        CommandFileRun::TearDown();
-    }
+    ModelTables modelTables;
     Status errmes;
 };
 
@@ -61,22 +56,22 @@ TEST_F(ClosurePieces, StatementsAreClassifiedAndLeftUntaken)
     }
 }
 
-// Condensed variables with the given component counts.
-void condensed(const std::vector<int32_t>& components, Status& errmes, int32_t listLength = 20)
+// Condensed variables of `tables` with the given component counts.
+void condensed(ModelTables& tables, const std::vector<int32_t>& components, Status& errmes, int32_t listLength = 20)
 {
     const int32_t n = static_cast<int32_t>(components.size());
-    zvinc1::allcvc(modelTables, n, errmes);
-    zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, listLength, errmes);
-    modelTables.description.zvinc1.NUMCVC = n;
+    zvinc1::allcvc(tables, n, errmes);
+    zvinc5::allmli(tables.pass.closure, tables.pass.simulation, listLength, errmes);
+    tables.description.zvinc1.NUMCVC = n;
     for (int32_t v = 1; v <= n; ++v) {
-        modelTables.pass.layout.zvinc1.cvcnam(v) = TextView("v" + std::to_string(v));
-        modelTables.pass.layout.zvinc1.cvcncp(v) = components[static_cast<std::size_t>(v - 1)];
+        tables.pass.layout.zvinc1.cvcnam(v) = TextView("v" + std::to_string(v));
+        tables.pass.layout.zvinc1.cvcncp(v) = components[static_cast<std::size_t>(v - 1)];
     }
 }
 
 TEST_F(ClosurePieces, EndogenousListIsTheComplementOfTheExogenousOne)
 {
-    condensed({5, 3, 2}, errmes);
+    condensed(modelTables, {5, 3, 2}, errmes);
     modelTables.pass.closure.excmp(1) = 2;
     modelTables.pass.closure.excmp(2) = 3;
     modelTables.pass.closure.excmp(3) = 0;
@@ -300,7 +295,7 @@ protected:
             modelTables.description.zvinc1.vcstat(i) = std::string_view(status[i - 1]);
         }
         modelTables.description.zvinc1.NUMVC = 4;
-        condensed({1, 2, 2}, errmes);
+        condensed(modelTables, {1, 2, 2}, errmes);
         for (int32_t v = 1; v <= 3; ++v) modelTables.pass.layout.zvinc1.cvcnam(v) = modelTables.description.zvinc1.vcnam(v);
         modelTables.pass.closure.colbfc(1) = 0;
         modelTables.pass.closure.colbfc(2) = 1;
@@ -366,7 +361,7 @@ protected:
         modelTables.pass.layout.zvinc5.stnm(2) = "COM";
         modelTables.pass.layout.zvinc5.ssz(1) = 10;
         modelTables.pass.layout.zvinc5.ssz(2) = 37;
-        condensed({370, 370, 370, 370}, errmes, 400);
+        condensed(modelTables, {370, 370, 370, 370}, errmes, 400);
         zvinc1::allcvs(modelTables, 8, errmes);
         const int32_t sets[8] = {1, 2, 1, 2, 1, 2, 2, 1};
         for (int32_t k = 1; k <= 8; ++k) modelTables.pass.layout.zvinc1.cvcstn(k) = sets[k - 1];

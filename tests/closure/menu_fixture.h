@@ -20,7 +20,6 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        modelTables = ModelTables();
         clstat.reset();
         zkscmf(false);
         zksfpr(true);
@@ -34,11 +33,6 @@ protected:
             modelTables.pass.layout.zvinc1.cvcncp(v) = counts[v - 1];
         }
         ASSERT_TRUE(errmes.ok()) << errmes.str();
-    }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        CommandFileRun::TearDown();
     }
     std::string settle(const std::string& answers, int32_t required, bool recovery, const char* caller = "yq")
     {
@@ -55,6 +49,7 @@ protected:
               vecView(w1.data(), 10), vecView(w2.data(), 20), errmes);
         return output().substr(before);
     }
+    ModelTables modelTables;
     Status errmes;
 };
 

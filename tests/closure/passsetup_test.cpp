@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        modelTables = ModelTables();
         clstat.reset();
         shkstat.reset();
         modelTables.pass.simulation.MSUBTO = 2;
@@ -64,7 +63,6 @@ protected:
     void TearDown() override
     {
         unitio::closeAll();
-        modelTables = ModelTables();
         CleanRun::TearDown();
     }
     template <class V, class T>
@@ -96,7 +94,8 @@ protected:
         for (int32_t c = 1; c <= 7; ++c) s += modelTables.pass.closure.shenv(c + modelTables.pass.simulation.MMNCOL * plane)[0];
         return s;
     }
-    std::vector<float> xshock(const Vec<float>& from = modelTables.pass.closure.xshock) const
+    std::vector<float> xshock() const { return xshock(modelTables.pass.closure.xshock); }
+    static std::vector<float> xshock(const Vec<float>& from)
     {
         std::vector<float> v;
         for (int32_t c = 1; c <= 7; ++c) v.push_back(from(c));
@@ -117,6 +116,7 @@ protected:
         errmes.clear();
         yqprs(modelTables.description, modelTables.pass, 3, 7, s, vecView(debug_.data(), 200), errmes);
     }
+    ModelTables modelTables;
     std::vector<int32_t> steps_{4};
     std::vector<int32_t> debug_ = std::vector<int32_t>(200, 0);
     Status errmes;

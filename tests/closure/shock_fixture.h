@@ -40,7 +40,6 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        modelTables = ModelTables();
         zkscmf(true);
         zksrec(false);
         const int32_t n = static_cast<int32_t>(kVars.size());
@@ -74,7 +73,7 @@ protected:
         clstat.nexo = list;
         input.fileUnit = newUnit();
         input.debug = debugView();
-        input.levelsCopy = [](int32_t csno, Status& s) {
+        input.levelsCopy = [this](int32_t csno, Status& s) {
             const std::vector<float> lx{100.0f, 100.0f, 100.0f, 100.0f, 0.0f};
             zvinc4::allrcm(modelTables.pass.coefficients.zvinc4, "?", 5, YqincfRecord(), s);  // the program's levels copy has the coefficient memory it fills
             if (s.failed()) return;
@@ -85,7 +84,6 @@ protected:
     void TearDown() override
     {
         unitio::closeAll();
-        modelTables = ModelTables();
         CommandFileRun::TearDown();
     }
     // Reads `statements` as the Command file and takes its shock statements.
@@ -116,6 +114,7 @@ protected:
         for (int32_t i = 1; i <= shkstat.nshlst; ++i) v.push_back(modelTables.pass.closure.shlst(i));
         return v;
     }
+    ModelTables modelTables;
     ShockInput input;
     Status errmes;
     int32_t nshk = 0;

@@ -57,6 +57,7 @@ protected:
     ChoiceDialogue d;
     Status errmes;
     std::size_t before = 0;
+    ModelTables modelTables;
 };
 
 TEST_F(Choices, MacroAnswerTakesOneComponentCandidates)

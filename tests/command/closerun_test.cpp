@@ -41,6 +41,7 @@ protected:
     RunEndSettings end;
     RunFileNames files;
     OptionRecords records;  // handed to the closing in place of the run's own
+    ModelTables modelTables;
 };
 
 TEST_F(RunClosing, EquationsFileByCompletenessAndDebugSwitch9)

@@ -26,17 +26,10 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        modelTables = ModelTables();
         zkcmdl.reset();
         niouf = 0;
         settings.identification = "<test program>";
     }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        CommandFileRun::TearDown();
-    }
-
     // The table with room for two entries beyond the files, as the model tables allocate it.
     void useFiles(const std::vector<LogicalFile>& files)
     {
@@ -122,6 +115,7 @@ protected:
     std::string slot(int32_t i, int32_t v) { return modelTables.description.zvinc5.afnAt(i, v).trimmedStr(); }
     char state(int32_t i, int32_t v) { return modelTables.pass.files.afsAt(i, v)[0]; }
 
+    ModelTables modelTables;
     DataFileSettings settings;
     DataUnits units;
     FText<512> formulaInitialName;

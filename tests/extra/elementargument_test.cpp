@@ -65,22 +65,23 @@ TEST_F(ElementArguments, FixedElementsByPositionAndRefusalsByStatus)
 
 TEST_F(ElementArguments, RunTimeElementsGetOneElementSubsets)
 {
+    Zvinc5Layout& sets = modelTables.pass.layout.zvinc5;
     const int32_t late = setNumber("LATE");
-    const int32_t subsets = modelTables.pass.layout.zvinc5.NUMSS, groups = modelTables.description.zvinc5.NUMIG;
+    const int32_t subsets = sets.NUMSS, groups = modelTables.description.zvinc5.NUMIG;
     ASSERT_FALSE(resolve("alpha", late).failed()) << output();
     const int32_t made = modelSets + 1;
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, made);
+    EXPECT_EQ(sets.NUMST, made);
     EXPECT_EQ(found, made);
     EXPECT_EQ(position, 1);
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.stnm(made).trimmedStr(), "S@alpha");
+    EXPECT_EQ(sets.stnm(made).trimmedStr(), "S@alpha");
     EXPECT_EQ(modelTables.description.zvinc5.stlb(made).trimmedStr(), "Set S@alpha     for element alpha");
     EXPECT_EQ(elementsOf(made), std::vector<std::string>{"alpha"});
     EXPECT_EQ(modelTables.pass.yqtpei.TPSTEL, modelElements + 1);
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.stelst(made).str(), "f");
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.sttp(made).str(), modelTables.pass.layout.zvinc5.sttp(late).str());
-    ASSERT_EQ(modelTables.pass.layout.zvinc5.NUMSS, subsets + 1);
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssltsn(modelTables.pass.layout.zvinc5.NUMSS), made);
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssbgsn(modelTables.pass.layout.zvinc5.NUMSS), late);
+    EXPECT_EQ(sets.stelst(made).str(), "f");
+    EXPECT_EQ(sets.sttp(made).str(), sets.sttp(late).str());
+    ASSERT_EQ(sets.NUMSS, subsets + 1);
+    EXPECT_EQ(sets.ssltsn(sets.NUMSS), made);
+    EXPECT_EQ(sets.ssbgsn(sets.NUMSS), late);
     ASSERT_EQ(modelTables.description.zvinc5.NUMIG, groups + 2);
     EXPECT_EQ(modelTables.description.zvinc5.igtp(groups + 1).str(), "st");
     EXPECT_EQ(modelTables.description.zvinc5.igtp(groups + 2).str(), "ss");
@@ -88,20 +89,20 @@ TEST_F(ElementArguments, RunTimeElementsGetOneElementSubsets)
     // Found again (any case), nothing added.
     ASSERT_FALSE(resolve("ALPHA", late).failed());
     EXPECT_EQ(found, made);
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, made);
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMSS, subsets + 1);
+    EXPECT_EQ(sets.NUMST, made);
+    EXPECT_EQ(sets.NUMSS, subsets + 1);
     EXPECT_EQ(modelTables.description.zvinc5.NUMIG, groups + 2);
 
     // In another run-time set the same one-element set gains only the subset relation; here
     // one whose elements the model's own SET statement forms, still marked 'k' (known once
     // formed) while the extra statements are checked.
     const int32_t ind = setNumber("IND");
-    modelTables.pass.layout.zvinc5.stelst(ind) = "k";
+    sets.stelst(ind) = "k";
     ASSERT_FALSE(resolve("alpha", ind).failed());
     EXPECT_EQ(found, made);
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, made);
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssltsn(modelTables.pass.layout.zvinc5.NUMSS), made);
-    EXPECT_EQ(modelTables.pass.layout.zvinc5.ssbgsn(modelTables.pass.layout.zvinc5.NUMSS), ind);
+    EXPECT_EQ(sets.NUMST, made);
+    EXPECT_EQ(sets.ssltsn(sets.NUMSS), made);
+    EXPECT_EQ(sets.ssbgsn(sets.NUMSS), ind);
     EXPECT_EQ(modelTables.description.zvinc5.NUMIG, groups + 3);
     EXPECT_TRUE(pflgl.NOERRS);
 }

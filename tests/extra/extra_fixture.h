@@ -48,7 +48,8 @@ protected:
         CommandFileRun::SetUp();
         buildModel();
     }
-    // The model tables and parser records at their start, with the small model in them.
+    // The model tables and parser records at their start, with the small model in them (a
+    // test calls it again to start over from the small model).
     void buildModel()
     {
         unitio::closeAll();
@@ -89,12 +90,6 @@ protected:
         modelSets = modelTables.pass.layout.zvinc5.NUMST;
         modelElements = modelTables.pass.yqtpei.TPSTEL;
     }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        CommandFileRun::TearDown();
-    }
-
     // The sets of the model: 1 COM, 2 REG, 3 IND, 4 MARG, 5 TIME, 6 LATE, 7 PSET.
     static std::vector<FixtureSet> sets()
     {
@@ -135,46 +130,50 @@ protected:
 
     void addSet(const FixtureSet& f)
     {
-        const int32_t n = ++modelTables.pass.layout.zvinc5.NUMST;
-        modelTables.pass.layout.zvinc5.stnm(n) = std::string_view(f.name);
-        modelTables.pass.layout.zvinc5.sttp(n) = TextView(&f.type, 1);
-        modelTables.pass.layout.zvinc5.stelst(n) = TextView(&f.status, 1);
-        modelTables.pass.layout.zvinc5.szub(n) = f.size;
+        Zvinc5Layout& layout = modelTables.pass.layout.zvinc5;
+        const int32_t n = ++layout.NUMST;
+        layout.stnm(n) = std::string_view(f.name);
+        layout.sttp(n) = TextView(&f.type, 1);
+        layout.stelst(n) = TextView(&f.status, 1);
+        layout.szub(n) = f.size;
         modelTables.description.zvinc5.stpostsim(n) = TextView(&f.postsim, 1);
-        modelTables.pass.layout.zvinc5.elad(n) = 0;
+        layout.elad(n) = 0;
         if (f.elements.empty()) return;
-        modelTables.pass.layout.zvinc5.elad(n) = modelTables.pass.yqtpei.TPSTEL + 1;
+        layout.elad(n) = modelTables.pass.yqtpei.TPSTEL + 1;
         for (const std::string& e : f.elements) modelTables.pass.layout.zvinc3.stel(++modelTables.pass.yqtpei.TPSTEL) = e;
     }
-    static void addSubset(int32_t small, int32_t big, char postsim = 'n')
+    void addSubset(int32_t small, int32_t big, char postsim = 'n')
     {
-        ++modelTables.pass.layout.zvinc5.NUMSS;
-        modelTables.pass.layout.zvinc5.ssltsn(modelTables.pass.layout.zvinc5.NUMSS) = small;
-        modelTables.pass.layout.zvinc5.ssbgsn(modelTables.pass.layout.zvinc5.NUMSS) = big;
-        modelTables.description.zvinc5.sspostsim(modelTables.pass.layout.zvinc5.NUMSS) = TextView(&postsim, 1);
+        Zvinc5Layout& layout = modelTables.pass.layout.zvinc5;
+        ++layout.NUMSS;
+        layout.ssltsn(layout.NUMSS) = small;
+        layout.ssbgsn(layout.NUMSS) = big;
+        modelTables.description.zvinc5.sspostsim(layout.NUMSS) = TextView(&postsim, 1);
     }
-    static void addCoefficient(const FixtureCoefficient& c, int32_t& argument)
+    void addCoefficient(const FixtureCoefficient& c, int32_t& argument)
     {
-        const int32_t n = ++modelTables.description.zvinc1.NUMCS;
-        modelTables.description.zvinc1.csnam(n) = std::string_view(c.name);
-        modelTables.description.zvinc1.cstp(n) = TextView(&c.type, 1);
-        modelTables.description.zvinc1.csas(n) = TextView(&c.assigned, 1);
-        modelTables.description.zvinc1.cspostsim(n) = TextView(&c.postsim, 1);
-        modelTables.description.zvinc1.csdif(n) = c.notParameter;
-        modelTables.description.zvinc1.csow(n) = c.notInMemory;
-        modelTables.description.zvinc1.csmpdm(n) = c.domain;
-        modelTables.description.zvinc1.csmpcd(n) = c.codomain;
-        modelTables.description.zvinc1.csnind(n) = static_cast<int32_t>(c.sets.size());
-        modelTables.description.zvinc1.csstnp(n) = argument + 1;
-        for (int32_t s : c.sets) modelTables.description.zvinc1.csstn(++argument) = s;
-        modelTables.description.zvinc1.NCSSTN = argument;
+        Zvinc1Description& objects = modelTables.description.zvinc1;
+        const int32_t n = ++objects.NUMCS;
+        objects.csnam(n) = std::string_view(c.name);
+        objects.cstp(n) = TextView(&c.type, 1);
+        objects.csas(n) = TextView(&c.assigned, 1);
+        objects.cspostsim(n) = TextView(&c.postsim, 1);
+        objects.csdif(n) = c.notParameter;
+        objects.csow(n) = c.notInMemory;
+        objects.csmpdm(n) = c.domain;
+        objects.csmpcd(n) = c.codomain;
+        objects.csnind(n) = static_cast<int32_t>(c.sets.size());
+        objects.csstnp(n) = argument + 1;
+        for (int32_t s : c.sets) objects.csstn(++argument) = s;
+        objects.NCSSTN = argument;
     }
-    static void addFile(const char* name, const char* type, const char* form)
+    void addFile(const char* name, const char* type, const char* form)
     {
-        ++modelTables.description.zvinc5.NUMFL;
-        modelTables.description.zvinc5.fllnam(modelTables.description.zvinc5.NUMFL) = std::string_view(name);
-        modelTables.description.zvinc5.fltyp(modelTables.description.zvinc5.NUMFL) = std::string_view(type);
-        modelTables.description.zvinc5.flfm(modelTables.description.zvinc5.NUMFL) = std::string_view(form);
+        Zvinc5Description& files = modelTables.description.zvinc5;
+        ++files.NUMFL;
+        files.fllnam(files.NUMFL) = std::string_view(name);
+        files.fltyp(files.NUMFL) = std::string_view(type);
+        files.flfm(files.NUMFL) = std::string_view(form);
     }
 
     // Reads `text` as the Command file and runs the driver on it.
@@ -193,20 +192,21 @@ protected:
     // Read where the file is while the run still writes it.
     std::vector<exs::Group> groups() const { return exs::groups(unitio::diskName(exsFile())); }
     // The element names of set `set`.
-    static std::vector<std::string> elementsOf(int32_t set)
+    std::vector<std::string> elementsOf(int32_t set) const
     {
         std::vector<std::string> names;
         for (int32_t i = 0; i < modelTables.pass.layout.zvinc5.szub(set); ++i) names.push_back(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(set) + i).trimmedStr());
         return names;
     }
     // The number of the set named `name`; 0 when none.
-    static int32_t setNumber(const std::string& name)
+    int32_t setNumber(const std::string& name) const
     {
         for (int32_t i = 1; i <= modelTables.pass.layout.zvinc5.NUMST; ++i)
             if (modelTables.pass.layout.zvinc5.stnm(i).trimmedStr() == name) return i;
         return 0;
     }
 
+    ModelTables modelTables;
     ExtraRun run;
     int32_t modelSets = 0;
     int32_t modelElements = 0;

@@ -26,7 +26,7 @@ protected:
         active = ActiveIndices();
         tokens.count = 0;
     }
-    Statement statement() const { return Statement{zkcm, modelTables.description, modelTables.pass, 1, zkcm.cmen(1)}; }
+    Statement statement() { return Statement{zkcm, modelTables.description, modelTables.pass, 1, zkcm.cmen(1)}; }
     // The next quantifier of the statement, of kind "wr" unless said.
     Status next(const char* kind = "wr")
     {

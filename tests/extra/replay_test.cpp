@@ -48,28 +48,23 @@ namespace {
 
 class ReplayRun : public ExtraParse {
 protected:
-    void TearDown() override
-    {
-        modelTables.pass.coefficients = {};
-        modelTables.pass.yqtpei = {};
-        ExtraParse::TearDown();
-    }
     // The state the executors find on the preliminary pass: every set with names known,
     // the model's sets at their sizes, one subset-map run per relation in a pool.
     void prepareRun()
     {
-        for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMST; ++k) {
-            if (modelTables.pass.layout.zvinc5.stelst(k)[0] != 'u') modelTables.pass.layout.zvinc5.stelst(k) = "k";
-            modelTables.pass.layout.zvinc5.ssz(k) = k <= modelSets && modelTables.pass.layout.zvinc5.elad(k) > 0 ? modelTables.pass.layout.zvinc5.szub(k) : -1;
-            modelTables.pass.layout.zvinc5.stist(k) = 0;
+        Zvinc5Layout& layout = modelTables.pass.layout.zvinc5;
+        for (int32_t k = 1; k <= layout.NUMST; ++k) {
+            if (layout.stelst(k)[0] != 'u') layout.stelst(k) = "k";
+            layout.ssz(k) = k <= modelSets && layout.elad(k) > 0 ? layout.szub(k) : -1;
+            layout.stist(k) = 0;
             modelTables.description.zvinc5.stelhd(k) = " ";
         }
         int32_t next = 1;
-        for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMSS; ++k) {
-            modelTables.pass.layout.zvinc5.ssmpst(k) = next;
-            next += modelTables.pass.layout.zvinc5.szub(modelTables.pass.layout.zvinc5.ssltsn(k));
+        for (int32_t k = 1; k <= layout.NUMSS; ++k) {
+            layout.ssmpst(k) = next;
+            next += layout.szub(layout.ssltsn(k));
         }
-        modelTables.pass.layout.zvinc5.ssmpst(modelTables.pass.layout.zvinc5.NUMSS + 1) = next;
+        layout.ssmpst(layout.NUMSS + 1) = next;
         Status s;
         zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", next, s);
         ASSERT_FALSE(s.failed());
@@ -130,10 +125,11 @@ protected:
         return headers;
     }
     // The positions recorded in the map of subset k.
-    static std::vector<int32_t> map(int32_t k)
+    std::vector<int32_t> map(int32_t k) const
     {
+        const Zvinc5Layout& layout = modelTables.pass.layout.zvinc5;
         std::vector<int32_t> m;
-        for (int32_t i = 0; i < modelTables.pass.layout.zvinc5.szub(modelTables.pass.layout.zvinc5.ssltsn(k)); ++i) m.push_back(modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(k) + i));
+        for (int32_t i = 0; i < layout.szub(layout.ssltsn(k)); ++i) m.push_back(modelTables.pass.coefficients.zvinc6.ssmp(layout.ssmpst(k) + i));
         return m;
     }
     DataFileState files;

@@ -15,20 +15,21 @@ namespace {
 class Relations : public ExtraParse {
 protected:
     // Replaces the subset relations by `pairs` of (small, big) set numbers.
-    static void relations(const std::vector<std::pair<int32_t, int32_t>>& pairs, char postsim = 'n')
+    void relations(const std::vector<std::pair<int32_t, int32_t>>& pairs, char postsim = 'n')
     {
         modelTables.pass.layout.zvinc5.NUMSS = 0;
         for (const auto& [small, big] : pairs) addSubset(small, big, postsim);
     }
     // Whether a is b or inside it, and the chain that shows it.
-    static std::pair<bool, std::vector<int32_t>> subset(int32_t a, int32_t b, bool skip = false, int32_t n = -1)
+    std::pair<bool, std::vector<int32_t>> subset(int32_t a, int32_t b, bool skip = false, int32_t n = -1)
     {
         int32_t chain[30] = {};
         bool is = false;
         int32_t length = -1;
         Status s;
-        const int32_t upTo = n < 0 ? modelTables.pass.layout.zvinc5.NUMSS : n;
-        tbsmis(a, b, skippedRelations(skip, modelTables.description), upTo, upTo, modelTables.pass.layout.zvinc5.ssltsn, modelTables.pass.layout.zvinc5.ssbgsn, is,
+        const Zvinc5Layout& layout = modelTables.pass.layout.zvinc5;
+        const int32_t upTo = n < 0 ? layout.NUMSS : n;
+        tbsmis(a, b, skippedRelations(skip, modelTables.description), upTo, upTo, layout.ssltsn, layout.ssbgsn, is,
                length, 30, "TEST", 0, vecView(chain, 30), s);
         EXPECT_FALSE(s.failed());
         return {is, std::vector<int32_t>(chain, chain + std::max(length, 0))};
@@ -137,12 +138,12 @@ TEST_F(Relations, SetsFormedFromFixedNamesTakeTheSpellingTheRulesSay)
     EXPECT_EQ(modelTables.pass.layout.zvinc5.szub(setNumber("I")), 1);
 }
 
-// Feeds the tokens after the keyword of `statement` to one write clause.
-LocationClause writeClause(char type = 'w', bool headerArray = false)
+// Feeds the tokens after the keyword of `statement` to one write clause, parsed against `tables`.
+LocationClause writeClause(ModelTables& tables, char type = 'w', bool headerArray = false)
 {
     LocationClause c;
     c.type = type;
-    const Statement st{zkcm, modelTables.description, modelTables.pass, 1, zkcm.cmen(1)};
+    const Statement st{zkcm, tables.description, tables.pass, 1, zkcm.cmen(1)};
     Status s;
     for (int guard = 0; guard < 20 && !c.complete && !c.failed; ++guard) {
         Token t;
@@ -184,7 +185,7 @@ TEST_F(Relations, WriteClausesNameTheirFileHeaderAndLongName)
         ASSERT_FALSE(read(std::string(c.statement) + "\n").failed());
         pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
         tbsdi.RDCPOS = zkcm.cmst(1) + 5;
-        const LocationClause clause = writeClause();
+        const LocationClause clause = writeClause(modelTables);
         EXPECT_EQ(clause.file, c.file) << c.statement;
         EXPECT_EQ(clause.header.trimmedStr(), c.header) << c.statement;
         EXPECT_EQ(clause.longName.trimmedStr(), std::string(c.longName)) << c.statement;
@@ -200,7 +201,7 @@ TEST_F(Relations, WriteClausesNameTheirFileHeaderAndLongName)
     ASSERT_FALSE(read("xwrite to file outha header ;\n").failed());
     tbsdi.RDCPOS = zkcm.cmst(1) + 5;
     pflgl.SEMCHK = tbsdl.STMTOK = true;
-    const LocationClause s = writeClause('S', true);
+    const LocationClause s = writeClause(modelTables, 'S', true);
     EXPECT_TRUE(s.complete);
     EXPECT_FALSE(s.consumed);
     EXPECT_EQ(s.file, 3);

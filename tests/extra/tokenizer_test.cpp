@@ -26,7 +26,7 @@ protected:
         pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
         tbsdi.RDCPOS = static_cast<int32_t>(text.find(' '));
     }
-    Statement statement() const { return Statement{cm, modelTables.description, modelTables.pass, 1, cm.cmen(1)}; }
+    Statement statement() { return Statement{cm, modelTables.description, modelTables.pass, 1, cm.cmen(1)}; }
     // Every token up to the end of the statement, as "kind:text".
     std::vector<std::string> tokens(const std::string& text)
     {
@@ -43,6 +43,7 @@ protected:
         return out;
     }
     ZkcmRecord cm;
+    ModelTables modelTables;
 };
 
 struct TokenCase {

@@ -22,7 +22,7 @@ protected:
         updateBasedata('y');
     }
     // BASEDATA has an updated version; it holds a READ of header "PRIC".
-    static void updateBasedata(char updated)
+    void updateBasedata(char updated)
     {
         modelTables.description.zvinc5.fludst(1) = TextView(&updated, 1);
         modelTables.description.zvinc1.NUMRD = 1;

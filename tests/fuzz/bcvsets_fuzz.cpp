@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (unit == 0) return 0;
     Status errmes;
     // The tables of a model of one set, as the preliminary pass leaves them.
+    ModelTables modelTables;
     zvinc5::allst(modelTables, "p", 1, errmes);
     if (!errmes.failed()) zvinc5::allss(modelTables, "p", 1, errmes);
     if (!errmes.failed()) zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 1, errmes);

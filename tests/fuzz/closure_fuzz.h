@@ -20,46 +20,46 @@ namespace closurefuzz {
 constexpr int32_t kComponents = 10;
 constexpr int32_t kRequired = 6;
 
-inline void model(Status& errmes)
+inline void model(ModelTables& tables, Status& errmes)
 {
-    zvinc1::allcvc(modelTables, 4, errmes);
-    if (!errmes.failed()) zvinc1::allvc(modelTables, 4, errmes);
-    if (!errmes.failed())
-        zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 4 * kComponents, errmes);
-    if (!errmes.failed()) zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, kComponents, errmes);
+    zvinc1::allcvc(tables, 4, errmes);
+    if (!errmes.failed()) zvinc1::allvc(tables, 4, errmes);
+    if (!errmes.failed()) zvinc5::allmli(tables.pass.closure, tables.pass.simulation, 4 * kComponents, errmes);
+    if (!errmes.failed()) zvinc5::allmnc(tables.pass.closure, tables.pass.simulation, kComponents, errmes);
     if (errmes.failed()) return;
-    modelTables.description.zvinc1.NUMCVC = modelTables.description.zvinc1.NUMVC = 4;
+    Zvinc1Description& items = tables.description.zvinc1;
+    items.NUMCVC = items.NUMVC = 4;
     const char* names[] = {"x", "y", "z", "q"};
     const int32_t counts[] = {4, 3, 1, 2};
     for (int32_t v = 1; v <= 4; ++v) {
-        modelTables.pass.layout.zvinc1.cvcnam(v) = modelTables.description.zvinc1.vcnam(v) = TextView(std::string_view(names[v - 1]));
-        modelTables.description.zvinc1.cvctp(v) = "c";
-        modelTables.pass.layout.zvinc1.cvcncp(v) = counts[v - 1];
-        modelTables.description.zvinc1.vcstat(v) = "c";
+        tables.pass.layout.zvinc1.cvcnam(v) = items.vcnam(v) = TextView(std::string_view(names[v - 1]));
+        items.cvctp(v) = "c";
+        tables.pass.layout.zvinc1.cvcncp(v) = counts[v - 1];
+        items.vcstat(v) = "c";
     }
 }
 
-// Stores `statements` as the run's Command file, makes the model and takes the closure;
-// `mayUseLU`: an old LU file's decomposition may be kept open for its factors.
-inline void takeClosure(FuzzRun& run, const std::string& statements, bool mayUseLU, Status& errmes)
+// Stores `statements` as the run's Command file, makes the model in `tables` (fresh ones)
+// and takes the closure; `mayUseLU`: an old LU file's decomposition may be kept open for
+// its factors.
+inline void takeClosure(ModelTables& tables, FuzzRun& run, const std::string& statements, bool mayUseLU,
+                        Status& errmes)
 {
-    modelTables.pass.simulation = {};
-    modelTables.pass.closure = {};
     clstat.reset();
     std::vector<int32_t> debug(200, 0);
     const VecView<int32_t> debugView = vecView(debug.data(), static_cast<int64_t>(debug.size()));
     if (!run.storeCommandFile(reinterpret_cast<const uint8_t*>(statements.data()), statements.size(), debugView)) return;
-    model(errmes);
+    model(tables, errmes);
     if (errmes.failed()) return;
     zkscmf(true);
     ClosureRun closure;
     closure.required = kRequired;
     closure.setInfo = false;
-    yqcpbc(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, true, errmes);
+    yqcpbc(tables.description, tables.pass.layout, tables.pass.closure, true, errmes);
     Vec<int32_t> work1;
     Vec<int32_t> work2;
     if (errmes.failed() || work1.allocate({kComponents}) != 0 || work2.allocate({2 * kComponents}) != 0) return;
-    enini(modelTables.description, modelTables.pass, "yq", closure, mayUseLU, zkcm, work1, work2, errmes);
+    enini(tables.description, tables.pass, "yq", closure, mayUseLU, zkcm, work1, work2, errmes);
 }
 
 }  // namespace closurefuzz

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string statements(reinterpret_cast<const char*>(data), size);
     if (size > 2000 || statements.find('/') != std::string::npos) return 0;
     run.reset();
+    ModelTables tables;
     Status errmes;
-    closurefuzz::takeClosure(run, statements, false, errmes);
+    closurefuzz::takeClosure(tables, run, statements, false, errmes);
     return 0;
 }

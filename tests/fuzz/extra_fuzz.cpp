@@ -31,35 +31,39 @@ constexpr int kExs = 51;
 // NREG (integer parameter), PRICE over COM; variable xcom over COM; an old Header Array
 // file with an updated version and a READ of "1BAS", a new text file and a new Header
 // Array file.
-void makeTables()
+void makeTables(ModelTables& tables)
 {
-    modelTables = ModelTables();
     Status s;
-    zvinc5::allst(modelTables, "p", 20, s);
-    zvinc5::allss(modelTables, "p", 20, s);
-    zvinc5::allfl(modelTables, 6, s);
-    zvinc5::allig(modelTables, 40, s);
-    zvinc5::allrig(modelTables.description.zvinc5, 20, s);
-    zvinc1::allcs(modelTables, 4, s);
-    zvinc1::allcss(modelTables.description.zvinc1, 4, s);
-    zvinc1::allvc(modelTables, 2, s);
-    zvinc1::allvcs(modelTables.description.zvinc1, 2, s);
-    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 200, s);
-    zvinc5::allwr(modelTables.description.zvinc5, 6, s);
-    zvinc5::alltr(modelTables.description.zvinc5, 6, s);
-    zvinc1::allrd(modelTables, 2, s);
+    zvinc5::allst(tables, "p", 20, s);
+    zvinc5::allss(tables, "p", 20, s);
+    zvinc5::allfl(tables, 6, s);
+    zvinc5::allig(tables, 40, s);
+    zvinc5::allrig(tables.description.zvinc5, 20, s);
+    zvinc1::allcs(tables, 4, s);
+    zvinc1::allcss(tables.description.zvinc1, 4, s);
+    zvinc1::allvc(tables, 2, s);
+    zvinc1::allvcs(tables.description.zvinc1, 2, s);
+    zvinc3::allel(tables.pass.layout.zvinc3, "p", 200, s);
+    zvinc5::allwr(tables.description.zvinc5, 6, s);
+    zvinc5::alltr(tables.description.zvinc5, 6, s);
+    zvinc1::allrd(tables, 2, s);
     if (s.failed()) std::abort();
-    modelTables.pass.yqtpei.TPSTEL = 0;
-    const auto set = [](const char* name, char type, const char* status, int32_t size,
-                        std::initializer_list<const char*> names) {
-        const int32_t n = ++modelTables.pass.layout.zvinc5.NUMST;
-        modelTables.pass.layout.zvinc5.stnm(n) = TextView(name, static_cast<int>(std::char_traits<char>::length(name)));
-        modelTables.pass.layout.zvinc5.sttp(n) = TextView(&type, 1);
-        modelTables.pass.layout.zvinc5.stelst(n) = TextView(status, 1);
-        modelTables.pass.layout.zvinc5.szub(n) = size;
-        modelTables.description.zvinc5.stpostsim(n) = "n";
-        modelTables.pass.layout.zvinc5.elad(n) = names.size() > 0 ? modelTables.pass.yqtpei.TPSTEL + 1 : 0;
-        for (const char* e : names) modelTables.pass.layout.zvinc3.stel(++modelTables.pass.yqtpei.TPSTEL) = TextView(e, static_cast<int>(std::char_traits<char>::length(e)));
+    Zvinc5Layout& sets = tables.pass.layout.zvinc5;
+    Zvinc1Description& items = tables.description.zvinc1;
+    Zvinc5Description& files = tables.description.zvinc5;
+    int32_t& elements = tables.pass.yqtpei.TPSTEL;
+    elements = 0;
+    const auto set = [&](const char* name, char type, const char* status, int32_t size,
+                         std::initializer_list<const char*> names) {
+        const int32_t n = ++sets.NUMST;
+        sets.stnm(n) = TextView(name, static_cast<int>(std::char_traits<char>::length(name)));
+        sets.sttp(n) = TextView(&type, 1);
+        sets.stelst(n) = TextView(status, 1);
+        sets.szub(n) = size;
+        files.stpostsim(n) = "n";
+        sets.elad(n) = names.size() > 0 ? elements + 1 : 0;
+        for (const char* e : names)
+            tables.pass.layout.zvinc3.stel(++elements) = TextView(e, static_cast<int>(std::char_traits<char>::length(e)));
     };
     set("COM", 'n', "f", 3, {"food", "manuf", "serv"});
     set("REG", 'n', "f", 2, {"north", "south"});
@@ -67,44 +71,44 @@ void makeTables()
     set("MARG", 'n', "f", 2, {"manuf", "serv"});
     set("TIME", 'i', "i", 5, {});
     set("LATE", 'n', "r", 3, {});
-    modelTables.pass.layout.zvinc5.NUMSS = 1;
-    modelTables.pass.layout.zvinc5.ssltsn(1) = 4;
-    modelTables.pass.layout.zvinc5.ssbgsn(1) = 1;
-    modelTables.description.zvinc5.sspostsim(1) = "n";
-    modelTables.description.zvinc1.NUMCS = 2;
-    modelTables.description.zvinc1.csnam(1) = "NREG";
-    modelTables.description.zvinc1.cstp(1) = "i";
-    modelTables.description.zvinc1.csnind(1) = 0;
-    modelTables.description.zvinc1.csnam(2) = "PRICE";
-    modelTables.description.zvinc1.cstp(2) = "r";
-    modelTables.description.zvinc1.csnind(2) = 1;
-    modelTables.description.zvinc1.csstn(1) = 1;
-    modelTables.description.zvinc1.csstnp(2) = 1;
-    modelTables.description.zvinc1.NCSSTN = 1;
+    sets.NUMSS = 1;
+    sets.ssltsn(1) = 4;
+    sets.ssbgsn(1) = 1;
+    files.sspostsim(1) = "n";
+    items.NUMCS = 2;
+    items.csnam(1) = "NREG";
+    items.cstp(1) = "i";
+    items.csnind(1) = 0;
+    items.csnam(2) = "PRICE";
+    items.cstp(2) = "r";
+    items.csnind(2) = 1;
+    items.csstn(1) = 1;
+    items.csstnp(2) = 1;
+    items.NCSSTN = 1;
     for (int32_t c = 1; c <= 2; ++c) {
-        modelTables.description.zvinc1.csas(c) = "a";
-        modelTables.description.zvinc1.cspostsim(c) = "n";
+        items.csas(c) = "a";
+        items.cspostsim(c) = "n";
     }
-    modelTables.description.zvinc1.NUMVC = 1;
-    modelTables.description.zvinc1.vcnam(1) = "xcom";
-    modelTables.description.zvinc1.vcnind(1) = 1;
-    modelTables.description.zvinc1.vcstn(1) = 1;
-    modelTables.description.zvinc1.vcstnp(1) = 1;
-    modelTables.description.zvinc1.NVCSTN = 1;
-    const auto file = [](const char* name, const char* type, const char* form) {
-        const int32_t n = ++modelTables.description.zvinc5.NUMFL;
-        modelTables.description.zvinc5.fllnam(n) = TextView(name, static_cast<int>(std::char_traits<char>::length(name)));
-        modelTables.description.zvinc5.fltyp(n) = TextView(type, 3);
-        modelTables.description.zvinc5.flfm(n) = TextView(form, 1);
-        modelTables.description.zvinc5.fludst(n) = "n";
+    items.NUMVC = 1;
+    items.vcnam(1) = "xcom";
+    items.vcnind(1) = 1;
+    items.vcstn(1) = 1;
+    items.vcstnp(1) = 1;
+    items.NVCSTN = 1;
+    const auto file = [&](const char* name, const char* type, const char* form) {
+        const int32_t n = ++files.NUMFL;
+        files.fllnam(n) = TextView(name, static_cast<int>(std::char_traits<char>::length(name)));
+        files.fltyp(n) = TextView(type, 3);
+        files.flfm(n) = TextView(form, 1);
+        files.fludst(n) = "n";
     };
     file("BASEDATA", "old", "h");
     file("SUMMARY", "new", "t");
     file("OUTHA", "new", "h");
-    modelTables.description.zvinc5.fludst(1) = "y";
-    modelTables.description.zvinc1.NUMRD = 1;
-    modelTables.description.zvinc1.rdfln(1) = 1;
-    modelTables.description.zvinc1.rdhd(1) = "1BAS";
+    files.fludst(1) = "y";
+    items.NUMRD = 1;
+    items.rdfln(1) = 1;
+    items.rdhd(1) = "1BAS";
 }
 
 // A scratch EXS file, emptied for every input.
@@ -168,8 +172,8 @@ void storeStatements(ZkcmRecord& cm, const std::vector<std::string>& statements)
     }
 }
 
-// Each non-empty line a statement; the driver parses and records them all.
-void runDriver(const std::string& text)
+// Each non-empty line a statement; the driver parses and records them all against `tables`.
+void runDriver(ModelTables& tables, const std::string& text)
 {
     std::vector<std::string> statements;
     std::size_t from = 0;
@@ -186,7 +190,7 @@ void runDriver(const std::string& text)
     zkuni2Table.reset();
     ExtraRun run;
     Status s;
-    yqpeac(run, true, cm, 0, modelTables.description, modelTables.pass, s);
+    yqpeac(run, true, cm, 0, tables.description, tables.pass, s);
     if (run.exsOpen) unitio::close(run.EXSUN, false);
 }
 
@@ -234,7 +238,7 @@ void readWriteObject(const Statement& st)
     bool found = false;
     char which = ' ', postsim = ' ';
     int32_t number = 0;
-    tbsmcv(modelTables.description.zvinc1, name.word(), found, which, number, postsim, s);
+    tbsmcv(st.model.zvinc1, name.word(), found, which, number, postsim, s);
     if (s.failed()) return;
     CoefficientArguments a;
     tbsga("wr", number, which, a, active, tokens, st, s);
@@ -256,10 +260,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
     if (size < 1 || size > 4096) return 0;
     const char mode = static_cast<char>(data[0]);
+    ModelTables tables;
     if (mode == 'd') {
-        makeTables();
+        makeTables(tables);
         parserRecords = ParserRecords();
-        runDriver(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+        runDriver(tables, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
         return 0;
     }
     const std::string keyword = mode == 'f'                 ? "xfile"
@@ -271,14 +276,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                               : "xset";
     const std::string text = keyword + " " + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    makeTables();
+    makeTables(tables);
     parserRecords = ParserRecords();
     pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
     tbsdc2.POSTSIM = tbsdc2.POSTSIM2 = "n";
-    nssbfi = modelTables.pass.layout.zvinc5.NUMSS;
+    const Zvinc5Layout& sets = tables.pass.layout.zvinc5;
+    Zvinc5Description& files = tables.description.zvinc5;
+    nssbfi = sets.NUMSS;
     ZkcmRecord cm;
     storeStatements(cm, {text});
-    const Statement st{cm, modelTables.description, modelTables.pass, 1, cm.cmen(1)};
+    const Statement st{cm, tables.description, tables.pass, 1, cm.cmen(1)};
     tbsdi.RDCPOS = static_cast<int32_t>(keyword.size());
 
     Status s;
@@ -292,7 +299,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readWriteObject(st);
         return 0;
     }
-    modelTables.description.zvinc5.igtp(++modelTables.description.zvinc5.NUMIG) = mode == 'f' ? TextView("fl") : mode == 'p' ? TextView("ps") : groupOf(mode);
+    files.igtp(++files.NUMIG) = mode == 'f' ? TextView("fl") : mode == 'p' ? TextView("ps") : groupOf(mode);
     if (mode == 'f') {
         yqpefl(st, s);
     } else if (mode == 'p') {
@@ -301,8 +308,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         parseRecording(mode, st, s);
     }
-    if (modelTables.pass.layout.zvinc5.NUMST > modelTables.pass.layout.zvinc5.MMNST || modelTables.pass.layout.zvinc5.NUMSS > modelTables.pass.layout.zvinc5.MMNSS || modelTables.description.zvinc5.NUMFL > modelTables.description.zvinc5.MMNFL || modelTables.description.zvinc5.NUMWR > modelTables.description.zvinc5.MMNWR || modelTables.description.zvinc5.NUMTR > modelTables.description.zvinc5.MMNTR || modelTables.description.zvinc5.NUMIG > modelTables.description.zvinc5.MMNIG ||
-        modelTables.description.zvinc5.NCSRIG > modelTables.description.zvinc5.MMCSRI || modelTables.pass.yqtpei.TPSTEL > modelTables.pass.layout.zvinc3.MMEL)
+    if (sets.NUMST > sets.MMNST || sets.NUMSS > sets.MMNSS || files.NUMFL > files.MMNFL ||
+        files.NUMWR > files.MMNWR || files.NUMTR > files.MMNTR || files.NUMIG > files.MMNIG ||
+        files.NCSRIG > files.MMCSRI || tables.pass.yqtpei.TPSTEL > tables.pass.layout.zvinc3.MMEL)
         std::abort();
     return 0;
 }

@@ -19,53 +19,56 @@ namespace {
 
 // Sets REG (2) and COM (3), coefficients FLOWS (REG x COM), CODES (integer, REG) and
 // TOTAL, one logical data file; the versions of slots 5 to 7 hold the three arrays.
-void describeModel(const FuzzRun& run)
+void describeModel(ModelTables& tables, const FuzzRun& run)
 {
     Status s;
-    zvinc1::allcs(modelTables, 3, s);
-    zvinc1::allcss(modelTables.description.zvinc1, 3, s);
-    zvinc1::allrd(modelTables, 1, s);
-    zvinc5::allst(modelTables, "p", 2, s);
-    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 5, s);
-    zvinc5::allfl(modelTables, 2, s);
-    modelTables.description.zvinc1.NUMCS = 3;
+    zvinc1::allcs(tables, 3, s);
+    zvinc1::allcss(tables.description.zvinc1, 3, s);
+    zvinc1::allrd(tables, 1, s);
+    zvinc5::allst(tables, "p", 2, s);
+    zvinc3::allel(tables.pass.layout.zvinc3, "p", 5, s);
+    zvinc5::allfl(tables, 2, s);
+    Zvinc1Description& items = tables.description.zvinc1;
+    Zvinc5Layout& sets = tables.pass.layout.zvinc5;
+    Zvinc5Description& files = tables.description.zvinc5;
+    items.NUMCS = 3;
     const char* names[] = {"FLOWS", "CODES", "TOTAL"};
     const int32_t nind[] = {2, 1, 0};
     for (int c = 1; c <= 3; ++c) {
-        modelTables.description.zvinc1.csnam(c) = std::string(names[c - 1]);
-        modelTables.description.zvinc1.csnind(c) = nind[c - 1];
-        modelTables.description.zvinc1.cstp(c) = c == 2 ? "i" : "r";
+        items.csnam(c) = std::string(names[c - 1]);
+        items.csnind(c) = nind[c - 1];
+        items.cstp(c) = c == 2 ? "i" : "r";
     }
-    modelTables.description.zvinc1.csstn(1) = 1;
-    modelTables.description.zvinc1.csstn(2) = 2;
-    modelTables.description.zvinc1.csstn(3) = 1;
-    modelTables.description.zvinc1.NUMRD = 1;
-    modelTables.pass.marks.rdtxor(1) = "s";
-    modelTables.pass.layout.zvinc5.NUMST = 2;
-    modelTables.pass.layout.zvinc5.stnm(1) = "REG";
-    modelTables.pass.layout.zvinc5.stnm(2) = "COM";
-    modelTables.pass.layout.zvinc5.ssz(1) = 2;
-    modelTables.pass.layout.zvinc5.ssz(2) = 3;
-    modelTables.pass.layout.zvinc5.elad(1) = 1;
-    modelTables.pass.layout.zvinc5.elad(2) = 3;
-    modelTables.pass.layout.zvinc5.stelst(1) = "k";
-    modelTables.pass.layout.zvinc5.stelst(2) = "k";
-    modelTables.description.zvinc5.stelhd(1) = "REG ";
-    for (int e = 1; e <= 5; ++e) modelTables.pass.layout.zvinc3.stel(e) = "e" + std::to_string(e);
-    modelTables.description.zvinc5.NUMFL = 1;
-    modelTables.description.zvinc5.fltyp(1) = "old";
-    modelTables.description.zvinc5.flfm(1) = "h";
-    modelTables.description.zvinc5.fludst(1) = "y";
+    items.csstn(1) = 1;
+    items.csstn(2) = 2;
+    items.csstn(3) = 1;
+    items.NUMRD = 1;
+    tables.pass.marks.rdtxor(1) = "s";
+    sets.NUMST = 2;
+    sets.stnm(1) = "REG";
+    sets.stnm(2) = "COM";
+    sets.ssz(1) = 2;
+    sets.ssz(2) = 3;
+    sets.elad(1) = 1;
+    sets.elad(2) = 3;
+    sets.stelst(1) = "k";
+    sets.stelst(2) = "k";
+    files.stelhd(1) = "REG ";
+    for (int e = 1; e <= 5; ++e) tables.pass.layout.zvinc3.stel(e) = "e" + std::to_string(e);
+    files.NUMFL = 1;
+    files.fltyp(1) = "old";
+    files.flfm(1) = "h";
+    files.fludst(1) = "y";
     for (int slot = 2; slot <= 9; ++slot) {
-        modelTables.description.zvinc5.afnAt(1, slot) = run.folder() + "/base" + std::to_string(slot) + ".har";
-        modelTables.description.zvinc5.afnAt(2, slot) = run.folder() + "/extra" + std::to_string(slot) + ".har";
+        files.afnAt(1, slot) = run.folder() + "/base" + std::to_string(slot) + ".har";
+        files.afnAt(2, slot) = run.folder() + "/extra" + std::to_string(slot) + ".har";
     }
     for (int slot = 2; slot <= 7; ++slot) {
         const int32_t unit = FuzzRun::newUnit();
         unitio::OpenOptions o;
         o.form = unitio::Form::Unformatted;
         o.disposition = unitio::Disposition::New;
-        if (unitio::open(unit, modelTables.description.zvinc5.afnAt(1, slot).trimmedStr(), o) != unitio::kOk) continue;
+        if (unitio::open(unit, files.afnAt(1, slot).trimmedStr(), o) != unitio::kOk) continue;
         std::vector<float> flows{1, 2, 3, 4, 5, static_cast<float>(slot)};
         std::vector<int32_t> codes{7, 8};
         float total = static_cast<float>(slot);
@@ -89,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (size == 0) return 0;
     run.reset();
     yqexst.reset();
-    describeModel(run);
+    ModelTables modelTables;
+    describeModel(modelTables, run);
     RecordWriter marker;
     marker.chars("BUDX  group marker");
     std::vector<unsigned char> file;

@@ -1,9 +1,10 @@
 // The run a fuzz target works in: its own folder (scratch_file.h) as the current folder, a
 // terminal that shows nothing and answers nothing, and, before every input, every shared
 // record of a run back at its start (run settings, unit table, input channels,
-// temporary-name claims, model tables, the Stored Command file) and the folder emptied, so
-// that no input sees what an earlier one left. The folder goes when the fuzzing ends; corpus
-// folders and the artifact prefix given to a target must therefore be absolute.
+// temporary-name claims, the Stored Command file) and the folder emptied, so that no input
+// sees what an earlier one left (each target makes model tables of its own for every
+// input). The folder goes when the fuzzing ends; corpus folders and the artifact prefix
+// given to a target must therefore be absolute.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +62,6 @@ public:
         zkinputs.reset();
         zkbas1.reset();
         zkcm.reset();
-        modelTables = ModelTables();
     }
     // Writes the bytes as the file `name` of the folder; its full name.
     std::string write(const std::string& name, const uint8_t* data, std::size_t size) const

@@ -24,34 +24,36 @@ namespace {
 constexpr int kUnit = 51;
 constexpr int32_t kSets = 4;
 
-void describeModel()
+void describeModel(ModelTables& tables)
 {
     Status s;
-    zvinc5::allst(modelTables, "p", kSets, s);
-    modelTables.pass.layout.zvinc5.NUMST = kSets;
+    zvinc5::allst(tables, "p", kSets, s);
+    Zvinc5Layout& sets = tables.pass.layout.zvinc5;
+    sets.NUMST = kSets;
     for (int32_t k = 1; k <= kSets; ++k) {
-        modelTables.pass.layout.zvinc5.ssz(k) = k;
-        modelTables.pass.layout.zvinc5.stnm(k) = "SET" + std::to_string(k);
-        modelTables.pass.layout.zvinc5.stelst(k) = "u";
+        sets.ssz(k) = k;
+        sets.stnm(k) = "SET" + std::to_string(k);
+        sets.stelst(k) = "u";
     }
-    zvinc5::allss(modelTables, "p", 2, s);
-    modelTables.pass.layout.zvinc5.NUMSS = 1;
-    modelTables.pass.layout.zvinc5.ssmpst(1) = 1;
-    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 4, s);
-    zvinc1::allcs(modelTables, 8, s);
-    zvinc1::allcss(modelTables.description.zvinc1, 8, s);
-    modelTables.description.zvinc1.NUMCS = 8;
+    zvinc5::allss(tables, "p", 2, s);
+    sets.NUMSS = 1;
+    sets.ssmpst(1) = 1;
+    zvinc6::allssm(tables.pass.coefficients.zvinc6, "p", 4, s);
+    zvinc1::allcs(tables, 8, s);
+    zvinc1::allcss(tables.description.zvinc1, 8, s);
+    Zvinc1Description& items = tables.description.zvinc1;
+    items.NUMCS = 8;
     for (int32_t c = 1; c <= 8; ++c) {
-        modelTables.description.zvinc1.csstnp(c) = c;
-        modelTables.description.zvinc1.cstp(c) = "r";
-        modelTables.description.zvinc1.cspostsim(c) = "n";
+        items.csstnp(c) = c;
+        items.cstp(c) = "r";
+        items.cspostsim(c) = "n";
     }
-    zvinc5::allig(modelTables, 10, s);
-    modelTables.description.zvinc5.NUMIG = 10;
-    zvinc1::allrd(modelTables, 4, s);
-    modelTables.description.zvinc1.NUMRD = 4;
-    zvinc5::allfl(modelTables, 3, s);
-    modelTables.description.zvinc5.NUMFL = 2;
+    zvinc5::allig(tables, 10, s);
+    tables.description.zvinc5.NUMIG = 10;
+    zvinc1::allrd(tables, 4, s);
+    items.NUMRD = 4;
+    zvinc5::allfl(tables, 3, s);
+    tables.description.zvinc5.NUMFL = 2;
 }
 
 bool reopen(const std::string& bytes)
@@ -79,12 +81,12 @@ bool reopen(const std::string& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static std::FILE* quiet = std::fopen("/dev/null", "w");
-    static const bool described = (describeModel(), true);
-    (void)described;
     unitio::setTerminalOutput(quiet);
     if (size == 0) return 0;
     zkrun.reset();
     zkruni.reset();
+    ModelTables modelTables;
+    describeModel(modelTables);
     const uint8_t pass = data[0];
     for (int32_t g = 1; g <= 10; ++g) modelTables.pass.marks.doig(g) = (pass & 1) != 0 ? "y" : "n";
     if (!reopen(std::string(reinterpret_cast<const char*>(data + 1), size - 1))) return 0;

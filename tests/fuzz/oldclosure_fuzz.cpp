@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string kind = solution ? "solution" : "environment";
     const std::string statements = modify ? "modify closure from " + kind + " file old ;\nendogenous y ;\nexogenous y ;\n"
                                           : "take closure from " + kind + " file old ;\n";
+    ModelTables tables;
     Status errmes;
-    closurefuzz::takeClosure(run, statements, false, errmes);
+    closurefuzz::takeClosure(tables, run, statements, false, errmes);
     return 0;
 }

@@ -21,35 +21,36 @@ namespace {
 
 // x (p, 4 components, 2 and 4 exogenous, levels LX = 1, 2, 0, 4), y (c, 3, exogenous,
 // levels constant 5), z (p, 1, exogenous, no levels), q (c, 2, endogenous).
-void model(Status& errmes)
+void model(ModelTables& tables, Status& errmes)
 {
-    zvinc1::allcvc(modelTables, 4, errmes);
-    zvinc1::allvc(modelTables, 4, errmes);
-    zvinc1::allcs(modelTables, 1, errmes);
-    zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 16, errmes);
-    modelTables.pass.simulation.MMSHK = 40;
-    zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 40, errmes);
-    modelTables.description.zvinc1.NUMCVC = modelTables.description.zvinc1.NUMVC = 4;
-    modelTables.description.zvinc1.NUMCS = 1;
-    modelTables.description.zvinc1.csnam(1) = "LX";
-    modelTables.pass.marks.cscalc(1) = "y";
+    zvinc1::allcvc(tables, 4, errmes);
+    zvinc1::allvc(tables, 4, errmes);
+    zvinc1::allcs(tables, 1, errmes);
+    zvinc5::allmli(tables.pass.closure, tables.pass.simulation, 16, errmes);
+    tables.pass.simulation.MMSHK = 40;
+    zvinc5::allsh(tables.pass.closure, tables.pass.simulation, 40, errmes);
+    Zvinc1Description& items = tables.description.zvinc1;
+    items.NUMCVC = items.NUMVC = 4;
+    items.NUMCS = 1;
+    items.csnam(1) = "LX";
+    tables.pass.marks.cscalc(1) = "y";
     const char* names[] = {"x", "y", "z", "q"};
     const char* types[] = {"p", "c", "p", "c"};
     const int32_t counts[] = {4, 3, 1, 2};
     const int32_t exo[] = {2, 3, 1, 0};
     const int32_t levels[] = {1, -1, 0, 0};
     for (int32_t v = 1; v <= 4; ++v) {
-        modelTables.pass.layout.zvinc1.cvcnam(v) = modelTables.description.zvinc1.vcnam(v) = TextView(std::string_view(names[v - 1]));
-        modelTables.description.zvinc1.cvctp(v) = TextView(std::string_view(types[v - 1]));
-        modelTables.pass.layout.zvinc1.cvcncp(v) = counts[v - 1];
-        modelTables.pass.closure.excmp(v) = exo[v - 1];
-        modelTables.description.zvinc1.vcstat(v) = "c";
-        modelTables.description.zvinc1.vclev(v) = levels[v - 1];
-        modelTables.description.zvinc1.vclevc(v) = "5";
-        modelTables.pass.layout.zvinc1.cvclvn(v) = levels[v - 1] == 1 ? TextView("LX") : TextView(" ");
+        tables.pass.layout.zvinc1.cvcnam(v) = items.vcnam(v) = TextView(std::string_view(names[v - 1]));
+        items.cvctp(v) = TextView(std::string_view(types[v - 1]));
+        tables.pass.layout.zvinc1.cvcncp(v) = counts[v - 1];
+        tables.pass.closure.excmp(v) = exo[v - 1];
+        items.vcstat(v) = "c";
+        items.vclev(v) = levels[v - 1];
+        items.vclevc(v) = "5";
+        tables.pass.layout.zvinc1.cvclvn(v) = levels[v - 1] == 1 ? TextView("LX") : TextView(" ");
     }
-    modelTables.pass.closure.exlst(1) = 2;
-    modelTables.pass.closure.exlst(2) = 4;
+    tables.pass.closure.exlst(1) = 2;
+    tables.pass.closure.exlst(2) = 4;
 }
 
 void shockFiles(FuzzRun& run)
@@ -74,21 +75,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     static FuzzRun run;
     if (size > 2000 || std::string(reinterpret_cast<const char*>(data), size).find('/') != std::string::npos) return 0;
     run.reset();
-    modelTables.pass.simulation = {};
-    modelTables.pass.closure = {};
-    modelTables.pass.coefficients = {};
+    ModelTables modelTables;
     shockFiles(run);
     std::array<int32_t, 200> debug{};
     const VecView<int32_t> debugView = vecView(debug.data(), static_cast<int64_t>(debug.size()));
     Status errmes;
     if (!run.storeCommandFile(data, size, debugView)) return 0;
-    model(errmes);
+    model(modelTables, errmes);
     if (errmes.failed()) return 0;
     zkscmf(true);
     ShockInput input;
     input.fileUnit = FuzzRun::newUnit();
     input.debug = debugView;
-    input.levelsCopy = [](int32_t, Status&) {
+    input.levelsCopy = [&modelTables](int32_t, Status&) {
         const float lx[] = {1, 2, 0, 4};
         for (int32_t k = 1; k <= 4; ++k) modelTables.pass.coefficients.zvinc4.rcmem(k) = lx[k - 1];
     };

@@ -66,48 +66,49 @@ const std::string& outputFile()
 
 // Six sets (three with names), two subsets with runs in a pool of 16 words, two files, and
 // the run records of a preliminary pass.
-void makeTables(RunRecords& runRecords)
+void makeTables(ModelTables& tables, RunRecords& runRecords)
 {
-    modelTables = ModelTables();
     Status s;
-    zvinc5::allst(modelTables, "p", 6, s);
-    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 8, s);
-    zvinc5::allss(modelTables, "p", 2, s);
-    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 16, s);
-    zvinc5::allfl(modelTables, 3, s);
-    modelTables.pass.layout.zvinc5.NUMST = 6;
-    modelTables.pass.layout.zvinc5.NUMSS = 2;
-    modelTables.description.zvinc5.NUMFL = 2;
+    zvinc5::allst(tables, "p", 6, s);
+    zvinc3::allel(tables.pass.layout.zvinc3, "p", 8, s);
+    zvinc5::allss(tables, "p", 2, s);
+    zvinc6::allssm(tables.pass.coefficients.zvinc6, "p", 16, s);
+    zvinc5::allfl(tables, 3, s);
+    Zvinc5Layout& sets = tables.pass.layout.zvinc5;
+    Zvinc5Description& files = tables.description.zvinc5;
+    sets.NUMST = 6;
+    sets.NUMSS = 2;
+    files.NUMFL = 2;
     const std::string names[] = {"food", "manuf", "serv", "north", "south", "x1", "x2", "x3"};
-    for (int32_t k = 1; k <= 8; ++k) modelTables.pass.layout.zvinc3.stel(k) = TextView(names[k - 1]);
+    for (int32_t k = 1; k <= 8; ++k) tables.pass.layout.zvinc3.stel(k) = TextView(names[k - 1]);
     const int32_t sizes[] = {3, 2, 3, -1, -1, -1};
     const int32_t addresses[] = {1, 4, 6, 0, 0, 0};
     for (int32_t k = 1; k <= 6; ++k) {
-        modelTables.pass.layout.zvinc5.stnm(k) = "S";
-        modelTables.pass.layout.zvinc5.ssz(k) = sizes[k - 1];
-        modelTables.pass.layout.zvinc5.szub(k) = sizes[k - 1] < 0 ? 6 : sizes[k - 1];
-        modelTables.pass.layout.zvinc5.elad(k) = addresses[k - 1];
-        modelTables.pass.layout.zvinc5.stelst(k) = "k";
-        modelTables.pass.layout.zvinc5.sttp(k) = k == 3 ? TextView("i") : TextView("n");
-        modelTables.description.zvinc5.stelhd(k) = " ";
+        sets.stnm(k) = "S";
+        sets.ssz(k) = sizes[k - 1];
+        sets.szub(k) = sizes[k - 1] < 0 ? 6 : sizes[k - 1];
+        sets.elad(k) = addresses[k - 1];
+        sets.stelst(k) = "k";
+        sets.sttp(k) = k == 3 ? TextView("i") : TextView("n");
+        files.stelhd(k) = " ";
     }
-    modelTables.pass.layout.zvinc5.ssltsn(1) = 2;
-    modelTables.pass.layout.zvinc5.ssbgsn(1) = 1;
-    modelTables.pass.layout.zvinc5.ssmpst(1) = 1;
-    modelTables.pass.layout.zvinc5.ssmpst(2) = 9;
-    for (int32_t k = 1; k <= 16; ++k) modelTables.pass.coefficients.zvinc6.ssmp(k) = k % 3;
+    sets.ssltsn(1) = 2;
+    sets.ssbgsn(1) = 1;
+    sets.ssmpst(1) = 1;
+    sets.ssmpst(2) = 9;
+    for (int32_t k = 1; k <= 16; ++k) tables.pass.coefficients.zvinc6.ssmp(k) = k % 3;
     for (int32_t i = 1; i <= 3; ++i) {
-        for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) modelTables.pass.files.afsAt(i, v) = "n";
-        modelTables.description.zvinc5.flfm(i) = "h";
-        modelTables.description.zvinc5.fltyp(i) = i == 1 ? TextView("old") : TextView("new");
-        modelTables.description.zvinc5.fllnam(i) = "F";
-        modelTables.description.zvinc5.afnAt(i, 1) = TextView(i == 1 ? dataFile() : outputFile());
-        modelTables.description.zvinc5.afnAt(i, 2) = TextView(outputFile());
+        for (int32_t v = 1; v <= zvinc5::kFileVersions; ++v) tables.pass.files.afsAt(i, v) = "n";
+        files.flfm(i) = "h";
+        files.fltyp(i) = i == 1 ? TextView("old") : TextView("new");
+        files.fllnam(i) = "F";
+        files.afnAt(i, 1) = TextView(i == 1 ? dataFile() : outputFile());
+        files.afnAt(i, 2) = TextView(outputFile());
     }
-    modelTables.pass.yqtpei.TPSTEL = 8;
+    tables.pass.yqtpei.TPSTEL = 8;
     runRecords.yqprei.doPreliminary = runRecords.yqprei.PRELIM = 1;
-    modelTables.pass.yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
-    modelTables.pass.yqtpei.allPreliminary = 1;
+    tables.pass.yqtpei.preliminary = runRecords.yqtpsi.preliminary = 1;
+    tables.pass.yqtpei.allPreliminary = 1;
 }
 
 bool openStatements(const uint8_t* data, size_t size)
@@ -134,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zkrun.reset();
     zkruni.reset();
     RunRecords runRecords;
-    makeTables(runRecords);
+    ModelTables modelTables;
+    makeTables(modelTables, runRecords);
     if (!openStatements(data + 1, size - 1)) return 0;
     DataFileState files;
     files.RDUN = kRead;

@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FuzzRun run;
     run.reset();
     run.write("old.lu4", data, size);
+    ModelTables tables;
     Status errmes;
-    closurefuzz::takeClosure(run, "take closure from lu file old ;\n", true, errmes);
+    closurefuzz::takeClosure(tables, run, "take closure from lu file old ;\n", true, errmes);
     if (!errmes.failed() && clstat.keepLU) readFactors(clstat.oldUnit);
     return 0;
 }

@@ -54,7 +54,6 @@ protected:
     {
         unitio::close(kUnit, true);
         for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
-        modelTables = ModelTables();
         CleanRun::TearDown();
     }
 
@@ -184,6 +183,7 @@ protected:
     static constexpr int32_t kUnit = 71;
     static constexpr int32_t kCapacity = 2000000;
     testing_support::TempDir dir;
+    ModelTables modelTables;
 };
 
 TEST_F(ProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)

@@ -95,7 +95,7 @@ protected:
     // New recording executors over `records`, recording this test's pass flags.
     void freshRun(std::vector<vaskfixture::Record> records)
     {
-        run = vaskfixture::RecordingExecutors(std::move(records));
+        run = vaskfixture::RecordingExecutors(modelTables, std::move(records));
         run.context = &ctx;
     }
 
@@ -115,7 +115,7 @@ protected:
         return s;
     }
 
-    vaskfixture::RecordingExecutors run{allRecords()};
+    vaskfixture::RecordingExecutors run{modelTables, allRecords()};
     int32_t NSSMP = 0;
     generated::DriverContext ctx{run, modelTables.description, modelTables.pass, 0, false, false, NSSMP};
 };

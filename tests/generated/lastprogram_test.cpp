@@ -44,7 +44,6 @@ protected:
     {
         unitio::close(kUnit, true);
         for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) vask_c1::reals[static_cast<std::size_t>(c)].deallocate();
-        modelTables = ModelTables();
         LastEquations::TearDown();
     }
 
@@ -130,6 +129,7 @@ protected:
     static constexpr int32_t kUnit = 71;
     static constexpr int32_t kCapacity = 100000;
     testing_support::TempDir dir;
+    ModelTables modelTables;
 };
 
 TEST_F(LastProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)

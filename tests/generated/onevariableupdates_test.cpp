@@ -252,7 +252,7 @@ TEST_F(OneVariableUpdateTest, DriversReadTheirRecordsOnEveryPassAndWriteOnTheLas
 {
     for (const DriverCase& d : kDrivers) {
         for (int32_t pass : {1, 2, 3}) {
-            vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(d.records + 1, vaskfixture::Record{"wr", 1}));
+            vaskfixture::RecordingExecutors run(modelTables, std::vector<vaskfixture::Record>(d.records + 1, vaskfixture::Record{"wr", 1}));
             UpdatePhase phase{run, words, step(), pass, 3, 0.0};
             phase.step.tables.ECHO1 = 1;
             Status s;
@@ -278,7 +278,7 @@ TEST_F(OneVariableUpdateTest, DriversReadTheirRecordsOnEveryPassAndWriteOnTheLas
 // slots, slot 8 reading no record.
 TEST_F(OneVariableUpdateTest, LastDriverKeepsItsStatementOrder)
 {
-    vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(22, vaskfixture::Record{"wr", 1}));
+    vaskfixture::RecordingExecutors run(modelTables, std::vector<vaskfixture::Record>(22, vaskfixture::Record{"wr", 1}));
     UpdatePhase phase{run, words, step(), 1, 1, 0.0};
     phase.step.tables.ECHO1 = 1;
     Status s;
@@ -307,7 +307,7 @@ TEST_F(OneVariableUpdateTest, FailingSlotStopsTheDriver)
                  {m00037, 214, "S01450", "M00037", 5, 215},
                  {m00038, 253, "S01478", "M00038", 7, 259}};
     for (const auto& c : cases) {
-        vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(25, vaskfixture::Record{"wr", 1}));
+        vaskfixture::RecordingExecutors run(modelTables, std::vector<vaskfixture::Record>(25, vaskfixture::Record{"wr", 1}));
         vask_c1::reals[static_cast<std::size_t>(c.broken)].deallocate();
         Status s;
         c.driver(UpdatePhase{run, words, step(), 1, 3, 0.0}, s);

@@ -28,7 +28,6 @@ protected:
     {
         Status s;
         vask_c6::ssdaac(s);
-        modelTables.pass.coefficients = {};
         TablesTest::TearDown();
     }
     const YqincfRecord fill{};  // new coefficients take the default fill

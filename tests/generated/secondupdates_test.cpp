@@ -266,7 +266,7 @@ std::string shape(const std::vector<vaskfixture::Call>& calls)
 // slots); only the last pass carries them out.
 TEST_F(SecondUpdatesTest, SecondDriverRunsEverySlotOnEveryPass)
 {
-    vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(99, vaskfixture::Record{"wr", 1}));
+    vaskfixture::RecordingExecutors run(modelTables, std::vector<vaskfixture::Record>(99, vaskfixture::Record{"wr", 1}));
     const std::string expected = std::string(12, 'r') + "LrLr" + "rrr" + "Lr" + "r" + "r" + "Lr" + "r" +
                                  [] { std::string s; for (int k = 0; k < 11; ++k) s += "Lr"; return s; }();
     for (int32_t pass = 1; pass <= 3; ++pass) {
@@ -305,7 +305,7 @@ TEST_F(SecondUpdatesTest, FailingUpdateStopsTheSecondDriver)
     for (const Case& c : {Case{134, "S01402", 17}, Case{115, "S01397", 12}}) {
         for (const Member& m : members()) setAll(U(m.coefficient), std::nanf(""));
         const std::size_t from = output().size();
-        vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(33, vaskfixture::Record{"wr", 1}));
+        vaskfixture::RecordingExecutors run(modelTables, std::vector<vaskfixture::Record>(33, vaskfixture::Record{"wr", 1}));
         vask_c1::reals[static_cast<std::size_t>(c.coefficient)].deallocate();
         Status s;
         m00035(UpdatePhase{run, words, step(), 1, 3, 0.0}, s);

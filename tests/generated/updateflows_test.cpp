@@ -548,7 +548,7 @@ TEST_F(UpdateFlowTest, ExplicitUpdateCombinesOnlyOnLaterMidpointAndGraggPasses)
 // 26 records carried out in slot order.
 TEST_F(UpdateFlowTest, FirstDriverRunsEverySlotInOrder)
 {
-    vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(26, vaskfixture::Record{"wr", 1}));
+    vaskfixture::RecordingExecutors run(modelTables, std::vector<vaskfixture::Record>(26, vaskfixture::Record{"wr", 1}));
     UpdatePhase phase{run, words, step(), 3, 3, 0.0};
     phase.step.tables.ECHO1 = 1;
     Status s;
@@ -574,7 +574,7 @@ TEST_F(UpdateFlowTest, FirstDriverRunsEverySlotInOrder)
 // A failing update stops the driver before its record: BAS1 to BAS4 stay updated.
 TEST_F(UpdateFlowTest, FailingUpdateStopsTheFirstDriver)
 {
-    vaskfixture::RecordingExecutors run(std::vector<vaskfixture::Record>(26, vaskfixture::Record{"wr", 1}));
+    vaskfixture::RecordingExecutors run(modelTables, std::vector<vaskfixture::Record>(26, vaskfixture::Record{"wr", 1}));
     vask_c1::reals[5].deallocate();
     Status s;
     m00034(UpdatePhase{run, words, step(), 1, 3, 0.0}, s);

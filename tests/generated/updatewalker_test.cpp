@@ -73,7 +73,7 @@ protected:
         phase.step.tables.ECHO1 = ECHO1;
         walkUpdates(slots, phase, words[0], "M00034", s);
     }
-    vaskfixture::RecordingExecutors run{std::vector<Record>(6, Record{"wr", 7})};
+    vaskfixture::RecordingExecutors run{modelTables, std::vector<Record>(6, Record{"wr", 7})};
     generated::UpdateWords words{};
 };
 
@@ -113,7 +113,7 @@ TEST_F(UpdateWalkerTest, AFailingSlotEndsTheDriver)
 
 TEST_F(UpdateWalkerTest, AnUnexpectedRecordEndsTheDriver)
 {
-    run = vaskfixture::RecordingExecutors({Record{"wr", 1}, Record{"rd", 2}, Record{"wr", 3}});
+    run = vaskfixture::RecordingExecutors(modelTables, {Record{"wr", 1}, Record{"rd", 2}, Record{"wr", 3}});
     Status s;
     walk(kSlots, 1, 0, s);
     EXPECT_EQ(s.str().substr(0, 27), "E-Expect wr or wm in UPDMOD");

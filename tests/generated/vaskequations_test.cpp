@@ -122,7 +122,6 @@ protected:
     {
         Status s;
         vask_c6::ssdaac(s);
-        modelTables = ModelTables();
         VaskEquations::TearDown();
     }
     void loadTables()
@@ -204,18 +203,20 @@ protected:
     SetTables sets;
     vaskequations::Offsets o;
     std::vector<int64_t> ends;
+    ModelTables modelTables;
 };
 
 // UMFPACK's status factorising the LHS store's first `entries` entries on the given
 // columns (renumbered in order): UMFPACK_OK, or a warning that the matrix is singular.
-int factorStatus(int32_t rows, int32_t columns, int32_t entries, const std::vector<int32_t>& keep)
+int factorStatus(const YqmnzRecord& store, int32_t rows, int32_t columns, int32_t entries,
+                 const std::vector<int32_t>& keep)
 {
     std::vector<int32_t> newColumn(static_cast<std::size_t>(columns) + 1, -1);
     for (std::size_t k = 0; k < keep.size(); ++k) newColumn[static_cast<std::size_t>(keep[k])] = static_cast<int32_t>(k);
     std::vector<std::vector<std::pair<int, double>>> byColumn(keep.size());
     for (int32_t k = 1; k <= entries; ++k) {
-        const int32_t c = newColumn[static_cast<std::size_t>(modelTables.pass.lhs.yqmnz.eqcol(k))];
-        if (c >= 0) byColumn[static_cast<std::size_t>(c)].emplace_back(modelTables.pass.lhs.yqmnz.eqrow(k) - 1, modelTables.pass.lhs.yqmnz.eqcoef(k));
+        const int32_t c = newColumn[static_cast<std::size_t>(store.eqcol(k))];
+        if (c >= 0) byColumn[static_cast<std::size_t>(c)].emplace_back(store.eqrow(k) - 1, store.eqcoef(k));
     }
     std::vector<int> Ap{0}, Ai;
     std::vector<double> Ax;
@@ -417,7 +418,8 @@ TEST_F(VaskEquationDrivers, ConsumeExactlyTheirRecordsAndFormANonsingularLhs)
     for (int32_t c = 1; c <= o.columns; ++c)
         if (!out.count(c)) endogenous.push_back(c);
     EXPECT_EQ(structuralRank(stored, endogenous), o.rows);
-    EXPECT_EQ(factorStatus(o.rows, o.columns, on.TOTNZ, endogenous), UMFPACK_OK) << "numerically singular";
+    EXPECT_EQ(factorStatus(modelTables.pass.lhs.yqmnz, o.rows, o.columns, on.TOTNZ, endogenous), UMFPACK_OK)
+        << "numerically singular";
 }
 
 }  // namespace

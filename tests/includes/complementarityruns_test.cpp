@@ -25,7 +25,6 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        modelTables.pass.simulation.NSUBTO = 0;
         state.CPLACT = 1;
         state.KTRY = 1;
         state.NSOLT = 4;
@@ -35,11 +34,6 @@ protected:
         options.yqpf1.NMSTSL = 3;
         results.approximateKept.NMSTSL = 3;  // as the run set-up keeps the user's solutions
         method.yqrcw1.automatic = 1;
-    }
-    void TearDown() override
-    {
-        modelTables.pass.simulation.NSUBTO = 0;
-        MessageTest::TearDown();
     }
     // The phases read and write the records of the context handed to them.
     const std::unique_ptr<RunContext> own = makeRunContext();
@@ -122,10 +116,10 @@ TEST_F(ComplementarityRuns, OnlyTheRunThatComputesTheSubtotalsHasThem)
         options.cplog8.on = c.fromApproximate ? 1 : 0;
         options.cplog1.approximate = c.approximate ? 1 : 0;
         options.cplog1.accurate = c.accurate ? 1 : 0;
-        modelTables.pass.simulation.NSUBTO = 7;
+        context.tables.pass.simulation.NSUBTO = 7;
         options.yqlg1(28) = options.yqlg1(29) = 9;
         attemptSubtotals(context);
-        EXPECT_EQ(modelTables.pass.simulation.NSUBTO, c.NSUBTO);
+        EXPECT_EQ(context.tables.pass.simulation.NSUBTO, c.NSUBTO);
         EXPECT_EQ(options.yqlg1(28), c.flags);
         EXPECT_EQ(options.yqlg1(29), c.flags);
     }

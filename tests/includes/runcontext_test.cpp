@@ -46,14 +46,6 @@ struct Leftover {
 const Leftover kLeftovers[] = {
     {"yqun1", [] { yqun1(unitword::SLNUN) = 12; }, [](const RunContext& c) { return c.runFiles.yqun1(unitword::SLNUN) == 12; }},
     {"e2wk", [] { e2wk.waiting.push_back(1.0f, 2, 3); }, [](const RunContext& c) { return c.runFiles.e2wk.waiting.size() == 1; }},
-    {"zvinc1", [] { modelTables.description.zvinc1.NUMCS = 4; }, [](const RunContext& c) { return c.tables.description.zvinc1.NUMCS == 4; }},
-    {"zvinc5 sizes", [] { modelTables.pass.simulation.TBCOL = 7; }, [](const RunContext& c) { return c.tables.pass.simulation.TBCOL == 7; }},
-    {"zvcomp", [] { modelTables.pass.marks.cpcst = "12"; }, [](const RunContext& c) { return c.tables.pass.marks.cpcst == "12"; }},
-    {"zvinc4", [] { (void)modelTables.pass.coefficients.zvinc4.rcmem.allocate({3}); },
-     [](const RunContext& c) { return c.tables.pass.coefficients.zvinc4.rcmem.allocated(); }},
-    {"yqmnz", [] { modelTables.pass.lhs.yqmnz.NZSTOR = 5; }, [](const RunContext& c) { return c.tables.pass.lhs.yqmnz.NZSTOR == 5; }},
-    {"yqstmnz", [] { modelTables.pass.lhs.yqstmnz.MMNZ = 10; }, [](const RunContext& c) { return c.tables.pass.lhs.yqstmnz.MMNZ == 10; }},
-    {"yqmemwf", [] { modelTables.pass.sharing[kSIMWK].on = 1; }, [](const RunContext& c) { return c.tables.pass.sharing[kSIMWK].on == 1; }},
     {"zkuni2", [] { zkuni2Table.inUse[0] = 1; }, [](const RunContext& c) { return c.foundation.zkuni2Table.inUse[0] == 1; }},
     {"zkstil", [] { zkstilChannels.channel[1].count = 3; },
      [](const RunContext& c) { return c.foundation.zkstilChannels.channel[1].count == 3; }},
@@ -94,14 +86,14 @@ const Leftover kLeftovers[] = {
 };
 
 // Every table allocated once per run, as a finished run leaves them.
-Status allocateEveryTable()
+Status allocateEveryTable(ModelTables& tables)
 {
     Status s;
-    zvinc1::allcs(modelTables, 2, s);
-    if (!s.failed()) zvinc5::allst(modelTables, "p", 2, s);
-    if (!s.failed()) zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 2, s);
-    if (!s.failed()) zvcomp::yqalcp(modelTables.description.zvcomp, "p", 2, s);
-    if (!s.failed()) zvinc5::allfga(modelTables.pass.simulation, 2, s);
+    zvinc1::allcs(tables, 2, s);
+    if (!s.failed()) zvinc5::allst(tables, "p", 2, s);
+    if (!s.failed()) zvinc3::allel(tables.pass.layout.zvinc3, "p", 2, s);
+    if (!s.failed()) zvcomp::yqalcp(tables.description.zvcomp, "p", 2, s);
+    if (!s.failed()) zvinc5::allfga(tables.pass.simulation, 2, s);
     return s;
 }
 
@@ -116,16 +108,18 @@ TEST(RunContext, AFreshStartOfTheHandedRecordsClearsWhatEveryOldNameLeft)
     for (const Leftover& l : kLeftovers) EXPECT_FALSE(l.reachedContext(*context)) << l.record << " kept its leftover";
 }
 
-// The tables refuse a second allocation in a run; a fresh start forgets what the last run
-// allocated, so that the next run allocates them anew.
-TEST(RunContext, AFreshStartLetsTheNextRunAllocateEveryTable)
+// Each context owns its tables, so that the next run's context starts without what the last
+// run allocated and allocates them anew.
+TEST(RunContext, TheNextRunsContextAllocatesEveryTableAnew)
 {
-    ASSERT_FALSE(allocateEveryTable().failed());
-    freshSharedRecords(*makeRunContext());
-    EXPECT_EQ(modelTables.description.zvinc1.MMNCS, 0);
-    EXPECT_EQ(modelTables.pass.simulation.vnfga.count(), 0);
-    EXPECT_EQ(modelTables.pass.layout.zvinc3.stel.count(), 0);
-    EXPECT_FALSE(allocateEveryTable().failed());
+    const std::unique_ptr<RunContext> first = makeRunContext();
+    ASSERT_FALSE(allocateEveryTable(first->tables).failed());
+    const std::unique_ptr<RunContext> next = makeRunContext();
+    const ModelTables& tables = next->tables;
+    EXPECT_EQ(tables.description.zvinc1.MMNCS, 0);
+    EXPECT_EQ(tables.pass.simulation.vnfga.count(), 0);
+    EXPECT_EQ(tables.pass.layout.zvinc3.stel.count(), 0);
+    EXPECT_FALSE(allocateEveryTable(next->tables).failed());
 }
 
 // The records a context owns are its own: a run that wrote them leaves the next context

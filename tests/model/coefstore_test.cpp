@@ -23,11 +23,11 @@ std::vector<int32_t> extentsOf(const stores::StoreArray<float>& a, int rank)
     return e;
 }
 
-// Allocates every coefficient by number, with the default fill.
-void allocateAll(int32_t MMNST, VecView<int32_t> SSZ, Status& s)
+// Allocates every coefficient of the tables by number, with the default fill.
+void allocateAll(const ModelTables& tables, int32_t MMNST, VecView<int32_t> SSZ, Status& s)
 {
     const YqincfRecord fill;
-    for (int32_t k = 1; k <= vask_c1::kCoefficients && !s.failed(); ++k) vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, k, MMNST, SSZ, fill, s);
+    for (int32_t k = 1; k <= vask_c1::kCoefficients && !s.failed(); ++k) vask_c5::ssal1c(tables.description.zvinc1, tables.pass.layout.zvinc5, k, MMNST, SSZ, fill, s);
 }
 
 int64_t storeBytes()
@@ -213,7 +213,7 @@ TEST_F(CoefficientTest, ReleaseOfAllFreesEveryCoefficientAndKeepsTheStatus)
     EXPECT_EQ(s.trimmedStr(), "E-earlier error");
     sizeSets(3);
     Status ok;
-    allocateAll(MMNST(), SSZ(), ok);
+    allocateAll(modelTables, MMNST(), SSZ(), ok);
     ASSERT_FALSE(ok.failed());
     EXPECT_EQ(storeBytes(), 4059100 + 4 * 3);
     vask_c6::ssdaac(s);
@@ -283,7 +283,7 @@ TEST_F(CoefficientTest, EveryCoefficientSurvivesOutReleaseAllocateInBitForBit)
 {
     sizeSets(4);
     Status s;
-    allocateAll(MMNST(), SSZ(), s);
+    allocateAll(modelTables, MMNST(), SSZ(), s);
     ASSERT_FALSE(s.failed());
     // Random patterns, among them NaNs with payloads (quiet and signalling) and infinities.
     std::mt19937 random(7);
@@ -306,7 +306,7 @@ TEST_F(CoefficientTest, EveryCoefficientSurvivesOutReleaseAllocateInBitForBit)
     }
     std::vector<std::vector<uint32_t>> before = saved;
     vask_c6::ssdaac(s);
-    allocateAll(MMNST(), SSZ(), s);
+    allocateAll(modelTables, MMNST(), SSZ(), s);
     for (int32_t k = 1; k <= vask_c1::kCoefficients; ++k) {
         const auto i = static_cast<std::size_t>(k);
         for (std::size_t p = 0; p < saved[i].size(); ++p) {

@@ -68,7 +68,6 @@ protected:
         zkuni2Table.reset();
         foundationRecords.zkrwk = {};
         foundationRecords.zkiwk = {};
-        modelTables.pass.coefficients = {};
         describeModel(kSize17);
         ssz[kSubsetSet - 1] = 2;
         modelTables.pass.layout.zvinc5.ssz(kSubsetSet) = 2;
@@ -83,7 +82,6 @@ protected:
         unitio::closeAll();
         foundationRecords.zkrwk = {};
         foundationRecords.zkiwk = {};
-        modelTables.pass.coefficients = {};
         StoreTest::TearDown();
     }
 
@@ -248,42 +246,45 @@ protected:
 private:
     void describeElementsGroupsAndFiles()
     {
+        Zvinc5Layout& sets = modelTables.pass.layout.zvinc5;
+        Zvinc5Description& groupsAndFiles = modelTables.description.zvinc5;
+        Zvinc1Description& items = modelTables.description.zvinc1;
         Status s;
         int32_t elements = 0;
-        for (int32_t k = 1; k <= kSets; ++k) elements += std::max(modelTables.pass.layout.zvinc5.ssz(k), 0);
+        for (int32_t k = 1; k <= kSets; ++k) elements += std::max(sets.ssz(k), 0);
         zvinc3::allel(modelTables.pass.layout.zvinc3, "p", elements, s);
         int32_t next = 1;
         for (int32_t k = 1; k <= kSets; ++k) {
-            modelTables.pass.layout.zvinc5.stelst(k) = "k";
-            modelTables.pass.layout.zvinc5.elad(k) = next;
-            for (int32_t j = 1; j <= modelTables.pass.layout.zvinc5.ssz(k); ++j) modelTables.pass.layout.zvinc3.stel(next++) = TextView(elementName(k, j));
+            sets.stelst(k) = "k";
+            sets.elad(k) = next;
+            for (int32_t j = 1; j <= sets.ssz(k); ++j) modelTables.pass.layout.zvinc3.stel(next++) = TextView(elementName(k, j));
         }
-        for (int32_t c = 1; c <= modelTables.description.zvinc1.NUMCS; ++c) {
+        for (int32_t c = 1; c <= items.NUMCS; ++c) {
             const bool integer = vask_c1::kCoefficientTable[c].type == stores::Element::integer;
-            modelTables.description.zvinc1.cstp(c) = integer ? "i" : "r";
-            modelTables.description.zvinc1.cspostsim(c) = "n";
-            modelTables.description.zvinc1.csnam(c) = "C" + std::to_string(c);
+            items.cstp(c) = integer ? "i" : "r";
+            items.cspostsim(c) = "n";
+            items.csnam(c) = "C" + std::to_string(c);
         }
         zvinc5::allig(modelTables, kGroups, s);
-        modelTables.description.zvinc5.NUMIG = kGroups;
+        groupsAndFiles.NUMIG = kGroups;
         for (int32_t g = 1; g <= kGroups; ++g) modelTables.pass.marks.doig(g) = "y";
         zvinc1::allrd(modelTables, kReads, s);
-        modelTables.description.zvinc1.NUMRD = kReads;
+        items.NUMRD = kReads;
         zvinc5::allfl(modelTables, 5, s);
-        modelTables.description.zvinc5.NUMFL = 4;
-        modelTables.description.zvinc5.fllnam(1) = "BASEDATA";
-        modelTables.description.zvinc5.flfm(1) = "h";
-        modelTables.description.zvinc5.fllnam(2) = "SUMMARY";
-        modelTables.description.zvinc5.flfm(2) = "t";
-        modelTables.description.zvinc5.fllnam(4) = "OUTDATA";
-        modelTables.description.zvinc5.flfm(4) = "h";
+        groupsAndFiles.NUMFL = 4;
+        groupsAndFiles.fllnam(1) = "BASEDATA";
+        groupsAndFiles.flfm(1) = "h";
+        groupsAndFiles.fllnam(2) = "SUMMARY";
+        groupsAndFiles.flfm(2) = "t";
+        groupsAndFiles.fllnam(4) = "OUTDATA";
+        groupsAndFiles.flfm(4) = "h";
         zvinc5::allss(modelTables, "p", 2, s);
-        modelTables.pass.layout.zvinc5.NUMSS = 1;
-        modelTables.pass.layout.zvinc5.ssltsn(1) = kSubsetSet;
-        modelTables.pass.layout.zvinc5.ssbgsn(1) = stores::kSet17;
-        modelTables.pass.layout.zvinc5.ssmpst(1) = 1;
-        modelTables.pass.layout.zvinc5.ssmpst(2) = 3;
-        modelTables.pass.layout.zvinc5.ssios(1) = 0;
+        sets.NUMSS = 1;
+        sets.ssltsn(1) = kSubsetSet;
+        sets.ssbgsn(1) = stores::kSet17;
+        sets.ssmpst(1) = 1;
+        sets.ssmpst(2) = 3;
+        sets.ssios(1) = 0;
         zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 2, s);
         modelTables.pass.coefficients.zvinc6.ssmp(1) = 2;
         modelTables.pass.coefficients.zvinc6.ssmp(2) = 4;

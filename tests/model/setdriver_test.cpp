@@ -126,7 +126,7 @@ protected:
         io.KPASS = FSTPAS ? 1 : 2;
         io.PRELIM = runRecords.yqprei.PRELIM != 0;
         io.POSTSIM2 = runRecords.yqpostsim1.POSTSIMPASS2 != 0;
-        return auxfixture::runGroupStatements(model, io, runRecords);
+        return auxfixture::runGroupStatements(model, modelTables, io, runRecords);
     }
     // The record after the walk must be the marker that closes the statements.
     void expectAtEnd()
@@ -135,17 +135,11 @@ protected:
         ASSERT_EQ(unitio::readRecord(axsUnit, r), unitio::kOk);
         EXPECT_EQ(std::string(r.begin(), r.begin() + 4), "BEQS");
     }
-    static Names names(int32_t set)
+    Names names(int32_t set) const
     {
         Names out;
         for (int32_t i = 1; i <= modelTables.pass.layout.zvinc5.ssz(set); ++i) out.push_back(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(set) + i - 1).trimmedStr());
         return out;
-    }
-
-    void TearDown() override
-    {
-        modelTables.pass.coefficients = {};
-        TablesTest::TearDown();
     }
 
     Model model;
@@ -202,7 +196,7 @@ TEST_F(SmallModelSets, PreliminaryPassGivesTheSizesNamesPlacesAndMaps)
         }
         return map;
     };
-    const auto run = [](int32_t subset, int32_t n) {
+    const auto run = [this](int32_t subset, int32_t n) {
         std::vector<int32_t> words;
         for (int32_t i = 0; i < n; ++i) words.push_back(modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(subset) + i));
         return words;

@@ -51,42 +51,39 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        modelTables = ModelTables();
         Status s;
         zkseha("off", s);
         files.RDUN = newUnit();
         files.WRUN = newUnit();
     }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        CleanRun::TearDown();
-    }
 
     // The set tables, every set known ('k'); sets of known size get their names in the store.
     void useSets(const std::vector<TableSet>& sets)
     {
+        Zvinc5Layout& layout = modelTables.pass.layout.zvinc5;
+        Zvinc3Record& names = modelTables.pass.layout.zvinc3;
+        int32_t& placed = modelTables.pass.yqtpei.TPSTEL;  // names in the store so far
         Status s;
         const auto n = static_cast<int32_t>(sets.size());
-        zvinc5::allst(modelTables, modelTables.pass.layout.zvinc5.stnm.count() > 0 ? "d" : "p", n, s);
-        zvinc3::allel(modelTables.pass.layout.zvinc3, modelTables.pass.layout.zvinc3.stel.count() > 0 ? "d" : "p", 1, s);
+        zvinc5::allst(modelTables, layout.stnm.count() > 0 ? "d" : "p", n, s);
+        zvinc3::allel(names, names.stel.count() > 0 ? "d" : "p", 1, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        modelTables.pass.layout.zvinc5.NUMST = n;
-        modelTables.pass.yqtpei.TPSTEL = 0;
+        layout.NUMST = n;
+        placed = 0;
         for (int32_t k = 1; k <= n; ++k) {
             const TableSet& t = sets[static_cast<std::size_t>(k - 1)];
-            modelTables.pass.layout.zvinc5.stnm(k) = TextView(t.name);
-            modelTables.pass.layout.zvinc5.ssz(k) = t.size;
-            modelTables.pass.layout.zvinc5.szub(k) = t.maxSize > 0 ? t.maxSize : std::max(t.size, 0);
-            modelTables.pass.layout.zvinc5.stelst(k) = "k";
-            modelTables.pass.layout.zvinc5.sttp(k) = TextView(std::string(1, t.type));
+            layout.stnm(k) = TextView(t.name);
+            layout.ssz(k) = t.size;
+            layout.szub(k) = t.maxSize > 0 ? t.maxSize : std::max(t.size, 0);
+            layout.stelst(k) = "k";
+            layout.sttp(k) = TextView(std::string(1, t.type));
             modelTables.description.zvinc5.stelhd(k) = " ";
-            modelTables.pass.layout.zvinc5.elad(k) = 0;
+            layout.elad(k) = 0;
             if (t.size < 0) continue;
-            modelTables.pass.layout.zvinc5.elad(k) = modelTables.pass.yqtpei.TPSTEL + 1;
-            yqincp(modelTables.pass, modelTables.pass.yqtpei.TPSTEL + std::max(t.size, 1), modelTables.pass.layout.zvinc3.MMEL, "MMEL", YqincfRecord(), s);
-            for (int32_t i = 1; i <= t.size; ++i) modelTables.pass.layout.zvinc3.stel(modelTables.pass.yqtpei.TPSTEL + i) = TextView(t.elements[static_cast<std::size_t>(i - 1)]);
-            modelTables.pass.yqtpei.TPSTEL += t.size;
+            layout.elad(k) = placed + 1;
+            yqincp(modelTables.pass, placed + std::max(t.size, 1), names.MMEL, "MMEL", YqincfRecord(), s);
+            for (int32_t i = 1; i <= t.size; ++i) names.stel(placed + i) = TextView(t.elements[static_cast<std::size_t>(i - 1)]);
+            placed += t.size;
         }
     }
 
@@ -187,19 +184,20 @@ protected:
     }
 
     // The names of set k as the store holds them, without trailing blanks.
-    static std::vector<std::string> namesOf(int32_t k)
+    std::vector<std::string> namesOf(int32_t k) const
     {
         std::vector<std::string> names;
         for (int32_t i = 1; i <= modelTables.pass.layout.zvinc5.ssz(k); ++i) names.push_back(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(k) + i - 1).trimmedStr());
         return names;
     }
-    static std::vector<int32_t> poolRun(int32_t start, int32_t n)
+    std::vector<int32_t> poolRun(int32_t start, int32_t n) const
     {
         std::vector<int32_t> run;
         for (int32_t i = 0; i < n; ++i) run.push_back(modelTables.pass.coefficients.zvinc6.ssmp(start + i));
         return run;
     }
 
+    ModelTables modelTables;
     DataFileState files;
     RunRecords runRecords;  // the run records the executors are handed
 

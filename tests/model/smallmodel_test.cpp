@@ -97,7 +97,7 @@ TEST_F(SmallModelStatements, EveryPassReadsTheStatementsUpToTheEquationsMarker)
         FText<4> buffer;
         posfil(axsUnit, "BCBC", buffer, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        EXPECT_EQ(auxfixture::runGroupStatements(m, io, records), "") << output();
+        EXPECT_EQ(auxfixture::runGroupStatements(m, modelTables, io, records), "") << output();
         EXPECT_TRUE(atMarker("BEQS"));
         EXPECT_EQ(io.IGWR, 8);  // the last write read was group 8's
     }
@@ -133,7 +133,7 @@ TEST_F(SmallModelStatements, EveryOutputFormTheEquationsAndTheUpdatesAreConsumed
         FText<4> buffer;
         posfil(axsUnit, "BCBC", buffer, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        EXPECT_EQ(auxfixture::runGroupStatements(m, io, records), "") << output();
+        EXPECT_EQ(auxfixture::runGroupStatements(m, modelTables, io, records), "") << output();
         EXPECT_EQ(io.IGWR, static_cast<int32_t>(m.groups.size()) - 1);  // the last write, before the DISPLAY
         ASSERT_TRUE(atMarker("BEQS"));
         for (std::size_t t = 0; t < m.simpleForms.size(); ++t) EXPECT_EQ(placeTerm(false, coefficient), "") << t;

@@ -1,9 +1,9 @@
 // A clean start for the tests of the model's stores: every store released, the fill
-// setting at its default, the model tables empty, the terminal captured. describeModel()
-// writes into the model tables the model this program was generated for: the sets of the
-// sizes that occur (set 17 of a size of the test's choice), every coefficient and variable
-// with argument sets that give the shapes of the store tables, the stored variables of
-// status 'c' (the four backsolved ones 'b') and the others 'o'.
+// setting at its default, model tables of the test's own, the terminal captured.
+// describeModel() writes into the model tables the model this program was generated for:
+// the sets of the sizes that occur (set 17 of a size of the test's choice), every
+// coefficient and variable with argument sets that give the shapes of the store tables,
+// the stored variables of status 'c' (the four backsolved ones 'b') and the others 'o'.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,6 @@ protected:
         vask_u4::ssdauc(ignored);
         vask_v4::ssdavc(ignored);
         coefficientFill = YqincfRecord();
-        modelTables = ModelTables();
     }
 
     // The "initialise coefficients" setting the coefficients are allocated with.
@@ -59,22 +58,24 @@ protected:
     void describeModel(int32_t size17)
     {
         sizeSets(size17);
+        Zvinc5Layout& sets = modelTables.pass.layout.zvinc5;
+        Zvinc1Description& items = modelTables.description.zvinc1;
         Status s;
         zvinc5::allst(modelTables, "p", kSets, s);
-        modelTables.pass.layout.zvinc5.NUMST = kSets;
+        sets.NUMST = kSets;
         for (int32_t k = 1; k <= kSets; ++k) {
-            modelTables.pass.layout.zvinc5.ssz(k) = ssz[static_cast<std::size_t>(k - 1)];
-            modelTables.pass.layout.zvinc5.stnm(k) = "SET" + std::to_string(k);
+            sets.ssz(k) = ssz[static_cast<std::size_t>(k - 1)];
+            sets.stnm(k) = "SET" + std::to_string(k);
         }
-        describeItems(vask_c1::kCoefficientTable, zvinc1::allcs, zvinc1::allcss, modelTables.description.zvinc1.NUMCS, modelTables.description.zvinc1.csnind,
-                      modelTables.description.zvinc1.csstnp, modelTables.description.zvinc1.csstn, s);
-        describeItems(vask_v1::kVariableTable, zvinc1::allvc, zvinc1::allvcs, modelTables.description.zvinc1.NUMVC, modelTables.description.zvinc1.vcnind,
-                      modelTables.description.zvinc1.vcstnp, modelTables.description.zvinc1.vcstn, s);
+        describeItems(vask_c1::kCoefficientTable, zvinc1::allcs, zvinc1::allcss, items.NUMCS, items.csnind, items.csstnp,
+                      items.csstn, s);
+        describeItems(vask_v1::kVariableTable, zvinc1::allvc, zvinc1::allvcs, items.NUMVC, items.vcnind, items.vcstnp,
+                      items.vcstn, s);
         for (int32_t v = 1; v <= vask_v1::kVariables; ++v) {
             const bool storedVariable = vask_v1::kVariableTable.has(v);
             const bool backsolvedVariable = vask_v1::kBacksolved.has(v);
-            modelTables.description.zvinc1.vcstat(v) = backsolvedVariable ? "b" : storedVariable ? "c" : "o";
-            modelTables.description.zvinc1.vcnam(v) = "v" + std::to_string(v);
+            items.vcstat(v) = backsolvedVariable ? "b" : storedVariable ? "c" : "o";
+            items.vcnam(v) = "v" + std::to_string(v);
         }
         ASSERT_FALSE(s.failed()) << s.str();
     }
@@ -90,6 +91,7 @@ protected:
     // The status letters of the model tables' variables as a list.
     TextListView statuses() const { return TextListView(modelTables.description.zvinc1.vcstat); }
 
+    ModelTables modelTables;
     std::vector<int32_t> ssz;
     TerminalCapture terminal;
 

@@ -106,7 +106,7 @@ TEST_F(WorkFiles, TheBcvFileHoldsTheTablesThenTheNeededCoefficientsAndIsAccepted
 
     // The set-table reader of a reused BCV file takes the tables back.
     const std::vector<int32_t> sizes(modelTables.pass.layout.zvinc5.ssz.begin(), modelTables.pass.layout.zvinc5.ssz.begin() + kSets);
-    const std::vector<std::string> elements = [] {
+    const std::vector<std::string> elements = [this] {
         std::vector<std::string> e;
         for (int32_t i = 1; i <= modelTables.pass.layout.zvinc3.MMEL; ++i) e.push_back(modelTables.pass.layout.zvinc3.stel(i).trimmedStr());
         return e;

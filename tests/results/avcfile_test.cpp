@@ -21,41 +21,37 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        modelTables = ModelTables();
         zvinc1::allcs(modelTables, 5, errmes);
         zvinc1::allcss(modelTables.description.zvinc1, 4, errmes);
         zvinc5::allst(modelTables, "p", 2, errmes);
         zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 5, errmes);
         ASSERT_TRUE(errmes.ok());
-        modelTables.description.zvinc1.NUMCS = 5;
+        Zvinc1Description& coefficients = modelTables.description.zvinc1;
+        coefficients.NUMCS = 5;
         const char* names[] = {"FLOWS", "CODES", "POST", "HUGE", "HIDDEN"};
         const int32_t nind[] = {2, 1, 0, 0, 1};
         const char types[] = {'r', 'i', 'r', 'r', 'r'};
         for (int i = 1; i <= 5; ++i) {
-            modelTables.description.zvinc1.csnam(i) = std::string(names[i - 1]);
-            modelTables.description.zvinc1.csnind(i) = nind[i - 1];
-            modelTables.description.zvinc1.cstp(i) = std::string(1, types[i - 1]);
-            modelTables.description.zvinc1.cspostsim(i) = i == 3 ? "y" : "n";
-            modelTables.description.zvinc1.csow(i) = i == 5 ? 1 : 0;
+            coefficients.csnam(i) = std::string(names[i - 1]);
+            coefficients.csnind(i) = nind[i - 1];
+            coefficients.cstp(i) = std::string(1, types[i - 1]);
+            coefficients.cspostsim(i) = i == 3 ? "y" : "n";
+            coefficients.csow(i) = i == 5 ? 1 : 0;
         }
         const int32_t sets[] = {1, 2, 1, 1};
-        for (int k = 1; k <= 4; ++k) modelTables.description.zvinc1.csstn(k) = sets[k - 1];
-        modelTables.pass.layout.zvinc5.NUMST = 2;
-        modelTables.pass.layout.zvinc5.stnm(1) = "REG";
-        modelTables.pass.layout.zvinc5.stnm(2) = "COM";
-        modelTables.pass.layout.zvinc5.ssz(1) = 2;
-        modelTables.pass.layout.zvinc5.ssz(2) = 3;
-        modelTables.pass.layout.zvinc5.stelst(1) = "k";
-        modelTables.pass.layout.zvinc5.stelst(2) = "k";
-        modelTables.pass.layout.zvinc5.elad(1) = 1;
-        modelTables.pass.layout.zvinc5.elad(2) = 3;
+        for (int k = 1; k <= 4; ++k) coefficients.csstn(k) = sets[k - 1];
+        Zvinc5Layout& setLayout = modelTables.pass.layout.zvinc5;
+        setLayout.NUMST = 2;
+        setLayout.stnm(1) = "REG";
+        setLayout.stnm(2) = "COM";
+        setLayout.ssz(1) = 2;
+        setLayout.ssz(2) = 3;
+        setLayout.stelst(1) = "k";
+        setLayout.stelst(2) = "k";
+        setLayout.elad(1) = 1;
+        setLayout.elad(2) = 3;
         const char* elements[] = {"north", "south", "food", "mfg", "svc"};
         for (int e = 1; e <= 5; ++e) modelTables.pass.layout.zvinc3.stel(e) = std::string(elements[e - 1]);
-    }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        HarrayTest::TearDown();
     }
     // A coefficient-value file as the SLC and UDC files hold them.
     void valueFile(const std::string& name, std::vector<float> flows, float huge, std::vector<int32_t> codes,
@@ -79,6 +75,7 @@ protected:
         yqwavc(modelTables.description.zvinc1, modelTables.pass.layout, file(udc), avcUnit_, file("slc.har"), errmes);
         return hareader::read(file("avc.har"));
     }
+    ModelTables modelTables;
     int32_t avcUnit_ = 0;
 };
 

@@ -52,8 +52,6 @@ protected:
     void SetUp() override
     {
         TablesTest::SetUp();
-        modelTables.pass.simulation = {};
-        modelTables.pass.closure = {};
         loadAfresh(model());
         Status s;
         modelTables.description.zvcomp.cpeactol(1) = modelTables.description.zvcomp.cpbactol(1) = 2.0E-5f;
@@ -85,12 +83,6 @@ protected:
         moment.debug = vecView(debug.data(), 200);
         moment.fromStore = [this](int32_t c, VecView<float> dest, Status&) { copy(c, startValues, dest); };
         moment.fromUpdate = [this](int32_t c, VecView<float> dest, Status&) { copy(c, endValues, dest); };
-    }
-    void TearDown() override
-    {
-        modelTables.pass.simulation = {};
-        modelTables.pass.closure = {};
-        TablesTest::TearDown();
     }
     virtual auxfixture::Model model() const { return quotaModel(); }
 

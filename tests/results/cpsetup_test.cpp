@@ -22,18 +22,12 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        modelTables = ModelTables();
         Status s;
         zvcomp::yqalcp(modelTables.description.zvcomp, "p", 2, s);
         ASSERT_FALSE(s.failed());
         modelTables.description.zvcomp.NUMCP = 2;
         modelTables.description.zvcomp.cpchar(1) = "UssC1";
         modelTables.description.zvcomp.cpchar(2) = "LssTARIFFQUOTA";
-    }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        CommandFileRun::TearDown();
     }
     Status take(const std::string& statements)
     {
@@ -45,8 +39,10 @@ protected:
     }
     std::vector<float> tolerances() const
     {
-        return {modelTables.description.zvcomp.cpeactol(1), modelTables.description.zvcomp.cpbactol(1), modelTables.description.zvcomp.cpeactol(2), modelTables.description.zvcomp.cpbactol(2)};
+        const ZvcompDescription& cp = modelTables.description.zvcomp;
+        return {cp.cpeactol(1), cp.cpbactol(1), cp.cpeactol(2), cp.cpbactol(2)};
     }
+    ModelTables modelTables;
 };
 
 TEST_F(ComplementarityTolerances, NamedStatementsBeatStatementsForAllInEitherOrder)
@@ -103,7 +99,7 @@ TEST_F(ComplementarityTolerances, ConflictsUnknownNamesAndNonRealsAreRefused)
 
 TEST(ComplementarityTolerancesWithoutCommandFile, AreAllTheDefault)
 {
-    modelTables = ModelTables();
+    ModelTables modelTables;
     Status s;
     zvcomp::yqalcp(modelTables.description.zvcomp, "p", 3, s);
     modelTables.description.zvcomp.NUMCP = 3;
@@ -113,7 +109,6 @@ TEST(ComplementarityTolerancesWithoutCommandFile, AreAllTheDefault)
         EXPECT_EQ(modelTables.description.zvcomp.cpeactol(i), 2.0E-5f);
         EXPECT_EQ(modelTables.description.zvcomp.cpbactol(i), 2.0E-5f);
     }
-    modelTables = ModelTables();
 }
 
 class ComplementarityRuns : public CleanRun {
@@ -216,7 +211,6 @@ class ComplementarityWorkArea : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        modelTables = ModelTables();
         Status s;
         zvinc5::allst(modelTables, "p", 2, s);
         zvinc1::allcs(modelTables, 2, s);
@@ -234,7 +228,7 @@ protected:
         modelTables.description.zvinc1.csnind(2) = 0;
         modelTables.description.zvinc1.csstnp(2) = 3;
     }
-    void TearDown() override { modelTables = ModelTables(); }
+    ModelTables modelTables;
 };
 
 TEST_F(ComplementarityWorkArea, LargestSumOfXEAndArrayBounds)
@@ -269,39 +263,39 @@ TEST_F(ComplementarityWorkArea, LargestSumOfXEAndArrayBounds)
 // Condensed variables of 3, 1 and 2 components; the approximate run's marks become lists.
 TEST(ComplementarityClosureLists, RebuiltFromTheApproximateRunsMarks)
 {
-    modelTables = ModelTables();
+    ModelTables modelTables;
+    ClosureColumns& columns = modelTables.pass.closure;
     Status s;
     zvinc1::allcvc(modelTables, 3, s);
     ASSERT_FALSE(s.failed());
     modelTables.description.zvinc1.NUMCVC = 3;
     const std::vector<int32_t> n{3, 1, 2};
     for (int32_t v = 1; v <= 3; ++v) modelTables.pass.layout.zvinc1.cvcncp(v) = n[static_cast<std::size_t>(v - 1)];
-    modelTables.pass.closure.colbfc(1) = 0, modelTables.pass.closure.colbfc(2) = 3, modelTables.pass.closure.colbfc(3) = 4;
+    columns.colbfc(1) = 0, columns.colbfc(2) = 3, columns.colbfc(3) = 4;
     modelTables.pass.simulation.MMLIST = 10;
-    for (Vec<int32_t>* list : {&modelTables.pass.closure.exlst, &modelTables.pass.closure.endlst, &modelTables.pass.closure.shlst}) list->allocate({10});
-    modelTables.pass.closure.cpxnap.resize(1, 6);
-    modelTables.pass.closure.cpshap.resize(1, 6);
+    for (Vec<int32_t>* list : {&columns.exlst, &columns.endlst, &columns.shlst}) list->allocate({10});
+    columns.cpxnap.resize(1, 6);
+    columns.cpshap.resize(1, 6);
     const std::string closure = "xnxnxx", shocks = "ynnnyn";
     for (int32_t c = 1; c <= 6; ++c) {
-        modelTables.pass.closure.cpxnap(c)[0] = closure[static_cast<std::size_t>(c - 1)];
-        modelTables.pass.closure.cpshap(c)[0] = shocks[static_cast<std::size_t>(c - 1)];
+        columns.cpxnap(c)[0] = closure[static_cast<std::size_t>(c - 1)];
+        columns.cpshap(c)[0] = shocks[static_cast<std::size_t>(c - 1)];
     }
     yqcpep(modelTables.description.zvinc1, modelTables.pass, s);
     ASSERT_TRUE(s.ok()) << s.str();
-    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.excmp(1), modelTables.pass.closure.excmp(2), modelTables.pass.closure.excmp(3)}), (std::vector<int32_t>{2, 0, 2}));
-    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.endcmp(1), modelTables.pass.closure.endcmp(2), modelTables.pass.closure.endcmp(3)}),
+    EXPECT_EQ((std::vector<int32_t>{columns.excmp(1), columns.excmp(2), columns.excmp(3)}), (std::vector<int32_t>{2, 0, 2}));
+    EXPECT_EQ((std::vector<int32_t>{columns.endcmp(1), columns.endcmp(2), columns.endcmp(3)}),
               (std::vector<int32_t>{1, 1, 0}));
-    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.shcomp(1), modelTables.pass.closure.shcomp(2), modelTables.pass.closure.shcomp(3)}),
+    EXPECT_EQ((std::vector<int32_t>{columns.shcomp(1), columns.shcomp(2), columns.shcomp(3)}),
               (std::vector<int32_t>{1, 0, 1}));
     // Only partly listed variables have entries: v1's exogenous 1 and 3, endogenous 2;
     // shocked v1 component 1, v3 component 1.
-    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.exlst(1), modelTables.pass.closure.exlst(2)}), (std::vector<int32_t>{1, 3}));
-    EXPECT_EQ(modelTables.pass.closure.endlst(1), 2);
-    EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.shlst(1), modelTables.pass.closure.shlst(2)}), (std::vector<int32_t>{1, 1}));
-    modelTables.pass.closure.cpxnap(2)[0] = 'q';
+    EXPECT_EQ((std::vector<int32_t>{columns.exlst(1), columns.exlst(2)}), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(columns.endlst(1), 2);
+    EXPECT_EQ((std::vector<int32_t>{columns.shlst(1), columns.shlst(2)}), (std::vector<int32_t>{1, 1}));
+    columns.cpxnap(2)[0] = 'q';
     yqcpep(modelTables.description.zvinc1, modelTables.pass, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CPXNAP character q");
-    modelTables = ModelTables();
 }
 
 }  // namespace

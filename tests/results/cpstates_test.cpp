@@ -98,17 +98,6 @@ ComplementarityValues valuesOf(const std::vector<Point>& pre, const std::vector<
 
 class ComplementarityStates : public CleanRun {
 protected:
-    void SetUp() override
-    {
-        CleanRun::SetUp();
-        modelTables.description.zvcomp = {};
-        modelTables.pass.marks = {};
-    }
-    void TearDown() override
-    {
-        modelTables.description.zvcomp = {};
-        CleanRun::TearDown();
-    }
     // yqcps1 for `action` on the values; returns the CPINFO values ("end").
     std::vector<float> run(TextView action, const OneComplementarity& cp, const ComplementarityValues& v,
                            SmallClosure& z, int32_t pass = 0)
@@ -121,6 +110,7 @@ protected:
         yqcps1(call, cp, v, view, cpinfo, options, vecView(debug.data(), 200), errmes);
         return cpinfo;
     }
+    ModelTables modelTables;
     OptionRecords options;
     ComplementarityCall call;
     std::vector<int32_t> debug = std::vector<int32_t>(200, 0);

@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        modelTables = ModelTables();
         zvinc1::allvc(modelTables, 3, errmes);
         zvinc1::allcvc(modelTables, 2, errmes);
         zvinc1::allbvc(modelTables, 3, errmes);
@@ -50,11 +49,6 @@ protected:
         unitio::close(unit, true);
         run.cumulativeTotal = 4;
         run.endsol = vecView(endsol.data(), 7);
-    }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        HarrayTest::TearDown();
     }
     // n subtotals on both work files: subtotal k is k times the cumulative vector, over
     // the shocked components of v3.
@@ -90,6 +84,7 @@ protected:
         return hareader::read(file("run.sl4"));
     }
 
+    ModelTables modelTables;
     std::vector<float> endsol{1, 2, 3, 4, 5, 6, 7};
     CumulativeRun run;
     int32_t NCUM = 0;

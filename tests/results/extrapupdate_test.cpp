@@ -31,7 +31,6 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        modelTables = ModelTables();
         yqexst.reset();
         zvinc1::allcs(modelTables, 3, errmes);
         zvinc1::allcss(modelTables.description.zvinc1, 3, errmes);
@@ -40,38 +39,41 @@ protected:
         zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 5, errmes);
         zvinc5::allfl(modelTables, 2, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
-        modelTables.description.zvinc1.NUMCS = 3;
+        Zvinc1Description& coefficients = modelTables.description.zvinc1;
+        coefficients.NUMCS = 3;
         const char* names[] = {"FLOWS", "CODES", "TOTAL"};
         const int32_t nind[] = {2, 1, 0};
         for (int c = 1; c <= 3; ++c) {
-            modelTables.description.zvinc1.csnam(c) = std::string(names[c - 1]);
-            modelTables.description.zvinc1.csnind(c) = nind[c - 1];
-            modelTables.description.zvinc1.cstp(c) = c == 2 ? "i" : "r";
+            coefficients.csnam(c) = std::string(names[c - 1]);
+            coefficients.csnind(c) = nind[c - 1];
+            coefficients.cstp(c) = c == 2 ? "i" : "r";
         }
-        modelTables.description.zvinc1.csstn(1) = 1;
-        modelTables.description.zvinc1.csstn(2) = 2;
-        modelTables.description.zvinc1.csstn(3) = 1;
-        modelTables.description.zvinc1.NUMRD = 1;
+        coefficients.csstn(1) = 1;
+        coefficients.csstn(2) = 2;
+        coefficients.csstn(3) = 1;
+        coefficients.NUMRD = 1;
         modelTables.pass.marks.rdlnm(1) = "Flows by region";
         modelTables.pass.marks.rdtxor(1) = "r";
-        modelTables.pass.layout.zvinc5.NUMST = 2;
-        modelTables.pass.layout.zvinc5.stnm(1) = "REG";
-        modelTables.pass.layout.zvinc5.stnm(2) = "COM";
-        modelTables.pass.layout.zvinc5.ssz(1) = 2;
-        modelTables.pass.layout.zvinc5.ssz(2) = 3;
-        modelTables.pass.layout.zvinc5.elad(1) = 1;
-        modelTables.pass.layout.zvinc5.elad(2) = 3;
-        for (int s = 1; s <= 2; ++s) modelTables.pass.layout.zvinc5.stelst(s) = "k";
+        Zvinc5Layout& setLayout = modelTables.pass.layout.zvinc5;
+        setLayout.NUMST = 2;
+        setLayout.stnm(1) = "REG";
+        setLayout.stnm(2) = "COM";
+        setLayout.ssz(1) = 2;
+        setLayout.ssz(2) = 3;
+        setLayout.elad(1) = 1;
+        setLayout.elad(2) = 3;
+        for (int s = 1; s <= 2; ++s) setLayout.stelst(s) = "k";
         const char* elements[] = {"north", "south", "food", "mfg", "svc"};
         for (int e = 1; e <= 5; ++e) modelTables.pass.layout.zvinc3.stel(e) = std::string(elements[e - 1]);
-        modelTables.description.zvinc5.NUMFL = 1;
-        modelTables.description.zvinc5.fltyp(1) = "old";
-        modelTables.description.zvinc5.flfm(1) = "h";
-        modelTables.description.zvinc5.fludst(1) = "y";
-        modelTables.description.zvinc5.fllnam(1) = "base";
+        Zvinc5Description& files = modelTables.description.zvinc5;
+        files.NUMFL = 1;
+        files.fltyp(1) = "old";
+        files.flfm(1) = "h";
+        files.fludst(1) = "y";
+        files.fllnam(1) = "base";
         for (int slot = 2; slot <= 9; ++slot) {
-            modelTables.description.zvinc5.afnAt(1, slot) = file("base" + std::to_string(slot) + ".har");
-            modelTables.description.zvinc5.afnAt(2, slot) = file("extra" + std::to_string(slot) + ".har");
+            files.afnAt(1, slot) = file("base" + std::to_string(slot) + ".har");
+            files.afnAt(2, slot) = file("extra" + std::to_string(slot) + ".har");
         }
         freshFinalFile();
         Yqbas1Record assertions;
@@ -82,7 +84,6 @@ protected:
     }
     void TearDown() override
     {
-        modelTables = ModelTables();
         yqexst.reset();
         HarrayTest::TearDown();
     }
@@ -181,6 +182,7 @@ protected:
         return hareader::read(file("base2.har"));
     }
 
+    ModelTables modelTables;
     std::vector<int32_t> debug, steps;
     ExtrapolatedUpdateRun run;
     MethodRecords records;  // the method records the update is handed

@@ -68,24 +68,24 @@ class ResultsLayout : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        modelTables = ModelTables();
         Status s;
         zvinc1::allvc(modelTables, 5, s);
         zvinc1::allvcs(modelTables.description.zvinc1, 5, s);
         zvinc5::allst(modelTables, "p", 5, s);
         ASSERT_TRUE(s.ok());
-        modelTables.description.zvinc1.NUMVC = 5;
+        Zvinc1Description& variables = modelTables.description.zvinc1;
+        variables.NUMVC = 5;
         modelTables.pass.layout.zvinc5.NUMST = 5;
         const int32_t sizes[] = {2, 1, 3, 2, 1};
         for (int v = 1; v <= 5; ++v) {
-            modelTables.description.zvinc1.vcnind(v) = 1;
-            modelTables.description.zvinc1.vcstnp(v) = v;
-            modelTables.description.zvinc1.vcstn(v) = v;
+            variables.vcnind(v) = 1;
+            variables.vcstnp(v) = v;
+            variables.vcstn(v) = v;
             modelTables.pass.layout.zvinc5.ssz(v) = sizes[v - 1];
-            modelTables.description.zvinc1.vcstat(v) = std::string(1, status[static_cast<std::size_t>(v - 1)]);
+            variables.vcstat(v) = std::string(1, status[static_cast<std::size_t>(v - 1)]);
         }
     }
-    void TearDown() override { modelTables = ModelTables(); }
+    ModelTables modelTables;
     std::string status = "cobBc";
 };
 
@@ -129,50 +129,47 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        modelTables = ModelTables();
         zvinc1::allvc(modelTables, 2, errmes);
         zvinc1::allvcs(modelTables.description.zvinc1, 2, errmes);
         zvinc1::allcvc(modelTables, 2, errmes);
         zvinc1::allbvc(modelTables, 2, errmes);
         zvinc5::allst(modelTables, "p", 2, errmes);
         ASSERT_TRUE(errmes.ok());
-        modelTables.description.zvinc1.NUMVC = modelTables.description.zvinc1.NUMCVC = modelTables.description.zvinc1.NUMBVC = 2;
+        Zvinc1Description& variables = modelTables.description.zvinc1;
+        ClosureColumns& closure = modelTables.pass.closure;
+        Zvinc5SimulationRecord& simulation = modelTables.pass.simulation;
+        variables.NUMVC = variables.NUMCVC = variables.NUMBVC = 2;
         modelTables.pass.layout.zvinc5.NUMST = 2;
         for (int v = 1; v <= 2; ++v) {
-            modelTables.description.zvinc1.vcstat(v) = "c";
-            modelTables.description.zvinc1.vcnind(v) = 1;
-            modelTables.description.zvinc1.vcstnp(v) = v;
-            modelTables.description.zvinc1.vcstn(v) = v;
+            variables.vcstat(v) = "c";
+            variables.vcnind(v) = 1;
+            variables.vcstnp(v) = v;
+            variables.vcstn(v) = v;
             modelTables.pass.layout.zvinc1.cvcnam(v) = "v" + std::to_string(v);
         }
         modelTables.pass.layout.zvinc5.ssz(1) = 2;
         modelTables.pass.layout.zvinc5.ssz(2) = 1;
         modelTables.pass.layout.zvinc1.cvcncp(1) = modelTables.pass.layout.zvinc1.bvcncp(1) = 2;
         modelTables.pass.layout.zvinc1.cvcncp(2) = modelTables.pass.layout.zvinc1.bvcncp(2) = 1;
-        modelTables.pass.closure.endcmp(1) = 2;
-        modelTables.pass.closure.excmp(2) = modelTables.pass.closure.shcomp(2) = 1;
-        modelTables.pass.simulation.MSUBTO = modelTables.pass.simulation.NSUBTO = 1;
-        modelTables.pass.simulation.MMNCOL = 3;
-        ASSERT_EQ(modelTables.pass.closure.shock.allocate({1}, 3.0f), 0);
-        ASSERT_EQ(modelTables.pass.closure.cumcol.allocate({2, 2}), 0);
-        modelTables.pass.closure.cumcol(1, 1) = 1;
-        modelTables.pass.closure.cumcol(2, 1) = 2;
-        modelTables.pass.closure.cumcol(1, 2) = 10;
-        modelTables.pass.closure.cumcol(2, 2) = 20;
-        modelTables.pass.closure.shenv.resize(1, 6);
+        closure.endcmp(1) = 2;
+        closure.excmp(2) = closure.shcomp(2) = 1;
+        simulation.MSUBTO = simulation.NSUBTO = 1;
+        simulation.MMNCOL = 3;
+        ASSERT_EQ(closure.shock.allocate({1}, 3.0f), 0);
+        ASSERT_EQ(closure.cumcol.allocate({2, 2}), 0);
+        closure.cumcol(1, 1) = 1;
+        closure.cumcol(2, 1) = 2;
+        closure.cumcol(1, 2) = 10;
+        closure.cumcol(2, 2) = 20;
+        closure.shenv.resize(1, 6);
         const std::string marks = "nns  s";
-        for (int i = 1; i <= 6; ++i) modelTables.pass.closure.shenv(i) = std::string(1, marks[static_cast<std::size_t>(i - 1)]);
-        for (Vec<float>* v : {&modelTables.pass.simulation.fulsol, &modelTables.pass.simulation.cpfsol, &modelTables.pass.simulation.cpmsol, &modelTables.pass.coefficients.simres0.simres}) ASSERT_EQ(v->allocate({3}), 0);
-        ASSERT_EQ(modelTables.pass.simulation.mstsol.allocate({3, 2, 1}), 0);
-        for (int i = 1; i <= 3; ++i) modelTables.pass.simulation.mstsol(i, 1, 1) = modelTables.pass.simulation.mstsol(i, 2, 1) = static_cast<float>(100 + i);
+        for (int i = 1; i <= 6; ++i) closure.shenv(i) = std::string(1, marks[static_cast<std::size_t>(i - 1)]);
+        for (Vec<float>* v : {&simulation.fulsol, &simulation.cpfsol, &simulation.cpmsol, &modelTables.pass.coefficients.simres0.simres}) ASSERT_EQ(v->allocate({3}), 0);
+        ASSERT_EQ(simulation.mstsol.allocate({3, 2, 1}), 0);
+        for (int i = 1; i <= 3; ++i) simulation.mstsol(i, 1, 1) = simulation.mstsol(i, 2, 1) = static_cast<float>(100 + i);
         step.approximate = step.redoSteps = true;
         step.cstsUnit = newFile("csts.wrk");
         step.cstsOpen = 1;
-    }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        HarrayTest::TearDown();
     }
     std::vector<float> vectorOf(const Vec<float>& v) { return std::vector<float>(v.data(), v.data() + v.size()); }
     std::vector<float> mstsolColumn(int j) { return {modelTables.pass.simulation.mstsol(1, j, 1), modelTables.pass.simulation.mstsol(2, j, 1), modelTables.pass.simulation.mstsol(3, j, 1)}; }
@@ -182,6 +179,7 @@ protected:
         yqpbu(modelTables.description, modelTables.pass, step, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
     }
+    ModelTables modelTables;
     StepColumn step;
 };
 

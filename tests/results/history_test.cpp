@@ -65,17 +65,17 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        modelTables = ModelTables();
         zvinc5::allfl(modelTables, 3, errmes);
         ASSERT_TRUE(errmes.ok());
-        modelTables.description.zvinc5.NUMFL = 1;
-        modelTables.description.zvinc5.fltyp(1) = "old";
-        modelTables.description.zvinc5.flfm(1) = "h";
-        modelTables.description.zvinc5.fludst(1) = "y";
-        modelTables.description.zvinc5.flsm(1) = 1;
+        Zvinc5Description& files = modelTables.description.zvinc5;
+        files.NUMFL = 1;
+        files.fltyp(1) = "old";
+        files.flfm(1) = "h";
+        files.fludst(1) = "y";
+        files.flsm(1) = 1;
         for (int32_t slot = 2; slot <= 7; ++slot) {
-            modelTables.description.zvinc5.afnAt(1, slot) = file("upd" + std::to_string(slot) + ".har");
-            modelTables.description.zvinc5.afnAt(2, slot) = file("extra" + std::to_string(slot) + ".har");
+            files.afnAt(1, slot) = file("upd" + std::to_string(slot) + ".har");
+            files.afnAt(2, slot) = file("extra" + std::to_string(slot) + ".har");
         }
         std::vector<int32_t> v{1, 2};
         const int32_t unit = newFile("upd2.har");
@@ -83,17 +83,13 @@ protected:
         unitio::close(unit, true);
         unit_ = newUnit();
     }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        HarrayTest::TearDown();
-    }
     void update(int32_t K, bool finalExtra = false)
     {
         std::vector<int32_t> steps{2, 4, 6};
         yqocuf(modelTables.description.zvinc5, modelTables.pass.files, unit_, K, "VASK", finalExtra, false, true, 3,
                vecView(steps.data(), 3), "gragg", false, {}, errmes);
     }
+    ModelTables modelTables;
     int32_t unit_ = 0;
 };
 
@@ -156,7 +152,7 @@ TEST_F(UpdateFiles, ApproximateRunWithoutAccurateRunWritesAfterTheTransferredArr
 
 TEST(TextLineLength, SixteenCharactersPerValueOfTheLongestSpreadsheetRow)
 {
-    modelTables = ModelTables();
+    ModelTables modelTables;
     Status errmes;
     zvinc1::allrd(modelTables, 4, errmes);
     zvinc5::allfl(modelTables, 3, errmes);
@@ -176,7 +172,6 @@ TEST(TextLineLength, SixteenCharactersPerValueOfTheLongestSpreadsheetRow)
     modelTables.description.zvinc1.rdfln(4) = 4;
     yqrlut(modelTables.description.zvinc1, modelTables.pass, 4, 3, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-FLNO out of range");
-    modelTables = ModelTables();
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        modelTables = ModelTables();
         zvinc1::allcs(modelTables, 1, s_);
         zvinc1::allcss(modelTables.description.zvinc1, 1, s_);
         zvinc5::allst(modelTables, "p", 1, s_);
@@ -32,18 +31,14 @@ protected:
         modelTables.description.zvinc1.csnam(1) = "ABC";
         modelTables.description.zvinc1.csnind(1) = 1;
         modelTables.description.zvinc1.csstn(1) = 1;
-        modelTables.pass.layout.zvinc5.NUMST = 1;
-        modelTables.pass.layout.zvinc5.stnm(1) = "REG";
-        modelTables.pass.layout.zvinc5.ssz(1) = 4;
-        modelTables.pass.layout.zvinc5.stelst(1) = "k";
-        modelTables.pass.layout.zvinc5.elad(1) = 1;
+        Zvinc5Layout& setLayout = modelTables.pass.layout.zvinc5;
+        setLayout.NUMST = 1;
+        setLayout.stnm(1) = "REG";
+        setLayout.ssz(1) = 4;
+        setLayout.stelst(1) = "k";
+        setLayout.elad(1) = 1;
         for (int e = 1; e <= 4; ++e) modelTables.pass.layout.zvinc3.stel(e) = "r" + std::to_string(e);
         yqirwa(method.yqrcw1, assertions, s_);
-    }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        CleanRun::TearDown();
     }
     // Tests the four values; returns the status.
     Status test(const std::string& op, float bound, char kind, std::vector<float> values)
@@ -64,6 +59,7 @@ protected:
         return n;
     }
 
+    ModelTables modelTables;
     MethodRecords method;  // the records the routines are handed
     Yqbas1Record assertions;
     Status s_;

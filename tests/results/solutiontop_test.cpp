@@ -24,7 +24,6 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        modelTables = ModelTables();
         slnsel.reset();
         zvinc1::allvc(modelTables, 5, errmes);
         zvinc1::allvcs(modelTables.description.zvinc1, 3, errmes);
@@ -38,43 +37,46 @@ protected:
         zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, 5, errmes);
         zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, 2, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
-        modelTables.description.zvinc1.NUMVC = 5;
-        modelTables.description.zvinc1.NVCSTN = 3;
+        Zvinc1Description& variables = modelTables.description.zvinc1;
+        ClosureColumns& closure = modelTables.pass.closure;
+        Zvinc5Layout& setLayout = modelTables.pass.layout.zvinc5;
+        variables.NUMVC = 5;
+        variables.NVCSTN = 3;
         const char* names[] = {"p1", "x", "y", "q", "w"};
         const char* status = "cobcB";
         const int32_t nind[] = {1, 0, 1, 0, 1};
         const int32_t starts[] = {1, 2, 2, 3, 3};
         for (int v = 1; v <= 5; ++v) {
-            modelTables.description.zvinc1.vcnam(v) = std::string(names[v - 1]);
-            modelTables.description.zvinc1.vcstat(v) = std::string(1, status[v - 1]);
-            modelTables.description.zvinc1.vctp(v) = v == 4 ? "c" : "p";
-            modelTables.description.zvinc1.vclb(v) = "label of " + std::string(names[v - 1]);
-            modelTables.description.zvinc1.vcnind(v) = nind[v - 1];
-            modelTables.description.zvinc1.vcstnp(v) = starts[v - 1];
+            variables.vcnam(v) = std::string(names[v - 1]);
+            variables.vcstat(v) = std::string(1, status[v - 1]);
+            variables.vctp(v) = v == 4 ? "c" : "p";
+            variables.vclb(v) = "label of " + std::string(names[v - 1]);
+            variables.vcnind(v) = nind[v - 1];
+            variables.vcstnp(v) = starts[v - 1];
         }
-        for (int k = 1; k <= 3; ++k) modelTables.description.zvinc1.vcstn(k) = 1;
-        modelTables.description.zvinc1.NUMCVC = 2;
+        for (int k = 1; k <= 3; ++k) variables.vcstn(k) = 1;
+        variables.NUMCVC = 2;
         modelTables.pass.layout.zvinc1.cvcncp(1) = 2;
         modelTables.pass.layout.zvinc1.cvcncp(2) = 1;
-        modelTables.pass.closure.excmp(1) = 2;
-        modelTables.pass.closure.endcmp(1) = 0;
-        modelTables.pass.closure.shcomp(1) = 1;
-        modelTables.pass.closure.excmp(2) = 0;
-        modelTables.pass.closure.endcmp(2) = 1;
-        modelTables.pass.closure.shcomp(2) = 0;
-        modelTables.description.zvinc1.NUMBVC = 3;
+        closure.excmp(1) = 2;
+        closure.endcmp(1) = 0;
+        closure.shcomp(1) = 1;
+        closure.excmp(2) = 0;
+        closure.endcmp(2) = 1;
+        closure.shcomp(2) = 0;
+        variables.NUMBVC = 3;
         modelTables.pass.layout.zvinc1.bvcncp(1) = 2;
         modelTables.pass.layout.zvinc1.bvcncp(2) = 2;
         modelTables.pass.layout.zvinc1.bvcncp(3) = 1;
-        modelTables.pass.closure.shlst(1) = 2;
-        modelTables.pass.closure.shock(1) = 5.0f;
-        modelTables.pass.layout.zvinc5.NUMST = 1;
-        modelTables.pass.layout.zvinc5.stnm(1) = "REG";
+        closure.shlst(1) = 2;
+        closure.shock(1) = 5.0f;
+        setLayout.NUMST = 1;
+        setLayout.stnm(1) = "REG";
         modelTables.description.zvinc5.stlb(1) = "regions";
-        modelTables.pass.layout.zvinc5.ssz(1) = 2;
-        modelTables.pass.layout.zvinc5.stelst(1) = "k";
-        modelTables.pass.layout.zvinc5.elad(1) = 1;
-        modelTables.pass.layout.zvinc5.sttp(1) = "n";
+        setLayout.ssz(1) = 2;
+        setLayout.stelst(1) = "k";
+        setLayout.elad(1) = 1;
+        setLayout.sttp(1) = "n";
         modelTables.description.zvinc5.stpostsim(1) = "n";
         modelTables.pass.layout.zvinc3.stel(1) = "north";
         modelTables.pass.layout.zvinc3.stel(2) = "south";
@@ -102,7 +104,6 @@ protected:
     void TearDown() override
     {
         slnsel.reset();
-        modelTables = ModelTables();
         HarrayTest::TearDown();
     }
     hareader::File write(TextView action = "all")
@@ -119,6 +120,7 @@ protected:
         return out;
     }
 
+    ModelTables modelTables;
     SolutionChoices choices;
     SolutionTopRun run;
 };

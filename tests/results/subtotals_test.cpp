@@ -114,7 +114,6 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        modelTables = ModelTables();
         zvinc1::allcvc(modelTables, 2, errmes);
         zvinc1::allbvc(modelTables, 2, errmes);
         modelTables.pass.simulation.MSUBTO = 3;
@@ -129,11 +128,6 @@ protected:
         modelTables.pass.closure.shlst(1) = 1;
         modelTables.pass.closure.shlst(2) = 3;
         file_.unit = newUnit();
-    }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        HarrayTest::TearDown();
     }
     SubtotalChooser chooser()
     {
@@ -180,6 +174,7 @@ protected:
         return out;
     }
 
+    ModelTables modelTables;
     SubtotalFile file_;
     ZkcmRecord cm_;
 };

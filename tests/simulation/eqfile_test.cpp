@@ -25,7 +25,6 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationrecords.h"
 #include "sparse/passlu.h"
-#include "support/freshstate.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -131,76 +130,74 @@ const HarArray* find(const std::vector<HarArray>& arrays, const std::string& hea
 
 void setString(TextArray& t, int i, const std::string& s) { t(i) = TextView(s); }
 
-void buildModelTables()
+void buildModelTables(ModelTables& tables)
 {
     Status s;
-    testing_support::clearObjectTables();
-    modelTables.pass.coefficients = {};
-    zvinc5::allst(modelTables, "p", 2, s);
-    zvinc5::allss(modelTables, "p", 1, s);
-    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 3, s);
-    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", 1, s);
-    zvinc1::allcs(modelTables, 1, s);
-    zvinc1::allcss(modelTables.description.zvinc1, 1, s);
-    zvinc1::allvc(modelTables, 3, s);
-    zvinc1::allvcs(modelTables.description.zvinc1, 2, s);
-    zvinc1::alleq(modelTables, 2, s);
-    zvinc1::alleqs(modelTables.description.zvinc1, 2, s);
-    zvinc1::allcvc(modelTables, 2, s);
+    zvinc5::allst(tables, "p", 2, s);
+    zvinc5::allss(tables, "p", 1, s);
+    zvinc3::allel(tables.pass.layout.zvinc3, "p", 3, s);
+    zvinc6::allssm(tables.pass.coefficients.zvinc6, "p", 1, s);
+    zvinc1::allcs(tables, 1, s);
+    zvinc1::allcss(tables.description.zvinc1, 1, s);
+    zvinc1::allvc(tables, 3, s);
+    zvinc1::allvcs(tables.description.zvinc1, 2, s);
+    zvinc1::alleq(tables, 2, s);
+    zvinc1::alleqs(tables.description.zvinc1, 2, s);
+    zvinc1::allcvc(tables, 2, s);
     ASSERT_TRUE(s.ok()) << s.str();
-    modelTables.pass.layout.zvinc5.NUMST = 2;
-    modelTables.pass.layout.zvinc5.NUMSS = 0;
+    tables.pass.layout.zvinc5.NUMST = 2;
+    tables.pass.layout.zvinc5.NUMSS = 0;
     const std::string sets[] = {"COM", "REG"}, elst[] = {"k", "u"};
     for (int i = 1; i <= 2; ++i) {
-        setString(modelTables.pass.layout.zvinc5.stnm, i, sets[i - 1]);
-        setString(modelTables.description.zvinc5.stlb, i, "set " + sets[i - 1]);
-        setString(modelTables.pass.layout.zvinc5.stelst, i, elst[i - 1]);
-        setString(modelTables.description.zvinc5.stpostsim, i, "n");
-        setString(modelTables.pass.layout.zvinc5.sttp, i, "n");
+        setString(tables.pass.layout.zvinc5.stnm, i, sets[i - 1]);
+        setString(tables.description.zvinc5.stlb, i, "set " + sets[i - 1]);
+        setString(tables.pass.layout.zvinc5.stelst, i, elst[i - 1]);
+        setString(tables.description.zvinc5.stpostsim, i, "n");
+        setString(tables.pass.layout.zvinc5.sttp, i, "n");
     }
-    modelTables.pass.layout.zvinc5.ssz(1) = 3;
-    modelTables.pass.layout.zvinc5.ssz(2) = 2;
-    modelTables.pass.layout.zvinc5.elad(1) = 1;
-    modelTables.pass.layout.zvinc5.elad(2) = 0;
-    setString(modelTables.pass.layout.zvinc3.stel, 1, "a");
-    setString(modelTables.pass.layout.zvinc3.stel, 2, "b");
-    setString(modelTables.pass.layout.zvinc3.stel, 3, "c");
-    modelTables.description.zvinc1.NUMCS = 1;
-    setString(modelTables.description.zvinc1.csnam, 1, "SALES");
-    modelTables.description.zvinc1.csdif(1) = 1;
-    modelTables.description.zvinc1.NUMVC = 3;
+    tables.pass.layout.zvinc5.ssz(1) = 3;
+    tables.pass.layout.zvinc5.ssz(2) = 2;
+    tables.pass.layout.zvinc5.elad(1) = 1;
+    tables.pass.layout.zvinc5.elad(2) = 0;
+    setString(tables.pass.layout.zvinc3.stel, 1, "a");
+    setString(tables.pass.layout.zvinc3.stel, 2, "b");
+    setString(tables.pass.layout.zvinc3.stel, 3, "c");
+    tables.description.zvinc1.NUMCS = 1;
+    setString(tables.description.zvinc1.csnam, 1, "SALES");
+    tables.description.zvinc1.csdif(1) = 1;
+    tables.description.zvinc1.NUMVC = 3;
     const std::string vnames[] = {"p", "q", "z"}, vstat[] = {"c", "c", "o"};
     const int32_t vlev[] = {1, -1, 0};
     for (int v = 1; v <= 3; ++v) {
-        setString(modelTables.description.zvinc1.vcnam, v, vnames[v - 1]);
-        setString(modelTables.description.zvinc1.vcstat, v, vstat[v - 1]);
-        setString(modelTables.description.zvinc1.vclb, v, "variable " + vnames[v - 1]);
-        modelTables.description.zvinc1.vcnind(v) = v < 3 ? 1 : 0;
-        modelTables.description.zvinc1.vcstnp(v) = v < 3 ? v : 1;
-        modelTables.description.zvinc1.vclev(v) = vlev[v - 1];
+        setString(tables.description.zvinc1.vcnam, v, vnames[v - 1]);
+        setString(tables.description.zvinc1.vcstat, v, vstat[v - 1]);
+        setString(tables.description.zvinc1.vclb, v, "variable " + vnames[v - 1]);
+        tables.description.zvinc1.vcnind(v) = v < 3 ? 1 : 0;
+        tables.description.zvinc1.vcstnp(v) = v < 3 ? v : 1;
+        tables.description.zvinc1.vclev(v) = vlev[v - 1];
     }
-    setString(modelTables.description.zvinc1.vclevc, 2, "LEVQ");
-    modelTables.description.zvinc1.vcstn(1) = 1;
-    modelTables.description.zvinc1.vcstn(2) = 2;
-    modelTables.description.zvinc1.NUMEQ = 2;
+    setString(tables.description.zvinc1.vclevc, 2, "LEVQ");
+    tables.description.zvinc1.vcstn(1) = 1;
+    tables.description.zvinc1.vcstn(2) = 2;
+    tables.description.zvinc1.NUMEQ = 2;
     const std::string enames[] = {"E_p", "E_q"};
     for (int b = 1; b <= 2; ++b) {
-        setString(modelTables.description.zvinc1.eqnam, b, enames[b - 1]);
-        setString(modelTables.description.zvinc1.eqstat, b, "c");
-        setString(modelTables.description.zvinc1.eqlb, b, "equation " + enames[b - 1]);
-        modelTables.description.zvinc1.eqnind(b) = 1;
-        modelTables.description.zvinc1.eqstnp(b) = b;
-        modelTables.description.zvinc1.eqstn(b) = b;
-        modelTables.pass.layout.zvinc1.neq(b) = b == 1 ? 3 : 2;
+        setString(tables.description.zvinc1.eqnam, b, enames[b - 1]);
+        setString(tables.description.zvinc1.eqstat, b, "c");
+        setString(tables.description.zvinc1.eqlb, b, "equation " + enames[b - 1]);
+        tables.description.zvinc1.eqnind(b) = 1;
+        tables.description.zvinc1.eqstnp(b) = b;
+        tables.description.zvinc1.eqstn(b) = b;
+        tables.pass.layout.zvinc1.neq(b) = b == 1 ? 3 : 2;
     }
-    modelTables.description.zvinc1.NUMCVC = 2;
-    modelTables.description.zvinc1.NUMBVC = 2;
-    setString(modelTables.pass.layout.zvinc1.cvcnam, 1, "p");
-    setString(modelTables.pass.layout.zvinc1.cvcnam, 2, "q");
-    modelTables.pass.layout.zvinc1.cvcncp(1) = 3;
-    modelTables.pass.layout.zvinc1.cvcncp(2) = 2;
-    setString(modelTables.description.zvinc1.cvctp, 1, "p");
-    setString(modelTables.description.zvinc1.cvctp, 2, "c");
+    tables.description.zvinc1.NUMCVC = 2;
+    tables.description.zvinc1.NUMBVC = 2;
+    setString(tables.pass.layout.zvinc1.cvcnam, 1, "p");
+    setString(tables.pass.layout.zvinc1.cvcnam, 2, "q");
+    tables.pass.layout.zvinc1.cvcncp(1) = 3;
+    tables.pass.layout.zvinc1.cvcncp(2) = 2;
+    setString(tables.description.zvinc1.cvctp, 1, "p");
+    setString(tables.description.zvinc1.cvctp, 2, "c");
 }
 
 using Triple = std::tuple<int32_t, int32_t, float>;  // column, row, value
@@ -210,15 +207,10 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        buildModelTables();
-        modelTables.pass.lhs.yqmnz = {};
+        buildModelTables(modelTables);
         simulationRecords.equationsFileWritten = false;
     }
-    void TearDown() override
-    {
-        testing_support::clearObjectTables();
-        MessageTest::TearDown();
-    }
+    ModelTables modelTables;
     SparseRecords records;
     OptionRecords options;  // the memory sharing, the Newton reports and the open-file flags
     // Runs the block on the first pass of a run that only writes the Equations file: the

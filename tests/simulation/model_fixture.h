@@ -19,7 +19,6 @@
 #include "includes/runstate.h"
 #include "simulation/accuracy.h"
 #include "simulation/multistep.h"
-#include "support/freshstate.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -37,20 +36,20 @@ protected:
         resetRecords();
         CleanRun::TearDown();
     }
+    ModelTables modelTables;
     YqdebgRecord debug;  // the debug switches the routines under test are handed
     static void resetRecords()
     {
-        testing_support::clearObjectTables();
-        modelTables.pass.simulation = {};
-        modelTables.pass.closure = {};
         foundationRecords.zkaccsum = {};
         yqexst.reset();
         yqlowacc.reset();
         yqacokState.reset();
         yqaal.reset();
     }
+    // The small model in fresh tables: a test whose cases each start from it installs it again.
     void install()
     {
+        modelTables = ModelTables();
         Status s;
         zvinc1::allvc(modelTables, 5, s);
         zvinc1::allvcs(modelTables.description.zvinc1, 4, s);

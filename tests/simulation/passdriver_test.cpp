@@ -19,7 +19,6 @@
 #include "foundation/units.h"
 #include "simulation/simulation.h"
 #include "sparse/passlu.h"
-#include "support/freshstate.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -35,22 +34,7 @@ VecView<T> v(std::vector<T>& x)
 
 class PassDriver : public MessageTest {
 protected:
-    void SetUp() override
-    {
-        MessageTest::SetUp();
-        modelTables.pass.lhs.yqmnz = {};
-    }
-    void TearDown() override
-    {
-        modelTables.description.zvinc1 = {};
-        modelTables.pass.layout.zvinc1 = {};
-        modelTables.pass.closure = {};
-        modelTables.pass.marks = {};
-        modelTables.description.zvinc5 = {};
-        modelTables.pass.layout.zvinc5 = {};
-        modelTables.pass.files = {};
-        MessageTest::TearDown();
-    }
+    ModelTables modelTables;
     std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
     YqnzbgRecord largest;
 };
@@ -234,31 +218,30 @@ TEST_F(PassDriver, MoreThanAHundredEquationWarningsEndTheRun)
 
 // One equation block E_n over a set of 4 elements named a..d; condensed variables with
 // "$del_Newton" scalar.
-void newtonTables()
+void newtonTables(ModelTables& tables)
 {
     Status s;
-    testing_support::clearObjectTables();
-    zvinc1::alleq(modelTables, 1, s);
-    zvinc1::alleqs(modelTables.description.zvinc1, 1, s);
-    zvinc5::allst(modelTables, "p", 1, s);
-    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 4, s);
-    modelTables.description.zvinc1.NUMEQ = 1;
-    modelTables.description.zvinc1.eqnam(1) = TextView(std::string("E_n"));
-    modelTables.description.zvinc1.eqstat(1) = TextView(std::string("c"));
-    modelTables.description.zvinc1.eqnind(1) = 1;
-    modelTables.description.zvinc1.eqstnp(1) = 1;
-    modelTables.description.zvinc1.eqstn(1) = 1;
-    modelTables.pass.layout.zvinc5.NUMST = 1;
-    modelTables.pass.layout.zvinc5.ssz(1) = 4;
-    modelTables.pass.layout.zvinc5.stelst(1) = TextView(std::string("k"));
-    modelTables.pass.layout.zvinc5.elad(1) = 1;
+    zvinc1::alleq(tables, 1, s);
+    zvinc1::alleqs(tables.description.zvinc1, 1, s);
+    zvinc5::allst(tables, "p", 1, s);
+    zvinc3::allel(tables.pass.layout.zvinc3, "p", 4, s);
+    tables.description.zvinc1.NUMEQ = 1;
+    tables.description.zvinc1.eqnam(1) = TextView(std::string("E_n"));
+    tables.description.zvinc1.eqstat(1) = TextView(std::string("c"));
+    tables.description.zvinc1.eqnind(1) = 1;
+    tables.description.zvinc1.eqstnp(1) = 1;
+    tables.description.zvinc1.eqstn(1) = 1;
+    tables.pass.layout.zvinc5.NUMST = 1;
+    tables.pass.layout.zvinc5.ssz(1) = 4;
+    tables.pass.layout.zvinc5.stelst(1) = TextView(std::string("k"));
+    tables.pass.layout.zvinc5.elad(1) = 1;
     const std::string names[] = {"a", "b", "c", "d"};
-    for (int i = 1; i <= 4; ++i) modelTables.pass.layout.zvinc3.stel(i) = TextView(names[i - 1]);
+    for (int i = 1; i <= 4; ++i) tables.pass.layout.zvinc3.stel(i) = TextView(names[i - 1]);
 }
 
 TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
 {
-    newtonTables();
+    newtonTables(modelTables);
     TextArray names(15, 2);
     names(1) = TextView(std::string("x"));
     names(2) = TextView(std::string("$DEL_NEWTON"));
@@ -302,51 +285,44 @@ TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
 
 // Coefficients: A(S) real in memory, updated; B(S,S) integer in memory; C(S) real in
 // memory, post-simulation. Variables: x(S) condensed, y backsolved scalar, z(S) 'B', w(S) omitted.
-void sizingTables()
+void sizingTables(ModelTables& tables)
 {
     Status s;
-    modelTables.description.zvinc1 = {};
-    modelTables.pass.layout.zvinc1 = {};
-    modelTables.pass.closure = {};
-    modelTables.pass.marks = {};
-    modelTables.description.zvinc5 = {};
-    modelTables.pass.layout.zvinc5 = {};
-    modelTables.pass.files = {};
-    zvinc1::allcs(modelTables, 3, s);
-    zvinc1::allcss(modelTables.description.zvinc1, 4, s);
-    zvinc1::allvc(modelTables, 4, s);
-    zvinc1::allvcs(modelTables.description.zvinc1, 3, s);
-    zvinc5::allst(modelTables, "p", 1, s);
+    zvinc1::allcs(tables, 3, s);
+    zvinc1::allcss(tables.description.zvinc1, 4, s);
+    zvinc1::allvc(tables, 4, s);
+    zvinc1::allvcs(tables.description.zvinc1, 3, s);
+    zvinc5::allst(tables, "p", 1, s);
     ASSERT_TRUE(s.ok()) << s.str();
-    modelTables.pass.layout.zvinc5.NUMST = 1;
-    modelTables.pass.layout.zvinc5.ssz(1) = 3;
-    modelTables.description.zvinc1.NUMCS = 3;
+    tables.pass.layout.zvinc5.NUMST = 1;
+    tables.pass.layout.zvinc5.ssz(1) = 3;
+    tables.description.zvinc1.NUMCS = 3;
     const int32_t nind[] = {1, 2, 1}, start[] = {1, 2, 4};
     const std::string type[] = {"r", "i", "r"}, updated[] = {"y", "n", "n"}, post[] = {"n", "n", "y"};
     for (int c = 1; c <= 3; ++c) {
-        modelTables.description.zvinc1.csnind(c) = nind[c - 1];
-        modelTables.description.zvinc1.csstnp(c) = start[c - 1];
-        modelTables.description.zvinc1.cstp(c) = TextView(type[c - 1]);
-        modelTables.description.zvinc1.csiufm(c) = TextView(updated[c - 1]);
-        modelTables.description.zvinc1.cspostsim(c) = TextView(post[c - 1]);
-        modelTables.description.zvinc1.cssmch(c) = TextView(std::string("y"));
-        modelTables.pass.layout.zvinc1.cswkst(c) = 1;
+        tables.description.zvinc1.csnind(c) = nind[c - 1];
+        tables.description.zvinc1.csstnp(c) = start[c - 1];
+        tables.description.zvinc1.cstp(c) = TextView(type[c - 1]);
+        tables.description.zvinc1.csiufm(c) = TextView(updated[c - 1]);
+        tables.description.zvinc1.cspostsim(c) = TextView(post[c - 1]);
+        tables.description.zvinc1.cssmch(c) = TextView(std::string("y"));
+        tables.pass.layout.zvinc1.cswkst(c) = 1;
     }
-    for (int k = 1; k <= 4; ++k) modelTables.description.zvinc1.csstn(k) = 1;
-    modelTables.description.zvinc1.NUMVC = 4;
+    for (int k = 1; k <= 4; ++k) tables.description.zvinc1.csstn(k) = 1;
+    tables.description.zvinc1.NUMVC = 4;
     const int32_t vind[] = {1, 0, 1, 1}, vstart[] = {1, 2, 2, 3};
     const std::string status[] = {"c", "b", "B", "o"};
     for (int i = 1; i <= 4; ++i) {
-        modelTables.description.zvinc1.vcnind(i) = vind[i - 1];
-        modelTables.description.zvinc1.vcstnp(i) = vstart[i - 1];
-        modelTables.description.zvinc1.vcstat(i) = TextView(status[i - 1]);
+        tables.description.zvinc1.vcnind(i) = vind[i - 1];
+        tables.description.zvinc1.vcstnp(i) = vstart[i - 1];
+        tables.description.zvinc1.vcstat(i) = TextView(status[i - 1]);
     }
-    for (int k = 1; k <= 3; ++k) modelTables.description.zvinc1.vcstn(k) = 1;
+    for (int k = 1; k <= 3; ++k) tables.description.zvinc1.vcstn(k) = 1;
 }
 
 TEST_F(PassDriver, StorageSizingCountsMemoryAndSolutionPositions)
 {
-    sizingTables();
+    sizingTables(modelTables);
     StorageSizes sizes;
     yqapr3(modelTables.description.zvinc1, modelTables.pass.layout, true, true, true, false, 10, v(debg), sizes,
            errmes);

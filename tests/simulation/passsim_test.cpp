@@ -50,17 +50,11 @@ protected:
     void SetUp() override
     {
         MessageTest::SetUp();
-        modelTables.pass.lhs.yqmnz = {};
         records = SparseRecords();
         simulation = SimulationRecords();
         options = OptionRecords();
         options.yqpf1.KSINT = 1;
         options.yqpf1.KMSTSL = 1;
-    }
-    void TearDown() override
-    {
-        modelTables.pass.lhs.yqmnz = {};
-        MessageTest::TearDown();
     }
     std::vector<int32_t> debg = std::vector<int32_t>(200, 0);
     // Runs `body` for SP48 and for SP28, each from a clean state.
@@ -76,6 +70,7 @@ protected:
     }
 public:
     // The pass driver's records and the run's options, fresh for each solver.
+    ModelTables modelTables;
     SparseRecords records;
     SimulationRecords simulation;
     OptionRecords options;
@@ -107,8 +102,9 @@ struct DriverPass {
     std::vector<std::vector<bool>> picked;
     PassCall call;
 
-    DriverPass(OptionRecords& options, unsigned seed, int32_t S, int32_t nsteps, int32_t solutions = 1)
-        : p(seed, 3), subtotals(S), steps(3, nsteps), call(options, modelTables.pass)
+    DriverPass(OptionRecords& options, PassTables& tables, unsigned seed, int32_t S, int32_t nsteps,
+               int32_t solutions = 1)
+        : p(seed, 3), subtotals(S), steps(3, nsteps), call(options, tables)
     {
         const int32_t n = p.n, nexo = static_cast<int32_t>(p.exogenousColumns.size());
         for (int k = 1; k <= 6; ++k) {
@@ -159,7 +155,7 @@ struct DriverPass {
         in.at.steps = nsteps;
         in.at.solutionSteps = v(steps);
         in.NMSTSL = solutions;
-        modelTables.pass.simulation.MBNCOL = n;
+        tables.simulation.MBNCOL = n;
     }
     // New values on the same pattern, as a later pass of the run has them.
     void changeValues()
@@ -170,13 +166,14 @@ struct DriverPass {
     void load(int32_t length, Status& errmes)
     {
         p.loadStore(p.full.entries());
-        modelTables.pass.lhs.yqmnz = {};
-        yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, errmes);
-        std::fill(modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.eqcoef.data() + length, 0.0f);
-        std::copy(p.a.begin(), p.a.end(), modelTables.pass.lhs.yqmnz.eqcoef.data());
-        std::copy(p.irn.begin(), p.irn.end(), modelTables.pass.lhs.yqmnz.eqrow.data());
-        std::copy(p.icn.begin(), p.icn.end(), modelTables.pass.lhs.yqmnz.eqcol.data());
-        modelTables.pass.lhs.yqmnz.NZSTOR = p.full.entries();
+        LhsStore& lhs = call.tables.lhs;
+        lhs.yqmnz = {};
+        yqmnz::allmnz2(lhs, "p", length, length, length, errmes);
+        std::fill(lhs.yqmnz.eqcoef.data(), lhs.yqmnz.eqcoef.data() + length, 0.0f);
+        std::copy(p.a.begin(), p.a.end(), lhs.yqmnz.eqcoef.data());
+        std::copy(p.irn.begin(), p.irn.end(), lhs.yqmnz.eqrow.data());
+        std::copy(p.icn.begin(), p.icn.end(), lhs.yqmnz.eqcol.data());
+        lhs.yqmnz.NZSTOR = p.full.entries();
         call.colptr = v(p.colptr);
         call.rowptr = v(p.rowptr);
     }
@@ -237,7 +234,7 @@ TEST_F(PassSimulation, EveryColumnAgreesWithAnIndependentSolve)
         SCOPED_TRACE(c.name);
         SetUp();
         errmes.clear();
-        DriverPass d(options, 11, c.subtotals, 1);
+        DriverPass d(options, modelTables.pass, 11, c.subtotals, 1);
         options.yqpf1.NRP = c.reuse ? 1 : 0;
         options.yqpf1.NIR = options.yqpf1.NWE = c.refine ? 1 : 0;
         d.call.USE48 = c.sp48;
@@ -261,7 +258,7 @@ TEST_F(PassSimulation, EveryColumnAgreesWithAnIndependentSolve)
 TEST_F(PassSimulation, ASecondPassReusesThePivotsAndAgreesWithTheIndependentSolve)
 {
     forEachSolver([&](bool sp48) {
-        DriverPass d(options, 17, 0, 2);
+        DriverPass d(options, modelTables.pass, 17, 0, 2);
         d.call.USE48 = sp48;
         d.call.debg = v(debg);
         d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
@@ -303,7 +300,8 @@ TEST_F(PassSimulation, RunsWithRecordsOfTheirOwnEachReuseTheirOwnPivots)
             SimulationRecords simulation{};
             int32_t room = 0;
         };
-        Run runs[2] = {{"first", DriverPass(options, 17, 0, 2)}, {"second", DriverPass(options, 41, 0, 2)}};
+        Run runs[2] = {{"first", DriverPass(options, modelTables.pass, 17, 0, 2)},
+                       {"second", DriverPass(options, modelTables.pass, 41, 0, 2)}};
         for (Run& r : runs) {
             r.d.call.USE48 = sp48;
             r.d.call.debg = v(debg);
@@ -332,7 +330,7 @@ TEST_F(PassSimulation, AStoreTooSmallGrowsAndThePassIsRedone)
 {
     forEachSolver([&](bool sp48) {
         records.nwnz2.reset();
-        DriverPass d(options, 5, 1, 1);
+        DriverPass d(options, modelTables.pass, 5, 1, 1);
         options.yqpf1.NRP = 0;
         options.yq48or.on = sp48 ? 1 : 0;  // the original SP48 routines do not enlarge the store themselves
         d.call.USE48 = sp48;
@@ -379,7 +377,7 @@ TEST_F(PassSimulation, APassRedoneInAGrownStoreStartsAgainFromTheFormedLhsWaitin
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     records.nwnz2.reset();
-    DriverPass d(options, 5, 1, 1);
+    DriverPass d(options, modelTables.pass, 5, 1, 1);
     options.yqpf1.NRP = 0;
     options.yq48or.on = 1;  // the original SP48 routines: a store too small redoes the pass
     d.call.USE48 = true;
@@ -408,7 +406,7 @@ TEST_F(PassSimulation, APassRedoneInAGrownStoreStartsAgainFromTheFormedLhsWaitin
 
 TEST_F(PassSimulation, LaterSolutionsFirstPassesAreSolvedOnTheFirstAndCopiedAfter)
 {
-    DriverPass d(options, 23, 1, 2, 3);
+    DriverPass d(options, modelTables.pass, 23, 1, 2, 3);
     options.yqpf1.NRP = 0;
     d.call.debg = v(debg);
     d.call.rhs.shockUnit = shockWorkFile(d.p.shocks);
@@ -446,24 +444,20 @@ struct StoredLhs {
     Array<float, 2> cumcol;
     Array<float, 3> mstsol;
     PassCall call;
-    StoredLhs(OptionRecords& options, CoordMatrix matrix, int32_t length, VecView<int32_t> debg, Status& errmes)
-        : m(std::move(matrix)), call(options, modelTables.pass)
+    StoredLhs(OptionRecords& options, PassTables& tables, CoordMatrix matrix, int32_t length, VecView<int32_t> debg,
+              Status& errmes)
+        : m(std::move(matrix)), call(options, tables)
     {
-        const int32_t n = m.rows, nz = m.entries();
+        const int32_t n = m.rows;
         colptr.assign(static_cast<size_t>(n) + 1, 0);
         rowptr.assign(static_cast<size_t>(n) + 1, 0);
         comps = counts = {n};
         rscal.assign(static_cast<size_t>(n), 1.0f);
         cscal.assign(static_cast<size_t>(n), 1.0f);
         varNames(1) = TextView("x");
-        modelTables.pass.lhs.yqmnz = {};
-        yqmnz::allmnz2(modelTables.pass.lhs, "p", length, length, length, errmes);
-        for (int32_t k = 1; k <= nz; ++k) {
-            modelTables.pass.lhs.yqmnz.eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
-            modelTables.pass.lhs.yqmnz.eqrow(k) = m.irn[static_cast<size_t>(k - 1)];
-            modelTables.pass.lhs.yqmnz.eqcol(k) = m.jcn[static_cast<size_t>(k - 1)];
-        }
-        modelTables.pass.lhs.yqmnz.NZSTOR = nz;
+        tables.lhs.yqmnz = {};
+        yqmnz::allmnz2(tables.lhs, "p", length, length, length, errmes);
+        refill(m);
         cumcol.allocate({n, 1}, 1.0f);
         mstsol.allocate({n, 1, 1});
         call.zvotl3 = true;
@@ -482,7 +476,19 @@ struct StoredLhs {
         call.cscal = v(cscal);
         call.rhs.zvotl3 = true;
         call.debg = debg;
-        modelTables.pass.simulation.MBNCOL = n;
+        tables.simulation.MBNCOL = n;
+    }
+    // The store's entries refilled with `matrix` for the next pass (the arrays as the last
+    // pass left them).
+    void refill(const CoordMatrix& matrix)
+    {
+        YqmnzRecord& store = call.tables.lhs.yqmnz;
+        for (int32_t k = 1; k <= matrix.entries(); ++k) {
+            store.eqcoef(k) = static_cast<float>(matrix.val[static_cast<size_t>(k - 1)]);
+            store.eqrow(k) = matrix.irn[static_cast<size_t>(k - 1)];
+            store.eqcol(k) = matrix.jcn[static_cast<size_t>(k - 1)];
+        }
+        store.NZSTOR = matrix.entries();
     }
     // The solution of the pass against UMFPACK on A x = -b.
     void expectSolved() const
@@ -517,7 +523,7 @@ CoordMatrix fillingMatrix() { return randomLhs(60, 6, 41); }
 TEST_F(PassSimulation, Sp28GrowsTheStoreFromItsKeptCopyAndSolves)
 {
     const CoordMatrix m = fillingMatrix();
-    StoredLhs s(options, m, 2 * m.entries(), v(debg), errmes);
+    StoredLhs s(options, modelTables.pass, m, 2 * m.entries(), v(debg), errmes);
     s.call.USE48 = false;
     yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
@@ -525,28 +531,17 @@ TEST_F(PassSimulation, Sp28GrowsTheStoreFromItsKeptCopyAndSolves)
     s.expectSolved();
 }
 
-// The store's entries refilled with m for the next pass (the arrays as the last pass left them).
-void refill(const CoordMatrix& m)
-{
-    for (int32_t k = 1; k <= m.entries(); ++k) {
-        modelTables.pass.lhs.yqmnz.eqcoef(k) = static_cast<float>(m.val[static_cast<size_t>(k - 1)]);
-        modelTables.pass.lhs.yqmnz.eqrow(k) = m.irn[static_cast<size_t>(k - 1)];
-        modelTables.pass.lhs.yqmnz.eqcol(k) = m.jcn[static_cast<size_t>(k - 1)];
-    }
-    modelTables.pass.lhs.yqmnz.NZSTOR = m.entries();
-}
-
 TEST_F(PassSimulation, WithMemorySharingALaterPassFindsRoomForTwiceItsLhs)
 {
     options.yqpf1.NRP = 0;
     options.yqmemwf.shareMemory = 1;  // the analysis cuts the column indices to the LHS entries
     const CoordMatrix m = randomLhs(50, 4, 12);
-    StoredLhs s(options, m, 8 * m.entries(), v(debg), errmes);
+    StoredLhs s(options, modelTables.pass, m, 8 * m.entries(), v(debg), errmes);
     s.call.passes = 2;
     yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_LT(modelTables.pass.lhs.yqmnz.MMNZ2, 2 * m.entries());
-    refill(m);
+    s.refill(m);
     s.call.pass = 2;
     std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
     yqsim(records, simulation, s.call, errmes);
@@ -558,7 +553,7 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
 {
     forEachSolver([&](bool sp48) {
         const CoordMatrix first = randomLhs(40, 3, 19);
-        StoredLhs s(options, first, 8 * first.entries(), v(debg), errmes);
+        StoredLhs s(options, modelTables.pass, first, 8 * first.entries(), v(debg), errmes);
         s.call.USE48 = sp48;
         s.call.passes = 2;
         if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
@@ -571,7 +566,7 @@ TEST_F(PassSimulation, AnEntryOutsideTheStoredPatternMeansAFreshDecomposition)
         while (std::find(c.Ai.begin() + c.Ap[0], c.Ai.begin() + c.Ap[1], row - 1) != c.Ai.begin() + c.Ap[1]) ++row;
         second.add(row, 1, 0.75);
         s.m = second;
-        refill(second);
+        s.refill(second);
         s.call.pass = 2;
         std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + first.rows, 1.0f);
         const size_t mark = terminal.text().size();
@@ -598,7 +593,7 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
         first.rows = first.cols = 3;
         for (int32_t j = 1; j <= 3; ++j)
             for (int32_t i = 1; i <= 3; ++i) first.add(i, j, i == j ? 4.0 : 1.0);
-        StoredLhs s(options, first, 200, v(debg), errmes);
+        StoredLhs s(options, modelTables.pass, first, 200, v(debg), errmes);
         s.call.USE48 = sp48;
         s.call.passes = 2;
         if (sp48) s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
@@ -608,7 +603,7 @@ TEST_F(PassSimulation, ASolutionThreeTimesTheLastWarnsAndThePassGoesOn)
         for (size_t k = 0; k < second.val.size(); ++k)
             if (second.irn[k] == second.jcn[k]) second.val[k] = 0.0;
         s.m = second;
-        refill(second);
+        s.refill(second);
         s.call.pass = 2;
         std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + 3, 1.0f);
         const size_t mark = terminal.text().size();
@@ -626,7 +621,7 @@ TEST_F(PassSimulation, Sp28WithoutAKeptCopyCannotGrowTheStore)
 {
     options.yqpf1.NRP = options.yqpf1.NIR = options.yqpf1.NWE = 0;
     const CoordMatrix m = fillingMatrix();
-    StoredLhs s(options, m, 2 * m.entries(), v(debg), errmes);
+    StoredLhs s(options, modelTables.pass, m, 2 * m.entries(), v(debg), errmes);
     s.call.USE48 = false;
     yqsim(records, simulation, s.call, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Must increase MMNZ or MMNZ1");
@@ -656,7 +651,7 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
         CoordMatrix m = randomLhs(20, 3, 8);
         if (c.emptyRow)  // row 7's entries move to row 8
             for (int32_t& r : m.irn) r = r == 7 ? 8 : r;
-        StoredLhs s(options, m, 8 * m.entries(), v(d), errmes);
+        StoredLhs s(options, modelTables.pass, m, 8 * m.entries(), v(d), errmes);
         s.call.transpose = c.transpose;
         yqsim(records, simulation, s.call, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
@@ -672,7 +667,7 @@ TEST_F(PassSimulation, LhsListingAndBlockInformation)
         std::vector<int32_t> d(200, 0);
         d[1] = d[101] = d[169] = 1;  // DEBG(2), DEBG(102), DEBG(170)
         const CoordMatrix m = randomLhs(60, 2, 5);
-        StoredLhs s(options, m, 40 * m.entries(), v(d), errmes);
+        StoredLhs s(options, modelTables.pass, m, 40 * m.entries(), v(d), errmes);
         s.call.USE48 = sp48;
         yqsim(records, simulation, s.call, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str() << terminal.text();
@@ -710,7 +705,7 @@ TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
         std::vector<int32_t> d(200, 0);
         d[static_cast<size_t>(debugSwitch - 1)] = 1;
         const CoordMatrix m = randomLhs(30, 3, 7);
-        StoredLhs s(options, m, 8 * m.entries(), v(d), errmes);
+        StoredLhs s(options, modelTables.pass, m, 8 * m.entries(), v(d), errmes);
         const std::string logName = dir.file("run" + std::to_string(debugSwitch) + ".log");
         zkslog(true, openTextFile(logName), 'l', errmes);
         yqsim(records, simulation, s.call, errmes);
@@ -729,7 +724,7 @@ TEST_F(PassSimulation, Sp48DiagnosticsGoToTheLogUnderDebugSwitches49And50)
     std::vector<int32_t> d(200, 0);
     d[48] = 1;
     const CoordMatrix m = randomLhs(30, 3, 7);
-    StoredLhs s(options, m, 8 * m.entries(), v(d), errmes);
+    StoredLhs s(options, modelTables.pass, m, 8 * m.entries(), v(d), errmes);
     yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(terminal.text().find("Entering SP48A"), std::string::npos);
@@ -742,12 +737,12 @@ TEST_F(PassSimulation, TheOlhFileOfDebugSwitch54IsGoneAfterTheReusedFactorizatio
     std::vector<int32_t> d(200, 0);
     d[53] = 1;  // DEBG(54)
     const CoordMatrix m = randomLhs(40, 3, 23);
-    StoredLhs s(options, m, 8 * m.entries(), v(d), errmes);
+    StoredLhs s(options, modelTables.pass, m, 8 * m.entries(), v(d), errmes);
     s.call.passes = 2;
     s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
     yqsim(records, simulation, s.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    refill(m);
+    s.refill(m);
     s.call.pass = 2;
     std::fill(&s.cumcol(1, 1), &s.cumcol(1, 1) + m.rows, 1.0f);
     const size_t mark = terminal.text().size();
@@ -769,7 +764,7 @@ TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionSta
     first.rows = first.cols = 3;
     for (int32_t j = 1; j <= 3; ++j)
         for (int32_t i = 1; i <= 3; ++i) first.add(i, j, i == j ? 4.0 : 1.0);
-    StoredLhs s(options, first, 200, v(d), errmes);
+    StoredLhs s(options, modelTables.pass, first, 200, v(d), errmes);
     s.call.passes = 2;
     s.call.pwkUnit = openUnformattedFile(dir.file("run.pwk"), "PWKUN ");
     yqsim(records, simulation, s.call, errmes);
@@ -777,7 +772,7 @@ TEST_F(PassSimulation, AfterAFailedReuseTheOlhFileHoldsTheLhsTheDecompositionSta
     // Pass 2: the same pattern, every value 1: the reused pivots cannot serve (nor can any).
     CoordMatrix second = first;
     std::fill(second.val.begin(), second.val.end(), 1.0);
-    refill(second);
+    s.refill(second);
     s.call.pass = 2;
     const size_t mark = terminal.text().size();
     yqsim(records, simulation, s.call, errmes);
@@ -796,12 +791,10 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     zkunit("new", unit, errmes);
     opflpn(unit, dir.file("simwk.wrk"), "new", "unformatted", opened, errmes);
     ASSERT_TRUE(opened != 0 && errmes.ok()) << errmes.str();
-    modelTables.pass.simulation = {};
-    modelTables.pass.closure = {};
     modelTables.pass.sharing[kSIMWK] = {1, 1, {}, unit};
     options.yqmemwf.shareMemory = 1;
     options.yqpf1.NRP = 0;
-    DriverPass d(options, 31, 1, 1);
+    DriverPass d(options, modelTables.pass, 31, 1, 1);
     modelTables.pass.simulation.TBCOL = 3;
     modelTables.pass.simulation.TOTCOL = d.p.ncol;
     modelTables.pass.simulation.MMNROW = d.p.n;
@@ -823,8 +816,6 @@ TEST_F(PassSimulation, WithMemorySharingTheSimulationWorkSetWaitsOnItsFileDuring
     EXPECT_GT(unitio::fileSize(unit), 0);  // written out and read back
     EXPECT_EQ(modelTables.pass.simulation.endsol(3), 1.5f);
     EXPECT_EQ(modelTables.pass.closure.lhsmap(d.p.ncol), 7 * d.p.ncol);
-    modelTables.pass.simulation = {};
-    modelTables.pass.closure = {};
 }
 
 // The terminal file of a death test's child: named after the parent process, which runs
@@ -845,7 +836,7 @@ TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndStopsTheRun)
             std::vector<int32_t> d(200, 0);
             d[176] = 1;  // DEBG(177)
             Status s;
-            StoredLhs lhs(options, m, 40 * m.entries(), v(d), s);
+            StoredLhs lhs(options, modelTables.pass, m, 40 * m.entries(), v(d), s);
             yqsim(records, simulation, lhs.call, s);
             std::exit(3);  // not reached: the timing ends the run
         },
@@ -929,7 +920,7 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             options.yqpf1.NRP = 0;
             const std::string path = dir.file(std::string("run") + (sp48 ? "48" : "28") + (scaled ? "s" : "") + ".lu4");
             const CoordMatrix m = randomLhs(40, 4, 9);
-            StoredLhs writer(options, m, 8 * m.entries(), v(debg), errmes);
+            StoredLhs writer(options, modelTables.pass, m, 8 * m.entries(), v(debg), errmes);
             writer.call.USE48 = sp48;
             writer.call.SCALEQ = scaled;
             writer.call.newLuUnit = headedLuFile(path, errmes);
@@ -944,7 +935,7 @@ TEST_F(PassSimulation, APassReadFromAnLuFileIsBitIdenticalToThePassThatWroteIt)
             records.nwnz2.reset();
             records.sgnz2.reset();
             options.yqpf1.USOEBC = 1;
-            StoredLhs reader(options, m, 8 * m.entries(), v(debg), errmes);
+            StoredLhs reader(options, modelTables.pass, m, 8 * m.entries(), v(debg), errmes);
             reader.call.USE48 = sp48;
             reader.call.SCALEQ = !scaled;  // the file's scaling is taken, with a message
             reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
@@ -970,7 +961,7 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         options.yqpf1.NRP = 0;
         const std::string path = dir.file(std::string("other") + (sp48 ? "48" : "28") + ".lu4");
         const CoordMatrix m = randomLhs(30, 3, 4);
-        StoredLhs writer(options, m, 8 * m.entries(), v(debg), errmes);
+        StoredLhs writer(options, modelTables.pass, m, 8 * m.entries(), v(debg), errmes);
         writer.call.USE48 = sp48;
         writer.call.newLuUnit = headedLuFile(path, errmes);
         yqsim(records, simulation, writer.call, errmes);
@@ -981,7 +972,7 @@ TEST_F(PassSimulation, AnLuFileFromTheOtherSolverIsRefused)
         records.nwnz2.reset();
         records.sgnz2.reset();
         options.yqpf1.USOEBC = 1;
-        StoredLhs reader(options, m, 8 * m.entries(), v(debg), errmes);
+        StoredLhs reader(options, modelTables.pass, m, 8 * m.entries(), v(debg), errmes);
         reader.call.USE48 = !sp48;
         reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
         yqsim(records, simulation, reader.call, errmes);
@@ -997,7 +988,7 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     options.yqpf1.NRP = 0;
     const std::string path = dir.file("small.lu4");
     const CoordMatrix m = randomLhs(30, 3, 4);
-    StoredLhs writer(options, m, 8 * m.entries(), v(debg), errmes);
+    StoredLhs writer(options, modelTables.pass, m, 8 * m.entries(), v(debg), errmes);
     writer.call.newLuUnit = headedLuFile(path, errmes);
     yqsim(records, simulation, writer.call, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
@@ -1007,7 +998,7 @@ TEST_F(PassSimulation, AnLuFileOfAnotherLhsIsRefused)
     records.sgnz2.reset();
     options.yqpf1.USOEBC = 1;
     const CoordMatrix other = randomLhs(30, 4, 4);
-    StoredLhs reader(options, other, 8 * other.entries(), v(debg), errmes);
+    StoredLhs reader(options, modelTables.pass, other, 8 * other.entries(), v(debg), errmes);
     reader.call.oldLuUnit = openOn(path, unitio::Disposition::Old, errmes);
     reader.call.equationsUnit = equationsFileOf(dir.file("other.eq4"), other, errmes);
     yqsim(records, simulation, reader.call, errmes);
@@ -1040,7 +1031,7 @@ struct RepeatedPass {
     CoordMatrix values;  // the first pass's full matrix
     RepeatedPass(PassSimulation& t, const std::string& dir, VecView<int32_t> debg, bool sp48, bool scaled,
                  Status& errmes)
-        : records(t.records), simulation(t.simulation), d(t.options, 29, 1, 2)
+        : records(t.records), simulation(t.simulation), d(t.options, t.modelTables.pass, 29, 1, 2)
     {
         d.call.USE48 = sp48;
         d.call.SCALEQ = scaled;
@@ -1066,9 +1057,10 @@ struct RepeatedPass {
     {
         d.p.full = values;
         d.load(room, errmes);
-        std::fill(modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.eqcoef.data() + modelTables.pass.lhs.yqmnz.MMNZ1, std::nanf(""));
-        std::fill(modelTables.pass.lhs.yqmnz.eqrow.data(), modelTables.pass.lhs.yqmnz.eqrow.data() + modelTables.pass.lhs.yqmnz.MMNZ, 0);
-        modelTables.pass.lhs.yqmnz.NZSTOR = 0;
+        YqmnzRecord& store = d.call.tables.lhs.yqmnz;
+        std::fill(store.eqcoef.data(), store.eqcoef.data() + store.MMNZ1, std::nanf(""));
+        std::fill(store.eqrow.data(), store.eqrow.data() + store.MMNZ, 0);
+        store.NZSTOR = 0;
         d.call.firstPassStored = true;
         d.call.pass = 1;
         yqsim(records, simulation, d.call, errmes);
@@ -1224,7 +1216,7 @@ TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
 {
     forEachSolver([&](bool sp48) {
         options.yqpf1.NRP = 0;
-        StoredLhs s(options, singularMatrix(1), 200, v(debg), errmes);
+        StoredLhs s(options, modelTables.pass, singularMatrix(1), 200, v(debg), errmes);
         s.call.USE48 = sp48;
         const BtfSummary btf = btfReference(toCsc(s.m));
         yqsim(records, simulation, s.call, errmes);
@@ -1246,7 +1238,7 @@ TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPass)
     options.yqpf1.NMSTSL = 3;
     options.yqpf1.NSUBIN = 2;
     options.orsng(2) = 1;
-    StoredLhs s(options, singularMatrix(1), 200, v(debg), errmes);
+    StoredLhs s(options, modelTables.pass, singularMatrix(1), 200, v(debg), errmes);
     const int32_t unit = openUnformattedFile(dir.file("run.sl4"));
     s.call.solutionUnit = unit;
     s.call.passes = 6;
@@ -1267,7 +1259,7 @@ TEST_F(PassSimulation, ALaterPassThatIsSingularStopsEvenWithTheOptionOn)
 {
     options.yqpf1.NRP = 0;
     options.orsng(2) = 1;
-    StoredLhs s(options, singularMatrix(2), 200, v(debg), errmes);
+    StoredLhs s(options, modelTables.pass, singularMatrix(2), 200, v(debg), errmes);
     s.call.pass = 2;
     s.call.passes = 2;
     yqsim(records, simulation, s.call, errmes);
@@ -1350,7 +1342,7 @@ TEST_F(PassSimulation, VariationBetweenPassesWarnsBeyondAFactorOfTwo)
 
 TEST_F(PassSimulation, NewtonCountRestartsOnAnOrdinaryPass)
 {
-    DriverPass d(options, 23, 0, 2, 2);
+    DriverPass d(options, modelTables.pass, 23, 0, 2, 2);
     options.yqpf1.NRP = 0;
     options.yqpf1.KMSTSL = 2;  // pass 1 of a later solution: copied, so the count alone is exercised
     d.call.debg = v(debg);

@@ -24,7 +24,6 @@
 #include "harray/harray.h"
 #include "foundation/units.h"
 #include "foundation/unitio.h"
-#include "support/freshstate.h"
 
 namespace passlu_test {
 
@@ -32,33 +31,34 @@ namespace {
 
 // One equation block "E_pass" over a set of n elements with unknown names: row i is named
 // "E_pass(i)".
-void equationTables(int32_t n)
+void equationTables(ModelTables& tables, int32_t n)
 {
-    testing_support::clearObjectTables();
     Status s;
-    zvinc1::alleq(modelTables, 1, s);
-    zvinc1::alleqs(modelTables.description.zvinc1, 1, s);
-    zvinc5::allst(modelTables, "p", 1, s);
-    zvinc3::allel(modelTables.pass.layout.zvinc3, "p", 1, s);
-    modelTables.description.zvinc1.NUMEQ = 1;
-    modelTables.description.zvinc1.eqnam(1) = "E_pass";
-    modelTables.description.zvinc1.eqstat(1) = "c";
-    modelTables.description.zvinc1.eqnind(1) = 1;
-    modelTables.description.zvinc1.eqstnp(1) = 1;
-    modelTables.description.zvinc1.eqstn(1) = 1;
-    modelTables.pass.layout.zvinc5.NUMST = 1;
-    modelTables.pass.layout.zvinc5.ssz(1) = n;
-    modelTables.pass.layout.zvinc5.stelst(1) = "u";
-    modelTables.pass.layout.zvinc5.elad(1) = 0;
+    zvinc1::alleq(tables, 1, s);
+    zvinc1::alleqs(tables.description.zvinc1, 1, s);
+    zvinc5::allst(tables, "p", 1, s);
+    zvinc3::allel(tables.pass.layout.zvinc3, "p", 1, s);
+    Zvinc1Description& equations = tables.description.zvinc1;
+    equations.NUMEQ = 1;
+    equations.eqnam(1) = "E_pass";
+    equations.eqstat(1) = "c";
+    equations.eqnind(1) = 1;
+    equations.eqstnp(1) = 1;
+    equations.eqstn(1) = 1;
+    Zvinc5Layout& sets = tables.pass.layout.zvinc5;
+    sets.NUMST = 1;
+    sets.ssz(1) = n;
+    sets.stelst(1) = "u";
+    sets.elad(1) = 0;
     ASSERT_TRUE(s.ok()) << s.str();
 }
 
 // The rows named from the tables equationTables fills.
-LineNaming tableNaming()
+LineNaming tableNaming(const ModelTables& tables)
 {
     LineNaming naming;
-    naming.equations = &modelTables.description.zvinc1;
-    naming.layout = &modelTables.pass.layout;
+    naming.equations = &tables.description.zvinc1;
+    naming.layout = &tables.pass.layout;
     return naming;
 }
 
@@ -78,9 +78,9 @@ struct Work {
                 vecView(itrfdr.data(), static_cast<int64_t>(itrfdr.size())),
                 vecView(iww.data(), static_cast<int64_t>(iww.size()))};
     }
-    SolveSettings settings(bool refine = true)
+    SolveSettings settings(const ModelTables& tables, bool refine = true)
     {
-        return {false, refine, true, vecView(debg.data(), static_cast<int64_t>(debg.size())), tableNaming()};
+        return {false, refine, true, vecView(debg.data(), static_cast<int64_t>(debg.size())), tableNaming(tables)};
     }
     ResidualWork residual() { return {view().itrfdr, view().itrfar, view().simrw}; }
 };
@@ -88,11 +88,7 @@ struct Work {
 class PassLu : public MessageTest {
 protected:
     SparseRecords records;
-    void TearDown() override
-    {
-        testing_support::clearObjectTables();
-        MessageTest::TearDown();
-    }
+    ModelTables modelTables;
 };
 
 struct PassCase {
@@ -115,7 +111,8 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
         const int32_t n = p.n, ne = p.full.entries();
         const int32_t la = 6 * ne + 12 * n + 50;
         p.loadStore(la);
-        equationTables(n);
+        ModelTables tables;  // tables are allocated once: each case has its own
+        equationTables(tables, n);
         const int32_t S = c.subtotals;
         Array<float, 2> cumcol;
         Array<float, 3> mstsol;
@@ -205,7 +202,7 @@ TEST_F(PassLu, EveryColumnAgreesWithAnIndependentSolve)
         w.debg[9] = c.scaled ? 1 : 0;  // DEBG(10): statistics, and the test of the unscaled system
         const size_t mark = terminal.text().size();
         records.sgwens.reset();
-        SolveSettings settings = w.settings(c.refine);
+        SolveSettings settings = w.settings(tables, c.refine);
         settings.cpu = true;
         yqs1c(records, n, cumcol, S, f, c.scaled, p.view(rscal), p.view(cscal), w.view(), settings, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
@@ -267,7 +264,8 @@ TEST_F(PassLu, ResidualTestUsesTheThreeBandsAndSkipsUntestedEquations)
         {0.0f, 3.0f, true},                                       // b = 0, XM > 0.00001: tested
     };
     const int32_t n = static_cast<int32_t>(cases.size());
-    equationTables(n);
+    equationTables(modelTables, n);
+    const LineNaming naming = tableNaming(modelTables);
     std::vector<float> b, x, r(n);
     for (const ResidualCase& c : cases) {
         b.push_back(c.b);
@@ -279,7 +277,7 @@ TEST_F(PassLu, ResidualTestUsesTheThreeBandsAndSkipsUntestedEquations)
     Work w(n);
     int32_t before = 0;
     zkwrn("hm", before);
-    sgrsid(records.sgwens, tableNaming(), n, 1, "Cumulative solution", m, v(b), v(x), v(r), w.residual(), 0, errmes);
+    sgrsid(records.sgwens, naming, n, 1, "Cumulative solution", m, v(b), v(x), v(r), w.residual(), 0, errmes);
     EXPECT_EQ(errmes.str().substr(0, 47), "W-One equation is not satisfied very accurately");
     const std::string text = terminal.text();
     int32_t expected = 0;
@@ -300,7 +298,8 @@ TEST_F(PassLu, ResidualTestUsesTheThreeBandsAndSkipsUntestedEquations)
 TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
 {
     const int32_t n = 13;
-    equationTables(n);
+    equationTables(modelTables, n);
+    const LineNaming naming = tableNaming(modelTables);
     std::vector<float> b(n, 1.0f), x(n, 0.5f), r(n);
     auto v = [](auto& vec) { return vecView(vec.data(), static_cast<int64_t>(vec.size())); };
     Identity identity(n);
@@ -308,7 +307,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     Work w(n);
     int32_t before = 0;
     zkwrn("hm", before);
-    sgrsid(records.sgwens, tableNaming(), n, 1, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, naming, n, 1, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
     const std::string text = terminal.text();
     size_t warnings = 0;
     for (size_t at = text.find("WARNING. Equation"); at != std::string::npos; at = text.find("WARNING. Equation", at + 1))
@@ -325,8 +324,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     // With no tested equation the statistics count no ratio and give no average ratio.
     std::vector<float> zeros(n, 0.0f), negative(n, -1.0f);
     const size_t before0 = terminal.text().size();
-    sgrsid(records.sgwens, tableNaming(), n, 1, "Subtotal number 3", m, v(zeros), v(negative), v(r), w.residual(), 1,
-           errmes);
+    sgrsid(records.sgwens, naming, n, 1, "Subtotal number 3", m, v(zeros), v(negative), v(r), w.residual(), 1, errmes);
     const std::string none = terminalSince(before0);
     EXPECT_NE(none.find("Number of residual ratios is 0."), std::string::npos) << none;
     EXPECT_EQ(none.find("Average residual ratio"), std::string::npos);
@@ -337,7 +335,7 @@ TEST_F(PassLu, ResidualWarningsStopAtTenPerColumnButAllAreCounted)
     const size_t mark = terminal.text().size();
     std::fill(r.begin(), r.end(), 9.0f);
     std::fill(w.itrfdr.begin(), w.itrfdr.end(), 9.0);
-    sgrsid(records.sgwens, tableNaming(), n, 0, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
+    sgrsid(records.sgwens, naming, n, 0, "Subtotal number 2", m, v(b), v(x), v(r), w.residual(), 1, errmes);
     EXPECT_EQ(terminalSince(mark), "");
     EXPECT_EQ(records.sgwens.count, 13);
     EXPECT_EQ(r, std::vector<float>(n, 0.5f));
@@ -381,7 +379,7 @@ TEST_F(PassLu, RefinementStopsOnExactResidualsAndOnTwoBadSigns)
         Work w(n);
         w.rhs = {2.0f, 4.0f, 8.0f};
         std::vector<float> solution(w.rhs);
-        m4828i(records, n, f, v(solution), w.view(), "Cumulative solution", w.settings(), errmes);
+        m4828i(records, n, f, v(solution), w.view(), "Cumulative solution", w.settings(modelTables), errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         EXPECT_EQ(records.sp28h.NOITER, 0);
         for (float s : solution) EXPECT_FLOAT_EQ(s, sign);
@@ -423,7 +421,7 @@ TEST_F(PassLu, IllConditioningWarningsStopAtTenPerColumn)
     std::vector<float> solution(w.rhs);
     int32_t before = 0;
     zkwrn("hm", before);
-    m4828i(records, n, f, v(solution), w.view(), "Subtotal number 1", w.settings(), errmes);
+    m4828i(records, n, f, v(solution), w.view(), "Subtotal number 1", w.settings(modelTables), errmes);
     EXPECT_EQ(errmes.trimmedStr(), "W-Possible ill-conditioned matrix");
     const std::string text = terminal.text();
     size_t warnings = 0;

@@ -64,6 +64,7 @@ struct Stored {
 class PivotReuse : public MessageTest {
 protected:
     SparseRecords records;
+    ModelTables modelTables;
     int32_t pwk() { return openUnformattedFile(dir.file("run.pwk"), "PWKUN "); }
     void reuse(ReuseBook& book, int32_t pass, Stored& s, int32_t unit)
     {
@@ -263,7 +264,7 @@ TEST_F(PivotReuse, ComparisonIgnoresZeroEntriesAndFindsADifferentValue)
 }
 
 // The store filled with the LHS matrix of a fixture pass (column-sorted), of length `room`.
-int32_t loadLhs(PassFixture& p, int32_t room, Status& errmes)
+int32_t loadLhs(PassFixture& p, int32_t room, LhsStore& lhs, Status& errmes)
 {
     p.loadStore(room);
     LineNaming naming;
@@ -271,23 +272,23 @@ int32_t loadLhs(PassFixture& p, int32_t room, Status& errmes)
     sgflhm("yq", 6, p.view(p.components), p.view(p.endoCounts), p.view(p.endoList), p.view(p.a), p.view(p.irn),
            p.view(p.icn), p.view(p.colptr), p.view(p.rowptr), p.n, lhsnz, false, 0, false, naming, errmes);
     // The store of a new pass is allocated afresh (the analysis cut eqcol to its entries).
-    modelTables.pass.lhs.yqmnz = {};
-    yqmnz::allmnz2(modelTables.pass.lhs, "p", room, room, room, errmes);
-    std::copy(p.a.begin(), p.a.end(), modelTables.pass.lhs.yqmnz.eqcoef.data());
-    std::copy(p.irn.begin(), p.irn.end(), modelTables.pass.lhs.yqmnz.eqrow.data());
-    std::copy(p.icn.begin(), p.icn.end(), modelTables.pass.lhs.yqmnz.eqcol.data());
+    lhs.yqmnz = {};
+    yqmnz::allmnz2(lhs, "p", room, room, room, errmes);
+    std::copy(p.a.begin(), p.a.end(), lhs.yqmnz.eqcoef.data());
+    std::copy(p.irn.begin(), p.irn.end(), lhs.yqmnz.eqrow.data());
+    std::copy(p.icn.begin(), p.icn.end(), lhs.yqmnz.eqcol.data());
     return lhsnz;
 }
 
 TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
 {
-    modelTables.pass.lhs.yqmnz = {};
+    YqmnzRecord& store = modelTables.pass.lhs.yqmnz;
     const int32_t unit = pwk();
     std::vector<int32_t> debg(200, 0);
     debg[52] = 1;  // DEBG(53): the analyse step saves its pivot record itself
     PassFixture first(21, 2);
     const int32_t room = 8 * first.full.entries() + 20 * first.n;
-    int32_t lhsnz = loadLhs(first, room, errmes);
+    int32_t lhsnz = loadLhs(first, room, modelTables.pass.lhs, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     const int32_t n = first.n;
     std::vector<float> cntl(kSp48CntlSize), error(3);
@@ -295,9 +296,9 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     float rinfo = 0;
     sp48i(cntl.data(), icntl.data());
     ReuseBook book;
-    auto rows = [] { return vecView(modelTables.pass.lhs.yqmnz.eqrow.data(), modelTables.pass.lhs.yqmnz.MMNZ); };
-    auto cols = [] { return vecView(modelTables.pass.lhs.yqmnz.eqcol.data(), modelTables.pass.lhs.yqmnz.MMNZ2); };
-    auto vals = [] { return vecView(modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.MMNZ1); };
+    auto rows = [&store] { return vecView(store.eqrow.data(), store.MMNZ); };
+    auto cols = [&store] { return vecView(store.eqcol.data(), store.MMNZ2); };
+    auto vals = [&store] { return vecView(store.eqcoef.data(), store.MMNZ1); };
     yqsim3(true, book, false, 1, 1, 1, lhsnz, 8000, n, unit, Stored::v(debg), vals(), rows(), cols(),
            first.view(first.colptr), Stored::v(keep), errmes);
     ASSERT_TRUE(book.analyse);
@@ -317,7 +318,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     second.full.irn.erase(second.full.irn.begin() + 3);
     second.full.jcn.erase(second.full.jcn.begin() + 3);
     second.full.val.erase(second.full.val.begin() + 3);
-    int32_t lhsnz2 = loadLhs(second, room, errmes);
+    int32_t lhsnz2 = loadLhs(second, room, modelTables.pass.lhs, errmes);
     ASSERT_EQ(lhsnz2, lhsnz - 1);
     book.header = "LH1";
     yqsim3(true, book, false, 2, 1, 1, lhsnz2, 8000, n, unit, Stored::v(debg), vals(), rows(), cols(),
@@ -333,7 +334,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(out.columnsRead, lhsnz);
     std::vector<float> w(n);
-    sp48bg(modelTables.pass.lhs, records, n, n, lhsnz2, 1, modelTables.pass.lhs.yqmnz.eqcol.data(), keep.data(), cntl.data(), icntl.data(),
+    sp48bg(modelTables.pass.lhs, records, n, n, lhsnz2, 1, store.eqcol.data(), keep.data(), cntl.data(), icntl.data(),
            w.data(), iw.data(), info.data(), &rinfo, debg.data(), errmes);
     ASSERT_EQ(info[0], 0);
 
@@ -345,7 +346,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     PassFactors f;
     f.values = vals();
     f.rows = rows();
-    f.la = modelTables.pass.lhs.yqmnz.MINNZ01;
+    f.la = store.MINNZ01;
     f.keep = Stored::v(keep);
     f.cntl = cntl.data();
     f.icntl = icntl.data();
@@ -373,7 +374,7 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     // After a failed factorize the natural numbering comes back: the pattern of pass 2 as
     // stored (rows and columns of every entry).
     std::vector<int32_t> irnCopy(2 * lhsnz2 + 2), jcnCopy(lhsnz2 + 1);
-    std::copy(modelTables.pass.lhs.yqmnz.eqrow.data(), modelTables.pass.lhs.yqmnz.eqrow.data() + lhsnz2, irnCopy.begin());
+    std::copy(store.eqrow.data(), store.eqrow.data() + lhsnz2, irnCopy.begin());
     std::vector<int32_t> keepCopy(keep);
     yqolhs(lhsnz2, n, Stored::v(irnCopy), Stored::v(jcnCopy), Stored::v(keepCopy), errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
@@ -384,7 +385,6 @@ TEST_F(PivotReuse, ASecondPassReusesTheStoredAnalysisAndSolvesCorrectly)
     std::sort(restored.begin(), restored.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(restored, expected);
-    modelTables.pass.lhs.yqmnz = {};
 }
 
 }  // namespace
@@ -450,7 +450,6 @@ TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
     std::vector<float> cntl(kSp48CntlSize);
     std::vector<int32_t> icntl(kSp48IcntlSize), info(kSp48InfoSize), iw(40);
     float rinfo = 0;
-    modelTables.pass.lhs.yqmnz = {};
     yqmnz::allmnz2(modelTables.pass.lhs, "p", 50, 50, 50, errmes);
     for (const std::string& kind : {std::string("SP28"), std::string("SP48")}) {
         SCOPED_TRACE(kind);
@@ -474,7 +473,6 @@ TEST_F(PivotReuse, ReadBackRefusesARecordOfAnotherKindOrAShortKeep)
         EXPECT_EQ(errmes.trimmedStr(), kind == "SP28" ? "E-THEAD should be SP48" : "E-N1 problem");
         unitio::close(unit, false);
     }
-    modelTables.pass.lhs.yqmnz = {};
 }
 
 }  // namespace
@@ -483,10 +481,9 @@ namespace {
 
 TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
 {
-    modelTables.pass.lhs.yqmnz = {};
     PassFixture p(5, 3);
     const int32_t room = p.full.entries() + 2;  // room for the entries, not for the analysis
-    int32_t lhsnz = loadLhs(p, room, errmes);
+    int32_t lhsnz = loadLhs(p, room, modelTables.pass.lhs, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     const int32_t n = p.n;
     std::vector<float> cntl(kSp48CntlSize);
@@ -505,7 +502,6 @@ TEST_F(PivotReuse, AStoreTooSmallForTheAnalysisAsksForARedo)
     EXPECT_GT(out.asked, room);
     EXPECT_EQ(out.asked, info[2]);
     EXPECT_EQ(out.info3Max[0], info[2]);
-    modelTables.pass.lhs.yqmnz = {};
 }
 
 }  // namespace

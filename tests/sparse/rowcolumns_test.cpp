@@ -11,7 +11,6 @@
 #include "foundation/message_fixture.h"
 #include "sparse/passlu.h"
 #include "sparse/rowcolumns.h"
-#include "support/freshstate.h"
 #include "tables/modeltables.h"
 
 namespace rowcolumns_test {
@@ -180,7 +179,7 @@ TEST_F(RowColumns, EquationsFileKindListsEmptyColumnsForInformationOnly)
 
 TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
 {
-    testing_support::clearObjectTables();
+    ModelTables modelTables;
     zvinc1::alleq(modelTables, 3, errmes);
     zvinc1::alleqs(modelTables.description.zvinc1, 3, errmes);
     zvinc5::allst(modelTables, "p", 1, errmes);
@@ -210,13 +209,6 @@ TEST_F(RowColumns, RowTextsCountOnlyCondensedBlocksWhenAsked)
     naming.condensedOnly = true;
     zkeqn0(7, naming, text, length, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-EQBLNO problem no 1");
-    modelTables.description.zvinc1 = {};
-    modelTables.pass.layout.zvinc1 = {};
-    modelTables.pass.closure = {};
-    modelTables.pass.marks = {};
-    modelTables.description.zvinc5 = {};
-    modelTables.pass.layout.zvinc5 = {};
-    modelTables.pass.files = {};
 }
 
 }  // namespace

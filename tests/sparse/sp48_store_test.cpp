@@ -26,10 +26,10 @@ namespace {
 class Sp48Store : public MessageTest {
 protected:
     SparseRecords records;
+    ModelTables modelTables;
     void SetUp() override
     {
         MessageTest::SetUp();
-        modelTables.pass.lhs.yqmnz = {};
         zkbas1.reset();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
@@ -37,7 +37,6 @@ protected:
     void TearDown() override
     {
         std::filesystem::current_path(previous_);
-        modelTables.pass.lhs.yqmnz = {};
         MessageTest::TearDown();
     }
 
@@ -136,6 +135,7 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     ref.x = solve(p, big, ref.a.data(), ref.irn.data(), ref.keep.data(), cntl.data(), icntl.data());
 
     // sp48ag on a store of 2 NE entries.
+    YqmnzRecord& store = modelTables.pass.lhs.yqmnz;
     fillStore(2 * p.ne, p.a, p.irn, p.jcn, p.ne);
     std::vector<int32_t> keep(10 * p.n + 7), info(kSp48InfoSize);
     int32_t largest = 0, number = 0, order = 0, triangular = 0, off = 0;
@@ -147,8 +147,8 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     for (int k : {0, 3, 4, 5, 6, 7, 8, 9, 10, 11}) EXPECT_EQ(info[k], analysed[k]) << "INFO(" << k + 1 << ")";
     EXPECT_GT(info[1], 0);
     EXPECT_EQ(keep, afterAnalyse.keep);
-    EXPECT_TRUE(std::equal(afterAnalyse.irn.begin(), afterAnalyse.irn.begin() + p.ne, modelTables.pass.lhs.yqmnz.eqrow.data()));
-    EXPECT_TRUE(std::equal(afterAnalyse.jcn.begin(), afterAnalyse.jcn.begin() + p.ne, modelTables.pass.lhs.yqmnz.eqcol.data()));
+    EXPECT_TRUE(std::equal(afterAnalyse.irn.begin(), afterAnalyse.irn.begin() + p.ne, store.eqrow.data()));
+    EXPECT_TRUE(std::equal(afterAnalyse.jcn.begin(), afterAnalyse.jcn.begin() + p.ne, store.eqcol.data()));
     EXPECT_EQ(largest, largestBlock.blockEntries);
     EXPECT_EQ(number, largestBlock.blockNumber);
     EXPECT_EQ(order, largestBlock.blockOrder);
@@ -162,12 +162,12 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
               std::string::npos);
 
     // sp48bg on the analysed arrays moved to a store of 2 NE entries again.
-    modelTables.pass.lhs.yqmnz = {};
+    store = {};
     fillStore(2 * p.ne, afterAnalyse.a, afterAnalyse.irn, afterAnalyse.jcn, p.ne);
     const std::size_t mark = terminal.text().size();
     debg[177] = 1;  // report the enlargements
-    sp48bg(modelTables.pass.lhs, records, p.n, p.n, p.ne, 1, modelTables.pass.lhs.yqmnz.eqcol.data(), keep.data(), cntl.data(),
-           icntl.data(), w.data(), iw.data(), info.data(), &rinfo, debg.data(), errmes);
+    sp48bg(modelTables.pass.lhs, records, p.n, p.n, p.ne, 1, store.eqcol.data(), keep.data(), cntl.data(), icntl.data(),
+           w.data(), iw.data(), info.data(), &rinfo, debg.data(), errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str();
     EXPECT_EQ(info[0], 0);
     EXPECT_EQ(info[3], ref.info[3]);
@@ -179,9 +179,8 @@ TEST_F(Sp48Store, UndersizedStoreGrowsAndGivesThePlainRoutinesResults)
     EXPECT_NE(factorShown.find(" There were " + std::to_string(records.nwnz2.count - analyseGrowths)
                                + " reallocations of MMNZ etc in SP48BG via routine YQSVRAMNZ."),
               std::string::npos);
-    const int32_t la = std::min<int32_t>(modelTables.pass.lhs.yqmnz.eqcoef.size(), modelTables.pass.lhs.yqmnz.eqrow.size());
-    EXPECT_EQ(solve(p, la, modelTables.pass.lhs.yqmnz.eqcoef.data(), modelTables.pass.lhs.yqmnz.eqrow.data(), keep.data(), cntl.data(), icntl.data()),
-              ref.x);
+    const int32_t la = std::min<int32_t>(store.eqcoef.size(), store.eqrow.size());
+    EXPECT_EQ(solve(p, la, store.eqcoef.data(), store.eqrow.data(), keep.data(), cntl.data(), icntl.data()), ref.x);
 }
 
 // The published code -3 for a store shorter than 2 NE, and for a store too small for the

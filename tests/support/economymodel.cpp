@@ -30,47 +30,55 @@ namespace {
 
 // The limited economy when the Auxiliary files hold complementarities (their kinds and
 // bounds come from there too), else the plain economy.
-bool withLimits() { return modelTables.description.zvcomp.NUMCP > 0; }
+bool withLimits(const ModelDescription& model) { return model.zvcomp.NUMCP > 0; }
 
 // The limits of the complementarity tables, as far as they shape the model.
-std::vector<SalesLimit> limitsOfTables()
+std::vector<SalesLimit> limitsOfTables(const ModelDescription& model)
 {
     std::vector<SalesLimit> limits;
-    for (int32_t i = 1; i <= modelTables.description.zvcomp.NUMCP; ++i) {
-        const std::string text = modelTables.description.zvcomp.cpchar(i).str();
+    for (int32_t i = 1; i <= model.zvcomp.NUMCP; ++i) {
+        const std::string text = model.zvcomp.cpchar(i).str();
         limits.push_back({.kind = text.at(0), .byVariable = text.at(1) == 'a' || text.at(2) == 'a',
-                          .overSectors = modelTables.description.zvinc1.csnind(modelTables.description.zvcomp.cpint(1, i)) > 0});
+                          .overSectors = model.zvinc1.csnind(model.zvcomp.cpint(1, i)) > 0});
     }
     return limits;
 }
 
-const auxfixture::Model& description()
+// The economy the tables of `model` describe.
+const auxfixture::Model& description(const ModelDescription& model)
 {
     static std::map<std::string, auxfixture::Model> models;
+    const std::vector<SalesLimit> limits = limitsOfTables(model);
     std::string key;
-    for (const SalesLimit& l : limitsOfTables()) key += std::string{l.kind, l.byVariable ? 'a' : 's', l.overSectors ? 'j' : '1'};
+    for (const SalesLimit& l : limits) key += std::string{l.kind, l.byVariable ? 'a' : 's', l.overSectors ? 'j' : '1'};
     auto it = models.find(key);
-    if (it == models.end()) it = models.emplace(key, key.empty() ? economyModel() : limitedEconomyModel(limitsOfTables())).first;
+    if (it == models.end()) it = models.emplace(key, key.empty() ? economyModel() : limitedEconomyModel(limits)).first;
     return it->second;
 }
-int32_t coefficientCount() { return static_cast<int32_t>(description().coefficients.size()); }
+int32_t coefficientCount(const ModelDescription& model)
+{
+    return static_cast<int32_t>(description(model).coefficients.size());
+}
 // The limits' READ groups come before the second driver.
-int32_t firstGroupOfSecondDriver() { return kFirstGroupOfSecondDriver + coefficientCount() - kCoefficients; }
+int32_t firstGroupOfSecondDriver(const ModelDescription& model)
+{
+    return kFirstGroupOfSecondDriver + coefficientCount(model) - kCoefficients;
+}
 
 std::array<Array<float, 7>, kMostCoefficients + 1> store;  // entry 0 unused
 // The update store: the next values of the coefficients that have updates.
 std::array<Array<float, 7>, kMostCoefficients + 1> updateStore;
 
 Array<float, 7>& c(int32_t number) { return store[static_cast<std::size_t>(number)]; }
-int32_t size(int32_t set) { return modelTables.pass.layout.zvinc5.ssz(set); }
+int32_t size(const ModelLayout& layout, int32_t set) { return layout.zvinc5.ssz(set); }
 
-void allocateCoefficients(Status& errmes)
+void allocateCoefficients(const ModelDescription& model, const ModelLayout& layout, Status& errmes)
 {
-    const auxfixture::Model& m = description();
-    for (int32_t k = 1; k <= coefficientCount(); ++k) {
+    const auxfixture::Model& m = description(model);
+    for (int32_t k = 1; k <= coefficientCount(model); ++k) {
         std::array<int64_t, 7> extents{1, 1, 1, 1, 1, 1, 1};
         const std::vector<int32_t>& sets = m.coefficients[static_cast<std::size_t>(k - 1)].sets;
-        for (std::size_t d = 0; d < sets.size(); ++d) extents[d] = size(sets[d]);
+        for (std::size_t d = 0; d < sets.size(); ++d) extents[d] = size(layout, sets[d]);
         if (c(k).allocate(extents, 0.0f) != 0) {
             zkaerr(1, errmes);
             return peretm("ECONAL", errmes);
@@ -86,7 +94,7 @@ void releaseCoefficients(Status&)
 // Copies between a coefficient and the start of the real coefficient memory.
 void copy(bool toMemory, int32_t number, VecView<float> memory, Status& errmes)
 {
-    if (number < 1 || number > coefficientCount()) {
+    if (number < 1 || number > kMostCoefficients) {
         errmes = "E-Unexpected CSNO";
         return peretm("ECONCP", errmes);
     }
@@ -102,7 +110,7 @@ void copy(bool toMemory, int32_t number, VecView<float> memory, Status& errmes)
 // The update array of coefficient N to the start of the updated-coefficient memory.
 void copyUpdate(int32_t number, VecView<float> memory, Status& errmes)
 {
-    if (number < 1 || number > coefficientCount() || !updateStore[static_cast<std::size_t>(number)].allocated()) {
+    if (number < 1 || number > kMostCoefficients || !updateStore[static_cast<std::size_t>(number)].allocated()) {
         errmes = "E-Unexpected CSNO";
         return peretm("ECONCU", errmes);
     }
@@ -118,7 +126,7 @@ const stores::UpdateCopy kUpdateCopy = copyUpdate;
 // A coefficient's values as the copies move them, for a READ of it whole in place.
 VecView<float> ownValues(int32_t number)
 {
-    if (number < 1 || number > coefficientCount() || !c(number).allocated()) return {};
+    if (number < 1 || number > kMostCoefficients || !c(number).allocated()) return {};
     return vecView(c(number).data(), c(number).size());
 }
 
@@ -130,67 +138,67 @@ const stores::CoefficientCopies kCopies{
 
 // --- Formulas ---------------------------------------------------------------------------
 
-void sumOverFactors()  // OUTPUT(j) = SUM(f, FACINP(f,j))
+void sumOverFactors(const PassTables& pass)  // OUTPUT(j) = SUM(f, FACINP(f,j))
 {
-    for (int32_t j = 1; j <= size(kSect); ++j) {
+    for (int32_t j = 1; j <= size(pass.layout, kSect); ++j) {
         float total = 0.0f;
-        for (int32_t f = 1; f <= size(kFac); ++f) total += c(FACINP)(f, j, 1, 1, 1, 1, 1);
+        for (int32_t f = 1; f <= size(pass.layout, kFac); ++f) total += c(FACINP)(f, j, 1, 1, 1, 1, 1);
         c(OUTPUT)(j, 1, 1, 1, 1, 1, 1) = total;
     }
 }
 
-void sumOverSectors()  // FACTOT(f) = SUM(j, FACINP(f,j))
+void sumOverSectors(const PassTables& pass)  // FACTOT(f) = SUM(j, FACINP(f,j))
 {
-    for (int32_t f = 1; f <= size(kFac); ++f) {
+    for (int32_t f = 1; f <= size(pass.layout, kFac); ++f) {
         float total = 0.0f;
-        for (int32_t j = 1; j <= size(kSect); ++j) total += c(FACINP)(f, j, 1, 1, 1, 1, 1);
+        for (int32_t j = 1; j <= size(pass.layout, kSect); ++j) total += c(FACINP)(f, j, 1, 1, 1, 1, 1);
         c(FACTOT)(f, 1, 1, 1, 1, 1, 1) = total;
     }
 }
 
-void sharesOf(int32_t target, bool bySector)  // FACINP over OUTPUT(j) or FACTOT(f)
+void sharesOf(const PassTables& pass, int32_t target, bool bySector)  // FACINP over OUTPUT(j) or FACTOT(f)
 {
-    for (int32_t f = 1; f <= size(kFac); ++f) {
-        for (int32_t j = 1; j <= size(kSect); ++j) {
+    for (int32_t f = 1; f <= size(pass.layout, kFac); ++f) {
+        for (int32_t j = 1; j <= size(pass.layout, kSect); ++j) {
             const float whole = bySector ? c(OUTPUT)(j, 1, 1, 1, 1, 1, 1) : c(FACTOT)(f, 1, 1, 1, 1, 1, 1);
             c(target)(f, j, 1, 1, 1, 1, 1) = c(FACINP)(f, j, 1, 1, 1, 1, 1) / whole;
         }
     }
 }
 
-void incomeInto(int32_t target)  // SUM(f, FACTOT(f))
+void incomeInto(const PassTables& pass, int32_t target)  // SUM(f, FACTOT(f))
 {
     float total = 0.0f;
-    for (int32_t f = 1; f <= size(kFac); ++f) total += c(FACTOT)(f, 1, 1, 1, 1, 1, 1);
+    for (int32_t f = 1; f <= size(pass.layout, kFac); ++f) total += c(FACTOT)(f, 1, 1, 1, 1, 1, 1);
     c(target)(1, 1, 1, 1, 1, 1, 1) = total;
 }
 
-void budgetShares()  // HSHR(j) = HOUS(j) / INCOME
+void budgetShares(const PassTables& pass)  // HSHR(j) = HOUS(j) / INCOME
 {
-    for (int32_t j = 1; j <= size(kSect); ++j)
+    for (int32_t j = 1; j <= size(pass.layout, kSect); ++j)
         c(HSHR)(j, 1, 1, 1, 1, 1, 1) = c(HOUS)(j, 1, 1, 1, 1, 1, 1) / c(INCOME)(1, 1, 1, 1, 1, 1, 1);
 }
 
-void factorContent()  // FACCONT(f,j,k) = FSHR(f,j) * HSHR(k)
+void factorContent(const PassTables& pass)  // FACCONT(f,j,k) = FSHR(f,j) * HSHR(k)
 {
-    for (int32_t f = 1; f <= size(kFac); ++f)
-        for (int32_t j = 1; j <= size(kSect); ++j)
-            for (int32_t k = 1; k <= size(kSect); ++k)
+    for (int32_t f = 1; f <= size(pass.layout, kFac); ++f)
+        for (int32_t j = 1; j <= size(pass.layout, kSect); ++j)
+            for (int32_t k = 1; k <= size(pass.layout, kSect); ++k)
                 c(FACCONT)(f, j, k, 1, 1, 1, 1) = c(FSHR)(f, j, 1, 1, 1, 1, 1) * c(HSHR)(k, 1, 1, 1, 1, 1, 1);
 }
 
-void mobileShares()  // MOBSHR(m,j) = FSHR(m,j), m through the map of MOB in FAC
+void mobileShares(const PassTables& pass)  // MOBSHR(m,j) = FSHR(m,j), m through the map of MOB in FAC
 {
-    const int32_t start = modelTables.pass.layout.zvinc5.ssmpst(1);
-    for (int32_t m = 1; m <= size(kMob); ++m) {
-        const int32_t f = modelTables.pass.coefficients.zvinc6.ssmp(start + m - 1);
-        for (int32_t j = 1; j <= size(kSect); ++j) c(MOBSHR)(m, j, 1, 1, 1, 1, 1) = c(FSHR)(f, j, 1, 1, 1, 1, 1);
+    const int32_t start = pass.layout.zvinc5.ssmpst(1);
+    for (int32_t m = 1; m <= size(pass.layout, kMob); ++m) {
+        const int32_t f = pass.coefficients.zvinc6.ssmp(start + m - 1);
+        for (int32_t j = 1; j <= size(pass.layout, kSect); ++j) c(MOBSHR)(m, j, 1, 1, 1, 1, 1) = c(FSHR)(f, j, 1, 1, 1, 1, 1);
     }
 }
 
 struct Formula {
     Coefficient target;
-    std::function<void()> compute;
+    std::function<void(const PassTables& pass)> compute;
 };
 
 const std::vector<Formula>& formulas()
@@ -198,10 +206,10 @@ const std::vector<Formula>& formulas()
     static const std::vector<Formula> list{
         {OUTPUT, sumOverFactors},
         {FACTOT, sumOverSectors},
-        {FSHR, [] { sharesOf(FSHR, true); }},
-        {INCOME0, [] { incomeInto(INCOME0); }},
-        {FDSHR, [] { sharesOf(FDSHR, false); }},
-        {INCOME, [] { incomeInto(INCOME); }},
+        {FSHR, [](const PassTables& pass) { sharesOf(pass, FSHR, true); }},
+        {INCOME0, [](const PassTables& pass) { incomeInto(pass, INCOME0); }},
+        {FDSHR, [](const PassTables& pass) { sharesOf(pass, FDSHR, false); }},
+        {INCOME, [](const PassTables& pass) { incomeInto(pass, INCOME); }},
         {HSHR, budgetShares},
         {FACCONT, factorContent},
         {MOBSHR, mobileShares},
@@ -211,12 +219,12 @@ const std::vector<Formula>& formulas()
 
 // --- Drivers ------------------------------------------------------------------------------
 
-bool done(int32_t g) { return modelTables.pass.marks.doig(g)[0] == 'y'; }
+bool done(const PassTables& pass, int32_t g) { return pass.marks.doig(g)[0] == 'y'; }
 
-bool firstStepOnly(int32_t target)
+bool firstStepOnly(const ModelDescription& model, int32_t target)
 {
     const std::vector<std::string>& names = economyInterface().firstStepOnlyFormulas;
-    const TextView name = modelTables.description.zvinc1.csnam(target);
+    const TextView name = model.zvinc1.csnam(target);
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameText(name, n); });
 }
 
@@ -224,63 +232,65 @@ bool firstStepOnly(int32_t target)
 // clears the pass's range switch, which ends the run at the end of the reads.
 void testRange(ModelPass& s, int32_t target, Status& errmes)
 {
-    if (description().coefficients[static_cast<std::size_t>(target - 1)].rangeTested != 'y') return;
+    if (description(s.description).coefficients[static_cast<std::size_t>(target - 1)].rangeTested != 'y') return;
     Array<float, 7>& a = c(target);
     std::array<int32_t, 7> extents{};
     for (int d = 1; d <= 7; ++d) extents[static_cast<std::size_t>(d - 1)] = static_cast<int32_t>(a.extent(d));
     bool acceptable = true;
     bool subintervalAcceptable = true;
-    yqcuv(modelTables.description.zvinc1, modelTables.pass.layout, "GE", "0", modelTables.description.zvinc1.csnam(target), target, 's', a,
+    yqcuv(s.description.zvinc1, s.tables.layout, "GE", "0", s.description.zvinc1.csnam(target), target, 's', a,
           extents, s.records.yqdebg.view(), SubintervalLengths{}, s.methodRecords, acceptable, subintervalAcceptable, errmes);
     if (!acceptable) s.rangesOk = 0;
 }
 
 void formula(ModelPass& s, int32_t g, Status& errmes)
 {
-    const int32_t target = description().groups[static_cast<std::size_t>(g - 1)].entries.front();
+    const int32_t target = description(s.description).groups[static_cast<std::size_t>(g - 1)].entries.front();
     for (const Formula& f : formulas()) {
         if (f.target != target) continue;
-        if (firstStepOnly(target) && s.FSTPAS == 0 && s.records.yqprei.PRELIM == 0) return;
-        if (!done(g)) return;
-        if (s.ECHO1 != 0) zkto1(" Formula for '%t'", modelTables.description.zvinc1.csnam(target), 0, errmes);
+        if (firstStepOnly(s.description, target) && s.FSTPAS == 0 && s.records.yqprei.PRELIM == 0) return;
+        if (!done(s.tables, g)) return;
+        if (s.ECHO1 != 0) zkto1(" Formula for '%t'", s.description.zvinc1.csnam(target), 0, errmes);
         if (errmes.failed()) return;
-        f.compute();
+        f.compute(s.tables);
         return testRange(s, target, errmes);
     }
 }
 
 void setStatements(ModelPass& s, int32_t g, Status& errmes)
 {
-    for (const auxfixture::SetStatement& st : description().setStatements) {
+    for (const auxfixture::SetStatement& st : description(s.description).setStatements) {
         if (st.group != g || errmes.failed()) continue;
         int32_t setNo = st.set;
-        yqst(modelTables.description, modelTables.pass, "yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.SERTAB != 0,
+        yqst(s.description, s.tables, "yq", s.AXSUN, setNo, s.io.files, s.FSTPAS != 0, s.SERTAB != 0,
              s.records, s.options.yqincf, errmes);
     }
 }
 
 void subsetStatements(ModelPass& s, int32_t g, Status& errmes)
 {
-    for (const auxfixture::SubsetStatement& st : description().subsetStatements) {
+    Zvinc5Layout& sets = s.tables.layout.zvinc5;
+    for (const auxfixture::SubsetStatement& st : description(s.description).subsetStatements) {
         if (st.group != g || errmes.failed()) continue;
         const bool formed = s.records.yqprei.PRELIM != 0 || s.records.yqpostsim1.POSTSIMPASS2 != 0;
-        if (formed && modelTables.pass.layout.zvinc5.ssmpst(st.subset) < 1) {
-            const int32_t n = std::max(modelTables.pass.layout.zvinc5.ssz(st.small), 0);
-            modelTables.pass.layout.zvinc5.ssmpst(st.subset) = s.records.yqtpsi.NSSMP + 1;
+        if (formed && sets.ssmpst(st.subset) < 1) {
+            const int32_t n = std::max(sets.ssz(st.small), 0);
+            sets.ssmpst(st.subset) = s.records.yqtpsi.NSSMP + 1;
             s.records.yqtpsi.NSSMP += n;
-            yqincp(modelTables.pass, s.records.yqtpsi.NSSMP + std::max(1, n) - n, modelTables.pass.coefficients.zvinc6.DSSMP, "DSSMP", s.options.yqincf, errmes);
+            yqincp(s.tables, s.records.yqtpsi.NSSMP + std::max(1, n) - n, s.tables.coefficients.zvinc6.DSSMP, "DSSMP",
+                   s.options.yqincf, errmes);
             if (errmes.failed()) return;
         }
-        yqniss(modelTables.description, modelTables.pass, "yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0,
+        yqniss(s.description, s.tables, "yq", s.AXSUN, st.subset, s.io.files, s.FSTPAS != 0,
                s.records, errmes);
     }
 }
 
 void ioStatements(ModelPass& s, int32_t g, Status& errmes)
 {
-    for (const auxfixture::IoStatement& st : description().ioStatements) {
+    for (const auxfixture::IoStatement& st : description(s.description).ioStatements) {
         if (st.group != g || errmes.failed()) continue;
-        yqscrs("yq", 1, modelTables.description, modelTables.pass, s.io, errmes);
+        yqscrs("yq", 1, s.description, s.tables, s.io, errmes);
     }
 }
 
@@ -288,13 +298,13 @@ void ioStatements(ModelPass& s, int32_t g, Status& errmes)
 // preliminary pass once the sets are formed.
 void walkGroups(ModelPass& s, int32_t first, int32_t last, TextView name, Status& errmes)
 {
-    const auxfixture::Model& m = description();
+    const auxfixture::Model& m = description(s.description);
     bool allocated = false;
     for (int32_t g = first; g <= last && !errmes.failed(); ++g) {
         const std::string& kind = m.groups[static_cast<std::size_t>(g - 1)].kind;
         const bool setGroup = kind == "st" || kind == "ss";
         if (!setGroup && !allocated && s.records.yqprei.PRELIM != 0 && first == 1) {
-            allocateCoefficients(errmes);
+            allocateCoefficients(s.description, s.tables.layout, errmes);
             allocated = true;
             if (errmes.failed()) break;
         }
@@ -322,7 +332,7 @@ void walkGroups(ModelPass& s, int32_t first, int32_t last, TextView name, Status
 // limits' own.
 enum CondensedVariable : int32_t { vP = 1, vX, vXh, vXf, vPf, vXfs, vY, vPnum };
 // The limited economy's "$del_Comp" comes before the plain economy's variables.
-int32_t variableShift() { return withLimits() ? 1 : 0; }
+int32_t variableShift(const ModelDescription& model) { return withLimits(model) ? 1 : 0; }
 
 // Limit i as its complementarity table gives it.
 struct Limit {
@@ -338,14 +348,14 @@ double levelOf(int32_t coefficient, int32_t component = 1) { return c(coefficien
 
 // Limit i of n is on the sales of sector J - n + i, or of every sector when its levels
 // range over SECT.
-Limit limit(int32_t i)
+Limit limit(const ModelDescription& model, const ModelLayout& layout, int32_t i)
 {
-    const TextView text = modelTables.description.zvcomp.cpchar(i);
+    const TextView text = model.zvcomp.cpchar(i);
     Limit l;
     l.kind = text.sub(1, 1).str().at(0);
-    const auto field = [i](int32_t k) { return modelTables.description.zvcomp.cpint(k, i); };
-    l.components = modelTables.description.zvinc1.csnind(field(1)) > 0 ? size(kSect) : 1;
-    l.sector = size(kSect) - modelTables.description.zvcomp.NUMCP + i;
+    const auto field = [&model, i](int32_t k) { return model.zvcomp.cpint(k, i); };
+    l.components = model.zvinc1.csnind(field(1)) > 0 ? size(layout, kSect) : 1;
+    l.sector = size(layout, kSect) - model.zvcomp.NUMCP + i;
     l.X = field(1);
     l.E = field(2);
     l.lowerCoefficient = field(5);
@@ -375,22 +385,12 @@ int32_t stateOf(const Limit& l, int32_t component)
 
 // The full column of component k of condensed variable v: the components of the condensed
 // variables before it, then k.
-int32_t columnOf(int32_t v, int32_t k)
+int32_t columnOf(const ModelLayout& layout, int32_t v, int32_t k)
 {
     int32_t before = 0;
-    for (int32_t i = 1; i < v; ++i) before += modelTables.pass.layout.zvinc1.cvcncp(i);
+    for (int32_t i = 1; i < v; ++i) before += layout.zvinc1.cvcncp(i);
     return before + k;
 }
-// The same by the plain economy's condensed number.
-int32_t column(int32_t v, int32_t k)
-{
-    v += variableShift();
-    return columnOf(v, k);
-}
-// The column of a limit's variable by its model number: of the variables before it only
-// the backsolved realy is outside the condensed system.
-int32_t limitColumn(int32_t variable, int32_t component = 1) { return columnOf(variable - 1, component); }
-int32_t factorSector(int32_t f, int32_t j) { return f + size(kFac) * (j - 1); }
 float value(int32_t coefficient, int32_t i, int32_t j = 1) { return c(coefficient)(i, j, 1, 1, 1, 1, 1); }
 
 // The rows of the equations in order; each row's entries go to the store through the
@@ -410,28 +410,31 @@ public:
         int32_t block = 0, shocks = 0;
         // Under automatic accuracy the entries of shocked columns are also kept on the EWK
         // work file, for redoing a subinterval with the same LHS.
+        PassTables& pass = s_.tables;
+        YqmnzRecord& store = pass.lhs.yqmnz;
+        const ClosureColumns& closure = pass.closure;
         const LhsSide side{.rowbf = 0,
                            .colbf = 0,
                            .keepZeros = s_.zvkzc != 0,
-                           .capacity = modelTables.pass.lhs.yqmnz.MINNZ,
-                           .eqcoef = modelTables.pass.lhs.yqmnz.eqcoef,
-                           .eqrow = modelTables.pass.lhs.yqmnz.eqrow,
-                           .eqcol = modelTables.pass.lhs.yqmnz.eqcol,
+                           .capacity = store.MINNZ,
+                           .eqcoef = store.eqcoef,
+                           .eqrow = store.eqrow,
+                           .eqcol = store.eqcol,
                            .split = s_.zvotl3 != 0,
-                           .columns = modelTables.pass.simulation.MMNCOL,
-                           .xshock = modelTables.pass.closure.xshock,
-                           .xshoc2 = modelTables.pass.closure.xshoc2,
-                           .xshoc3 = modelTables.pass.closure.xshoc3,
-                           .lhsmap = modelTables.pass.closure.lhsmap,
-                           .shenv = TextListView(modelTables.pass.closure.shenv),
-                           .cumcol = modelTables.pass.closure.cumcol,
-                           .mstsol = modelTables.pass.simulation.mstsol,
+                           .columns = pass.simulation.MMNCOL,
+                           .xshock = closure.xshock,
+                           .xshoc2 = closure.xshoc2,
+                           .xshoc3 = closure.xshoc3,
+                           .lhsmap = closure.lhsmap,
+                           .shenv = TextListView(closure.shenv),
+                           .cumcol = closure.cumcol,
+                           .mstsol = pass.simulation.mstsol,
                            .pass = s_.KSTEPA,
                            .solutions = s_.options.yqpf1.NMSTSL,
                            .ewkUnit = yqun1(unitword::EWKUN),
                            .STRHS = s_.SAVLHS != 0,
-                           .S = modelTables.pass.simulation.NSUBTO};
-        yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), side, modelTables.pass.lhs.yqmnz.NZSTOR, block, shocks,
+                           .S = pass.simulation.NSUBTO};
+        yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), side, store.NZSTOR, block, shocks,
                s_.NZLHS, errmes);
         values_.clear();
         columns_.clear();
@@ -446,7 +449,16 @@ private:
 
 void equations(ModelPass& s, Status& errmes)
 {
-    const int32_t F = size(kFac), J = size(kSect);
+    const ModelDescription& model = s.description;
+    const ModelLayout& layout = s.tables.layout;
+    const int32_t F = size(layout, kFac), J = size(layout, kSect);
+    // A column by the plain economy's condensed number; a limit's by its variable's model
+    // number (of the variables before it only the backsolved realy is outside the condensed
+    // system); the xf component of factor f in sector j.
+    const int32_t shift = variableShift(model);
+    const auto column = [&](int32_t v, int32_t k) { return columnOf(layout, v + shift, k); };
+    const auto limitColumn = [&](int32_t variable, int32_t k = 1) { return columnOf(layout, variable - 1, k); };
+    const auto factorSector = [F](int32_t f, int32_t j) { return f + F * (j - 1); };
     RowWriter w(s);
     const auto rows = [&](int32_t count, const std::function<void(int32_t)>& entries) {
         for (int32_t i = 1; i <= count && !errmes.failed(); ++i) {
@@ -482,8 +494,8 @@ void equations(ModelPass& s, Status& errmes)
         w.add(column(vPnum, 1), 1.0f);
         for (int32_t j = 1; j <= J; ++j) w.add(column(vP, j), -value(HSHR, j));
     });
-    for (int32_t i = 1; i <= modelTables.description.zvcomp.NUMCP; ++i) {
-        const Limit l = limit(i);
+    for (int32_t i = 1; i <= model.zvcomp.NUMCP; ++i) {
+        const Limit l = limit(model, layout, i);
         const auto sector = [&](int32_t k) { return l.components > 1 ? k : l.sector; };
         rows(l.components, [&](int32_t k) {  // E_cpe
             w.add(limitColumn(l.eq, k), 1.0f);
@@ -504,7 +516,7 @@ void equations(ModelPass& s, Status& errmes)
             rows(1, [&](int32_t) {
                 w.add(limitColumn(difference), 1.0f);
                 w.add(limitColumn(l.xq), static_cast<float>(-levelOf(l.X) / 100.0));
-                w.add(limitColumn(modelTables.description.zvinc1.csdif(bound)), static_cast<float>(levelOf(bound) / 100.0));
+                w.add(limitColumn(model.zvinc1.csdif(bound)), static_cast<float>(levelOf(bound) / 100.0));
             });
         }
     }
@@ -519,13 +531,12 @@ void equations(ModelPass& s, Status& errmes)
 enum PriceQuantity : int32_t { kP = 1, kXh = 3, kXf = 4, kPf = 5 };
 
 // The result of a component of a variable by its number in the model's tables.
-float resultOf(int32_t variable, int32_t component)
+float resultOf(const PassTables& pass, int32_t variable, int32_t component)
 {
-    const int32_t place = modelTables.pass.layout.zvinc1.vcwkst(variable) + component - 1;
-    return place >= 1 && place <= modelTables.pass.coefficients.simres0.simres.size() ? modelTables.pass.coefficients.simres0.simres(place) : 0.0f;
+    const Vec<float>& simres = pass.coefficients.simres0.simres;
+    const int32_t place = pass.layout.zvinc1.vcwkst(variable) + component - 1;
+    return place >= 1 && place <= simres.size() ? simres(place) : 0.0f;
 }
-// The same by the plain economy's number.
-float result(int32_t variable, int32_t component) { return resultOf(variable + variableShift(), component); }
 
 // `change` gives the percentage change of each element for a product update ('p'), its
 // change for a change update ('c').
@@ -549,35 +560,42 @@ void updateCoefficient(ModelPass& s, int32_t number, char kind, const std::funct
     Vec<float> earlier;
     earlier.allocate({std::max<int64_t>(current.size(), 1)});
     const OptionRecords& o = s.options;
-    yquda(yqun1(unitword::DWKUN), modelTables.pass.layout.zvinc1.dwkpos(number), o.yqpf1.KPASS, o.yqpf1.NSTEPS, s.method, dims, dims,
+    yquda(yqun1(unitword::DWKUN), s.tables.layout.zvinc1.dwkpos(number), o.yqpf1.KPASS, o.yqpf1.NSTEPS, s.method, dims, dims,
           vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, kind,
           s.records.yqdebg(11) != 0, errmes);
     if (errmes.failed()) return peret("ECON05");
     s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, o.cpdbl.after, o.cplog1.approximate != 0,
                                                   o.cplog7.on != 0);
-    yqscrs("yq", 1, modelTables.description, modelTables.pass, s.io, errmes);
+    yqscrs("yq", 1, s.description, s.tables, s.io, errmes);
     s.io.LLAST = false;
     if (errmes.failed()) peret("ECON05");
 }
 
 void updates(ModelPass& s, Status& errmes)
 {
-    const int32_t F = size(kFac);
-    updateCoefficient(s, FACINP, 'p', [F](int32_t f, int32_t j) {
+    const ModelDescription& model = s.description;
+    const PassTables& pass = s.tables;
+    const int32_t F = size(pass.layout, kFac);
+    // A result by the plain economy's variable number.
+    const int32_t shift = variableShift(model);
+    const auto result = [&pass, shift](int32_t variable, int32_t component) {
+        return resultOf(pass, variable + shift, component);
+    };
+    updateCoefficient(s, FACINP, 'p', [&result, F](int32_t f, int32_t j) {
         return static_cast<double>(result(kPf, f)) + result(kXf, f + F * (j - 1));
     }, errmes);
     if (errmes.failed()) return;
-    updateCoefficient(s, HOUS, 'p', [](int32_t j, int32_t) {
+    updateCoefficient(s, HOUS, 'p', [&result](int32_t j, int32_t) {
         return static_cast<double>(result(kP, j)) + result(kXh, j);
     }, errmes);
     // Each limit's levels: X and the bound variables by their percentage changes, E by its change.
-    for (int32_t i = 1; i <= modelTables.description.zvcomp.NUMCP && !errmes.failed(); ++i) {
-        const Limit l = limit(i);
+    for (int32_t i = 1; i <= model.zvcomp.NUMCP && !errmes.failed(); ++i) {
+        const Limit l = limit(model, pass.layout, i);
         for (const int32_t levels : {l.X, l.E, l.lowerCoefficient, l.upperCoefficient}) {
             if (levels == 0 || errmes.failed()) continue;
-            const int32_t variable = modelTables.description.zvinc1.csdif(levels);
-            updateCoefficient(s, levels, levels == l.E ? 'c' : 'p', [variable](int32_t k, int32_t) {
-                return resultOf(variable, k);
+            const int32_t variable = model.zvinc1.csdif(levels);
+            updateCoefficient(s, levels, levels == l.E ? 'c' : 'p', [&pass, variable](int32_t k, int32_t) {
+                return resultOf(pass, variable, k);
             }, errmes);
         }
     }
@@ -588,25 +606,30 @@ void updates(ModelPass& s, Status& errmes)
 // results, where the backsolved variable has its own place.
 enum ModelVariable : int32_t { kY = 7, kPnum = 8, kRealy = 9 };
 
-void backsolve(ModelPass&, Status& errmes)
+void backsolve(ModelPass& s, Status& errmes)
 {
-    const auto place = [](int32_t v) { return modelTables.pass.layout.zvinc1.vcwkst(v + variableShift()); };
+    const int32_t shift = variableShift(s.description);
+    const Vec<int32_t>& vcwkst = s.tables.layout.zvinc1.vcwkst;
+    Vec<float>& simres = s.tables.coefficients.simres0.simres;
+    const auto place = [&](int32_t v) { return vcwkst(v + shift); };
     for (int32_t v : {kY, kPnum, kRealy}) {
-        if (place(v) < 1 || place(v) > modelTables.pass.coefficients.simres0.simres.size()) {
+        if (place(v) < 1 || place(v) > simres.size()) {
             errmes = "E-Unexpected VCWKST";
             return peretm("ECON04", errmes);
         }
     }
-    modelTables.pass.coefficients.simres0.simres(place(kRealy)) = modelTables.pass.coefficients.simres0.simres(place(kY)) - modelTables.pass.coefficients.simres0.simres(place(kPnum));
+    simres(place(kRealy)) = simres(place(kY)) - simres(place(kPnum));
 }
 
 ModelInterface makeInterface()
 {
     ModelInterface model;
-    model.readsAndFormulas = {
-        [](ModelPass& s, Status& e) { walkGroups(s, 1, firstGroupOfSecondDriver() - 1, "ECON01", e); }};
+    model.readsAndFormulas = {[](ModelPass& s, Status& e) {
+        walkGroups(s, 1, firstGroupOfSecondDriver(s.description) - 1, "ECON01", e);
+    }};
     model.formulasGroup2 = {[](ModelPass& s, Status& e) {
-        walkGroups(s, firstGroupOfSecondDriver(), static_cast<int32_t>(description().groups.size()), "ECON02", e);
+        walkGroups(s, firstGroupOfSecondDriver(s.description),
+                   static_cast<int32_t>(description(s.description).groups.size()), "ECON02", e);
     }};
     model.equations = {equations};
     model.backsolve = backsolve;
@@ -614,7 +637,8 @@ ModelInterface makeInterface()
     model.firstStepOnlyFormulas = {"INCOME0"};
     model.releaseCoefficients = releaseCoefficients;
     // The fixture's store is made with zeros whatever the fill setting.
-    model.allocateEveryCoefficient = [](const ModelDescription&, const ModelLayout&, const YqincfRecord&, Status& errmes) { allocateCoefficients(errmes); };
+    model.allocateEveryCoefficient = [](const ModelDescription& tables, const ModelLayout& layout, const YqincfRecord&,
+                                        Status& errmes) { allocateCoefficients(tables, layout, errmes); };
     return model;
 }
 

@@ -13,13 +13,14 @@ void startFresh()
     std::feclearexcept(FE_ALL_EXCEPT);
     unitio::closeAll();
     freshSharedRecords(*makeRunContext());
+    modelTables = ModelTables();
 }
 
-void clearObjectTables()
+void clearObjectTables(ModelTables& tables)
 {
-    modelTables.description.zvinc1 = {};
-    modelTables.description.zvinc5 = {};
-    PassTables& pass = modelTables.pass;
+    tables.description.zvinc1 = {};
+    tables.description.zvinc5 = {};
+    PassTables& pass = tables.pass;
     pass.layout = {};
     pass.closure = {};
     pass.marks = {};

@@ -4,13 +4,16 @@
 // tests that ran before it in the same process, whatever their order.
 #pragma once
 
+#include "tables/tablerecords.h"
+
 namespace testing_support {
 
 void startFresh();
 
 // The tables of the model's objects (coefficients, variables, equations, sets, files, set
-// elements) with their layout, closure columns, pass marks and file status constructed
-// afresh; coefficient memory, the simulation arrays and the LHS store stay as they are.
-void clearObjectTables();
+// elements) of `tables` with their layout, closure columns, pass marks and file status
+// constructed afresh; coefficient memory, the simulation arrays and the LHS store stay as
+// they are.
+void clearObjectTables(ModelTables& tables);
 
 }  // namespace testing_support

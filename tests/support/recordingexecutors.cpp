@@ -11,7 +11,10 @@
 
 namespace vaskfixture {
 
-RecordingExecutors::RecordingExecutors(std::vector<Record> records) : records_(std::move(records)) {}
+RecordingExecutors::RecordingExecutors(ModelTables& tables, std::vector<Record> records)
+    : tables_(&tables), records_(std::move(records))
+{
+}
 
 void RecordingExecutors::inject(const std::string& kind, int32_t number, const std::string& status)
 {
@@ -54,7 +57,8 @@ void RecordingExecutors::ssal1c(int32_t csno, Status& errmes)
 {
     record("ssal1c", csno);
     if (injected("ssal1c", csno, errmes) && errmes.failed()) return;
-    vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, csno, modelTables.pass.layout.zvinc5.MMNST, modelTables.pass.layout.zvinc5.ssz, YqincfRecord(), errmes);
+    const Zvinc5Layout& sets = tables_->pass.layout.zvinc5;
+    vask_c5::ssal1c(tables_->description.zvinc1, sets, csno, sets.MMNST, sets.ssz, YqincfRecord(), errmes);
 }
 
 void RecordingExecutors::yqst(int32_t& SETNO, Status& errmes)
@@ -64,14 +68,14 @@ void RecordingExecutors::yqst(int32_t& SETNO, Status& errmes)
     if (!r || (injected("yqst", r->number, errmes) && errmes.failed())) return;
     SETNO = r->number;
     const auto other = sizes.find(SETNO);
-    modelTables.pass.layout.zvinc5.ssz(SETNO) = other != sizes.end() ? other->second : setSize(SETNO);
+    tables_->pass.layout.zvinc5.ssz(SETNO) = other != sizes.end() ? other->second : setSize(SETNO);
 }
 
 void RecordingExecutors::yqincp(int32_t request, Status& errmes)
 {
     record("yqincp", request);
     if (injected("yqincp", request, errmes) && errmes.failed()) return;
-    ::yqincp(modelTables.pass, request, modelTables.pass.coefficients.zvinc6.DSSMP, "DSSMP", YqincfRecord(), errmes);
+    ::yqincp(tables_->pass, request, tables_->pass.coefficients.zvinc6.DSSMP, "DSSMP", YqincfRecord(), errmes);
 }
 
 void RecordingExecutors::yqniss(int32_t subset, Status& errmes)
@@ -83,15 +87,17 @@ void RecordingExecutors::yqniss(int32_t subset, Status& errmes)
         errmes = "E-Unexpected N1";
         return;
     }
-    const int32_t start = modelTables.pass.layout.zvinc5.ssmpst(subset);
+    const Zvinc5Layout& sets = tables_->pass.layout.zvinc5;
+    Zvinc6Record& maps = tables_->pass.coefficients.zvinc6;
+    const int32_t start = sets.ssmpst(subset);
     if (start < 1) return;
     std::vector<int32_t> map = subsetMap(subset);
-    map.resize(std::min<std::size_t>(map.size(), static_cast<std::size_t>(std::max(modelTables.pass.layout.zvinc5.ssz(subsetShape(subset).small), 0))));
-    if (start - 1 + static_cast<int64_t>(map.size()) > modelTables.pass.coefficients.zvinc6.DSSMP) {
+    map.resize(std::min<std::size_t>(map.size(), static_cast<std::size_t>(std::max(sets.ssz(subsetShape(subset).small), 0))));
+    if (start - 1 + static_cast<int64_t>(map.size()) > maps.DSSMP) {
         errmes = "E-Parameter value problem";
         return;
     }
-    for (std::size_t q = 0; q < map.size(); ++q) modelTables.pass.coefficients.zvinc6.ssmp(start + static_cast<int32_t>(q)) = map[q];
+    for (std::size_t q = 0; q < map.size(); ++q) maps.ssmp(start + static_cast<int32_t>(q)) = map[q];
 }
 
 void RecordingExecutors::yqscrs(generated::WriteWords& words, Status& errmes)

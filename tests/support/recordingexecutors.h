@@ -31,7 +31,8 @@ struct Call {
 
 class RecordingExecutors : public generated::Executors {
 public:
-    explicit RecordingExecutors(std::vector<Record> records);
+    // The executors fill `tables` as the real ones fill the run's.
+    RecordingExecutors(ModelTables& tables, std::vector<Record> records);
 
     // The context whose pass flags each call records.
     const generated::DriverContext* context = nullptr;
@@ -68,6 +69,7 @@ private:
     bool injected(const std::string& kind, int32_t number, Status& errmes);
     void record(const std::string& kind, int32_t number, const std::string& text = "");
 
+    ModelTables* tables_;
     std::vector<Record> records_;
     std::size_t next_ = 0;
     struct Injection {

@@ -12,8 +12,8 @@
 
 namespace auxfixture {
 
-// Runs the statements of every group with the run records `records`; the status of the
-// first failure (with its group number), else "".
-std::string runGroupStatements(const Model& m, YqscrsArguments& io, RunRecords& records);
+// Runs the statements of every group on `tables` with the run records `records`; the status
+// of the first failure (with its group number), else "".
+std::string runGroupStatements(const Model& m, ModelTables& tables, YqscrsArguments& io, RunRecords& records);
 
 }  // namespace auxfixture

@@ -1064,12 +1064,15 @@ void fillCoefficients(PassTables& tables, Integer integer)
 {
     std::mt19937 gen(3);
     std::uniform_real_distribution<float> value(0.5f, 1.5f);
+    // Allocated at the sizes of `tables` alone: no loaded description checks their sets.
+    const ModelTables undescribed;
     for (int32_t c = 1; c <= vask_c1::kCoefficients; ++c) {
         stores::StoreArray<float>& r = vask_c1::reals[static_cast<std::size_t>(c)];
         stores::StoreArray<int32_t>& i = vask_c1::integers[static_cast<std::size_t>(c)];
         if (!r.allocated() && !i.allocated()) {
             Status s;
-            vask_c5::ssal1c(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, c, tables.ssz.size(), tables.ssz, YqincfRecord(), s);
+            vask_c5::ssal1c(undescribed.description.zvinc1, undescribed.pass.layout.zvinc5, c, tables.ssz.size(),
+                            tables.ssz, YqincfRecord(), s);
             if (s.failed()) throw std::runtime_error("coefficient " + std::to_string(c) + ": " + s.str());
         }
         if (r.allocated()) std::generate(r.data(), r.data() + r.size(), [&] { return value(gen); });

@@ -27,14 +27,7 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        modelTables = ModelTables();
         zkbas1.reset();
-        modelTables = ModelTables();
-    }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        CleanRun::TearDown();
     }
 
     void buildSmallModel()
@@ -50,37 +43,39 @@ protected:
         zvinc1::alleqs(modelTables.description.zvinc1, 3, s);
         zvinc1::allbvc(modelTables, 3, s);
         ASSERT_FALSE(s.failed()) << s.str();
-        modelTables.pass.layout.zvinc5.NUMST = 3;
-        modelTables.pass.layout.zvinc5.NUMSS = 1;
-        setInts(modelTables.pass.layout.zvinc5.ssz, {3, 2, 0});
+        Zvinc5Layout& sets = modelTables.pass.layout.zvinc5;
+        sets.NUMST = 3;
+        sets.NUMSS = 1;
+        setInts(sets.ssz, {3, 2, 0});
 
-        modelTables.description.zvinc1.NUMCS = 4;
-        modelTables.description.zvinc1.NCSSTN = 4;
-        setInts(modelTables.description.zvinc1.csstn, {1, 2, 2, 1});  // V: 1..2 (COM, REG); N: 3; P: 4
-        setInts(modelTables.description.zvinc1.csnind, {2, 1, 0, 1});
-        setInts(modelTables.description.zvinc1.csstnp, {1, 3, 4, 4});
-        setLetters(modelTables.description.zvinc1.cstp, "rirr");
-        setLetters(modelTables.description.zvinc1.cspostsim, "nnny");
-        setLetters(modelTables.description.zvinc1.cssmch, "yynn");
+        Zvinc1Description& objects = modelTables.description.zvinc1;
+        objects.NUMCS = 4;
+        objects.NCSSTN = 4;
+        setInts(objects.csstn, {1, 2, 2, 1});  // V: 1..2 (COM, REG); N: 3; P: 4
+        setInts(objects.csnind, {2, 1, 0, 1});
+        setInts(objects.csstnp, {1, 3, 4, 4});
+        setLetters(objects.cstp, "rirr");
+        setLetters(objects.cspostsim, "nnny");
+        setLetters(objects.cssmch, "yynn");
 
-        modelTables.description.zvinc1.NUMVC = 4;
-        modelTables.description.zvinc1.NUMBVC = 3;
-        modelTables.description.zvinc1.NVCSTN = 4;
-        setInts(modelTables.description.zvinc1.vcstn, {1, 1, 2, 2});  // x: 1; y: 2..3; z: 4
-        setInts(modelTables.description.zvinc1.vcnind, {1, 2, 1, 0});
-        setInts(modelTables.description.zvinc1.vcstnp, {1, 2, 4, 5});
-        setLetters(modelTables.description.zvinc1.vcstat, "cboc");
-        setLetters(modelTables.description.zvinc1.vcpgch, "yyny");
-        setInts(modelTables.description.zvinc1.vclev, {7, 0, 0, 9});
-        for (int i = 1; i <= 4; ++i) modelTables.description.zvinc1.vcnam(i) = TextView(std::string("xyzw").substr(static_cast<std::size_t>(i - 1), 1));
+        objects.NUMVC = 4;
+        objects.NUMBVC = 3;
+        objects.NVCSTN = 4;
+        setInts(objects.vcstn, {1, 1, 2, 2});  // x: 1; y: 2..3; z: 4
+        setInts(objects.vcnind, {1, 2, 1, 0});
+        setInts(objects.vcstnp, {1, 2, 4, 5});
+        setLetters(objects.vcstat, "cboc");
+        setLetters(objects.vcpgch, "yyny");
+        setInts(objects.vclev, {7, 0, 0, 9});
+        for (int i = 1; i <= 4; ++i) objects.vcnam(i) = TextView(std::string("xyzw").substr(static_cast<std::size_t>(i - 1), 1));
 
-        modelTables.description.zvinc1.NUMEQ = 2;
-        modelTables.description.zvinc1.NEQSTN = 2;
-        setInts(modelTables.description.zvinc1.eqstn, {1, 2});  // E1: 1; E2: 2
-        setInts(modelTables.description.zvinc1.eqnind, {1, 1});
-        setInts(modelTables.description.zvinc1.eqstnp, {1, 2});
-        setLetters(modelTables.description.zvinc1.eqstat, "cc");
-        setLetters(modelTables.description.zvinc1.eqpgch, "yy");
+        objects.NUMEQ = 2;
+        objects.NEQSTN = 2;
+        setInts(objects.eqstn, {1, 2});  // E1: 1; E2: 2
+        setInts(objects.eqnind, {1, 1});
+        setInts(objects.eqstnp, {1, 2});
+        setLetters(objects.eqstat, "cc");
+        setLetters(objects.eqpgch, "yy");
     }
 
     static void setInts(Vec<int32_t>& a, std::initializer_list<int32_t> values)
@@ -93,4 +88,6 @@ protected:
         for (std::size_t i = 0; i < letters.size(); ++i) a(static_cast<int>(i + 1)) = TextView(letters.substr(i, 1));
     }
     bool shows(const std::string& part) { return output().find(part) != std::string::npos; }
+
+    ModelTables modelTables;
 };

@@ -21,18 +21,19 @@ struct Mem1Run {
 
 std::array<int32_t, 200> noDebug{};
 
-void runMem1(const Mem1Run& r, Status& s, std::array<int32_t, 200>& debug = noDebug)
+void runMem1(MemoryFigures& figures, const Mem1Run& r, Status& s, std::array<int32_t, 200>& debug = noDebug)
 {
     const Mem1Sizes sizes{r.EQSOLV, r.SHCKST, std::string_view(r.method), r.MODSIM, r.simArrays, r.SCALEQ, r.reals,
                           r.integers, r.TLVAL, r.NCCOMP, r.NCROW, r.MXVSIZ, r.newton, r.DUCMEM, r.DSMRES, r.NSOLN,
                           r.NRCOW, r.S, r.NSUBIN, r.autoAcc, r.NMSTSL};
-    yqmem1("yq", sizes, modelTables.pass.figures, vecView(debug.data(), 200), s);
+    yqmem1("yq", sizes, figures, vecView(debug.data(), 200), s);
 }
 
-void runTmem(int32_t EQSOLV, int32_t current, int32_t shared, const YqmemwfRecord& memorySharing, Status& s)
+void runTmem(PassTables& pass, int32_t EQSOLV, int32_t current, int32_t shared, const YqmemwfRecord& memorySharing,
+             Status& s)
 {
-    yqtmem(0, 1, EQSOLV, 0, current, current, current, shared, shared, shared, 1, 0, memorySharing,
-           modelTables.pass.sharing, modelTables.pass.figures, vecView(noDebug.data(), 200), s);
+    yqtmem(0, 1, EQSOLV, 0, current, current, current, shared, shared, shared, 1, 0, memorySharing, pass.sharing,
+           pass.figures, vecView(noDebug.data(), 200), s);
 }
 
 // Memory sharing with the coefficient store shared too.
@@ -68,7 +69,7 @@ TEST_F(MemoryReportTest, SmallestRunCountsCoefficientsLuAndLevelsOnly)
     r.reals = 1310689;  // with the 5 LU reals and 26 LU integers: exactly 5 megabytes
     r.integers = 0;
     r.TLVAL = 0;
-    runMem1(r, s);
+    runMem1(modelTables.pass.figures, r, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(modelTables.pass.figures.yqmemwfFigures.YQMem1Total, 5 * 1048576);
     EXPECT_TRUE(shows("approximately  5.00 MB (megabytes).")) << output();
@@ -81,7 +82,7 @@ TEST_F(MemoryReportTest, FiguresOfASolvingRun)
 {
     Status s;
     Mem1Run r;
-    runMem1(r, s);
+    runMem1(modelTables.pass.figures, r, s);
     ASSERT_FALSE(s.failed()) << s.str();
     const YqmemwfFiguresRecord& f = modelTables.pass.figures.yqmemwfFigures;
     EXPECT_EQ(f.YQMem1Total, 3727);
@@ -110,7 +111,7 @@ TEST_F(MemoryReportTest, GraggCountsSubtotalColumnsAndRcow)
     r.method = "gragg ";
     std::array<int32_t, 200> debug{};
     debug[95] = 1;
-    runMem1(r, s, debug);
+    runMem1(modelTables.pass.figures, r, s, debug);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(modelTables.pass.figures.yqmemwfFigures.YQMem1Total, 3727 + 4 * (20 * 3 + 7));
     EXPECT_EQ(modelTables.pass.figures.yqmemwfFigures.SOL1MEM, 400);
@@ -151,8 +152,8 @@ TEST_F(MemoryReportTest, ModelTablesByTheirCounts)
 TEST_F(MemoryReportTest, TotalWithoutSharing)
 {
     Status s;
-    runMem1(Mem1Run(), s);
-    runTmem(1, 1000, 1, YqmemwfRecord(), s);
+    runMem1(modelTables.pass.figures, Mem1Run(), s);
+    runTmem(modelTables.pass, 1, 1000, 1, YqmemwfRecord(), s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_TRUE(shows("Total memory used so far for all arrays is approximately  0.01 megabytes.")) << output();
     EXPECT_TRUE(shows("[This includes memory relating to MMNZ=1000, MMNZ1=1000 and MMNZ2=1000.]"));
@@ -164,9 +165,9 @@ TEST_F(MemoryReportTest, TotalWithoutSharing)
 TEST_F(MemoryReportTest, TotalWhenEverythingIsShared)
 {
     Status s;
-    runMem1(Mem1Run(), s);
+    runMem1(modelTables.pass.figures, Mem1Run(), s);
     modelTables.pass.sharing[kSOL1].on = modelTables.pass.sharing[kMSTSOL].on = 1;
-    runTmem(1, 1000, 100000, everythingShared(), s);
+    runTmem(modelTables.pass, 1, 1000, 100000, everythingShared(), s);
     ASSERT_FALSE(s.failed()) << s.str();
     // The SP48 figure of 100000 entries: 4 x 100000 + 8 x 100000 bytes.
     EXPECT_TRUE(shows("[This includes memory relating to MMNZ=100000, MMNZ1=100000 and MMNZ2=100000.]"));
@@ -178,9 +179,9 @@ TEST_F(MemoryReportTest, TotalWhenEverythingIsShared)
 TEST_F(MemoryReportTest, SharingNeedsEveryGroupOfTheRun)
 {
     Status s;
-    runMem1(Mem1Run(), s);
+    runMem1(modelTables.pass.figures, Mem1Run(), s);
     modelTables.pass.sharing[kSOL1].on = 1;  // MSTSOL is not shared
-    runTmem(1, 1000, 100000, everythingShared(), s);
+    runTmem(modelTables.pass, 1, 1000, 100000, everythingShared(), s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_FALSE(shows("If memory sharing was not"));
     EXPECT_FALSE(shows("Total size of work files"));

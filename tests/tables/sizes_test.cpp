@@ -24,7 +24,7 @@ protected:
         yqcvsiz(model, layout, std::string_view(kind), n, result, s);
         return result;
     }
-    // The records the operations are handed (built through the tables' old names).
+    // The records the operations are handed, of the fixture's tables.
     const Zvinc1Description& model = modelTables.description.zvinc1;
     ModelLayout& layout = modelTables.pass.layout;
 };
@@ -203,36 +203,32 @@ TEST_F(SizesTest, LevelsCountMustMatchCondensedAndBacksolved)
     EXPECT_TRUE(shows("YQLVEC"));
 }
 
-// The layout is formed in the records handed in; the global tables, emptied once the model
-// is built, are not reached. V is COM x REG (6 reals), N is REG (2 integers); x (COM) and w
-// are condensed; E1 (COM) and E2 (REG) give 5 rows; x and w have levels.
+// The layout is formed in the records handed in. V is COM x REG (6 reals), N is REG (2
+// integers); x (COM) and w are condensed; E1 (COM) and E2 (REG) give 5 rows; x and w have
+// levels.
 TEST_F(SizesTest, LaysOutTheRecordsItIsHanded)
 {
-    const Zvinc1Description description = modelTables.description.zvinc1;
-    ModelLayout handed = modelTables.pass.layout;
-    modelTables = ModelTables();
     Status s;
     int32_t reals = 0, integers = 0, NSSMP = 0, third = 0, psReals = 0, psIntegers = 0;
-    yqbpre(description, handed, 1, 0, reals, integers, NSSMP, s);
-    yqapr1(description, handed, 1, third, {reals, integers}, {psReals, psIntegers}, 0, s);
+    yqbpre(model, layout, 1, 0, reals, integers, NSSMP, s);
+    yqapr1(model, layout, 1, third, {reals, integers}, {psReals, psIntegers}, 0, s);
     int32_t rows = 0, components = 0, largest = 0, columns = 0, levels = 0, size = 0;
-    yqapr2(description, handed, true, rows, components, largest, s);
-    yqpreq(description, handed, 100, 100, columns, rows, s);
-    yqlevc(description, handed, levels, s);
-    yqcvsiz(description, handed, "vc", 2, size, s);
+    yqapr2(model, layout, true, rows, components, largest, s);
+    yqpreq(model, layout, 100, 100, columns, rows, s);
+    yqlevc(model, layout, levels, s);
+    yqcvsiz(model, layout, "vc", 2, size, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(reals, 6);
     EXPECT_EQ(integers, 2);
-    EXPECT_EQ(handed.zvinc1.cswkst(2), 1);
-    EXPECT_EQ(handed.zvinc1.csdim(1, 2), 2);
+    EXPECT_EQ(layout.zvinc1.cswkst(2), 1);
+    EXPECT_EQ(layout.zvinc1.csdim(1, 2), 2);
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(components, 4);
     EXPECT_EQ(columns, 4);
-    EXPECT_EQ(handed.zvinc1.colbf(4), 3);
+    EXPECT_EQ(layout.zvinc1.colbf(4), 3);
     EXPECT_EQ(levels, 4);
     EXPECT_EQ(size, 6);  // y is COM x REG
-    EXPECT_EQ(yqcsmr(description, handed, 1, s), 2);
-    EXPECT_EQ(modelTables.pass.layout.zvinc1.cswkst.size(), 0);
+    EXPECT_EQ(yqcsmr(model, layout, 1, s), 2);
 }
 
 TEST_F(SizesTest, BothTooSmallExtentsAreReportedBeforeTheSummary)

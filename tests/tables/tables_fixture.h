@@ -21,15 +21,9 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        modelTables = ModelTables();
         zkbas1.reset();
         zkcmdl.reset();
         zkcm.reset();
-    }
-    void TearDown() override
-    {
-        modelTables = ModelTables();
-        CleanRun::TearDown();
     }
 
     // Writes the model's files as "<folder>/small.axs" and ".axt", the program's path
@@ -132,6 +126,7 @@ protected:
         if (!errmes.failed()) zvinc1::alcsvr(modelTables.description.zvinc1, std::max(tpcr(1, 1), 1), errmes);
     }
 
+    ModelTables modelTables;
     AuxStatementHeader header;
     int32_t CPLACT = 1;
     int32_t axsUnit = 0, axtUnit = 0, axsOpen = 0, axtOpen = 0, el2Unit = 0;

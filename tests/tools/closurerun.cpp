@@ -37,22 +37,24 @@ namespace {
 
 // The subset maps as the SUBSET statements of the model's first pass leave them: for each
 // subset, the position in the big set of each element of the small set.
-void placeSubsetMaps(Status& errmes)
+void placeSubsetMaps(ModelLayout& layout, Zvinc6Record& maps, Status& errmes)
 {
+    Zvinc5Layout& sets = layout.zvinc5;
     int32_t pool = 0;
-    for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMSS; ++k) pool += modelTables.pass.layout.zvinc5.ssz(modelTables.pass.layout.zvinc5.ssltsn(k));
-    zvinc6::allssm(modelTables.pass.coefficients.zvinc6, "p", std::max(pool, 1), errmes);
+    for (int32_t k = 1; k <= sets.NUMSS; ++k) pool += sets.ssz(sets.ssltsn(k));
+    zvinc6::allssm(maps, "p", std::max(pool, 1), errmes);
     int32_t next = 1;
-    for (int32_t k = 1; k <= modelTables.pass.layout.zvinc5.NUMSS && !errmes.failed(); ++k) {
-        const int32_t small = modelTables.pass.layout.zvinc5.ssltsn(k);
-        const int32_t big = modelTables.pass.layout.zvinc5.ssbgsn(k);
-        modelTables.pass.layout.zvinc5.ssmpst(k) = next;
-        modelTables.pass.layout.zvinc5.ssios(k) = 0;
-        for (int32_t e = 1; e <= modelTables.pass.layout.zvinc5.ssz(small); ++e, ++next) {
-            modelTables.pass.coefficients.zvinc6.ssmp(next) = 0;
-            for (int32_t b = 1; b <= modelTables.pass.layout.zvinc5.ssz(big); ++b) {
-                if (sameTextIgnoringCase(modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(small) + e - 1), modelTables.pass.layout.zvinc3.stel(modelTables.pass.layout.zvinc5.elad(big) + b - 1)))
-                    modelTables.pass.coefficients.zvinc6.ssmp(next) = b;
+    for (int32_t k = 1; k <= sets.NUMSS && !errmes.failed(); ++k) {
+        const int32_t small = sets.ssltsn(k);
+        const int32_t big = sets.ssbgsn(k);
+        sets.ssmpst(k) = next;
+        sets.ssios(k) = 0;
+        for (int32_t e = 1; e <= sets.ssz(small); ++e, ++next) {
+            maps.ssmp(next) = 0;
+            for (int32_t b = 1; b <= sets.ssz(big); ++b) {
+                if (sameTextIgnoringCase(layout.zvinc3.stel(sets.elad(small) + e - 1),
+                                         layout.zvinc3.stel(sets.elad(big) + b - 1)))
+                    maps.ssmp(next) = b;
             }
         }
     }
@@ -60,40 +62,42 @@ void placeSubsetMaps(Status& errmes)
 
 // What the main program knows of the condensed system before the closure: the set sizes,
 // the condensed variables' names and component counts, and the equation components.
-void measureCondensedSystem(int32_t& required, Status& errmes)
+void measureCondensedSystem(const ModelDescription& model, PassTables& pass, int32_t& required, Status& errmes)
 {
-    for (int32_t s = 1; s <= modelTables.pass.layout.zvinc5.NUMST; ++s) {
-        if (modelTables.pass.layout.zvinc5.stelst(s)[0] == 'k') modelTables.pass.layout.zvinc5.ssz(s) = modelTables.pass.layout.zvinc5.szub(s);
+    const Zvinc1Description& objects = model.zvinc1;
+    Zvinc5Layout& sets = pass.layout.zvinc5;
+    for (int32_t s = 1; s <= sets.NUMST; ++s) {
+        if (sets.stelst(s)[0] == 'k') sets.ssz(s) = sets.szub(s);
     }
     int32_t k = 0;
     int32_t total = 0;
-    for (int32_t i = 1; i <= modelTables.description.zvinc1.NUMVC && !errmes.failed(); ++i) {
-        if (modelTables.description.zvinc1.vcstat(i)[0] != 'c') continue;
+    for (int32_t i = 1; i <= objects.NUMVC && !errmes.failed(); ++i) {
+        if (objects.vcstat(i)[0] != 'c') continue;
         int32_t size = 0;
-        yqcvsiz(modelTables.description.zvinc1, modelTables.pass.layout, "vc", i, size, errmes);
-        modelTables.pass.layout.zvinc1.cvcnam(++k) = modelTables.description.zvinc1.vcnam(i);
-        modelTables.pass.layout.zvinc1.cvcncp(k) = size;
+        yqcvsiz(objects, pass.layout, "vc", i, size, errmes);
+        pass.layout.zvinc1.cvcnam(++k) = objects.vcnam(i);
+        pass.layout.zvinc1.cvcncp(k) = size;
         total += size;
     }
     required = 0;
-    for (int32_t e = 1; e <= modelTables.description.zvinc1.NUMEQ && !errmes.failed(); ++e) {
-        if (modelTables.description.zvinc1.eqstat(e)[0] != 'c') continue;
+    for (int32_t e = 1; e <= objects.NUMEQ && !errmes.failed(); ++e) {
+        if (objects.eqstat(e)[0] != 'c') continue;
         int32_t size = 1;
-        for (int32_t k = 0; k < modelTables.description.zvinc1.eqnind(e); ++k) size *= modelTables.pass.layout.zvinc5.ssz(modelTables.description.zvinc1.eqstn(modelTables.description.zvinc1.eqstnp(e) + k));
+        for (int32_t k = 0; k < objects.eqnind(e); ++k) size *= sets.ssz(objects.eqstn(objects.eqstnp(e) + k));
         required += size;
     }
-    if (!errmes.failed()) placeSubsetMaps(errmes);
-    if (!errmes.failed())
-        zvinc5::allmli(modelTables.pass.closure, modelTables.pass.simulation, std::max(total, 1), errmes);
-    if (!errmes.failed())
-        zvinc5::allmnc(modelTables.pass.closure, modelTables.pass.simulation, std::max(total, 1), errmes);
+    if (!errmes.failed()) placeSubsetMaps(pass.layout, pass.coefficients.zvinc6, errmes);
+    if (!errmes.failed()) zvinc5::allmli(pass.closure, pass.simulation, std::max(total, 1), errmes);
+    if (!errmes.failed()) zvinc5::allmnc(pass.closure, pass.simulation, std::max(total, 1), errmes);
 }
 
 // The Closure Information and SVI files the Command file names.
-void informationFiles(const MainRunState& state, Status& errmes)
+void informationFiles(const MainRunState& state, const ModelTables& tables, Status& errmes)
 {
-    if (state.options.CLOSST != 0) writeInformationFile(modelTables.description, modelTables.pass, "cli", state.options.closureInfoName.trimmed(), errmes);
-    if (!errmes.failed() && state.options.SVIREQ != 0) writeInformationFile(modelTables.description, modelTables.pass, "svi", state.options.sviName.trimmed(), errmes);
+    if (state.options.CLOSST != 0)
+        writeInformationFile(tables.description, tables.pass, "cli", state.options.closureInfoName.trimmed(), errmes);
+    if (!errmes.failed() && state.options.SVIREQ != 0)
+        writeInformationFile(tables.description, tables.pass, "svi", state.options.sviName.trimmed(), errmes);
 }
 
 // The shock stage of a simulation of the current method; the shock work file kept beside itself.
@@ -101,8 +105,9 @@ void takeShocks(RunContext& context, Status& errmes)
 {
     const MainRunState& state = context.main;
     int32_t total = 0;
-    for (int32_t v = 1; v <= modelTables.description.zvinc1.NUMCVC; ++v) total += modelTables.pass.layout.zvinc1.cvcncp(v);
-    zvinc5::allsh(modelTables.pass.closure, modelTables.pass.simulation, std::max(total, 1) * 2 + 1, errmes);
+    PassTables& pass = context.tables.pass;
+    for (int32_t v = 1; v <= context.tables.description.zvinc1.NUMCVC; ++v) total += pass.layout.zvinc1.cvcncp(v);
+    zvinc5::allsh(pass.closure, pass.simulation, std::max(total, 1) * 2 + 1, errmes);
     if (errmes.failed()) return;
     ShockStage stage;
     stage.simulates = state.options.NOSIM == 0;
@@ -158,7 +163,7 @@ int main(int argc, char** argv)
     if (existingBcv) yqpf1.USOEBC = 1;
     run.existingBcv = yqpf1.USOEBC != 0;
     run.transpose = state.options.LUTRAN != 0;
-    if (!errmes.failed()) measureCondensedSystem(run.required, errmes);
+    if (!errmes.failed()) measureCondensedSystem(context.tables.description, context.tables.pass, run.required, errmes);
     int32_t closure = 0;
     int32_t shocks = 0;
     int32_t levels = 0;
@@ -167,7 +172,7 @@ int main(int argc, char** argv)
         yqen(context.tables.description, context.tables.pass, "yq", run, context.options.yqpf1, zkcm, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     if (yqpf1.SHDONE != 0) zkto("\\n (The run ends after the closure.)", errmes);
-    if (yqpf1.SHDONE == 0) informationFiles(state, errmes);
+    if (yqpf1.SHDONE == 0) informationFiles(state, context.tables, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     bool commandFile = true;
     zkcmdf(commandFile, errmes);
