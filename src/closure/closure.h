@@ -4,7 +4,7 @@
 // its count, saves it on request and settles the pivot threshold. The closure lives in the
 // model tables (zvinc1: excmp, endcmp and the condensed-variable tables; zvinc5: exlst,
 // endlst and the mark vector sbset1, "x" exogenous, "n" endogenous, "u" not yet specified)
-// and in `clstat` below. The operations, in the order a run meets them:
+// and in `ClosureRecord` below. The operations, in the order a run meets them:
 //   yqclos                    which closure and shock statements the Command file holds (classify.cpp)
 //   yqcvc                     the condensed or backsolved variables listed (cvclist.cpp)
 //   yqen, enini               the closure step and the choice of its source (environment.cpp)
@@ -59,7 +59,19 @@ struct ClosureRecord {
     bool keepLU = false;       // the old file is an LU file whose decomposition the run reads
     bool modifyingEnvironment = false;
     bool gaveUp = false;
-    void reset() { *this = ClosureRecord(); }
+};
+
+// The shock stage's counts beside the model tables: the shocks in `shock` and the entries
+// of `shlst` in use.
+struct ShockRecord {
+    int32_t nshk = 0;
+    int32_t nshlst = 0;
+};
+
+// The closure and shock records, one object for the run, so that a fresh run constructs them afresh.
+struct ClosureRecords {
+    ClosureRecord clstat;
+    ShockRecord shkstat;
 };
 
 // A table of variables as the component operations read it (the condensed variables, for
@@ -106,11 +118,11 @@ struct ClosureRun {
 // variables, the closure (enini), the saving of the Environment and LU files and the pivot
 // threshold (stored in counters.U). A closure given up sets counters.SHDONE.
 void yqen(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run,
-          Yqpf1Record& counters, ZkcmRecord& cm, Status& errmes);
+          Yqpf1Record& counters, ClosureRecord& clstat, ZkcmRecord& cm, Status& errmes);
 // Settles the closure from its source; `mayUseLU`: an LU decomposition read from a file may
 // be used in this run. Work arrays of `mmcomp` integers each.
 void enini(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run, bool mayUseLU,
-           ZkcmRecord& cm, VecView<int32_t> work1, VecView<int32_t> work2, Status& errmes);
+           ClosureRecord& clstat, ZkcmRecord& cm, VecView<int32_t> work1, VecView<int32_t> work2, Status& errmes);
 
 // --- Complementarity variables (complementarity.cpp) -----------------------------------------
 
@@ -124,7 +136,7 @@ void yqcpbc(const ModelDescription& model, const ModelLayout& layout, ClosureCol
 // Applies the "exogenous", "endogenous", "rest" and "swap" statements in Command-file order
 // to the marks, fresh or (`modify`) on the closure read from an old file; rebuilds the lists.
 void enincf(const ModelDescription& model, PassTables& pass, bool modify, int32_t shockedComponents, bool setInfo,
-            ZkcmRecord& cm, VecView<int32_t> work, Status& errmes);
+            ClosureRecord& clstat, ZkcmRecord& cm, VecView<int32_t> work, Status& errmes);
 // Whether "exogenous", "endogenous" or "swap" statements stand beside the statement `phrase`
 // (then `conflict`, after the explanation).
 void cmusck(bool& conflict, TextView phrase, ZkcmRecord& cm, Status& errmes);
@@ -224,17 +236,18 @@ void prcmp(int32_t unit, VecView<int32_t> list, int32_t n, int32_t first, int32_
 // --- Old closure files (oldfile.cpp) ------------------------------------------------------------
 
 // Reads the model identification, the variables (ovname, oncomp) and the closure of the
-// file on `unit` into excmp, exlst, endcmp, endlst; writes the identification when asked.
+// file on `unit` into excmp, exlst, endcmp, endlst and the old file's part of `clstat`;
+// writes the identification when asked.
 void rden4(const ModelDescription& model, ClosureColumns& closure, const Zvinc5SimulationRecord& simulation,
-           int32_t unit, int32_t mmcomp, bool writeIdentification, Status& errmes);
+           int32_t unit, int32_t mmcomp, bool writeIdentification, ClosureRecord& clstat, Status& errmes);
 // "ok" when the old file's variables are the condensed variables, else "no" after the report.
-void compat(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure, TextView source,
-            TextView fileName, TextRef result, Status& errmes);
+void compat(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure,
+            const ClosureRecord& clstat, TextView source, TextView fileName, TextRef result, Status& errmes);
 // " THE UNDERLYING MODEL IS ..." on `unit` (0: the terminal and log).
 void tmodel(int32_t unit, TextView modelName, TextView identifier, int32_t version, Status& errmes);
 // endcmp and endlst as the complement of excmp and exlst; work of the largest component count.
 void opptr(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
-           const Zvinc5SimulationRecord& simulation, VecView<int32_t> work, Status& errmes);
+           const Zvinc5SimulationRecord& simulation, VecView<int32_t> work, ClosureRecord& clstat, Status& errmes);
 
 // --- Validity (validity.cpp) ---------------------------------------------------------------------
 
@@ -304,7 +317,7 @@ struct ShockInput {
 // order, into shcomp, shlst (shkstat.nshlst) and shock (nshk values, variable order and
 // within a variable increasing component order).
 void cmchsh(const ModelDescription& model, PassTables& pass, const ShockInput& input, ZkcmRecord& cm, int32_t& nshk,
-            Status& errmes);
+            ShockRecord& shkstat, Status& errmes);
 
 // --- The shock stage (shockstage.cpp) --------------------------------------------------------------
 
@@ -333,9 +346,10 @@ struct ShockStage {
 // or, interactively, the shocked components (chss) and their values (sgshk); zero shocks
 // dropped (unless debug switch 97), "$del_Newton" added in a Newton run, the shock work file
 // written and the complementarity marks cpxnap, cpshap filled when needed. Closes the data
-// file the reads left open.
+// file the reads left open. The shock counts go to `records`, whose closure counts the
+// shock work file takes.
 void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& stage, OpenDataFile& openFile,
-           ZkcmRecord& cm, Status& errmes);
+           ClosureRecords& records, ZkcmRecord& cm, Status& errmes);
 // The values of the shocked components asked for variable by variable: all 1, uniform per
 // variable, typed, or read from a text shock file on `unit`.
 void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
@@ -343,30 +357,12 @@ void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColu
 
 // --- The shock work file (shockwork.cpp) ----------------------------------------------------------
 
-// The shock stage's counts beside the model tables: the shocks in `shock` and the entries
-// of `shlst` in use.
-struct ShockRecord {
-    int32_t nshk = 0;
-    int32_t nshlst = 0;
-    void reset() { *this = ShockRecord(); }
-};
-
-// The closure and shock records, one object for the run, so that a fresh run constructs them afresh.
-struct ClosureRecords {
-    ClosureRecord clstat;
-    ShockRecord shkstat;
-};
-inline ClosureRecords closureRecords;
-// The records' own names, each referring to its member.
-inline ClosureRecord& clstat = closureRecords.clstat;
-inline ShockRecord& shkstat = closureRecords.shkstat;
-
 // Writes the shock work file on `unit` from its current position: "SHOC", the shocks as
 // blocked real records of at most MMRLR values, the exogenous ("OREX"), endogenous ("ORND")
 // and shocked ("SHCK") pointer arrays and lists of the condensed variables, "SHCI" and the
-// shocks again.
+// shocks again; the counts of shocks and list entries are those of `records`.
 void wrswk(int32_t unit, int32_t MMRLR, const Zvinc1Description& variables, const ClosureColumns& closure,
-           Status& errmes);
+           const ClosureRecords& records, Status& errmes);
 
 // --- The set-up of a pass (passsetup.cpp) ---------------------------------------------------------
 
@@ -470,7 +466,8 @@ void chssl(const InteractiveChoice& choice, ChoiceResult& result, bool& quit, St
 // Edits the closure (sbset1, excmp, endcmp) with line commands until it is finished (valid,
 // lists rebuilt) or aborted (valid false). "save" writes an Environment file with the run's
 // model identification.
-void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& run, bool& valid, Status& errmes);
+void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& run, ClosureRecord& clstat, bool& valid,
+           Status& errmes);
 // "sw v1 v2": exchanges the closure of two variables of the same size, each all of one kind.
 void enswp(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, TextView line,
            int32_t position, Status& errmes);

@@ -38,7 +38,7 @@ std::string componentText(const ModelDescription& model, const ModelLayout& layo
 bool isWord(TextView text, TextView word) { return sameTextIgnoringCase(text.trimmed(), word); }
 
 ClosureOnFile closureOnFile(const ClosureRun& run, const ModelDescription& model, const ModelLayout& layout,
-                            const ClosureColumns& closure)
+                            const ClosureColumns& closure, const ClosureRecord& clstat)
 {
     ClosureOnFile c;
     c.modelName = run.modelName;

@@ -12,6 +12,7 @@
 #include "sparse/pivotsave.h"
 #include "tables/tablerecords.h"
 
+struct ClosureRecord;
 struct ClosureRun;
 
 // An internal fault of `routine`: the internal-error notice, `status` and the first trace line.
@@ -29,7 +30,7 @@ void inconsistentClosure(TextView fileName, TextView variable, Status& errmes);
 bool isWord(TextView text, TextView word);
 // The current closure as the Environment-file writer takes it, with the run's model identification.
 ClosureOnFile closureOnFile(const ClosureRun& run, const ModelDescription& model, const ModelLayout& layout,
-                            const ClosureColumns& closure);
+                            const ClosureColumns& closure, const ClosureRecord& clstat);
 
 // The error exits and messages of one routine: `fail` sets a status of its own (unless a
 // message write failed first), `fault` an internal one, `traced` passes a callee's error

@@ -83,7 +83,7 @@ bool refusedInBatch(bool recovery, Status& errmes)
 
 // The lists rebuilt from the marks.
 void listsRebuilt(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
-                  const Zvinc5SimulationRecord& simulation, Status& errmes)
+                  const Zvinc5SimulationRecord& simulation, ClosureRecord& clstat, Status& errmes)
 {
     ssctl('x', 1, closure.sbset1, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, 0, closure.excmp, simulation.MMLIST,
           "MMLIST", 0, closure.exlst, clstat.nexo, errmes);
@@ -94,7 +94,8 @@ void listsRebuilt(const ModelDescription& model, const ModelLayout& layout, Clos
 
 // "sx", "sn", "sxs", "sns": the listed variables' components (all or some) take the mark.
 void setMarks(const ModelDescription& model, const ModelLayout& layout, const Zvinc6Record& subsetMaps,
-              ClosureColumns& closure, TextView line, int32_t position, char mark, char letter, Status& errmes)
+              ClosureColumns& closure, const ClosureRecord& clstat, TextView line, int32_t position, char mark,
+              char letter, Status& errmes)
 {
     const int32_t total = clstat.total;
     TextArray all(1, std::max(total, 1));
@@ -123,7 +124,8 @@ void setMarks(const ModelDescription& model, const ModelLayout& layout, const Zv
 
 // Saves the current closure on an Environment file named at the terminal.
 void save(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
-          const Zvinc5SimulationRecord& simulation, const ClosureRun& run, bool valid, bool recovery, Status& errmes)
+          const Zvinc5SimulationRecord& simulation, const ClosureRun& run, ClosureRecord& clstat, bool valid,
+          bool recovery, Status& errmes)
 {
     if (!valid) {
         say(errmes, "(Your current closure cannot be used,", " and will NOT be saved to an Environment file.)");
@@ -147,9 +149,9 @@ void save(const ModelDescription& model, const ModelLayout& layout, ClosureColum
         say(errmes, "(Current closure NOT saved to an Environment file.)");
         return;
     }
-    listsRebuilt(model, layout, closure, simulation, errmes);
+    listsRebuilt(model, layout, closure, simulation, clstat, errmes);
     if (!errmes.failed())
-        writeClosureHeading(unit, 'e', run.programName, closureOnFile(run, model, layout, closure), errmes);
+        writeClosureHeading(unit, 'e', run.programName, closureOnFile(run, model, layout, closure, clstat), errmes);
     Status closing;
     clseq(unit, errmes.failed() ? TextView("delete") : TextView("keep"), closing);
     zkuni2("end", unit, description, closing);
@@ -416,7 +418,8 @@ void enhlp(TextView line, int32_t position, Status& errmes)
     if (errmes.failed()) peret("ENHLP");
 }
 
-void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& run, bool& valid, Status& errmes)
+void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& run, ClosureRecord& clstat, bool& valid,
+           Status& errmes)
 {
     const ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;
@@ -448,8 +451,8 @@ void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& ru
             if (refusedInBatch(recovery, errmes)) return;
             say(errmes, "(Enter '?' for a list of legal commands)");
         } else if (command == "sx" || command == "sxs" || command == "sn" || command == "sns") {
-            setMarks(model, layout, pass.coefficients.zvinc6, closure, line, rest, command[1] == 'x' ? 'x' : 'n',
-                     command.size() == 3 ? 's' : 'a', errmes);
+            setMarks(model, layout, pass.coefficients.zvinc6, closure, clstat, line, rest,
+                     command[1] == 'x' ? 'x' : 'n', command.size() == 3 ? 's' : 'a', errmes);
         } else if (command == "sw") {
             enswp(model, layout, closure, line, rest, errmes);
         } else if (command == "wx" || command == "wn") {
@@ -457,10 +460,10 @@ void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& ru
         } else if (command == "?") {
             enhlp(line, rest, errmes);
         } else if (command == "save") {
-            save(model, layout, closure, simulation, run, valid, recovery, errmes);
+            save(model, layout, closure, simulation, run, clstat, valid, recovery, errmes);
         } else if (command == "f") {
             if (valid) {
-                listsRebuilt(model, layout, closure, simulation, errmes);
+                listsRebuilt(model, layout, closure, simulation, clstat, errmes);
                 say(errmes, "(Finished specifying closure.)");
                 if (errmes.failed()) peret(kName);
                 return;

@@ -5,7 +5,7 @@
 // and all endogenous, checks its count (an invalid closure from a Command file is listed and
 // ends the run), then saves it on request and settles the pivot threshold. A closure read
 // from a file is checked for consistency before it is used. Writes the closure state
-// (zvinc1, zvinc5, `clstat`) and U and SHDONE of the run counters it is handed.
+// (zvinc1, zvinc5, the closure record) and U and SHDONE of the run counters it is handed.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -161,7 +161,8 @@ void luReuseNeeds(const ClosureRun& run, Status& errmes)
 }
 
 // The source named by the Command file's statements.
-Source commandFileSource(const ClosureRun& run, bool mayUseLU, OldFile& old, ZkcmRecord& cm, Status& errmes)
+Source commandFileSource(const ClosureRun& run, bool mayUseLU, OldFile& old, ClosureRecord& clstat, ZkcmRecord& cm,
+                         Status& errmes)
 {
     int32_t found = 0;
     int32_t ivalue = 0;
@@ -237,7 +238,7 @@ Source menuSource(const Flags& flags, Status& errmes)
 // A closure read from a file: per variable the two counts adding up to its components, and
 // every component in exactly one of the two lists.
 void fileClosureChecked(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
-                        TextView fileName, Status& errmes)
+                        const ClosureRecord& clstat, TextView fileName, Status& errmes)
 {
     const int32_t total = clstat.total;
     int32_t bad = 0;
@@ -272,7 +273,7 @@ void fileClosureChecked(const ModelDescription& model, const ModelLayout& layout
 // back to the menu.
 bool readOldFile(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
                  const Zvinc5SimulationRecord& simulation, bool mayUseLU, const Flags& flags, OldFile& old,
-                 int32_t mmcomp, Status& errmes)
+                 int32_t mmcomp, ClosureRecord& clstat, Status& errmes)
 {
     FText<1> answer;
     if (!flags.commandFile) {
@@ -345,9 +346,9 @@ bool readOldFile(const ModelDescription& model, const ModelLayout& layout, Closu
         closeOld();
         return refused("E-Inappropriate closure", errmes);
     }
-    if (!errmes.failed()) rden4(model, closure, simulation, unit, mmcomp, true, errmes);
+    if (!errmes.failed()) rden4(model, closure, simulation, unit, mmcomp, true, clstat, errmes);
     FText<2> result;
-    if (!errmes.failed()) compat(model, layout, closure, "Equations", clstat.oldFile, result, errmes);
+    if (!errmes.failed()) compat(model, layout, closure, clstat, "Equations", clstat.oldFile, result, errmes);
     if (errmes.failed()) {
         closeOld();
         return traced();
@@ -360,7 +361,7 @@ bool readOldFile(const ModelDescription& model, const ModelLayout& layout, Closu
         if (flags.commandFile || !flags.recovery) return refused("E - Error in batch mode", errmes);
         return errmes.failed() ? traced() : false;
     }
-    fileClosureChecked(model, layout, closure, clstat.oldFile, errmes);
+    fileClosureChecked(model, layout, closure, clstat, clstat.oldFile, errmes);
     if (errmes.failed()) {
         closeOld();
         return false;
@@ -382,7 +383,8 @@ bool readOldFile(const ModelDescription& model, const ModelLayout& layout, Closu
 }
 
 // The blanket choices: every component exogenous, or every one endogenous; no list entries.
-void allOneKind(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, bool exogenous)
+void allOneKind(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure, bool exogenous,
+                ClosureRecord& clstat)
 {
     for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
         closure.excmp(v) = exogenous ? layout.zvinc1.cvcncp(v) : 0;
@@ -394,7 +396,7 @@ void allOneKind(const ModelDescription& model, const ModelLayout& layout, Closur
 
 // The listing of an invalid closure from a Command file, and the error.
 void invalidOnCommandFile(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
-                          TextView caller, const ClosureRun& run, Status& errmes)
+                          TextView caller, const ClosureRun& run, const ClosureRecord& clstat, Status& errmes)
 {
     if (caller.sub(1, 2) == "sg") {
         zkto("\\n  Current Closure on Command file:\\n", errmes);
@@ -456,7 +458,8 @@ char decision(bool valid, const Flags& flags, Status& errmes)
 
 // The closure chosen variable by variable: the exogenous components among all, the
 // endogenous as their complement.
-void chosenByPrompts(const ModelDescription& model, PassTables& pass, VecView<int32_t> work, Status& errmes)
+void chosenByPrompts(const ModelDescription& model, PassTables& pass, VecView<int32_t> work, ClosureRecord& clstat,
+                     Status& errmes)
 {
     const ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;
@@ -477,7 +480,7 @@ void chosenByPrompts(const ModelDescription& model, PassTables& pass, VecView<in
     chss(choice, result, errmes);
     if (!errmes.failed()) {
         clstat.nexo = result.listLength;
-        opptr(model, layout, closure, pass.simulation, work, errmes);
+        opptr(model, layout, closure, pass.simulation, work, clstat, errmes);
     }
     if (errmes.failed()) peret(kEnini);
 }
@@ -496,7 +499,7 @@ bool givesUp(const Flags& flags, Status& errmes)
     return answer[0] != 'n';
 }
 
-void closeKeptLU()
+void closeKeptLU(ClosureRecord& clstat)
 {
     if (!clstat.keepLU) return;
     Status closing;
@@ -510,7 +513,7 @@ void closeKeptLU()
 }  // namespace
 
 void enini(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run, bool mayUseLU,
-           ZkcmRecord& cm, VecView<int32_t> work1, VecView<int32_t> work2, Status& errmes)
+           ClosureRecord& clstat, ZkcmRecord& cm, VecView<int32_t> work1, VecView<int32_t> work2, Status& errmes)
 {
     const ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;
@@ -532,18 +535,19 @@ void enini(const ModelDescription& model, PassTables& pass, TextView caller, con
 
     for (;;) {
         OldFile old;
-        Source source = flags.commandFile ? commandFileSource(run, mayUseLU, old, cm, errmes) : menuSource(flags, errmes);
+        Source source = flags.commandFile ? commandFileSource(run, mayUseLU, old, clstat, cm, errmes)
+                                          : menuSource(flags, errmes);
         if (errmes.failed()) return;
         bool statementsPending = flags.commandFile && (source == Source::Statements || old.modify);
         if (source == Source::File &&
-            !readOldFile(model, layout, closure, simulation, mayUseLU, flags, old, mmcomp, errmes)) {
+            !readOldFile(model, layout, closure, simulation, mayUseLU, flags, old, mmcomp, clstat, errmes)) {
             if (errmes.failed()) return;
             continue;  // back to the menu
         }
         if (source == Source::AllExogenous || source == Source::AllEndogenous)
-            allOneKind(model, layout, closure, source == Source::AllExogenous);
+            allOneKind(model, layout, closure, source == Source::AllExogenous, clstat);
         if (source == Source::Prompts) {
-            chosenByPrompts(model, pass, work1, errmes);
+            chosenByPrompts(model, pass, work1, clstat, errmes);
             if (errmes.failed()) return;
         }
         if (source == Source::GiveUp) {
@@ -554,7 +558,7 @@ void enini(const ModelDescription& model, PassTables& pass, TextView caller, con
         }
         for (bool counted = false; !counted;) {
             if (statementsPending) {
-                enincf(model, pass, old.modify, 0, run.setInfo, cm, work2, errmes);
+                enincf(model, pass, old.modify, 0, run.setInfo, clstat, cm, work2, errmes);
                 if (errmes.failed()) return peret(kEnini);
                 statementsPending = false;
             }
@@ -564,16 +568,16 @@ void enini(const ModelDescription& model, PassTables& pass, TextView caller, con
             char choice = 'u';
             if (flags.commandFile) {
                 if (!valid) {
-                    closeKeptLU();
-                    return invalidOnCommandFile(model, layout, closure, caller, run, errmes);
+                    closeKeptLU(clstat);
+                    return invalidOnCommandFile(model, layout, closure, caller, run, clstat, errmes);
                 }
             } else {
                 choice = decision(valid, flags, errmes);
                 if (errmes.failed()) return;
             }
-            if (choice != 'u') closeKeptLU();
+            if (choice != 'u') closeKeptLU(clstat);
             if (choice == 'm') {
-                enmod(model, pass, run, valid, errmes);
+                enmod(model, pass, run, clstat, valid, errmes);
                 if (errmes.failed()) return peret(kEnini);
                 if (valid) continue;  // counted again
             }
@@ -595,7 +599,7 @@ void enini(const ModelDescription& model, PassTables& pass, TextView caller, con
 }
 
 void yqen(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run,
-          Yqpf1Record& counters, ZkcmRecord& cm, Status& errmes)
+          Yqpf1Record& counters, ClosureRecord& clstat, ZkcmRecord& cm, Status& errmes)
 {
     ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;
@@ -647,7 +651,7 @@ void yqen(const ModelDescription& model, PassTables& pass, TextView caller, cons
         zkaerr(1, errmes);
         return peretm(kYqen, errmes);
     }
-    enini(model, pass, "yq", run, run.existingBcv && !run.transpose, cm, work1, work2, errmes);
+    enini(model, pass, "yq", run, run.existingBcv && !run.transpose, clstat, cm, work1, work2, errmes);
     if (errmes.failed()) return peret(kYqen);
     if (clstat.gaveUp) {
         counters.SHDONE = 1;
@@ -657,7 +661,7 @@ void yqen(const ModelDescription& model, PassTables& pass, TextView caller, cons
     FText<6> description("SAVEUN");
     zkuni2("new", unit, description, errmes);
     if (errmes.failed()) return peret(kYqen);
-    const ClosureOnFile onFile = closureOnFile(run, model, layout, closure);
+    const ClosureOnFile onFile = closureOnFile(run, model, layout, closure, clstat);
     bool luOpen = false;
     sgesv(clstat.keepLU, run.simulation, unit, run.transpose, run.programName, onFile, luOpen, clstat.oldFile,
           clstat.modifyingEnvironment, cm, errmes);

@@ -3,7 +3,7 @@
 // endogenous pointer arrays with their lists) read into the closure state, the check that
 // the file's variables are the condensed variables of this model, the model identification
 // line, and the endogenous list as the complement of the exogenous one. Reads and writes
-// ovname, oncomp, excmp, endcmp (zvinc1), exlst, endlst (zvinc5) and `clstat`.
+// ovname, oncomp, excmp, endcmp (zvinc1), exlst, endlst (zvinc5) and the closure record.
 #include <algorithm>
 
 #include "closure/closure.h"
@@ -20,7 +20,8 @@ namespace {
 
 // The first variable on the file whose pointer or list entries do not fit its component
 // count or the list's length; 0 when none.
-int32_t firstUnfitting(const ClosureColumns& closure, VecView<int32_t> pointers, int32_t nlist, VecView<int32_t> list)
+int32_t firstUnfitting(const ClosureColumns& closure, const ClosureRecord& clstat, VecView<int32_t> pointers,
+                       int32_t nlist, VecView<int32_t> list)
 {
     int32_t used = 0;
     for (int32_t v = 1; v <= clstat.oldNvar; ++v) {
@@ -38,13 +39,14 @@ int32_t firstUnfitting(const ClosureColumns& closure, VecView<int32_t> pointers,
 }
 
 // One pointer-and-list pair of the file; a pair that does not fit names its variable.
-void readPointers(ClosureColumns& closure, const Zvinc5SimulationRecord& simulation, int32_t unit, TextView header,
-                  FText<2>& writeType, VecView<int32_t> pointers, int32_t& nlist, VecView<int32_t> list, Status& errmes)
+void readPointers(ClosureColumns& closure, const ClosureRecord& clstat, const Zvinc5SimulationRecord& simulation,
+                  int32_t unit, TextView header, FText<2>& writeType, VecView<int32_t> pointers, int32_t& nlist,
+                  VecView<int32_t> list, Status& errmes)
 {
     rptrd(unit, header, true, writeType, clstat.oldNvar, closure.oncomp, pointers, nlist, simulation.MMLIST, list,
           errmes);
     if (!errmes.failed()) return;
-    const int32_t v = firstUnfitting(closure, pointers, nlist, list);
+    const int32_t v = firstUnfitting(closure, clstat, pointers, nlist, list);
     if (v == 0) return peret("RDEN4");
     errmes.clear();
     inconsistentClosure(clstat.oldFile, closure.ovname(v), errmes);
@@ -70,7 +72,7 @@ void tmodel(int32_t unit, TextView modelName, TextView identifier, int32_t versi
 }
 
 void rden4(const ModelDescription& model, ClosureColumns& closure, const Zvinc5SimulationRecord& simulation,
-           int32_t unit, int32_t mmcomp, bool writeIdentification, Status& errmes)
+           int32_t unit, int32_t mmcomp, bool writeIdentification, ClosureRecord& clstat, Status& errmes)
 {
     constexpr TextView name("RDEN4");
     FText<2> writeType;
@@ -89,14 +91,15 @@ void rden4(const ModelDescription& model, ClosureColumns& closure, const Zvinc5S
     int64_t total = 0;
     for (int32_t v = 1; v <= clstat.oldNvar; ++v) total += closure.oncomp(v);
     if (total > mmcomp) return closureFault(name, "E-MMCOMP too small", errmes);
-    readPointers(closure, simulation, unit, "OREX", writeType, closure.excmp, clstat.nexo, closure.exlst, errmes);
+    readPointers(closure, clstat, simulation, unit, "OREX", writeType, closure.excmp, clstat.nexo, closure.exlst,
+                 errmes);
     if (!errmes.failed())
-        readPointers(closure, simulation, unit, "ORND", writeType, closure.endcmp, clstat.nendo, closure.endlst,
-                     errmes);
+        readPointers(closure, clstat, simulation, unit, "ORND", writeType, closure.endcmp, clstat.nendo,
+                     closure.endlst, errmes);
 }
 
-void compat(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure, TextView source,
-            TextView fileName, TextRef result, Status& errmes)
+void compat(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure,
+            const ClosureRecord& clstat, TextView source, TextView fileName, TextRef result, Status& errmes)
 {
     result = "ok";
     int32_t kind = clstat.oldNvar == model.zvinc1.NUMCVC ? 0 : 1;
@@ -136,7 +139,7 @@ void compat(const ModelDescription& model, const ModelLayout& layout, const Clos
 }
 
 void opptr(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
-           const Zvinc5SimulationRecord& simulation, VecView<int32_t> work, Status& errmes)
+           const Zvinc5SimulationRecord& simulation, VecView<int32_t> work, ClosureRecord& clstat, Status& errmes)
 {
     constexpr TextView name("OPPTR");
     clstat.nendo = 0;

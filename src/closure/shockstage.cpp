@@ -47,7 +47,7 @@ void closeOpenDataFile(const ModelDescription& model, DataFileStatus& files, Ope
 
 // Interactively: the shocked components among the exogenous, then their values.
 bool interactiveShocks(const ModelDescription& model, PassTables& pass, const ShockStage& stage, int32_t& nshk,
-                       Status& errmes)
+                       ShockRecord& shkstat, Status& errmes)
 {
     const ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;
@@ -100,7 +100,7 @@ bool typesAllowed(const ModelDescription& model, const ModelLayout& layout, cons
 // Drops the shocks of exactly 0.0 (a value that is not a number is kept).
 bool zeroShocksDropped(const ModelDescription& model, const ModelLayout& layout, ClosureColumns& closure,
                        const Zvinc5SimulationRecord& simulation, int32_t total, TextArray& marks, int32_t& nshk,
-                       Status& errmes)
+                       ShockRecord& shkstat, Status& errmes)
 {
     ssltc('y', 'n', closure.shcomp, closure.shlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC, marks.count(), 1,
           marks, errmes);
@@ -198,8 +198,9 @@ bool complementarityMarks(const ModelDescription& model, const ModelLayout& layo
 }  // namespace
 
 void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& stage, OpenDataFile& openFile,
-           ZkcmRecord& cm, Status& errmes)
+           ClosureRecords& records, ZkcmRecord& cm, Status& errmes)
 {
+    ShockRecord& shkstat = records.shkstat;
     const ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;
     const Zvinc5SimulationRecord& simulation = pass.simulation;
@@ -219,9 +220,9 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
     for (;;) {
         if (commandFile) {
             zkto1("\\n SHOCKS\\n%s\\n", " ------", 0, errmes);
-            if (!errmes.failed()) cmchsh(model, pass, stage.input, cm, nshk, errmes);
+            if (!errmes.failed()) cmchsh(model, pass, stage.input, cm, nshk, shkstat, errmes);
         } else {
-            interactiveShocks(model, pass, stage, nshk, errmes);
+            interactiveShocks(model, pass, stage, nshk, shkstat, errmes);
         }
         if (errmes.failed()) return peret(kName);
         if (!multiPass || typesAllowed(model, layout, closure, errmes)) break;
@@ -234,11 +235,12 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
         if (errmes.failed()) return peret(kName);
     }
     const bool keepZeros = stage.input.debug.size() >= kDropSwitch && stage.input.debug(kDropSwitch) != 0;
-    if (!keepZeros && !zeroShocksDropped(model, layout, closure, simulation, total, marks, nshk, errmes)) return;
+    if (!keepZeros && !zeroShocksDropped(model, layout, closure, simulation, total, marks, nshk, shkstat, errmes))
+        return;
     if (stage.newton && !newtonVariableAdded(model, layout, closure, simulation, nshk, errmes)) return;
     shkstat.nshk = nshk;
     if (stage.simulates) {
-        wrswk(stage.workUnit, stage.MMRLR, model.zvinc1, closure, errmes);
+        wrswk(stage.workUnit, stage.MMRLR, model.zvinc1, closure, records, errmes);
         if (errmes.failed()) return peret(kName);
     }
     if (stage.input.complementarities && (stage.NSUBIN > 1 || stage.automaticAccuracy))

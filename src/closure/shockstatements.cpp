@@ -361,7 +361,7 @@ void closeShockFile(Reading& r)
 }  // namespace
 
 void cmchsh(const ModelDescription& model, PassTables& pass, const ShockInput& input, ZkcmRecord& cm, int32_t& nshk,
-            Status& errmes)
+            ShockRecord& shkstat, Status& errmes)
 {
     Reading r(model, pass, input, cm, errmes);
     const ModelLayout& layout = pass.layout;

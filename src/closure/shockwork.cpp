@@ -2,7 +2,7 @@
 // pass. The values after "SHOC" are always the user's total shocks of the whole
 // simulation; the copy after "SHCI" is the one a complementarity simulation may replace.
 // Reads zvinc1 (excmp, endcmp, shcomp, cvcncp, NUMCVC), zvinc5 (shock, exlst, endlst,
-// shlst), the closure counts `clstat` and the shock counts `shkstat`.
+// shlst), the closure counts and the shock counts of the closure records.
 #include <algorithm>
 
 #include "closure/closure.h"
@@ -29,7 +29,8 @@ bool keyRecord(int32_t unit, TextView key, Status& errmes)
     return false;
 }
 
-bool shocksWritten(int32_t unit, int32_t MMRLR, const ClosureColumns& closure, Status& errmes)
+bool shocksWritten(int32_t unit, int32_t MMRLR, const ClosureColumns& closure, const ShockRecord& shkstat,
+                   Status& errmes)
 {
     const int32_t n = shkstat.nshk;
     wr1r1b(unit, std::max<int32_t>(n, 1), closure.shock, 1, n, MMRLR, "    ", errmes);
@@ -49,12 +50,14 @@ bool pairWritten(int32_t unit, int32_t nvar, TextView header, VecView<int32_t> p
 }  // namespace
 
 void wrswk(int32_t unit, int32_t MMRLR, const Zvinc1Description& variables, const ClosureColumns& closure,
-           Status& errmes)
+           const ClosureRecords& records, Status& errmes)
 {
+    const ClosureRecord& clstat = records.clstat;
+    const ShockRecord& shkstat = records.shkstat;
     FText<5> echo;
     zkeha(echo, errmes);
     if (errmes.failed()) return peret(kName);
-    if (!keyRecord(unit, "SHOC", errmes) || !shocksWritten(unit, MMRLR, closure, errmes)) return;
+    if (!keyRecord(unit, "SHOC", errmes) || !shocksWritten(unit, MMRLR, closure, shkstat, errmes)) return;
     zkseha("off", errmes);
     const bool pairs =
         !errmes.failed() &&
@@ -64,5 +67,5 @@ void wrswk(int32_t unit, int32_t MMRLR, const Zvinc1Description& variables, cons
     Status restoring;
     zkseha(echo, restoring);
     if (!pairs) return;
-    if (keyRecord(unit, "SHCI", errmes)) shocksWritten(unit, MMRLR, closure, errmes);
+    if (keyRecord(unit, "SHCI", errmes)) shocksWritten(unit, MMRLR, closure, shkstat, errmes);
 }

@@ -475,7 +475,7 @@ void swap(Applying& a)
 }  // namespace
 
 void enincf(const ModelDescription& model, PassTables& pass, bool modify, int32_t shockedComponents, bool setInfo,
-            ZkcmRecord& cm, VecView<int32_t> work, Status& errmes)
+            ClosureRecord& clstat, ZkcmRecord& cm, VecView<int32_t> work, Status& errmes)
 {
     const ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;

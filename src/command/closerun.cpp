@@ -2,9 +2,9 @@
 // complete is kept and reported, work files and incomplete new files are deleted (and said
 // to be once they are gone), and the Report file receives the simulation's summary. Reads
 // and clears the open flags `yqlg1` of the option records it is handed with the units of
-// `yqun1`, `rdti`, `e2wk`, `yqslc1`, the memory-sharing records and the names of
-// `RunFileNames`; reads `yqpf1` (SHDONE, reuse) of those records, `yqaal` and the Command
-// file's name.
+// `yqun1`, `rdti`, `e2wk`, `yqslc1` of the run files' records it is handed, the
+// memory-sharing records and the names of `RunFileNames`; reads `yqpf1` (SHDONE, reuse) of
+// the option records, `yqaal` and the Command file's name.
 #include <filesystem>
 #include <string>
 
@@ -31,6 +31,7 @@ struct Closing {
     TextView work;  // "delete", or "keep" with debug switch 124
     bool incompleteExpected;  // the stages that complete files were not run
     OptionRecords& options;   // the open flags and the run counters
+    RunFileRecords& runFiles;  // the units and the open flags of the files beside
 
     // A close that fails only marks the error; the next file is tried all the same.
     void close(int32_t unit, TextView status, bool viaClfile = false)
@@ -107,7 +108,7 @@ void reportSummary(const RunEndSettings& s)
 void equationsFile(Closing& c, const RunEndSettings& s)
 {
     if (c.options.yqlg1(7) == 0) return;
-    const int32_t unit = yqun1(unitword::EQSUN);
+    const int32_t unit = c.runFiles.yqun1(unitword::EQSUN);
     if (c.options.yqpf1.USOEBC != 0) {
         c.closeFlag(c.options.yqlg1(7), unit, "keep");
     } else if (c.options.yqlg1(20) != 0) {
@@ -123,7 +124,7 @@ void equationsFile(Closing& c, const RunEndSettings& s)
 void bcvFile(Closing& c, const RunFileNames& f)
 {
     if (c.options.yqlg1(3) == 0) return;
-    const int32_t unit = yqun1(unitword::BCVUN);
+    const int32_t unit = c.runFiles.yqun1(unitword::BCVUN);
     if (c.options.yqpf1.USOEBC != 0) return c.closeFlag(c.options.yqlg1(3), unit, "keep");
     if (c.options.yqlg1(18) != 0) {
         c.line(unit, f.bcvByDefault ? TextView("Deleted new Base Coefficient Values file")
@@ -147,7 +148,7 @@ void removeIncomplete(Closing& c, int32_t unit, const std::string& name, TextVie
 void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
 {
     if (c.options.yqlg1(10) == 0 || (!s.simulation && !s.finalUpdates)) return;
-    const int32_t unit = yqun1(unitword::SLNUN);
+    const int32_t unit = c.runFiles.yqun1(unitword::SLNUN);
     if (c.options.yqpf1.SHDONE != 0) return c.closeFlag(c.options.yqlg1(10), unit, "delete");
     if (c.options.yqlg1(21) != 0) {
         c.line(unit, "Solution file is");
@@ -175,7 +176,7 @@ void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
 void extrapolationAccuracyFile(Closing& c)
 {
     if (c.options.yqlg1(11) == 0) return;
-    const int32_t unit = yqun1(unitword::SLXUN);
+    const int32_t unit = c.runFiles.yqun1(unitword::SLXUN);
     if (c.options.yqlg1(22) != 0) {
         c.line(unit, "Extrapolation accuracy file is");
         Status own;
@@ -190,8 +191,8 @@ void extrapolationAccuracyFile(Closing& c)
 // tells nothing, and goes.
 void automaticAccuracyLog(Closing& c)
 {
-    if (yqaal.inUse == 0) return;
-    const std::string name = yqaal.name.trimmedStr();
+    if (c.runFiles.yqaal.inUse == 0) return;
+    const std::string name = c.runFiles.yqaal.name.trimmedStr();
     std::error_code ec;
     if (std::filesystem::file_size(unitio::diskName(name), ec) != 0 || ec || !createdByThisRun(name)) return;
     unitio::removeFile(name);
@@ -239,14 +240,16 @@ void inputReport(const Closing& c)
 }  // namespace
 
 void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, YqmemwfGroupsRecord& sharing,
-           Status& errmes)
+           RunFileRecords& runFiles, Status& errmes)
 {
+    const Yqun1Record& yqun1 = runFiles.yqun1;
+    Yqslc1Record& yqslc1 = runFiles.yqslc1;
     Closing c{errmes, errmes.failed(), s.keepWorkFiles ? TextView("keep") : TextView("delete"),
-              s.beforeCompletingStages, options};
+              s.beforeCompletingStages, options, runFiles};
     c.closeFlag(c.options.yqlg1(1), yqun1(unitword::AXSUN), "keep");
     c.closeFlag(c.options.yqlg1(2), yqun1(unitword::AXTUN), "keep");
     c.closeFlag(c.options.yqlg1(4), yqun1(unitword::CWKUN), "delete", true);
-    c.closeFlag(rdti.open, rdti.unit, "delete");
+    c.closeFlag(runFiles.rdti.open, runFiles.rdti.unit, "delete");
     c.closeFlag(f.assertFailOpen, f.assertFailUnit, f.assertFailKeep > 0 ? TextView("keep") : TextView("delete"));
     c.closeFlag(c.options.yqlg1(6), yqun1(unitword::DWKUN), "delete", true);
     equationsFile(c, s);
@@ -273,7 +276,7 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, Yqm
     c.closeFlag(c.options.yqlg1(9), yqun1(unitword::IWKUN), "delete");
     c.closeFlag(c.options.yqlg1(8), yqun1(unitword::EWKUN), "delete");
     c.closeFlag(c.options.yqlg1(15), yqun1(unitword::UWUN), c.work);
-    c.closeFlag(e2wk.open, e2wk.unit, "delete");
+    c.closeFlag(runFiles.e2wk.open, runFiles.e2wk.unit, "delete");
     c.closeFlag(c.options.yqlg1(27), yqun1(unitword::SBTUN), "delete");
     c.closeFlag(c.options.yqlg1(28), yqun1(unitword::PNSUN), "delete");
     c.closeFlag(c.options.yqlg1(29), yqun1(unitword::ENSUN), "delete");

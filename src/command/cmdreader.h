@@ -13,7 +13,7 @@
 #include "foundation/textlist.h"
 
 // The shared record, a member of `commandRecords` (command/commandrecords.h).
-inline ZkcmRecord& zkcm = commandRecords.zkcm;
+GLOBAL_NAME inline ZkcmRecord& zkcm = commandRecords.zkcm;
 
 // The character with byte value 1 that separates the later lines of the verbal description.
 inline constexpr char kVerbalLineMarker = '\x01';

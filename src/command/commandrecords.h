@@ -12,6 +12,7 @@
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 
 // Reason of the last refused open: 0 none in particular, 1 existing file unusable,
 // 2 existing file of a new file's name not deletable, 3 new file not writable,
@@ -83,4 +84,4 @@ struct CommandRecords {
     ZkcmRecord zkcm;
     ZkbopRecord zkbopState;
 };
-inline CommandRecords commandRecords;
+GLOBAL_NAME inline CommandRecords commandRecords;

@@ -126,7 +126,8 @@ void noteRead(const std::string& name)
 // plan never weighed against the others might be one of them.
 bool refuseUnplannedOutput(const std::string& name, TextView routine, Status& errmes)
 {
-    if (planHoldsOutput(runFilePlan, name)) return false;
+    const RunFilePlan* plan = planOfNewFiles();
+    if (plan == nullptr || planHoldsOutput(*plan, name)) return false;
     zkto1("\\n **UNABLE TO OPEN NEW FILE \\b'%t'\\b: it is no output of this run's plan of its files.", name, 0,
           errmes);
     fail(routine, "E-New file not in the plan of the run's files", errmes, true);

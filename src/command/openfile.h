@@ -16,9 +16,9 @@
 #include "foundation/status.h"
 
 // The shared records, members of `commandRecords` (command/commandrecords.h).
-inline OseqRecord& oseq = commandRecords.oseq;
-inline ZkcvnmRecord& zkcvnm = commandRecords.zkcvnm;
-inline ZkinputsRecord& zkinputs = commandRecords.zkinputs;
+GLOBAL_NAME inline OseqRecord& oseq = commandRecords.oseq;
+GLOBAL_NAME inline ZkcvnmRecord& zkcvnm = commandRecords.zkcvnm;
+GLOBAL_NAME inline ZkinputsRecord& zkinputs = commandRecords.zkinputs;
 
 // Whether this run created the file `name` (by its identity, while the name leads to it).
 bool createdByThisRun(const std::string& name);

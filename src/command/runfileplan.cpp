@@ -1,6 +1,7 @@
 // The roles of a run's files, the identity by which two names are found to be one file, and
 // the check of a new file's name against the run's plan (fileRoles, fileKey, resolvedPath,
-// planHoldsOutput). The plan itself is made by `planRunFiles` (command/keepinputs.cpp).
+// planHoldsOutput), and the hold of the openers on the run's plan (holdNewFilesToPlan). The
+// plan itself is made by `planRunFiles` (command/keepinputs.cpp).
 #include "command/runfileplan.h"
 
 #include <sys/stat.h>
@@ -76,6 +77,22 @@ std::string fileKey(const std::string& name)
         return std::to_string(static_cast<uint64_t>(st.st_dev)) + ":" + std::to_string(static_cast<uint64_t>(st.st_ino));
     return resolvedPath(name);
 }
+
+namespace {
+
+// The plan the openers hold new files to: the process opens the files of one run at a time.
+const RunFilePlan* heldPlan = nullptr;
+
+}  // namespace
+
+RunFilePlan::~RunFilePlan()
+{
+    if (heldPlan == this) heldPlan = nullptr;
+}
+
+void holdNewFilesToPlan(const RunFilePlan& plan) { heldPlan = &plan; }
+
+const RunFilePlan* planOfNewFiles() { return heldPlan; }
 
 bool planHoldsOutput(const RunFilePlan& plan, const std::string& name)
 {

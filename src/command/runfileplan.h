@@ -71,8 +71,20 @@ struct PlannedFile {
 struct RunFilePlan {
     bool built = false;
     std::vector<PlannedFile> files;
+    RunFilePlan() = default;
+    RunFilePlan(const RunFilePlan&) = default;
+    RunFilePlan& operator=(const RunFilePlan&) = default;
+    // A plan the openers hold new files to lets go of the hold as it ends.
+    ~RunFilePlan();
     void reset() { *this = RunFilePlan(); }
 };
+
+// Holds every new file the openers make to `plan` (planHoldsOutput), until another plan is
+// held or this one ends: the run holds its own as it makes it. While none is held, every
+// name may be made, as before a run has a plan.
+void holdNewFilesToPlan(const RunFilePlan& plan);
+// The plan new files are held to; none while no plan is held.
+const RunFilePlan* planOfNewFiles();
 
 // The same file for two names: "<device>:<inode>" of the file when it exists, else its
 // absolute path with every link and "." or ".." of its folders resolved.

@@ -1,8 +1,9 @@
 // The start of the run-file set-up, the run's claim on its Command file's outputs and the
 // Equations and BCV files (startRunFiles, claimRunOutputs, yqondf,
-// openEquationsAndBcv). Writes the unit record `yqun1`, `rdti`, `e2wk`, the record limits
-// of `yqpf1` and open flags 3, 7 and 20 of `yqlg1` in the option records it is handed, and
-// the names, model identification and choices of `RunFileNames`; reads the Command file's
+// openEquationsAndBcv). Writes the run files' records it is handed (the units `yqun1`,
+// `rdti`, `e2wk`), the record limits of `yqpf1` and open flags 3, 7 and 20 of `yqlg1` in
+// the option records it is handed, and the names, model identification and choices of
+// `RunFileNames`; reads the Command file's
 // statements "use equations file", "use bcv file", "equations file", "BCV file", "model",
 // "version" and "identifier", or asks at the terminal.
 #include "command/runfiles.h"
@@ -97,7 +98,7 @@ void refuseBcvWithoutEquations(ZkcmRecord& cm, Status& errmes)
 
 // With a Command file: an Equations file reused, or written when a statement names it.
 void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, const Root& root,
-                              ZkcmRecord& cm, Status& errmes)
+                              ZkcmRecord& cm, const Yqun1Record& yqun1, Status& errmes)
 {
     FText<512> name;
     int32_t found = 0;
@@ -208,7 +209,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
 
 // Without a Command file: the Equations and BCV files are asked for.
 void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, bool writeEquations,
-                           Status& errmes)
+                           const Yqun1Record& yqun1, Status& errmes)
 {
     const int32_t eq = yqun1(unitword::EQSUN);
     const int32_t bcv = yqun1(unitword::BCVUN);
@@ -282,7 +283,8 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionReco
 }
 
 // The identification headers of a new Equations file and a new BCV file.
-void writeIdentification(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, Status& errmes)
+void writeIdentification(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, const Yqun1Record& yqun1,
+                         Status& errmes)
 {
     const int32_t eq = yqun1(unitword::EQSUN);
     if (f.writeEquations) {
@@ -312,16 +314,20 @@ void writeIdentification(const RunFileSettings& s, RunFileNames& f, OptionRecord
 
 }  // namespace
 
-void startRunFiles(RunFileNames& files, OptionRecords& options, Status& errmes)
+void startRunFiles(RunFileNames& files, OptionRecords& options, RunFileRecords& runFiles, CndwkRecord& cndwk,
+                   Status& errmes)
 {
+    Yqun1Record& yqun1 = runFiles.yqun1;
+    RdtiRecord& rdti = runFiles.rdti;
+    E2wkRecord& e2wk = runFiles.e2wk;
     niouf = 0;
     for (int i = 1; i <= Yqun1Record::count; ++i) {
         if (i != unitword::AXSUN && i != unitword::AXTUN) yqun1(i) = 0;
     }
     rdti.reset();
     e2wk.reset();
-    yqslc1.reset();
-    yqaal.reset();
+    runFiles.yqslc1.reset();
+    runFiles.yqaal.reset();
     cndwk.reset();
     zkbnf1("mmrli", options.yqpf1.MMRLI, errmes);
     if (!errmes.failed()) zkbnf1("mmrlr", options.yqpf1.MMRLR, errmes);
@@ -356,7 +362,7 @@ void startRunFiles(RunFileNames& files, OptionRecords& options, Status& errmes)
 }
 
 void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, ZkcmRecord& cm,
-                         Status& errmes)
+                         const Yqun1Record& yqun1, Status& errmes)
 {
     if (!s.formsEquations) return;
     f.modelName.blank();
@@ -369,10 +375,10 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecord
         Root root;
         commandFileRoot(root.text, root.exists, errmes);
         if (passOn(errmes)) return;
-        equationsFromCommandFile(s, f, options, root, cm, errmes);
+        equationsFromCommandFile(s, f, options, root, cm, yqun1, errmes);
     } else {
         // Without a Command file an Equations file is written only when there is no simulation.
-        equationsFromTerminal(s, f, options, !s.simulation, errmes);
+        equationsFromTerminal(s, f, options, !s.simulation, yqun1, errmes);
     }
     if (errmes.failed()) return;
     if (f.writeEquations) {
@@ -380,7 +386,7 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecord
         if (name.size() < 5) return fail("E-EWK length error", errmes, true);
         f.equationsWork = TextView(runWorkName(name.substr(0, name.size() - 4), ".ewk"));
     }
-    if (!f.reuseBcv) writeIdentification(s, f, options, errmes);
+    if (!f.reuseBcv) writeIdentification(s, f, options, yqun1, errmes);
 }
 
 namespace {
@@ -455,10 +461,10 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
 }
 
 void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
-            YqmemwfGroupsRecord& sharing, Status& errmes)
+            YqmemwfGroupsRecord& sharing, RunFileRecords& runFiles, CndwkRecord& cndwk, Status& errmes)
 {
-    openEquationsAndBcv(settings, files, options, cm, errmes);
-    if (!errmes.failed()) openSolutionFiles(settings, files, options, cm, errmes);
-    if (!errmes.failed()) openWorkFiles(settings, files, options, cm, sharing, errmes);
+    openEquationsAndBcv(settings, files, options, cm, runFiles.yqun1, errmes);
+    if (!errmes.failed()) openSolutionFiles(settings, files, options, cm, runFiles, cndwk, errmes);
+    if (!errmes.failed()) openWorkFiles(settings, files, options, cm, sharing, runFiles, errmes);
     options.yqpf1.USOEBC = files.reuseBcv ? 1 : 0;
 }

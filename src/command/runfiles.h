@@ -20,6 +20,7 @@
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
 #include "foundation/status.h"
+#include "harray/modelrecords.h"
 
 struct YqmemwfGroupsRecord;
 
@@ -28,6 +29,7 @@ struct Yqun1Record {
     static constexpr int count = 32;
     std::array<int32_t, count> word{};
     int32_t& operator()(int i) { assert(i >= 1 && i <= count); return word[static_cast<std::size_t>(i - 1)]; }
+    int32_t operator()(int i) const { assert(i >= 1 && i <= count); return word[static_cast<std::size_t>(i - 1)]; }
     void reset() { word.fill(0); }
     bool operator==(const Yqun1Record&) const = default;
 };
@@ -130,7 +132,7 @@ struct YqaalRecord {
     bool operator==(const YqaalRecord&) const = default;
 };
 
-// The run files' records, as a run starts: one object holds them all for the run.
+// The run files' records, as a run starts: the run's context holds them (runFiles).
 struct RunFileRecords {
     Yqun1Record yqun1;
     RdtiRecord rdti;
@@ -139,15 +141,6 @@ struct RunFileRecords {
     YqaalRecord yqaal;
     RunFilePlan plan;
 };
-inline RunFileRecords runFileRecords;
-
-// The records' own names, each referring to its member.
-inline Yqun1Record& yqun1 = runFileRecords.yqun1;
-inline RdtiRecord& rdti = runFileRecords.rdti;
-inline E2wkRecord& e2wk = runFileRecords.e2wk;
-inline Yqslc1Record& yqslc1 = runFileRecords.yqslc1;
-inline YqaalRecord& yqaal = runFileRecords.yqaal;
-inline RunFilePlan& runFilePlan = runFileRecords.plan;
 
 // What the main program tells the run-file set-up.
 struct RunFileSettings {
@@ -206,22 +199,25 @@ struct RunFileNames {
 // the Equations and BCV files, the Solution and coefficient-value files, the Display and
 // Extrapolation Accuracy files and the work files. `startRunFiles` goes before the method
 // is settled, `yqondf` after it. Both write the option records `options` they are handed:
-// the record limits, the file-open flags, the display width read, the memory sharing.
-// `yqondf` opens the work files of the memory-sharing groups `sharing` switches on.
-void startRunFiles(RunFileNames& files, OptionRecords& options, Status& errmes);
+// the record limits, the file-open flags, the display width read, the memory sharing;
+// and the run files' records `runFiles`: the units, the open flags of the files beside.
+// `yqondf` opens the work files of the memory-sharing groups `sharing` switches on. The
+// CND Work file's name `cndwk` is cleared by the first and given by the second.
+void startRunFiles(RunFileNames& files, OptionRecords& options, RunFileRecords& runFiles, CndwkRecord& cndwk,
+                   Status& errmes);
 void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
-            YqmemwfGroupsRecord& sharing, Status& errmes);
+            YqmemwfGroupsRecord& sharing, RunFileRecords& runFiles, CndwkRecord& cndwk, Status& errmes);
 // The Solution file's name less its suffix, the root of its companions' names.
 std::string solutionRoot(const RunFileNames& files);
 // The Assert Fail file's name for a root ("<root>-assert-fail.har").
 std::string assertFailName(const std::string& root);
 // The three parts of `yqondf`.
 void openEquationsAndBcv(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
-                         Status& errmes);
+                         const Yqun1Record& yqun1, Status& errmes);
 void openSolutionFiles(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
-                       Status& errmes);
+                       RunFileRecords& runFiles, CndwkRecord& cndwk, Status& errmes);
 void openWorkFiles(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,
-                   YqmemwfGroupsRecord& sharing, Status& errmes);
+                   YqmemwfGroupsRecord& sharing, RunFileRecords& runFiles, Status& errmes);
 
 // What the closing at the end of the run reads besides the open flags.
 struct RunEndSettings {
@@ -243,10 +239,10 @@ struct RunEndSettings {
 };
 // Closes every file of the run that is not a data file, keeping what is complete and
 // deleting work files and incomplete new files, and clearing their open flags in the
-// option records `options` and of the memory-sharing groups `sharing`; the status is the
-// last one set.
+// option records `options`, of the memory-sharing groups `sharing` and of the run files'
+// records `runFiles`; the status is the last one set.
 void yqcmf(const RunEndSettings& settings, RunFileNames& files, OptionRecords& options, YqmemwfGroupsRecord& sharing,
-           Status& errmes);
+           RunFileRecords& runFiles, Status& errmes);
 
 // The Command file's name less ".cmf" (letter case ignored) when the run takes its input
 // from a Command file whose name is longer than 4 characters and ends so; otherwise

@@ -1,8 +1,8 @@
 // The Solution file and the coefficient-value files beside it (openSolutionFiles): the
 // SLC, UDC, AVC and CVL files, each opened new with its identification headers and the
 // common creation stamp XXTD. Writes open flag 10 of `yqlg1` in the option records it is
-// handed, `yqslc1` and the names and
-// switches of `RunFileNames`; reads the statements "solution file", "slc file",
+// handed, `yqslc1` of the run files' records it is handed and the names and switches of
+// `RunFileNames`; reads the statements "solution file", "slc file",
 // "udc file", "avc file", "CVL file" and "... system_coefficients", the Auxiliary Table
 // file (TBFL, STFL, DTXT, TSFN) and the Command file's lines.
 #include <cerrno>
@@ -49,6 +49,7 @@ struct Companion {
 std::vector<Companion> openCompanions(const Context& c)
 {
     std::vector<Companion> open;
+    const Yqslc1Record& yqslc1 = c.runFiles.yqslc1;
     if (yqslc1.open != 0)
         open.push_back({yqslc1.unit, c.f.writeCvl ? TextView("when CVL file created") : TextView("when SL4 and SLC files created")});
     if (c.f.writeUdc) open.push_back({c.f.udcUnit, "when SL4 and UDC files created"});
@@ -76,7 +77,7 @@ bool derivedNamesFit(const Context& c, const std::string& root, Status& errmes)
 
 void solutionName(Context& c, Status& errmes)
 {
-    const int32_t unit = yqun1(unitword::SLNUN);
+    const int32_t unit = c.runFiles.yqun1(unitword::SLNUN);
     int32_t ok = 0;
     if (c.commandFile) {
         FText<512> name;
@@ -118,7 +119,7 @@ void solutionName(Context& c, Status& errmes)
 // The identification headers of the Solution file.
 void solutionHeaders(Context& c, Status& errmes)
 {
-    const int32_t unit = yqun1(unitword::SLNUN);
+    const int32_t unit = c.runFiles.yqun1(unitword::SLNUN);
     const TextView writeType = c.s.solutionWriteType;
     const bool fourB = sameText(writeType, "4b");
     if (fourB || sameText(writeType, "ha"))
@@ -205,7 +206,7 @@ void systemCoefficientsAndUnit(Context& c, Status& errmes)
         c.f.systemCoefficients = answer != 0;
     }
     FText<6> description = c.f.writeSlc ? TextView("SLCUN ") : TextView("CVLUN ");
-    zkuni2("new", yqslc1.unit, description, errmes);
+    zkuni2("new", c.runFiles.yqslc1.unit, description, errmes);
     passOn(errmes);
 }
 
@@ -221,6 +222,7 @@ void openCompanion(int32_t unit, TextView name, TextView failure, int32_t& open,
 void openCoefficientFiles(Context& c, Status& errmes)
 {
     RunFileNames& f = c.f;
+    Yqslc1Record& yqslc1 = c.runFiles.yqslc1;
     if (f.writeCvl) {
         zkto("\\n (Will write CVL file)", errmes);
         zkreps("cmf", c.cmrootExists ? 1 : 0, c.cmroot, f.cvl, errmes);
@@ -290,7 +292,7 @@ void openCoefficientFiles(Context& c, Status& errmes)
 void copiedHeaders(Context& c, int32_t tableUnit, Status& errmes)
 {
     if (!c.s.simulation && !c.f.writeCvl) return;
-    const int32_t target = c.s.simulation ? yqun1(unitword::SLNUN) : yqslc1.unit;
+    const int32_t target = c.s.simulation ? c.runFiles.yqun1(unitword::SLNUN) : c.runFiles.yqslc1.unit;
     FText<4> buffer;
     for (const char* header : {"TBFL", "STFL"}) {
         if (header[0] == 'S' && !c.s.simulation) continue;
@@ -306,7 +308,7 @@ void copiedHeaders(Context& c, int32_t tableUnit, Status& errmes)
     if (passOn(errmes)) return;
     if (found == 0) return fail("E-Time/date stamp not found on AXT/ZVT file", errmes, true);
     std::vector<int32_t> units;
-    if (c.s.simulation) units.push_back(yqun1(unitword::SLNUN));
+    if (c.s.simulation) units.push_back(c.runFiles.yqun1(unitword::SLNUN));
     for (const Companion& companion : openCompanions(c)) units.push_back(companion.unit);
     for (int32_t unit : units) {
         const FText<40> text = when;
@@ -361,9 +363,9 @@ std::string solutionRoot(const RunFileNames& f)
 }
 
 void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, ZkcmRecord& cm,
-                       Status& errmes)
+                       RunFileRecords& runFiles, CndwkRecord& cndwk, Status& errmes)
 {
-    Context c(s, f, options, cm);
+    Context c(s, f, options, cm, runFiles);
     c.start(errmes);
     if (passOn(errmes)) return;
     f.writeSlc = false;
@@ -385,7 +387,7 @@ void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords&
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
     if (passOn(errmes)) return;
-    copiedHeaders(c, yqun1(unitword::AXTUN), errmes);
+    copiedHeaders(c, runFiles.yqun1(unitword::AXTUN), errmes);
     Status own;
     zkseha(echo, own);
 }

@@ -2,9 +2,9 @@
 // work file is the Solution file's root followed by its own suffix, or a temporary name
 // when the run does no simulation. Writes, in the option records it is handed, open flags
 // 5, 6, 8, 9, 11, 14, 19, 20, 25, 28 and 29 of `yqlg1`, the memory sharing of `yqmemwf`
-// and the subintervals of `yqpf1`; writes `rdti`, `e2wk`, `yqaal`, `yqmemwfGroups` and
-// the names of `RunFileNames`; reads the statements "extrapolation accuracy file" and
-// "display file".
+// and the subintervals of `yqpf1`; writes `rdti`, `e2wk`, `yqaal` of the run files'
+// records it is handed, `yqmemwfGroups` and the names of `RunFileNames`; reads the
+// statements "extrapolation accuracy file" and "display file".
 #include <string>
 #include <string_view>
 
@@ -87,7 +87,7 @@ void extrapolationAccuracyFile(Context& c, Status& errmes)
     }
     if (passOn(errmes) || choice != 'y') return;
     c.f.xac = TextView(solutionRoot(c.f) + ".xac");
-    const int32_t unit = yqun1(unitword::SLXUN);
+    const int32_t unit = c.runFiles.yqun1(unitword::SLXUN);
     int32_t ok = 0;
     opflpn(unit, c.f.xac, "new", "formatted", ok, errmes);
     if (passOn(errmes)) return;
@@ -149,7 +149,7 @@ void displayName(Context& c, Status& errmes)
 void displayFile(Context& c, Status& errmes)
 {
     if (!c.s.hasDisplays || c.f.reuseBcv) return;
-    const int32_t unit = yqun1(unitword::DSPUN);
+    const int32_t unit = c.runFiles.yqun1(unitword::DSPUN);
     const int32_t width = c.options.yqdspi.width;
     int32_t ok = 0;
     int32_t used = 0;
@@ -180,6 +180,9 @@ void displayFile(Context& c, Status& errmes)
 
 void dataReadAndWorkFiles(Context& c, Status& errmes)
 {
+    const Yqun1Record& yqun1 = c.runFiles.yqun1;
+    RdtiRecord& rdti = c.runFiles.rdti;
+    E2wkRecord& e2wk = c.runFiles.e2wk;
     const RunFileSettings& s = c.s;
     RunFileNames& f = c.f;
     workName(c, ".rdt", f.rdt, errmes);
@@ -234,6 +237,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
 
 void checksAndSubtotalFiles(Context& c, Status& errmes)
 {
+    const Yqun1Record& yqun1 = c.runFiles.yqun1;
     const RunFileSettings& s = c.s;
     RunFileNames& f = c.f;
     c.options.yqlg1(20) = f.reuseBcv ? 1 : 0;
@@ -257,6 +261,7 @@ void checksAndSubtotalFiles(Context& c, Status& errmes)
 
 void automaticAccuracyLog(Context& c, Status& errmes)
 {
+    YqaalRecord& yqaal = c.runFiles.yqaal;
     yqaal.inUse = 0;
     yqaal.name.blank();
     if (!c.s.automaticAccuracy || !c.s.simulation) return;
@@ -359,9 +364,10 @@ void currentStepSubtotals(Context& c, Status& errmes)
 }  // namespace
 
 void openWorkFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, ZkcmRecord& cm,
-                   YqmemwfGroupsRecord& sharing, Status& errmes)
+                   YqmemwfGroupsRecord& sharing, RunFileRecords& runFiles, Status& errmes)
 {
-    Context c(s, f, options, cm);
+    const Yqun1Record& yqun1 = runFiles.yqun1;
+    Context c(s, f, options, cm, runFiles);
     c.start(errmes);
     if (passOn(errmes)) return;
     f.subintervals = s.subintervals;

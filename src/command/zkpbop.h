@@ -12,7 +12,7 @@
 #include "foundation/status.h"
 
 // The shared record, a member of `commandRecords` (command/commandrecords.h).
-inline ZkbopRecord& zkbopState = commandRecords.zkbopState;
+GLOBAL_NAME inline ZkbopRecord& zkbopState = commandRecords.zkbopState;
 
 // 1 when `code` is exactly one of "bat", "bpr", "asi", "sti", "sif", "log", "rpt", "klg",
 // "dro", "dre" (lower case), else 0.

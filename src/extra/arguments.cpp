@@ -34,7 +34,7 @@ void semantic(int32_t position, const Statement& st, TextView t1, TextView t2, T
               int32_t i2, Status& errmes)
 {
     tbsme2(position, st, errmes);
-    if (!errmes.failed()) tbsmsg(t1, t2, "\\x", s1, s2, " ", i1, i2, errmes);
+    if (!errmes.failed()) tbsmsg(t1, t2, "\\x", s1, s2, " ", i1, i2, st.parser.units1, errmes);
 }
 void semantic(int32_t position, const Statement& st, TextView t1, Status& errmes)
 {
@@ -62,8 +62,8 @@ bool isSubsetOf(const Statement& st, int32_t small, int32_t big, Status& errmes)
     bool subset = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(small, big, skippedRelations(tbsdc2.POSTSIM2[0] == 'n', st.model), sets.NUMSS, sets.NUMSS, sets.ssltsn,
-           sets.ssbgsn, subset, length, kChainCapacity, "MSSDEC declared locally in TBSGA", 0,
+    tbsmis(small, big, skippedRelations(st.parser.tbsdc2.POSTSIM2[0] == 'n', st.model), sets.NUMSS, sets.NUMSS,
+           sets.ssltsn, sets.ssbgsn, subset, length, kChainCapacity, "MSSDEC declared locally in TBSGA", 0,
            vecView(chain, kChainCapacity), errmes);
     return subset;
 }
@@ -96,7 +96,8 @@ void indexArgument(const Token& token, ArgumentParse& p, Status& errmes)
                      p.st.pass.layout.zvinc5.stnm(expected), " ", 0, 0, errmes);
         return;
     }
-    if (tbsdl.STMTOK && p.fullSets && !isSubsetOf(p.st, expected, p.argumentSet, errmes)) p.fullSets = false;
+    if (p.st.parser.tbsdl.STMTOK && p.fullSets && !isSubsetOf(p.st, expected, p.argumentSet, errmes))
+        p.fullSets = false;
 }
 
 // The tokens of argument k: "el" and "st", or the index with its offset.
@@ -105,14 +106,14 @@ void appendArgument(ArgumentParse& p, Status& errmes)
     const auto slot = static_cast<std::size_t>(p.k - 1);
     int32_t used = 0;
     if (p.a.kinds[slot] == 'e') {
-        tbttk1(units1.tokenUnit, kTokenListCapacity, "MMREC", p.tokens.records, p.tokens.count + 1, "el",
+        tbttk1(p.st.parser.units1, kTokenListCapacity, "MMREC", p.tokens.records, p.tokens.count + 1, "el",
                p.a.numbers[slot], " ", used, errmes);
         if (errmes.failed()) return;
         p.tokens.count += used;
-        tbttk1(units1.tokenUnit, kTokenListCapacity, "MMREC", p.tokens.records, p.tokens.count + 1, "st",
+        tbttk1(p.st.parser.units1, kTokenListCapacity, "MMREC", p.tokens.records, p.tokens.count + 1, "st",
                p.elementSet, " ", used, errmes);
     } else {
-        tbtio(units1.tokenUnit, kTokenListCapacity, "MMREC", p.tokens.records, p.tokens.count + 1, false,
+        tbtio(p.st.parser.units1, kTokenListCapacity, "MMREC", p.tokens.records, p.tokens.count + 1, false,
               p.a.numbers[slot], p.offset, used, errmes);
     }
     if (!errmes.failed()) p.tokens.count += used;
@@ -155,16 +156,16 @@ bool step(const Token& token, int32_t& state, bool& done, ArgumentParse& p, Stat
             indexArgument(token, p, errmes);
             if (errmes.failed()) return true;
             Token next;
-            tbssrp();
+            tbssrp(p.st);
             tbsnt2(next, p.st, errmes);
-            if (!errmes.failed()) tbsrrp(errmes);
+            if (!errmes.failed()) tbsrrp(p.st, errmes);
             offsetFollows = next.isOperator("+") || next.isOperator("-");
         } else if (token.kind == 'q') {
             p.fullSets = false;
             const int32_t expected = expectedSet(p);
             if (p.k <= kMostArguments && expected != 0) {
-                tbscen(token.word(), expected, p.a.numbers[slot], p.elementSet, tbsdc2.POSTSIM2, token.position, p.st,
-                       errmes);
+                tbscen(token.word(), expected, p.a.numbers[slot], p.elementSet, p.st.parser.tbsdc2.POSTSIM2,
+                       token.position, p.st, errmes);
             }
         }
         state = offsetFollows ? 6 : 3;
@@ -180,7 +181,7 @@ bool step(const Token& token, int32_t& state, bool& done, ArgumentParse& p, Stat
         return true;
     case 7:
         if (token.kind == 'e') {
-            tbsint("TBSGA", "E-Unexpected state", errmes);
+            tbsint("TBSGA", "E-Unexpected state", p.st.parser.units1, errmes);
             return true;
         }
         offsetSize(token, p, errmes);
@@ -188,7 +189,7 @@ bool step(const Token& token, int32_t& state, bool& done, ArgumentParse& p, Stat
         return true;
     default:
         if (!token.isOperator(",") && !token.isOperator(")")) return false;
-        if (pflgl.NOERRS && p.k <= kMostArguments) appendArgument(p, errmes);
+        if (p.st.parser.pflgl.NOERRS && p.k <= kMostArguments) appendArgument(p, errmes);
         if (token.isOperator(")")) {
             done = true;
             return true;
@@ -209,7 +210,7 @@ void checkActiveUsed(ArgumentParse& p, Status& errmes)
         for (std::size_t i = 0; i < static_cast<std::size_t>(p.a.count); ++i)
             used = used || (p.a.kinds[i] == 'i' && p.a.numbers[i] == number);
         if (used) continue;
-        semantic(tbsdi.RDCPOS, p.st, " ALL index '%s' expected in one argument.", "\\x",
+        semantic(p.st.parser.tbsdi.RDCPOS, p.st, " ALL index '%s' expected in one argument.", "\\x",
                  p.active.names[static_cast<std::size_t>(j)].view().trimmed(), " ", 0, 0, errmes);
         if (errmes.failed()) return;
     }
@@ -219,24 +220,24 @@ void checkActiveUsed(ArgumentParse& p, Status& errmes)
 void endChecks(ArgumentParse& p, Status& errmes)
 {
     if (p.object > 0 && p.a.count != 0 && p.a.count != declaredCount(p)) {
-        semantic(tbsdi.RDCPOS, p.st, " Expected %i argument(s), but found %i.", "\\x", " ", " ", declaredCount(p),
-                 p.a.count, errmes);
+        semantic(p.st.parser.tbsdi.RDCPOS, p.st, " Expected %i argument(s), but found %i.", "\\x", " ", " ",
+                 declaredCount(p), p.a.count, errmes);
         if (errmes.failed()) return;
     }
     // Judged last, so that a missing index also makes the letter "s".
     p.a.wholeOrPart = 's';
     if (p.a.count <= kMostArguments) checkActiveUsed(p, errmes);
-    if (!errmes.failed() && tbsdl.STMTOK && p.fullSets) p.a.wholeOrPart = 'a';
+    if (!errmes.failed() && p.st.parser.tbsdl.STMTOK && p.fullSets) p.a.wholeOrPart = 'a';
 }
 
-bool entryChecks(TextView kind, int32_t object, char which, Status& errmes)
+bool entryChecks(TextView kind, int32_t object, char which, const Units1Record& units1, Status& errmes)
 {
     bool known = false;
     for (const char* k : {"vr", "fm", "ud", "rd", "eq", "cs", "wr", "ds"})
         known = known || sameText(kind, TextView(k, 2));
-    if (!known) tbsint("TBSGA", "E-Unexpected IGTYPE", errmes);
-    else if (which != 'c' && which != 'v' && which != ' ') tbsint("TBSGA", "E-Unexpected WHICH", errmes);
-    else if (object >= 1 && which == ' ') tbsint("TBSGA", "E-Unexpected value of WHICH", errmes);
+    if (!known) tbsint("TBSGA", "E-Unexpected IGTYPE", units1, errmes);
+    else if (which != 'c' && which != 'v' && which != ' ') tbsint("TBSGA", "E-Unexpected WHICH", units1, errmes);
+    else if (object >= 1 && which == ' ') tbsint("TBSGA", "E-Unexpected value of WHICH", units1, errmes);
     return !errmes.failed();
 }
 
@@ -246,12 +247,12 @@ void tbsga(TextView kind, int32_t object, char which, CoefficientArguments& a, c
            StatementTokens& tokens, const Statement& st, Status& errmes)
 {
     a = CoefficientArguments();
-    if (!entryChecks(kind, object, which, errmes)) return;
+    if (!entryChecks(kind, object, which, st.parser.units1, errmes)) return;
     ArgumentParse p{object, which, a, active, tokens, st};
     Token token;
-    tbssrp();
+    tbssrp(st);
     tbsnt2(token, st, errmes);
-    if (!errmes.failed()) tbsrrp(errmes);
+    if (!errmes.failed()) tbsrrp(st, errmes);
     if (errmes.failed()) return peret("TBSGA");
     if (token.kind == 'e') a.syntaxError = true;
     if (token.isOperator("(")) {
@@ -265,11 +266,11 @@ void tbsga(TextView kind, int32_t object, char which, CoefficientArguments& a, c
             const bool fits = token.kind != 'f' && step(token, state, done, p, errmes);
             if (errmes.failed()) return peret("TBSGA");
             if (fits) continue;
-            if (token.kind != 'e') tbsse2(tbsdi.RDCPOS, st, errmes);
+            if (token.kind != 'e') tbsse2(st.parser.tbsdi.RDCPOS, st, errmes);
             if (!errmes.failed())
                 tbsmsg(state == 2 ? TextView(" Expecting a set mapping, index or element name.")
                                   : TextView(" Expecting ',' or ')' to end an argument."),
-                       "\\x", "\\x", " ", " ", " ", 0, 0, errmes);
+                       "\\x", "\\x", " ", " ", " ", 0, 0, st.parser.units1, errmes);
             a.syntaxError = true;
             if (errmes.failed()) peret("TBSGA");
             return;

@@ -57,7 +57,7 @@ void addBothWays(Parser& p, int32_t other, Status& errmes)
 // The i-th element name of `set`.
 void nameOf(const Parser& p, int32_t set, int32_t i, FText<12>& name, Status& errmes)
 {
-    tbsgel(p.st.pass.layout.zvinc3, p.sets.elad(set) + i - 1, name, errmes);
+    tbsgel(p.st.pass.layout.zvinc3, p.sets.elad(set) + i - 1, name, p.st.parser.units1, errmes);
 }
 
 // The first name of `set` equal to `name` without regard to case; 0 when none.
@@ -80,7 +80,7 @@ struct Appender {
     int32_t count = 0;
     void add(TextView name, Status& errmes)
     {
-        tbspel(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + ++count, name, errmes);
+        tbspel(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + ++count, name, p.st.parser.units1, errmes);
     }
 };
 
@@ -142,15 +142,16 @@ void complementNames(Parser& p, Status& errmes)
 // The names of a product of two sets with fixed names, each pair's name made by yqelpr.
 void productNames(const Token& token, Parser& p, Status& errmes)
 {
-    tbsroom(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + p.sets.szub(p.set), errmes);
+    tbsroom(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + p.sets.szub(p.set), p.st.parser.units1, errmes);
     if (errmes.failed()) return;
     bool ok = true;
     FText<12> first;
     FText<12> second;
     int32_t i = 0;
     int32_t j = 0;
-    yqelpr(p.st.pass.layout.zvinc3, units1.ELTUN, p.sets.stnm(p.s2), p.sets.stnm(p.s3), p.sets.stnm(p.set),
-           p.sets.elad(p.s2), p.sets.elad(p.s3), p.st.pass.yqtpei.TPSTEL + 1, p.sets.szub(p.s2), p.sets.szub(p.s3), ok, first, second, i, j, errmes);
+    yqelpr(p.st.pass.layout.zvinc3, p.st.parser.units1.ELTUN, p.sets.stnm(p.s2), p.sets.stnm(p.s3), p.sets.stnm(p.set),
+           p.sets.elad(p.s2), p.sets.elad(p.s3), p.st.pass.yqtpei.TPSTEL + 1, p.sets.szub(p.s2), p.sets.szub(p.s3), ok,
+           first, second, i, j, errmes);
     if (errmes.failed() || ok) return;
     report('m', token.position, p, " Unable to allocate names for elements of Set product.",
            "\\n [Problem occurs with element \"%t\" (number %i) of first",
@@ -238,9 +239,9 @@ void secondOperandChecks(const Token& token, Parser& p, Status& errmes)
         bool subset = false;
         int32_t length = 0;
         int32_t chain[kChainCapacity] = {};
-        tbsmis(p.s3, p.s2, skippedRelations(tbsdc2.POSTSIM[0] == 'n', p.st.model), p.sets.NUMSS, p.sets.NUMSS,
-               p.sets.ssltsn, p.sets.ssbgsn, subset, length, kChainCapacity, "MSSDEC declared locally in TBSST", 0,
-               vecView(chain, kChainCapacity), errmes);
+        tbsmis(p.s3, p.s2, skippedRelations(p.st.parser.tbsdc2.POSTSIM[0] == 'n', p.st.model), p.sets.NUMSS,
+               p.sets.NUMSS, p.sets.ssltsn, p.sets.ssbgsn, subset, length, kChainCapacity,
+               "MSSDEC declared locally in TBSST", 0, vecView(chain, kChainCapacity), errmes);
         if (!errmes.failed() && !subset)
             report('m', token.position, p, " Set '%t' is not a subset of set '%t'.", "\\x", "\\x", p.sets.stnm(p.s3),
                    p.sets.stnm(p.s2), " ", 0, 0, errmes);
@@ -296,7 +297,7 @@ void formSet(const Token& token, Parser& p, Status& errmes)
 void secondOperand(const Token& token, Parser& p, Status& errmes)
 {
     p.state = State::Semicolon;
-    tbsmst(token.word(), token.position, p.st, tbsdc2.POSTSIM, p.s3, errmes);
+    tbsmst(token.word(), token.position, p.st, p.st.parser.tbsdc2.POSTSIM, p.s3, errmes);
     if (errmes.failed() || p.s3 <= 0) return;
     secondOperandChecks(token, p, errmes);
     if (errmes.failed()) return;
@@ -339,7 +340,7 @@ void rankingQuantity(const Token& token, Parser& p, Status& errmes)
     char kind = ' ';
     int32_t number = 0;
     char postsim = ' ';
-    const bool outsidePostsim = tbsdc2.POSTSIM[0] == 'n';
+    const bool outsidePostsim = p.st.parser.tbsdc2.POSTSIM[0] == 'n';
     tbsmcv(objects, token.word(), found, kind, number, postsim, errmes);
     if (errmes.failed()) return;
     const TextView over = "over the set";
@@ -388,11 +389,11 @@ void rankingQuantity(const Token& token, Parser& p, Status& errmes)
 
 void startDerived(const Token& token, Parser& p, Status& errmes)
 {
-    tbssrp();
+    tbssrp(p.st);
     bool error = false;
     bool condition = false;
     tbsiq(3, error, condition, p.st, errmes);
-    if (!errmes.failed()) tbsrrp(errmes);
+    if (!errmes.failed()) tbsrrp(p.st, errmes);
     if (errmes.failed()) return;
     p.state = State::FirstOperand;
     if (error) {
@@ -413,7 +414,7 @@ bool derivedStep(const Token& token, Parser& p, Status& errmes)
     case State::FirstOperand:
         if (token.kind != 'n') return false;
         p.state = State::Operator;
-        tbsmst(token.word(), token.position, p.st, tbsdc2.POSTSIM, p.s2, errmes);
+        tbsmst(token.word(), token.position, p.st, p.st.parser.tbsdc2.POSTSIM, p.s2, errmes);
         return true;
     case State::Operator:
         if (token.isOperator(";")) {
@@ -442,7 +443,7 @@ bool derivedStep(const Token& token, Parser& p, Status& errmes)
         rankingQuantity(token, p, errmes);
         return true;
     default:
-        return tbsint("TBSST", "E-Unexpected state", errmes), true;
+        return tbsint("TBSST", "E-Unexpected state", p.st.parser.units1, errmes), true;
     }
 }
 

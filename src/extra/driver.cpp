@@ -3,7 +3,8 @@
 // (yqpeac with yqpebg, yqpend), which adds their files, sets, subsets and groups to the
 // tables and records the accepted ones on the EXS statement work file, reporting every
 // faulty statement before the run stops. Also the "xpostsim" statement (tbsps). Owns the
-// EXS file's framing and the INF scratch file; reads and writes the shared parser records.
+// EXS file's framing and the INF scratch file; reads and writes the run's parser records,
+// which it hands to every statement.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -79,19 +80,19 @@ void openWorkFile(int32_t unit, TextView codeword, TextView form, TextView failu
     peretm("YQPEBG", errmes);
 }
 
-void yqpebg(ExtraRun& run, Status& errmes)
+void yqpebg(ExtraRun& run, ParserRecords& parser, Status& errmes)
 {
     zksefo(false);
     FText<6> description("EXSUN ");
     zkuni2("new", run.EXSUN, description, errmes);
     if (!errmes.failed()) openWorkFile(run.EXSUN, "exs", "unformatted", "E-Unable to open EXS file", errmes);
     run.exsOpen = !errmes.failed();
-    if (!errmes.failed()) openWorkFile(units1.INFUN, "inx", "formatted", "E-Unable to open INF file", errmes);
+    if (!errmes.failed()) openWorkFile(parser.units1.INFUN, "inx", "formatted", "E-Unable to open INF file", errmes);
     zksefo(true);
     if (errmes.failed()) return;
-    pflgl.SEMCHK = true;
-    pflgl.NOERRS = true;
-    tbsix.reset();
+    parser.pflgl.SEMCHK = true;
+    parser.pflgl.NOERRS = true;
+    parser.tbsix.reset();
 }
 
 // The EXS file closed and deleted when the run stops, keeping the caller's status.
@@ -104,7 +105,7 @@ void dropExsFile(ExtraRun& run)
 }
 
 // After a fault: the INF file and the EXS file closed and deleted.
-void closeWorkFiles(ExtraRun& run)
+void closeWorkFiles(ExtraRun& run, Units1Record& units1)
 {
     Status own;
     clseq(units1.INFUN, "delete", own);
@@ -112,13 +113,13 @@ void closeWorkFiles(ExtraRun& run)
     dropExsFile(run);
 }
 
-void yqpend(ExtraRun& run, Status& errmes)
+void yqpend(ExtraRun& run, ParserRecords& parser, Status& errmes)
 {
-    clseq(units1.INFUN, "delete", errmes);
+    clseq(parser.units1.INFUN, "delete", errmes);
     if (errmes.failed()) return peret("YQPEND");
     // Later messages of the parser's operations go to the terminal and log alone.
-    units1.INFUN = 0;
-    if (!pflgl.NOERRS) {
+    parser.units1.INFUN = 0;
+    if (!parser.pflgl.NOERRS) {
         zkto1("\\n \\%\\% Stopping because errors have been found in\\n%s",
               "  the \"extra\" FRIND-like statements on the Command file.", 0, errmes);
         // Nothing will read the work file of a run that stops here.
@@ -163,12 +164,12 @@ void parseStatement(ExtraRun& run, const Kind& kind, const Statement& st, Status
     const Zvinc5Layout& sets = st.pass.layout.zvinc5;
     const int32_t setsBefore = sets.NUMST;
     const int32_t subsetsBefore = sets.NUMSS;
-    nssbfi = sets.NUMSS;
+    st.parser.nssbfi = sets.NUMSS;
     incpar(declared.NUMIG + 1, declared.MMNIG, "MMNIG", errmes);
     if (errmes.failed()) return;
     const int32_t group = ++declared.NUMIG;
     declared.igtp(group) = kind.group;
-    tbsdl.STMTOK = true;
+    st.parser.tbsdl.STMTOK = true;
     if (kind.group == TextView("fl")) {
         incpar(declared.NUMFL + 1, declared.MMNFL, "MMNFL", errmes);
         if (!errmes.failed()) yqpefl(st, errmes);
@@ -179,7 +180,7 @@ void parseStatement(ExtraRun& run, const Kind& kind, const Statement& st, Status
         if (!errmes.failed()) yqpest(run.EXSUN, recorded, st, errmes);
         run.XTRAST = run.XTRAST || recorded;
     } else if (kind.group == TextView("ss")) {
-        declared.igpostsim(group) = tbsdc2.POSTSIM;
+        declared.igpostsim(group) = st.parser.tbsdc2.POSTSIM;
         incpar(sets.NUMSS + 1, sets.MMNSS, "MMNSS", errmes);
         bool recorded = false;
         if (!errmes.failed()) yqpess(run.EXSUN, recorded, st, errmes);
@@ -190,7 +191,7 @@ void parseStatement(ExtraRun& run, const Kind& kind, const Statement& st, Status
         yqpe3t("zv", kind.group, run.EXSUN, run.displays, recorded, st, errmes);
         run.XTRAST = run.XTRAST || recorded;
     } else if (kind.group == TextView("tr")) {
-        declared.igpostsim(group) = tbsdc2.POSTSIM;
+        declared.igpostsim(group) = st.parser.tbsdc2.POSTSIM;
         declared.ncsrig(group) = 0;
         bool recorded = false;
         yqpetr(run.EXSUN, recorded, st, errmes);
@@ -201,12 +202,12 @@ void parseStatement(ExtraRun& run, const Kind& kind, const Statement& st, Status
         declared.ncsrig(group) = 0;
     }
     if (errmes.failed()) return;
-    for (int32_t s = setsBefore + 1; s <= sets.NUMST; ++s) declared.stpostsim(s) = tbsdc2.POSTSIM;
-    for (int32_t s = subsetsBefore + 1; s <= sets.NUMSS; ++s) declared.sspostsim(s) = tbsdc2.POSTSIM;
+    for (int32_t s = setsBefore + 1; s <= sets.NUMST; ++s) declared.stpostsim(s) = st.parser.tbsdc2.POSTSIM;
+    for (int32_t s = subsetsBefore + 1; s <= sets.NUMSS; ++s) declared.sspostsim(s) = st.parser.tbsdc2.POSTSIM;
 }
 
 void parseAll(ExtraRun& run, bool allowed, const ZkcmRecord& cm, ModelDescription& model, PassTables& pass,
-              Status& errmes)
+              ParserRecords& parser, Status& errmes)
 {
     for (int32_t k = 1; k <= cm.ncmst; ++k) {
         const std::vector<std::string_view> words = wordsOf(cm, k);
@@ -214,8 +215,8 @@ void parseAll(ExtraRun& run, bool allowed, const ZkcmRecord& cm, ModelDescriptio
         const Kind* kind = kindOf(words[0]);
         if (kind == nullptr) continue;
         if (!allowed) return refuseExtraStatements(errmes);
-        const Statement st{cm, model, pass, k, cm.cmen(k)};
-        tbsdi.RDCPOS = cm.cmst(k) + static_cast<int32_t>(words[0].size()) - 1;
+        const Statement st{cm, model, pass, parser, k, cm.cmen(k)};
+        parser.tbsdi.RDCPOS = cm.cmst(k) + static_cast<int32_t>(words[0].size()) - 1;
         parseStatement(run, *kind, st, errmes);
         if (errmes.failed()) return peret("YQPEAC");
     }
@@ -248,23 +249,23 @@ void yqcexs(bool commandFile, const ZkcmRecord& cm, ExtraStatementCounts& c, int
 }
 
 void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUnit, ModelDescription& model,
-            PassTables& pass, Status& errmes)
+            PassTables& pass, ParserRecords& parser, Status& errmes)
 {
     FText<6> description("INFUN ");
-    zkuni2("new", units1.INFUN, description, errmes);
+    zkuni2("new", parser.units1.INFUN, description, errmes);
     if (errmes.failed()) return peret("YQPEAC");
-    units1.tokenUnit = 0;
-    pflgl.SEMCHK = true;
-    pflgl.NOERRS = true;
-    tbsdl3 = false;
-    tbsdc2.POSTSIM = "n";
-    tbsdc2.POSTSIM2 = "n";
-    units1.ELTUN = elementUnit;
-    yqpebg(run, errmes);
+    parser.units1.tokenUnit = 0;
+    parser.pflgl.SEMCHK = true;
+    parser.pflgl.NOERRS = true;
+    parser.tbsdl3 = false;
+    parser.tbsdc2.POSTSIM = "n";
+    parser.tbsdc2.POSTSIM2 = "n";
+    parser.units1.ELTUN = elementUnit;
+    yqpebg(run, parser, errmes);
     if (errmes.failed()) return peret("YQPEAC");
-    parseAll(run, allowed, cm, model, pass, errmes);
-    if (errmes.failed()) return closeWorkFiles(run);
-    yqpend(run, errmes);
+    parseAll(run, allowed, cm, model, pass, parser, errmes);
+    if (errmes.failed()) return closeWorkFiles(run, parser.units1);
+    yqpend(run, parser, errmes);
     if (errmes.failed()) peret("YQPEAC");
 }
 
@@ -286,9 +287,9 @@ void tbsps(bool& endOfText, const Statement& st, Status& errmes)
         if (fits) continue;
         endOfText = token.kind == 'f';
         if (token.kind != 'e') tbsse2(token.position, st, errmes);
-        if (!errmes.failed()) tbsmsg(kExpected[place], "\\x", "\\x", ";", " ", " ", 0, 0, errmes);
+        if (!errmes.failed()) tbsmsg(kExpected[place], "\\x", "\\x", ";", " ", " ", 0, 0, st.parser.units1, errmes);
         if (errmes.failed()) peret("TBSPS");
         return;
     }
-    tbsdc2.POSTSIM = begin ? "y" : "n";
+    st.parser.tbsdc2.POSTSIM = begin ? "y" : "n";
 }

@@ -27,7 +27,7 @@ constexpr int32_t kLastCounter = 99999;
 void semantic(int32_t position, const Statement& st, TextView t1, TextView t2, TextView s1, Status& errmes)
 {
     tbsme2(position, st, errmes);
-    if (!errmes.failed()) tbsmsg(t1, t2, "\\x", s1, " ", " ", 0, 0, errmes);
+    if (!errmes.failed()) tbsmsg(t1, t2, "\\x", s1, " ", " ", 0, 0, st.parser.units1, errmes);
 }
 
 bool isSubsetOf(const Statement& st, int32_t small, int32_t big, TextView postsim, Status& errmes)
@@ -50,7 +50,7 @@ int32_t oneElementSet(const Statement& st, TextView element, int32_t big, TextVi
     for (int32_t s = 1; s <= sets.NUMST; ++s) {
         if (postsim[0] == 'n' && st.model.zvinc5.stpostsim(s)[0] == 'y') continue;
         if (sets.stelst(s)[0] != 'f' || sets.szub(s) != 1) continue;
-        if (tbsepos(st.pass.layout, s, element, errmes) != 1) {
+        if (tbsepos(st.pass.layout, s, element, st.parser.units1, errmes) != 1) {
             if (errmes.failed()) return 0;
             continue;
         }
@@ -72,13 +72,13 @@ void addSubset(const Statement& st, int32_t small, int32_t big, Status& errmes)
     sets.ssbgsn(sets.NUMSS) = big;
     declared.ssenfn(sets.NUMSS) = 0;
     declared.ssenhd(sets.NUMSS).blank();
-    declared.sspostsim(sets.NUMSS) = tbsdc2.POSTSIM;
+    declared.sspostsim(sets.NUMSS) = st.parser.tbsdc2.POSTSIM;
     declared.igtp(++declared.NUMIG) = "ss";
 }
 
 // "S@" and the first 10 characters of the element, or the first free "S@xxxx1" ...
 // "S@99999"; false when all are taken (reported).
-bool freeName(const Zvinc5Layout& sets, TextView element, FText<12>& name, Status& errmes)
+bool freeName(const Zvinc5Layout& sets, TextView element, FText<12>& name, const Units1Record& units1, Status& errmes)
 {
     auto taken = [&](TextView candidate) {
         bool found = false;
@@ -94,7 +94,8 @@ bool freeName(const Zvinc5Layout& sets, TextView element, FText<12>& name, Statu
         name = "S@" + std::string(5 - digits.size(), 'x') + digits;
         if (!taken(name) || errmes.failed()) return !errmes.failed();
     }
-    tbsmsg(" Too many elements of run-time sets used in FRIND Input file", "\\x", "\\x", " ", " ", " ", 0, 0, errmes);
+    tbsmsg(" Too many elements of run-time sets used in FRIND Input file", "\\x", "\\x", " ", " ", " ", 0, 0, units1,
+           errmes);
     if (!errmes.failed()) errmes = "E - Element set names exhausted";
     return false;
 }
@@ -108,10 +109,11 @@ int32_t newOneElementSet(const Statement& st, TextView element, int32_t expected
     YqtpeiRecord& yqtpei = st.pass.yqtpei;
     incpar(sets.NUMST + 1, sets.MMNST, "MMNST", errmes);
     if (!errmes.failed()) incpar(declared.NUMIG + 1, declared.MMNIG, "MMNIG", errmes);
-    if (!errmes.failed() && units1.ELTUN == 0) incpar(yqtpei.TPSTEL + 1, layout.zvinc3.MMEL, "MMSTEL", errmes);
+    if (!errmes.failed() && st.parser.units1.ELTUN == 0)
+        incpar(yqtpei.TPSTEL + 1, layout.zvinc3.MMEL, "MMSTEL", errmes);
     FText<12> name;
-    if (errmes.failed() || !freeName(sets, element, name, errmes)) return 0;
-    tbspel(layout.zvinc3, yqtpei.TPSTEL + 1, element, errmes);
+    if (errmes.failed() || !freeName(sets, element, name, st.parser.units1, errmes)) return 0;
+    tbspel(layout.zvinc3, yqtpei.TPSTEL + 1, element, st.parser.units1, errmes);
     if (errmes.failed()) return 0;
     const int32_t n = ++sets.NUMST;
     sets.stnm(n) = name;
@@ -126,7 +128,7 @@ int32_t newOneElementSet(const Statement& st, TextView element, int32_t expected
     declared.stistm(n).blank();
     declared.stiscn(n) = declared.stiecn(n) = -1;
     declared.stisin(n) = declared.stiein(n) = 0;
-    declared.stpostsim(n) = tbsdc2.POSTSIM;
+    declared.stpostsim(n) = st.parser.tbsdc2.POSTSIM;
     declared.igtp(++declared.NUMIG) = "st";
     return n;
 }
@@ -152,7 +154,7 @@ void tbscen(TextView element, int32_t expected, int32_t& position, int32_t& foun
     foundSet = 0;
     const char status = sets.stelst(expected)[0];
     if (status == 'f') {
-        position = tbsepos(st.pass.layout, expected, element, errmes);
+        position = tbsepos(st.pass.layout, expected, element, st.parser.units1, errmes);
         if (position != 0) foundSet = expected;
         else if (!errmes.failed())
             semantic(markPosition, st, " Expected an element of the set '%t'.", "\\x", sets.stnm(expected), errmes);
@@ -166,8 +168,9 @@ void tbscen(TextView element, int32_t expected, int32_t& position, int32_t& foun
         runTimeElement(st, element, expected, foundSet, postsim, errmes);
         if (foundSet != 0) position = 1;
     } else {
-        tbsmsg("\\n \\%\\% STELST(EXSETN)=%t", "\\x", "\\x", sets.stelst(expected), " ", " ", 0, 0, errmes);
-        if (!errmes.failed()) tbsint("TBSCEN", "E-Unexpected STELST", errmes);
+        tbsmsg("\\n \\%\\% STELST(EXSETN)=%t", "\\x", "\\x", sets.stelst(expected), " ", " ", 0, 0, st.parser.units1,
+               errmes);
+        if (!errmes.failed()) tbsint("TBSCEN", "E-Unexpected STELST", st.parser.units1, errmes);
         return;
     }
     if (errmes.failed()) peret("TBSCEN");

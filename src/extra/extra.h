@@ -41,9 +41,10 @@ inline TextListView skippedRelations(bool skip, const ModelDescription& model)
 }
 
 // --- The token list of write and display statements (tokenreader.cpp) ---------------------
-// The list: 4-character records 1..last, in memory (unit 0) or on a direct-access file.
+// The list: 4-character records 1..last, in memory (token unit 0 of `units1`) or on a
+// direct-access file; an internal error also goes to the INF file of `units1`.
 struct TokenList {
-    int32_t unit = 0;
+    const Units1Record& units1;
     TextListView records;
     int32_t last = 0;
 };
@@ -85,20 +86,21 @@ void tbnxt2(const ModelDescription& model, const ModelLayout& layout, const Toke
 // Token list capacity of write and display statements, named "MMREC" in its messages.
 constexpr int32_t kTokenListCapacity = 50;
 // Appends the token `code` (integer `value` or text `text`) at record `start` of the list
-// (unit 0, at most `capacity` records) or of the direct-access file on `unit`; `used` the
-// records it takes. With `countOnly` only `used` is found.
-void tbttk0(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
-            int32_t value, TextView text, int32_t& used, bool countOnly, Status& errmes);
+// (token unit 0 of `units1`, at most `capacity` records) or of the direct-access file on
+// that unit; `used` the records it takes. With `countOnly` only `used` is found. An
+// internal error also goes to the INF file of `units1`.
+void tbttk0(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
+            TextView code, int32_t value, TextView text, int32_t& used, bool countOnly, Status& errmes);
 // tbttk0 writing the token.
-void tbttk1(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
-            int32_t value, TextView text, int32_t& used, Status& errmes);
+void tbttk1(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
+            TextView code, int32_t value, TextView text, int32_t& used, Status& errmes);
 // tbttk0 writing the token to a file or to the list "MMREC" (no other in-memory list here).
-void tbttk(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
-           int32_t value, TextView text, int32_t& used, Status& errmes);
+void tbttk(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
+           TextView code, int32_t value, TextView text, int32_t& used, Status& errmes);
 // One index argument: "in" (or "i*" when `starred`), or with a nonzero offset "jn" (or
 // "j*") followed by "os".
-void tbtio(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, bool starred,
-           int32_t index, int32_t offset, int32_t& used, Status& errmes);
+void tbtio(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
+           bool starred, int32_t index, int32_t offset, int32_t& used, Status& errmes);
 
 // --- Quantifiers (quantifier.cpp) ----------------------------------------------------------
 // The token list of the statement being parsed: records 1..count used.
@@ -158,12 +160,12 @@ void tbsga(TextView kind, int32_t object, char which, CoefficientArguments& a, c
            StatementTokens& tokens, const Statement& st, Status& errmes);
 
 // --- Tokenizer and error reports (tokenizer.cpp) -------------------------------------------
-// One parser message to the terminal and log and to the INF file.
+// One parser message to the terminal and log and to the INF file of `units1`.
 void tbsmsg(TextView t1, TextView t2, TextView t3, TextView s1, TextView s2, TextView s3, int32_t i1, int32_t i2,
-            Status& errmes);
+            const Units1Record& units1, Status& errmes);
 // An internal error of the parser: `status`, the internal-error notice (also on the INF
-// file) and the first trace line.
-void tbsint(TextView name, TextView status, Status& errmes);
+// file of `units1`) and the first trace line.
+void tbsint(TextView name, TextView status, const Units1Record& units1, Status& errmes);
 // The next character of the statement; `end` at its end (RDCPOS stays).
 void tbsgnc(char& c, bool& end, const Statement& st, Status& errmes);
 // The next token of the statement; errors in the text are reported and give kind 'e'.
@@ -175,9 +177,9 @@ void tbsme2(int32_t position, const Statement& st, Status& errmes);
 // A syntax ('y') or semantic ('m') error mark at `position`, then its explanation.
 void tbsmark(char type, int32_t position, const Statement& st, TextView t1, TextView t2, TextView t3, TextView s1,
              TextView s2, TextView s3, int32_t i1, int32_t i2, Status& errmes);
-// Saves the reading position; restores it ("E-values not stored" without a save).
-void tbssrp();
-void tbsrrp(Status& errmes);
+// Saves the statement's reading position; restores it ("E-values not stored" without a save).
+void tbssrp(const Statement& st);
+void tbsrrp(const Statement& st, Status& errmes);
 
 // --- Location clauses (location.cpp) --------------------------------------------------------
 // A location clause of type 'r' (FROM FILE ... HEADER "..."), 'w' (TO FILE|TERMINAL ...
@@ -208,15 +210,15 @@ void yqpefl(const Statement& st, Status& errmes);
 
 // --- Element store (elementstore.cpp) -------------------------------------------------------
 // Element name at position `pos` of the element store: record `pos` of the element-name
-// file when ELTUN is open, else entry `pos` of `stel` in `elements` (capacity MMEL).
-void tbsgel(const Zvinc3Record& elements, int32_t pos, TextRef name, Status& errmes);
-void tbspel(Zvinc3Record& elements, int32_t pos, TextView name, Status& errmes);
+// file when ELTUN of `units1` is open, else entry `pos` of `stel` in `elements` (capacity MMEL).
+void tbsgel(const Zvinc3Record& elements, int32_t pos, TextRef name, const Units1Record& units1, Status& errmes);
+void tbspel(Zvinc3Record& elements, int32_t pos, TextView name, const Units1Record& units1, Status& errmes);
 // Position of element `name` (its first 12 characters, any case) among the element
 // names of `set`; 0 when absent.
-int32_t tbsepos(const ModelLayout& layout, int32_t set, TextView name, Status& errmes);
+int32_t tbsepos(const ModelLayout& layout, int32_t set, TextView name, const Units1Record& units1, Status& errmes);
 // Refuses ("E-Parameter value problem", "MMEL") an element store that would need more than
 // `last` positions.
-void tbsroom(const Zvinc3Record& elements, int32_t last, Status& errmes);
+void tbsroom(const Zvinc3Record& elements, int32_t last, const Units1Record& units1, Status& errmes);
 
 // --- Set lookups and relations (setlookup.cpp) ----------------------------------------------
 // The set named `name` (0 and " Unknown set." reported when none); a post-simulation set
@@ -335,8 +337,9 @@ struct ExtraRun {
     int32_t displays = 0;   // xdisplay statements accepted
 };
 // Parses, adds and records every extra statement of the stored Command file.
-// Their files, sets, subset relations and groups go into `model` and `pass`.
+// Their files, sets, subset relations and groups go into `model` and `pass`; the parse
+// starts the run's parser records `parser` and works with them.
 void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUnit, ModelDescription& model,
-            PassTables& pass, Status& errmes);
+            PassTables& pass, ParserRecords& parser, Status& errmes);
 // The rest of an "xpostsim" statement: ( BEGIN|END ) ;
 void tbsps(bool& endOfText, const Statement& st, Status& errmes);

@@ -1,6 +1,6 @@
 // Location clauses of the extra statements (tbsloc) and the two look-aheads of the
 // statement parsers: a demanded keyword (tbsxw) and the start of a quantifier (tbsiq).
-// Reads the file table (zvinc5) and the shared parser records.
+// Reads the file table (zvinc5) and the parser records the statement carries.
 #include "extra/extra.h"
 
 #include "foundation/errtrace.h"
@@ -14,7 +14,7 @@ constexpr TextView kBlankLongName = " % Blank long name %";
 void semantic(const Token& token, TextView message, const Statement& st, Status& errmes)
 {
     tbsme2(token.position, st, errmes);
-    if (!errmes.failed()) tbsmsg(message, "\\x", "\\x", " ", " ", " ", 0, 0, errmes);
+    if (!errmes.failed()) tbsmsg(message, "\\x", "\\x", " ", " ", " ", 0, 0, st.parser.units1, errmes);
 }
 
 // The clause fails for want of `what`: reported at the token unless the tokenizer did.
@@ -23,7 +23,7 @@ void expecting(const Token& token, TextView what, const Statement& st, LocationC
     c.failed = true;
     if (token.kind == 'e') return;
     tbsse2(token.position, st, errmes);
-    if (!errmes.failed()) tbsmsg(" Expecting %t.", "\\x", "\\x", what, " ", " ", 0, 0, errmes);
+    if (!errmes.failed()) tbsmsg(" Expecting %t.", "\\x", "\\x", what, " ", " ", 0, 0, st.parser.units1, errmes);
 }
 
 bool headerArray(const Statement& st, int32_t file) { return st.model.zvinc5.flfm(file)[0] == 'h'; }
@@ -71,7 +71,8 @@ void longName(const Token& token, LocationClause& c, const Statement& st, Status
 
 void tbsloc(const Token& token, bool headerArrayRequired, LocationClause& c, const Statement& st, Status& errmes)
 {
-    if (c.type != 'r' && c.type != 'w' && c.type != 'S') return tbsint("TBSLOC", "E-Unexpected type", errmes);
+    if (c.type != 'r' && c.type != 'w' && c.type != 'S')
+        return tbsint("TBSLOC", "E-Unexpected type", st.parser.units1, errmes);
     c.complete = false;
     c.failed = false;
     c.consumed = true;
@@ -95,7 +96,9 @@ void tbsloc(const Token& token, bool headerArrayRequired, LocationClause& c, con
             if (!headerArrayRequired) break;
             c.failed = true;
             tbsse2(token.position, st, errmes);
-            if (!errmes.failed()) tbsmsg(" Header Array file required here.", "\\x", "\\x", " ", " ", " ", 0, 0, errmes);
+            if (!errmes.failed())
+                tbsmsg(" Header Array file required here.", "\\x", "\\x", " ", " ", " ", 0, 0, st.parser.units1,
+                       errmes);
         } else {
             expecting(token, "'FILE' or 'TERMINAL'", st, c, errmes);
         }
@@ -138,7 +141,7 @@ void tbsloc(const Token& token, bool headerArrayRequired, LocationClause& c, con
         else expecting(token, "a long name", st, c, errmes);
         break;
     default:
-        return tbsint("TBSLOC", "E-Unexpected substate", errmes);
+        return tbsint("TBSLOC", "E-Unexpected substate", st.parser.units1, errmes);
     }
     if (errmes.failed()) peret("TBSLOC");
 }
@@ -148,7 +151,7 @@ void tbsxw(const Token& token, TextView keyword, bool& missing, const Statement&
     missing = !token.isWord(keyword);
     if (!missing || token.kind == 'e') return;
     tbsse2(token.position, st, errmes);
-    if (!errmes.failed()) tbsmsg(" Expecting '%s'.", "\\x", "\\x", keyword, " ", " ", 0, 0, errmes);
+    if (!errmes.failed()) tbsmsg(" Expecting '%s'.", "\\x", "\\x", keyword, " ", " ", 0, 0, st.parser.units1, errmes);
     if (errmes.failed()) peret("TBSXW");
 }
 
@@ -156,7 +159,8 @@ void tbsiq(int32_t tokensToMatch, bool& error, bool& found, const Statement& st,
 {
     error = false;
     found = false;
-    if (tokensToMatch < 1 || tokensToMatch > 3) return tbsint("TBSIQ", "E-Unexpected value of NMCHRQ", errmes);
+    if (tokensToMatch < 1 || tokensToMatch > 3)
+        return tbsint("TBSIQ", "E-Unexpected value of NMCHRQ", st.parser.units1, errmes);
     for (int32_t k = 1; k <= tokensToMatch; ++k) {
         Token token;
         tbsnt2(token, st, errmes);

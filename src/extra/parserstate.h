@@ -2,7 +2,8 @@
 // and the records through which the driver and every statement parser cooperate (reading
 // position and error counts `tbsdi`, statement and save flags `tbsdl`, parse flags
 // `pflgl`, units `units1`, post-simulation letters `tbsdc2`, `tbsdl3` and `nssbfi`).
-// Each record exists once for the run and starts zero or blank.
+// The run's context owns the records (`RunContext::parser`); the driver hands them to every
+// statement through `Statement`. Each starts zero or blank as a run starts.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +11,6 @@
 #include "command/cmdreader.h"
 #include "foundation/ftext.h"
 #include "tables/tablerecords.h"
-
-// The statement being parsed: the Stored Command file, the model tables it is parsed against
-// and adds to (files, sets, subsets, groups, the element store), the statement's number and
-// END, the position of its last character in `cmch`.
-struct Statement {
-    const ZkcmRecord& cm;
-    ModelDescription& model;
-    PassTables& pass;
-    int32_t number = 0;
-    int32_t END = 0;
-};
 
 // One token of an extra statement. Kinds: 'n' name, 'd' integer, 'r' real, 'o' operator,
 // '$' the word $POS, 'q' text in double quotes, 'i' text between '#', 'f' end of the
@@ -93,14 +83,15 @@ struct ParserRecords {
     bool tbsdl3 = false;
     int32_t nssbfi = 0;  // subsets in the model tables before the current statement
 };
-inline ParserRecords parserRecords;
-// The records' own names, each referring to its member.
-inline TbsdiRecord& tbsdi = parserRecords.tbsdi;
-inline TbsdlRecord& tbsdl = parserRecords.tbsdl;
-inline PflglRecord& pflgl = parserRecords.pflgl;
-inline Units1Record& units1 = parserRecords.units1;
-inline Tbsdc2Record& tbsdc2 = parserRecords.tbsdc2;
-inline TbsixRecord& tbsix = parserRecords.tbsix;
-inline bool& tbsdl3 = parserRecords.tbsdl3;
-inline int32_t& nssbfi = parserRecords.nssbfi;
 
+// The statement being parsed: the Stored Command file, the model tables it is parsed against
+// and adds to (files, sets, subsets, groups, the element store), the parser's records, the
+// statement's number and END, the position of its last character in `cmch`.
+struct Statement {
+    const ZkcmRecord& cm;
+    ModelDescription& model;
+    PassTables& pass;
+    ParserRecords& parser;
+    int32_t number = 0;
+    int32_t END = 0;
+};

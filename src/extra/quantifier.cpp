@@ -19,7 +19,7 @@ void mark(char type, int32_t position, const Statement& st, TextView t1, TextVie
 {
     if (type == 'y') tbsse2(position, st, errmes);
     else tbsme2(position, st, errmes);
-    if (!errmes.failed()) tbsmsg(t1, "\\x", "\\x", s1, " ", " ", i1, 0, errmes);
+    if (!errmes.failed()) tbsmsg(t1, "\\x", "\\x", s1, " ", " ", i1, 0, st.parser.units1, errmes);
 }
 
 // Position of `name` (its first 12 characters, any case) among `names`(1..count), 0 when absent.
@@ -52,7 +52,7 @@ bool isOneOf(TextView kind, std::initializer_list<TextView> kinds)
 }
 
 // The tokens of an accepted quantifier: "op" ALL, "in" index, "st" set.
-void appendQuantifier(const Quantifier& q, StatementTokens& tokens, Status& errmes)
+void appendQuantifier(const Quantifier& q, StatementTokens& tokens, const Units1Record& units1, Status& errmes)
 {
     const struct {
         TextView code;
@@ -60,8 +60,8 @@ void appendQuantifier(const Quantifier& q, StatementTokens& tokens, Status& errm
     } parts[] = {{"op", 0}, {"in", q.indexNumber}, {"st", q.setNumber}};
     for (const auto& part : parts) {
         int32_t used = 0;
-        tbttk1(units1.tokenUnit, kTokenListCapacity, "MMREC", tokens.records, tokens.count + 1, part.code, part.value,
-               "ALL", used, errmes);
+        tbttk1(units1, kTokenListCapacity, "MMREC", tokens.records, tokens.count + 1, part.code, part.value, "ALL",
+               used, errmes);
         if (errmes.failed()) return;
         tokens.count += used;
     }
@@ -91,6 +91,7 @@ void tbsmix(TextView name, int32_t position, int32_t& number, ActiveIndices& act
     active.names[slot] = shortName;
     active.sets[slot] = 0;
 
+    TbsixRecord& tbsix = st.parser.tbsix;
     number = find(shortName, tbsix.names, tbsix.count);
     if (number == 0) {
         incpar(tbsix.count + 1, tbsix.names.count(), "MMNIN declared locally in YQPEAC", errmes);
@@ -124,12 +125,13 @@ void tbsgq(TextView kind, bool& endOfText, bool& syntaxError, Quantifier& q, Act
             case 4:
             case 6: fits = token.kind == 'n'; break;
             case 7: fits = token.isOperator(")") || token.isOperator(":"); break;
-            default: return tbsint("TBSGQ", "E-Unexpected state", errmes);
+            default: return tbsint("TBSGQ", "E-Unexpected state", st.parser.units1, errmes);
             }
         }
         if (!fits) {
             syntaxError = true;
-            mark('y', tbsdi.RDCPOS, st, " Expecting '%s' as part of a quantifier.", expected(state), 0, errmes);
+            mark('y', st.parser.tbsdi.RDCPOS, st, " Expecting '%s' as part of a quantifier.", expected(state), 0,
+                 errmes);
             if (errmes.failed()) peret("TBSGQ");
             return;
         }
@@ -140,7 +142,7 @@ void tbsgq(TextView kind, bool& endOfText, bool& syntaxError, Quantifier& q, Act
         } else if (state == 6) {
             q.set = token.word();
             q.setLength = token.length;
-            tbsmst(token.word(), token.position, st, tbsdc2.POSTSIM2, q.setNumber, errmes);
+            tbsmst(token.word(), token.position, st, st.parser.tbsdc2.POSTSIM2, q.setNumber, errmes);
             if (active.count > 0) {
                 const auto last = static_cast<std::size_t>(active.count - 1);
                 active.sets[last] = q.setNumber == 0 ? -1 : q.setNumber;
@@ -149,8 +151,8 @@ void tbsgq(TextView kind, bool& endOfText, bool& syntaxError, Quantifier& q, Act
             q.conditionFollows = token.isOperator(":");
             if (q.conditionFollows && isOneOf(kind, {"cs", "vr", "rd", "wr", "ds"}))
                 mark('m', token.position, st, " Conditionals not allowed here.", " ", 0, errmes);
-            if (!errmes.failed() && pflgl.NOERRS && isOneOf(kind, {"fm", "eq", "rd", "wr", "ud", "ds"}))
-                appendQuantifier(q, tokens, errmes);
+            if (!errmes.failed() && st.parser.pflgl.NOERRS && isOneOf(kind, {"fm", "eq", "rd", "wr", "ud", "ds"}))
+                appendQuantifier(q, tokens, st.parser.units1, errmes);
             if (errmes.failed()) peret("TBSGQ");
             return;
         }

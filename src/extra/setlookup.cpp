@@ -18,20 +18,20 @@ void tbsmst(TextView name, int32_t position, const Statement& st, TextView curre
     if (!found) {
         set = 0;
         tbsme2(position, st, errmes);
-        if (!errmes.failed()) tbsmsg(" Unknown set.", "\\x", "\\x", " ", " ", " ", 0, 0, errmes);
+        if (!errmes.failed()) tbsmsg(" Unknown set.", "\\x", "\\x", " ", " ", " ", 0, 0, st.parser.units1, errmes);
         if (errmes.failed()) peret("TBSMST");
         return;
     }
     if (sameText(currentPostsim, "y")) return;
     if (!sameText(currentPostsim, "n")) {
         const std::string status = "E-Unexpected value of CurrentPostsim:" + currentPostsim.str();
-        return tbsint("TBSMST", status, errmes);
+        return tbsint("TBSMST", status, st.parser.units1, errmes);
     }
     if (st.model.zvinc5.stpostsim(set)[0] != 'y') return;
     tbsme2(position, st, errmes);
     if (!errmes.failed())
         tbsmsg(" This set \"%t\" is a Postsim one, so is", "  only allowed in Postsim statements.", "\\x",
-               sets.stnm(set), " ", " ", 0, 0, errmes);
+               sets.stnm(set), " ", " ", 0, 0, st.parser.units1, errmes);
     if (errmes.failed()) peret("TBSMST");
 }
 

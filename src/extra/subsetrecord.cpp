@@ -2,7 +2,7 @@
 // record writers every group shares: the header, the relation's record, then the record
 // of a complement (with the chain of relations that shows the removed set inside the big
 // set), of two non-intertemporal sets, or of two intertemporal sets. Reads the set and
-// subset tables and `nssbfi`.
+// subset tables and the parser's `nssbfi`.
 #include <array>
 
 #include "extra/exsrecords.h"
@@ -52,25 +52,26 @@ void tbcdss(int32_t exsUnit, int32_t subset, TextView postsim, char subsetKind, 
     detail.chars(kTag);
     if (subsetKind == 'C') {
         if (declared.stiscn(small) != kComplementCode || declared.stiecn(small) != kComplementCode)
-            return tbsint("TBCDSS", "E-Unexpected STISECN values", errmes);
+            return tbsint("TBCDSS", "E-Unexpected STISECN values", st.parser.units1, errmes);
         tsteqi(declared.stisin(small), big, "E 1 765", errmes);
         if (errmes.failed()) return peret("TBCDSS");
         const int32_t removed = declared.stiein(small);
         std::array<int32_t, kChainCapacity> chain{};
         bool isSubset = false;
         int32_t length = 0;
-        tbsmis(removed, big, skippedRelations(postsim[0] == 'n', st.model), nssbfi, nssbfi, sets.ssltsn, sets.ssbgsn,
-               isSubset, length, kChainCapacity, "DSSDEC declared locally in TBCDSS", 0,
+        tbsmis(removed, big, skippedRelations(postsim[0] == 'n', st.model), st.parser.nssbfi, st.parser.nssbfi,
+               sets.ssltsn, sets.ssbgsn, isSubset, length, kChainCapacity, "DSSDEC declared locally in TBCDSS", 0,
                vecView(chain.data(), kChainCapacity), errmes);
         if (errmes.failed()) return peret("TBCDSS");
-        if (!isSubset) return tbsint("TBCDSS", "E-Not subset", errmes);
+        if (!isSubset) return tbsint("TBCDSS", "E-Not subset", st.parser.units1, errmes);
         detail.int32(big).int32(removed).int32(length).int32s(chain.data(), static_cast<std::size_t>(length));
     } else if (sets.sttp(small)[0] == 'n' && sets.sttp(big)[0] == 'n') {
         const FText<4> header(subsetKind == 'n' ? elementHeader : TextView("    "));
         detail.int32(subset).int32(small).int32(big).chars(TextView(kind, 1));
         detail.int32(subsetKind == 'n' ? elementFile : 0).chars(header);
     } else if (sets.sttp(small)[0] == 'i' && sets.sttp(big)[0] == 'i') {
-        if (sets.stelst(small)[0] != sets.stelst(big)[0]) return tbsint("TBCDSS", "E-Expected ELST equal", errmes);
+        if (sets.stelst(small)[0] != sets.stelst(big)[0])
+            return tbsint("TBCDSS", "E-Expected ELST equal", st.parser.units1, errmes);
         detail.int32(subset).int32(small).int32(big).chars(sets.stelst(small));
     } else {
         return;

@@ -1,7 +1,7 @@
 // The statement tokenizer and the parser's error reporters (tbsgnc, tbsnt2, tbsse2,
 // tbsme2, tbssrp, tbsrrp) and the two message writers every statement parser uses. Reads
 // one statement of the Stored Command file character by character; reads and writes the
-// shared parser records of parserstate.h.
+// parser records the statement carries (parserstate.h).
 #include <cstring>
 
 #include "command/cmdaccess.h"
@@ -47,8 +47,8 @@ void upperCase(Token& token)
 // An error token after the report and its explanation.
 void errorToken(Token& token, TextView t1, TextView s1, int32_t i1, const Statement& st, Status& errmes)
 {
-    tbsse2(tbsdi.RDCPOS, st, errmes);
-    if (!errmes.failed()) tbsmsg(t1, "\\x", "\\x", s1, " ", " ", i1, 0, errmes);
+    tbsse2(st.parser.tbsdi.RDCPOS, st, errmes);
+    if (!errmes.failed()) tbsmsg(t1, "\\x", "\\x", s1, " ", " ", i1, 0, st.parser.units1, errmes);
     token.kind = 'e';
     token.text.blank();
     token.length = 1;
@@ -68,7 +68,7 @@ bool append(Token& token, char c, const Statement& st, Status& errmes)
 // A text between delimiters, the opening one just read.
 void delimitedText(Token& token, char delimiter, const Statement& st, Status& errmes)
 {
-    token.position = tbsdi.RDCPOS;
+    token.position = st.parser.tbsdi.RDCPOS;
     token.length = 0;
     while (true) {
         char c = ' ';
@@ -99,7 +99,7 @@ void wordToken(Token& token, bool real, const Statement& st, Status& errmes)
             if (!append(token, c, st, errmes)) {
                 // The rest of the overlong word is passed over with it.
                 for (tbsgnc(c, end, st, errmes); !end && isNameCharacter(c); tbsgnc(c, end, st, errmes)) {}
-                if (!end) --tbsdi.RDCPOS;
+                if (!end) --st.parser.tbsdi.RDCPOS;
                 return;
             }
             continue;
@@ -112,7 +112,7 @@ void wordToken(Token& token, bool real, const Statement& st, Status& errmes)
                 continue;
             }
         }
-        --tbsdi.RDCPOS;
+        --st.parser.tbsdi.RDCPOS;
         break;
     }
     if (real) {
@@ -133,25 +133,25 @@ void wordToken(Token& token, bool real, const Statement& st, Status& errmes)
 // "<" or ">" and what may follow it.
 void comparison(Token& token, char c, const Statement& st)
 {
-    token.position = tbsdi.RDCPOS;
+    token.position = st.parser.tbsdi.RDCPOS;
     token.length = 2;
-    const char next = tbsdi.RDCPOS < st.END ? st.cm.cmch(tbsdi.RDCPOS + 1) : ' ';
+    const char next = st.parser.tbsdi.RDCPOS < st.END ? st.cm.cmch(st.parser.tbsdi.RDCPOS + 1) : ' ';
     const char* word = c == '<' ? "LT" : "GT";
     if (next == '=') word = c == '<' ? "LE" : "GE";
     else if (c == '<' && next == '>') word = "NE";
-    if (word[1] != 'T') ++tbsdi.RDCPOS;
+    if (word[1] != 'T') ++st.parser.tbsdi.RDCPOS;
     token.text = TextView(word, 2);
 }
 
 }  // namespace
 
 void tbsmsg(TextView t1, TextView t2, TextView t3, TextView s1, TextView s2, TextView s3, int32_t i1, int32_t i2,
-            Status& errmes)
+            const Units1Record& units1, Status& errmes)
 {
     zktog(units1.INFUN != 0 ? "b" : "t", units1.INFUN, t1, t2, t3, s1, s2, s3, i1, i2, 0.0f, 0.0f, errmes);
 }
 
-void tbsint(TextView name, TextView status, Status& errmes)
+void tbsint(TextView name, TextView status, const Units1Record& units1, Status& errmes)
 {
     errmes = status;
     zkpger(0);
@@ -161,13 +161,13 @@ void tbsint(TextView name, TextView status, Status& errmes)
 
 void tbsgnc(char& c, bool& end, const Statement& st, Status&)
 {
-    end = tbsdi.RDCPOS >= st.END;
+    end = st.parser.tbsdi.RDCPOS >= st.END;
     if (end) {
         c = ' ';
         return;
     }
-    ++tbsdi.RDCPOS;
-    c = st.cm.cmch(tbsdi.RDCPOS);
+    ++st.parser.tbsdi.RDCPOS;
+    c = st.cm.cmch(st.parser.tbsdi.RDCPOS);
 }
 
 void tbsnt2(Token& token, const Statement& st, Status& errmes)
@@ -179,11 +179,11 @@ void tbsnt2(Token& token, const Statement& st, Status& errmes)
         tbsgnc(c, end, st, errmes);
         if (end) {
             token.kind = 'f';
-            token.position = tbsdi.RDCPOS;
+            token.position = st.parser.tbsdi.RDCPOS;
             return;
         }
         if (c == ' ' || c == '\t') continue;
-        token.position = tbsdi.RDCPOS;
+        token.position = st.parser.tbsdi.RDCPOS;
         token.text.at(1) = c;
         if (c == '<' || c == '>') {
             token.kind = 'o';
@@ -216,21 +216,22 @@ void reportError(int32_t position, const Statement& st, int32_t& count, TextView
     cmsep("sm", st.cm, st.number, position, errmes);
     if (errmes.failed()) return peret(name);
     ++count;
-    pflgl.NOERRS = false;
-    tbsdl.STMTOK = false;
+    st.parser.pflgl.NOERRS = false;
+    st.parser.tbsdl.STMTOK = false;
 }
 
 }  // namespace
 
 void tbsse2(int32_t position, const Statement& st, Status& errmes)
 {
-    reportError(position, st, tbsdi.NSYNER, "TBSSE2", errmes);
+    reportError(position, st, st.parser.tbsdi.NSYNER, "TBSSE2", errmes);
 }
 
 void tbsme2(int32_t position, const Statement& st, Status& errmes)
 {
-    if (!pflgl.SEMCHK) return tbsint("TBSME2", "E-Cannot be semantic error if SEMCHK is FALSE", errmes);
-    reportError(position, st, tbsdi.NSEMER, "TBSME2", errmes);
+    if (!st.parser.pflgl.SEMCHK)
+        return tbsint("TBSME2", "E-Cannot be semantic error if SEMCHK is FALSE", st.parser.units1, errmes);
+    reportError(position, st, st.parser.tbsdi.NSEMER, "TBSME2", errmes);
 }
 
 void tbsmark(char type, int32_t position, const Statement& st, TextView t1, TextView t2, TextView t3, TextView s1,
@@ -238,18 +239,18 @@ void tbsmark(char type, int32_t position, const Statement& st, TextView t1, Text
 {
     if (type == 'y') tbsse2(position, st, errmes);
     else tbsme2(position, st, errmes);
-    if (!errmes.failed()) tbsmsg(t1, t2, t3, s1, s2, s3, i1, i2, errmes);
+    if (!errmes.failed()) tbsmsg(t1, t2, t3, s1, s2, s3, i1, i2, st.parser.units1, errmes);
 }
 
-void tbssrp()
+void tbssrp(const Statement& st)
 {
-    tbsdi.SVCPOS = tbsdi.RDCPOS;
-    tbsdl.RPSAVD = true;
+    st.parser.tbsdi.SVCPOS = st.parser.tbsdi.RDCPOS;
+    st.parser.tbsdl.RPSAVD = true;
 }
 
-void tbsrrp(Status& errmes)
+void tbsrrp(const Statement& st, Status& errmes)
 {
-    if (!tbsdl.RPSAVD) return tbsint("TBSRRP", "E-values not stored", errmes);
-    tbsdi.RDCPOS = tbsdi.SVCPOS;
-    tbsdl.RPSAVD = false;
+    if (!st.parser.tbsdl.RPSAVD) return tbsint("TBSRRP", "E-values not stored", st.parser.units1, errmes);
+    st.parser.tbsdi.RDCPOS = st.parser.tbsdi.SVCPOS;
+    st.parser.tbsdl.RPSAVD = false;
 }

@@ -41,8 +41,8 @@ const Letter* find(const Letter* first, const Letter* last, char c)
 // Record n of the list.
 void record(const TokenList& list, int32_t n, FText<kRecord>& text, Status& errmes)
 {
-    if (list.unit != 0) return tbgtrc(list.unit, n, text, errmes);
-    if (n < 1 || n > list.records.count()) return tbsint("TBNXPT", "E-MAXPOS too small", errmes);
+    if (list.units1.tokenUnit != 0) return tbgtrc(list.units1.tokenUnit, n, text, errmes);
+    if (n < 1 || n > list.records.count()) return tbsint("TBNXPT", "E-MAXPOS too small", list.units1, errmes);
     text = list.records(n);
 }
 
@@ -69,21 +69,21 @@ void tbnxti(const TokenList& list, int32_t n, int32_t& value, int32_t& used, Sta
 {
     value = 0;
     used = 0;
-    if (n > list.last) return tbsint("TBNXTI", "E-MAXPOS too small", errmes);
+    if (n > list.last) return tbsint("TBNXTI", "E-MAXPOS too small", list.units1, errmes);
     FText<kRecord> first;
     record(list, n, first, errmes);
     if (errmes.failed()) return peret("TBNXTI");
     std::string field = first.sub(2, 4).str();
     used = 1;
     if (first.at(4) == '*') {
-        if (n + 1 > list.last) return tbsint("TBNXTI", "E-MAXPOS too small", errmes);
+        if (n + 1 > list.last) return tbsint("TBNXTI", "E-MAXPOS too small", list.units1, errmes);
         FText<kRecord> second;
         record(list, n + 1, second, errmes);
         if (errmes.failed()) return peret("TBNXTI");
         field = first.sub(2, 3).str() + second.str();
         used = 2;
     }
-    if (!number(field, value)) tbsint("TBNXTI", "E-Unexpected integer in token list", errmes);
+    if (!number(field, value)) tbsint("TBNXTI", "E-Unexpected integer in token list", list.units1, errmes);
 }
 
 void tbnxtc(const TokenList& list, int32_t n, TextRef text, int32_t& length, int32_t& used, Status& errmes)
@@ -91,7 +91,7 @@ void tbnxtc(const TokenList& list, int32_t n, TextRef text, int32_t& length, int
     text.blank();
     length = 0;
     used = 0;
-    if (n > list.last) return tbsint("TBNXTC", "E-MAXPOS too small", errmes);
+    if (n > list.last) return tbsint("TBNXTC", "E-MAXPOS too small", list.units1, errmes);
     FText<kRecord> part;
     for (int32_t r = n; r <= list.last; ++r) {
         record(list, r, part, errmes);
@@ -99,7 +99,7 @@ void tbnxtc(const TokenList& list, int32_t n, TextRef text, int32_t& length, int
         if (r > n && part.at(1) != '*') break;
         if (length + 3 > text.len()) {
             return tbsint("TBNXTC", r > n ? TextView("E-No room for continuation") : TextView("E-CHAR not long enough"),
-                          errmes);
+                          list.units1, errmes);
         }
         std::memcpy(text.data() + length, part.data() + 1, 3);
         length += 3;
@@ -124,14 +124,15 @@ void tbnxpt(const TokenList& list, int32_t n, ListToken& t, Status& errmes)
         FText<kRecord> offset;
         if (t.next <= list.last) record(list, t.next, offset, errmes);
         if (errmes.failed()) return peret("TBNXPT");
-        if (t.next > list.last || offset.at(1) != 'o') return tbsint("TBNXPT", "E-Expected offset", errmes);
+        if (t.next > list.last || offset.at(1) != 'o')
+            return tbsint("TBNXPT", "E-Expected offset", list.units1, errmes);
         tbnxti(list, t.next, t.offset, used, errmes);
         if (errmes.failed()) return peret("TBNXPT");
         t.next += used;
         return;
     }
     const Letter* l = find(std::begin(kTextLetters), std::end(kTextLetters), c);
-    if (l == nullptr) return tbsint("TBNXPT", "E-Unexpected next token", errmes);
+    if (l == nullptr) return tbsint("TBNXPT", "E-Unexpected next token", list.units1, errmes);
     t.code = TextView(l->code, 2);
     tbnxtc(list, n, t.text, t.textLength, used, errmes);
     if (errmes.failed()) return peret("TBNXPT");
@@ -144,7 +145,7 @@ void tbnxpt(const TokenList& list, int32_t n, ListToken& t, Status& errmes)
         t.word = TextView(w, static_cast<int>(std::strlen(w)));
         return;
     }
-    tbsint("TBNXPT", "E-Unexpected operator", errmes);
+    tbsint("TBNXPT", "E-Unexpected operator", list.units1, errmes);
 }
 
 namespace {
@@ -157,7 +158,11 @@ bool isQuantifier(TextView word)
     return false;
 }
 
-void failItem(TextView status, Status& errmes) { tbsint("TBNXT2", status, errmes); }
+// An internal error of the item reader.
+void failItem(TextView status, const TokenList& list, Status& errmes)
+{
+    tbsint("TBNXT2", status, list.units1, errmes);
+}
 
 // The index and set of a quantifier, and whether a condition follows.
 void quantifier(const TokenList& list, TokenItem& item, Status& errmes)
@@ -165,11 +170,11 @@ void quantifier(const TokenList& list, TokenItem& item, Status& errmes)
     ListToken t;
     tbnxpt(list, item.next, t, errmes);
     if (errmes.failed()) return peret("TBNXT2");
-    if (!sameText(t.code, "in") && !sameText(t.code, "i*")) return failItem("E-Index expected", errmes);
+    if (!sameText(t.code, "in") && !sameText(t.code, "i*")) return failItem("E-Index expected", list, errmes);
     item.index = sameText(t.code, "in") ? t.integer : -t.integer;
     tbnxpt(list, t.next, t, errmes);
     if (errmes.failed()) return peret("TBNXT2");
-    if (!sameText(t.code, "st")) return failItem("E-Set expected", errmes);
+    if (!sameText(t.code, "st")) return failItem("E-Set expected", list, errmes);
     item.indexSet = t.integer;
     item.next = t.next;
     if (item.next > list.last) return;
@@ -184,23 +189,24 @@ void elementArgument(const Zvinc5Layout& sets, const TokenList& list, TokenItem&
     ListToken t;
     tbnxpt(list, item.next, t, errmes);
     if (errmes.failed()) return peret("TBNXT2");
-    if (!sameText(t.code, "st")) return failItem("E-Expect set following element", errmes);
+    if (!sameText(t.code, "st")) return failItem("E-Expect set following element", list, errmes);
     item.next = t.next;
     const int32_t set = t.integer;
     item.argSet[static_cast<std::size_t>(k - 1)] = set;
     if (set < 1 || set > sets.NUMST) {
-        tbsmsg("\\n ELSTN(%i)=%i is out of range.", "\\x", "\\x", " ", " ", " ", k, set, errmes);
-        return failItem("E-ELSTN out of range", errmes);
+        tbsmsg("\\n ELSTN(%i)=%i is out of range.", "\\x", "\\x", " ", " ", " ", k, set, list.units1, errmes);
+        return failItem("E-ELSTN out of range", list, errmes);
     }
     if (sets.stelst(set)[0] != 'f') {
-        tbsmsg("\\n Set '%t' does not have fixed elements.", "\\x", "\\x", sets.stnm(set), " ", " ", 0, 0, errmes);
-        return failItem("E-STELST not fixed", errmes);
+        tbsmsg("\\n Set '%t' does not have fixed elements.", "\\x", "\\x", sets.stnm(set), " ", " ", 0, 0, list.units1,
+               errmes);
+        return failItem("E-STELST not fixed", list, errmes);
     }
     const int32_t element = item.argNumber[static_cast<std::size_t>(k - 1)];
     if (element < 1 || element > sets.szub(set)) {
         tbsmsg("\\n Element number %i is out of range for set '%t'.", "\\x", "\\x", sets.stnm(set), " ", " ", element,
-               0, errmes);
-        failItem("E-IEINT(INDREC) out of range", errmes);
+               0, list.units1, errmes);
+        failItem("E-IEINT(INDREC) out of range", list, errmes);
     }
 }
 
@@ -228,7 +234,7 @@ void arguments(const Zvinc5Layout& sets, const TokenList& list, TokenItem& item,
             const bool element = sameText(t.code, "el");
             const bool starred = sameText(t.code, "i*");
             if (!index && !element && !starred)
-                return failItem(TextView("E-Unexpected TKTP1: " + t.code.str()), errmes);
+                return failItem(TextView("E-Unexpected TKTP1: " + t.code.str()), list, errmes);
             item.argKind[a] = index ? 'i' : element ? 'e' : '*';
             item.argNumber[a] = t.integer;
             item.argOffset[a] = t.offset;
@@ -252,7 +258,7 @@ void tbnxt2(const ModelDescription& model, const ModelLayout& layout, const Toke
         item.code = "ie";
         item.next = n;
     }
-    if (sameText(item.code, "i*")) return failItem("E-Index pointers not expected here", errmes);
+    if (sameText(item.code, "i*")) return failItem("E-Index pointers not expected here", list, errmes);
     if (sameText(item.code, "op")) {
         if (isQuantifier(item.word)) quantifier(list, item, errmes);
         return;
@@ -263,21 +269,22 @@ void tbnxt2(const ModelDescription& model, const ModelLayout& layout, const Toke
     if (!coefficient && !variable && !position && !sameText(item.code, "ie")) return;
     const int32_t v = item.integer;
     if (coefficient) {
-        if (v > model.zvinc1.NUMCS) return failItem("E-Coefficient number out of range", errmes);
+        if (v > model.zvinc1.NUMCS) return failItem("E-Coefficient number out of range", list, errmes);
         item.arguments = v > 0 ? model.zvinc1.csnind(v) : -v;
     } else if (variable) {
-        if (v < 1 || v > model.zvinc1.NUMVC) return failItem("E-Variable number out of range", errmes);
+        if (v < 1 || v > model.zvinc1.NUMVC) return failItem("E-Variable number out of range", list, errmes);
         item.arguments = model.zvinc1.vcnind(v);
     } else {
         item.arguments = 1;
     }
-    if (item.arguments > static_cast<int32_t>(item.argKind.size())) return failItem("E-Too many arguments", errmes);
+    if (item.arguments > static_cast<int32_t>(item.argKind.size()))
+        return failItem("E-Too many arguments", list, errmes);
     arguments(layout.zvinc5, list, item, errmes);
     if (errmes.failed() || !position) return;
     ListToken t;
     tbnxpt(list, item.next, t, errmes);
     if (errmes.failed()) return peret("TBNXT2");
-    if (!sameText(t.code, "st")) return failItem("E-Expect set for $POS", errmes);
+    if (!sameText(t.code, "st")) return failItem("E-Expect set for $POS", list, errmes);
     item.positionSet = t.integer;
     item.next = t.next;
 }

@@ -2,7 +2,7 @@
 // type letter and up to three characters of its value in one 4-character record, a longer
 // value going on in continuation records. Integers of up to six characters, texts of up to
 // 128. The list is in memory (token unit 0, bounded by its capacity) or on a direct-access
-// file. No shared records.
+// file; the parser's units (`units1`) give the token unit and the INF file of internal errors.
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -57,16 +57,17 @@ FText<kRecord> record(char letter, TextView value, int32_t from, int32_t width)
 
 }  // namespace
 
-void tbttk0(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
-            int32_t value, TextView text, int32_t& used, bool countOnly, Status& errmes)
+void tbttk0(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
+            TextView code, int32_t value, TextView text, int32_t& used, bool countOnly, Status& errmes)
 {
+    const int32_t unit = units1.tokenUnit;
     used = 0;
     if (unit == 0 && (start < 1 || start > capacity + 1))
-        return tbsint("TBTTK0", "E-Impossible starting position", errmes);
+        return tbsint("TBTTK0", "E-Impossible starting position", units1, errmes);
     const bool integer = letterOf(code, kIntegerCodes, kIntegerLetters) != 0;
     const char letter =
         integer ? letterOf(code, kIntegerCodes, kIntegerLetters) : letterOf(code, kTextCodes, kTextLetters);
-    if (letter == 0) return tbsint("TBTTK0", "E-Unexpected TKTP", errmes);
+    if (letter == 0) return tbsint("TBTTK0", "E-Unexpected TKTP", units1, errmes);
 
     FText<20> digits;
     int32_t length = 0;
@@ -77,7 +78,7 @@ void tbttk0(int32_t unit, int32_t capacity, TextView listName, TextArray& list, 
         valueText = digits.sub(1, length);
     } else {
         valueText = sameText(code, "$p") ? TextView(" ") : text;
-        if (valueText.len() > kLongestText) return tbsint("TBTTK0", "E-TKCHA2 too short", errmes);
+        if (valueText.len() > kLongestText) return tbsint("TBTTK0", "E-TKCHA2 too short", units1, errmes);
         length = valueText.len();
     }
     const bool op = sameText(code, "op");
@@ -108,7 +109,7 @@ void tbttk0(int32_t unit, int32_t capacity, TextView listName, TextArray& list, 
             first.data()[3] = '*';
             put(start, first);
             if (errmes.failed()) return peret("TBTTK0");
-            if (length > 6) return tbsint("TBTTK0", "E-TKINT too large", errmes);
+            if (length > 6) return tbsint("TBTTK0", "E-TKINT too large", units1, errmes);
             put(start + 1, record(0, valueText, 3, 4));
         }
     } else if (op) {
@@ -121,35 +122,35 @@ void tbttk0(int32_t unit, int32_t capacity, TextView listName, TextArray& list, 
     used = records;
 }
 
-void tbttk1(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
-            int32_t value, TextView text, int32_t& used, Status& errmes)
+void tbttk1(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
+            TextView code, int32_t value, TextView text, int32_t& used, Status& errmes)
 {
-    tbttk0(unit, capacity, listName, list, start, code, value, text, used, false, errmes);
+    tbttk0(units1, capacity, listName, list, start, code, value, text, used, false, errmes);
     if (errmes.failed()) peret("TBTTK1");
 }
 
-void tbttk(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, TextView code,
-           int32_t value, TextView text, int32_t& used, Status& errmes)
+void tbttk(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
+           TextView code, int32_t value, TextView text, int32_t& used, Status& errmes)
 {
     used = 0;
-    if (unit == 0 && !sameText(listName, "MMREC")) {
+    if (units1.tokenUnit == 0 && !sameText(listName, "MMREC")) {
         zkncal("TBTTK9", errmes);
         return peret("TBTTK");
     }
-    tbttk0(unit, capacity, listName, list, start, code, value, text, used, false, errmes);
+    tbttk0(units1, capacity, listName, list, start, code, value, text, used, false, errmes);
     if (errmes.failed()) peret("TBTTK");
 }
 
-void tbtio(int32_t unit, int32_t capacity, TextView listName, TextArray& list, int32_t start, bool starred,
-           int32_t index, int32_t offset, int32_t& used, Status& errmes)
+void tbtio(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
+           bool starred, int32_t index, int32_t offset, int32_t& used, Status& errmes)
 {
     used = 0;
     const TextView indexCode = offset == 0 ? (starred ? "i*" : "in") : (starred ? "j*" : "jn");
-    tbttk(unit, capacity, listName, list, start, indexCode, index, " ", used, errmes);
+    tbttk(units1, capacity, listName, list, start, indexCode, index, " ", used, errmes);
     if (errmes.failed()) return peret("TBTIO");
     if (offset == 0) return;
     int32_t more = 0;
-    tbttk(unit, capacity, listName, list, start + used, "os", offset, " ", more, errmes);
+    tbttk(units1, capacity, listName, list, start + used, "os", offset, " ", more, errmes);
     if (errmes.failed()) return peret("TBTIO");
     used += more;
 }

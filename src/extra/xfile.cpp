@@ -1,7 +1,7 @@
 // The "xfile" statement (tbsfl, yqpefl): a further logical file for the other extra
 // statements, with its origin, form, text output order and separator, and optionally its
 // actual name. Writes entry NUMFL + 1 of the file table (zvinc5) and counts it only when
-// the statement is free of errors; reads and writes the shared parser records.
+// the statement is free of errors; reads and writes the parser records the statement carries.
 #include "extra/extra.h"
 
 #include <initializer_list>
@@ -26,22 +26,22 @@ struct FileStatement {
     bool actualGiven = false, informationGiven = false;
 };
 
-void explain(TextView t1, TextView t2, TextView s1, int32_t i1, Status& errmes)
+void explain(TextView t1, TextView t2, TextView s1, int32_t i1, const Statement& st, Status& errmes)
 {
-    tbsmsg(t1, t2, "\\x", s1, " ", " ", i1, 0, errmes);
+    tbsmsg(t1, t2, "\\x", s1, " ", " ", i1, 0, st.parser.units1, errmes);
 }
 
 void syntax(const Token& token, TextView t1, TextView t2, const Statement& st, Status& errmes, int32_t i1 = 0,
             TextView s1 = " ")
 {
     tbsse2(token.position, st, errmes);
-    if (!errmes.failed()) explain(t1, t2, s1, i1, errmes);
+    if (!errmes.failed()) explain(t1, t2, s1, i1, st, errmes);
 }
 
 void semantic(const Token& token, TextView t1, TextView t2, const Statement& st, Status& errmes, TextView s1 = " ")
 {
     tbsme2(token.position, st, errmes);
-    if (!errmes.failed()) explain(t1, t2, s1, 0, errmes);
+    if (!errmes.failed()) explain(t1, t2, s1, 0, st, errmes);
 }
 
 // The error of a token that fits nothing in the state; the statement ends after it.
@@ -73,7 +73,7 @@ void missingItem(const Token& token, const FileStatement& f, const Statement& st
         break;
     }
     if (token.kind != 'e') tbsse2(token.position, st, errmes);
-    if (!errmes.failed()) explain(t1, t2, ";", 0, errmes);
+    if (!errmes.failed()) explain(t1, t2, ";", 0, st, errmes);
 }
 
 void logicalName(const Token& token, FileStatement& f, const Statement& st, Status& errmes)
@@ -193,13 +193,13 @@ bool step(const Token& token, FileStatement& f, int32_t& newFile, bool& endOfTex
             tbsse2(token.position, st, errmes);
             if (!errmes.failed())
                 tbsmsg(" %t is reserved as an operator.", " It cannot be used as the name of a FILE.",
-                       "\\n (See section 4.2.1 of ZKD-2.)", token.word(), " ", " ", 0, 0, errmes);
+                       "\\n (See section 4.2.1 of ZKD-2.)", token.word(), " ", " ", 0, 0, st.parser.units1, errmes);
             return false;
         }
         break;
     case State::AfterName:
         if (token.isOperator(";")) {
-            if (tbsdl.STMTOK) newFile = ++st.model.zvinc5.NUMFL;
+            if (st.parser.tbsdl.STMTOK) newFile = ++st.model.zvinc5.NUMFL;
             return false;
         }
         if (token.kind == 'q') {
@@ -274,7 +274,7 @@ void yqpefl(const Statement& st, Status& errmes)
     int32_t newFile = 0;
     tbsfl(endOfText, newFile, st, errmes);
     if (errmes.failed()) return peret("YQPEFL");
-    if (endOfText) return tbsint("YQPEFL", "E-EOF error", errmes);
+    if (endOfText) return tbsint("YQPEFL", "E-EOF error", st.parser.units1, errmes);
     if (newFile == 0) return;
     st.model.zvinc5.flsm(newFile) = 1;
     st.model.zvinc5.fludst(newFile) = "n";

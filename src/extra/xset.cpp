@@ -49,7 +49,7 @@ void storeElement(Parser& p, TextView name, Status& errmes)
 {
     ++p.elements;
     tbspel(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + p.elements,
-           name.sub(1, std::min(name.len(), kNameLength)), errmes);
+           name.sub(1, std::min(name.len(), kNameLength)), p.st.parser.units1, errmes);
 }
 
 // The parts of a range's two names: the common stem without its trailing digits, and the
@@ -99,7 +99,8 @@ void expandRange(Parser& p, const Token& token, Status& errmes)
     const std::size_t d2 = e.digits2.size();
     if (d2 < d1 || (d1 < d2 && (e.digits2[0] == '0' || (e.digits1[0] == '0' && d1 >= 2)))) {
         semantic(at, p, " Digits before and after the common stem do not match.", "\\x", errmes);
-        if (!errmes.failed()) tbsmsg("%s", "\\x", "\\x", digitSuggestion(e, n1, n2), " ", " ", 0, 0, errmes);
+        if (!errmes.failed())
+            tbsmsg("%s", "\\x", "\\x", digitSuggestion(e, n1, n2), " ", " ", 0, 0, p.st.parser.units1, errmes);
         return;
     }
     // Each name takes one place of the element store, which refuses more than it holds.
@@ -129,7 +130,7 @@ void duplicates(const Token& token, Parser& p, Status& errmes)
 {
     TextArray names(kNameLength, std::max(p.elements, 1));
     for (int32_t i = 1; i <= p.elements; ++i) {
-        tbsgel(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + i, names(i), errmes);
+        tbsgel(p.st.pass.layout.zvinc3, p.st.pass.yqtpei.TPSTEL + i, names(i), p.st.parser.units1, errmes);
         if (errmes.failed()) return;
     }
     bool found = false;
@@ -206,7 +207,7 @@ void boundCoefficient(const Token& token, Parser& p, Status& errmes)
     if (errmes.failed()) return;
     if (!found) return semantic(token, p, " Unknown coefficient.", "\\x", errmes);
     if (kind == 'v') return semantic(token, p, " Variables are not expected here.", "\\x", errmes);
-    if (postsim == 'y' && tbsdc2.POSTSIM[0] == 'n')
+    if (postsim == 'y' && p.st.parser.tbsdc2.POSTSIM[0] == 'n')
         return semantic(token, p, " This coefficient \"%t\" is a Postsim one, so is",
                         "  only allowed in Postsim statements.", errmes, p.st.model.zvinc1.csnam(number));
     boundCode(p) = number;
@@ -305,12 +306,12 @@ void qualifier(const Token& token, Parser& p, Status& errmes)
 void openList(Parser& p, bool& reread, Status& errmes)
 {
     if (p.sets.sttp(p.set)[0] == 'i') {
-        tbssrp();
+        tbssrp(p.st);
         Token first;
         Token second;
         tbsnt2(first, p.st, errmes);
         if (!errmes.failed()) tbsnt2(second, p.st, errmes);
-        if (!errmes.failed()) tbsrrp(errmes);
+        if (!errmes.failed()) tbsrrp(p.st, errmes);
         if (errmes.failed()) return;
         if (second.isOperator("[")) {
             p.state = State::End;
@@ -591,7 +592,7 @@ void report(char type, int32_t position, const Parser& p, TextView t1, TextView 
 {
     if (type == 'y') tbsse2(position, p.st, errmes);
     else tbsme2(position, p.st, errmes);
-    if (!errmes.failed()) tbsmsg(t1, t2, t3, s1, s2, s3, i1, i2, errmes);
+    if (!errmes.failed()) tbsmsg(t1, t2, t3, s1, s2, s3, i1, i2, p.st.parser.units1, errmes);
 }
 
 void semantic(const Token& token, const Parser& p, TextView t1, TextView t2, Status& errmes, TextView s1, int32_t i1)
@@ -605,7 +606,7 @@ void checkSizeCoefficient(const Token& token, Parser& p, int32_t coefficient, St
     if (objects.cstp(coefficient)[0] != 'i') semantic(token, p, " This is not an integer coefficient.", "\\x", errmes);
     else if (objects.csnind(coefficient) != 0)
         semantic(token, p, " Set size coefficients must have no arguments.", "\\x", errmes);
-    else if (objects.csdif(coefficient) != 0 && tbsdc2.POSTSIM[0] != 'y')
+    else if (objects.csdif(coefficient) != 0 && p.st.parser.tbsdc2.POSTSIM[0] != 'y')
         semantic(token, p, " Set size coefficients must be parameters.", "\\x", errmes);
 }
 
@@ -665,7 +666,7 @@ void tbsst(XsetParse& result, const Statement& st, Status& errmes)
         if (errmes.failed()) return peret("TBSST");
         if (fits) continue;
         if (token.kind != 'e') tbsse2(token.position, st, errmes);
-        if (!errmes.failed()) tbsmsg(xset::nothingFits(p), "\\x", "\\x", " ", " ", " ", 0, 0, errmes);
+        if (!errmes.failed()) tbsmsg(xset::nothingFits(p), "\\x", "\\x", " ", " ", " ", 0, 0, st.parser.units1, errmes);
         if (errmes.failed()) return peret("TBSST");
         p.state = xset::State::Finished;
     }

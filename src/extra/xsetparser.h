@@ -55,7 +55,7 @@ struct Parser {
 
     Parser(const Statement& s, XsetParse& result)
         : st(s), r(result), sets(s.pass.layout.zvinc5), declared(s.model.zvinc5) {}
-    bool ok() const { return tbsdl.STMTOK; }
+    bool ok() const { return st.parser.tbsdl.STMTOK; }
 };
 
 // Reports at `position`: a syntax ('y') or semantic ('m') error, then the message.

@@ -43,13 +43,13 @@ void checkAssigned(const Statement& st, int32_t coefficient, int32_t set, Status
     const Zvinc1Description& objects = st.model.zvinc1;
     const char letter = objects.csas(coefficient)[0];
     if (letter == 'a') return;
-    if (letter != 'n' && letter != 's') return tbsint("YQPEST", "E-Unexpected CSAS", errmes);
+    if (letter != 'n' && letter != 's') return tbsint("YQPEST", "E-Unexpected CSAS", st.parser.units1, errmes);
     tbsmsg("\\n Coefficient '%t' used in \"extra\" statement", " to define set '%t'.", "\\x",
-           objects.csnam(coefficient), st.pass.layout.zvinc5.stnm(set), " ", 0, 0, errmes);
+           objects.csnam(coefficient), st.pass.layout.zvinc5.stnm(set), " ", 0, 0, st.parser.units1, errmes);
     if (errmes.failed()) return peret("YQPEST");
     if (letter == 's') {
         tbsmsg("\\%\\%WARNING Only some values have been %s", "\\x", "\\x", "assigned to this coefficient.", " ", " ",
-               0, 0, errmes);
+               0, 0, st.parser.units1, errmes);
         if (errmes.failed()) return peret("YQPEST");
         int32_t one = 1;
         zkwrn("in", one);
@@ -57,10 +57,10 @@ void checkAssigned(const Statement& st, int32_t coefficient, int32_t set, Status
         return;
     }
     tbsmsg("\\%\\% Semantic problem. No values have been %s", "\\x", "\\x", "assigned to this coefficient.", " ", " ",
-           0, 0, errmes);
+           0, 0, st.parser.units1, errmes);
     if (errmes.failed()) return peret("YQPEST");
-    tbsdl.STMTOK = false;
-    pflgl.NOERRS = false;
+    st.parser.tbsdl.STMTOK = false;
+    st.parser.pflgl.NOERRS = false;
 }
 
 // The coefficients of the "st" group: the size coefficient of a set, the bound
@@ -70,7 +70,7 @@ void groupCoefficients(const Statement& st, int32_t group, int32_t set, const Xs
     Zvinc5Description& groups = st.model.zvinc5;
     for (int32_t g = group; g <= groups.NUMIG; ++g) groups.ncsrig(g) = 0;
     const char type = st.pass.layout.zvinc5.sttp(set)[0];
-    if (type != 'n' && type != 'i') return tbsint("YQPEST", "E-Unexpected STTP", errmes);
+    if (type != 'n' && type != 'i') return tbsint("YQPEST", "E-Unexpected STTP", st.parser.units1, errmes);
     const int32_t first = type == 'n' ? r.sizeCoefficient : r.firstCode;
     const int32_t second = type == 'n' ? 0 : r.secondCode;
     for (int32_t coefficient : {first, second}) {
@@ -112,15 +112,15 @@ void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     XsetParse r;
     tbsst(r, st, errmes);
     if (errmes.failed()) return peret("YQPEST");
-    if (r.endOfText) return tbsint("YQPEST", "E-EOF error", errmes);
-    if (!tbsdl.STMTOK) return;
+    if (r.endOfText) return tbsint("YQPEST", "E-EOF error", st.parser.units1, errmes);
+    if (!st.parser.tbsdl.STMTOK) return;
     const int32_t set = r.newSet;
     for (int32_t coefficient : {r.sizeCoefficient, r.firstCode, r.secondCode}) {
         if (coefficient <= 0) continue;
         checkAssigned(st, coefficient, set, errmes);
         if (errmes.failed()) return;
     }
-    if (!tbsdl.STMTOK) return;
+    if (!st.parser.tbsdl.STMTOK) return;
     declared.stiscn(set) = r.firstCode;
     declared.stiecn(set) = r.secondCode;
     declared.stisin(set) = r.firstInteger;
@@ -130,16 +130,17 @@ void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     declared.stelfn(set) = r.elementFile;
     groupCoefficients(st, group, set, r, errmes);
     if (errmes.failed()) return;
-    for (int32_t g = group; g <= declared.NUMIG; ++g) declared.igpostsim(g) = tbsdc2.POSTSIM;
-    tbcdst(exsUnit, set, r, tbsdc2.POSTSIM, st, errmes);
+    for (int32_t g = group; g <= declared.NUMIG; ++g) declared.igpostsim(g) = st.parser.tbsdc2.POSTSIM;
+    tbcdst(exsUnit, set, r, st.parser.tbsdc2.POSTSIM, st, errmes);
     if (errmes.failed()) return peret("YQPEST");
     recorded = true;
     // Every relation added gets its place in the subset-map pool.
-    for (int32_t k = nssbfi + 1; k <= sets.NUMSS; ++k) sets.ssmpst(k + 1) = sets.ssmpst(k) + sets.szub(sets.ssltsn(k));
+    for (int32_t k = st.parser.nssbfi + 1; k <= sets.NUMSS; ++k)
+        sets.ssmpst(k + 1) = sets.ssmpst(k) + sets.szub(sets.ssltsn(k));
     const bool complement = r.operation == 'c';
     if (!complement && r.operation != 'u' && r.operation != 'i') return;
     for (int32_t k = complement ? sets.NUMSS : sets.NUMSS - 1; k <= sets.NUMSS; ++k) {
-        tbcdss(exsUnit, k, tbsdc2.POSTSIM, r.subsetKind, 0, "    ", st, errmes);
+        tbcdss(exsUnit, k, st.parser.tbsdc2.POSTSIM, r.subsetKind, 0, "    ", st, errmes);
         if (errmes.failed()) return peret("YQPEST");
     }
 }

@@ -31,7 +31,7 @@ int32_t namedSet(const Token& token, const SubsetParse& p, Status& errmes)
 {
     const Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
     int32_t set = 0;
-    tbsmst(token.word(), token.position, p.st, tbsdc2.POSTSIM, set, errmes);
+    tbsmst(token.word(), token.position, p.st, p.st.parser.tbsdc2.POSTSIM, set, errmes);
     if (errmes.failed() || set == 0) return 0;
     if (p.r.qualifier == 'n' && sets.sttp(set)[0] == 'i')
         semantic(token.position, p, " Intertemporal sets are not allowed in SUBSET (BY_NUMBERS).", "\\x", " ", " ",
@@ -50,9 +50,9 @@ void elementChecks(int32_t small, int32_t big, int32_t position, const SubsetPar
     FText<12> name;
     int32_t previous = 0;
     for (int32_t i = 1; i <= layout.zvinc5.szub(small); ++i) {
-        tbsgel(layout.zvinc3, layout.zvinc5.elad(small) + i - 1, name, errmes);
+        tbsgel(layout.zvinc3, layout.zvinc5.elad(small) + i - 1, name, p.st.parser.units1, errmes);
         if (errmes.failed()) return;
-        const int32_t at = tbsepos(layout, big, name, errmes);
+        const int32_t at = tbsepos(layout, big, name, p.st.parser.units1, errmes);
         if (errmes.failed()) return;
         if (at == 0) {
             semantic(position, p, " Element '%t' of the first set is not in this set.", "\\x", name, " ", errmes);
@@ -101,24 +101,25 @@ void finish(const Token& token, SubsetParse& p, Status& errmes)
 {
     Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
     p.done = true;
-    if (!tbsdl.STMTOK) return;
+    if (!p.st.parser.tbsdl.STMTOK) return;
     const int32_t small = sets.ssltsn(p.entry);
     const int32_t big = sets.ssbgsn(p.entry);
     for (int32_t k = 1; k <= sets.NUMSS && !errmes.failed(); ++k) {
         if (sets.ssltsn(k) == small && sets.ssbgsn(k) == big)
             semantic(token.position, p, " This subset declaration has been made before.", "\\x", " ", " ", errmes);
     }
-    if (errmes.failed() || !tbsdl.STMTOK) return;
+    if (errmes.failed() || !p.st.parser.tbsdl.STMTOK) return;
     bool implied = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(small, big, skippedRelations(tbsdc2.POSTSIM[0] == 'n', p.st.model), sets.NUMSS, sets.NUMSS, sets.ssltsn,
-           sets.ssbgsn, implied, length, kChainCapacity, "MSSDEC declared locally in TBSSS", 0,
+    tbsmis(small, big, skippedRelations(p.st.parser.tbsdc2.POSTSIM[0] == 'n', p.st.model), sets.NUMSS, sets.NUMSS,
+           sets.ssltsn, sets.ssbgsn, implied, length, kChainCapacity, "MSSDEC declared locally in TBSSS", 0,
            vecView(chain, kChainCapacity), errmes);
     if (errmes.failed()) return;
     if (implied)
         tbsmsg("Declaration of '%t' as a SUBSET of '%t'.", "\\n%s Information only. \\n    This subset relation is a",
-               " consequence of earlier subset declarations.", sets.stnm(small), sets.stnm(big), "%%", 0, 0, errmes);
+               " consequence of earlier subset declarations.", sets.stnm(small), sets.stnm(big), "%%", 0, 0,
+               p.st.parser.units1, errmes);
     if (errmes.failed()) return;
     p.r.newSubset = ++sets.NUMSS;
 }
@@ -156,7 +157,8 @@ bool step(const Token& token, SubsetParse& p, bool& reread, Status& errmes)
         sets.ssbgsn(p.entry) = namedSet(token, p, errmes);
         const int32_t small = sets.ssltsn(p.entry);
         const int32_t big = sets.ssbgsn(p.entry);
-        if (!errmes.failed() && tbsdl.STMTOK && small > 0 && big > 0) relationChecks(small, big, token.position, p, errmes);
+        if (!errmes.failed() && p.st.parser.tbsdl.STMTOK && small > 0 && big > 0)
+            relationChecks(small, big, token.position, p, errmes);
         p.state = p.r.qualifier == 'n' ? 11 : 6;
         return true;
     }
@@ -186,7 +188,7 @@ bool step(const Token& token, SubsetParse& p, bool& reread, Status& errmes)
         p.state = 1;
         return true;
     default:
-        tbsint("TBSSS", "E-Unexpected state", errmes);
+        tbsint("TBSSS", "E-Unexpected state", p.st.parser.units1, errmes);
         return true;
     }
 }
@@ -236,13 +238,13 @@ void yqpess(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     XsubsetParse r;
     tbsss(r, st, errmes);
     if (errmes.failed()) return peret("YQPESS");
-    if (r.endOfText) return tbsint("YQPESS", "E-EOF error", errmes);
-    if (!tbsdl.STMTOK || r.newSubset == 0) return;
+    if (r.endOfText) return tbsint("YQPESS", "E-EOF error", st.parser.units1, errmes);
+    if (!st.parser.tbsdl.STMTOK || r.newSubset == 0) return;
     const int32_t n = r.newSubset;
     sets.ssmpst(n + 1) = sets.ssmpst(n) + sets.szub(sets.ssltsn(n));
     declared.ssenfn(n) = r.qualifier == 'n' ? r.elementFile : 0;
     declared.ssenhd(n) = r.qualifier == 'n' ? r.elementHeader.view() : TextView("    ");
-    tbcdss(exsUnit, n, tbsdc2.POSTSIM, r.qualifier, declared.ssenfn(n), declared.ssenhd(n), st, errmes);
+    tbcdss(exsUnit, n, st.parser.tbsdc2.POSTSIM, r.qualifier, declared.ssenfn(n), declared.ssenhd(n), st, errmes);
     if (errmes.failed()) return peret("YQPESS");
     recorded = true;
 }

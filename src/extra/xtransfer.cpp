@@ -74,11 +74,11 @@ void finish(TransferParse& p, int32_t& newTransfer, Status& errmes)
 {
     Zvinc5Description& files = p.st.model.zvinc5;
     p.done = true;
-    if (!tbsdl.STMTOK) return;
+    if (!p.st.parser.tbsdl.STMTOK) return;
     bool clash = false;
     if (p.toUpdated) tbswtr(files.trfln1(p.entry), files.trhd(p.entry), 'u', clash, p.st, errmes);
     else tbswtr(files.trfln2(p.entry), files.trhd(p.entry), 'w', clash, p.st, errmes);
-    if (errmes.failed() || !tbsdl.STMTOK) return;
+    if (errmes.failed() || !p.st.parser.tbsdl.STMTOK) return;
     newTransfer = ++files.NUMTR;
 }
 
@@ -131,7 +131,7 @@ bool step(const Token& token, TransferParse& p, int32_t& newTransfer, Status& er
         finish(p, newTransfer, errmes);
         return true;
     default:
-        tbsint("TBSTR", "E-Unexpected state", errmes);
+        tbsint("TBSTR", "E-Unexpected state", p.st.parser.units1, errmes);
         return true;
     }
 }
@@ -151,7 +151,7 @@ void clashAt(TextView first, TextView second, TextView header, int32_t file, boo
              Status& errmes)
 {
     clash = true;
-    semantic(tbsdi.RDCPOS, st, first, second, header, st.model.zvinc5.fllnam(file), errmes);
+    semantic(st.parser.tbsdi.RDCPOS, st, first, second, header, st.model.zvinc5.fllnam(file), errmes);
 }
 
 // Transfers of all unread or all unwritten headers to file f, against the earlier ones.
@@ -165,23 +165,23 @@ void codeClash(int32_t f, TextView code, char kind, bool& clash, const Statement
                 files.trfln2(t) != -f)
                 continue;
             clash = true;
-            return semantic(tbsdi.RDCPOS, st, " A previous TRANSFER statement already does this.", "\\x", " ", " ",
-                            errmes);
+            return semantic(st.parser.tbsdi.RDCPOS, st, " A previous TRANSFER statement already does this.", "\\x", " ",
+                            " ", errmes);
         }
         if (!isCode(files.trhd(t)) || files.trfln1(t) != from || files.trfln2(t) != f) continue;
         clash = true;
         if (sameText(files.trhd(t), code))
-            return semantic(tbsdi.RDCPOS, st, " A previous TRANSFER statement already does this.", "\\x", " ", " ",
-                            errmes);
+            return semantic(st.parser.tbsdi.RDCPOS, st, " A previous TRANSFER statement already does this.", "\\x", " ",
+                            " ", errmes);
         const bool unread = sameText(code, kUnreadCode);
-        tbsme2(tbsdi.RDCPOS, st, errmes);
+        tbsme2(st.parser.tbsdi.RDCPOS, st, errmes);
         if (errmes.failed()) return;
         return tbsmsg(unread ? TextView(" This transfers all unread from file \"%t\" to file \"%t\".")
                              : TextView(" This transfers all unwritten from file \"%t\" to file \"%t\"."),
                       unread ? TextView("\\n A previous TRANSFER statement transfers all unwritten")
                              : TextView("\\n A previous TRANSFER statement transfers all unread"),
                       "\\n  between the same files. \\n Together these will %s.", files.fllnam(from), files.fllnam(f),
-                      "produce duplicate headers on the new file", 0, 0, errmes);
+                      "produce duplicate headers on the new file", 0, 0, st.parser.units1, errmes);
     }
 }
 
@@ -217,8 +217,8 @@ void tbswtr(int32_t f, TextView header, char kind, bool& clash, const Statement&
 {
     const Zvinc5Description& files = st.model.zvinc5;
     clash = false;
-    if (f <= 0 || isBlank(header)) return tbsint("TBSWTR", "E-Unexpected WRFLNO/WRHEAD", errmes);
-    if (kind != 'w' && kind != 'u') return tbsint("TBSWTR", "E-Unexpected WRFLTP", errmes);
+    if (f <= 0 || isBlank(header)) return tbsint("TBSWTR", "E-Unexpected WRFLNO/WRHEAD", st.parser.units1, errmes);
+    if (kind != 'w' && kind != 'u') return tbsint("TBSWTR", "E-Unexpected WRFLTP", st.parser.units1, errmes);
     if (isCode(header)) {
         codeClash(f, header, kind, clash, st, errmes);
         if (errmes.failed()) peret("TBSWTR");
@@ -265,16 +265,16 @@ void yqpetr(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     int32_t transfer = 0;
     tbstr(endOfText, transfer, st, errmes);
     if (errmes.failed()) return peret("YQPETR");
-    if (endOfText) return tbsint("YQPETR", "E-EOF error", errmes);
+    if (endOfText) return tbsint("YQPETR", "E-EOF error", st.parser.units1, errmes);
     if (transfer == 0) return;
     const int32_t from = files.trfln1(transfer);
     if (files.trfln2(transfer) < 0 && files.fludst(from)[0] != 'y') {
         tbsmsg("\\%\\% Semantic problem. Nothing on file '%t' is being",
                "\\n   updated, so updated version of this file is %s.",
                "\\n  Hence transferring to updated version is not allowed.", files.fllnam(from), " ", " ", 0, 0,
-               errmes);
-        tbsdl.STMTOK = false;
-        pflgl.NOERRS = false;
+               st.parser.units1, errmes);
+        st.parser.tbsdl.STMTOK = false;
+        st.parser.pflgl.NOERRS = false;
         if (errmes.failed()) peret("YQPETR");
         return;
     }

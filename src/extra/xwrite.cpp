@@ -5,7 +5,7 @@
 // the statement groups of an accepted statement and records it: first the one-element
 // sets and subset relations its element arguments added, then its own "3t" group.
 // Reads the coefficient, variable, set and file tables; writes the write, group and
-// subset tables and the shared parser records.
+// subset tables and the parser records the statement carries.
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
@@ -53,9 +53,9 @@ void semantic(int32_t position, const WriteParse& p, TextView t1, TextView t2, T
 void append(WriteParse& p, TextView code, int32_t value, TextView text, Status& errmes, int32_t* at = nullptr,
             int32_t* records = nullptr)
 {
-    if (!pflgl.NOERRS) return;
+    if (!p.st.parser.pflgl.NOERRS) return;
     int32_t used = 0;
-    tbttk1(units1.tokenUnit, kTokenListCapacity, "MMREC", p.tokens.records, p.tokens.count + 1, code, value, text,
+    tbttk1(p.st.parser.units1, kTokenListCapacity, "MMREC", p.tokens.records, p.tokens.count + 1, code, value, text,
            used, errmes);
     if (errmes.failed()) return;
     if (at != nullptr) *at = p.tokens.count + 1;
@@ -85,7 +85,7 @@ bool writeQualifier(const Token& token, WriteParse& p, Status& errmes)
             semantic(token.position, p, "Qualifier \"PostSim\" has already been specified.", "\\x", " ", " ", errmes);
         p.postsimGiven = true;
         p.postsim = 'y';
-        tbsdc2.POSTSIM2 = "y";
+        p.st.parser.tbsdc2.POSTSIM2 = "y";
     } else {
         return false;
     }
@@ -101,7 +101,7 @@ void coefficientChecks(const Token& token, WriteParse& p, char objectPostsim, St
     const Zvinc1Description& objects = p.st.model.zvinc1;
     const Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
     const int32_t c = p.number;
-    if (objectPostsim == 'y' && tbsdc2.POSTSIM2[0] == 'n') {
+    if (objectPostsim == 'y' && p.st.parser.tbsdc2.POSTSIM2[0] == 'n') {
         p.number = 0;
         return semantic(token.position, p, " This coefficient \"%t\" is a Postsim one, so is",
                         "  only allowed in Postsim statements.", objects.csnam(c), " ", errmes);
@@ -133,7 +133,8 @@ void valueChecks(const Token& token, WriteParse& p, Status& errmes)
     }
     if (assigned == 's') {
         tbsmsg("\\n %sOnly some values have been assigned %s", "\\n '%t' which is being written or displayed in ",
-               "an \"extra\" statement.\\n", "%%WARNING.  ", "to coefficient", objects.csnam(c), 0, 0, errmes);
+               "an \"extra\" statement.\\n", "%%WARNING.  ", "to coefficient", objects.csnam(c), 0, 0,
+               p.st.parser.units1, errmes);
         if (errmes.failed()) return;
         int32_t one = 1;
         zkwrn("in", one);
@@ -159,7 +160,7 @@ void coefficientOrVariable(const Token& token, WriteParse& p, Status& errmes)
         if (!errmes.failed() && p.number > 0) valueChecks(token, p, errmes);
         return;
     }
-    if (tbsdc2.POSTSIM[0] == 'y' || p.postsim == 'y') {
+    if (p.st.parser.tbsdc2.POSTSIM[0] == 'y' || p.postsim == 'y') {
         p.variable = true;
         return;
     }
@@ -180,7 +181,7 @@ void set(const Token& token, WriteParse& p, Status& errmes)
     }
     if (sets.stelst(p.number)[0] == 'u')
         semantic(token.position, p, " The elements of this set have not been specified.", "\\x", " ", " ", errmes);
-    else if (declared.stpostsim(p.number)[0] == 'y' && tbsdc2.POSTSIM2[0] == 'n')
+    else if (declared.stpostsim(p.number)[0] == 'y' && p.st.parser.tbsdc2.POSTSIM2[0] == 'n')
         semantic(token.position, p, " This set \"%t\" is a Postsim one, so is", "  only allowed in Postsim statements.",
                  sets.stnm(p.number), " ", errmes);
 }
@@ -208,11 +209,11 @@ void objectTokens(WriteParse& p, Status& errmes)
 void rewriteObjectToken(WriteParse& p, Status& errmes)
 {
     int32_t used = 0;
-    tbttk1(units1.tokenUnit, kTokenListCapacity, "MMREC", p.tokens.records, p.arRecord, p.variable ? "vv" : "rv",
+    tbttk1(p.st.parser.units1, kTokenListCapacity, "MMREC", p.tokens.records, p.arRecord, p.variable ? "vv" : "rv",
            p.number, " ", used, errmes);
     if (errmes.failed() || used == p.arRecords) return;
-    tbsmsg("NREC=%i, NSAVE=%i", "\\x", "\\x", " ", " ", " ", used, p.arRecords, errmes);
-    tbsint("TBSRWD", "E-NREC mismatch", errmes);
+    tbsmsg("NREC=%i, NSAVE=%i", "\\x", "\\x", " ", " ", " ", used, p.arRecords, p.st.parser.units1, errmes);
+    tbsint("TBSRWD", "E-NREC mismatch", p.st.parser.units1, errmes);
 }
 
 // The object named by `token` and everything after it up to the location.
@@ -221,7 +222,8 @@ void object(const Token& token, WriteParse& p, Status& errmes)
     const Zvinc1Description& objects = p.st.model.zvinc1;
     if (p.WRTYPE == 'c') coefficientOrVariable(token, p, errmes);
     else if (p.WRTYPE == 's' && p.write) set(token, p, errmes);
-    else return tbsint("TBSRWD", p.write ? TextView("E-Unexpected WRTYPE") : TextView("E-Expect write here"), errmes);
+    else return tbsint("TBSRWD", p.write ? TextView("E-Unexpected WRTYPE") : TextView("E-Expect write here"),
+                       p.st.parser.units1, errmes);
     if (errmes.failed()) return;
     objectTokens(p, errmes);
     if (errmes.failed()) return;
@@ -236,18 +238,20 @@ void object(const Token& token, WriteParse& p, Status& errmes)
             p.state = State::Finished;
             return;
         }
-        if (p.active.count == 0 && a.count > 0 && pflgl.NOERRS) rewriteObjectToken(p, errmes);
+        if (p.active.count == 0 && a.count > 0 && p.st.parser.pflgl.NOERRS) rewriteObjectToken(p, errmes);
     }
     if (errmes.failed()) return;
     const int32_t declared = p.number <= 0 || p.WRTYPE == 's' ? 0
                              : p.variable                     ? objects.vcnind(p.number)
                                                               : objects.csnind(p.number);
-    if (tbsdl.STMTOK && declared > kMostArguments)
-        semantic(tbsdi.RDCPOS, p, " Cannot %t coefficients with more than 7 arguments.", "\\x", p.verb, " ", errmes);
+    if (p.st.parser.tbsdl.STMTOK && declared > kMostArguments)
+        semantic(p.st.parser.tbsdi.RDCPOS, p, " Cannot %t coefficients with more than 7 arguments.", "\\x", p.verb, " ",
+                 errmes);
     if (errmes.failed()) return;
     p.state = p.write ? State::Location : State::End;
-    if (!pflgl.NOERRS) return;
-    if (p.active.count != p.r.quantifiers) return tbsint("TBSRWD", "E-Unexpected value of TPINSK", errmes);
+    if (!p.st.parser.pflgl.NOERRS) return;
+    if (p.active.count != p.r.quantifiers)
+        return tbsint("TBSRWD", "E-Unexpected value of TPINSK", p.st.parser.units1, errmes);
     for (int32_t q = 0; q < p.r.quantifiers && !errmes.failed(); ++q) append(p, "op", 0, "EALL", errmes);
 }
 
@@ -262,10 +266,10 @@ void allSetsClashes(WriteParse& p, Status& errmes)
     for (int32_t w = 1; w <= declared.NUMWR && !errmes.failed(); ++w) {
         if (declared.wrfln(w) != p.r.file) continue;
         if (allSets(p))
-            semantic(tbsdi.RDCPOS, p, " Cannot WRITE(ALLSETS) to this file since is",
+            semantic(p.st.parser.tbsdi.RDCPOS, p, " Cannot WRITE(ALLSETS) to this file since is",
                      "\\n  an earlier write to this same file.", " ", " ", errmes);
         else if (sameText(declared.wrhd(w), kAllSetsHeader))
-            semantic(tbsdi.RDCPOS, p, " Cannot write again to this file since is an.",
+            semantic(p.st.parser.tbsdi.RDCPOS, p, " Cannot write again to this file since is an.",
                      "\\n  an earlier WRITE(ALLSETS) to this file.", " ", " ", errmes);
     }
 }
@@ -275,15 +279,16 @@ void gamsChecks(WriteParse& p, Status& errmes)
     const Zvinc1Description& objects = p.st.model.zvinc1;
     const Zvinc5Layout& sets = p.st.pass.layout.zvinc5;
     if (p.active.count > 0)
-        semantic(tbsdi.RDCPOS, p, " No ALL quantifiers are allowed in WRITEs to a GAMS file.", "\\x", " ", " ", errmes);
-    if (!errmes.failed() && tbsdc2.POSTSIM[0] == 'y')
-        semantic(tbsdi.RDCPOS, p, " Writes to a GAMS file are not allowed in the Postsim %t.", "\\x", "of a FRIND file",
+        semantic(p.st.parser.tbsdi.RDCPOS, p, " No ALL quantifiers are allowed in WRITEs to a GAMS file.", "\\x", " ",
                  " ", errmes);
+    if (!errmes.failed() && p.st.parser.tbsdc2.POSTSIM[0] == 'y')
+        semantic(p.st.parser.tbsdi.RDCPOS, p, " Writes to a GAMS file are not allowed in the Postsim %t.", "\\x",
+                 "of a FRIND file", " ", errmes);
     if (errmes.failed() || !isCoefficient(p)) return;
     for (int32_t k = 0; k < objects.csnind(p.number) && !errmes.failed(); ++k) {
         const int32_t s = objects.csstn(objects.csstnp(p.number) + k);
         if (sets.stelst(s)[0] != 'u') continue;
-        tbsmark('m', tbsdi.RDCPOS, p.st, " Elements have not been specified for the set '%t' over",
+        tbsmark('m', p.st.parser.tbsdi.RDCPOS, p.st, " Elements have not been specified for the set '%t' over",
                 "\\n  which one of the arguments of the coefficient '%t' %s.", "\\x", sets.stnm(s),
                 objects.csnam(p.number), "range", 0, 0, errmes);
     }
@@ -297,7 +302,7 @@ void headerClashes(WriteParse& p, Status& errmes)
     tbswtr(p.r.file, p.r.header, 'w', clash, p.st, errmes);
     for (int32_t w = 1; w <= declared.NUMWR && !errmes.failed(); ++w) {
         if (declared.wrfln(w) != p.r.file || !sameTextIgnoringCase(declared.wrhd(w), p.r.header)) continue;
-        tbsmark('m', tbsdi.RDCPOS, p.st, " Header '%s' has already been used on the WRITE ", "file with",
+        tbsmark('m', p.st.parser.tbsdi.RDCPOS, p.st, " Header '%s' has already been used on the WRITE ", "file with",
                 "\\n  logical name '%s'.", p.r.header, TextView(declared.fllnam(p.r.file)).trimmed(), " ", 0, 0,
                 errmes);
         break;
@@ -313,9 +318,9 @@ void locationDone(WriteParse& p, Status& errmes)
     p.r.longName = p.location.longName;
     const int32_t f = p.r.file;
     const bool headerArray = f >= 1 && declared.flfm(f)[0] == 'h';
-    if (pflgl.NOERRS && headerArray) allSetsClashes(p, errmes);
+    if (p.st.parser.pflgl.NOERRS && headerArray) allSetsClashes(p, errmes);
     if (!errmes.failed() && f >= 1 && declared.flfm(f)[0] == 'g') gamsChecks(p, errmes);
-    if (!errmes.failed() && pflgl.NOERRS && headerArray) headerClashes(p, errmes);
+    if (!errmes.failed() && p.st.parser.pflgl.NOERRS && headerArray) headerClashes(p, errmes);
     if (!errmes.failed()) append(p, "ln", f, " ", errmes);
     if (!errmes.failed() && headerArray) {
         int32_t length = 0;
@@ -365,12 +370,13 @@ bool quantifiers(WriteParse& p, Status& errmes)
 {
     for (;;) {
         bool error = false, found = false;
-        tbssrp();
+        tbssrp(p.st);
         tbsiq(3, error, found, p.st, errmes);
-        if (!errmes.failed()) tbsrrp(errmes);
+        if (!errmes.failed()) tbsrrp(p.st, errmes);
         if (errmes.failed()) return false;
         if (error) {
-            tbsmsg(" Looking for a quantifier or a coefficient name.", "\\x", "\\x", " ", " ", " ", 0, 0, errmes);
+            tbsmsg(" Looking for a quantifier or a coefficient name.", "\\x", "\\x", " ", " ", " ", 0, 0,
+                   p.st.parser.units1, errmes);
             return false;
         }
         if (!found) return true;
@@ -413,7 +419,7 @@ bool step(const Token& token, WriteParse& p, bool& reread, Status& errmes)
         if (!token.isWord("POSTSIM")) return false;
         // The statement belongs to the post-simulation job, whose objects it may display.
         p.postsim = 'y';
-        tbsdc2.POSTSIM2 = "y";
+        p.st.parser.tbsdc2.POSTSIM2 = "y";
         p.state = State::AfterDisplayQualifier;
         return true;
     case State::AfterDisplayQualifier:
@@ -458,8 +464,8 @@ void tbsrwd(TextView kind, WriteDisplayParse& r, StatementTokens& tokens, const 
     const bool write = sameText(kind, "wr");
     WriteParse p{write, r, tokens, st, write ? TextView(" write     ") : TextView(" display   ")};
     p.location.type = 'w';
-    p.postsim = tbsdc2.POSTSIM[0];
-    tbsdc2.POSTSIM2 = tbsdc2.POSTSIM;
+    p.postsim = st.parser.tbsdc2.POSTSIM[0];
+    st.parser.tbsdc2.POSTSIM2 = st.parser.tbsdc2.POSTSIM;
     append(p, "op", 0, write ? TextView("BWRIT") : TextView("BDISP"), errmes, &r.firstToken);
     if (errmes.failed()) return peret("TBSRWD");
     Token token;
@@ -473,7 +479,8 @@ void tbsrwd(TextView kind, WriteDisplayParse& r, StatementTokens& tokens, const 
         if (token.kind == 'f') r.endOfText = true;
         // An error token has been reported by the tokenizer; the statement ends there.
         if (token.kind == 'e') {
-            if (p.state == State::Start) tbsmsg(nothingFits(p, token), "\\x", "\\x", " ", " ", " ", 0, 0, errmes);
+            if (p.state == State::Start)
+                tbsmsg(nothingFits(p, token), "\\x", "\\x", " ", " ", " ", 0, 0, st.parser.units1, errmes);
             break;
         }
         const bool fits = token.kind != 'f' && step(token, p, reread, errmes);
@@ -493,9 +500,10 @@ void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, 
 {
     Zvinc5Description& declared = st.model.zvinc5;
     Zvinc5Layout& sets = st.pass.layout.zvinc5;
-    if (!sameText(caller, "yq") && !sameText(caller, "zv")) return tbsint("YQPE3T", "E-unexpected caller", errmes);
+    if (!sameText(caller, "yq") && !sameText(caller, "zv"))
+        return tbsint("YQPE3T", "E-unexpected caller", st.parser.units1, errmes);
     const bool write = sameText(kind, "wr");
-    if (!write && !sameText(kind, "ds")) return tbsint("YQPE3T", "E-Unexpected IGTYPE", errmes);
+    if (!write && !sameText(kind, "ds")) return tbsint("YQPE3T", "E-Unexpected IGTYPE", st.parser.units1, errmes);
     if (write) incpar(declared.NUMWR + 1, declared.MMNWR, "MMNWR", errmes);
     if (errmes.failed()) return peret("YQPE3T");
     const int32_t group = declared.NUMIG;
@@ -505,8 +513,8 @@ void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, 
     WriteDisplayParse r;
     tbsrwd(kind, r, tokens, st, errmes);
     if (errmes.failed()) return peret("YQPE3T");
-    if (r.endOfText) return tbsint("YQPE3T", "E-EOF encountered", errmes);
-    if (!pflgl.NOERRS) return;
+    if (r.endOfText) return tbsint("YQPE3T", "E-EOF encountered", st.parser.units1, errmes);
+    if (!st.parser.pflgl.NOERRS) return;
     if (write) {
         ++declared.NUMWR;
         declared.wrfln(declared.NUMWR) = r.file;
@@ -518,7 +526,7 @@ void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, 
     incpar(declared.NCSRIG + 1, declared.MMCSRI, "DCSRIG", errmes);
     if (errmes.failed()) return peret("YQPE3T");
     declared.ncsrig(group) = 1;
-    const FText<1> postsim(r.postsim[0] == 'y' ? TextView("y") : tbsdc2.POSTSIM.view());
+    const FText<1> postsim(r.postsim[0] == 'y' ? TextView("y") : st.parser.tbsdc2.POSTSIM.view());
     for (int32_t g = group; g <= declared.NUMIG; ++g) declared.igpostsim(g) = postsim;
     int32_t set = setsBefore;
     int32_t subset = subsetsBefore;
@@ -534,14 +542,15 @@ void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, 
             sets.ssmpst(subset + 1) = sets.ssmpst(subset) + sets.szub(sets.ssltsn(subset));
             tbcdss(exsUnit, subset, postsim, 'e', declared.ssenfn(subset), declared.ssenhd(subset), st, errmes);
         } else {
-            return tbsint("YQPE3T", "E - Unexpected IGTP", errmes);
+            return tbsint("YQPE3T", "E - Unexpected IGTP", st.parser.units1, errmes);
         }
         if (errmes.failed()) return peret("YQPE3T");
     }
     declared.csrig(++declared.NCSRIG) = r.object;
     r.postsim = postsim;
-    nssbfi = sets.NUMSS;
-    if (declared.NUMIG > group && subset != sets.NUMSS) return tbsint("YQPE3T", "E-expect NUMSS=KSS here", errmes);
+    st.parser.nssbfi = sets.NUMSS;
+    if (declared.NUMIG > group && subset != sets.NUMSS)
+        return tbsint("YQPE3T", "E-expect NUMSS=KSS here", st.parser.units1, errmes);
     tbcd3t(group, exsUnit, kind, r, tokens, st, errmes);
     if (errmes.failed()) return peret("YQPE3T");
     recorded = true;

@@ -10,5 +10,6 @@
 
 #include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 
-inline ZkbasRecord& zkbas1 = foundationRecords.zkbas1;
+GLOBAL_NAME inline ZkbasRecord& zkbas1 = foundationRecords.zkbas1;

@@ -8,9 +8,10 @@
 
 #include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 
-inline ZkdfroRecord& zkdfroNames = foundationRecords.zkdfroNames;
+GLOBAL_NAME inline ZkdfroRecord& zkdfroNames = foundationRecords.zkdfroNames;
 
 // Closes a sequential file ("keep" or "delete"): tests the connection, rewinds, closes.
 void clseq(int32_t unit, TextView status, Status& errmes);

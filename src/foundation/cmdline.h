@@ -13,9 +13,10 @@
 
 #include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 
-inline ZkcmdlRecord& zkcmdl = foundationRecords.zkcmdl;
+GLOBAL_NAME inline ZkcmdlRecord& zkcmdl = foundationRecords.zkcmdl;
 
 // Reads and sorts the command line; `kind` is the program kind name ("YQPROG").
 void zkpcml(TextView kind, Status& errmes);

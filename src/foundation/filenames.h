@@ -11,6 +11,7 @@
 
 #include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 
 // The 4-character suffix of the file kind named by `codeword` (".sl4" for "sln").
@@ -57,7 +58,7 @@ void zkomsf(TextRef filename, TextView suffix, Status& errmes);
 // Removes the double quotes that enclose `filename`.
 void zkomq(TextRef filename, Status& errmes);
 
-inline ZktmpRecord& zktmpClaims = foundationRecords.zktmpClaims;
+GLOBAL_NAME inline ZktmpRecord& zktmpClaims = foundationRecords.zktmpClaims;
 // Whether `name` is a claimed temporary name; the claim ends here. The opening of a new
 // file asks this before it replaces an existing file, and replaces a claim silently.
 bool releaseTemporaryClaim(TextView name);

@@ -16,6 +16,7 @@
 #include "foundation/bounds.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 
 inline constexpr int32_t kUnitTableSize = 240;
 inline constexpr int32_t kFirstTableUnit = 51;  // entry i holds unit 50 + i
@@ -211,4 +212,4 @@ struct FoundationRecords {
     ZkaccsumRecord zkaccsum;
     Zkdup1Record zkdup1;
 };
-inline FoundationRecords foundationRecords;
+GLOBAL_NAME inline FoundationRecords foundationRecords;

@@ -8,9 +8,10 @@
 
 #include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 
-inline ZkstilRecord& zkstilChannels = foundationRecords.zkstilChannels;
+GLOBAL_NAME inline ZkstilRecord& zkstilChannels = foundationRecords.zkstilChannels;
 
 // Action "b" resets both channels; "s" stores letter, unit1 and unit2; "i" adds one to the
 // channel's count and returns it; "?" returns letter, units and count; "L" the count.

@@ -15,11 +15,12 @@
 #include "foundation/bounds.h"
 #include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 
-inline ZkrunRecord& zkrun = foundationRecords.zkrun;
+GLOBAL_NAME inline ZkrunRecord& zkrun = foundationRecords.zkrun;
 
-inline ZkruniRecord& zkruni = foundationRecords.zkruni;
+GLOBAL_NAME inline ZkruniRecord& zkruni = foundationRecords.zkruni;
 
 // Indexes of the run integers that other operations use.
 namespace runint {

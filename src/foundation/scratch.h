@@ -13,42 +13,43 @@
 #include "foundation/farray.h"
 #include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 
 namespace zkrwk {
-inline int32_t& size = foundationRecords.zkrwk.size;
-inline Vec<float>& rwork = foundationRecords.zkrwk.rwork;
+GLOBAL_NAME inline int32_t& size = foundationRecords.zkrwk.size;
+GLOBAL_NAME inline Vec<float>& rwork = foundationRecords.zkrwk.rwork;
 void zkarw(int32_t n, Status& errmes);  // allocates rwork(n)
 void zkdrw(Status& errmes);             // frees rwork
 }  // namespace zkrwk
 
 namespace zkiwk {
-inline int32_t& size = foundationRecords.zkiwk.size;
-inline Vec<int32_t>& iwork = foundationRecords.zkiwk.iwork;
+GLOBAL_NAME inline int32_t& size = foundationRecords.zkiwk.size;
+GLOBAL_NAME inline Vec<int32_t>& iwork = foundationRecords.zkiwk.iwork;
 void zkaiw(int32_t n, Status& errmes);  // allocates iwork(n)
 void zkdiw(Status& errmes);             // frees iwork
 }  // namespace zkiwk
 
 namespace zkcwk {
 inline constexpr int kLineLength = 1024;
-inline int32_t& size = foundationRecords.zkcwk.size;
-inline TextArray& cwork = foundationRecords.zkcwk.cwork;
-inline bool& allocated = foundationRecords.zkcwk.allocated;
+GLOBAL_NAME inline int32_t& size = foundationRecords.zkcwk.size;
+GLOBAL_NAME inline TextArray& cwork = foundationRecords.zkcwk.cwork;
+GLOBAL_NAME inline bool& allocated = foundationRecords.zkcwk.allocated;
 void zkacw(int32_t n, Status& errmes);  // allocates cwork(n), 1024 characters each
 void zkdcw(Status& errmes);             // frees cwork
 }  // namespace zkcwk
 
 namespace zkaccsum {
 inline constexpr int kLineLength = 132;
-inline int32_t& VarAccSumLines = foundationRecords.zkaccsum.VarAccSumLines;
-inline int32_t& DataAccSumLines = foundationRecords.zkaccsum.DataAccSumLines;
-inline TextArray& VarAccSumStrings = foundationRecords.zkaccsum.VarAccSumStrings;
-inline TextArray& DataAccSumStrings = foundationRecords.zkaccsum.DataAccSumStrings;
-inline bool& VarAccSumAllocated = foundationRecords.zkaccsum.VarAccSumAllocated;
-inline bool& DataAccSumAllocated = foundationRecords.zkaccsum.DataAccSumAllocated;
-inline char& VarAccSumType = foundationRecords.zkaccsum.VarAccSumType;
-inline char& DataAccSumType = foundationRecords.zkaccsum.DataAccSumType;
+GLOBAL_NAME inline int32_t& VarAccSumLines = foundationRecords.zkaccsum.VarAccSumLines;
+GLOBAL_NAME inline int32_t& DataAccSumLines = foundationRecords.zkaccsum.DataAccSumLines;
+GLOBAL_NAME inline TextArray& VarAccSumStrings = foundationRecords.zkaccsum.VarAccSumStrings;
+GLOBAL_NAME inline TextArray& DataAccSumStrings = foundationRecords.zkaccsum.DataAccSumStrings;
+GLOBAL_NAME inline bool& VarAccSumAllocated = foundationRecords.zkaccsum.VarAccSumAllocated;
+GLOBAL_NAME inline bool& DataAccSumAllocated = foundationRecords.zkaccsum.DataAccSumAllocated;
+GLOBAL_NAME inline char& VarAccSumType = foundationRecords.zkaccsum.VarAccSumType;
+GLOBAL_NAME inline char& DataAccSumType = foundationRecords.zkaccsum.DataAccSumType;
 // Creates n blank lines of the variable ("v") or data ("d") summary, replacing any before.
 void yqacsall(TextView sumType, int32_t n, Status& errmes);
 }  // namespace zkaccsum
@@ -56,13 +57,13 @@ void yqacsall(TextView sumType, int32_t n, Status& errmes);
 namespace zkdup1 {
 inline constexpr uint32_t HashMask = 0xF0000000u;
 inline constexpr int kNameLength = 12;  // entries of DupTestStrings
-inline Vec<int32_t>& HashTable = foundationRecords.zkdup1.HashTable;
-inline int32_t& HashTableSize = foundationRecords.zkdup1.HashTableSize;
-inline TextArray& DupTestStrings = foundationRecords.zkdup1.DupTestStrings;
-inline TextArray& DupTestStrings2 = foundationRecords.zkdup1.DupTestStrings2;
-inline int32_t& DupTestStringsSize = foundationRecords.zkdup1.DupTestStringsSize;
-inline bool& DupTestStringsAllocated = foundationRecords.zkdup1.DupTestStringsAllocated;
-inline bool& reportProbes = foundationRecords.zkdup1.reportProbes;
+GLOBAL_NAME inline Vec<int32_t>& HashTable = foundationRecords.zkdup1.HashTable;
+GLOBAL_NAME inline int32_t& HashTableSize = foundationRecords.zkdup1.HashTableSize;
+GLOBAL_NAME inline TextArray& DupTestStrings = foundationRecords.zkdup1.DupTestStrings;
+GLOBAL_NAME inline TextArray& DupTestStrings2 = foundationRecords.zkdup1.DupTestStrings2;
+GLOBAL_NAME inline int32_t& DupTestStringsSize = foundationRecords.zkdup1.DupTestStringsSize;
+GLOBAL_NAME inline bool& DupTestStringsAllocated = foundationRecords.zkdup1.DupTestStringsAllocated;
+GLOBAL_NAME inline bool& reportProbes = foundationRecords.zkdup1.reportProbes;
 
 // Creates HashTable with max(n, 1) empty slots; action "p" allocates, "d" frees first.
 void allhst(TextView action, int32_t n, Status& errmes);

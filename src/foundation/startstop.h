@@ -9,9 +9,10 @@
 
 #include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 
-inline ZktlogRecord& zktlogFile = foundationRecords.zktlogFile;
+GLOBAL_NAME inline ZktlogRecord& zktlogFile = foundationRecords.zktlogFile;
 
 // Start-up: run flags and integers, start date, temporary log, command line, basic
 // options from the command line, banner, program path. `menu` asks for the basic-options

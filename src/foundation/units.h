@@ -8,10 +8,11 @@
 
 #include "foundation/foundationrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 
 
-inline Zkuni2Record& zkuni2Table = foundationRecords.zkuni2Table;
+GLOBAL_NAME inline Zkuni2Record& zkuni2Table = foundationRecords.zkuni2Table;
 
 // Carries out one action ("begin", "new", "end", "width", "w<digits>", "desc",
 // "tempcopy", "nottempc", "tempc?") on the table; `lunit` is input and output,

@@ -73,7 +73,7 @@ bool keepZeros(const ModelPass& s)
 struct StepEquations {
     explicit StepEquations(const ModelPass& s)
         : run{.AXSUN = s.AXSUN,
-              .EWKUN = yqun1(unitword::EWKUN),
+              .EWKUN = s.runFiles.yqun1(unitword::EWKUN),
               .step = s.KSTEPA,
               .pass = s.options.yqpf1.KPASS,
               .NMSTSL = s.options.yqpf1.NMSTSL,
@@ -81,7 +81,7 @@ struct StepEquations {
               .shockEntries = s.NZLHS,
               .TOTNZ = s.tables.lhs.yqmnz.NZSTOR,
               .timing = s.records.yqdebg(64) != 0},
-          program(run, s.tables),
+          program(run, s.tables, s.runFiles.e2wk),
           pass(equations::modelEquationPass(program, s.tables, s.MODSIM != 0, keepZeros(s), s.zvotl3 != 0, s.ECHO1))
     {
     }
@@ -167,8 +167,9 @@ ModelDriver updateDriver(UpdateDriver driver)
     return [driver](ModelPass& s, Status& errmes) {
         ProgramExecutors run(s.description, s.tables, s.io, s.records, s.options.yqincf, s.FSTPAS != 0, s.SERTAB != 0);
         const OptionRecords& o = s.options;
-        updates::UpdateStep step{modelFormulaTables(s.tables, s.ECHO1), s.method, yqun1(unitword::DWKUN), o.yqpf1.KPASS,
-                                 o.yqpf1.NSTEPS, s.tables.layout.zvinc1.dwkpos, s.records.yqdebg(11) != 0};
+        updates::UpdateStep step{modelFormulaTables(s.tables, s.ECHO1), s.method, s.runFiles.yqun1(unitword::DWKUN),
+                                 o.yqpf1.KPASS, o.yqpf1.NSTEPS, s.tables.layout.zvinc1.dwkpos,
+                                 s.records.yqdebg(11) != 0};
         driver(updates::UpdatePhase{run, s.generatedCode.updateWords, step, s.KSTEPA, s.NPASSD, o.cpdbl.after,
                                     o.cplog1.approximate != 0, o.cplog7.on != 0},
                errmes);

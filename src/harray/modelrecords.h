@@ -11,6 +11,7 @@
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 
@@ -184,17 +185,16 @@ struct ModelFileRecords {
     ZkdphsRecord zkdphsFile;
     CndwkRecord cndwk;
 };
-inline ModelFileRecords modelFileRecords;
-// The records' own names, each referring to its member.
-inline ZkdphsRecord& zkdphsFile = modelFileRecords.zkdphsFile;
-inline CndwkRecord& cndwk = modelFileRecords.cndwk;
+GLOBAL_NAME inline ModelFileRecords modelFileRecords;
+// The duplicate-header record's own name, referring to its member.
+GLOBAL_NAME inline ZkdphsRecord& zkdphsFile = modelFileRecords.zkdphsFile;
 
 // The levels results on the Solution file in its write type ("ha" or "4b"): `which` 'A'
 // everything, 'v' LVOK, 'L' LINS ("4b" only), 'b' LEVB, 'a' LEVA. VCLVC1 holds 'y' for
 // each of the NUMBVC variables with levels results; `pre` and `post` their NL levels
 // values, `components` the NC values of all components; `condensed` the length of the
-// condensed-component list of the CND Work file, which the "4b" form reads.
+// condensed-component list of the CND Work file `cndwk`, which the "4b" form reads.
 void wrlsl4(int32_t unit, TextView writeType, char which, int32_t NUMBVC, TextView VCLVC1, int32_t componentSize,
             int32_t NC, VecView<float> components, int32_t levelsSize, int32_t NL, VecView<float> pre,
             VecView<float> post, VecView<int32_t> perVariable, int32_t condensed, int32_t flagListSize,
-            Status& errmes);
+            const CndwkRecord& cndwk, Status& errmes);

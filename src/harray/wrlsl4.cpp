@@ -2,7 +2,7 @@
 // arrays LV61 (a marker), LVOK, LEVB and LEVA; in "4b" form sections of blocked records,
 // with the component vector LINS and the STLV section of the condensed components'
 // levels, their changes included, which takes the condensed-component list from the CND
-// Work file (`cndwk`).
+// Work file it is handed (`cndwk`).
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -57,6 +57,7 @@ struct LevelsInput {
     VecView<int32_t> perVariable;
     int32_t condensed;
     int32_t flagListSize;  // room the caller gives the component flags
+    TextView cndWorkFile;  // the CND Work file's name
 };
 
 // The condensed-component counts and list from the CND Work file; false after a failure.
@@ -68,7 +69,7 @@ bool readCondensedList(const LevelsInput& in, std::vector<int32_t>& counts, std:
     zkuni2("new", unit, description, errmes);
     if (passOn(errmes)) return false;
     int32_t ok = 0;
-    opflpn(unit, cndwk.name, "old", "unformatted", ok, errmes);
+    opflpn(unit, in.cndWorkFile, "old", "unformatted", ok, errmes);
     if (errmes.warned()) errmes.clear();
     if (passOn(errmes)) return false;
     if (ok == 0) {
@@ -239,7 +240,7 @@ void write4b(int32_t unit, char which, const LevelsInput& in, int32_t limitNumbe
 void wrlsl4(int32_t unit, TextView writeType, char which, int32_t NUMBVC, TextView VCLVC1, int32_t componentSize,
             int32_t NC, VecView<float> components, int32_t levelsSize, int32_t NL, VecView<float> pre,
             VecView<float> post, VecView<int32_t> perVariable, int32_t condensed, int32_t flagListSize,
-            Status& errmes)
+            const CndwkRecord& cndwk, Status& errmes)
 {
     if (which != 'A' && which != 'L' && which != 'b' && which != 'a' && which != 'v')
         return fail(TextView("E-Unexpected WhichToWrite:" + std::string(1, which)), errmes);
@@ -258,7 +259,8 @@ void wrlsl4(int32_t unit, TextView writeType, char which, int32_t NUMBVC, TextVi
     zkbnf1("mmrlr", limitNumbers, errmes);
     if (!errmes.failed()) zkbnf1("mmrlch", limitChars, errmes);
     if (passOn(errmes)) return;
-    const LevelsInput in{NUMBVC, VCLVC1, NC, components, NL, pre, post, perVariable, condensed, flagListSize};
+    const LevelsInput in{NUMBVC, VCLVC1, NC, components, NL, pre, post, perVariable, condensed, flagListSize,
+                         cndwk.name};
     try {
         if (ha) writeHa(unit, which, in, errmes);
         else write4b(unit, which, in, limitNumbers, limitChars, errmes);

@@ -49,7 +49,7 @@ int32_t retainedLength(const Zvinc5SimulationRecord& simulation)
 
 // The closing solution's preparation of the two extrapolation work files (steps 2 and 5).
 void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, Zvinc5SimulationRecord& simulation,
-                               Status& errmes)
+                               const Yqun1Record& yqun1, Status& errmes)
 {
     Yqlg1Record& yqlg1 = options.yqlg1;
     if (s.ISEXPT != 0 && yqlg1(kEnsOpen) != 0) {
@@ -95,7 +95,7 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
     s.KEEPEP = column > 1 && subtotalsFromApproximateRun(options.cplog1, options.cplog8) ? 0 : 1;
     if (s.KEEPEP != 0) {
         yqpext(context.run.yqdebg, s.ISEXPT != 0, endpointRun(context), retainedLength(simulation), simulation.TBCOL,
-               column, simulation.mstsol, s.method.method,
+               column, simulation.mstsol, context.simulation.yqexst,
                ListedVariables::fromModelTables(context.tables.description, pass.layout),
                ListedVariableTable::fromModelTables(context.tables.description, pass.closure), simulation.endsol,
                simulation.pndsol, errmes);
@@ -116,7 +116,8 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
     }
 }
 
-StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, const OptionRecords& options, int32_t column)
+StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, const OptionRecords& options, int32_t column,
+                      const Yqun1Record& yqun1)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
     StepColumn c;
@@ -159,6 +160,7 @@ void keepMovement(MainRunState& s, const Yqpf1Record& yqpf1, const Zvinc1Descrip
 // Steps 7.7 to 7.13 for an ordinary pass: the backsolve, the movement and the combination.
 void backsolveColumn(RunContext& context, int32_t column, Status& errmes)
 {
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     MainRunState& s = context.main;
     RunRecords& run = context.run;
     const OptionRecords& options = context.options;
@@ -174,7 +176,8 @@ void backsolveColumn(RunContext& context, int32_t column, Status& errmes)
         if (passed(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(context.tables, s, run, context.generatedCode, options, context.method);
+        ModelPass pass = modelPass(context.tables, s, run, context.generatedCode, options, context.method,
+                                   context.runFiles);
         s.model->backsolve(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -201,8 +204,8 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
     if (closingSolution(s, yqpf1)) {
         extrapolateColumn(context, column, errmes);
     } else {
-        yqpbu(context.tables.description, context.tables.pass, stepColumn(s, context.run.yqdebg, context.options, column),
-              errmes);
+        yqpbu(context.tables.description, context.tables.pass,
+              stepColumn(s, context.run.yqdebg, context.options, column, context.runFiles.yqun1), errmes);
         if (passed(errmes)) return;
         if (context.tables.pass.simulation.TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
     }
@@ -223,6 +226,7 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
 
 EndpointRun endpointRun(RunContext& context)
 {
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     const MainRunState& s = context.main;
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     Yqlg1Record& yqlg1 = context.options.yqlg1;
@@ -250,9 +254,10 @@ EndpointRun endpointRun(RunContext& context)
     run.pnsunUnit = yqun1(unitword::PNSUN);
     run.ensunOpen = yqlg1(kEnsOpen) != 0;
     run.pnsunOpen = yqlg1(kPnsOpen) != 0;
+    const SolutionSelections& slnsel = context.results.slnsel;
     run.cnd.exists = slnsel.cndWorkFile;
     run.cnd.selectionOnFile = slnsel.cndHoldsSlxr;
-    run.cnd.name = cndwk.name;
+    run.cnd.name = context.modelFiles.cndwk.name;
     run.cnd.listLength = slnsel.nslxls;
     // The extrapolated total solution becomes the simulation results of the step.
     run.toResults = [&model = context.tables.description.zvinc1, &layout = pass.layout,
@@ -269,6 +274,7 @@ bool closingSolution(const MainRunState& s, const Yqpf1Record& yqpf1)
 
 void writeCumulativeSolution(RunContext& context, Status& errmes)
 {
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     MainRunState& s = context.main;
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     Yqlg1Record& yqlg1 = context.options.yqlg1;
@@ -281,7 +287,8 @@ void writeCumulativeSolution(RunContext& context, Status& errmes)
     run.nsubto = context.tables.pass.simulation.NSUBTO;
     run.subtotals = {yqun1(unitword::SBTUN), yqlg1(27)};
     run.endSubtotals = {yqun1(unitword::ENSUN), yqlg1(kEnsOpen)};
-    run.cumulativeTotal = slnsel.totalCumulative;
+    run.cumulativeTotal = context.results.slnsel.totalCumulative;
+    run.cndWorkFile = context.modelFiles.cndwk.name;
     run.endsol = context.tables.pass.simulation.endsol;
     run.mstsolShared = shared(context.tables.pass.sharing, kMSTSOL);
     run.debug172 = context.run.yqdebg(172) != 0;
@@ -301,7 +308,7 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     if (options.yqmemwf.furtherSecond != 0 &&
         !runStoreAction(s.model->allocateVariables, errmes, context.tables.description, pass.layout))
         return;
-    prepareExtrapolationFiles(s, options, simulation, errmes);
+    prepareExtrapolationFiles(s, options, simulation, context.runFiles.yqun1, errmes);
     if (errmes.failed()) return;
     StepEndRecord& stepEnd = s.stepEnd;
     stepEnd.keptLogWord = s.ECHO1;

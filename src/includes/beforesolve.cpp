@@ -123,7 +123,8 @@ SolutionChoices solutionChoices(RunContext& context)
 }
 
 SolutionTopRun solutionTopRun(const MainRunState& s, const OptionRecords& options, const YqtpsiRecord& yqtpsi,
-                              const ApproximateRunKept& kept, const Zvinc5SimulationRecord& simulation)
+                              const ApproximateRunKept& kept, const Zvinc5SimulationRecord& simulation,
+                              const Yqun1Record& yqun1, const CndwkRecord& cndwk)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
     const Cplog1Record& cplog1 = options.cplog1;
@@ -147,6 +148,7 @@ SolutionTopRun solutionTopRun(const MainRunState& s, const OptionRecords& option
     run.redo = options.cplog2.redo != 0;
     run.MMRLR = yqpf1.MMRLR;
     run.MMRLCH = yqpf1.MMRLCH;
+    run.cndWorkFile = cndwk.name;
     return run;
 }
 
@@ -159,7 +161,7 @@ bool reusesEarlierSolve(const MainRunState& s, const Yqpf1Record& yqpf1)
 // With memory sharing the coefficient values wait on the Update Work file while the LHS
 // store holds the matrix and its factors; the store's lengths are kept for after the solve.
 void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecords& options, ModelTables& tables,
-                            Status& errmes)
+                            const Yqun1Record& yqun1, Status& errmes)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
     const YqmemwfRecord& yqmemwf = options.yqmemwf;
@@ -210,9 +212,10 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
     // The shocks of the Solution file are the whole shocks, not those of this step.
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     const SolutionTopRun top = solutionTopRun(s, context.options, run.yqtpsi, context.results.approximateKept,
-                                              context.tables.pass.simulation);
+                                              context.tables.pass.simulation, context.runFiles.yqun1,
+                                              context.modelFiles.cndwk);
     yqssim(action, exogenousColumnsSplit(s, yqpf1, run.yqdebg), context.tables.description, context.tables.pass, top,
-           solutionChoices(context), errmes);
+           solutionChoices(context), context.results.slnsel, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (yqpf1.SHDONE != 0 || sameText(s.method.method, "path")) return PassEnd::stop;
     return PassEnd::tail;
@@ -223,8 +226,8 @@ void writeSolutionSets(RunContext& context, Status& errmes)
     const MainRunState& s = context.main;
     yqssim("juststss", s.SAVLHS != 0, context.tables.description, context.tables.pass,
            solutionTopRun(s, context.options, context.run.yqtpsi, context.results.approximateKept,
-                          context.tables.pass.simulation),
-           solutionChoices(context), errmes);
+                          context.tables.pass.simulation, context.runFiles.yqun1, context.modelFiles.cndwk),
+           solutionChoices(context), context.results.slnsel, errmes);
     passed(errmes);
 }
 
@@ -233,7 +236,7 @@ PassEnd prepareSolve(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     zkcpu(s.CPUSLV, errmes);
     if (passed(errmes)) return PassEnd::tail;
-    shareMemoryBeforeSolve(s, context.run, context.options, context.tables, errmes);
+    shareMemoryBeforeSolve(s, context.run, context.options, context.tables, context.runFiles.yqun1, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (firstSolveOfRun(s, context.options.yqpf1, context.sparse.nwnz)) {
         const PassEnd end = writeSolutionTop(context, errmes);

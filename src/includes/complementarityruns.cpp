@@ -68,7 +68,7 @@ void applySettings(RunContext& context, const ComplementarityRunSettings& c)
 {
     MainRunState& s = context.main;
     s.method.method = c.method;
-    yqexst.method = c.method;
+    context.simulation.yqexst.method = c.method;
     context.options.yqpf1.NMSTSL = c.NMSTSL;
     s.NSOLT = c.NSOLT;
     s.XSOLN = c.XSOLN;
@@ -135,14 +135,14 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
     if (passed(errmes)) return;
     for (const auto& [open, unit] : {std::pair{kPnsOpen, unitword::PNSUN}, std::pair{kEnsOpen, unitword::ENSUN}}) {
         if (context.options.yqlg1(open) == 0) continue;
-        zkrew(yqun1(unit), errmes);
+        zkrew(context.runFiles.yqun1(unit), errmes);
         if (passed(errmes)) return;
     }
     for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {
         if (s.ISEXPT != 0) return internalError("E-Do not expect ISEXPT to be true", errmes);
         yqpext(context.run.yqdebg, false, approximateEndpointRun(context),
                static_cast<int32_t>(simulation.fulsol.size()), simulation.TBCOL, column, simulation.mstsol,
-               s.method.method, ListedVariables::fromModelTables(context.tables.description, pass.layout),
+               context.simulation.yqexst, ListedVariables::fromModelTables(context.tables.description, pass.layout),
                ListedVariableTable::fromModelTables(context.tables.description, pass.closure), simulation.endsol,
                simulation.pndsol, errmes);
         if (passed(errmes)) return;
@@ -164,7 +164,7 @@ ComplementarityMoment complementarityMoment(RunContext& context, TextView action
     m.userApproximate = s.options.cplApprox != 0;
     m.automaticAccuracy = context.method.yqrcw1.automatic != 0;
     m.accepted = accepted;
-    m.shockUnit = yqun1(unitword::SWKUN);
+    m.shockUnit = context.runFiles.yqun1(unitword::SWKUN);
     m.solutionOpen = context.options.yqlg1(10) != 0;
     const Zvinc1Description& items = context.tables.description.zvinc1;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
@@ -197,6 +197,7 @@ void listApproximateSolutions(const SwitchRecord& cplog8, const YqdebgRecord& yq
 // The subinterval starts at FREND - FRLEN: by now FRBEG may already stand at its end.
 void beginAccurateRun(RunContext& context, Status& errmes)
 {
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     MainRunState& s = context.main;
     Yqpf1Record& yqpf1 = context.options.yqpf1;
     const double start = s.FREND - s.FRLEN;
@@ -227,7 +228,8 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     if (context.options.cplog8.on == 0) {
         pass.simulation.NSUBTO = s.yqsubt1;
         if (pass.simulation.NSUBTO > 0) {
-            chooseSubtotals(s, context.options.yqlg1, context.tables.description, pass, ' ', s.KTRY > 1, errmes);
+            chooseSubtotals(s, context.options.yqlg1, context.tables.description, pass, ' ', s.KTRY > 1,
+                            context.runFiles.yqun1, errmes);
             if (errmes.failed()) return;
         }
     }
@@ -262,13 +264,13 @@ void complementarityStates(RunContext& context, TextView action, Status& errmes)
     if (passed(errmes)) return;
     if (!sameText(action, "end-subint")) {
         yqcpsc(complementarityMoment(context, action, nullptr), context.tables.description, context.tables.pass,
-               context.options, errmes);
+               context.options, context.runFiles.yqslc1, errmes);
         passed(errmes);
         return;
     }
     bool accepted = context.main.CPOK != 0;
     yqcpsc(complementarityMoment(context, action, &accepted), context.tables.description, context.tables.pass,
-           context.options, errmes);
+           context.options, context.runFiles.yqslc1, errmes);
     if (passed(errmes)) return;
     context.main.CPOK = accepted ? 1 : 0;
 }

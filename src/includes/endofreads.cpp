@@ -221,7 +221,7 @@ void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, con
 // The counts of the Equations file of an earlier run must fit the model as the preliminary
 // pass measured it.
 bool equationsFileFits(const MainRunState& s, const Zvinc1Description& model, EquationsFileSizes& sizes,
-                       Status& errmes)
+                       const Yqun1Record& yqun1, Status& errmes)
 {
     FText<2> writeType;
     rdneq(yqun1(unitword::EQSUN), false, writeType, sizes, errmes);
@@ -271,7 +271,7 @@ void reuseOldEquations(RunContext& context, Status& errmes)
     const MainRunState& s = context.main;
     if (!runStoreAction(s.model->allocateEveryCoefficient, errmes, context.tables.description, context.tables.pass.layout, context.options.yqincf)) return;
     EquationsFileSizes sizes;
-    if (!equationsFileFits(s, context.tables.description.zvinc1, sizes, errmes)) return;
+    if (!equationsFileFits(s, context.tables.description.zvinc1, sizes, context.runFiles.yqun1, errmes)) return;
     storeForOldEquations(context, sizes.nnz, errmes);
     if (errmes.failed()) return;
     if (context.run.yqdebg(95) != 0) {
@@ -354,7 +354,7 @@ void writeValueFiles(RunContext& context, Status& errmes)
         s.valueFileAction = valueFileAction(records, s.valueFileKind, s.valueFileAction);
         yqwacv(context.tables.description, context.tables.pass,
                records, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s, context.options.yqpf1, records.psimmod1),
-               context.options, errmes);
+               context.options, context.executors.displayPosition, context.runFiles.yqslc1, errmes);
         if (passed(errmes)) return;
         if (!postsim || !f.writeSlc || !f.writeUdc) break;
         if (sameText(s.valueFileKind, "slc")) s.valueFileKind = "udc";
@@ -393,7 +393,7 @@ PassEnd endReads(RunContext& context, Status& errmes)
         // The extra pass for updated values writes them all to a temporary UDC file.
         yqwacv(context.tables.description, context.tables.pass,
                records, program::kKind, "all", "udctmp", valueFileRun(s, context.options.yqpf1, records.psimmod1),
-               context.options, errmes);
+               context.options, context.executors.displayPosition, context.runFiles.yqslc1, errmes);
         if (passed(errmes)) return PassEnd::tail;
         if (context.options.newtrptlog(3) == 0) return PassEnd::endOfSolution;
     }

@@ -149,15 +149,15 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, ModelDescriptio
 // The extra statements of the Command file, parsed against the loaded tables while the
 // element file holds the model's element names, added to the tables and recorded on the
 // EXS file (BPNF flag 17 says whether the model's code allows them; `yqlg1` word 26 records
-// whether that file is open).
+// whether that file is open). The parse works with the run's parser records `parser`.
 void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Yqlg1Record& yqlg1, ModelTables& tables,
-                           Status& errmes)
+                           ParserRecords& parser, Status& errmes)
 {
     Zvinc5Description& files = tables.description.zvinc5;
     const Zvinc5Layout& sets = tables.pass.layout.zvinc5;
     state.extraRun = ExtraRun();
     if (state.options.cmfInUse == 0) return;
-    yqpeac(state.extraRun, state.aux.flag(17) != 0, zkcm, state.EL2UN, tables.description, tables.pass, errmes);
+    yqpeac(state.extraRun, state.aux.flag(17) != 0, zkcm, state.EL2UN, tables.description, tables.pass, parser, errmes);
     if (passed(errmes)) return;
     yqlg1(26) = state.extraRun.exsOpen ? 1 : 0;
     state.XTRAST = state.extraRun.XTRAST ? 1 : 0;
@@ -178,6 +178,7 @@ void deleteElementFile(int32_t unit)
 
 void loadModelTables(RunContext& context, Status& errmes)
 {
+    Yqslc1Record& yqslc1 = context.runFiles.yqslc1;
     MainRunState& state = context.main;
     RunOptions& opt = state.options;
     AuxStatementHeader& h = state.aux;
@@ -213,7 +214,7 @@ void loadModelTables(RunContext& context, Status& errmes)
     if (errmes.failed()) return deleteElementFile(state.EL2UN);
     zkseha("on", errmes);
     if (passed(errmes)) return;
-    recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, context.tables, errmes);
+    recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, context.tables, context.parser, errmes);
     if (!errmes.failed()) {
         yqtem(state.EL2UN, context.tables.pass.yqtpei, context.tables.pass.layout, errmes);
         passed(errmes);

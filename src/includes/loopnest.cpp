@@ -308,7 +308,7 @@ void passStart(RunContext& context, Status& errmes)
     }
     if (s.SAVLHS != 0) {
         // The LHS matrix of this pass is saved from the start of its file.
-        zkrew(yqun1(unitword::EWKUN), errmes);
+        zkrew(context.runFiles.yqun1(unitword::EWKUN), errmes);
         if (passed(errmes)) return;
     }
     reachPhase(RunPhase::passBegins);

@@ -18,9 +18,9 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
 // the approximate complementarity run's solution where `approximateLetter` puts it
 // ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO
 // of the simulation arrays of `pass`, the components exogenous in its closure.
-// The work file's open flag is word 27 of `yqlg1`.
+// The work file's open flag is word 27 of `yqlg1`, its unit word SBTUN of `yqun1`.
 void chooseSubtotals(MainRunState& state, Yqlg1Record& yqlg1, const ModelDescription& model, PassTables& pass,
-                     char approximateLetter, bool takeAgain, Status& errmes);
+                     char approximateLetter, bool takeAgain, const Yqun1Record& yqun1, Status& errmes);
 // The SVI file (action "svi") or the Closure Information file ("cli") named `fileName`,
 // written whole with the list of the variables outside the condensed system, and closed.
 void writeInformationFile(const ModelDescription& model, const PassTables& pass, TextView action, TextView fileName,

@@ -147,7 +147,8 @@ void newtonErrorTerms(MainRunState& s, const YqpreiRecord& yqprei, const Yqpf1Re
 
 // The set and subset tables and the element names from an existing BCV file,
 // the tables enlarged first when the file has more sets, subsets or map words.
-void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, ModelTables& tables, Status& errmes)
+void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, ModelTables& tables, const Yqun1Record& yqun1,
+                      Status& errmes)
 {
     PassTables& pass = tables.pass;
     Zvinc5Layout& sets = pass.layout.zvinc5;
@@ -241,7 +242,8 @@ bool subtotalsAllowed(const MainRunState& s, const Yqpf1Record& yqpf1, const Zvi
 
 // The end-point solutions of the subintervals between the two
 // extrapolation work files, on the passes that keep them.
-void keepEndPoints(MainRunState& s, const OptionRecords& options, Zvinc5SimulationRecord& simulation, Status& errmes)
+void keepEndPoints(MainRunState& s, const OptionRecords& options, Zvinc5SimulationRecord& simulation,
+                   const Yqun1Record& yqun1, Status& errmes)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
     const Yqlg1Record& yqlg1 = options.yqlg1;
@@ -317,7 +319,7 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     if (!subtotalsAllowed(s, yqpf1, tables.pass.simulation, errmes)) return PassEnd::tail;
     complementaritySelection(s, context.options, tables.description.zvinc1, tables.pass);
     zksefo(s.ECHO1 != 0);
-    keepEndPoints(s, context.options, tables.pass.simulation, errmes);
+    keepEndPoints(s, context.options, tables.pass.simulation, context.runFiles.yqun1, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) {
         zkto("\\n ---> Beginning the extrapolation.", errmes);
@@ -338,7 +340,7 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     if (((yqpf1.KSINT == 1 && s.KSTEPA == 1) || prelim) && yqpf1.USOEBC != 0) {
         s.DOCOEF = 0;
         if (run.yqprei.third == 0) {
-            setTablesFromBcv(s, run.yqtpsi, tables, errmes);
+            setTablesFromBcv(s, run.yqtpsi, tables, context.runFiles.yqun1, errmes);
             if (errmes.failed()) return PassEnd::tail;
         }
         return prelim ? PassEnd::afterPreliminary : PassEnd::closure;

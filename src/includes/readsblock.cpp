@@ -30,7 +30,8 @@ namespace {
 bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, Status& errmes)
 {
     for (const ModelDriver& driver : drivers) {
-        ModelPass pass = modelPass(context.tables, context.main, context.run, context.generatedCode, context.options, context.method);
+        ModelPass pass = modelPass(context.tables, context.main, context.run, context.generatedCode, context.options,
+                                   context.method, context.runFiles);
         driver(pass, errmes);
         if (passed(errmes)) return false;
     }
@@ -66,7 +67,7 @@ namespace {
 // Information file when one is asked for. Returns `reports` when the run ends after the closure
 // (the closure code sets SHDONE of `yqpf1`).
 PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescription& model, PassTables& pass,
-                      Status& errmes)
+                      ClosureRecord& clstat, Status& errmes)
 {
     s.SZENDN = 1;
     int32_t columns = 0;
@@ -90,7 +91,7 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescriptio
     run.simulation = s.run.MODSIM != 0;
     run.existingBcv = existingBcv;
     run.transpose = s.options.LUTRAN != 0;
-    yqen(model, pass, program::kKind, run, yqpf1, zkcm, errmes);
+    yqen(model, pass, program::kKind, run, yqpf1, clstat, zkcm, errmes);
     if (passed(errmes)) return PassEnd::tail;
     if (s.options.SIMNEQ == 0 && yqpf1.SHDONE != 0) return PassEnd::reports;
     if (s.options.CLOSST != 0) {
@@ -103,21 +104,21 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescriptio
 
 // The first place: right after formula group 1, when no SET or SUBSET group follows.
 PassEnd closureFirstPlace(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescription& model, PassTables& pass,
-                          Status& errmes)
+                          ClosureRecord& clstat, Status& errmes)
 {
     if (!closureWanted(s) || s.CLOSE1 == 0) return PassEnd::tail;
-    return settleClosure(s, yqpf1, model, pass, errmes);
+    return settleClosure(s, yqpf1, model, pass, clstat, errmes);
 }
 
 // The second place: after formula group 2 and after each extra action, once the set
 // statements it waits for are done (or the preliminary pass has measured them).
 PassEnd closureSecondPlace(MainRunState& s, const YqpreiRecord& yqprei, Yqpf1Record& yqpf1,
-                           const ModelDescription& model, PassTables& pass, Status& errmes)
+                           const ModelDescription& model, PassTables& pass, ClosureRecord& clstat, Status& errmes)
 {
     if (!closureWanted(s)) return PassEnd::tail;
     const bool setsDone = (s.DONKND == s.LSSKND && s.DONCNT == s.LSSCNT) || yqprei.third != 0;
     if (!setsDone) return PassEnd::tail;
-    return settleClosure(s, yqpf1, model, pass, errmes);
+    return settleClosure(s, yqpf1, model, pass, clstat, errmes);
 }
 
 // The shocks are taken when the Command file gives some, to be checked, or when the run
@@ -146,7 +147,7 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.automaticAccuracy = context.method.yqrcw1.automatic != 0 || options.cplog4.on != 0;
     stage.solutions = options.yqpf1.NMSTSL;
     stage.passes = s.NPASSD;
-    stage.workUnit = yqun1(unitword::SWKUN);
+    stage.workUnit = context.runFiles.yqun1(unitword::SWKUN);
     stage.MMRLR = options.yqpf1.MMRLR;
     stage.input.complementarities = s.aux.NUMCP > 0;
     stage.input.noExogenousAllowed = options.sh0x.on != 0;
@@ -167,7 +168,7 @@ void takeShocks(RunContext& context, Status& errmes)
     open.form = files.LFNORD >= 1 ? context.tables.description.zvinc5.flfm(files.LFNORD)[0] : 'h';
     open.unit = files.RDUN;
     open.version = files.RDFSNO;
-    yqshk(context.tables.description, context.tables.pass, stage, open, zkcm, errmes);
+    yqshk(context.tables.description, context.tables.pass, stage, open, context.closure, zkcm, errmes);
     files.LFNORD = open.file;
     Status own;
     zkunit("end", stage.input.fileUnit, own);
@@ -175,7 +176,8 @@ void takeShocks(RunContext& context, Status& errmes)
     // An approximate complementarity run has subtotals only when it supplies them.
     if (options.cplog1.approximate != 0 && options.cplog7.on == 0 && options.cplog8.on == 0)
         return internalError("E-Expect NSUBTO=0 here", errmes);
-    chooseSubtotals(s, context.options.yqlg1, context.tables.description, pass, s.cpch2, false, errmes);
+    chooseSubtotals(s, context.options.yqlg1, context.tables.description, pass, s.cpch2, false,
+                    context.runFiles.yqun1, errmes);
 }
 
 // The subset-map pool gets room for a subset mapped on this pass before its action runs.
@@ -240,7 +242,8 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
 }
 
 // What the READ executor is given on this pass (the open data files stay as they are).
-void passExecutorArguments(MainRunState& s, const RunRecords& records, const OptionRecords& options)
+void passExecutorArguments(MainRunState& s, const RunRecords& records, const OptionRecords& options,
+                           const Yqun1Record& yqun1)
 {
     const Yqpostsim1Record& yqpostsim1 = records.yqpostsim1;
     YqscrsArguments& io = s.io;
@@ -297,8 +300,9 @@ PassEnd closureAndShocks(RunContext& context, bool firstPlace, Status& errmes)
     Yqpf1Record& yqpf1 = context.options.yqpf1;
     const ModelDescription& model = context.tables.description;
     PassTables& pass = context.tables.pass;
-    const PassEnd end = firstPlace ? closureFirstPlace(s, yqpf1, model, pass, errmes)
-                                   : closureSecondPlace(s, context.run.yqprei, yqpf1, model, pass, errmes);
+    ClosureRecord& clstat = context.closure.clstat;
+    const PassEnd end = firstPlace ? closureFirstPlace(s, yqpf1, model, pass, clstat, errmes)
+                                   : closureSecondPlace(s, context.run.yqprei, yqpf1, model, pass, clstat, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     if (!shocksWanted(s, yqpf1)) return PassEnd::tail;
     const bool due = firstPlace ? s.SHOCK1 != 0 && s.RATEPC == 0
@@ -311,7 +315,7 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
 {
     MainRunState& s = context.main;
     const ModelInterface& model = *s.model;
-    passExecutorArguments(s, context.run, context.options);
+    passExecutorArguments(s, context.run, context.options, context.runFiles.yqun1);
     PassEnd end = PassEnd::tail;
     if (!fromSecondPlace) {
         // The preliminary pass forms every set afresh.

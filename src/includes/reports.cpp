@@ -106,12 +106,13 @@ void reportConvergence(const MethodRecords& method, const Yqpf1Record& yqpf1, co
 }
 
 // Accuracy too low on the last subinterval: the verdict, and the run fails.
-void reportLowAccuracy(const MethodRecords& method, const Yqpf1Record& yqpf1, Status& errmes)
+void reportLowAccuracy(const MethodRecords& method, const Yqpf1Record& yqpf1, YqlowaccRecord& yqlowacc,
+                       Status& errmes)
 {
     if (!yqlowacc.low) return;
     const FigureTable none{};
     yqface("veryend", 'b', yqpf1.NMSTSL, method.yqrcw1.automatic != 0, yqpf1.KSINT, yqpf1.NSUBIN, none, none,
-           errmes);
+           yqlowacc, errmes);
     passed(errmes);
 }
 
@@ -183,7 +184,7 @@ void reportAndStop(RunContext& context, Status& errmes)
         yqerwa(context.method.yqrcw1, options.yqbas1, errmes);
         passed(errmes);
     }
-    if (!errmes.failed()) reportLowAccuracy(context.method, options.yqpf1, errmes);
+    if (!errmes.failed()) reportLowAccuracy(context.method, options.yqpf1, context.simulation.yqlowacc, errmes);
     if (!errmes.failed()) reportStructuralSingularity(options.orsng, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     closeRunFiles(context, errmes);

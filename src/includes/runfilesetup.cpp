@@ -1,7 +1,8 @@
 // The run's files in the main program (startNamingRunFiles, nameRunFiles, closeRunFiles):
 // the settings the run-file and data-file operations need, taken from the model's
-// Auxiliary header, the options, the solution method and the debug switches; the unit
-// record `yqun1` words of the Auxiliary and data files; and the closings at the end.
+// Auxiliary header, the options, the solution method and the debug switches; the words of
+// the Auxiliary and data files in the context's unit record `yqun1`; and the closings at
+// the end.
 // Writes the main state's `files`, `dataFiles`, `fileEnd` and the open data files of its `io`.
 #include "includes/runfilesetup.h"
 
@@ -127,13 +128,13 @@ RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, cons
     return e;
 }
 
-DataUnits dataUnitsOf(const MainRunState& state)
+DataUnits dataUnitsOf(const MainRunState& state, const Yqun1Record& yqun1)
 {
     const DataFileState& f = state.io.files;
     return {yqun1(unitword::RDUN), yqun1(unitword::WRUN), f.LFNORD, f.LFNOWR, f.LFFOWR};
 }
 
-void keepDataUnits(MainRunState& state, const DataUnits& units)
+void keepDataUnits(MainRunState& state, Yqun1Record& yqun1, const DataUnits& units)
 {
     yqun1(unitword::RDUN) = units.RDUN;
     yqun1(unitword::WRUN) = units.WRUN;
@@ -147,14 +148,15 @@ void keepDataUnits(MainRunState& state, const DataUnits& units)
 
 }  // namespace
 
-void startNamingRunFiles(MainRunState& state, OptionRecords& options, Status& errmes)
+void startNamingRunFiles(MainRunState& state, OptionRecords& options, RunFileRecords& runFiles, CndwkRecord& cndwk,
+                         Status& errmes)
 {
-    yqun1(unitword::AXSUN) = state.AXSUN;
-    yqun1(unitword::AXTUN) = state.AXTUN;
-    startRunFiles(state.files, options, errmes);
+    runFiles.yqun1(unitword::AXSUN) = state.AXSUN;
+    runFiles.yqun1(unitword::AXTUN) = state.AXTUN;
+    startRunFiles(state.files, options, runFiles, cndwk, errmes);
     // Entries beyond the LHS store wait on the E2K work file, which the run opens when it
     // forms equations; without it they would be lost.
-    e2wk.use = 1;
+    runFiles.e2wk.use = 1;
     passed(errmes);
 }
 
@@ -164,7 +166,8 @@ void nameRunFiles(RunContext& context, Status& errmes)
     const RunSwitches& w = state.run;
     const RunFileSettings r = runFileSettings(context, w);
     state.fileEnd = endSettings(state, w, r, context.run.yqdebg);
-    yqondf(r, state.files, context.options, zkcm, context.tables.pass.sharing, errmes);
+    yqondf(r, state.files, context.options, zkcm, context.tables.pass.sharing, context.runFiles, context.modelFiles.cndwk,
+           errmes);
     state.fileEnd.subintervals = context.options.yqpf1.NSUBIN;
     passed(errmes);
 }
@@ -175,11 +178,11 @@ void nameDataFiles(RunContext& context, Status& errmes)
     const RunFileSettings r = runFileSettings(context, state.run);
     state.dataFiles = dataFileSettings(state, state.run, r, context.run.yqdebg, context.tables.description.zvinc5);
     state.dataFiles.postsimJob = context.run.psimmod1(3) != 0;
-    DataUnits units = dataUnitsOf(state);
+    DataUnits units = dataUnitsOf(state, context.runFiles.yqun1);
     FText<512> formulaInitialName;
     yqoadf(state.dataFiles, units, zkcm, context.tables.description.zvinc5, context.tables.pass.files,
            formulaInitialName, errmes);
-    keepDataUnits(state, units);
+    keepDataUnits(state, context.runFiles.yqun1, units);
     if (passed(errmes)) return;
     yqntds(context.tables.description.zvinc5, context.options.yqlg1(5) != 0, state.files.display,
            trimmedLength(state.files.display), errmes);
@@ -190,7 +193,8 @@ void closeDataFiles(RunContext& context, char phase, Status& errmes)
 {
     MainRunState& state = context.main;
     if (phase == 'e' && state.FILTAB == 0) return;
-    DataUnits units = dataUnitsOf(state);
+    Yqun1Record& yqun1 = context.runFiles.yqun1;
+    DataUnits units = dataUnitsOf(state, yqun1);
     DataCloseSettings closing;
     closing.EXTIF = state.dataFiles.EXTIF;
     closing.stepFiles = state.dataFiles.stepFiles;
@@ -209,7 +213,7 @@ void closeDataFiles(RunContext& context, char phase, Status& errmes)
     DataFileStatus& status = context.tables.pass.files;
     if (phase == 'e') yqcdfe(files, status, units, f.RDFSNO, f.WRFSNO, closing, errmes);
     else yqcdf(files, status, phase == 's' ? 'e' : phase, units, f.RDFSNO, f.WRFSNO, closing, errmes);
-    keepDataUnits(state, units);
+    keepDataUnits(state, yqun1, units);
 }
 
 void closeRunFiles(RunContext& context, Status& errmes)
@@ -217,9 +221,10 @@ void closeRunFiles(RunContext& context, Status& errmes)
     MainRunState& state = context.main;
     // The Auxiliary files and the EXS statement work file may be open although the run
     // stopped before its files were named.
+    Yqun1Record& yqun1 = context.runFiles.yqun1;
     yqun1(unitword::AXSUN) = state.AXSUN;
     yqun1(unitword::AXTUN) = state.AXTUN;
     yqun1(unitword::EXSUN) = state.extraRun.EXSUN;
     closeDataFiles(context, 'e', errmes);
-    yqcmf(state.fileEnd, state.files, context.options, context.tables.pass.sharing, errmes);
+    yqcmf(state.fileEnd, state.files, context.options, context.tables.pass.sharing, context.runFiles, errmes);
 }

@@ -6,8 +6,11 @@
 #include "foundation/status.h"
 #include "includes/runstate.h"
 
-// Units, record limits and suffixes of the run files (before the method is settled).
-void startNamingRunFiles(MainRunState& state, OptionRecords& options, Status& errmes);
+// Units, record limits and suffixes of the run files (before the method is settled), in the
+// option records and the run files' records `runFiles`. The CND Work file `cndwk` is not
+// named yet.
+void startNamingRunFiles(MainRunState& state, OptionRecords& options, RunFileRecords& runFiles, CndwkRecord& cndwk,
+                         Status& errmes);
 // Whether a statement group of the model or of the Command file's extra statements
 // belongs to the post-simulation job.
 bool anyPostsimGroup(const Zvinc5Description& statements);

@@ -13,30 +13,18 @@
 
 std::unique_ptr<RunContext> makeRunContext()
 {
-    return std::unique_ptr<RunContext>(new RunContext{.runFiles = runFileRecords,
-                                                      .foundation = foundationRecords,
+    return std::unique_ptr<RunContext>(new RunContext{.foundation = foundationRecords,
                                                       .command = commandRecords,
-                                                      .parser = parserRecords,
                                                       .modelFiles = modelFileRecords,
-                                                      .generatedCode = generated::generatedRecords,
-                                                      .executors = executorRecords,
-                                                      .closure = closureRecords,
-                                                      .results = resultsRecords,
-                                                      .simulation = simulationRecords});
+                                                      .generatedCode = generated::generatedRecords});
 }
 
 void freshSharedRecords(RunContext& context)
 {
-    context.runFiles = RunFileRecords();
     context.foundation = FoundationRecords();
     context.command = CommandRecords();
-    context.parser = ParserRecords();
     context.modelFiles = ModelFileRecords();
     context.generatedCode = generated::GeneratedRecords();
-    context.executors = ExecutorRecords();
-    context.closure = ClosureRecords();
-    context.results = ResultsRecords();
-    context.simulation = SimulationRecords();
 }
 
 const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state)
@@ -95,7 +83,8 @@ void setPreliminaryPassRecords(RunRecords& records, YqtpeiRecord& yqtpei)
 }
 
 ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& records,
-                    generated::GeneratedRecords& generatedCode, const OptionRecords& options, MethodRecords& method)
+                    generated::GeneratedRecords& generatedCode, const OptionRecords& options, MethodRecords& method,
+                    RunFileRecords& runFiles)
 {
     return ModelPass{.description = tables.description,
                      .tables = tables.pass,
@@ -104,6 +93,7 @@ ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& record
                      .generatedCode = generatedCode,
                      .options = options,
                      .methodRecords = method,
+                     .runFiles = runFiles,
                      .FSTPAS = state.FSTPAS,
                      .ECHO1 = state.ECHO1,
                      .KSTEPA = state.KSTEPA,

@@ -195,29 +195,31 @@ const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& stat
 std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 
 // The records of one run. The context owns those that only the run reaches (its main
-// state, the sparse, option, run, method and shock-check records, the model tables):
-// constructing a context starts them as a run starts. The aggregates that other code still
-// reaches by their global names it holds by reference, handed in by the one place that
-// makes the run's context (runMainProgram; the tests and tools that drive phases make their
-// own, with makeRunContext); those start a run as `freshSharedRecords` leaves them.
+// state, the sparse, option, run, run-file, method, shock-check, parser, executor, closure,
+// results and simulation records, the model tables): constructing a context starts them
+// as a run starts. The four aggregates that other code still reaches by their global names
+// (the run foundation's, the command subsystem's, the model files' and the generated
+// code's) it holds by reference, handed in by the one place that makes the run's context
+// (runMainProgram; the tests and tools that drive phases make their own, with
+// makeRunContext); those start a run as `freshSharedRecords` leaves them.
 struct RunContext {
     MainRunState main{};
     SparseRecords sparse{};
     OptionRecords options{};
     RunRecords run{};
-    RunFileRecords& runFiles;
+    RunFileRecords runFiles{};
     MethodRecords method{};
     ShockCheckRecords shockChecks{};
     ModelTables tables{};
     FoundationRecords& foundation;
     CommandRecords& command;
-    ParserRecords& parser;
+    ParserRecords parser{};
     ModelFileRecords& modelFiles;
     generated::GeneratedRecords& generatedCode;
-    ExecutorRecords& executors;
-    ClosureRecords& closure;
-    ResultsRecords& results;
-    SimulationRecords& simulation;
+    ExecutorRecords executors{};
+    ClosureRecords closure{};
+    ResultsRecords results{};
+    SimulationRecords simulation{};
 };
 
 // A new context on the heap (its records are large), handed the aggregates of the process.
@@ -237,6 +239,8 @@ void startUp(RunContext& context, Status& errmes);
 // before the first pass.
 void setPreliminaryPassRecords(RunRecords& records, YqtpeiRecord& yqtpei);
 // What the model's drivers see of the pass `state` stands at, with the run records, the
-// records of the model's generated code, the options and the method records.
+// records of the model's generated code, the options, the method records and the run
+// files' records.
 ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& records,
-                    generated::GeneratedRecords& generatedCode, const OptionRecords& options, MethodRecords& method);
+                    generated::GeneratedRecords& generatedCode, const OptionRecords& options, MethodRecords& method,
+                    RunFileRecords& runFiles);

@@ -235,6 +235,7 @@ void readCommandFile(RunContext& context, Status& errmes)
            errmes);
     if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
+        holdNewFilesToPlan(context.runFiles.plan);
         planRunFiles(zkcm, context.runFiles.plan, errmes);
         if (passed(errmes)) return;
         claimRunOutputs(context.runFiles.plan, errmes);
@@ -269,15 +270,15 @@ void settleRunSetup(RunContext& context, Status& errmes)
     RunOptions& opt = state.options;
     applyNoPostsimOption(state.programOptions, opt, errmes);
     if (passed(errmes)) return;
-    startNamingRunFiles(state, context.options, errmes);
+    startNamingRunFiles(state, context.options, context.runFiles, context.modelFiles.cndwk, errmes);
     if (errmes.failed()) return;
     settleSolutionMethod(state.method, context.method, context.options, state.programOptions.method,
                          opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
     if (passed(errmes)) return;
     // The extrapolation of the results and of the data works with the run's own method
     // and required figures.
-    yqexst.method = state.method.method;
-    yqexst.RQF = opt.RQF;
+    context.simulation.yqexst.method = state.method.method;
+    context.simulation.yqexst.RQF = opt.RQF;
     if (context.method.yqrcw1.automatic != 0) {
         // This program offers none of the low-memory options LMC, ECS, SCS and UCS.
         yqcaa(state.method.newtonMethod, 0, 0, 0, 0, opt.NUD == 0 ? 1 : 0, opt.SUP, opt.SSL, errmes);

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int32_t kSolutionOpen = 10, kXacOpen = 11;  // words of yqlg1
 
-int32_t solutionUnit() { return yqun1(unitword::SLNUN); }
+int32_t solutionUnit(const Yqun1Record& yqun1) { return yqun1(unitword::SLNUN); }
 bool solutionOpen(const Yqlg1Record& yqlg1) { return yqlg1(kSolutionOpen) != 0; }
 
 // A write to the Solution file with the header echo off, the setting restored after.
@@ -41,10 +41,17 @@ void withoutEcho(Status& errmes, Write write)
     passed(errmes);
 }
 
-// Step 5: the accuracy of the overall results of a run of several subintervals.
-void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg1, const Yqpf1Record& yqpf1,
-                            const ModelDescription& model, PassTables& pass, Status& errmes)
+// Step 5: the accuracy of the overall results of a run of several subintervals, whose
+// selection is on the CND Work file; too low marks the simulation's `yqlowacc`.
+void overallAccuracySummary(RunContext& context, Status& errmes)
 {
+    const MethodRecords& method = context.method;
+    const Yqlg1Record& yqlg1 = context.options.yqlg1;
+    const Yqpf1Record& yqpf1 = context.options.yqpf1;
+    const ModelDescription& model = context.tables.description;
+    PassTables& pass = context.tables.pass;
+    const SolutionSelections& slnsel = context.results.slnsel;
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     const bool shared = pass.sharing[kFGA].on != 0;
     if (shared) {
         zvinc5::yqarfga(pass.sharing, pass.simulation, true, errmes);
@@ -53,10 +60,11 @@ void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg
     CndWorkFile cnd;
     cnd.exists = slnsel.cndWorkFile;
     cnd.selectionOnFile = slnsel.cndHoldsSlxr;
-    cnd.name = cndwk.name;
+    cnd.name = context.modelFiles.cndwk.name;
     cnd.listLength = slnsel.nslxls;
     yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0,
-           yqpf1.NSUBIN, ListedVariables::fromModelTables(model, pass.layout), pass.simulation.vnfga, cnd, errmes);
+           yqpf1.NSUBIN, ListedVariables::fromModelTables(model, pass.layout), pass.simulation.vnfga, cnd,
+           context.simulation.yqlowacc, errmes);
     if (passed(errmes) || !shared) return;
     zvinc5::dalfga(pass.simulation, errmes);
     passed(errmes);
@@ -64,13 +72,13 @@ void overallAccuracySummary(const MethodRecords& method, const Yqlg1Record& yqlg
 
 // Step 7: the accumulated linear solution, and the shocks checked against it.
 void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& options, ShockCheckRecords& checks,
-                                 ModelTables& tables, Status& errmes)
+                                 ModelTables& tables, const Yqun1Record& yqun1, Status& errmes)
 {
     const Zvinc5SimulationRecord& simulation = tables.pass.simulation;
     if (solutionOpen(options.yqlg1) && s.options.dolevl != 0) {
         withoutEcho(errmes, [&] {
             const int32_t rows = static_cast<int32_t>(simulation.endsol.size());
-            putrv(solutionUnit(), "LINA", simulation.endsol, rows, 1, simulation.TBCOL, 1,
+            putrv(solutionUnit(yqun1), "LINA", simulation.endsol, rows, 1, simulation.TBCOL, 1,
                   "Linear solution accumulated (including shocked components)", errmes);
         });
         if (errmes.failed()) return;
@@ -93,10 +101,11 @@ void levelsResults(RunContext& context, Status& errmes)
     withoutEcho(errmes, [&] {
         const int32_t NUMBVC = model.zvinc1.NUMBVC;
         const TextView levelsAvailable(pass.layout.zvinc1.vclvc1.data(), NUMBVC);
-        wrlsl4(solutionUnit(), s.files.solutionWriteType, 'A', NUMBVC, levelsAvailable,
+        wrlsl4(solutionUnit(context.runFiles.yqun1), s.files.solutionWriteType, 'A', NUMBVC, levelsAvailable,
                static_cast<int32_t>(simulation.endsol.size()), simulation.TBCOL, simulation.endsol,
                static_cast<int32_t>(simulation.prelev.size()), simulation.TLVAL, simulation.prelev, simulation.pstlev,
-               pass.layout.zvinc1.bvcncp, slnsel.ncndls, simulation.TBCOL, errmes);
+               pass.layout.zvinc1.bvcncp, context.results.slnsel.ncndls, simulation.TBCOL, context.modelFiles.cndwk,
+               errmes);
     });
     if (errmes.failed() || model.zvcomp.NUMCP <= 0) return;
     complementarityStates(context, "end", errmes);
@@ -122,7 +131,7 @@ void endSimulationResults(RunContext& context, Status& errmes)
     }
     if (s.run.EQSOLV == 0) return;
     const Zvinc1Description& variables = context.tables.description.zvinc1;
-    wrvctp(solutionUnit(), s.files.solutionWriteType, 'b', variables.NUMBVC,
+    wrvctp(solutionUnit(context.runFiles.yqun1), s.files.solutionWriteType, 'b', variables.NUMBVC,
            TextView(variables.bvctp.data(), variables.NUMBVC), errmes);
     passed(errmes);
 }
@@ -133,16 +142,15 @@ void endSimulationSummaries(RunContext& context, Status& errmes)
     const OptionRecords& options = context.options;
     const bool solved = s.run.EQSOLV != 0;
     if (solved && options.yqpf1.NSUBIN > 1) {
-        overallAccuracySummary(context.method, options.yqlg1, options.yqpf1, context.tables.description,
-                               context.tables.pass, errmes);
+        overallAccuracySummary(context, errmes);
         if (errmes.failed()) return;
     }
     if (solved && solutionOpen(options.yqlg1) && options.yqpf1.NMSTSL == 3) {
-        zkwiacs("w", solutionUnit(), 0, errmes);
+        zkwiacs("w", solutionUnit(context.runFiles.yqun1), 0, errmes);
         if (passed(errmes)) return;
     }
     if (solved && options.yqpf1.NMSTSL == 3) {
-        linearSolutionAndShockCheck(s, options, context.shockChecks, context.tables, errmes);
+        linearSolutionAndShockCheck(s, options, context.shockChecks, context.tables, context.runFiles.yqun1, errmes);
         if (errmes.failed()) return;
     }
     if (s.levelsResults != 0) levelsResults(context, errmes);

@@ -48,6 +48,7 @@ LineNaming condensedNaming(const ModelTables& tables)
 
 EquationsBlock equationsBlock(RunContext& context)
 {
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     const MainRunState& s = context.main;
     const NwnzRecord& nwnz = context.sparse.nwnz;
     const OptionRecords& options = context.options;
@@ -76,7 +77,7 @@ EquationsBlock equationsBlock(RunContext& context)
     b.NROW = s.NCROW;
     b.NCOL = s.NCCOMP;
     b.NSSMP = context.run.yqtpsi.NSSMP;
-    b.e2kUnit = e2wk.unit;
+    b.e2wk = &context.runFiles.e2wk;
     b.equationsUnit = yqun1(unitword::EQSUN);
     b.solutionUnit = yqun1(unitword::SLNUN);
     b.names = s.files;
@@ -87,7 +88,7 @@ EquationsBlock equationsBlock(RunContext& context)
 }
 
 // What the pass left of the LU files: a file it finished with is closed and not met again.
-void keepLuFileUnits(const PassCall& c)
+void keepLuFileUnits(const PassCall& c, ClosureRecord& clstat)
 {
     clstat.keepLU = clstat.keepLU && c.oldLuUnit != 0;
     clstat.oldUnit = c.oldLuUnit;
@@ -98,6 +99,7 @@ void keepLuFileUnits(const PassCall& c)
 // run (a modified singular system becomes an Euler one-pass solution) goes back to it.
 void simulatePass(RunContext& context, Status& errmes)
 {
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     MainRunState& s = context.main;
     Yqlg1Record& yqlg1 = context.options.yqlg1;
     const Zvinc1Description& model = context.tables.description.zvinc1;
@@ -105,6 +107,7 @@ void simulatePass(RunContext& context, Status& errmes)
     const Zvinc1Layout& layout = pass.layout.zvinc1;
     ClosureColumns& closure = pass.closure;
     Zvinc5SimulationRecord& simulation = pass.simulation;
+    ClosureRecord& clstat = context.closure.clstat;
     std::vector<int32_t> rowptr(static_cast<size_t>(std::max(s.NCROW, 0)) + 1, 0);
     PassCall c(context.options, context.tables.pass);
     c.USE48 = s.options.USE48 != 0;
@@ -170,7 +173,7 @@ void simulatePass(RunContext& context, Status& errmes)
     c.solutionUnit = yqun1(unitword::SLNUN);
     c.debg = context.run.yqdebg.view();
     yqsim(context.sparse, context.simulation, c, errmes);
-    keepLuFileUnits(c);
+    keepLuFileUnits(c, clstat);
     // The pivot work file is deleted after the run's last pass; a pass after it (debug
     // option 161) decomposes afresh.
     if (c.pwkUnit == 0) yqlg1(kPivotWorkOpen) = 0;
@@ -200,6 +203,7 @@ void continueAsOnePassSolution(MainRunState& s, OptionRecords& options)
 // no longer needed) and the coefficients come back from the Update Work file.
 void restoreSharedMemory(RunContext& context, Status& errmes)
 {
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     MainRunState& s = context.main;
     YqnzbgRecord& yqnzbg = context.sparse.yqnzbg;
     RunRecords& run = context.run;
@@ -262,7 +266,7 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
                        context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (passed(errmes)) return PassEnd::tail;
     yqeqb(
-        context.tables.description, context.tables.pass, sparse, context.simulation.newtonReports,
+        context.tables.description, context.tables.pass, sparse, context.simulation,
         equationsBlock(context), [&](Status& st) { simulatePass(context, st); }, options, errmes);
     if (options.orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s, options);
     if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, context.method, options.yqpf1, errmes))

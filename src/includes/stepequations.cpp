@@ -34,6 +34,7 @@ constexpr int32_t kListKeptSolutions = 123;
 // none back, takes its tables alone: the values would be written and deleted unread.
 void keepSubintervalStartValues(RunContext& context, Status& errmes)
 {
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     const MainRunState& s = context.main;
     RunRecords& run = context.run;
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
@@ -109,6 +110,7 @@ void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, c
 
 PassSetup stepShockSetup(RunContext& context)
 {
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     MainRunState& s = context.main;
     const OptionRecords& options = context.options;
     const Yqpf1Record& yqpf1 = options.yqpf1;
@@ -139,6 +141,7 @@ PassSetup stepShockSetup(RunContext& context)
 
 void prepareStepEquations(RunContext& context, Status& errmes)
 {
+    E2wkRecord& e2wk = context.runFiles.e2wk;
     MainRunState& s = context.main;
     PassTables& pass = context.tables.pass;
     zkseha("off", errmes);
@@ -183,7 +186,8 @@ void runEquationDrivers(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     for (const ModelDriver& driver : s.model->equations) {
-        ModelPass pass = modelPass(context.tables, s, context.run, context.generatedCode, context.options, context.method);
+        ModelPass pass = modelPass(context.tables, s, context.run, context.generatedCode, context.options,
+                                   context.method, context.runFiles);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }

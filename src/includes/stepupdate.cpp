@@ -95,7 +95,8 @@ int32_t writtenVersion(const MainRunState& s, const OptionRecords& options)
 }
 
 void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const OptionRecords& options,
-                      const Zvinc5Description& files, DataFileStatus& fileStatus, Status& errmes)
+                      const Zvinc5Description& files, DataFileStatus& fileStatus, const Yqun1Record& yqun1,
+                      Status& errmes)
 {
     const DataFileSettings& d = s.dataFiles;
     ComplementarityPhase phase;
@@ -118,7 +119,8 @@ void runUpdateDrivers(RunContext& context, Status& errmes)
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
         ModelPass pass =
-            modelPass(context.tables, s, context.run, context.generatedCode, context.options, context.method);
+            modelPass(context.tables, s, context.run, context.generatedCode, context.options, context.method,
+                      context.runFiles);
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
@@ -142,7 +144,7 @@ bool csifludActs(MainRunState& s, const Yqpf1Record& counters, const SwitchRecor
 
 // Step 15: the values of the coefficients with updates kept for the update two steps later.
 void keepValuesForLaterUpdate(MainRunState& s, ModelTables& tables, const Yqpf1Record& counters,
-                              const OptionRecords& options, Status& errmes)
+                              const OptionRecords& options, const Yqun1Record& yqun1, Status& errmes)
 {
     if (!twoStepMethod(s) || s.KSTEPA >= s.NPASSD || s.run.EQSOLV == 0) return;
     yqwdwk(tables.description, tables.pass,
@@ -154,7 +156,8 @@ void keepValuesForLaterUpdate(MainRunState& s, ModelTables& tables, const Yqpf1R
 
 // Step 16: a BCV file the run made for itself is no longer needed after the first step of
 // a run that neither reuses it nor redoes subintervals.
-void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, OptionRecords& options, Status& errmes)
+void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, OptionRecords& options,
+                        const Yqun1Record& yqun1, Status& errmes)
 {
     if (!temporaryBcvEndsWithStep(s, method, options)) return;
     const int32_t unit = yqun1(unitword::BCVUN);
@@ -198,8 +201,8 @@ bool approximateStepRedone(RunContext& context, Status& errmes)
     if (errmes.failed() || options.cplog2.measured == 0) return false;
     const double normal = options.yqpf1.NSTEPS > 0 ? 1.0 / static_cast<double>(options.yqpf1.NSTEPS) : 1.0;
     MainRunState& s = context.main;
-    yqcprs(s.KEEPEP, normal, s.options.cplMinFraction, {s.SAVLHS, s.NZLHS, yqun1(unitword::EWKUN)}, context.options,
-           context.run.yqdebg.view(), errmes);
+    yqcprs(s.KEEPEP, normal, s.options.cplMinFraction, {s.SAVLHS, s.NZLHS, context.runFiles.yqun1(unitword::EWKUN)},
+           context.options, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return false;
     return options.cplog2.redo != 0;
 }
@@ -251,7 +254,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (sameText(s.method.method, "path") && context.method.yqrcw1.automatic != 0 && (s.SIOK == 0 || s.FREND < 1.0))
         return PassEnd::endOfSubinterval;
     openUpdatedFiles(s, context.run.yqpostsim1, options, context.tables.description.zvinc5, context.tables.pass.files,
-                     errmes);
+                     context.runFiles.yqun1, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes, context.tables.description, context.tables.pass.layout))
         return PassEnd::tail;
@@ -259,8 +262,8 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (csifludActs(s, counters, options.cplog4, errmes))
         return errmes.failed() ? PassEnd::tail : unusableResults(context.method, options.cplog1, options.cplog4);
-    keepValuesForLaterUpdate(s, context.tables, counters, options, errmes);
-    if (!errmes.failed()) deleteTemporaryBcv(s, context.method, options, errmes);
+    keepValuesForLaterUpdate(s, context.tables, counters, options, context.runFiles.yqun1, errmes);
+    if (!errmes.failed()) deleteTemporaryBcv(s, context.method, options, context.runFiles.yqun1, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (approximateStepRedone(context, errmes)) return PassEnd::backsolve;
     if (!errmes.failed()) endStep(context, errmes);

@@ -37,8 +37,8 @@ void checkShocks(RunContext& context, TextView moment, int32_t KMSTSL, Status& e
     const MainRunState& s = context.main;
     const Yqpf1Record& counters = context.options.yqpf1;
     ShockCheckData data = ShockCheckData::fromModelTables(context.tables.description, context.tables.pass);
-    yqcshs(moment, yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT, s.CPLACT != 0, s.FRBEG, s.FRLEN,
-           context.options.cplog1, data, context.shockChecks, errmes);
+    yqcshs(moment, context.runFiles.yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT, s.CPLACT != 0,
+           s.FRBEG, s.FRLEN, context.options.cplog1, data, context.shockChecks, errmes);
     passed(errmes);
 }
 
@@ -89,6 +89,7 @@ ForcedFailures forcedFailures(const ProgramOptions& o)
 // Step 13 under automatic accuracy: the verdict on the subinterval and the next fractions.
 void judgeSubinterval(RunContext& context, Status& errmes)
 {
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     MainRunState& s = context.main;
     const Yqsin1Record& yqsin1 = context.sparse.yqsin1;
     const Yqlg1Record& yqlg1 = context.options.yqlg1;
@@ -118,10 +119,11 @@ void judgeSubinterval(RunContext& context, Status& errmes)
     j.pnsunOpen = yqlg1(kPnsOpen) != 0;
     j.declaredLength = static_cast<int32_t>(simulation.endsol.size());
     j.NSUBTO = simulation.NSUBTO;
+    j.log = context.runFiles.yqaal;
     SubintervalPosition at{s.FRBEG, s.FRLEN, s.FREND};
     bool accepted = false, stop = false;
-    yqacok(context.run.yqdebg, j, at, simulation.TBCOL, simulation.endsol, simulation.pndsol, stepEnd.forced, accepted,
-           stop, errmes);
+    yqacok(context.run.yqdebg, context.simulation.yqacokState, j, at, simulation.TBCOL, simulation.endsol,
+           simulation.pndsol, stepEnd.forced, accepted, stop, errmes);
     if (passed(errmes)) return;
     s.SIOK = accepted ? 1 : 0;
     stepEnd.minimumLengthStop = stop ? 1 : 0;
@@ -225,7 +227,7 @@ void afterLastSolution(RunContext& context, Status& errmes)
     if (due) {
         ExtrapolatedUpdateResults out;
         yqudex(context.tables.description, context.tables.pass, extrapolatedUpdateRun(s, context.run, counters),
-               context.method, out, errmes);
+               context.simulation.yqexst, context.method, out, errmes);
         if (passed(errmes)) return;
         std::copy(out.histogram.begin(), out.histogram.end(), stepEnd.dataFigures.begin());
         if (!out.subintervalAcceptable) s.RTSIOK = 0;
@@ -243,7 +245,7 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
     const bool automatic = automaticAccuracy(context.method);
     if (s.RTSIOK != 0) {
         yqface("endint", 'b', counters.NMSTSL, automatic, counters.KSINT, counters.NSUBIN, s.stepEnd.dataFigures,
-               s.stepEnd.figures, errmes);
+               s.stepEnd.figures, context.simulation.yqlowacc, errmes);
         if (passed(errmes)) return false;
         if (s.run.EQSOLV != 0 && counters.NMSTSL == 3) {
             checkShocks(context, "endint", 0, errmes);

@@ -74,7 +74,7 @@ void countSubtotals(RunContext& context, Status& errmes)
 }
 
 void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, const ModelDescription& model, PassTables& pass,
-                     char approximateLetter, bool takeAgain, Status& errmes)
+                     char approximateLetter, bool takeAgain, const Yqun1Record& yqun1, Status& errmes)
 {
     int32_t chosen = 0;
     SubtotalFile file{yqun1(unitword::SBTUN), yqlg1(27)};

@@ -26,11 +26,13 @@ struct GeneratedRecords;
 }
 struct MethodRecords;
 
+struct RunFileRecords;
+
 // What a driver reads and sets of the pass the main program is running: the model's
 // description and the pass tables, the READ executor's arguments with the open data
 // files, the run records, the model's own records,
 // the run's options (the step counters of yqpf1, the complementarity words), the method
-// records (where range tests count their warnings), the pass
+// records (where range tests count their warnings), the run files' records, the pass
 // settings as they stand when the driver is called, and the two words a driver may set.
 struct ModelPass {
     const ModelDescription& description;
@@ -40,6 +42,7 @@ struct ModelPass {
     generated::GeneratedRecords& generatedCode;
     const OptionRecords& options;
     MethodRecords& methodRecords;
+    RunFileRecords& runFiles;    // the units of the run's files, the E2K work file
     int32_t FSTPAS = 0;          // the first step of the run
     int32_t ECHO1 = 0;           // statements echo what they do
     int32_t KSTEPA = 0;          // pass number within the current solution, and its passes

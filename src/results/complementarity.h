@@ -31,6 +31,8 @@
 #include "foundation/textlist.h"
 #include "tables/tablerecords.h"
 
+struct Yqslc1Record;
+
 // --- Set-up (cpsetup.cpp) -----------------------------------------------------------------------
 
 // The default of every tolerance.
@@ -190,9 +192,10 @@ struct ComplementarityMoment {
 };
 // The complementarities at one moment of a run, in number order: values gathered, the
 // closure checked at the first step, states handed to yqcps1; "end" writes CPINFO to the
-// SLC file and with "end-subint" gives the verdict; "acc" rebuilds the closure lists from
-// the switched marks and writes the new shocks after "SHCI" on the shock work file. The
+// SLC file (its unit and flags in `yqslc1`) and with "end-subint" gives the verdict; "acc"
+// rebuilds the closure lists from the switched marks and writes the new shocks after
+// "SHCI" on the shock work file. The
 // complementarity words of `options` are read and written as yqcps1 and the redo decision
 // of "end-step" need them (cplog2, cplog3, cpdbl; cplog5 and cplog6 read).
 void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassTables& pass, OptionRecords& options,
-            Status& errmes);
+            Yqslc1Record& yqslc1, Status& errmes);

@@ -5,10 +5,10 @@
 // at the first step, the CPINFO arrays on the SLC file at the end, the verdict on the
 // accurate run, and for "acc" the switched closure turned back into the closure lists and
 // the new shocks written after "SHCI" on the shock work file. Reads zvcomp, the model
-// tables and the closure (zvinc1, zvinc5); writes cpcst, the closure, the shock vector and
-// yqslc1, and the complementarity words of the option records handed to it (the redo
-// switches cplog2 and cplog3 and the step fractions cpdbl; reads cplog5 and cplog6). The
-// closure and shock marks are the call's own.
+// tables and the closure (zvinc1, zvinc5); writes cpcst, the closure, the shock vector, the
+// SLC file's record yqslc1 it is handed, and the complementarity words of the option
+// records handed to it (the redo switches cplog2 and cplog3 and the step fractions cpdbl;
+// reads cplog5 and cplog6). The closure and shock marks are the call's own.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -373,7 +373,7 @@ bool closureFits(const PassTables& pass, const OneComplementarity& cp, const Tex
 // --- CPINFO on the SLC file ---
 
 void writeCpinfo(const ModelLayout& layout, const Gathered& g, const std::vector<float>& cpinfo, bool debug181,
-                 Status& errmes)
+                 Yqslc1Record& yqslc1, Status& errmes)
 {
     const Zvinc5Layout& sets = layout.zvinc5;
     const TextArray& stel = layout.zvinc3.stel;
@@ -553,7 +553,7 @@ void fillMarks(const ModelDescription& model, const PassTables& pass, int32_t to
 }  // namespace
 
 void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassTables& pass, OptionRecords& options,
-            Status& errmes)
+            Yqslc1Record& yqslc1, Status& errmes)
 {
     const TextView a = m.action;
     const bool endStep = sameText(a, "end-step"), acc = sameText(a, "acc"), end = sameText(a, "end");
@@ -604,7 +604,7 @@ void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassT
         yqcps1(call, g.cp, g.values, closure, cpinfo, options, m.debug, errmes);
         if (fault::passOn(kSc, errmes)) return;
         if (end && slcFile) {
-            writeCpinfo(pass.layout, g, cpinfo, debug181, errmes);
+            writeCpinfo(pass.layout, g, cpinfo, debug181, yqslc1, errmes);
             if (errmes.failed()) return;
         }
         start += g.cp.N;

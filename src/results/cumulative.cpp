@@ -4,7 +4,7 @@
 // column descriptions "STDS" and list lengths "STNL"; or the same columns as "4b" records.
 // Only the cumulatively-retained components (list "CMND" of the CND Work file) are written.
 // Reads the model tables handed to it (NUMVC, vcstat, NUMBVC, bvcncp, NUMCVC, shcomp, shlst,
-// mstsol, TBCOL), the CND Work file named in `cndwk`, the subtotal work
+// mstsol, TBCOL), the CND Work file named in the run it is handed, the subtotal work
 // file and the end-of-simulation subtotals work file.
 #include <algorithm>
 #include <string>
@@ -52,7 +52,7 @@ std::vector<int32_t> spreadCounts(const Zvinc1Description& variables, VecView<in
 }
 
 // The cumulatively-retained flags from the CND Work file; NCUM their number.
-bool retainedFlags(const ModelDescription& model, const PassTables& pass, int32_t expectedTotal,
+bool retainedFlags(const ModelDescription& model, const PassTables& pass, const CumulativeRun& run,
                    std::vector<int32_t>& flags, std::vector<int32_t>& pcum, int32_t& NCUM, Status& errmes)
 {
     const int32_t NUMBVC = model.zvinc1.NUMBVC;
@@ -62,7 +62,7 @@ bool retainedFlags(const ModelDescription& model, const PassTables& pass, int32_
     zkuni2("new", unit, description, errmes);
     if (fault::passOn(kName, errmes)) return false;
     int32_t ok = 0;
-    opflpn(unit, cndwk.name, "old", "unformatted", ok, errmes);
+    opflpn(unit, run.cndWorkFile, "old", "unformatted", ok, errmes);
     if (fault::passOn(kName, errmes)) return false;
     if (ok == 0) return fault::fail(kName, "E-Unable to open CND Work file", errmes), false;
     const int32_t total = std::max(pass.simulation.TBCOL, 1);
@@ -77,7 +77,7 @@ bool retainedFlags(const ModelDescription& model, const PassTables& pass, int32_
     if (fault::passOn(kName, errmes)) return false;
     int32_t retained = 0;
     for (int32_t v = 0; v < NUMBVC; ++v) retained += counts[static_cast<std::size_t>(v)];
-    if (retained != expectedTotal) return internalError("E-TCNLST problem", errmes), false;
+    if (retained != run.cumulativeTotal) return internalError("E-TCNLST problem", errmes), false;
     flags.assign(static_cast<std::size_t>(total), 0);
     std::vector<int32_t> none(1), work(static_cast<std::size_t>(total));
     int32_t nmarked = 0;
@@ -346,7 +346,7 @@ void yqcmst(const ModelDescription& model, PassTables& pass, const CumulativeRun
         if (fault::passOn(kName, errmes)) return;
     }
     std::vector<int32_t> flags, pcum;
-    if (!retainedFlags(model, pass, run.cumulativeTotal, flags, pcum, NCUM, errmes)) return;
+    if (!retainedFlags(model, pass, run, flags, pcum, NCUM, errmes)) return;
     Writer writer(model, pass, run, NCUM, flags);
     writer.writeAll(ncol, pcum, errmes);
 }

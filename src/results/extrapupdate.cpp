@@ -23,7 +23,7 @@
 //                kinds 'c' and 'S' a record leading with the fixed elements (N integers, 0
 //                for a whole set; for 'S' the subset maps follow in the same record).
 // Reads the model tables handed to it (coefficients and READs, sets and files, element
-// names) and the range-test settings of the method records it is handed (yqrcw1,
+// names), the run's extrapolation settings and the range-test settings of the method records it is handed (yqrcw1,
 // yqrcw2), whose counters it updates; writes the file states `afs` of the data files'
 // status.
 #include <algorithm>
@@ -135,10 +135,10 @@ bool readWrite(const Zvinc5Layout& sets, int32_t unit, Write& w, Status& errmes)
 // Where the run stands and what it keeps between statements.
 class Update {
 public:
-    Update(const ModelDescription& model, PassTables& pass, const ExtrapolatedUpdateRun& run, MethodRecords& method,
-           ExtrapolatedUpdateResults& out)
+    Update(const ModelDescription& model, PassTables& pass, const ExtrapolatedUpdateRun& run,
+           const ExtrapolationSettings& yqexst, MethodRecords& method, ExtrapolatedUpdateResults& out)
         : debug_(YqdebgRecord::fromView(run.debug)), model_(model), pass_(pass), sets_(pass.layout.zvinc5),
-          elements_(pass.layout.zvinc3), run_(run), method_(method), out_(out)
+          elements_(pass.layout.zvinc3), run_(run), yqexst_(yqexst), method_(method), out_(out)
     {
         last_ = run.subinterval == run.nsubin;
         units_.fill(0);
@@ -200,7 +200,7 @@ public:
     }
 
 private:
-    int32_t R() const { return std::clamp(yqexst.machineFigures, 0, MMFIG); }
+    int32_t R() const { return std::clamp(yqexst_.machineFigures, 0, MMFIG); }
     // The last subinterval of a run whose post-simulation pass follows.
     bool postsimPass() const { return last_ && run_.postsim; }
     int32_t extraEntry() const { return model_.zvinc5.NUMFL + 1; }
@@ -565,7 +565,7 @@ private:
         for (int64_t i = 1; i <= n; ++i) {
             const double a = values(i), b = values(i + n), c = S == 3 ? values(i + 2 * n) : 0.0;
             double result = 0.0;
-            yqrex1(debug_, S, steps, a, b, c, result, errmes);
+            yqrex1(debug_, yqexst_, S, steps, a, b, c, result, errmes);
             if (passOn(errmes)) return;
             if (S == 3) {
                 int32_t code = 0, figures = 0, levels = 0;
@@ -794,6 +794,7 @@ private:
     const Zvinc5Layout& sets_;
     Zvinc3Record& elements_;    // the element names, which the copied element headers pass through
     const ExtrapolatedUpdateRun& run_;
+    const ExtrapolationSettings& yqexst_;  // the run's method and figures, as the extrapolation takes them
     MethodRecords& method_;
     ExtrapolatedUpdateResults& out_;
     bool last_ = false;
@@ -819,11 +820,12 @@ private:
 
 }  // namespace
 
-void yqudex(const ModelDescription& model, PassTables& pass, const ExtrapolatedUpdateRun& run, MethodRecords& method,
-            ExtrapolatedUpdateResults& out, Status& errmes)
+void yqudex(const ModelDescription& model, PassTables& pass, const ExtrapolatedUpdateRun& run,
+            const ExtrapolationSettings& yqexst, MethodRecords& method, ExtrapolatedUpdateResults& out,
+            Status& errmes)
 {
     if (yqexst.machineFigures > MMFIG) return internalError("E 1 861", errmes);
-    Update u(model, pass, run, method, out);
+    Update u(model, pass, run, yqexst, method, out);
     u.start(errmes);
     if (!errmes.failed()) u.loop(errmes);
 }

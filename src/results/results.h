@@ -18,6 +18,7 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "results/complementarity.h"
+#include "simulation/simulationrecords.h"
 #include "tables/tablerecords.h"
 
 // --- Subtotals (subtotals.cpp) -------------------------------------------------------------
@@ -207,6 +208,7 @@ struct CumulativeRun {
     SubtotalFile subtotals;        // the subtotal work file (sguist)
     SubtotalFile endSubtotals;     // the end-of-simulation subtotals work file
     int32_t cumulativeTotal = 0;   // cumulatively-retained components chosen for the run
+    TextView cndWorkFile;          // the CND Work file's name, whose list "CMND" tells them
     VecView<float> endsol;         // the accumulated cumulative solution
     bool mstsolShared = false;     // the multi-step store is kept on its work file
     bool debug172 = false;         // groups of at least 2 columns
@@ -236,9 +238,6 @@ struct ResultsRecords {
     SolutionSelections slnsel;
     ApproximateRunKept approximateKept;
 };
-inline ResultsRecords resultsRecords;
-// The records' own names, each referring to its member.
-inline SolutionSelections& slnsel = resultsRecords.slnsel;
 
 // One choice of components handed to the closure's choosers: what is chosen
 // ("cumulatively-retained endogenous", "XAC-retained"), the default letter ('a' every
@@ -276,12 +275,13 @@ struct SolutionTopRun {
     int32_t NSSMP = 0;              // subset-map words in use
     bool accurateRun = false, approximateRun = false, redo = false, scshm = false;
     int32_t MMRLR = 8000, MMRLCH = 30000;
+    TextView cndWorkFile;           // the CND Work file's name
 };
 // Writes the top of the Solution file: action "all", "notstss" (no set headers) or
 // "juststss" (only the set headers); settles the selections in `slnsel` and writes the
-// CND Work file (named in `cndwk`).
+// CND Work file (named in `run`).
 void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& model, PassTables& pass,
-            const SolutionTopRun& run, const SolutionChoices& choices, Status& errmes);
+            const SolutionTopRun& run, const SolutionChoices& choices, SolutionSelections& slnsel, Status& errmes);
 
 // --- Extrapolated update (extrapupdate.cpp) ---------------------------------------------------
 
@@ -310,6 +310,7 @@ struct ExtrapolatedUpdateResults {
 };
 // Carries out the extrapolated-update section of the Auxiliary Statement file; the range
 // tests follow the settings of `method` (automatic accuracy, updated values) and count
-// their warnings there.
-void yqudex(const ModelDescription& model, PassTables& pass, const ExtrapolatedUpdateRun& run, MethodRecords& method,
-            ExtrapolatedUpdateResults& out, Status& errmes);
+// their warnings there. The values are extrapolated by the run's settings `yqexst`.
+void yqudex(const ModelDescription& model, PassTables& pass, const ExtrapolatedUpdateRun& run,
+            const ExtrapolationSettings& yqexst, MethodRecords& method, ExtrapolatedUpdateResults& out,
+            Status& errmes);

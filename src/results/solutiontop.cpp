@@ -48,11 +48,10 @@ int32_t listLength(VecView<int32_t> counts, VecView<int32_t> components, int32_t
 
 // Steps 4 and 5: the argument lists and the closure counts of the condensed and
 // backsolved variables, in variable order.
-void describeVariables(const Zvinc1Description& variables, PassTables& pass, Status& errmes)
+void describeVariables(const Zvinc1Description& variables, PassTables& pass, SolutionSelections& s, Status& errmes)
 {
     Zvinc1Layout& layout = pass.layout.zvinc1;
     const ClosureColumns& closure = pass.closure;
-    SolutionSelections& s = slnsel;
     for (Vec<int32_t>* v : {&s.bexcmp, &s.bndcmp, &s.bshcmp}) v->allocate({std::max(variables.NUMBVC, 1)});
     int32_t b = 0, c = 0;
     layout.NBVSTN = 0;
@@ -144,7 +143,7 @@ void keep(int32_t n, const Selection& chosen, Vec<int32_t>& counts, Vec<int32_t>
     total = chosen.chosen;
 }
 
-bool choiceSetting(ChoiceSetting& c, Status& errmes)
+bool choiceSetting(ChoiceSetting& c, const SolutionSelections& slnsel, Status& errmes)
 {
     zkcmdf(c.commandFile, errmes);
     if (!errmes.failed()) zkrec(c.recovery, errmes);
@@ -157,10 +156,10 @@ bool choiceSetting(ChoiceSetting& c, Status& errmes)
 
 // Step 6: the cumulatively-retained endogenous components.
 void chooseCumulative(const ModelDescription& model, const PassTables& pass, const SolutionChoices& choices,
-                      Status& errmes)
+                      SolutionSelections& slnsel, Status& errmes)
 {
     ChoiceSetting c{model, pass};
-    if (!choiceSetting(c, errmes)) return;
+    if (!choiceSetting(c, slnsel, errmes)) return;
     const bool commandFile = c.commandFile;
     const Selection& endogenous = c.endogenous;
     if (commandFile) {
@@ -179,11 +178,11 @@ void chooseCumulative(const ModelDescription& model, const PassTables& pass, con
 // asked and the Extrapolation Accuracy file lists the endogenous components, the choice
 // made by default.
 void chooseXac(const ModelDescription& model, const PassTables& pass, const SolutionTopRun& run,
-               const SolutionChoices& choices, Status& errmes)
+               const SolutionChoices& choices, SolutionSelections& slnsel, Status& errmes)
 {
     if (run.nsol < 2) return;
     ChoiceSetting setting{model, pass};
-    if (!choiceSetting(setting, errmes)) return;
+    if (!choiceSetting(setting, slnsel, errmes)) return;
     const bool commandFile = setting.commandFile;
     const Selection& endogenous = setting.endogenous;
     Selection xac;
@@ -279,7 +278,7 @@ public:
         if (tagged::writeWord(run_.unit, "UVAL", kName, errmes_)) tagged::writeReal(run_.unit, U, kName, errmes_);
     }
 
-    void shocks(VecView<float> shock, int32_t nshk)
+    void shocks(VecView<float> shock, int32_t nshk, const SolutionSelections& slnsel)
     {
         if (!ok()) return;
         if (fourB_) {
@@ -352,14 +351,14 @@ private:
 };
 
 // Step 17: the CND Work file with "CMND" and, when the run extrapolates, "SLXR".
-void writeCndWorkFile(int32_t n, const SolutionTopRun& run, Status& errmes)
+void writeCndWorkFile(int32_t n, const SolutionTopRun& run, SolutionSelections& slnsel, Status& errmes)
 {
     int32_t unit = 0;
     FText<6> description("CNDWKU");
     zkuni2("new", unit, description, errmes);
     if (fault::passOn(kName, errmes)) return;
     int32_t ok = 0;
-    opflpn(unit, cndwk.name, "new", "unformatted", ok, errmes);
+    opflpn(unit, run.cndWorkFile, "new", "unformatted", ok, errmes);
     if (fault::passOn(kName, errmes)) return;
     if (ok == 0) return fault::fail(kName, "E-Unable to open CND Work file", errmes);
     wrptr(unit, "CMND", "ha", " ", n, n, slnsel.cndcmp, slnsel.ncndls, static_cast<int32_t>(slnsel.cndlst.size()),
@@ -394,7 +393,7 @@ void setSmnd(const Zvinc1Description& variables, PassTables& pass)
 }  // namespace
 
 void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& model, PassTables& pass,
-            const SolutionTopRun& run, const SolutionChoices& choices, Status& errmes)
+            const SolutionTopRun& run, const SolutionChoices& choices, SolutionSelections& slnsel, Status& errmes)
 {
     const bool all = sameText(action, "all"), notstss = sameText(action, "notstss");
     if (!all && !notstss && !sameText(action, "juststss"))
@@ -408,15 +407,15 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
     if (run.accurateRun) return;
     if (run.approximateRun && run.redo) return internalError("E-Expect CPRDOS false here", errmes);
     if (run.scshm) return internalError("E-Expect SCSHM false", errmes);
-    describeVariables(model.zvinc1, pass, errmes);
+    describeVariables(model.zvinc1, pass, slnsel, errmes);
     if (errmes.failed()) return;
-    chooseCumulative(model, pass, choices, errmes);
+    chooseCumulative(model, pass, choices, slnsel, errmes);
     if (errmes.failed()) return;
     TextArray lines(79, 1);
     int32_t nlines = 0;
     choices.describe(lines, nlines, errmes);
     if (fault::passOn(kName, errmes)) return;
-    chooseXac(model, pass, run, choices, errmes);
+    chooseXac(model, pass, run, choices, slnsel, errmes);
     if (errmes.failed()) return;
     if (slnsel.topWritten) return internalError("E-Top of Solution file written twice", errmes);
     slnsel.topWritten = true;
@@ -449,7 +448,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
                    "    ", buffer, errmes);
         if (fault::passOn(kName, errmes)) return;
     }
-    w.shocks(closure.shock, nshk);
+    w.shocks(closure.shock, nshk, slnsel);
     w.cumulativeAnswer(run.ssl == 'n' && run.nsubto == 0 ? 'y' : 'b');
     w.list("CMND", slnsel.cndcmp, slnsel.cndlst, slnsel.ncndls,
            "Cumulatively-retained endogenous components (condensed+backsolved)");
@@ -458,7 +457,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
         yqwcva(model, pass.layout, "b", run.unit, run.writeType, false, errmes);
     if (fault::passOn(kName, errmes)) return;
     setSmnd(variables, pass);
-    writeCndWorkFile(nb, run, errmes);
+    writeCndWorkFile(nb, run, slnsel, errmes);
     if (errmes.failed()) return;
     slnsel.totalEndogenous = sum(slnsel.bndcmp, nb);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "command/runfiles.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
@@ -86,10 +87,11 @@ struct SummaryRun {
 // --- Accuracy summaries and the Extrapolation Accuracy file (accuracysummary.cpp) -------
 
 // Judges each XAC-retained component of column `column`, tallies and writes its block of
-// the Extrapolation Accuracy file and its summary, and keeps the accuracy records.
-void yqexsl(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> mstsol,
-            VecView<float> extsol, const XacSelection& selection, int32_t column, const ListedVariables& list,
-            const ListedVariableTable& table, Status& errmes);
+// the Extrapolation Accuracy file and its summary, and keeps the accuracy records. Sets the
+// machine figures of the run's extrapolation settings and bounds their required figures.
+void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const SummaryRun& run, int32_t declaredLength,
+            ArrayView<float, 3> mstsol, VecView<float> extsol, const XacSelection& selection, int32_t column,
+            const ListedVariables& list, const ListedVariableTable& table, Status& errmes);
 // Writes a summary from its tallies to dest 't' (terminal and log) or 'b' (also `unit`):
 // the code table, the figure counts, the levels figure counts; the legend of the codes to
 // the unit; and keeps the lines as summary type "v", "ov", "d" or "od" when `store`.
@@ -126,9 +128,9 @@ struct EndpointRun {
     std::function<void(VecView<float> extsol, Status&)> toResults;
 };
 // The end-point solution of result column `column`, accumulated over the subintervals into
-// `endsol`, with its accuracy summaries.
+// `endsol`, with its accuracy summaries, by the run's extrapolation settings (`yqexst`).
 void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& run, int32_t declaredLength,
-            int32_t retained, int32_t column, ArrayView<float, 3> mstsol, TextView method,
+            int32_t retained, int32_t column, ArrayView<float, 3> mstsol, ExtrapolationSettings& yqexst,
             const ListedVariables& list, const ListedVariableTable& table, VecView<float> endsol,
             VecView<float> pndsol, Status& errmes);
 
@@ -171,26 +173,29 @@ struct AccuracyJudgement {
     bool ensunOpen = false, pnsunOpen = false;
     int32_t declaredLength = 0;
     int32_t NSUBTO = 0;
+    YqaalRecord log{};             // the automatic-accuracy log: its name, whether in use
 };
 // Accepts the subinterval just done (OK) or asks for it to be redone shorter, or for the
 // run to stop (`stop`); sizes the next attempt and keeps the end-point solutions, the
-// Extrapolation Accuracy file and the automatic-accuracy log in step with the verdict.
-void yqacok(const YqdebgRecord& yqdebg, const AccuracyJudgement& j, SubintervalPosition& at, int32_t retained,
-            VecView<float> endsol, VecView<float> pndsol, ForcedFailures& forced, bool& OK, bool& stop,
-            Status& errmes);
+// Extrapolation Accuracy file and the automatic-accuracy log in step with the verdict. The
+// accuracy worked out is kept in `yqacokState`, which a path-method run judges by.
+void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const AccuracyJudgement& j, SubintervalPosition& at,
+            int32_t retained, VecView<float> endsol, VecView<float> pndsol, ForcedFailures& forced, bool& OK,
+            bool& stop, Status& errmes);
 
 // --- Face numbers and the overall summary (facenumbers.cpp) -----------------------------
 
 // The face number (0..10) of a figure table, -1 when it has no components.
 int32_t faceNumber(const FigureTable& table, Status& errmes);
 // Reports the face numbers of the variables and (what 'b') the data at the moment
-// "endint", "end" or "veryend", and judges whether accuracy is too low.
+// "endint", "end" or "veryend", and judges whether accuracy is too low: too low on the last
+// subinterval marks `yqlowacc`, so that the run completes its files and then fails.
 void yqface(TextView moment, char what, int32_t NMSTSL, bool automatic, int32_t KSINT, int32_t NSUBIN,
-            const FigureTable& data, const FigureTable& variables, Status& errmes);
+            const FigureTable& data, const FigureTable& variables, YqlowaccRecord& yqlowacc, Status& errmes);
 // The accuracy summary of the overall results of a run of two or more subintervals, from
 // the accuracy records `vnfga` of the XAC-retained components.
 void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32_t NSUBIN, const ListedVariables& list,
-            const TextArray& vnfga, const CndWorkFile& cnd, Status& errmes);
+            const TextArray& vnfga, const CndWorkFile& cnd, YqlowaccRecord& yqlowacc, Status& errmes);
 // The summary lines for the Solution file: "i" clears them, "w" writes them under "ACSV"
 // and "ACSD" to `outUnit`, "rw" copies those arrays from `inUnit` to `outUnit`.
 void zkwiacs(TextView action, int32_t outUnit, int32_t inUnit, Status& errmes);

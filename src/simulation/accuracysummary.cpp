@@ -4,8 +4,8 @@
 // (`vnfga`) and marks components for the convergence check (`mvxtpc`); yqwexs writes a
 // summary from tallies and keeps its lines for the Solution file (`zkaccsum`); yqcvac
 // names a component or an item with its argument sets. Reads the variable tables, the set
-// tables, `yqexst` and debug switches 164 (every column to the file) and 193 (shocked
-// components judged too).
+// tables, the run's extrapolation settings (`yqexst`) and debug switches 164 (every column
+// to the file) and 193 (shocked components judged too).
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -400,9 +400,9 @@ void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView k
     length = std::min(static_cast<int32_t>(result.size()), text.len());
 }
 
-void yqexsl(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredLength, ArrayView<float, 3> mstsol,
-            VecView<float> extsol, const XacSelection& selection, int32_t column, const ListedVariables& list,
-            const ListedVariableTable& table, Status& errmes)
+void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const SummaryRun& run, int32_t declaredLength,
+            ArrayView<float, 3> mstsol, VecView<float> extsol, const XacSelection& selection, int32_t column,
+            const ListedVariables& list, const ListedVariableTable& table, Status& errmes)
 {
     const bool toFile = run.xacOpen && (column == 1 || yqdebg(164) != 0);
     if (run.NMSTSL == 2 && !toFile) return;

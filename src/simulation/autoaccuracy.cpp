@@ -1,8 +1,8 @@
 // Automatic accuracy: yqacok judges a subinterval from the counts of components accurate to
 // each number of figures, accepts it or has it redone shorter (cutting the Extrapolation
 // Accuracy file back to where the rejected results began), and sizes the next attempt.
-// Accepted subintervals are logged on the automatic-accuracy log file (`yqaal`). Reads
-// debug switches 55 (growth rule) and 75 (no cut-back of the file).
+// Accepted subintervals are logged on the automatic-accuracy log file (the judgement's
+// `log`). Reads debug switches 55 (growth rule) and 75 (no cut-back of the file).
 #include <algorithm>
 #include <string>
 
@@ -100,7 +100,7 @@ void backUpXac(const AccuracyJudgement& j, double next, float Lc, Status& errmes
 }
 
 // Appends the line of an accepted subinterval to the automatic-accuracy log.
-void logAccepted(int32_t KSINT, float percent, Status& errmes)
+void logAccepted(const YqaalRecord& yqaal, int32_t KSINT, float percent, Status& errmes)
 {
     int32_t unit = 0;
     FText<6> description = "AA1UN ";
@@ -148,9 +148,9 @@ double grownLength(const YqdebgRecord& yqdebg, const AccuracyJudgement& j, doubl
 
 }  // namespace
 
-void yqacok(const YqdebgRecord& yqdebg, const AccuracyJudgement& j, SubintervalPosition& at, int32_t retained,
-            VecView<float> endsol, VecView<float> pndsol, ForcedFailures& forced, bool& OK, bool& stop,
-            Status& errmes)
+void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const AccuracyJudgement& j, SubintervalPosition& at,
+            int32_t retained, VecView<float> endsol, VecView<float> pndsol, ForcedFailures& forced, bool& OK,
+            bool& stop, Status& errmes)
 {
     stop = false;
     const double L = at.length;
@@ -235,8 +235,8 @@ void yqacok(const YqdebgRecord& yqdebg, const AccuracyJudgement& j, SubintervalP
         zkto(" (Now have completed the whole simulation.)", errmes);
     }
     if (passedOn("YQACOK", errmes)) return;
-    if (yqaal.inUse != 0) {
-        logAccepted(j.KSINT, percent, errmes);
+    if (j.log.inUse != 0) {
+        logAccepted(j.log, j.KSINT, percent, errmes);
         if (errmes.failed()) return;
     }
     if (E >= 1.0) return;  // the simulation is complete

@@ -95,9 +95,8 @@ void extrapolationHeading(int32_t NSUBTO, int32_t column, Status& errmes)
 
 void yqrext(const YqdebgRecord& yqdebg, int32_t NMSTSL, const int32_t (&steps)[3], int32_t declaredLength,
             int32_t retained, ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t NSUBTO, int32_t column,
-            TextView method, const ListedVariables& list, Status& errmes)
+            const ExtrapolationSettings& yqexst, const ListedVariables& list, Status& errmes)
 {
-    (void)method;  // the extrapolation reads the run's method word itself
     extrapolationHeading(NSUBTO, column, errmes);
     if (passedOn("YQREXT", errmes)) return;
     zkaprw("before calling subroutine YQREXT", " ", errmes);
@@ -117,7 +116,7 @@ void yqrext(const YqdebgRecord& yqdebg, int32_t NMSTSL, const int32_t (&steps)[3
         for (int32_t c = 1; c <= list.components(v); ++c) {
             ++i;
             double result = extsol(i);
-            yqrex1(yqdebg, NMSTSL, steps, mstsol(i, column, 1), mstsol(i, column, 2),
+            yqrex1(yqdebg, yqexst, NMSTSL, steps, mstsol(i, column, 1), mstsol(i, column, 2),
                    NMSTSL == 3 ? mstsol(i, column, 3) : 0.0f, result, errmes);
             if (passedOn("YQREXT", errmes)) return;
             extsol(i) = static_cast<float>(result);
@@ -226,9 +225,10 @@ void previousAccumulation(const EndpointRun& run, int32_t retained, int32_t colu
 }
 
 // The accuracy summaries of an extrapolated column and, for column 1, the simulation results.
-void summariseExtrapolation(const YqdebgRecord& yqdebg, const EndpointRun& run, int32_t declaredLength,
-                            int32_t column, ArrayView<float, 3> mstsol, VecView<float> extsol,
-                            const ListedVariables& list, const ListedVariableTable& table, Status& errmes)
+void summariseExtrapolation(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const EndpointRun& run,
+                            int32_t declaredLength, int32_t column, ArrayView<float, 3> mstsol,
+                            VecView<float> extsol, const ListedVariables& list, const ListedVariableTable& table,
+                            Status& errmes)
 {
     const SummaryRun& s = run.summary;
     XacSelection selection;
@@ -242,7 +242,7 @@ void summariseExtrapolation(const YqdebgRecord& yqdebg, const EndpointRun& run, 
             return internalFault("YQPEXT", "E-FoudnTSXLSTValue problem", errmes);
         }
     }
-    yqexsl(yqdebg, s, declaredLength, mstsol, extsol, selection, column, list, table, errmes);
+    yqexsl(yqdebg, yqexst, s, declaredLength, mstsol, extsol, selection, column, list, table, errmes);
     if (passedOn("YQPEXT", errmes)) return;
     if (run.xacComplete) *run.xacComplete = s.xacOpen ? 1 : 0;
     if (column == 1 && run.toResults) {
@@ -254,7 +254,7 @@ void summariseExtrapolation(const YqdebgRecord& yqdebg, const EndpointRun& run, 
 }  // namespace
 
 void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& run, int32_t declaredLength,
-            int32_t retained, int32_t column, ArrayView<float, 3> mstsol, TextView method,
+            int32_t retained, int32_t column, ArrayView<float, 3> mstsol, ExtrapolationSettings& yqexst,
             const ListedVariables& list, const ListedVariableTable& table, VecView<float> endsol,
             VecView<float> pndsol, Status& errmes)
 {
@@ -277,7 +277,7 @@ void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& r
         if (single) {
             for (int32_t i = 1; i <= retained; ++i) extsol(i) = mstsol(i, column, 1);
         } else {
-            yqrext(yqdebg, s.NMSTSL, s.steps, declaredLength, retained, mstsol, extsol, s.NSUBTO, column, method, list,
+            yqrext(yqdebg, s.NMSTSL, s.steps, declaredLength, retained, mstsol, extsol, s.NSUBTO, column, yqexst, list,
                    errmes);
             if (passedOn("YQPEXT", errmes)) return;
         }
@@ -286,7 +286,7 @@ void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& r
         yqcbs2(declaredLength, retained, endsol, extsol, list, s.KSINT, pndsol, errmes);
         if (passedOn("YQPEXT", errmes)) return;
         if (!single) {
-            summariseExtrapolation(yqdebg, run, declaredLength, column, mstsol, extsol, list, table, errmes);
+            summariseExtrapolation(yqdebg, yqexst, run, declaredLength, column, mstsol, extsol, list, table, errmes);
             if (errmes.failed()) return;
         }
     }

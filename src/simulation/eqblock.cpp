@@ -77,7 +77,7 @@ void writeLevelsInfo(const Zvinc1Description& variables, const EquationsBlock& b
 
 // The body of the Equations file after VCLE.
 void writeEquationsFile(const ModelDescription& model, PassTables& pass, const EquationsBlock& b,
-                        Yqlg1Record& openFiles, Status& errmes)
+                        Yqlg1Record& openFiles, bool& equationsFileWritten, Status& errmes)
 {
     const ModelLayout& layout = pass.layout;
     const Zvinc5Layout& sets = layout.zvinc5;
@@ -98,14 +98,14 @@ void writeEquationsFile(const ModelDescription& model, PassTables& pass, const E
     if (errmes.failed()) return;
     std::vector<int32_t> rowptr(static_cast<size_t>(b.NROW) + 1);
     yqoreq(model, layout, pass.lhs.yqmnz, b.equationsUnit, wt, b.NROW, b.NCOL, b.TOTNZ,
-           vecView(rowptr.data(), b.NROW + 1), b.colptr, b.names, openFiles, errmes);
+           vecView(rowptr.data(), b.NROW + 1), b.colptr, b.names, openFiles, equationsFileWritten, errmes);
     if (!errmes.failed())
         wrvctp(b.equationsUnit, wt, 'c', model.zvinc1.NUMCVC, TextView(model.zvinc1.cvctp.data(), model.zvinc1.NUMCVC),
                errmes);
 }
 
 // Steps 3 to 15: everything before the simulation of the pass; false when the pass ends here.
-bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqnzbg, NewtonReports& newtonReports,
+bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqnzbg, SimulationRecords& simulation,
               const EquationsBlock& b, OptionRecords& options, Status& errmes)
 {
     const Zvinc1Description& variables = model.zvinc1;
@@ -137,11 +137,11 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
     if (firstPass && !b.complementarityAll) writeLevelsInfo(model.zvinc1, b, errmes);
     if (!errmes.failed())
         yqcmnz(pass, yqnzbg, options.yqmemwf, b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48,
-               b.cpu, b.NROW, b.e2kUnit, b.TOTNZ, b.debg, errmes);
+               b.cpu, b.NROW, *b.e2wk, b.TOTNZ, b.debg, errmes);
     if (errmes.failed()) return false;
     if (sharing) yqnzbg.raise(store.MMNZ, store.MMNZ1, store.MMNZ2);
     if (b.equationsFile && firstPass) {
-        writeEquationsFile(model, pass, b, options.yqlg1, errmes);
+        writeEquationsFile(model, pass, b, options.yqlg1, simulation.equationsFileWritten, errmes);
     } else if (!b.zvotl3) {
         sc20a(b.NCOL, b.TOTNZ, store.eqcoef.data(), store.eqrow.data(), b.colptr.data(), store.eqcol.data(), 0);
         b.colptr(b.NCOL + 1) = b.TOTNZ + 1;
@@ -153,15 +153,15 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
     if (errmes.failed()) return false;
     if ((b.newtonReportWithoutSimulation && !b.simulating) || b.newtonDue)
         yqrele(variables, pass.layout, b.pass, b.subinterval, b.passKind, variables.NUMCVC, pass.layout.zvinc1.cvcnam,
-               pass.layout.zvinc1.cvcncp, b.newtErr, b.NROW, options.newtr.minError, b.postSimulation, newtonReports,
-               errmes);
+               pass.layout.zvinc1.cvcncp, b.newtErr, b.NROW, options.newtr.minError, b.postSimulation,
+               simulation.newtonReports, errmes);
     if (errmes.failed()) return false;
     return b.simulating && options.newtrptlog(5) == 0;
 }
 
 }  // namespace
 
-void yqeqb(const ModelDescription& model, PassTables& pass, SparseRecords& sparse, NewtonReports& newtonReports,
+void yqeqb(const ModelDescription& model, PassTables& pass, SparseRecords& sparse, SimulationRecords& simulation,
            const EquationsBlock& b, const std::function<void(Status&)>& simulatePass, OptionRecords& options,
            Status& errmes)
 {
@@ -171,7 +171,7 @@ void yqeqb(const ModelDescription& model, PassTables& pass, SparseRecords& spars
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
     if (errmes.failed()) return peret("YQEQB");
-    const bool simulate = organise(model, pass, sparse.yqnzbg, newtonReports, b, options, errmes);
+    const bool simulate = organise(model, pass, sparse.yqnzbg, simulation, b, options, errmes);
     Status own;
     zkseha(echo, own);
     if (errmes.failed()) return peret("YQEQB");

@@ -117,13 +117,10 @@ void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t un
     if (errmes.failed()) peret("YQWCEI");
 }
 
-namespace {
-bool& equationsFileWritten = simulationRecords.equationsFileWritten;
-}  // namespace
-
 void yqoreq(const ModelDescription& model, const ModelLayout& layout, const YqmnzRecord& store, int32_t unit,
             TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
-            VecView<int32_t> colptr, const RunFileNames& names, Yqlg1Record& openFiles, Status& errmes)
+            VecView<int32_t> colptr, const RunFileNames& names, Yqlg1Record& openFiles, bool& equationsFileWritten,
+            Status& errmes)
 {
     if (equationsFileWritten) return internalError("E-Equations file written twice", "YQOREQ", errmes);
     equationsFileWritten = true;

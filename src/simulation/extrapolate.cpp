@@ -3,9 +3,10 @@
 // Euler and N squared otherwise), yqtds judges three results and gives the accuracy code
 // and the figures to which the pairwise extrapolations agree, and yqnfa counts the
 // leading figures on which two values agree. Reads the method word, the required and
-// machine figures of `yqexst` and debug switches 194 to 196. A result may be undefined
-// (NaN): its comparisons are quiet ones, which raise no invalid-operation flag for the
-// run's next arithmetic check to report against an innocent operation.
+// machine figures of the run's extrapolation settings (`yqexst`) and debug switches 194 to
+// 196. A result may be undefined (NaN): its comparisons are quiet ones, which raise no
+// invalid-operation flag for the run's next arithmetic check to report against an
+// innocent operation.
 #include <algorithm>
 #include <cmath>
 
@@ -95,8 +96,8 @@ void overflowWarning(Status& errmes)
 
 }  // namespace
 
-void yqrex1(const YqdebgRecord& yqdebg, int32_t count, const int32_t (&steps)[3], double s1, double s2, double s3,
-            double& result, Status& errmes)
+void yqrex1(const YqdebgRecord& yqdebg, const ExtrapolationSettings& yqexst, int32_t count, const int32_t (&steps)[3],
+            double s1, double s2, double s3, double& result, Status& errmes)
 {
     const StepFactors f = stepFactors(steps, yqexst.method);
     if (count == 2) {

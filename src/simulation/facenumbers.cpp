@@ -88,7 +88,7 @@ int32_t faceNumber(const FigureTable& table, Status& errmes)
 }
 
 void yqface(TextView moment, char what, int32_t NMSTSL, bool automatic, int32_t KSINT, int32_t NSUBIN,
-            const FigureTable& data, const FigureTable& variables, Status& errmes)
+            const FigureTable& data, const FigureTable& variables, YqlowaccRecord& yqlowacc, Status& errmes)
 {
     if (NMSTSL != 3) return;
     const std::string when = moment.trimmedStr();
@@ -143,7 +143,7 @@ void yqface(TextView moment, char what, int32_t NMSTSL, bool automatic, int32_t 
 }
 
 void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32_t NSUBIN, const ListedVariables& list,
-            const TextArray& vnfga, const CndWorkFile& cnd, Status& errmes)
+            const TextArray& vnfga, const CndWorkFile& cnd, YqlowaccRecord& yqlowacc, Status& errmes)
 {
     if (NMSTSL != 3) return;
     const TextView dest = xacOpen ? TextView("b") : TextView("t");
@@ -189,7 +189,7 @@ void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32
                      errmes)) {
         return;
     }
-    yqface("end", 'v', NMSTSL, automatic, 0, NSUBIN, tally.levels, tally.levels, errmes);
+    yqface("end", 'v', NMSTSL, automatic, 0, NSUBIN, tally.levels, tally.levels, yqlowacc, errmes);
     if (passedOn("YQWOAS", errmes)) return;
     overallLine(dest, unit, " END OF ACCURACY SUMMARY FOR OVERALL RESULTS",
                 "\\n------------------------------------------------------", " ", errmes);

@@ -59,8 +59,9 @@ void yqcbs2(int32_t declaredLength, int32_t retained, VecView<float> endsol, Vec
 // --- Extrapolation and accuracy codes (extrapolate.cpp) ---------------------------------
 
 // One value extrapolated from its `count` (2 or 3) multi-step results s1..s3.
-void yqrex1(const YqdebgRecord& yqdebg, int32_t count, const int32_t (&steps)[3], double s1, double s2, double s3,
-            double& result, Status& errmes);
+// The run's method and figures come from `yqexst`.
+void yqrex1(const YqdebgRecord& yqdebg, const ExtrapolationSettings& yqexst, int32_t count, const int32_t (&steps)[3],
+            double s1, double s2, double s3, double& result, Status& errmes);
 // The accuracy code of three multi-step results, the figures to which their pairwise
 // extrapolations agree and the same for a percent change read as a level.
 void yqtds(int32_t count, const int32_t (&steps)[3], float s1, float s2, float s3, TextView method, int32_t R,
@@ -74,7 +75,7 @@ void yqnfa(float a, float b, int32_t R, int32_t& figures, Status& errmes);
 // Every retained component of column `column` extrapolated into `extsol`.
 void yqrext(const YqdebgRecord& yqdebg, int32_t NMSTSL, const int32_t (&steps)[3], int32_t declaredLength,
             int32_t retained, ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t NSUBTO, int32_t column,
-            TextView method, const ListedVariables& list, Status& errmes);
+            const ExtrapolationSettings& yqexst, const ListedVariables& list, Status& errmes);
 // Initialises PNSUN (subinterval 1) or copies ENSUN to it when a subinterval is done.
 void yqceps(int32_t declaredLength, VecView<float> V, int32_t ensunUnit, int32_t pnsunUnit, bool ensunOpen,
             bool pnsunOpen, int32_t retained, int32_t NSUBTO, bool automatic, bool accepted, int32_t KSINT,

@@ -59,7 +59,7 @@ bool park(const YqmnzRecord& store, int32_t unit, int32_t first, int32_t last, S
 
 // Brings the entries that wait beyond the store into positions first..last of the store:
 // those in memory, then the records of the E2K work file.
-bool takeBack(YqmnzRecord& store, int32_t unit, int32_t first, int32_t last, Status& errmes)
+bool takeBack(YqmnzRecord& store, const E2wkRecord& e2wk, int32_t unit, int32_t first, int32_t last, Status& errmes)
 {
     const EntryColumns& waiting = e2wk.waiting.columns();
     const auto inMemory = static_cast<int32_t>(std::min<int64_t>(e2wk.waiting.size(), std::max(0, last - first + 1)));
@@ -152,9 +152,10 @@ void simulationLengths(const YqnzbgRecord& yqnzbg, const YqstmnzRecord& starts, 
 
 void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating,
             int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW,
-            int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes)
+            E2wkRecord& e2wk, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes)
 {
     (void)autoAccuracy;
+    const int32_t e2kUnit = e2wk.unit;
     LhsStore& lhs = tables.lhs;
     YqmnzRecord& store = lhs.yqmnz;
     const bool sharing = memorySharing.shareMemory != 0;
@@ -198,12 +199,12 @@ void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memor
         memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
         if (errmes.failed()) return peret("YQCMNZ");
         if (!inMemory) {
-            if (!takeBack(store, e2kUnit, adopted + 1, TOTNZ, errmes)) return peret("YQCMNZ");
+            if (!takeBack(store, e2wk, e2kUnit, adopted + 1, TOTNZ, errmes)) return peret("YQCMNZ");
         } else if (storeFirst) {
             held.putBack(store, 1);
-            if (!takeBack(store, e2kUnit, oldMMNZ + 1, TOTNZ, errmes)) return peret("YQCMNZ");
+            if (!takeBack(store, e2wk, e2kUnit, oldMMNZ + 1, TOTNZ, errmes)) return peret("YQCMNZ");
         } else {
-            if (!takeBack(store, e2kUnit, adopted + 1, overflow, errmes)) return peret("YQCMNZ");
+            if (!takeBack(store, e2wk, e2kUnit, adopted + 1, overflow, errmes)) return peret("YQCMNZ");
             held.putBack(store, overflow + 1);
         }
         e2wk.dropWaiting();
@@ -224,7 +225,7 @@ void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memor
             if (errmes.failed()) return peret("YQCMNZ");
             if (inMemory)
                 held.putBack(store, 1);
-            else if (!takeBack(store, e2kUnit, 1, TOTNZ, errmes))
+            else if (!takeBack(store, e2wk, e2kUnit, 1, TOTNZ, errmes))
                 return peret("YQCMNZ");
         }
     }

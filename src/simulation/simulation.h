@@ -51,7 +51,8 @@ struct EquationsBlock {
     int32_t automaticAccuracy = 0;
     bool newtonReportWithoutSimulation = false, newtonDue = false, postSimulation = false;
     int32_t TOTNZ = 0, NROW = 0, NCOL = 0, NSSMP = 0;
-    int32_t e2kUnit = 0, equationsUnit = 0, solutionUnit = 0;
+    E2wkRecord* e2wk = nullptr;  // the E2K work file and the entries waiting beyond the store
+    int32_t equationsUnit = 0, solutionUnit = 0;
     TextView writeType = "ha";        // of the Equations file
     RunFileNames names;               // model name, version and identifier
     VecView<int32_t> colptr;          // NCOL + 1 column pointers
@@ -60,10 +61,11 @@ struct EquationsBlock {
 };
 // Runs the equations block, then `simulatePass` (the simulation of the pass) unless no
 // simulation is carried out or the Newton stage stops it. Header echo is off meanwhile.
-// The store's largest lengths are recorded in `sparse`, the Newton error terms' reports in
-// `newtonReports`. Of the run's `options` it reads the memory sharing (yqmemwf) and the
-// Newton report settings (newtr, newtrptlog), and writes the Equations file's flags (yqlg1).
-void yqeqb(const ModelDescription& model, PassTables& pass, SparseRecords& sparse, NewtonReports& newtonReports,
+// The store's largest lengths are recorded in `sparse`; of the run's `simulation` records it
+// keeps the Newton error terms' reports and whether the Equations file has been written. Of
+// the run's `options` it reads the memory sharing (yqmemwf) and the Newton report settings
+// (newtr, newtrptlog), and writes the Equations file's flags (yqlg1).
+void yqeqb(const ModelDescription& model, PassTables& pass, SparseRecords& sparse, SimulationRecords& simulation,
            const EquationsBlock& b, const std::function<void(Status&)>& simulatePass, OptionRecords& options,
            Status& errmes);
 
@@ -72,7 +74,7 @@ void yqeqb(const ModelDescription& model, PassTables& pass, SparseRecords& spars
 // Fails with "E-MMNZ1 less than MMNZ" (and its advice) when MMNZ1 < MMNZ.
 void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure, Status& errmes);
 // Brings all TOTNZ entries of the pass into the store: those beyond MMNZ wait in memory
-// (e2wk.waiting) and after them on the E2K work file (unit e2kUnit, positioned at its end),
+// (`e2wk.waiting`) and after them on the E2K work file (`e2wk.unit`, positioned at its end),
 // and are forgotten once in the store; during a simulation the store leaves with room
 // for 2 TOTNZ + NROW entries in each array (2 TOTNZ with DEBG(106)), without one with exactly
 // TOTNZ. DEBG(95) reports memory, DEBG(125) keeps parked entries in memory when sharing.
@@ -80,7 +82,7 @@ void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure
 // largest (`yqnzbg`).
 void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating,
             int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW,
-            int32_t e2kUnit, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes);
+            E2wkRecord& e2wk, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes);
 
 // --- The Equations file (eqfile.cpp) --------------------------------------------------------
 
@@ -95,12 +97,13 @@ void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t un
 // The condensed system of TOTNZ entries in the store: its size reported, empty and zero
 // rows and columns listed (the store left column-sorted, colptr set), MODL, VARS, VNCP,
 // NROW, NONZ, RPOS, CPTR written and the file marked complete (word 20 of `openFiles`); an
-// empty row then fails with "E-One row is zero" (the file kept). Once per run ("E-Equations
-// file written twice"); a failure before the file is complete deletes it and clears its
-// open flag (word 7).
+// empty row then fails with "E-One row is zero" (the file kept). Once per run, which
+// `equationsFileWritten` keeps ("E-Equations file written twice"); a failure before the
+// file is complete deletes it and clears its open flag (word 7).
 void yqoreq(const ModelDescription& model, const ModelLayout& layout, const YqmnzRecord& store, int32_t unit,
             TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
-            VecView<int32_t> colptr, const RunFileNames& names, Yqlg1Record& openFiles, Status& errmes);
+            VecView<int32_t> colptr, const RunFileNames& names, Yqlg1Record& openFiles, bool& equationsFileWritten,
+            Status& errmes);
 // "#NCVARIABLES", their number and a line (and an argument-set line) for each variable that
 // is neither condensed nor backsolved, on the listing file on `unit`; action "svi".
 void vncsvi(const ModelDescription& model, const ModelLayout& layout, TextView action, int32_t unit, Status& errmes);

@@ -1,8 +1,8 @@
-// The shared records of the simulation: the extrapolation's run settings (`yqexst`), the
-// accuracy last judged (`yqacokState`), the low-accuracy verdict (`yqlowacc`), whether the
-// run's Equations file has been written, the Newton error terms' reports, and what the pass driver (yqsim) keeps from one
-// call to the next. One object, `simulationRecords`, holds them for the run, so that a
-// fresh run constructs them afresh; each record's own name refers to its member.
+// The shared records of the simulation: the extrapolation's run settings, the accuracy last
+// judged, the low-accuracy verdict, whether the run's Equations file has been written, the
+// Newton error terms' reports, and what the pass driver (yqsim) keeps from one call to the
+// next. The run's context holds them in one object, so that a fresh run constructs them
+// afresh.
 #pragma once
 
 #include <cstdint>
@@ -56,9 +56,3 @@ struct SimulationRecords {
     NewtonReports newtonReports;
     std::unique_ptr<YqsimState, YqsimStateRelease> passDriver;
 };
-inline SimulationRecords simulationRecords;
-
-// The records' own names, each referring to its member.
-inline ExtrapolationSettings& yqexst = simulationRecords.yqexst;
-inline YqacokRecord& yqacokState = simulationRecords.yqacokState;
-inline YqlowaccRecord& yqlowacc = simulationRecords.yqlowacc;

@@ -41,7 +41,8 @@ protected:
         c.list = modelTables.pass.closure.shlst;
         c.capacity = 20;
         c.capacityName = "MMLIST";
-        cmchss(c, modelTables.description, modelTables.pass, zkcm, shkstat.nshlst, total, description, errmes);
+        cmchss(c, modelTables.description, modelTables.pass, zkcm, closureRecords.shkstat.nshlst, total, description,
+               errmes);
         return shcomp();
     }
     std::string phrase_;

@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        clstat.reset();
         zksrec(false);
     }
     ModelTables modelTables;
@@ -77,10 +76,11 @@ TEST_F(ClosurePieces, EndogenousListIsTheComplementOfTheExogenousOne)
     modelTables.pass.closure.excmp(3) = 0;
     modelTables.pass.closure.exlst(1) = 2;
     modelTables.pass.closure.exlst(2) = 4;
+    ClosureRecord clstat;
     clstat.nexo = 2;
     std::vector<int32_t> work(5, 0);
     opptr(modelTables.description, modelTables.pass.layout, modelTables.pass.closure, modelTables.pass.simulation,
-          vecView(work.data(), 5), errmes);
+          vecView(work.data(), 5), clstat, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ((std::vector<int32_t>{modelTables.pass.closure.endcmp(1), modelTables.pass.closure.endcmp(2), modelTables.pass.closure.endcmp(3)}),
               (std::vector<int32_t>{3, 0, 2}));

@@ -38,7 +38,7 @@ protected:
         c.subsetMaps = &modelTables.pass.coefficients.zvinc6;
         ChoiceResult result;
         chss(c, result, errmes);
-        shkstat.nshlst = result.listLength;
+        closureRecords.shkstat.nshlst = result.listLength;
         return result;
     }
     std::vector<int32_t> order(const ChoiceResult& r) const

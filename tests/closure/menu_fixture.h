@@ -20,7 +20,6 @@ protected:
     void SetUp() override
     {
         CommandFileRun::SetUp();
-        clstat.reset();
         zkscmf(false);
         zksfpr(true);
         zvinc1::allcvc(modelTables, 3, errmes);
@@ -45,11 +44,12 @@ protected:
         run.programName = "menu tests";
         std::vector<int32_t> w1(10), w2(20);
         const std::size_t before = output().size();
-        enini(modelTables.description, modelTables.pass, std::string_view(caller), run, false, zkcm,
-              vecView(w1.data(), 10), vecView(w2.data(), 20), errmes);
+        enini(modelTables.description, modelTables.pass, std::string_view(caller), run, false, clstat,
+              zkcm, vecView(w1.data(), 10), vecView(w2.data(), 20), errmes);
         return output().substr(before);
     }
     ModelTables modelTables;
+    ClosureRecord clstat;
     Status errmes;
 };
 

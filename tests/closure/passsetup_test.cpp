@@ -29,8 +29,6 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        clstat.reset();
-        shkstat.reset();
         modelTables.pass.simulation.MSUBTO = 2;
         modelTables.pass.simulation.NSUBTO = 0;
         zvinc1::allcvc(modelTables, 3, errmes);
@@ -53,10 +51,10 @@ protected:
         setVector(modelTables.pass.closure.exlst, {1, 3});
         setVector(modelTables.pass.closure.endlst, {2});
         setVector(modelTables.pass.closure.shlst, {1, 3});
-        clstat.nexo = 2;
-        clstat.nendo = 1;
-        shkstat.nshk = 4;
-        shkstat.nshlst = 2;
+        closureRecords.clstat.nexo = 2;
+        closureRecords.clstat.nendo = 1;
+        closureRecords.shkstat.nshk = 4;
+        closureRecords.shkstat.nshlst = 2;
         setVector(modelTables.pass.closure.shock, {10.0f, -20.0f, 8.0f, 4.0f});
         ASSERT_TRUE(errmes.ok()) << errmes.str();
     }
@@ -84,7 +82,7 @@ protected:
     int32_t shockWorkFile()
     {
         const int32_t unit = openNew("run.swk");
-        wrswk(unit, 8000, modelTables.description.zvinc1, modelTables.pass.closure, errmes);
+        wrswk(unit, 8000, modelTables.description.zvinc1, modelTables.pass.closure, closureRecords, errmes);
         EXPECT_TRUE(errmes.ok()) << errmes.str();
         return unit;
     }
@@ -117,6 +115,7 @@ protected:
         yqprs(modelTables.description, modelTables.pass, 3, 7, s, vecView(debug_.data(), 200), errmes);
     }
     ModelTables modelTables;
+    ClosureRecords closureRecords;
     std::vector<int32_t> steps_{4};
     std::vector<int32_t> debug_ = std::vector<int32_t>(200, 0);
     Status errmes;
@@ -140,8 +139,8 @@ TEST_F(PassSetupRun, ShockWorkFileHoldsTheShocksTwiceAndTheThreeChoices)
 
 TEST_F(PassSetupRun, EmptyShockListIsOneRecordOfNoValues)
 {
-    shkstat.nshk = 0;
-    shkstat.nshlst = 0;
+    closureRecords.shkstat.nshk = 0;
+    closureRecords.shkstat.nshlst = 0;
     setVector(modelTables.pass.closure.shcomp, {0, 0, 0});
     unitio::close(shockWorkFile(), true);
     const auto w = testing_support::readShockWorkFile(file("run.swk"));
@@ -194,7 +193,7 @@ TEST_F(PassSetupRun, NewtonLettersAndTheColumnsWithoutShocks)
     setVector(modelTables.pass.closure.shcomp, {2, 2, 1});
     setVector(modelTables.pass.closure.endcmp, {1, 0, 0});
     setVector(modelTables.pass.closure.shock, {10.0f, -20.0f, 8.0f, 4.0f, 0.0f});
-    shkstat.nshk = 5;
+    closureRecords.shkstat.nshk = 5;
     const int32_t unit = shockWorkFile();
     PassSetup s = setup(unit, 1, 4);
     s.newtan = 'n';

@@ -70,7 +70,7 @@ protected:
                 for (int32_t c : d.exogenous) modelTables.pass.closure.exlst(++list) = c;
             }
         }
-        clstat.nexo = list;
+        closureRecords.clstat.nexo = list;
         input.fileUnit = newUnit();
         input.debug = debugView();
         input.levelsCopy = [this](int32_t csno, Status& s) {
@@ -93,7 +93,7 @@ protected:
         before_ = output().size();
         errmes.clear();
         nshk = 0;
-        cmchsh(modelTables.description, modelTables.pass, input, zkcm, nshk, errmes);
+        cmchsh(modelTables.description, modelTables.pass, input, zkcm, nshk, closureRecords.shkstat, errmes);
     }
     std::string said() { return output().substr(before_); }
     std::vector<int32_t> shcomp() const
@@ -111,10 +111,11 @@ protected:
     std::vector<int32_t> shlst() const
     {
         std::vector<int32_t> v;
-        for (int32_t i = 1; i <= shkstat.nshlst; ++i) v.push_back(modelTables.pass.closure.shlst(i));
+        for (int32_t i = 1; i <= closureRecords.shkstat.nshlst; ++i) v.push_back(modelTables.pass.closure.shlst(i));
         return v;
     }
     ModelTables modelTables;
+    ClosureRecords closureRecords;
     ShockInput input;
     Status errmes;
     int32_t nshk = 0;

@@ -126,8 +126,8 @@ protected:
         s.input = input;
         s.simulates = workUnit != 0;
         s.workUnit = workUnit;
-        yqshk(modelTables.description, modelTables.pass, s, none, zkcm, errmes);
-        nshk = shkstat.nshk;
+        yqshk(modelTables.description, modelTables.pass, s, none, closureRecords, zkcm, errmes);
+        nshk = closureRecords.shkstat.nshk;
     }
     // The shock work file of the next stage run, on a unit left open.
     void keepWorkFile()
@@ -204,7 +204,7 @@ TEST_F(ShockStageInProcess, TheDataFileLeftOpenByTheReadsIsClosedAndMarked)
         ::ShockStage stage;
         stage.simulates = false;
         stage.input = input;
-        yqshk(modelTables.description, modelTables.pass, stage, open, zkcm, errmes);
+        yqshk(modelTables.description, modelTables.pass, stage, open, closureRecords, zkcm, errmes);
         ASSERT_TRUE(errmes.ok()) << said();
         EXPECT_FALSE(unitio::isConnected(unit));
         EXPECT_EQ(open.file, 0);

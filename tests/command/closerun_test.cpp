@@ -20,20 +20,16 @@ protected:
     {
         CommandFileRun::SetUp();
         records.yqlg1.reset();
-        yqun1.reset();
         records.yqpf1.reset();
-        yqslc1.reset();
-        rdti.reset();
-        e2wk.reset();
     }
     // A new file on a fresh unit, recorded in word `word` of yqun1 with open flag `flag`.
     void open(int word, int flag, const std::string& name)
     {
-        yqun1(word) = newUnit();
+        runFiles.yqun1(word) = newUnit();
         unitio::OpenOptions o;
         o.form = unitio::Form::Unformatted;
         o.disposition = unitio::Disposition::New;
-        ASSERT_EQ(unitio::open(yqun1(word), name, o), unitio::kOk);
+        ASSERT_EQ(unitio::open(runFiles.yqun1(word), name, o), unitio::kOk);
         records.yqlg1(flag) = 1;
     }
     bool exists(const std::string& name) { return unitio::fileExists(name); }
@@ -41,6 +37,7 @@ protected:
     RunEndSettings end;
     RunFileNames files;
     OptionRecords records;  // handed to the closing in place of the run's own
+    RunFileRecords runFiles;
     ModelTables modelTables;
 };
 
@@ -65,7 +62,7 @@ TEST_F(RunClosing, EquationsFileByCompletenessAndDebugSwitch9)
         end.debugEquations = c.debug9;
         const std::size_t before = output().size();
         Status s = TextView(c.incoming);
-        yqcmf(end, files, records, modelTables.pass.sharing, s);
+        yqcmf(end, files, records, modelTables.pass.sharing, runFiles, s);
         EXPECT_EQ(s.trimmedStr(), c.status);
         EXPECT_EQ(exists("eq.eq4"), c.kept);
         EXPECT_NE(output().find(c.line, before), std::string::npos) << output().substr(before);
@@ -77,8 +74,8 @@ TEST_F(RunClosing, EquationsFileByCompletenessAndDebugSwitch9)
     records.yqlg1(20) = 1;
     end.debugEquations = -1;
     Status s;
-    yqcmf(end, files, records, modelTables.pass.sharing, s);
-    EXPECT_TRUE(unitio::isConnected(yqun1(unitword::EQSUN)));
+    yqcmf(end, files, records, modelTables.pass.sharing, runFiles, s);
+    EXPECT_TRUE(unitio::isConnected(runFiles.yqun1(unitword::EQSUN)));
 }
 
 TEST_F(RunClosing, ABcvFileWithADefaultNameIsDeletedEvenWhenComplete)
@@ -89,7 +86,7 @@ TEST_F(RunClosing, ABcvFileWithADefaultNameIsDeletedEvenWhenComplete)
         files.bcvByDefault = byDefault;
         const std::size_t before = output().size();
         Status s;
-        yqcmf(end, files, records, modelTables.pass.sharing, s);
+        yqcmf(end, files, records, modelTables.pass.sharing, runFiles, s);
         EXPECT_FALSE(s.failed()) << s.str();
         EXPECT_EQ(exists("run.bcv"), !byDefault);
         EXPECT_NE(output().find(byDefault ? "(Deleted new Base Coefficient Values file" : "(New Base Coefficient Values file is",
@@ -114,7 +111,7 @@ TEST_F(RunClosing, ACompleteSolutionFileIsKeptAndSummarisedOnTheReportFile)
     end.subintervals = 1;
     Status s;
     files.solutionWriteType = "4b";
-    yqcmf(end, files, records, modelTables.pass.sharing, s);
+    yqcmf(end, files, records, modelTables.pass.sharing, runFiles, s);
     EXPECT_FALSE(s.failed()) << s.str();
     EXPECT_TRUE(exists("run.sl4"));
     unitio::close(report, true);
@@ -138,9 +135,9 @@ TEST_F(RunClosing, ChecksAtANormalEndAndWorkFiles)
     open(unitword::UWUN, 15, "run.uwk");
     end.simulation = true;
     Status s;
-    yqcmf(end, files, records, modelTables.pass.sharing, s);
+    yqcmf(end, files, records, modelTables.pass.sharing, runFiles, s);
     EXPECT_EQ(s.trimmedStr(), "E-SLN should be kept");
-    EXPECT_TRUE(unitio::isConnected(yqun1(unitword::SLNUN)));
+    EXPECT_TRUE(unitio::isConnected(runFiles.yqun1(unitword::SLNUN)));
     EXPECT_NE(output().find("(Incomplete new LU file has been deleted.)"), std::string::npos) << output();
     EXPECT_FALSE(exists("run.lu4"));
     EXPECT_FALSE(exists("run.swk"));
@@ -152,7 +149,7 @@ TEST_F(RunClosing, ChecksAtANormalEndAndWorkFiles)
     open(unitword::UWUN, 15, "run.uwk");
     end.keepWorkFiles = true;
     Status lu;
-    yqcmf(end, files, records, modelTables.pass.sharing, lu);
+    yqcmf(end, files, records, modelTables.pass.sharing, runFiles, lu);
     EXPECT_EQ(lu.trimmedStr(), "E-SAVELU should be false");
     EXPECT_TRUE(exists("run.uwk"));
 }
@@ -168,7 +165,7 @@ TEST_F(RunClosing, AnAssertionFailureFileIsKeptOnlyWhenItHoldsFailures)
         files.assertFailOpen = 1;
         files.assertFailKeep = failures;
         Status s;
-        yqcmf(end, files, records, modelTables.pass.sharing, s);
+        yqcmf(end, files, records, modelTables.pass.sharing, runFiles, s);
         EXPECT_EQ(exists("run-assert-fail.har"), failures > 0);
     }
 }
@@ -178,16 +175,16 @@ TEST_F(RunClosing, AnIncompleteFileIsSaidToBeDeletedOnlyOnceItIsGone)
     // Deleted on its unit: gone, and said so.
     open(unitword::BCVUN, 3, "run.bcv");
     Status s("E-Earlier");
-    yqcmf(end, files, records, modelTables.pass.sharing, s);
+    yqcmf(end, files, records, modelTables.pass.sharing, runFiles, s);
     EXPECT_FALSE(exists("run.bcv"));
     EXPECT_NE(output().find("(Incomplete new BCV file has been deleted.)"), std::string::npos) << output();
 
     // Its unit closed already (the file stays where it is): nothing is said to be deleted.
     const std::size_t before = output().size();
     open(unitword::BCVUN, 3, "run.bcv");
-    ASSERT_EQ(unitio::close(yqun1(unitword::BCVUN), true), unitio::kOk);
+    ASSERT_EQ(unitio::close(runFiles.yqun1(unitword::BCVUN), true), unitio::kOk);
     Status again("E-Earlier");
-    yqcmf(end, files, records, modelTables.pass.sharing, again);
+    yqcmf(end, files, records, modelTables.pass.sharing, runFiles, again);
     EXPECT_TRUE(exists("run.bcv"));
     EXPECT_EQ(output().find("has been deleted", before), std::string::npos) << output();
 }

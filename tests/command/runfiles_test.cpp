@@ -122,12 +122,14 @@ TEST_F(SolutionHeaders, StandInOrderWithOneCreationStampForAllFiles)
     zkcmdl.cmfName = "run.cmf";
     RunFileNames files;
     OptionRecords records;  // handed to the set-up in place of the run's own
-    startRunFiles(files, records, s);
-    yqun1(unitword::AXTUN) = table;
+    RunFileRecords runFiles;
+    CndwkRecord cndwk;
+    startRunFiles(files, records, runFiles, cndwk, s);
+    runFiles.yqun1(unitword::AXTUN) = table;
     RunFileSettings settings;
     settings.simulation = true;
     settings.identification = "<test program>";
-    openSolutionFiles(settings, files, records, zkcm, s);
+    openSolutionFiles(settings, files, records, zkcm, runFiles, cndwk, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     EXPECT_EQ(records.yqlg1(10), 1);  // the Solution file is open
     unitio::closeAll();
@@ -327,7 +329,7 @@ protected:
     {
         CommandFileRun::SetUp();
         Status s;
-        startRunFiles(files, records, s);
+        startRunFiles(files, records, runFiles, cndwk, s);
         ASSERT_FALSE(s.failed());
         zkscmf(true);
         zkcmdl.cmfName = "run.cmf";
@@ -354,13 +356,15 @@ protected:
     {
         Status s = read(statements);
         EXPECT_FALSE(s.failed());
-        openEquationsAndBcv(settings, files, records, zkcm, s);
+        openEquationsAndBcv(settings, files, records, zkcm, runFiles.yqun1, s);
         unitio::closeAll();
         return s;
     }
     RunFileSettings settings;
     RunFileNames files;
     OptionRecords records;  // handed to the set-up in place of the run's own
+    RunFileRecords runFiles;
+    CndwkRecord cndwk;
 };
 
 TEST_F(EquationsAndBcv, FilesOfAnEarlierRunAreReused)
@@ -429,7 +433,7 @@ TEST_F(EquationsAndBcv, AtTheTerminalTheFilesOfAnEarlierRunAreOffered)
     // Reuse: the Equations file "old" (its suffix added), then the BCV file offered as "old".
     type("y\nold\n\n");
     Status s;
-    openEquationsAndBcv(settings, files, records, zkcm, s);
+    openEquationsAndBcv(settings, files, records, zkcm, runFiles.yqun1, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
     EXPECT_EQ(files.equations.trimmedStr(), "old.eq4");
     EXPECT_EQ(files.bcv.trimmedStr(), "old.bcv");
@@ -443,7 +447,7 @@ TEST_F(EquationsAndBcv, AtTheTerminalTheFilesOfAnEarlierRunAreOffered)
     settings.simulation = true;
     type("n\nVASK\n4\nfirst try\nnew\n");
     Status again;
-    openEquationsAndBcv(settings, files, records, zkcm, again);
+    openEquationsAndBcv(settings, files, records, zkcm, runFiles.yqun1, again);
     ASSERT_FALSE(again.failed()) << again.str() << output();
     EXPECT_EQ(files.bcv.trimmedStr(), "new.bcv");
     EXPECT_EQ(files.modelName.trimmedStr(), "VASK");

@@ -20,13 +20,13 @@ protected:
     {
         const std::string text = "xwrite " + quantifiers + " " + rest + " ;";
         storeOneStatement(zkcm, text);
-        pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
-        tbsdc2.POSTSIM = tbsdc2.POSTSIM2 = "n";
-        tbsix.reset();
-        tbsdi.RDCPOS = 6;
+        parserRecords.pflgl.SEMCHK = parserRecords.pflgl.NOERRS = parserRecords.tbsdl.STMTOK = true;
+        parserRecords.tbsdc2.POSTSIM = parserRecords.tbsdc2.POSTSIM2 = "n";
+        parserRecords.tbsix.reset();
+        parserRecords.tbsdi.RDCPOS = 6;
         active = ActiveIndices();
         tokens.count = 0;
-        const Statement st{zkcm, modelTables.description, modelTables.pass, 1, zkcm.cmen(1)};
+        const Statement st{zkcm, modelTables.description, modelTables.pass, parserRecords, 1, zkcm.cmen(1)};
         Status s;
         for (std::size_t q = 0; q < quantifiers.size(); q = quantifiers.find('(', q + 1)) {
             Quantifier quantifier;
@@ -73,11 +73,11 @@ TEST_F(Arguments, WholeAndPartCoverageAndTheirTokens)
     ASSERT_FALSE(parse("", "VAL2").failed());
     EXPECT_EQ(a.count, 0);
     EXPECT_EQ(a.wholeOrPart, 'a');
-    EXPECT_TRUE(pflgl.NOERRS);
+    EXPECT_TRUE(parserRecords.pflgl.NOERRS);
 
     ASSERT_FALSE(parse("(all,m,MARG)", "PRICE(m)").failed());
     EXPECT_EQ(a.wholeOrPart, 's');
-    EXPECT_TRUE(pflgl.NOERRS);
+    EXPECT_TRUE(parserRecords.pflgl.NOERRS);
 
     ASSERT_FALSE(parse("(all,r,REG)", "VAL2(\"SERV\",r)").failed()) << output();
     EXPECT_EQ(std::string(a.kinds.data(), 2), "ei");
@@ -85,7 +85,7 @@ TEST_F(Arguments, WholeAndPartCoverageAndTheirTokens)
     EXPECT_EQ(a.wholeOrPart, 's');
     const std::string com = "S" + std::to_string(setNumber("COM"));
     EXPECT_EQ(argumentTokens(), (std::vector<std::string>{"E3", com, "I1"}));
-    EXPECT_TRUE(pflgl.NOERRS);
+    EXPECT_TRUE(parserRecords.pflgl.NOERRS);
 }
 
 struct BadList {
@@ -118,7 +118,7 @@ TEST_F(Arguments, FaultyListsAreReported)
         EXPECT_NE(output().find(c.message, from), std::string::npos) << c.rest << "\n" << output().substr(from);
         EXPECT_EQ(a.syntaxError, c.syntax) << c.rest;
         EXPECT_EQ(a.wholeOrPart, 's') << c.rest;
-        EXPECT_FALSE(pflgl.NOERRS) << c.rest;
+        EXPECT_FALSE(parserRecords.pflgl.NOERRS) << c.rest;
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(Arguments, AnOffsetOverIntertemporalSetsIsAUserError)
     EXPECT_FALSE(s.failed()) << s.str();
     EXPECT_TRUE(shows(" Index offsets [that is, index+integer or index-integer] are not allowed"));
     EXPECT_FALSE(shows("should not be called"));
-    EXPECT_FALSE(pflgl.NOERRS);
+    EXPECT_FALSE(parserRecords.pflgl.NOERRS);
     EXPECT_FALSE(a.syntaxError);
     EXPECT_EQ(a.count, 1);
 }

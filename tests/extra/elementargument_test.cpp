@@ -21,14 +21,14 @@ protected:
     {
         ExtraParse::SetUp();
         storeOneStatement(zkcm, "xwrite VAL2(\"x\",\"y\") to terminal ;");
-        pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
-        tbsdc2.POSTSIM = tbsdc2.POSTSIM2 = "n";
+        parserRecords.pflgl.SEMCHK = parserRecords.pflgl.NOERRS = parserRecords.tbsdl.STMTOK = true;
+        parserRecords.tbsdc2.POSTSIM = parserRecords.tbsdc2.POSTSIM2 = "n";
     }
     Status resolve(const char* element, int32_t expected)
     {
         Status s;
         tbscen(TextView(element, static_cast<int>(std::strlen(element))), expected, position, found, "n", 13,
-               Statement{zkcm, modelTables.description, modelTables.pass, 1, zkcm.cmen(1)}, s);
+               Statement{zkcm, modelTables.description, modelTables.pass, parserRecords, 1, zkcm.cmen(1)}, s);
         return s;
     }
     int32_t position = 0, found = 0;
@@ -40,7 +40,7 @@ TEST_F(ElementArguments, FixedElementsByPositionAndRefusalsByStatus)
     ASSERT_FALSE(resolve("SERV", com).failed());
     EXPECT_EQ(position, 3);
     EXPECT_EQ(found, com);
-    EXPECT_TRUE(pflgl.NOERRS);
+    EXPECT_TRUE(parserRecords.pflgl.NOERRS);
 
     const struct {
         const char* element;
@@ -58,7 +58,7 @@ TEST_F(ElementArguments, FixedElementsByPositionAndRefusalsByStatus)
         EXPECT_EQ(found, 0);
         EXPECT_EQ(modelTables.pass.layout.zvinc5.NUMST, modelSets);
     }
-    EXPECT_FALSE(pflgl.NOERRS);
+    EXPECT_FALSE(parserRecords.pflgl.NOERRS);
     modelTables.pass.layout.zvinc5.stelst(com) = "x";
     EXPECT_EQ(resolve("food", com).trimmedStr(), "E-Unexpected STELST");
 }
@@ -104,7 +104,7 @@ TEST_F(ElementArguments, RunTimeElementsGetOneElementSubsets)
     EXPECT_EQ(sets.ssltsn(sets.NUMSS), made);
     EXPECT_EQ(sets.ssbgsn(sets.NUMSS), ind);
     EXPECT_EQ(modelTables.description.zvinc5.NUMIG, groups + 3);
-    EXPECT_TRUE(pflgl.NOERRS);
+    EXPECT_TRUE(parserRecords.pflgl.NOERRS);
 }
 
 TEST_F(ElementArguments, NamesThatAgreeInTenCharactersGetCountedSetNames)

@@ -303,21 +303,22 @@ TEST_F(FaultyStatements, EveryStatementIsReportedAndOnlyTheGoodOnesAreRecorded)
     unformatted.form = unitio::Form::Unformatted;
     unformatted.disposition = unitio::Disposition::New;
     ASSERT_EQ(unitio::open(unit, file("kept.exs"), unformatted), unitio::kOk);
-    pflgl.SEMCHK = pflgl.NOERRS = true;
-    tbsdc2.POSTSIM = tbsdc2.POSTSIM2 = "n";
+    parserRecords.pflgl.SEMCHK = parserRecords.pflgl.NOERRS = true;
+    parserRecords.tbsdc2.POSTSIM = parserRecords.tbsdc2.POSTSIM2 = "n";
     Status s;
     for (int32_t k = 1; k <= zkcm.ncmst; ++k) {
-        tbsdi.RDCPOS = zkcm.cmst(k) + 3;
-        tbsdl.STMTOK = true;
-        nssbfi = modelTables.pass.layout.zvinc5.NUMSS;
+        parserRecords.tbsdi.RDCPOS = zkcm.cmst(k) + 3;
+        parserRecords.tbsdl.STMTOK = true;
+        parserRecords.nssbfi = modelTables.pass.layout.zvinc5.NUMSS;
         modelTables.description.zvinc5.igtp(++modelTables.description.zvinc5.NUMIG) = "st";
         bool recorded = false;
-        yqpest(unit, recorded, Statement{zkcm, modelTables.description, modelTables.pass, k, zkcm.cmen(k)}, s);
+        yqpest(unit, recorded,
+               Statement{zkcm, modelTables.description, modelTables.pass, parserRecords, k, zkcm.cmen(k)}, s);
         ASSERT_FALSE(s.failed());
         EXPECT_EQ(recorded, k % 2 == 1) << k;
     }
     unitio::close(unit, true);
-    EXPECT_FALSE(pflgl.NOERRS);
+    EXPECT_FALSE(parserRecords.pflgl.NOERRS);
     const std::vector<exs::Group> g = exs::groups(file("kept.exs"));
     std::vector<std::string> names;
     for (const exs::Group& x : g) names.push_back(x.set.name);

@@ -182,7 +182,7 @@ protected:
         Status s = read(text);
         EXPECT_FALSE(s.failed()) << output();
         run = ExtraRun();
-        yqpeac(run, allowed, zkcm, 0, modelTables.description, modelTables.pass, s);
+        yqpeac(run, allowed, zkcm, 0, modelTables.description, modelTables.pass, parserRecords, s);
         return s;
     }
     // The EXS work file of a parse for the Command file "run.cmf": its stem and this
@@ -207,6 +207,7 @@ protected:
     }
 
     ModelTables modelTables;
+    ParserRecords parserRecords;
     ExtraRun run;
     int32_t modelSets = 0;
     int32_t modelElements = 0;

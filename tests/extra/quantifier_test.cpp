@@ -20,13 +20,16 @@ protected:
     void start(const std::string& text)
     {
         storeOneStatement(zkcm, text);
-        pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
-        tbsdc2.POSTSIM2 = "n";
-        tbsdi.RDCPOS = static_cast<int32_t>(text.find(' '));
+        parserRecords.pflgl.SEMCHK = parserRecords.pflgl.NOERRS = parserRecords.tbsdl.STMTOK = true;
+        parserRecords.tbsdc2.POSTSIM2 = "n";
+        parserRecords.tbsdi.RDCPOS = static_cast<int32_t>(text.find(' '));
         active = ActiveIndices();
         tokens.count = 0;
     }
-    Statement statement() { return Statement{zkcm, modelTables.description, modelTables.pass, 1, zkcm.cmen(1)}; }
+    Statement statement()
+    {
+        return Statement{zkcm, modelTables.description, modelTables.pass, parserRecords, 1, zkcm.cmen(1)};
+    }
     // The next quantifier of the statement, of kind "wr" unless said.
     Status next(const char* kind = "wr")
     {
@@ -49,7 +52,7 @@ protected:
 
 TEST_F(Quantifiers, IndicesAreNumberedForTheRunAndTheirTokensWritten)
 {
-    tbsix.reset();
+    parserRecords.tbsix.reset();
     start("xwrite (all,c,COM) (ALL,r,reg) : VAL2(c,r) to terminal ;");
     ASSERT_FALSE(next().failed()) << output();
     EXPECT_FALSE(syntaxError);
@@ -74,7 +77,7 @@ TEST_F(Quantifiers, IndicesAreNumberedForTheRunAndTheirTokensWritten)
     EXPECT_EQ(q.indexNumber, 3);
     ASSERT_FALSE(next("ds").failed());
     EXPECT_EQ(q.indexNumber, 2);
-    EXPECT_EQ(tbsix.count, 3);
+    EXPECT_EQ(parserRecords.tbsix.count, 3);
     // A statement kind that records no token list.
     start("xset (all,c,COM) ;");
     ASSERT_FALSE(next("cs").failed());
@@ -112,7 +115,7 @@ TEST_F(Quantifiers, FaultsAreReportedAndWriteNoTokens)
         EXPECT_NE(output().find(c.message, before), std::string::npos) << c.text << "\n" << output().substr(before);
         EXPECT_EQ(syntaxError, c.syntax) << c.text;
         EXPECT_EQ(endOfText, c.end) << c.text;
-        EXPECT_FALSE(pflgl.NOERRS) << c.text;
+        EXPECT_FALSE(parserRecords.pflgl.NOERRS) << c.text;
         if (std::string(c.text).find(") (") == std::string::npos) {
             EXPECT_EQ(tokens.count, 0) << c.text;
         }

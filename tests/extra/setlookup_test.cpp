@@ -138,12 +138,13 @@ TEST_F(Relations, SetsFormedFromFixedNamesTakeTheSpellingTheRulesSay)
     EXPECT_EQ(modelTables.pass.layout.zvinc5.szub(setNumber("I")), 1);
 }
 
-// Feeds the tokens after the keyword of `statement` to one write clause, parsed against `tables`.
-LocationClause writeClause(ModelTables& tables, char type = 'w', bool headerArray = false)
+// Feeds the tokens after the keyword of `statement` to one write clause, parsed against `tables`
+// with the parser records `parser`.
+LocationClause writeClause(ModelTables& tables, ParserRecords& parser, char type = 'w', bool headerArray = false)
 {
     LocationClause c;
     c.type = type;
-    const Statement st{zkcm, tables.description, tables.pass, 1, zkcm.cmen(1)};
+    const Statement st{zkcm, tables.description, tables.pass, parser, 1, zkcm.cmen(1)};
     Status s;
     for (int guard = 0; guard < 20 && !c.complete && !c.failed; ++guard) {
         Token t;
@@ -183,15 +184,15 @@ TEST_F(Relations, WriteClausesNameTheirFileHeaderAndLongName)
         buildModel();
         const std::size_t before = output().size();
         ASSERT_FALSE(read(std::string(c.statement) + "\n").failed());
-        pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
-        tbsdi.RDCPOS = zkcm.cmst(1) + 5;
-        const LocationClause clause = writeClause(modelTables);
+        parserRecords.pflgl.SEMCHK = parserRecords.pflgl.NOERRS = parserRecords.tbsdl.STMTOK = true;
+        parserRecords.tbsdi.RDCPOS = zkcm.cmst(1) + 5;
+        const LocationClause clause = writeClause(modelTables, parserRecords);
         EXPECT_EQ(clause.file, c.file) << c.statement;
         EXPECT_EQ(clause.header.trimmedStr(), c.header) << c.statement;
         EXPECT_EQ(clause.longName.trimmedStr(), std::string(c.longName)) << c.statement;
         const std::string out = output().substr(before);
         const std::string message = c.message;
-        EXPECT_EQ(tbsdl.STMTOK, message.empty()) << c.statement << out;
+        EXPECT_EQ(parserRecords.tbsdl.STMTOK, message.empty()) << c.statement << out;
         if (!message.empty()) {
             EXPECT_NE(out.find(message), std::string::npos) << c.statement << out;
         }
@@ -199,9 +200,9 @@ TEST_F(Relations, WriteClausesNameTheirFileHeaderAndLongName)
     // Type 'S' ends after the logical name and leaves the next token to its statement.
     buildModel();
     ASSERT_FALSE(read("xwrite to file outha header ;\n").failed());
-    tbsdi.RDCPOS = zkcm.cmst(1) + 5;
-    pflgl.SEMCHK = tbsdl.STMTOK = true;
-    const LocationClause s = writeClause(modelTables, 'S', true);
+    parserRecords.tbsdi.RDCPOS = zkcm.cmst(1) + 5;
+    parserRecords.pflgl.SEMCHK = parserRecords.tbsdl.STMTOK = true;
+    const LocationClause s = writeClause(modelTables, parserRecords, 'S', true);
     EXPECT_TRUE(s.complete);
     EXPECT_FALSE(s.consumed);
     EXPECT_EQ(s.file, 3);

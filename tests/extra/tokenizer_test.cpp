@@ -23,10 +23,13 @@ protected:
     {
         storeOneStatement(cm, text);
         parserRecords = ParserRecords();
-        pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
-        tbsdi.RDCPOS = static_cast<int32_t>(text.find(' '));
+        parserRecords.pflgl.SEMCHK = parserRecords.pflgl.NOERRS = parserRecords.tbsdl.STMTOK = true;
+        parserRecords.tbsdi.RDCPOS = static_cast<int32_t>(text.find(' '));
     }
-    Statement statement() { return Statement{cm, modelTables.description, modelTables.pass, 1, cm.cmen(1)}; }
+    Statement statement()
+    {
+        return Statement{cm, modelTables.description, modelTables.pass, parserRecords, 1, cm.cmen(1)};
+    }
     // Every token up to the end of the statement, as "kind:text".
     std::vector<std::string> tokens(const std::string& text)
     {
@@ -44,6 +47,7 @@ protected:
     }
     ZkcmRecord cm;
     ModelTables modelTables;
+    ParserRecords parserRecords;
 };
 
 struct TokenCase {
@@ -118,8 +122,8 @@ TEST_F(OneStatement, FaultsInTheTextAreReportedAtTheirCharacter)
         tbsnt2(t, statement(), s);
         EXPECT_FALSE(s.failed());
         EXPECT_EQ(t.kind, 'e') << c.statement;
-        EXPECT_FALSE(tbsdl.STMTOK);
-        EXPECT_FALSE(pflgl.NOERRS);
+        EXPECT_FALSE(parserRecords.tbsdl.STMTOK);
+        EXPECT_FALSE(parserRecords.pflgl.NOERRS);
         const std::string out = output().substr(before);
         // A statement longer than 76 characters is shown through a window of them.
         if (std::string(c.statement).size() <= 76) {
@@ -139,15 +143,15 @@ TEST_F(OneStatement, TheSavedPositionIsRestoredOnce)
 {
     store("xset a b c ;");
     Status s;
-    tbsrrp(s);
+    tbsrrp(statement(), s);
     EXPECT_EQ(s.trimmedStr(), "E-values not stored");
     s.clear();
     Token t;
-    tbssrp();
+    tbssrp(statement());
     tbsnt2(t, statement(), s);
-    tbssrp();  // a second save replaces the first
+    tbssrp(statement());  // a second save replaces the first
     tbsnt2(t, statement(), s);
-    tbsrrp(s);
+    tbsrrp(statement(), s);
     ASSERT_FALSE(s.failed());
     tbsnt2(t, statement(), s);
     EXPECT_EQ(t.word().str(), "b");

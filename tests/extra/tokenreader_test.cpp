@@ -19,7 +19,7 @@ protected:
     {
         store = TextArray(4, static_cast<int>(records.size()));
         for (std::size_t i = 0; i < records.size(); ++i) store(static_cast<int>(i + 1)) = std::string_view(records[i]);
-        return TokenList{0, store, static_cast<int32_t>(records.size())};
+        return TokenList{parserRecords.units1, store, static_cast<int32_t>(records.size())};
     }
     TextArray store;
 };

@@ -29,7 +29,7 @@ protected:
     {
         Status s;
         int32_t used = 0;
-        tbttk(0, kTokenListCapacity, "MMREC", list, count + 1, code, value, text, used, s);
+        tbttk(parserRecords.units1, kTokenListCapacity, "MMREC", list, count + 1, code, value, text, used, s);
         count += used;
         return s;
     }
@@ -39,7 +39,7 @@ protected:
         for (int32_t n = first; n <= last; ++n) r.push_back(list(n).str());
         return r;
     }
-    TokenList written() const { return TokenList{0, list, count}; }
+    TokenList written() const { return TokenList{parserRecords.units1, list, count}; }
 
     TextArray list;
     int32_t count = 0;
@@ -80,13 +80,13 @@ TEST_F(TokenListWrite, IndexArgumentsWithAndWithoutOffset)
 {
     Status s;
     int32_t used = 0;
-    tbtio(0, kTokenListCapacity, "MMREC", list, 1, false, 7, -1, used, s);
+    tbtio(parserRecords.units1, kTokenListCapacity, "MMREC", list, 1, false, 7, -1, used, s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(records(1, used), (std::vector<std::string>{"J7  ", "o-1 "}));
-    tbtio(0, kTokenListCapacity, "MMREC", list, 3, true, 4, 0, used, s);
+    tbtio(parserRecords.units1, kTokenListCapacity, "MMREC", list, 3, true, 4, 0, used, s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(records(3, 2 + used), (std::vector<std::string>{"i4  "}));
-    tbtio(0, kTokenListCapacity, "MMREC", list, 4, true, 5, 250, used, s);
+    tbtio(parserRecords.units1, kTokenListCapacity, "MMREC", list, 4, true, 5, 250, used, s);
     ASSERT_FALSE(s.failed());
     EXPECT_EQ(records(4, 3 + used), (std::vector<std::string>{"j5  ", "o250"}));
 }
@@ -185,7 +185,7 @@ TEST_F(TokenListWrite, RefusedTokens)
         clear();
         Status s;
         int32_t used = 9;
-        tbttk(0, kTokenListCapacity, text(c.listName), list, c.start, text(c.code), c.value,
+        tbttk(parserRecords.units1, kTokenListCapacity, text(c.listName), list, c.start, text(c.code), c.value,
               TextView(longText.data(), c.textLength), used, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.code << " " << c.start;
         EXPECT_EQ(used, 0) << c.code;
@@ -210,18 +210,19 @@ TEST_F(TokenListWrite, AFileDestinationTakesTheSameRecordsWithoutTheCapacity)
     o.recordLength = 4;
     o.textRecords = true;
     ASSERT_EQ(unitio::open(unit, file("tokens.dir"), o), unitio::kOk);
+    const Units1Record onFile{.tokenUnit = unit};
     Status s;
     int32_t used = 0;
-    tbttk(unit, kTokenListCapacity, "MMREC", list, 60, "el", 12345, " ", used, s);
+    tbttk(onFile, kTokenListCapacity, "MMREC", list, 60, "el", 12345, " ", used, s);
     ASSERT_FALSE(s.failed()) << output();
     EXPECT_EQ(used, 2);
-    tbtio(unit, kTokenListCapacity, "MMREC", list, 62, false, 3, 2, used, s);
+    tbtio(onFile, kTokenListCapacity, "MMREC", list, 62, false, 3, 2, used, s);
     ASSERT_FALSE(s.failed()) << output();
     ListToken t;
-    tbnxpt(TokenList{unit, {}, 63}, 60, t, s);
+    tbnxpt(TokenList{onFile, {}, 63}, 60, t, s);
     ASSERT_FALSE(s.failed()) << output();
     EXPECT_EQ(t.integer, 12345);
-    tbnxpt(TokenList{unit, {}, 63}, t.next, t, s);
+    tbnxpt(TokenList{onFile, {}, 63}, t.next, t, s);
     ASSERT_FALSE(s.failed()) << output();
     EXPECT_EQ(t.code.str(), "in");
     EXPECT_EQ(t.integer, 3);

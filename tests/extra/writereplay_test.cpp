@@ -40,12 +40,10 @@ protected:
         modelTables.description.zvinc5.afnAt(3, 1) = TextView(dir.file("out.har"));
         // The run creates its new files before the first pass; the writes open them again.
         testing_support::writeText(dir.file("out.har"), "");
-        parserRecords = ParserRecords();
         zkcmdl.cmfName = dir.file("run.cmf");
     }
     void TearDown() override
     {
-        parserRecords = ParserRecords();
         zkcmdl.cmfName.blank();
         ExecutorTest::TearDown();
     }
@@ -57,7 +55,7 @@ protected:
         storeOneStatement(cm, statement);
         ExtraRun extra;
         Status s;
-        yqpeac(extra, true, cm, 0, modelTables.description, modelTables.pass, s);
+        yqpeac(extra, true, cm, 0, modelTables.description, modelTables.pass, parserRecords, s);
         ASSERT_FALSE(s.failed()) << s.str() << terminal.text();
         ASSERT_TRUE(extra.XTRAST);
         firstPass();
@@ -86,6 +84,7 @@ protected:
         const std::vector<unsigned char> bytes = testing_support::readBytes(dir.file("out.har"));
         return std::string(bytes.begin(), bytes.end());
     }
+    ParserRecords parserRecords;
 };
 
 TEST_F(WriteReplay, ACoefficientWrittenToANewHeaderArrayFileReadsBack)

@@ -181,7 +181,7 @@ TEST_F(WriteRecording, AnIndexNumberIsKeptAcrossStatements)
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[1].form, 'c');
     EXPECT_EQ(w[1].elements, (std::vector<int32_t>{0, 0}));
-    EXPECT_EQ(tbsix.count, 2);
+    EXPECT_EQ(parserRecords.tbsix.count, 2);
 }
 
 }  // namespace
@@ -211,7 +211,7 @@ TEST_F(WriteRecording, AStatementCutShortStopsTheRun)
         storeOneStatement(cm, text);
         ExtraRun extra;
         Status s;
-        yqpeac(extra, true, cm, 0, modelTables.description, modelTables.pass, s);
+        yqpeac(extra, true, cm, 0, modelTables.description, modelTables.pass, parserRecords, s);
         EXPECT_EQ(s.trimmedStr(), "E-EOF encountered") << text;
         EXPECT_NE(flattened(output()).find("End of file reached while still processing statement."), std::string::npos)
             << text;

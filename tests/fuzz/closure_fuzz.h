@@ -39,13 +39,12 @@ inline void model(ModelTables& tables, Status& errmes)
     }
 }
 
-// Stores `statements` as the run's Command file, makes the model in `tables` (fresh ones)
-// and takes the closure; `mayUseLU`: an old LU file's decomposition may be kept open for
-// its factors.
-inline void takeClosure(ModelTables& tables, FuzzRun& run, const std::string& statements, bool mayUseLU,
-                        Status& errmes)
+// Stores `statements` as the run's Command file, makes the model in `tables` and takes the
+// closure into `clstat` (both fresh); `mayUseLU`: an old LU file's decomposition may be kept
+// open for its factors.
+inline void takeClosure(ModelTables& tables, ClosureRecord& clstat, FuzzRun& run, const std::string& statements,
+                        bool mayUseLU, Status& errmes)
 {
-    clstat.reset();
     std::vector<int32_t> debug(200, 0);
     const VecView<int32_t> debugView = vecView(debug.data(), static_cast<int64_t>(debug.size()));
     if (!run.storeCommandFile(reinterpret_cast<const uint8_t*>(statements.data()), statements.size(), debugView)) return;
@@ -59,7 +58,7 @@ inline void takeClosure(ModelTables& tables, FuzzRun& run, const std::string& st
     Vec<int32_t> work1;
     Vec<int32_t> work2;
     if (errmes.failed() || work1.allocate({kComponents}) != 0 || work2.allocate({2 * kComponents}) != 0) return;
-    enini(tables.description, tables.pass, "yq", closure, mayUseLU, zkcm, work1, work2, errmes);
+    enini(tables.description, tables.pass, "yq", closure, mayUseLU, clstat, zkcm, work1, work2, errmes);
 }
 
 }  // namespace closurefuzz

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 2000 || statements.find('/') != std::string::npos) return 0;
     run.reset();
     ModelTables tables;
+    ClosureRecord clstat;
     Status errmes;
-    closurefuzz::takeClosure(tables, run, statements, false, errmes);
+    closurefuzz::takeClosure(tables, clstat, run, statements, false, errmes);
     return 0;
 }

@@ -150,7 +150,7 @@ void parseRecording(char mode, const Statement& st, Status& s)
     } else {
         yqpest(kExs, recorded, st, s);
     }
-    if (recorded && (!tbsdl.STMTOK || !pflgl.NOERRS)) std::abort();
+    if (recorded && (!st.parser.tbsdl.STMTOK || !st.parser.pflgl.NOERRS)) std::abort();
 }
 
 // The statements one after the other in one store, as the Command-file reader leaves them.
@@ -172,7 +172,8 @@ void storeStatements(ZkcmRecord& cm, const std::vector<std::string>& statements)
     }
 }
 
-// Each non-empty line a statement; the driver parses and records them all against `tables`.
+// Each non-empty line a statement; the driver parses and records them all against `tables`
+// with fresh parser records.
 void runDriver(ModelTables& tables, const std::string& text)
 {
     std::vector<std::string> statements;
@@ -189,8 +190,9 @@ void runDriver(ModelTables& tables, const std::string& text)
     unitio::closeAll();
     zkuni2Table.reset();
     ExtraRun run;
+    ParserRecords parser;
     Status s;
-    yqpeac(run, true, cm, 0, tables.description, tables.pass, s);
+    yqpeac(run, true, cm, 0, tables.description, tables.pass, parser, s);
     if (run.exsOpen) unitio::close(run.EXSUN, false);
 }
 
@@ -218,18 +220,19 @@ void readWriteObject(const Statement& st)
     Status s;
     for (int32_t guard = 0; guard <= st.END + 1; ++guard) {
         Token next;
-        tbssrp();
+        tbssrp(st);
         tbsnt2(next, st, s);
-        if (!s.failed()) tbsrrp(s);
+        if (!s.failed()) tbsrrp(st, s);
         if (s.failed()) return;
         if (!next.isOperator("(")) break;
         Quantifier q;
         bool end = false, syntax = false;
-        const int32_t before = tbsdi.RDCPOS;
+        const int32_t before = st.parser.tbsdi.RDCPOS;
         tbsgq("wr", end, syntax, q, active, tokens, st, s);
         if (s.failed() || end || syntax) return;
-        if (tbsdi.RDCPOS <= before || active.count > kActiveIndexCapacity || tokens.count > kTokenListCapacity ||
-            tbsix.count > tbsix.names.count())
+        const TbsixRecord& indices = st.parser.tbsix;
+        if (st.parser.tbsdi.RDCPOS <= before || active.count > kActiveIndexCapacity ||
+            tokens.count > kTokenListCapacity || indices.count > indices.names.count())
             std::abort();
     }
     Token name;
@@ -263,7 +266,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ModelTables tables;
     if (mode == 'd') {
         makeTables(tables);
-        parserRecords = ParserRecords();
         runDriver(tables, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
         return 0;
     }
@@ -277,16 +279,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = keyword + " " + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
 
     makeTables(tables);
-    parserRecords = ParserRecords();
-    pflgl.SEMCHK = pflgl.NOERRS = tbsdl.STMTOK = true;
-    tbsdc2.POSTSIM = tbsdc2.POSTSIM2 = "n";
+    ParserRecords parser;
+    parser.pflgl.SEMCHK = parser.pflgl.NOERRS = parser.tbsdl.STMTOK = true;
+    parser.tbsdc2.POSTSIM = parser.tbsdc2.POSTSIM2 = "n";
     const Zvinc5Layout& sets = tables.pass.layout.zvinc5;
     Zvinc5Description& files = tables.description.zvinc5;
-    nssbfi = sets.NUMSS;
+    parser.nssbfi = sets.NUMSS;
     ZkcmRecord cm;
     storeStatements(cm, {text});
-    const Statement st{cm, tables.description, tables.pass, 1, cm.cmen(1)};
-    tbsdi.RDCPOS = static_cast<int32_t>(keyword.size());
+    const Statement st{cm, tables.description, tables.pass, parser, 1, cm.cmen(1)};
+    parser.tbsdi.RDCPOS = static_cast<int32_t>(keyword.size());
 
     Status s;
     ExtraStatementCounts counts;

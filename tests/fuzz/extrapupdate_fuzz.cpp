@@ -91,7 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     static FuzzRun run;
     if (size == 0) return 0;
     run.reset();
-    yqexst.reset();
     ModelTables modelTables;
     describeModel(modelTables, run);
     RecordWriter marker;
@@ -122,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Yqbas1Record assertions;
     Status s;
     yqirwa(method.yqrcw1, assertions, s);
-    yqudex(modelTables.description, modelTables.pass, r, method, out, s);
+    const ExtrapolationSettings yqexst;
+    yqudex(modelTables.description, modelTables.pass, r, yqexst, method, out, s);
     return 0;
 }

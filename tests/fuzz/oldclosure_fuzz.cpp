@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string statements = modify ? "modify closure from " + kind + " file old ;\nendogenous y ;\nexogenous y ;\n"
                                           : "take closure from " + kind + " file old ;\n";
     ModelTables tables;
+    ClosureRecord clstat;
     Status errmes;
-    closurefuzz::takeClosure(tables, run, statements, false, errmes);
+    closurefuzz::takeClosure(tables, clstat, run, statements, false, errmes);
     return 0;
 }

@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         for (int32_t k = 1; k <= 4; ++k) modelTables.pass.coefficients.zvinc4.rcmem(k) = lx[k - 1];
     };
     int32_t nshk = 0;
-    cmchsh(modelTables.description, modelTables.pass, input, zkcm, nshk, errmes);
+    ShockRecord shkstat;
+    cmchsh(modelTables.description, modelTables.pass, input, zkcm, nshk, shkstat, errmes);
     for (const char* phrase : {"XAC-retained", "subtotal"}) {
         errmes.clear();
         SetChoice c;

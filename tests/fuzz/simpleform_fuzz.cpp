@@ -43,7 +43,6 @@ bool openUnits(const uint8_t* data, std::size_t size)
     unitio::OpenOptions out;
     out.form = unitio::Form::Unformatted;
     out.disposition = unitio::Disposition::New;
-    e2wk.unit = kE2k;
     return unitio::open(kE2k, workFile(kE2k), out) == unitio::kOk && unitio::open(kEwk, workFile(kEwk), out) == unitio::kOk;
 }
 
@@ -68,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return letters;
     }();
     int32_t TOTNZ = 0, ewkCount = 0;
+    E2wkRecord e2wk;
+    e2wk.unit = kE2k;
     for (int n = 0; n < 4; ++n) {
         Status s;
         const LhsSide side{.rowbf = 10,
@@ -90,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            .solutions = 3,
                            .ewkUnit = kEwk,
                            .STRHS = (flags & 4) != 0,
-                           .S = 1};
+                           .S = 1,
+                           .e2wk = e2wk};
         yqcsm2(kUnit, vecView(sizes.data(), 5), true, 0, false,
                TermCoefficient{vecView(coefficient.data(), 64), Dims7{4, 4, 4, 1, 1, 1, 1}}, side, TOTNZ, ewkCount, s);
         if (s.failed()) break;

@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run.reset();
     run.write("old.lu4", data, size);
     ModelTables tables;
+    ClosureRecord clstat;
     Status errmes;
-    closurefuzz::takeClosure(tables, run, "take closure from lu file old ;\n", true, errmes);
+    closurefuzz::takeClosure(tables, clstat, run, "take closure from lu file old ;\n", true, errmes);
     if (!errmes.failed() && clstat.keepLU) readFactors(clstat.oldUnit);
     return 0;
 }

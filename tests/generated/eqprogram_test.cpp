@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "command/method.h"
+#include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
@@ -184,12 +185,13 @@ protected:
     static constexpr int32_t kCapacity = 2000000;
     testing_support::TempDir dir;
     ModelTables modelTables;
+    RunFileRecords runFiles;
 };
 
 TEST_F(ProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
 {
     generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
-    generated::equations::ProgramEquations program(runState, modelTables.pass);
+    generated::equations::ProgramEquations program(runState, modelTables.pass, runFiles.e2wk);
     const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, modelTables.pass, true, false, false, 0);
     Status s;
     for (auto driver : driverCalls()) {
@@ -212,7 +214,7 @@ TEST_F(ProgramDrivers, RefuseACoefficientSmallerThanItsTerm)
 {
     vask_c1::reals[40].deallocate();  // the coefficient of statement 387, the first term
     generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
-    generated::equations::ProgramEquations program(runState, modelTables.pass);
+    generated::equations::ProgramEquations program(runState, modelTables.pass, runFiles.e2wk);
     Status s;
     generated::equations::m00014(generated::equations::modelEquationPass(program, modelTables.pass, true, false, false, 0), s);
     EXPECT_EQ(s.str().substr(0, 19), "E-Coefficient array");
@@ -224,7 +226,7 @@ TEST_F(ProgramDrivers, RefuseACoefficientSmallerThanItsTerm)
 TEST_F(ProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
 {
     generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
-    generated::equations::ProgramEquations program(runState, modelTables.pass);
+    generated::equations::ProgramEquations program(runState, modelTables.pass, runFiles.e2wk);
     const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, modelTables.pass, false, false, false, 0);
     Status s;
     for (auto driver : driverCalls()) driver(p, s);
@@ -252,7 +254,7 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
     RunRecords runRecords;
     options.yqpf1.KPASS = 1;
     ModelPass step{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .generatedCode = generatedCode, .options = options,
-                   .methodRecords = method, .KSTEPA = 1,
+                   .methodRecords = method, .runFiles = runFiles, .KSTEPA = 1,
                    .AXSUN = kUnit, .MODSIM = 1, .NZLHS = shockEntries, .rangesOk = rangesOk};
     runRecords.yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above
     const std::vector<Placed> want = expectedStore();

@@ -5,6 +5,7 @@
 // rows of the generated terms as their second evaluation gives them, planted zeros left out.
 #include <algorithm>
 
+#include "command/runfiles.h"
 #include "foundation/unitio.h"
 #include "generated/equations/programequations.h"
 #include "generated/lastequations_fixture.h"
@@ -130,12 +131,13 @@ protected:
     static constexpr int32_t kCapacity = 100000;
     testing_support::TempDir dir;
     ModelTables modelTables;
+    RunFileRecords runFiles;
 };
 
 TEST_F(LastProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
 {
     generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
-    generated::equations::ProgramEquations program(runState, modelTables.pass);
+    generated::equations::ProgramEquations program(runState, modelTables.pass, runFiles.e2wk);
     const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, modelTables.pass, true, false, false, 0);
     Status s;
     for (auto driver : {generated::equations::m00029, generated::equations::m00030, generated::equations::m00031,
@@ -158,7 +160,7 @@ TEST_F(LastProgramDrivers, FillTheLhsStoreWithEveryTermInCallOrder)
 TEST_F(LastProgramDrivers, ReadEveryGroupWithTheEquationsFlagFalse)
 {
     generated::equations::EquationRun runState{.AXSUN = kUnit, .EWKUN = 0, .step = 1, .pass = 1};
-    generated::equations::ProgramEquations program(runState, modelTables.pass);
+    generated::equations::ProgramEquations program(runState, modelTables.pass, runFiles.e2wk);
     const generated::equations::EquationPass p = generated::equations::modelEquationPass(program, modelTables.pass, false, false, false, 0);
     Status s;
     generated::equations::m00029(p, s);

@@ -15,6 +15,7 @@
 
 #include "command/console_fixture.h"
 #include "command/method.h"
+#include "command/runfiles.h"
 #include "foundation/unitio.h"
 #include "generated/backsolve/backsolve.h"
 #include "generated/shared/programexecutors.h"
@@ -185,7 +186,7 @@ protected:
     // One pass of the drivers in order; the file must stand after each driver's records.
     void pass(bool equations, generated::equations::EquationRun& run)
     {
-        generated::equations::ProgramEquations program(run, modelTables.pass);
+        generated::equations::ProgramEquations program(run, modelTables.pass, runFiles.e2wk);
         const auto p = generated::equations::modelEquationPass(program, modelTables.pass, equations, false, false, 0);
         for (std::size_t d = 0; d < vaskequations::equationDrivers().size(); ++d) {
             Status s;
@@ -204,6 +205,7 @@ protected:
     vaskequations::Offsets o;
     std::vector<int64_t> ends;
     ModelTables modelTables;
+    RunFileRecords runFiles;
 };
 
 // UMFPACK's status factorising the LHS store's first `entries` entries on the given
@@ -662,7 +664,7 @@ TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
     MethodRecords method;
     RunRecords runRecords;
     ModelPass pass{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .generatedCode = own, .options = options, .methodRecords = method,
-                   .KSTEPA = 1, .NPASSD = 3,
+                   .runFiles = runFiles, .KSTEPA = 1, .NPASSD = 3,
                    .method = "euler", .NZLHS = shockEntries, .rangesOk = rangesOk};
     const std::vector<ModelDriver> drivers = generated::vaskUpdateDrivers();
     const std::vector<int32_t> counts = vaskequations::updateDriverRecords();

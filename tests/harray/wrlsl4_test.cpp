@@ -42,7 +42,7 @@ protected:
         const int32_t unit = newFile("sol.sl4");
         wrlsl4(unit, writeType, which, 3, TextView(l.marks), 5, 5, vecView(l.components.data(), 5), 3, 3,
                vecView(l.pre.data(), 3), vecView(l.post.data(), 3), vecView(l.perVariable.data(), 3), condensed, 5,
-               errmes);
+               cndwk, errmes);
         records = recordsOf(unit, "sol.sl4");
     }
     // The CND Work file, written by the system's pointer-and-list writer.
@@ -67,6 +67,7 @@ protected:
 
     Levels l;
     int32_t condensed = 1;
+    CndwkRecord cndwk;  // the CND Work file the levels are written with
     std::vector<Bytes> records;
 };
 

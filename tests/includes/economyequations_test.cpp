@@ -103,13 +103,14 @@ protected:
     OptionRecords options;
     MethodRecords method;
     generated::GeneratedRecords generatedCode;
+    RunFileRecords runFiles;
     TerminalCapture terminal;
 };
 
 TEST_F(EconomyEquations, EntriesAreHomogeneousInPricesAndInQuantities)
 {
     Status s;
-    ModelPass pass = modelPass(modelTables, state, run, generatedCode, options, method);
+    ModelPass pass = modelPass(modelTables, state, run, generatedCode, options, method, runFiles);
     economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
     // Four entries in each E_xf row, three in E_p, E_xh, E_fac and E_num, two in E_mkt.
@@ -153,7 +154,7 @@ TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBe
         modelTables.pass.closure.xshock(c) = c == 13 ? 5.0f : c == 14 ? 2.0f : 0.0f;
     }
     state.zvotl3 = 1;
-    ModelPass pass = modelPass(modelTables, state, run, generatedCode, options, method);
+    ModelPass pass = modelPass(modelTables, state, run, generatedCode, options, method, runFiles);
     economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(modelTables.pass.lhs.yqmnz.NZSTOR, 41 - 3);  // no entry of xfs or pnum on the LHS

@@ -44,8 +44,6 @@ struct Leftover {
 };
 
 const Leftover kLeftovers[] = {
-    {"yqun1", [] { yqun1(unitword::SLNUN) = 12; }, [](const RunContext& c) { return c.runFiles.yqun1(unitword::SLNUN) == 12; }},
-    {"e2wk", [] { e2wk.waiting.push_back(1.0f, 2, 3); }, [](const RunContext& c) { return c.runFiles.e2wk.waiting.size() == 1; }},
     {"zkuni2", [] { zkuni2Table.inUse[0] = 1; }, [](const RunContext& c) { return c.foundation.zkuni2Table.inUse[0] == 1; }},
     {"zkstil", [] { zkstilChannels.channel[1].count = 3; },
      [](const RunContext& c) { return c.foundation.zkstilChannels.channel[1].count == 3; }},
@@ -68,21 +66,10 @@ const Leftover kLeftovers[] = {
     {"zkinputs", [] { zkinputs.created.push_back({}); }, [](const RunContext& c) { return !c.command.zkinputs.created.empty(); }},
     {"zkcm", [] { zkcm.ncmst = 4; }, [](const RunContext& c) { return c.command.zkcm.ncmst == 4; }},
     {"zkbop", [] { zkbopState.batch = 1; }, [](const RunContext& c) { return c.command.zkbopState.batch == 1; }},
-    {"tbsdi", [] { tbsdi.NSEMER = 2; }, [](const RunContext& c) { return c.parser.tbsdi.NSEMER == 2; }},
-    {"tbsix", [] { tbsix.count = 3; }, [](const RunContext& c) { return c.parser.tbsix.count == 3; }},
-    {"nssbfi", [] { nssbfi = 4; }, [](const RunContext& c) { return c.parser.nssbfi == 4; }},
     {"zvzdi", [] { generated::zvzdi.zeroByZeroSwitch = 0; },
      [](const RunContext& c) { return c.generatedCode.zvzdi.zeroByZeroSwitch == 0; }},
-    {"displayPosition", [] { displayPosition.page = 2; }, [](const RunContext& c) { return c.executors.displayPosition.page == 2; }},
     {"zkdphs", [] { zkdphsFile.firstFile = "a.har"; },
      [](const RunContext& c) { return c.modelFiles.zkdphsFile.firstFile == "a.har"; }},
-    {"cndwk", [] { cndwk.name = "c.cwk"; }, [](const RunContext& c) { return c.modelFiles.cndwk.name == "c.cwk"; }},
-    {"clstat", [] { clstat.nexo = 3; }, [](const RunContext& c) { return c.closure.clstat.nexo == 3; }},
-    {"shkstat", [] { shkstat.nshk = 2; }, [](const RunContext& c) { return c.closure.shkstat.nshk == 2; }},
-    {"slnsel", [] { slnsel.topWritten = true; }, [](const RunContext& c) { return c.results.slnsel.topWritten; }},
-    {"yqexst", [] { yqexst.RQF = 3; }, [](const RunContext& c) { return c.simulation.yqexst.RQF == 3; }},
-    {"yqacok", [] { yqacokState.accuracy = 1.5f; }, [](const RunContext& c) { return c.simulation.yqacokState.accuracy == 1.5f; }},
-    {"yqlowacc", [] { yqlowacc.low = true; }, [](const RunContext& c) { return c.simulation.yqlowacc.low; }},
 };
 
 // Every table allocated once per run, as a finished run leaves them.
@@ -136,6 +123,20 @@ TEST(RunContext, ANewContextOwnsItsRecordsAsARunStartsThem)
     first->method.newtc.form = 'u';
     first->options.yqpf1.NSTEPS = 6;
     first->shockChecks.shsolcheck2.text[4] = "x";
+    first->parser.tbsdi.NSEMER = 2;
+    first->parser.tbsix.count = 3;
+    first->parser.pflgl.NOERRS = true;
+    first->executors.displayPosition.page = 2;
+    first->closure.clstat.nexo = 3;
+    first->closure.shkstat.nshk = 2;
+    first->results.slnsel.topWritten = true;
+    first->runFiles.yqun1(unitword::SLNUN) = 12;
+    first->runFiles.e2wk.waiting.push_back(1.0f, 2, 3);
+    first->runFiles.yqslc1.open = 1;
+    first->simulation.yqexst.RQF = 3;
+    first->simulation.yqacokState.accuracy = 1.5f;
+    first->simulation.yqlowacc.low = true;
+    first->simulation.equationsFileWritten = true;
     setPreliminaryPassRecords(first->run, first->tables.pass.yqtpei);
     const std::unique_ptr<RunContext> second = makeRunContext();
     EXPECT_TRUE(second->main.stepEnd.forcedTaken == 0 && second->main.KTRY == 0);
@@ -144,6 +145,16 @@ TEST(RunContext, ANewContextOwnsItsRecordsAsARunStartsThem)
     EXPECT_TRUE(second->method == MethodRecords{});
     EXPECT_TRUE(second->options == OptionRecords{});
     EXPECT_TRUE(second->shockChecks == ShockCheckRecords{});
+    EXPECT_TRUE(second->parser.tbsdi.NSEMER == 0 && second->parser.tbsix.count == 0);
+    EXPECT_FALSE(second->parser.pflgl.NOERRS);
+    EXPECT_EQ(second->executors.displayPosition.page, 0);
+    EXPECT_TRUE(second->closure.clstat.nexo == 0 && second->closure.shkstat.nshk == 0);
+    EXPECT_FALSE(second->results.slnsel.topWritten);
+    EXPECT_TRUE(second->runFiles.yqun1 == Yqun1Record{} && second->runFiles.yqslc1 == Yqslc1Record{});
+    EXPECT_TRUE(second->runFiles.e2wk.waiting.empty());
+    const SimulationRecords& simulation = second->simulation;
+    EXPECT_TRUE(simulation.yqexst.RQF == 0 && simulation.yqacokState.accuracy == 0.0f && !simulation.yqlowacc.low &&
+                !simulation.equationsFileWritten);
     EXPECT_EQ(first->run.yqprei.doPreliminary, 1);
     EXPECT_EQ(first->run.yqtpri.RUNTSS, 1);
 

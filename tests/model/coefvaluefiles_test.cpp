@@ -20,7 +20,6 @@ protected:
     void SetUp() override
     {
         ExecutorTest::SetUp();
-        yqslc1.reset();
         // Coefficients 1..260 on the files; values only for 23, 136 (an integer) and 258
         // (a post-simulation coefficient).
         run.NUCS = 260;
@@ -28,11 +27,6 @@ protected:
         for (int32_t c : {23, 136, 258}) modelTables.pass.marks.cscalc(c) = "y";
         modelTables.description.zvinc1.cspostsim(258) = "y";
         vask_c1::integers[136].flat(1) = 7;
-    }
-    void TearDown() override
-    {
-        yqslc1.reset();
-        ExecutorTest::TearDown();
     }
     void openSlc()
     {
@@ -42,7 +36,8 @@ protected:
     std::string call(TextView STSSACT, TextView ACTTP)
     {
         Status s;
-        yqwacv(modelTables.description, modelTables.pass, records, "yq", STSSACT, ACTTP, run, options, s);
+        yqwacv(modelTables.description, modelTables.pass, records, "yq", STSSACT, ACTTP, run, options, displayPosition,
+               yqslc1, s);
         return s.trimmedStr();
     }
     void pass(int32_t which)
@@ -62,6 +57,8 @@ protected:
     CoefficientValueRun run;
     RunRecords records;  // the post-simulation passes and the subset-map pool yqwacv is handed
     OptionRecords options;
+    DisplayPosition displayPosition;
+    Yqslc1Record yqslc1;  // the SLC file's record yqwacv is handed
 };
 
 const std::vector<std::string> kSetTables = {"SZUB", "SSZ ", "SIST", "STNM", "STTP", "STIM", "ELST", "STLB", "ELAD",

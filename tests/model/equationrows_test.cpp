@@ -66,6 +66,7 @@ struct RowFixture {
     bool split = false, keepZeros = false, STRHS = false;
     bool planesFromOne = false;  // cumcol and mstsol as the simulation arrays hold them
     int32_t ewkUnit = 0;
+    E2wkRecord e2wk;  // the E2K work file and the entries waiting beyond the store
 
     RowFixture()
     {
@@ -114,7 +115,8 @@ struct RowFixture {
                            .solutions = solutions,
                            .ewkUnit = ewkUnit,
                            .STRHS = STRHS,
-                           .S = S};
+                           .S = S,
+                           .e2wk = e2wk};
         yqanz2(n, r, vecView(ent.data(), 4), vecView(icn.data(), 4), side, TOTNZ, block, shocks, ewkCount, s);
         if (!s.failed()) {
             EXPECT_EQ(n, 0);
@@ -160,7 +162,7 @@ TEST(EquationRows, FillTheStoreThenWaitInMemorySkippingZerosUnlessKept)
     EXPECT_EQ(f.block, 5);
     // row R = rowbf 2 + r, column c = colbf 1 + buffer column
     EXPECT_EQ(f.stored(), (std::vector<Entry>{{2.0f, 3, 2}, {nan, 3, 5}, {inf, 5, 3}}));
-    EXPECT_EQ(e2wk.waiting.size(), 2u);
+    EXPECT_EQ(f.e2wk.waiting.size(), 2u);
     EXPECT_EQ(f.waiting(), (std::vector<Entry>{{4.0f, 5, 2}, {-0.0f, 6, 4}}));
     EXPECT_TRUE(f.ewk().empty());
 }
@@ -170,10 +172,10 @@ TEST(EquationRows, OnceMemoryRanShortTheRestWaitOnTheE2KFile)
     RowFixture f;
     f.capacity = 1;
     EXPECT_FALSE(f.row(1, {1.0f, 2.0f}, {1, 2}).failed());
-    e2wk.spilled = true;
+    f.e2wk.spilled = true;
     EXPECT_FALSE(f.row(2, {3.0f, 4.0f}, {3, 4}).failed());
     EXPECT_EQ(f.TOTNZ, 4);
-    EXPECT_EQ(e2wk.waiting.size(), 1u);
+    EXPECT_EQ(f.e2wk.waiting.size(), 1u);
     EXPECT_EQ(f.waiting(), (std::vector<Entry>{{2.0f, 3, 3}, {3.0f, 4, 4}, {4.0f, 4, 5}}));
 }
 

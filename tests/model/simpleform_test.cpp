@@ -133,6 +133,7 @@ struct SimpleFormFixture {
     int32_t capacity = 40000;
     bool notSplit = true, STRHS = false;
     int32_t ewkUnit = 74;
+    E2wkRecord e2wk;  // the E2K work file and the entries waiting beyond the store
 
     explicit SimpleFormFixture(const std::vector<Description>& descriptions)
     {
@@ -188,7 +189,8 @@ struct SimpleFormFixture {
                            .solutions = 1,
                            .ewkUnit = ewkUnit,
                            .STRHS = STRHS,
-                           .S = 0};
+                           .S = 0,
+                           .e2wk = e2wk};
         yqcsm2(unit, vecView(sizes.data(), 5), equations && smnd != 'n', 0, false,
                TermCoefficient{vecView(coef.data(), static_cast<int64_t>(coef.size())),
                                Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]}},
@@ -350,8 +352,8 @@ TEST(SimpleForm, BeyondTheStoreEntriesWaitInMemory)
     f.capacity = 2;
     EXPECT_FALSE(f.call(none, {1, 1, 1, 1, 1, 1, 1}, false).failed());
     EXPECT_EQ(f.TOTNZ, 6);
-    EXPECT_EQ(e2wk.waiting.size(), 4u);
-    EXPECT_EQ(f.records(e2wk.unit, "w.e2k"), 0u);
+    EXPECT_EQ(f.e2wk.waiting.size(), 4u);
+    EXPECT_EQ(f.records(f.e2wk.unit, "w.e2k"), 0u);
     EXPECT_EQ((std::vector<Entry>{{f.eqcoef[0], f.eqrow[0], f.eqcol[0]}, {f.eqcoef[1], f.eqrow[1], f.eqcol[1]}}),
               (std::vector<Entry>{{0.5f, 11, 101}, {0.5f, 11, 102}}));
 }
@@ -507,7 +509,8 @@ TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
                                .solutions = 3,
                                .ewkUnit = f.ewkUnit,
                                .STRHS = true,
-                               .S = 1};
+                               .S = 1,
+                               .e2wk = f.e2wk};
             yqcsm2(f.unit, vecView(sizes.data(), 5), true, 1, timing,
                    TermCoefficient{vecView(coef.data(), static_cast<int64_t>(coef.size())),
                                    Dims7{ext[0], ext[1], ext[2], ext[3], ext[4], ext[5], ext[6]}},

@@ -39,6 +39,7 @@ protected:
         std::vector<float> none(64, 0.0f);
         std::vector<int32_t> map(64, 1);
         TextArray shenv(1, 64);
+        E2wkRecord e2wk;
         const LhsSide side{.rowbf = rowbf,
                            .colbf = colbf,
                            .keepZeros = false,
@@ -59,7 +60,8 @@ protected:
                            .solutions = 1,
                            .ewkUnit = 0,
                            .STRHS = false,
-                           .S = 0};
+                           .S = 0,
+                           .e2wk = e2wk};
         yqcsm2(axsUnit, vecView(sizes.data(), static_cast<int64_t>(sizes.size())), equations, 0, false,
                TermCoefficient{vecView(coefficient.data(), 64), Dims7{4, 4, 4, 1, 1, 1, 1}}, side, TOTNZ, ewk, s);
         return s.trimmedStr();

@@ -28,14 +28,15 @@ protected:
         Status s;
         yqwcvv(modelTables.description, modelTables.pass,
                "yq", type, number, to, unit, header, longName, false, integerFlag, report, laterPostsimPass, display,
-               YqincfRecord(), s);
+               displayPosition, YqincfRecord(), s);
         return s.trimmedStr();
     }
     std::string writeAs(TextView program, TextView type, int32_t number, TextView header)
     {
         Status s;
         yqwcvv(modelTables.description, modelTables.pass,
-               program, type, number, "har", unit, header, " ", false, 0, false, false, display, YqincfRecord(), s);
+               program, type, number, "har", unit, header, " ", false, 0, false, false, display, displayPosition,
+               YqincfRecord(), s);
         return s.trimmedStr();
     }
     void closeFile()
@@ -47,6 +48,7 @@ protected:
     int32_t unit = 0;
     bool laterPostsimPass = false;  // the pass is post-simulation pass 2 or 3
     DisplaySettings display;        // the run's Display settings
+    DisplayPosition displayPosition;  // and the page its displays start on
 };
 
 }  // namespace
@@ -145,6 +147,8 @@ TEST_F(WriteValuesTest, TheTerminalIsWrittenWhateverUnitIsGivenAndTheDisplayGets
     unit = newFile("run.dis", unitio::Form::Formatted);
     ASSERT_EQ(write("cs", 258, "dsp", " ", " "), "") << terminal.text();
     unitio::close(unit, true);
+    // The lines the display used go back to the caller for the next display.
+    EXPECT_GT(displayPosition.lines, 0);
     const std::string file = testing_support::readText(dir.file("run.dis"));
     EXPECT_NE(file.find("Display of (all of) 'C258(SET17)'.\n This coefficient is of size 5.\n"), std::string::npos)
         << file;
@@ -190,7 +194,7 @@ TEST_F(WriteValuesTest, RefusesRequestsThatNameNothingItCanWrite)
         Status s;
         yqwcvv(modelTables.description, modelTables.pass,
                TextView(std::string(c.program)), TextView(std::string(c.type)), c.number, TextView(std::string(c.to)),
-               unit, "HEAD", " ", false, 0, false, false, display, YqincfRecord(), s);
+               unit, "HEAD", " ", false, 0, false, false, display, displayPosition, YqincfRecord(), s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.program << " " << c.type << " " << c.number << " " << c.to;
     }
 }

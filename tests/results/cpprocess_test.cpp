@@ -120,7 +120,7 @@ protected:
             moment.action = "end-step";
             moment.pass = pass;
             Status s;
-            yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
+            yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
             EXPECT_FALSE(s.failed()) << s.str();
             if (s.failed()) break;
             ++done;
@@ -175,6 +175,7 @@ protected:
     }
 
     OptionRecords options;
+    Yqslc1Record yqslc1;  // the SLC file's record the calls are handed
     ComplementarityMoment moment;
     std::vector<int32_t> debug = std::vector<int32_t>(200, 0);
     std::vector<float> startValues, endValues;
@@ -213,7 +214,7 @@ TEST_F(QuotaHarness, AccHoldsTheQuotaAndTheExpressionWithShocksInComponentOrder)
     int32_t workArea = 0;
     yqcpms(modelTables.description, modelTables.pass.layout, workArea, s);
     EXPECT_EQ(workArea, 4);  // XLEV and ELEV, two values each; the bound is a constant
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
     ASSERT_TRUE(s.ok()) << s.str() << output();
     EXPECT_EQ(modelTables.pass.marks.cpcst, "32");
     // x(north) exogenous at Q - Xpre = 20, e(south) exogenous at -Epre = 0, then d's shocks.
@@ -245,7 +246,7 @@ protected:
         moment.preLevels = vecView(pre.data(), 4);
         moment.postLevels = vecView(post.data(), 4);
         Status s;
-        yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
+        yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
         return s;
     }
     // "end" on the SLC file `name`; the file as an independent reader finds it.
@@ -305,7 +306,7 @@ TEST_F(QuotaHarness, SingularMatrixReportsEveryPreStepStateAndChangesNothing)
     startValues = at(0.75);  // north already past the quota
     moment.action = "rep-states";
     Status s;
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
     ASSERT_TRUE(s.ok()) << s.str();
     EXPECT_NE(output().find("Complementarity QUOTA(north): Pre-step state is 3."), std::string::npos) << output();
     EXPECT_NE(output().find("Complementarity QUOTA(south): Pre-step state is 2."), std::string::npos);
@@ -323,7 +324,7 @@ TEST_F(QuotaHarness, SummaryAfterTheAccurateRunOnlyWithSeveralSubintervals)
         moment.NSUBIN = nsubin;
         const std::size_t before = output().size();
         Status s;
-        yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
+        yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
         ASSERT_TRUE(s.ok()) << s.str();
         const std::string shown = output().substr(before);
         EXPECT_EQ(shown.find("Summary of state changes after accurate") != std::string::npos, nsubin > 1) << shown;
@@ -370,7 +371,7 @@ TEST_F(QuotaHarness, ClosureCheckOfTheFirstStepNamesEveryFault)
     moment.action = "end-step";
     moment.pass = 1;
     Status s;
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
     EXPECT_EQ(s.trimmedStr(), "E-Problem with closure/shocks and complementarities");
     EXPECT_NE(output().find("   variable x relevant to this complementarity must be endogenous.\n"
                             "  However, 1 such components are exogenous."),
@@ -409,7 +410,7 @@ TEST_F(QuotaHarness, VerdictsOnTheAccurateRunAndOnARunWithoutApproximateRun)
         moment.accepted = &accepted;
         if (action == "end") yqslc1.unit = newFile("v.slc");
         Status s;
-        yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
+        yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.action << c.fatal << c.automatic;
         EXPECT_EQ(accepted, !c.automatic);
     }
@@ -469,7 +470,7 @@ TEST_F(QuotaHarness, ABoundTextThatIsNoNumberStopsTheCallWithoutACrash)
     moment.action = "end-step";
     moment.pass = 2;
     Status s;
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
     EXPECT_EQ(s.trimmedStr(), "E-Error converting UB to real");
 }
 
@@ -516,7 +517,7 @@ TEST_F(SubsetQuota, ComponentsOfXFollowTheSubsetMap)
     modelTables.pass.coefficients.zvinc6.ssmp(1) = 2;
     modelTables.pass.coefficients.zvinc6.ssmp(2) = 3;
     Status s;
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
     ASSERT_TRUE(s.ok()) << s.str() << output();
     // serv (COM's third element) goes from 90 to 120, past the quota; manuf stays at 80.
     EXPECT_NE(output().find("[Complementarity QUOTA(serv):"), std::string::npos) << output();
@@ -528,7 +529,7 @@ TEST_F(SubsetQuota, ElementsOutOfOrderAreRefusedWithTheirExplanation)
     modelTables.pass.coefficients.zvinc6.ssmp(1) = 3;
     modelTables.pass.coefficients.zvinc6.ssmp(2) = 2;
     Status s;
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
     EXPECT_EQ(s.trimmedStr(), "E-Element order problem for a Complementarity");
     for (const char* line : {"%% Complementarity \"QUOTA\".", "The Complementarity Variable \"XLEV\" has 1 arguments.",
                              "(see section 4.14 of ZKD-2).", "of the elements in the relevant subset.]"}) {

@@ -42,6 +42,7 @@ protected:
         modelTables.pass.closure.shcomp(2) = 2;
         modelTables.pass.simulation.TBCOL = 7;
         cndwk.name = file("run.cnd");
+        run.cndWorkFile = cndwk.name;
         std::vector<int32_t> counts{2, 0, 2}, list{1, 3};
         const int32_t unit = newFile("run.cnd");
         wrptr(unit, "CMND", "ha", " ", 3, 3, vecView(counts.data(), 3), 2, 2, vecView(list.data(), 2), errmes);
@@ -88,6 +89,7 @@ protected:
     std::vector<float> endsol{1, 2, 3, 4, 5, 6, 7};
     CumulativeRun run;
     int32_t NCUM = 0;
+    CndwkRecord cndwk;  // the CND Work file the run names
 };
 
 TEST_F(Cumulative, WithoutSubtotalsOnlyTheCumulativeSolution)

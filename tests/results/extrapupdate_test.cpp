@@ -31,7 +31,6 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        yqexst.reset();
         zvinc1::allcs(modelTables, 3, errmes);
         zvinc1::allcss(modelTables.description.zvinc1, 3, errmes);
         zvinc1::allrd(modelTables, 1, errmes);
@@ -81,11 +80,6 @@ protected:
         debug.assign(200, 0);
         run.debug = vecView(debug.data(), 200);
         run.identification = "VASK";
-    }
-    void TearDown() override
-    {
-        yqexst.reset();
-        HarrayTest::TearDown();
     }
     // The final updated file as the earlier phases left it: the transferred array only.
     void freshFinalFile()
@@ -178,14 +172,15 @@ protected:
         run.steps = vecView(steps.data(), static_cast<int64_t>(steps.size()));
         run.method = TextView(std::string_view(method));
         yqexst.method = std::string(method);
-        yqudex(modelTables.description, modelTables.pass, run, records, out, errmes);
+        yqudex(modelTables.description, modelTables.pass, run, yqexst, records, out, errmes);
         return hareader::read(file("base2.har"));
     }
 
     ModelTables modelTables;
     std::vector<int32_t> debug, steps;
     ExtrapolatedUpdateRun run;
-    MethodRecords records;  // the method records the update is handed
+    ExtrapolationSettings yqexst;  // the run's extrapolation settings and method records the update is handed
+    MethodRecords records;
     ExtrapolatedUpdateResults out;
 };
 

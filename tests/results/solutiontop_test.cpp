@@ -24,7 +24,6 @@ protected:
     void SetUp() override
     {
         HarrayTest::SetUp();
-        slnsel.reset();
         zvinc1::allvc(modelTables, 5, errmes);
         zvinc1::allvcs(modelTables.description.zvinc1, 3, errmes);
         zvinc1::allcvc(modelTables, 2, errmes);
@@ -81,6 +80,7 @@ protected:
         modelTables.pass.layout.zvinc3.stel(1) = "north";
         modelTables.pass.layout.zvinc3.stel(2) = "south";
         cndwk.name = file("run.cnd");
+        run.cndWorkFile = cndwk.name;
         zkscmf(true);
         choices.choose = [](const ComponentChoice& c, VecView<int32_t> counts, VecView<int32_t> list, int32_t& length,
                             int32_t& chosen, Status&) {
@@ -101,15 +101,10 @@ protected:
         run.modelName = "VASK";
         run.identifier = "small";
     }
-    void TearDown() override
-    {
-        slnsel.reset();
-        HarrayTest::TearDown();
-    }
     hareader::File write(TextView action = "all")
     {
         run.unit = openOn(file("run.sl4"), unitio::Disposition::New);
-        yqssim(action, false, modelTables.description, modelTables.pass, run, choices, errmes);
+        yqssim(action, false, modelTables.description, modelTables.pass, run, choices, slnsel, errmes);
         unitio::close(run.unit, true);
         return hareader::read(file("run.sl4"));
     }
@@ -123,6 +118,8 @@ protected:
     ModelTables modelTables;
     SolutionChoices choices;
     SolutionTopRun run;
+    SolutionSelections slnsel;
+    CndwkRecord cndwk;  // the CND Work file the run names
 };
 
 TEST_F(SolutionTop, HeadersInOrderWithTheirTypesAndDimensions)

@@ -50,20 +50,20 @@ TEST_F(FaceNumbers, LowAccuracyStopsAnIntermediateSubintervalOnlyWithoutAutomati
         yqlowacc.reset();
         errmes.clear();
         const std::size_t before = output().size();
-        yqface(TextView(c.moment), c.what, 3, c.automatic, c.KSINT, 2, c.data, c.variables, errmes);
+        yqface(TextView(c.moment), c.what, 3, c.automatic, c.KSINT, 2, c.data, c.variables, yqlowacc, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status) << c.moment << c.what << c.automatic << c.KSINT;
         EXPECT_EQ(yqlowacc.low, c.marked) << c.moment << c.what << c.automatic << c.KSINT;
         const std::string said = output().substr(before);
         EXPECT_EQ(said.find("Data accuracy \"face\" number is 3") != std::string::npos, c.what == 'b' && c.data[3] > 0);
     }
     errmes.clear();
-    yqface("veryend", 'v', 3, false, 2, 2, none, none, errmes);
+    yqface("veryend", 'v', 3, false, 2, 2, none, none, yqlowacc, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Accuracy too low");
     EXPECT_NE(output().find("was too low at the end of the final subinterval."), std::string::npos);
     errmes.clear();
-    yqface("endint", 'v', 2, false, 1, 2, none, low, errmes);  // two solutions: nothing judged
+    yqface("endint", 'v', 2, false, 1, 2, none, low, yqlowacc, errmes);  // two solutions: nothing judged
     EXPECT_TRUE(errmes.ok());
-    yqface("sometime", 'v', 3, false, 1, 2, none, low, errmes);
+    yqface("sometime", 'v', 3, false, 1, 2, none, low, yqlowacc, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected WhenCalled:sometime");
 }
 

@@ -95,7 +95,7 @@ TEST_F(Endpoints, AnEntryOfAnotherColumnOrSubintervalIsRefused)
         er.pnsunUnit = pnsun;
         er.pnsunOpen = true;
         errmes.clear();
-        yqpext(debug, true, er, kRetained, kRetained, 1, modelTables.pass.simulation.mstsol, "gragg",
+        yqpext(debug, true, er, kRetained, kRetained, 1, modelTables.pass.simulation.mstsol, yqexst,
                ListedVariables::fromModelTables(modelTables.description, modelTables.pass.layout),
                ListedVariableTable::fromModelTables(modelTables.description, modelTables.pass.closure), modelTables.pass.simulation.endsol,
                modelTables.pass.simulation.pndsol, errmes);
@@ -127,17 +127,17 @@ TEST_F(Endpoints, TheSelectionAndTheCountsMustBeWhatTheRunSetUp)
         er.cnd.name = TextView(file(c.name));
         er.cnd.listLength = c.listLength;
         errmes.clear();
-        yqpext(debug, true, er, kRetained, kRetained, 1, modelTables.pass.simulation.mstsol, "gragg", list, table, modelTables.pass.simulation.endsol,
+        yqpext(debug, true, er, kRetained, kRetained, 1, modelTables.pass.simulation.mstsol, yqexst, list, table, modelTables.pass.simulation.endsol,
                modelTables.pass.simulation.pndsol, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.status);
     }
     Vec<float> extsol;
     extsol.allocate({kRetained});
     errmes.clear();
-    yqrext(debug, 4, {2, 4, 6}, kRetained, kRetained, modelTables.pass.simulation.mstsol, extsol, 0, 1, "gragg", list, errmes);
+    yqrext(debug, 4, {2, 4, 6}, kRetained, kRetained, modelTables.pass.simulation.mstsol, extsol, 0, 1, yqexst, list, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-not implemented");
     errmes.clear();
-    yqrext(debug, 3, {2, 4, 6}, kRetained, kRetained - 1, modelTables.pass.simulation.mstsol, extsol, 0, 1, "gragg", list, errmes);
+    yqrext(debug, 3, {2, 4, 6}, kRetained, kRetained - 1, modelTables.pass.simulation.mstsol, extsol, 0, 1, yqexst, list, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-TOTCOL,BVCNCP problem");
 }
 

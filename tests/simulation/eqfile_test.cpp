@@ -208,10 +208,10 @@ protected:
     {
         MessageTest::SetUp();
         buildModelTables(modelTables);
-        simulationRecords.equationsFileWritten = false;
     }
     ModelTables modelTables;
     SparseRecords records;
+    SimulationRecords simulationRecords;  // the Newton reports and whether the Equations file is written
     OptionRecords options;  // the memory sharing, the Newton reports and the open-file flags
     // Runs the block on the first pass of a run that only writes the Equations file: the
     // first `room` entries in the store, the rest on the E2K work file.
@@ -244,7 +244,9 @@ protected:
         b.TOTNZ = total;
         b.NROW = 5;
         b.NCOL = 5;
-        b.e2kUnit = e2k;
+        E2wkRecord e2wk;
+        e2wk.unit = e2k;
+        b.e2wk = &e2wk;
         b.equationsUnit = eqUnit;
         b.solutionUnit = openUnformattedFile(dir.file("run.sl4"));
         b.writeType = writeType;
@@ -255,9 +257,8 @@ protected:
         if (adjust) adjust(b);
         simulated = false;
         errmes.clear();
-        NewtonReports reports;
         yqeqb(
-            modelTables.description, modelTables.pass, records, reports, b, [&](Status&) { simulated = true; }, options,
+            modelTables.description, modelTables.pass, records, simulationRecords, b, [&](Status&) { simulated = true; }, options,
             errmes);
     }
     std::vector<HarArray> fileArrays()
@@ -421,7 +422,8 @@ TEST_F(EquationsFile, ASecondEquationsFileIsRefused)
     std::vector<int32_t> rowptr(6), ptr(6);
     RunFileNames names;
     yqoreq(modelTables.description, modelTables.pass.layout, modelTables.pass.lhs.yqmnz, eqUnit, "ha", 5, 5, 7,
-           vecView(rowptr.data(), 6), vecView(ptr.data(), 6), names, options.yqlg1, errmes);
+           vecView(rowptr.data(), 6), vecView(ptr.data(), 6), names, options.yqlg1,
+           simulationRecords.equationsFileWritten, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Equations file written twice");
 }
 

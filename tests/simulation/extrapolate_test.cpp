@@ -21,11 +21,6 @@ namespace {
 
 class Extrapolate : public CleanRun {
 protected:
-    void SetUp() override
-    {
-        CleanRun::SetUp();
-        yqexst.reset();
-    }
     // An infinite value leaves the invalid-operation flag raised; the next test starts clean.
     void TearDown() override
     {
@@ -33,7 +28,8 @@ protected:
         CleanRun::TearDown();
     }
     Status errmes;
-    YqdebgRecord debug;  // the debug switches yqrex1 is handed
+    YqdebgRecord debug;           // the debug switches yqrex1 is handed
+    ExtrapolationSettings yqexst;  // and the run's extrapolation settings
 };
 
 TEST_F(Extrapolate, TwoResultsGoToInfinitelyManySteps)
@@ -45,11 +41,11 @@ TEST_F(Extrapolate, TwoResultsGoToInfinitelyManySteps)
     for (const Case& c : {Case{"euler", 2.0}, Case{"gragg", (16 * 1.5 - 4 * 1.0) / 12}}) {
         yqexst.method = TextView(c.method);
         double result = 0;
-        yqrex1(debug, 2, {2, 4, 0}, 1.0, 1.5, 0.0, result, errmes);
+        yqrex1(debug, yqexst, 2, {2, 4, 0}, 1.0, 1.5, 0.0, result, errmes);
         EXPECT_NEAR(result, c.expected, 1e-12) << c.method;
     }
     double untouched = 5;
-    yqrex1(debug, 4, {2, 4, 6}, 1.0, 1.5, 2.0, untouched, errmes);
+    yqrex1(debug, yqexst, 4, {2, 4, 6}, 1.0, 1.5, 2.0, untouched, errmes);
     EXPECT_EQ(untouched, 5);
 }
 
@@ -88,7 +84,7 @@ TEST_F(Extrapolate, ThreeResultsAreClassifiedAndTheResultChosenByTheirCode)
         EXPECT_EQ(agreement, c.agreement) << c.s[0] << " " << c.s[1] << " " << c.s[2];
         EXPECT_EQ(level, c.level) << c.s[0] << " " << c.s[1] << " " << c.s[2];
         double result = 0;
-        yqrex1(debug, 3, steps, c.s[0], c.s[1], c.s[2], result, errmes);
+        yqrex1(debug, yqexst, 3, steps, c.s[0], c.s[1], c.s[2], result, errmes);
         if (c.code == 5) continue;  // the extrapolated value of noise stays; nothing to compare
         EXPECT_NEAR(result, c.result, 1e-6) << c.code;
     }
@@ -101,7 +97,7 @@ TEST_F(Extrapolate, DebugSwitchesKeepTheExtrapolatedValue)
         debug.reset();
         debug(sw) = 1;
         double result = 0;
-        yqrex1(debug, 3, {1, 2, 3}, 1.0, 1.2, 1.1, result, errmes);
+        yqrex1(debug, yqexst, 3, {1, 2, 3}, 1.0, 1.2, 1.1, result, errmes);
         EXPECT_NEAR(result, 4.5 * 1.1 - 4 * 1.2 + 0.5 * 1.0, 1e-12) << sw;  // Lagrange weights 1/2, -4, 9/2
     }
 }
@@ -150,7 +146,7 @@ TEST_F(Extrapolate, AnUndefinedResultAgreesOnNoFigureAndRaisesNoArithmeticProble
     EXPECT_EQ(code, 18);
     EXPECT_EQ(agreement, 0);
     double result = 0;
-    yqrex1(debug, 3, {1, 2, 3}, 1.0, 1.1, nan, result, errmes);
+    yqrex1(debug, yqexst, 3, {1, 2, 3}, 1.0, 1.1, nan, result, errmes);
     EXPECT_TRUE(std::isnan(result));
     EXPECT_TRUE(errmes.ok()) << errmes.str();
     // The run's next arithmetic check finds no problem to blame on an innocent operation.

@@ -122,11 +122,11 @@ protected:
             if (er.pnsunOpen) unitio::rewind(pnsun_);
             for (int32_t k = 2; k <= S + 2 && !errmes.failed(); ++k) {
                 const int32_t column = k == S + 2 ? 1 : k;
-                yqpext(debug, NMSTSL > 1, er, kRetained, kRetained, column, modelTables.pass.simulation.mstsol, yqexst.method, list, table,
+                yqpext(debug, NMSTSL > 1, er, kRetained, kRetained, column, modelTables.pass.simulation.mstsol, yqexst, list, table,
                        modelTables.pass.simulation.endsol, modelTables.pass.simulation.pndsol, errmes);
             }
             if (errmes.failed()) break;
-            yqface("endint", 'v', NMSTSL, c.automatic, KSINT, c.subintervals, FigureTable{}, figures, errmes);
+            yqface("endint", 'v', NMSTSL, c.automatic, KSINT, c.subintervals, FigureTable{}, figures, yqlowacc, errmes);
             if (!errmes.failed())
                 yqcshs("endint", shockUnit_, 0, NMSTSL, KSINT, false, at.completed, at.length, Cplog1Record{}, shocks,
                        r.shockChecks, errmes);
@@ -134,6 +134,7 @@ protected:
             bool OK = true, stop = false;
             if (c.automatic) {
                 AccuracyJudgement j;
+                j.log = yqaal;
                 j.KSINT = KSINT;
                 j.attempts = r.attempts;
                 j.criterion = 's';
@@ -149,7 +150,7 @@ protected:
                 j.ensunOpen = er.ensunOpen, j.pnsunOpen = er.pnsunOpen;
                 j.declaredLength = kRetained;
                 j.NSUBTO = S;
-                yqacok(debug, j, at, kRetained, modelTables.pass.simulation.endsol, modelTables.pass.simulation.pndsol, forced, OK, stop, errmes);
+                yqacok(debug, yqacokState, j, at, kRetained, modelTables.pass.simulation.endsol, modelTables.pass.simulation.pndsol, forced, OK, stop, errmes);
                 if (errmes.failed()) break;
             }
             if (multiple) {
@@ -170,9 +171,10 @@ protected:
             at.end = at.completed + at.length;
         }
         if (!errmes.failed() && multiple) {
-            yqwoas(xacUnit_, c.xacFile, NMSTSL, c.automatic, c.subintervals, list, modelTables.pass.simulation.vnfga, cnd_, errmes);
+            yqwoas(xacUnit_, c.xacFile, NMSTSL, c.automatic, c.subintervals, list, modelTables.pass.simulation.vnfga, cnd_, yqlowacc, errmes);
         }
-        if (!errmes.failed() && yqlowacc.low) yqface("veryend", 'v', NMSTSL, c.automatic, KSINT, c.subintervals, {}, {}, errmes);
+        if (!errmes.failed() && yqlowacc.low)
+            yqface("veryend", 'v', NMSTSL, c.automatic, KSINT, c.subintervals, {}, {}, yqlowacc, errmes);
         if (!errmes.failed() && multiple) yqwmve(list, kRetained, modelTables.pass.simulation.mvsint, errmes);
         if (!errmes.failed() || errmes.warned()) {
             Status own;
@@ -293,4 +295,7 @@ private:
     HarnessConfig cfg_;
     int32_t shockUnit_ = 0, xacUnit_ = 0, ensun_ = 0, pnsun_ = 0;
     CndWorkFile cnd_;
+
+protected:
+    YqaalRecord yqaal;  // the automatic-accuracy log the judgements carry
 };

@@ -38,13 +38,14 @@ protected:
     }
     ModelTables modelTables;
     YqdebgRecord debug;  // the debug switches the routines under test are handed
+    // The run's extrapolation settings, low-accuracy verdict and last accuracy judged, as
+    // the routines under test are handed them.
+    ExtrapolationSettings yqexst;
+    YqlowaccRecord yqlowacc;
+    YqacokRecord yqacokState;
     static void resetRecords()
     {
         foundationRecords.zkaccsum = {};
-        yqexst.reset();
-        yqlowacc.reset();
-        yqacokState.reset();
-        yqaal.reset();
     }
     // The small model in fresh tables: a test whose cases each start from it installs it again.
     void install()

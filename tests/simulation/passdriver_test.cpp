@@ -83,7 +83,8 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         const int32_t unit = openUnformattedFile(dir.file("run.e2k"), "E2KUN ");
         // Entry k is (k, row k % NROW + 1, column k): the first `room` in the store, the next
         // `waitingInMemory` in memory, the rest on the file.
-        e2wk.dropWaiting();
+        E2wkRecord e2wk;
+        e2wk.unit = unit;
         for (int32_t k = 1; k <= c.TOTNZ; ++k) {
             if (k <= c.room) {
                 modelTables.pass.lhs.yqmnz.eqcoef(k) = static_cast<float>(k);
@@ -106,7 +107,7 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         YqmemwfRecord sharing;
         sharing.shareMemory = c.storeFirst ? 1 : 0;
         largest = {};
-        yqcmnz(modelTables.pass, largest, sharing, c.simulating, 0, !c.simulating, 1, true, false, NROW, unit,
+        yqcmnz(modelTables.pass, largest, sharing, c.simulating, 0, !c.simulating, 1, true, false, NROW, e2wk,
                c.TOTNZ, v(debg), errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         for (int32_t length : {modelTables.pass.lhs.yqmnz.MMNZ, modelTables.pass.lhs.yqmnz.MMNZ1, modelTables.pass.lhs.yqmnz.MMNZ2}) {

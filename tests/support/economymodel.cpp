@@ -431,9 +431,10 @@ public:
                            .mstsol = pass.simulation.mstsol,
                            .pass = s_.KSTEPA,
                            .solutions = s_.options.yqpf1.NMSTSL,
-                           .ewkUnit = yqun1(unitword::EWKUN),
+                           .ewkUnit = s_.runFiles.yqun1(unitword::EWKUN),
                            .STRHS = s_.SAVLHS != 0,
-                           .S = pass.simulation.NSUBTO};
+                           .S = pass.simulation.NSUBTO,
+                           .e2wk = s_.runFiles.e2wk};
         yqanz2(n, row_, vecView(values_.data(), n), vecView(columns_.data(), n), side, store.NZSTOR, block, shocks,
                s_.NZLHS, errmes);
         values_.clear();
@@ -560,9 +561,9 @@ void updateCoefficient(ModelPass& s, int32_t number, char kind, const std::funct
     Vec<float> earlier;
     earlier.allocate({std::max<int64_t>(current.size(), 1)});
     const OptionRecords& o = s.options;
-    yquda(yqun1(unitword::DWKUN), s.tables.layout.zvinc1.dwkpos(number), o.yqpf1.KPASS, o.yqpf1.NSTEPS, s.method, dims, dims,
-          vecView(current.begin(), current.size()), vecView(next.begin(), next.size()), earlier.view(), true, kind,
-          s.records.yqdebg(11) != 0, errmes);
+    yquda(s.runFiles.yqun1(unitword::DWKUN), s.tables.layout.zvinc1.dwkpos(number), o.yqpf1.KPASS, o.yqpf1.NSTEPS,
+          s.method, dims, dims, vecView(current.begin(), current.size()), vecView(next.begin(), next.size()),
+          earlier.view(), true, kind, s.records.yqdebg(11) != 0, errmes);
     if (errmes.failed()) return peret("ECON05");
     s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, o.cpdbl.after, o.cplog1.approximate != 0,
                                                   o.cplog7.on != 0);

@@ -115,12 +115,13 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.NSUBIN = context.options.yqpf1.NSUBIN;
     stage.solutions = context.options.yqpf1.NMSTSL;
     stage.passes = std::max(state.method.steps[0], 1) + (sameTextIgnoringCase(state.method.method.trimmed(), "gragg") ? 1 : 0);
-    stage.workUnit = yqun1(unitword::SWKUN);
+    stage.workUnit = context.runFiles.yqun1(unitword::SWKUN);
     stage.input.fileUnit = 0;
     zkunit("new", stage.input.fileUnit, errmes);
     stage.input.debug = context.run.yqdebg.view();
     OpenDataFile none;
-    if (!errmes.failed()) yqshk(context.tables.description, context.tables.pass, stage, none, zkcm, errmes);
+    if (!errmes.failed())
+        yqshk(context.tables.description, context.tables.pass, stage, none, context.closure, zkcm, errmes);
     if (errmes.failed() || !stage.simulates) return;
     const std::string work = state.files.shockWork.trimmedStr();
     unitio::close(stage.workUnit, true);
@@ -169,7 +170,8 @@ int main(int argc, char** argv)
     int32_t levels = 0;
     if (!errmes.failed()) yqclos(closure, shocks, levels, zkcm, errmes);
     if (!errmes.failed())
-        yqen(context.tables.description, context.tables.pass, "yq", run, context.options.yqpf1, zkcm, errmes);
+        yqen(context.tables.description, context.tables.pass, "yq", run, context.options.yqpf1, context.closure.clstat,
+             zkcm, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     if (yqpf1.SHDONE != 0) zkto("\\n (The run ends after the closure.)", errmes);
     if (yqpf1.SHDONE == 0) informationFiles(state, context.tables, errmes);

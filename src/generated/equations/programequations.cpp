@@ -22,9 +22,10 @@ TextListView firstColumnLetters(const PassTables& tables)
 }
 
 // Where the entries of submatrix (equation E, variable V) go on pass `passNumber`: the LHS
-// nonzero store and the pass's right-hand-side arrays of the pass tables.
-LhsSide lhsSide(PassTables& tables, const EquationRun& run, const EquationPass& pass, int32_t E, int32_t V,
-                int32_t passNumber)
+// nonzero store and the pass's right-hand-side arrays of the pass tables, beyond the store
+// the entries waiting in `e2wk`.
+LhsSide lhsSide(PassTables& tables, const EquationRun& run, E2wkRecord& e2wk, const EquationPass& pass, int32_t E,
+                int32_t V, int32_t passNumber)
 {
     YqmnzRecord& store = tables.lhs.yqmnz;
     ClosureColumns& closure = tables.closure;
@@ -49,7 +50,8 @@ LhsSide lhsSide(PassTables& tables, const EquationRun& run, const EquationPass& 
                    .solutions = run.NMSTSL,
                    .ewkUnit = run.EWKUN,
                    .STRHS = run.STRHS,
-                   .S = simulation.MSUBTO};
+                   .S = simulation.MSUBTO,
+                   .e2wk = e2wk};
 }
 
 }  // namespace
@@ -91,15 +93,15 @@ void ProgramEquations::yqcsm2(const SimpleFormTerm& term, const EquationPass& pa
         coefficient = vecView(a.data(), a.size());
     }
     ::yqcsm2(run_.AXSUN, pass.tables.SSZ, pass.equations && pass.smnd(term.V)[0] != 'n', pass.tables.ECHO1,
-             run_.timing, TermCoefficient{coefficient, extents}, lhsSide(tables_, run_, pass, term.E, term.V, run_.step),
-             run_.TOTNZ, run_.shockEntries, errmes);
+             run_.timing, TermCoefficient{coefficient, extents},
+             lhsSide(tables_, run_, e2wk_, pass, term.E, term.V, run_.step), run_.TOTNZ, run_.shockEntries, errmes);
 }
 
 void ProgramEquations::yqanz2(int32_t& n, int32_t row, VecView<float> ent, VecView<int32_t> icn, int32_t V,
                               int32_t E, int32_t& lhsCount, int32_t& shockCount, const EquationPass& pass,
                               Status& errmes)
 {
-    ::yqanz2(n, row, ent, icn, lhsSide(tables_, run_, pass, E, V, run_.pass), run_.TOTNZ, lhsCount, shockCount,
+    ::yqanz2(n, row, ent, icn, lhsSide(tables_, run_, e2wk_, pass, E, V, run_.pass), run_.TOTNZ, lhsCount, shockCount,
              run_.shockEntries, errmes);
 }
 

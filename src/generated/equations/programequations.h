@@ -9,6 +9,8 @@
 #include "generated/equations/submatrix.h"
 #include "tables/tablerecords.h"
 
+struct E2wkRecord;
+
 namespace generated::equations {
 
 // What the main program keeps for the pass besides the pass tables.
@@ -26,8 +28,12 @@ struct EquationRun {
 
 class ProgramEquations : public EquationExecutors {
 public:
-    // `tables`: the pass tables whose LHS nonzero store and right-hand-side arrays take the entries.
-    ProgramEquations(EquationRun& run, PassTables& tables) : run_(run), tables_(tables) {}
+    // `tables`: the pass tables whose LHS nonzero store and right-hand-side arrays take the
+    // entries; `e2wk`: the E2K work file and the entries waiting beyond the store.
+    ProgramEquations(EquationRun& run, PassTables& tables, E2wkRecord& e2wk)
+        : run_(run), tables_(tables), e2wk_(e2wk)
+    {
+    }
     void yqcsm2(const SimpleFormTerm& term, const EquationPass& pass, Status& errmes) override;
     void yqanz2(int32_t& n, int32_t row, VecView<float> ent, VecView<int32_t> icn, int32_t V, int32_t E,
                 int32_t& lhsCount, int32_t& shockCount, const EquationPass& pass, Status& errmes) override;
@@ -37,6 +43,7 @@ public:
 private:
     EquationRun& run_;
     PassTables& tables_;
+    E2wkRecord& e2wk_;
 };
 
 // The pass over the pass tables (set sizes, subset maps, smnd, ncp, rowbf, colbf, the

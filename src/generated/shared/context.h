@@ -10,6 +10,7 @@
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 #include "model/stores/storearrays.h"
 #include "tables/tablerecords.h"
@@ -66,9 +67,9 @@ struct GeneratedRecords {
     ZvzdiRecord zvzdi;
     UpdateWords updateWords{};
 };
-inline GeneratedRecords generatedRecords;
+GLOBAL_NAME inline GeneratedRecords generatedRecords;
 // The records' own names, each referring to its member.
-inline ZvzdiRecord& zvzdi = generatedRecords.zvzdi;
+GLOBAL_NAME inline ZvzdiRecord& zvzdi = generatedRecords.zvzdi;
 
 inline void Executors::zerodivide(float value) { zvzdi.zeroByZero = value; }
 

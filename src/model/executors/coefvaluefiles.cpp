@@ -4,7 +4,7 @@
 // and coefficients a reader needs to find and label the values, then every coefficient's
 // values under a header made from its number, and closes the file once it is complete.
 // Reads the model tables (zvinc1, zvinc3, zvinc5, zvinc6) and the run and option records it
-// is handed; writes yqslc1.
+// is handed; writes the SLC file's record yqslc1 it is handed.
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -170,7 +170,8 @@ struct CoefficientSelection {
 
 bool writeCoefficients(const ModelDescription& model, PassTables& pass, TextView PRGTYP, int32_t unit,
                        const CoefficientSelection& which, bool report, bool laterPostsimPass,
-                       const DisplaySettings& display, const YqincfRecord& fill, Status& errmes)
+                       const DisplaySettings& display, DisplayPosition& displayPosition, const YqincfRecord& fill,
+                       Status& errmes)
 {
     const Zvinc1Description& coefficients = model.zvinc1;
     const auto [NCS, slcPass1, skipPostsim, onlyPostsim] = which;
@@ -187,7 +188,7 @@ bool writeCoefficients(const ModelDescription& model, PassTables& pass, TextView
         const bool integers = coefficients.cstp(i)[0] == 'i' && coefficients.csnind(i) <= 2;
         yqwcvv(model, pass, PRGTYP, "cs", i, "har", unit, TextView(header),
                TextView(coefficientLongName(coefficients, i, slcPass1)), false, integers ? 0 : 1, report,
-               laterPostsimPass, display, fill, errmes);
+               laterPostsimPass, display, displayPosition, fill, errmes);
         if (errmes.failed()) {
             peret(kName);
             return false;
@@ -217,7 +218,7 @@ bool closeAndHandBack(int32_t unit, TextView reportKind, Status& errmes)
 
 // The SLC file once it holds everything, and the UDC file.
 void closeCompleteFiles(const RunRecords& records, TextView ACTTP, const CoefficientValueRun& run, int32_t unit,
-                        Status& errmes)
+                        Yqslc1Record& yqslc1, Status& errmes)
 {
     const Yqpostsim1Record& postsim = records.yqpostsim1;
     const bool pass1 = postsim.POSTSIMPASS1 != 0, pass3 = postsim.POSTSIMPASS3 != 0;
@@ -289,7 +290,7 @@ bool oneOf(TextView value, std::initializer_list<TextView> allowed)
 
 void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& records, TextView PRGTYP,
             TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, const OptionRecords& options,
-            Status& errmes)
+            DisplayPosition& displayPosition, Yqslc1Record& yqslc1, Status& errmes)
 {
     if (!oneOf(STSSACT, {"all", "notstss", "juststss", "none"}))
         return internalFault("E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes);
@@ -339,7 +340,7 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
         }
         if (!sameText(STSSACT, "notstss") && !writeSetTables(model.zvinc5, pass, records, unit, errmes)) return;
         if (juststss && !pass3) {
-            if (restoreEcho()) closeCompleteFiles(records, ACTTP, run, unit, errmes);
+            if (restoreEcho()) closeCompleteFiles(records, ACTTP, run, unit, yqslc1, errmes);
             return;
         }
         if (!juststss && !writeCoefficientTables(model, pass.marks, unit, NCS, errmes)) return;
@@ -361,7 +362,7 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
     const bool laterPass = records.yqpostsim1.POSTSIMPASS2 != 0 || pass3;
     const DisplaySettings display{options.yqdspi, options.yqdspl};
     if (!writeCoefficients(model, pass, PRGTYP, unit, {NCS, slcPass1, skipPostsim, onlyPostsim}, run.report,
-                           laterPass, display, options.yqincf, errmes))
+                           laterPass, display, displayPosition, options.yqincf, errmes))
         return;
     if (!restoreEcho()) return;
     if (!pass3 && temporary) {
@@ -372,5 +373,5 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
         if (closeAndHandBack(unit, "cvl file", errmes)) yqslc1.open = 0;
         return;
     }
-    closeCompleteFiles(records, ACTTP, run, unit, errmes);
+    closeCompleteFiles(records, ACTTP, run, unit, yqslc1, errmes);
 }

@@ -37,10 +37,10 @@ int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpl
 {
     const auto letter = [&](int32_t plane) { return side.shenv(c + side.columns * plane)[0]; };
     const auto place = [&](int32_t column) {
-        failedUnit = e2wk.unit;
+        failedUnit = side.e2wk.unit;
         if (intoStore(side, v, R, column, T)) return 0;
         ++T;
-        return writeEntry(e2wk.unit, v, R, column);
+        return writeEntry(side.e2wk.unit, v, R, column);
     };
     const auto toEwk = [&]() {
         failedUnit = side.ewkUnit;

@@ -15,6 +15,9 @@
 #include "tables/tablerecords.h"
 #include "text/arraysizes.h"
 
+struct E2wkRecord;
+struct Yqslc1Record;
+
 // --- Formula functions (formulafuncs.cpp) -------------------------------------------------------
 
 float id01(float x);           // x, or 1 when x is zero
@@ -53,6 +56,7 @@ struct LhsSide {
     int32_t ewkUnit;
     bool STRHS;
     int32_t S;
+    E2wkRecord& e2wk;   // the E2K work file, and the entries waiting beyond the store
 };
 
 // Places row r of a submatrix (n entries of ent/icn) in the store or, beyond it, among the
@@ -174,9 +178,6 @@ void yqdsp(TextView caller, const DisplayRequest& request, DisplayPosition& posi
 struct ExecutorRecords {
     DisplayPosition displayPosition;  // the page position of the displays that yqwcvv makes
 };
-inline ExecutorRecords executorRecords;
-// The records' own names, each referring to its member.
-inline DisplayPosition& displayPosition = executorRecords.displayPosition;
 
 // --- Writing one coefficient's or variable's values (writevalues.cpp) ------------------------
 
@@ -187,12 +188,12 @@ inline DisplayPosition& displayPosition = executorRecords.displayPosition;
 // coefficient as integers, else as reals; `report`, the pass's report flag, has a real
 // array written to a Header Array file reported; a variable is written only when
 // `laterPostsimPass` (post-simulation pass 2 or 3); a display takes the run's `display`
-// settings. PRGTYP "yq" takes a coefficient from the store, through coefficient memory
-// that takes `fill` when made afresh.
+// settings and starts at `displayPosition`, which it carries on. PRGTYP "yq" takes a
+// coefficient from the store, through coefficient memory that takes `fill` when made afresh.
 void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, TextView CSVCTP, int32_t number,
             TextView WriteTo, int32_t unit, TextView header, TextView longName, bool textHeading, int32_t integerFlag,
-            bool report, bool laterPostsimPass, const DisplaySettings& display, const YqincfRecord& fill,
-            Status& errmes);
+            bool report, bool laterPostsimPass, const DisplaySettings& display, DisplayPosition& displayPosition,
+            const YqincfRecord& fill, Status& errmes);
 
 // --- Coefficient-value files (coefvaluefiles.cpp) ---------------------------------------------
 
@@ -218,12 +219,14 @@ struct CoefficientValueRun {
 // Writes the tables STSSACT asks for ("all", "notstss", "juststss", "none") and the
 // coefficients' values to the file of ACTTP ("slc": the SLC or CVL file, "udc", "avc",
 // "udctmp": the temporary UDC file it opens, "top": the tables alone on the UDC unit),
-// each coefficient under its number in four digits, and closes a file once complete. Of the
-// run's `options` it reads the Display settings, the coefficient fill and, in `cplog1`, the
-// accurate complementarity run, which leaves the SLC file as the approximate run wrote it.
+// each coefficient under its number in four digits, and closes a file once complete (the
+// SLC file's open and complete flags in `yqslc1`). Of the run's `options` it reads the
+// Display settings, the coefficient fill and, in `cplog1`, the accurate complementarity
+// run, which leaves the SLC file as the approximate run wrote it; the Display file's page
+// position goes with the settings.
 void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& records, TextView PRGTYP,
             TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, const OptionRecords& options,
-            Status& errmes);
+            DisplayPosition& displayPosition, Yqslc1Record& yqslc1, Status& errmes);
 
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
 

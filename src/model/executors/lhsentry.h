@@ -28,7 +28,7 @@ inline bool storeOnly(const LhsSide& side, float v, int32_t c, int32_t& column)
 
 // Entry (v, R, column) among those waiting in memory beyond the store, unless memory has run
 // short for them (then false: it and the rest go to the E2K file).
-inline bool holdInMemory(float v, int32_t R, int32_t column)
+inline bool holdInMemory(E2wkRecord& e2wk, float v, int32_t R, int32_t column)
 {
     if (e2wk.spilled) return false;
     try {
@@ -46,7 +46,7 @@ inline bool holdInMemory(float v, int32_t R, int32_t column)
 inline bool intoStore(const LhsSide& side, float v, int32_t R, int32_t column, int32_t& T)
 {
     if (T >= side.capacity) {
-        if (!holdInMemory(v, R, column)) return false;
+        if (!holdInMemory(side.e2wk, v, R, column)) return false;
         ++T;
         return true;
     }

@@ -342,8 +342,10 @@ void writeIntegerAsReals(const ModelDescription& model, PassTables& pass, Statem
     zkto1(" !  [Writing values of this integer coefficient as %t.]", "real numbers", 0, errmes);
     if (errmes.failed()) return peret(kName);
     const TextView access = s.useHA ? TextView("har") : (s.unit == 0 ? TextView("ter") : TextView("txt"));
+    // Never a display: the page position the executor carries is only handed on.
+    DisplayPosition position{a.DSPFX1, a.DSPFX2};
     yqwcvv(model, pass, "yq", "cs", s.CSNO, access, s.useHA ? a.files.WRUN : s.unit, s.HEADER, s.LONGNAME, false, 1, a.LOGDET != 0,
-           a.POSTSIM2 || a.POSTSIM3, a.display, a.coefficientFill, errmes);
+           a.POSTSIM2 || a.POSTSIM3, a.display, position, a.coefficientFill, errmes);
     if (errmes.failed()) peret(kName);
 }
 

@@ -93,6 +93,7 @@ std::string variableLongName(const Object& o, const Zvinc1Description& model)
 
 struct Destination {
     const ModelLayout& layout;  // the sets that label a text or Display block
+    DisplayPosition& position;  // the page a display starts on, carried on
     char kind = 'h';  // 'h' Header Array, 't' text (file or terminal), 'd' Display
     int32_t unit = 0;
     bool report = false;  // the pass reports each array written to a Header Array file
@@ -151,7 +152,7 @@ void display(const Object& o, const Destination& d, TextView type, std::vector<f
     r.displayedSets = o.sets;
     requestDisplaySettings(d.display, r);
     int32_t decimals = d.display.page.decimals;
-    yqdsp("yq", r, displayPosition, decimals, errmes);
+    yqdsp("yq", r, d.position, decimals, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -349,8 +350,8 @@ void putLabelled(const ModelLayout& layout, int32_t unit, TextView header, Array
 
 void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, TextView CSVCTP, int32_t number,
             TextView WriteTo, int32_t unit, TextView header, TextView longName, bool textHeading, int32_t integerFlag,
-            bool report, bool laterPostsimPass, const DisplaySettings& display, const YqincfRecord& fill,
-            Status& errmes)
+            bool report, bool laterPostsimPass, const DisplaySettings& display, DisplayPosition& displayPosition,
+            const YqincfRecord& fill, Status& errmes)
 {
     const Zvinc1Description& objects = model.zvinc1;
     Object o;
@@ -379,7 +380,7 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
         return internalFault("E - bad csvctp (cs/vc)", errmes);
     }
     if (!sameText(PRGTYP, "yq") && !sameText(PRGTYP, "zv")) return internalFault("E - caller should be yq or zv", errmes);
-    Destination d{.layout = pass.layout};
+    Destination d{.layout = pass.layout, .position = displayPosition};
     d.report = report;
     d.unit = unit;
     d.display = display;
