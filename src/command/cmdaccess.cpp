@@ -1,6 +1,6 @@
 // Statement access (cmgnck, cmgnwc, cmexwd, cmsep, cmpsc, cmpsoc, cmpyn, cmdbop, zkreps):
-// the consumers' way into the Stored Command file. Reads the statements of `zkcm` (through
-// the record it is given) and writes only their taken marks (negative cmst elements).
+// the consumers' way into the Stored Command file. Reads the statements of the store it is
+// given and writes only their taken marks (negative cmst elements).
 #include "command/cmdaccess.h"
 
 #include <algorithm>

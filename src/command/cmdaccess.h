@@ -1,5 +1,5 @@
 // Statement access: how every part of the system takes its statements from the Stored
-// Command file `zkcm` (command/cmdreader.h): find and take the next statement beginning
+// Command file (`ZkcmRecord`, command/cmdreader.h): find and take the next statement beginning
 // with given keywords, read or insist on one of its words, read a value, a yes/no or a
 // one-letter choice, show a faulty statement with a pointer, apply the debug options,
 // and put the Command file's name into a file name.

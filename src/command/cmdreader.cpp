@@ -1,7 +1,6 @@
 // The Command-file reader (cmrdf), the allocation of the Stored Command file (zkalcm) and
-// the word tools it shares (zkgnwl, cmsubw, cmmat, zkcsca, cmrfpc). Writes the shared
-// record `zkcm` (through the record it is given); reads the Command file once to count
-// and once to store.
+// the word tools it shares (zkgnwl, cmsubw, cmmat, zkcsca, cmrfpc). Writes the Stored
+// Command file it is given; reads the Command file once to count and once to store.
 #include "command/cmdreader.h"
 
 #include <algorithm>
@@ -442,7 +441,7 @@ void CommandFileReader::finish(Status& errmes)
 
 }  // namespace
 
-void zkalcm(TextView action, int32_t n, int32_t m, Status& errmes)
+void zkalcm(TextView action, int32_t n, int32_t m, ZkcmRecord& zkcm, Status& errmes)
 {
     const bool release = sameText(action, "d");
     if (!release && !sameText(action, "p")) return internalError("ZKALCM", "E-Unexpected ACTION", errmes);

@@ -1,6 +1,6 @@
-// The Command-file reader and the Stored Command file `zkcm`: the Command file is read
-// twice against the statement templates, once to count its statements and characters and
-// once to store every statement, word by word and normalised, in `zkcm`; every later
+// The Command-file reader and the Stored Command file (`ZkcmRecord`, the run's): the Command
+// file is read twice against the statement templates, once to count its statements and
+// characters and once to store every statement, word by word and normalised; every later
 // consumer takes its statements from the store. Also the word tools the reader shares.
 #pragma once
 
@@ -12,15 +12,12 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 
-// The shared record, a member of `commandRecords` (command/commandrecords.h).
-GLOBAL_NAME inline ZkcmRecord& zkcm = commandRecords.zkcm;
-
 // The character with byte value 1 that separates the later lines of the verbal description.
 inline constexpr char kVerbalLineMarker = '\x01';
 
 // (Re)allocates `zkcm` for n statements and m characters: action "p" allocates, "d"
 // releases first. Negative sizes are refused.
-void zkalcm(TextView action, int32_t n, int32_t m, Status& errmes);
+void zkalcm(TextView action, int32_t n, int32_t m, ZkcmRecord& zkcm, Status& errmes);
 
 // Reads the Command file open on `unit` against the `ntemplates` template rows. Counting
 // pass (`countOnly`): leaves the statement count in cm.ncmst and the character count in

@@ -2,23 +2,68 @@
 // to read and write, new); `opsfpn` adds the kinds of file, the conversion of Kirro files,
 // the opening reports and the explanation of a refused open; `opsfl` and its short forms
 // obtain the name from the caller or the terminal; `opdpfn` opens direct-access files.
-// Shared records: `oseq` (reason of the last refused open), `zkcvnm` (the last file opened
-// by `opsfpn` and whether it is a converted copy), `zkinputs` (the files this run reads,
-// which no new file may replace).
+// The openers' bookkeeping: `oseq` (reason of the last refused open), `zkcvnm` (the last
+// file opened by `opsfpn` and whether it is a converted copy), `zkinputs` (the files this
+// run reads, which no new file may replace).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "command/commandrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/globalnames.h"
 #include "foundation/status.h"
 
-// The shared records, members of `commandRecords` (command/commandrecords.h).
-GLOBAL_NAME inline OseqRecord& oseq = commandRecords.oseq;
-GLOBAL_NAME inline ZkcvnmRecord& zkcvnm = commandRecords.zkcvnm;
-GLOBAL_NAME inline ZkinputsRecord& zkinputs = commandRecords.zkinputs;
+// Reason of the last refused open: 0 none in particular, 1 existing file unusable,
+// 2 existing file of a new file's name not deletable, 3 new file not writable,
+// 22 a Kirro file not converted.
+struct OseqRecord {
+    int32_t reason = 0;
+    void reset() { reason = 0; }
+};
+
+// The file last opened by `opsfpn`: 'y' when it is a converted temporary copy.
+struct ZkcvnmRecord {
+    char converted = 'n';
+    FText<512> openedName;
+    FText<512> givenName;
+    void reset() { *this = ZkcvnmRecord{}; }
+};
+
+// The files a run reads must outlive it. The files this run created and the existing
+// files it opened to read that it did not create, each by its name and its identity
+// (device and inode), so that another spelling of a name is recognised; an entry whose name
+// no longer leads to that identity (the file was deleted) counts no more.
+// A new file never replaces one of the inputs.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    std::string name;
+};
+struct ZkinputsRecord {
+    std::vector<FileIdentity> created;
+    std::vector<FileIdentity> inputs;
+    void reset()
+    {
+        created.clear();
+        inputs.clear();
+    }
+};
+
+// The openers' bookkeeping is the process's state, not a run's: the openers are called from every
+// subsystem, most of it holding no run's context, and the process opens the files of one run at a
+// time. One object, `openerRecords`, holds it, and a process that runs again constructs it afresh
+// (freshProcessRecords); each record's own name refers to its member.
+struct OpenerRecords {
+    OseqRecord oseq;
+    ZkcvnmRecord zkcvnm;
+    ZkinputsRecord zkinputs;
+};
+GLOBAL_NAME inline OpenerRecords openerRecords;
+GLOBAL_NAME inline OseqRecord& oseq = openerRecords.oseq;
+GLOBAL_NAME inline ZkcvnmRecord& zkcvnm = openerRecords.zkcvnm;
+GLOBAL_NAME inline ZkinputsRecord& zkinputs = openerRecords.zkinputs;
 
 // Whether this run created the file `name` (by its identity, while the name leads to it).
 bool createdByThisRun(const std::string& name);

@@ -3,7 +3,8 @@
 // are taken in a fixed order, which fixes the error reported when several are wrong.
 // Reads the Command-file name and writes the log-file name of `zkcmdl`; writes the log
 // state (run flag 19), the duplicate-header policy (run flag 16), the arithmetic mode of
-// `zkbas1` and the option records it is handed (foundation/optionrecords.h).
+// `zkbas1`, the option records it is handed (foundation/optionrecords.h) and the SP48
+// settings of the run's sparse records.
 #include "command/options.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ constexpr TextView kNonRecovery = "E-Unexpected input in non-recovery mode";
 struct OptionRun {
     RunOptions& opt;
     OptionRecords& records;
+    Sp48RunRecord& sp48Run;
     ZkcmRecord& cm;
     TextView banner;
     FText<512> stem;      // the Command file's name less ".cmf"
@@ -687,10 +689,10 @@ void takeSp48(OptionRun& run, Status& errmes)
     constexpr const KeywordRow& compress = keywordNamed("sp48 compress");
     if (!takeLetter(run, compress, found, letter, errmes)) return;
     if (found != 0) {
-        zkbas1.sp48Compress = letter == 'y' ? TextView("yes") : letter == 'f' ? TextView("few") : TextView("no");
+        run.sp48Run.sp48Compress = letter == 'y' ? TextView("yes") : letter == 'f' ? TextView("few") : TextView("no");
         if (!say(TextView(echoOfLetter(compress, letter)), errmes)) return;
     } else if (sharing) {
-        zkbas1.sp48Compress = "yes";
+        run.sp48Run.sp48Compress = "yes";
         if (!say(TextView(compress.sharingEcho[0]), errmes, TextView(compress.sharingEcho[1]))) return;
     }
     constexpr const KeywordRow& increase = keywordNamed("sp48 increase_mmnz");
@@ -699,11 +701,11 @@ void takeSp48(OptionRun& run, Status& errmes)
         struct Rate { char letter; TextView word; };
         for (const Rate& r : {Rate{'s', "slow"}, Rate{'m', "medium"}, Rate{'f', "fast"}, Rate{'v', "veryfast"}}) {
             if (r.letter != letter) continue;
-            zkbas1.IncreaseMMNZRateSP48 = r.word;
+            run.sp48Run.IncreaseMMNZRateSP48 = r.word;
             say(TextView(echoOfLetter(increase, letter)), errmes);
         }
     } else if (sharing) {
-        zkbas1.IncreaseMMNZRateSP48 = "medium";
+        run.sp48Run.IncreaseMMNZRateSP48 = "medium";
         say(TextView(increase.sharingEcho[0]), errmes, TextView(increase.sharingEcho[1]));
     }
 }
@@ -733,14 +735,15 @@ void takePostsim(OptionRun& run, Status& errmes)
 
 }  // namespace
 
-void yqopcf(TextView kind, RunOptions& opt, OptionRecords& records, ZkcmRecord& cm, TextView banner, Status& errmes)
+void yqopcf(TextView kind, RunOptions& opt, OptionRecords& records, Sp48RunRecord& sp48Run, ZkcmRecord& cm,
+            TextView banner, Status& errmes)
 {
     if (!sameText(kind, "yq")) {
         errmes = "E-Unexpected CALLER";
         zkpger(0);
         return peretm("YQOPCF", errmes);
     }
-    OptionRun run{opt, records, cm, banner, FText<512>(), 0};
+    OptionRun run{opt, records, sp48Run, cm, banner, FText<512>(), 0};
     commandFileStem(run);
     using Step = void (*)(OptionRun&, Status&);
     for (Step step : {takeLogFile, takeFirstYesNo, refuseNscNse, takeEchoAll, takeSecondYesNo, takeAssertions,

@@ -77,10 +77,11 @@ struct ActionCounts {
     int32_t removed = 0;
 };
 
-// Applies the option statements of the stored Command file `cm` to the settings and the
-// option records `records`. `kind` is the program kind ("yq"); `banner` heads a new log file.
-void yqopcf(TextView kind, RunOptions& opt, OptionRecords& records, ZkcmRecord& cm, TextView banner,
-            Status& errmes);
+// Applies the option statements of the stored Command file `cm` to the settings, the
+// option records `records` and the SP48 settings `sp48Run`. `kind` is the program kind
+// ("yq"); `banner` heads a new log file.
+void yqopcf(TextView kind, RunOptions& opt, OptionRecords& records, Sp48RunRecord& sp48Run, ZkcmRecord& cm,
+            TextView banner, Status& errmes);
 
 // Reconciles the options with the model: sets the equations (EQSOLV), displays (DODS),
 // writes (DOWR) and assertions (DOAS) switches, settles simulation (MODSIM), final updates

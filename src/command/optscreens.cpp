@@ -26,6 +26,7 @@
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
+#include "foundation/startstop.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"

@@ -2,7 +2,7 @@
 // command/statementtable.h, and `yqrcmf`, which reads the Command file against them. Every
 // statement must match one of the 99 templates; the first word of a statement selects its
 // template. Reads debug switch 130 (the method "path"); fills the Stored
-// Command file `zkcm` through the reader `cmrdf`.
+// Command file it is given through the reader `cmrdf`.
 #include "command/templates.h"
 
 #include <string_view>

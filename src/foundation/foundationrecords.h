@@ -1,11 +1,13 @@
-// The shared records of the run foundation: the unit table (`zkuni2Table`), the input
-// channels (`zkstilChannels`), the claimed temporary names (`zktmpClaims`), the temporary log
-// (`zktlogFile`), the files nominated for deletion (`zkdfroNames`), the command line
-// (`zkcmdl`), the basic values (`zkbas1`), the run flags and integers (`zkrun`, `zkruni`) and
-// the borrowed memory of scratch.h (`zkrwk`, `zkiwk`, `zkcwk`, `zkaccsum`, `zkdup1`). One
-// object, `foundationRecords`, holds them for the run, so that a fresh run constructs them
-// afresh; each record's own name, declared in the header of its operations, refers to its
-// member.
+// The records of the run foundation: the unit table (`zkuni2Table`), the input channels
+// (`zkstilChannels`), the claimed temporary names (`zktmpClaims`), the temporary log
+// (`zktlogFile`), the files nominated for deletion (`zkdfroNames`), the command line (`zkcmdl`),
+// the basic values (`zkbas1`), the run flags and integers (`zkrun`, `zkruni`), the basic options of
+// the dialogue (`zkbopState`), the first file found with duplicate headers (`zkdphsFile`) and the
+// borrowed memory of scratch.h (`zkrwk`, `zkiwk`, `zkcwk`, `zkdup1`). They are the process's own
+// state, not a run's: one process runs one run at a time, and the foundation is the layer beneath
+// every run, so one process-level object, `foundationRecords`, holds them, and a process that runs
+// again constructs it afresh (freshProcessRecords); each record's own name, declared in the header
+// of its operations, refers to its member.
 #pragma once
 
 #include <array>
@@ -113,10 +115,6 @@ struct ZkbasRecord {
     bool currentDirFound = false;
     bool arithFatal = true;     // arithmetic problems are fatal (false: warnings)
     int32_t arithCount = 0;     // arithmetic problems found so far
-    FText<3> sp48Compress{"no"};  // compression of the SP50 analyse: "yes", "few" or "no"
-    FText<8> IncreaseMMNZRateSP48{"fast"};  // growth of the LHS store: "slow", "medium", "fast", "veryfast"
-    float lhsStoreGrowthCpu = 0.0f;  // CPU seconds of LHS-store enlargements inside SP48
-    float sp50CompressCpu = 0.0f;    // CPU seconds of the SP50 analyse's compressions
 
     void reset() { *this = ZkbasRecord(); }
 };
@@ -144,6 +142,26 @@ struct ZkruniRecord {
     void reset();
 };
 
+// The basic options as the dialogue leaves them, part of the terminal and log session.
+struct ZkbopRecord {
+    int32_t batch = 0;         // BAT: stop at the first invalid input
+    int32_t briefPrompts = 0;  // BPR
+    char stiState = 'n';       // 'n' none, 'u' STI in use, 'a' ASI in use
+    int32_t storeInputs = 0;   // SIF
+    int32_t logFlag = 0;       // LOG
+    int32_t tempLog = 1;       // the temporary log still holds the output so far
+    int32_t report = 0;        // RPT
+    int32_t keepTempLog = 0;   // KLG
+    void reset() { *this = ZkbopRecord(); }
+};
+
+// The name of the first file found with duplicate headers, for the end-of-run summary; the
+// duplicate-header policy and whether duplicates were seen are run flags 16 and 18.
+struct ZkdphsRecord {
+    FText<512> firstFile;
+    void reset() { firstFile.blank(); }
+};
+
 // --- Borrowed memory (scratch.h) ---
 
 struct ZkrwkRecord {
@@ -160,17 +178,6 @@ struct ZkcwkRecord {
     int32_t size = 0;
     TextArray cwork;
     bool allocated = false;
-};
-
-struct ZkaccsumRecord {
-    int32_t VarAccSumLines = 0;  // variable-summary lines in use
-    int32_t DataAccSumLines = 0;  // data-summary lines in use
-    TextArray VarAccSumStrings;
-    TextArray DataAccSumStrings;
-    bool VarAccSumAllocated = false;
-    bool DataAccSumAllocated = false;
-    char VarAccSumType = ' ';
-    char DataAccSumType = ' ';
 };
 
 // The duplicate-name finder's actions (zkcda), and where an "all" search over the table
@@ -206,10 +213,11 @@ struct FoundationRecords {
     ZkbasRecord zkbas1;
     ZkrunRecord zkrun;
     ZkruniRecord zkruni;
+    ZkbopRecord zkbopState;
+    ZkdphsRecord zkdphsFile;
     ZkrwkRecord zkrwk;
     ZkiwkRecord zkiwk;
     ZkcwkRecord zkcwk;
-    ZkaccsumRecord zkaccsum;
     Zkdup1Record zkdup1;
 };
 GLOBAL_NAME inline FoundationRecords foundationRecords;

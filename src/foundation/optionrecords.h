@@ -194,6 +194,16 @@ struct Yqbas1Record {
     bool operator==(const Yqbas1Record&) const = default;
 };
 
+// The SP48 variants' settings of the run, as the options leave them, and the CPU seconds
+// they spend, which the run's end reports; the sparse records hold them.
+struct Sp48RunRecord {
+    FText<3> sp48Compress{"no"};  // compression of the SP50 analyse: "yes", "few" or "no"
+    FText<8> IncreaseMMNZRateSP48{"fast"};  // growth of the LHS store: "slow", "medium", "fast", "veryfast"
+    float lhsStoreGrowthCpu = 0.0f;  // CPU seconds of LHS-store enlargements inside SP48
+    float sp50CompressCpu = 0.0f;    // CPU seconds of the SP50 analyse's compressions
+    bool operator==(const Sp48RunRecord&) const = default;
+};
+
 // Every record of the options, as a run starts: one object holds them all for the run.
 struct OptionRecords {
     Yqpf1Record yqpf1;

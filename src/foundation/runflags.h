@@ -1,8 +1,9 @@
 // Run flags and run integers: the settings the whole run shares.
-//   zkrun   the run-control text ZKRCON, one letter per setting ('?' while unset);
-//   zkruni  the 52 run integers (units of the Stored-input, store-inputs, log and
-//           Report files, the warning count, nominated-file units, release, version,
-//           start date).
+//   zkrun       the run-control text ZKRCON, one letter per setting ('?' while unset);
+//   zkruni      the 52 run integers (units of the Stored-input, store-inputs, log and
+//               Report files, the warning count, nominated-file units, release, version,
+//               start date);
+//   zkdphsFile  the first file found with duplicate headers.
 // Every flag position is read and written through its own getter and setter below;
 // the getters check the letter and report a letter their setting does not allow.
 // Positions 16, 18 (duplicate headers) and 20, 22 (nominated files) belong to the
@@ -21,6 +22,9 @@
 GLOBAL_NAME inline ZkrunRecord& zkrun = foundationRecords.zkrun;
 
 GLOBAL_NAME inline ZkruniRecord& zkruni = foundationRecords.zkruni;
+
+// The first file found with duplicate headers, kept with positions 16 and 18 by zkdphs.
+GLOBAL_NAME inline ZkdphsRecord& zkdphsFile = foundationRecords.zkdphsFile;
 
 // Indexes of the run integers that other operations use.
 namespace runint {

@@ -1,6 +1,6 @@
 // Allocation and release of the module-owned arrays that other operations borrow: the
-// scratch arrays (zkrwk, zkiwk, zkcwk), the accuracy-summary lines (zkaccsum), and the
-// duplicate-name hash table and name list (zkdup1). Writes those records.
+// scratch arrays (zkrwk, zkiwk, zkcwk), the accuracy-summary lines (zkaccsum, handed in), and
+// the duplicate-name hash table and name list (zkdup1). Writes those records.
 #include "foundation/errtrace.h"
 #include "foundation/scratch.h"
 
@@ -102,7 +102,7 @@ void zkdcw(Status& errmes) { reportRelease(releaseTexts(cwork, allocated), "ZKDC
 }  // namespace zkcwk
 
 namespace zkaccsum {
-void yqacsall(TextView sumType, int32_t n, Status& errmes)
+void yqacsall(ZkaccsumRecord& summary, TextView sumType, int32_t n, Status& errmes)
 {
     const bool variables = sameText(sumType, "v");
     if (!variables && !sameText(sumType, "d")) {
@@ -110,12 +110,12 @@ void yqacsall(TextView sumType, int32_t n, Status& errmes)
         zkpger(0);
         return peretm("YQACSALL", errmes);
     }
-    TextArray& lines = variables ? VarAccSumStrings : DataAccSumStrings;
-    bool& allocated = variables ? VarAccSumAllocated : DataAccSumAllocated;
+    TextArray& lines = variables ? summary.VarAccSumStrings : summary.DataAccSumStrings;
+    bool& allocated = variables ? summary.VarAccSumAllocated : summary.DataAccSumAllocated;
     if (allocated && reportRelease(releaseTexts(lines, allocated), "YQACSALL", errmes)) return;
     if (reportAllocation(allocateTexts(lines, allocated, kLineLength, n), "YQACSALL", errmes)) return;
-    (variables ? VarAccSumLines : DataAccSumLines) = 0;
-    (variables ? VarAccSumType : DataAccSumType) = ' ';
+    (variables ? summary.VarAccSumLines : summary.DataAccSumLines) = 0;
+    (variables ? summary.VarAccSumType : summary.DataAccSumType) = ' ';
 }
 }  // namespace zkaccsum
 

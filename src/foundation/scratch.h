@@ -1,9 +1,11 @@
-// Scratch arrays, the accuracy-summary lines and the duplicate-name hash table: memory
-// that other operations borrow. Each module keeps its arrays (unallocated at start) and
-// a size word holding the extent last requested, which callers read as the extent.
+// Scratch arrays and the duplicate-name hash table: memory that other operations borrow,
+// and the allocation of the accuracy-summary lines. Each module keeps its arrays
+// (unallocated at start) and a size word holding the extent last requested, which callers
+// read as the extent.
 //   zkrwk, zkiwk, zkcwk  real, integer and 1024-character scratch arrays, allocated by a
 //                        caller on entry and freed before it returns;
-//   zkaccsum             the 132-character lines of the variable and data accuracy summaries;
+//   zkaccsum             the 132-character lines of the variable and data accuracy summaries,
+//                        a run's record that its simulation records hold;
 //   zkdup1               the open-addressing hash table of list indices used to find
 //                        duplicate names, and a list of 12-character names.
 #pragma once
@@ -40,18 +42,24 @@ void zkacw(int32_t n, Status& errmes);  // allocates cwork(n), 1024 characters e
 void zkdcw(Status& errmes);             // frees cwork
 }  // namespace zkcwk
 
+// The kept lines of the variable and data accuracy summaries, for the Solution file, and
+// their summary types ('1' one subinterval, 'o' overall, blank none).
+struct ZkaccsumRecord {
+    int32_t VarAccSumLines = 0;  // variable-summary lines in use
+    int32_t DataAccSumLines = 0;  // data-summary lines in use
+    TextArray VarAccSumStrings;
+    TextArray DataAccSumStrings;
+    bool VarAccSumAllocated = false;
+    bool DataAccSumAllocated = false;
+    char VarAccSumType = ' ';
+    char DataAccSumType = ' ';
+};
+
 namespace zkaccsum {
 inline constexpr int kLineLength = 132;
-GLOBAL_NAME inline int32_t& VarAccSumLines = foundationRecords.zkaccsum.VarAccSumLines;
-GLOBAL_NAME inline int32_t& DataAccSumLines = foundationRecords.zkaccsum.DataAccSumLines;
-GLOBAL_NAME inline TextArray& VarAccSumStrings = foundationRecords.zkaccsum.VarAccSumStrings;
-GLOBAL_NAME inline TextArray& DataAccSumStrings = foundationRecords.zkaccsum.DataAccSumStrings;
-GLOBAL_NAME inline bool& VarAccSumAllocated = foundationRecords.zkaccsum.VarAccSumAllocated;
-GLOBAL_NAME inline bool& DataAccSumAllocated = foundationRecords.zkaccsum.DataAccSumAllocated;
-GLOBAL_NAME inline char& VarAccSumType = foundationRecords.zkaccsum.VarAccSumType;
-GLOBAL_NAME inline char& DataAccSumType = foundationRecords.zkaccsum.DataAccSumType;
-// Creates n blank lines of the variable ("v") or data ("d") summary, replacing any before.
-void yqacsall(TextView sumType, int32_t n, Status& errmes);
+// Creates n blank lines of the variable ("v") or data ("d") summary, replacing any before;
+// the lines are those of `summary`.
+void yqacsall(ZkaccsumRecord& summary, TextView sumType, int32_t n, Status& errmes);
 }  // namespace zkaccsum
 
 namespace zkdup1 {

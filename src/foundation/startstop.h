@@ -13,6 +13,8 @@
 #include "foundation/status.h"
 
 GLOBAL_NAME inline ZktlogRecord& zktlogFile = foundationRecords.zktlogFile;
+// The basic options of the terminal and log session, as start-up and the dialogue leave them.
+GLOBAL_NAME inline ZkbopRecord& zkbopState = foundationRecords.zkbopState;
 
 // Start-up: run flags and integers, start date, temporary log, command line, basic
 // options from the command line, banner, program path. `menu` asks for the basic-options

@@ -1,11 +1,12 @@
 // The generated half of the program as the main program sees it: the model's drivers in
 // the order it calls them, once each on every pass. Before the first driver of a pass the
-// main program resets the zero-divide state (zvzdi), places the Auxiliary Statement file at
-// its "BCBC" marker and fills the pass's DriverContext: the run's executors
-// (ProgramExecutors over its yqscrs record, FSTPAS and the element-name rules), the log
-// switch, PRELIM, POSTSIMPASS2, POSTSIMPASS3, FSTPAS and its count of the subset-map pool's
-// words in use (NSSMP; the pool itself exists from before the first pass). It tests the
-// status after each driver. The drivers are listed here as they are built.
+// main program resets the run's zero-divide state (zvzdi), places the Auxiliary Statement
+// file at its "BCBC" marker and fills the pass's DriverContext: the run's executors
+// (ProgramExecutors over its yqscrs record, FSTPAS and the element-name rules), the
+// zero-divide state and the drivers' own words of the run, the log switch, PRELIM,
+// POSTSIMPASS2, POSTSIMPASS3, FSTPAS and its count of the subset-map pool's words in use
+// (NSSMP; the pool itself exists from before the first pass). It tests the status after
+// each driver. The drivers are listed here as they are built.
 //   kDrivers        the drivers in calling order, each with its name
 //   kFirstStepOnly  the coefficients whose formulas run on the preliminary pass and the
 //                   first step only, keeping those values on every later pass

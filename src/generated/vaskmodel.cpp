@@ -31,16 +31,18 @@ namespace generated {
 
 namespace {
 
-// A read-and-formula driver with the pass's executors and flags; `startsPass`: the first
-// driver of the pass, before which the zero-divide state is reset.
+// A read-and-formula driver with the pass's executors and flags and the run's generated
+// records; `startsPass`: the first driver of the pass, before which the zero-divide state is
+// reset.
 ModelDriver passDriver(Driver driver, bool startsPass)
 {
     return [driver, startsPass](ModelPass& s, Status& errmes) {
-        if (startsPass) zvzdi.reset();
+        GeneratedRecords& own = s.generatedCode;
+        if (startsPass) own.zvzdi.reset();
         ProgramExecutors run(s.description, s.tables, s.io, s.records, s.options.yqincf, s.FSTPAS != 0, s.SERTAB != 0);
         RunRecords& r = s.records;
-        DriverContext ctx{run, s.description, s.tables, s.ECHO1, r.yqprei.PRELIM != 0, r.yqpostsim1.POSTSIMPASS2 != 0, r.yqtpsi.NSSMP,
-                          s.FSTPAS != 0, r.yqpostsim1.POSTSIMPASS3 != 0};
+        DriverContext ctx{run, own.zvzdi, own.driverWords, s.description, s.tables, s.ECHO1, r.yqprei.PRELIM != 0,
+                          r.yqpostsim1.POSTSIMPASS2 != 0, r.yqtpsi.NSSMP, s.FSTPAS != 0, r.yqpostsim1.POSTSIMPASS3 != 0};
         driver(ctx, errmes);
     };
 }
@@ -89,15 +91,15 @@ struct StepEquations {
     equations::ProgramEquations program;
     equations::EquationPass pass;
 };
-std::unique_ptr<StepEquations> stepEquations;
 
 using EquationDriver = void (*)(const equations::EquationPass&, Status&);
 
 ModelDriver equationDriver(EquationDriver driver, bool startsPass)
 {
     return [driver, startsPass](ModelPass& s, Status& errmes) {
-        if (startsPass || !stepEquations) stepEquations = std::make_unique<StepEquations>(s);
-        StepEquations& step = *stepEquations;
+        std::shared_ptr<void>& kept = s.generatedCode.stepEquations;
+        if (startsPass || !kept) kept = std::make_shared<StepEquations>(s);
+        StepEquations& step = *static_cast<StepEquations*>(kept.get());
         driver(step.pass, errmes);
         s.tables.lhs.yqmnz.NZSTOR = step.run.TOTNZ;
         s.NZLHS = step.run.shockEntries;

@@ -11,7 +11,6 @@
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
-#include "foundation/globalnames.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 
@@ -60,12 +59,6 @@ void lsthd2(int32_t unit, bool countOnly, int32_t mmhead, TextView sizeName, Tex
 void duphd(int32_t nheaders, TextListView headers, int32_t& noDuplicates, Status& errmes);
 // The duplicate-header policy and the duplicates-seen flag: action 's', 'o', '?' or 'm'.
 void zkdphs(TextView action, char& dupfat, char& dupocc, int32_t unit, Status& errmes);
-
-// The name of the first file found with duplicate headers, for the end-of-run summary.
-struct ZkdphsRecord {
-    FText<512> firstFile;
-    void reset() { firstFile.blank(); }
-};
 
 // --- Set and element records ---------------------------------------------------------------------
 
@@ -179,15 +172,10 @@ struct CndwkRecord {
     void reset() { name.blank(); }
 };
 
-// The duplicate-header and CND Work file records, one object for the run, so that a fresh run
-// constructs them afresh.
+// The model files' records of a run: the CND Work file's. The run's context owns them.
 struct ModelFileRecords {
-    ZkdphsRecord zkdphsFile;
     CndwkRecord cndwk;
 };
-GLOBAL_NAME inline ModelFileRecords modelFileRecords;
-// The duplicate-header record's own name, referring to its member.
-GLOBAL_NAME inline ZkdphsRecord& zkdphsFile = modelFileRecords.zkdphsFile;
 
 // The levels results on the Solution file in its write type ("ha" or "4b"): `which` 'A'
 // everything, 'v' LVOK, 'L' LINS ("4b" only), 'b' LEVB, 'a' LEVA. VCLVC1 holds 'y' for

@@ -248,6 +248,7 @@ EndpointRun endpointRun(RunContext& context)
     r.figures = &context.main.stepEnd.figures;
     r.vnfga = &pass.simulation.vnfga;
     r.mvxtpc = &pass.simulation.mvxtpc;
+    r.zkaccsum = &context.simulation.zkaccsum;
     run.KMSTSL = yqpf1.KMSTSL;
     run.xacComplete = &yqlg1(kXacComplete);
     run.ensunUnit = yqun1(unitword::ENSUN);

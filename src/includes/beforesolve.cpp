@@ -44,8 +44,9 @@ VariableTable listedVariables(const Zvinc1Description& model, const Zvinc1Layout
     return t;
 }
 
-void chooseComponents(const ModelDescription& model, const PassTables& pass, const ComponentChoice& choice,
-                      VecView<int32_t> counts, VecView<int32_t> list, int32_t& length, int32_t& chosen, Status& errmes)
+void chooseComponents(const ModelDescription& model, const PassTables& pass, ZkcmRecord& zkcm,
+                      const ComponentChoice& choice, VecView<int32_t> counts, VecView<int32_t> list, int32_t& length,
+                      int32_t& chosen, Status& errmes)
 {
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
@@ -107,14 +108,14 @@ SolutionChoices solutionChoices(RunContext& context)
 {
     SolutionChoices choices;
     choices.choose = std::bind_front(chooseComponents, std::cref(context.tables.description),
-                                     std::cref(context.tables.pass));
+                                     std::cref(context.tables.pass), std::ref(context.command.zkcm));
     choices.describe = [&context](TextArray& lines, int32_t& count, Status& errmes) {
         bool commandFile = false;
         zkcmdf(commandFile, errmes);
         if (errmes.failed()) return;
         VerbalDescription d;
         const SolutionMethod m = methodInForce(context);
-        if (commandFile) sgvdcf(m, zkcm, d, errmes);
+        if (commandFile) sgvdcf(m, context.command.zkcm, d, errmes);
         else vbdsc(m, d, errmes);
         lines = d.lines;
         count = d.count;

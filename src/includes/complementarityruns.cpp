@@ -228,8 +228,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     if (context.options.cplog8.on == 0) {
         pass.simulation.NSUBTO = s.yqsubt1;
         if (pass.simulation.NSUBTO > 0) {
-            chooseSubtotals(s, context.options.yqlg1, context.tables.description, pass, ' ', s.KTRY > 1,
-                            context.runFiles.yqun1, errmes);
+            chooseSubtotals(context, ' ', s.KTRY > 1, errmes);
             if (errmes.failed()) return;
         }
     }

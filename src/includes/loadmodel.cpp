@@ -121,7 +121,7 @@ void allocateValueRangeLetters(int32_t tableUnit, ModelDescription& model, Statu
 // Checks the two files belong together (unless debug option 26 is on), then reads the
 // tables and writes the set elements to the element file, with the header echo off.
 void readTables(MainRunState& state, const YqdebgRecord& yqdebg, ModelDescription& model, PassTables& pass,
-                Status& errmes)
+                ZkcmRecord& zkcm, Status& errmes)
 {
     const AuxStatementHeader& h = state.aux;
     const int32_t unit = state.AXTUN;
@@ -151,7 +151,7 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, ModelDescriptio
 // EXS file (BPNF flag 17 says whether the model's code allows them; `yqlg1` word 26 records
 // whether that file is open). The parse works with the run's parser records `parser`.
 void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Yqlg1Record& yqlg1, ModelTables& tables,
-                           ParserRecords& parser, Status& errmes)
+                           ParserRecords& parser, ZkcmRecord& zkcm, Status& errmes)
 {
     Zvinc5Description& files = tables.description.zvinc5;
     const Zvinc5Layout& sets = tables.pass.layout.zvinc5;
@@ -210,11 +210,12 @@ void loadModelTables(RunContext& context, Status& errmes)
 
     zkseha("off", errmes);
     if (passed(errmes)) return;
-    readTables(state, context.run.yqdebg, model, context.tables.pass, errmes);
+    readTables(state, context.run.yqdebg, model, context.tables.pass, context.command.zkcm, errmes);
     if (errmes.failed()) return deleteElementFile(state.EL2UN);
     zkseha("on", errmes);
     if (passed(errmes)) return;
-    recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, context.tables, context.parser, errmes);
+    recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, context.tables, context.parser,
+                          context.command.zkcm, errmes);
     if (!errmes.failed()) {
         yqtem(state.EL2UN, context.tables.pass.yqtpei, context.tables.pass.layout, errmes);
         passed(errmes);

@@ -17,10 +17,9 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
 // The subtotals chosen from the Command file and recorded on the subtotal work file, with
 // the approximate complementarity run's solution where `approximateLetter` puts it
 // ('f', 'l'); `takeAgain` makes the statements available again. The count must be NSUBTO
-// of the simulation arrays of `pass`, the components exogenous in its closure.
+// of the context's simulation arrays, the components exogenous in its closure.
 // The work file's open flag is word 27 of `yqlg1`, its unit word SBTUN of `yqun1`.
-void chooseSubtotals(MainRunState& state, Yqlg1Record& yqlg1, const ModelDescription& model, PassTables& pass,
-                     char approximateLetter, bool takeAgain, const Yqun1Record& yqun1, Status& errmes);
+void chooseSubtotals(RunContext& context, char approximateLetter, bool takeAgain, Status& errmes);
 // The SVI file (action "svi") or the Closure Information file ("cli") named `fileName`,
 // written whole with the list of the variables outside the condensed system, and closed.
 void writeInformationFile(const ModelDescription& model, const PassTables& pass, TextView action, TextView fileName,

@@ -269,9 +269,10 @@ bool echoHeaders(const MainRunState& s, Status& errmes)
 }
 
 // The schedule of the pass, the Statement file at its reads and formulas,
-// the places of the closure and the shocks, the count of set statements done.
+// the places of the closure and the shocks, the count of set statements done, the
+// zero-divide state `zvzdi` afresh.
 void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& options, const ModelDescription& model,
-                PassTables& pass, Status& errmes)
+                PassTables& pass, generated::ZvzdiRecord& zvzdi, Status& errmes)
 {
     schedule(s, run, options, model, pass.marks, errmes);
     if (errmes.failed()) return;
@@ -291,7 +292,7 @@ void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& opt
         s.CLOSE1 = close1 ? 1 : 0;
         s.SHOCK1 = shock1 ? 1 : 0;
     }
-    generated::zvzdi.reset();
+    zvzdi.reset();
     s.DONKND = "1 ";
     s.DONCNT = 0;
     pass.coefficients.yqsmvl.inUse = 0;
@@ -352,6 +353,6 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
         s.DOCOEF = 0;
         return PassEnd::solve;
     }
-    startReads(s, run, context.options, tables.description, tables.pass, errmes);
+    startReads(s, run, context.options, tables.description, tables.pass, context.generatedCode.zvzdi, errmes);
     return PassEnd::tail;
 }

@@ -4,6 +4,7 @@
 // error exit. A program without a model behind the seam stops after the run set-up.
 #include "includes/includes.h"
 
+#include "foundation/cmdline.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/runphases.h"
@@ -11,8 +12,10 @@
 
 namespace {
 
-// The process's own state, as against a run's: the signal handling, the run claims and the
-// terminal are the process's too (foundation/). While a run runs, the run a stop signal ends.
+// The process's own state, as against a run's: the signal handling, the run claims, the
+// terminal and log session, the unit table, the command line and the file openers'
+// bookkeeping are the process's too (freshProcessRecords). While a run runs, the run a stop
+// signal ends.
 struct ProcessState {
     RunContext* running = nullptr;
 };
@@ -41,9 +44,9 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
     // with the process (the stop), so the process's state names it until then.
     const std::unique_ptr<RunContext> run = makeRunContext();
     RunContext& context = *run;
-    freshSharedRecords(context);
+    freshProcessRecords();
     process.running = &context;
-    context.foundation.zkcmdl.platformArgs = std::move(commandLine);
+    zkcmdl.platformArgs = std::move(commandLine);
     MainRunState& state = context.main;
     giveStartDefaults(context);
     state.model = model;

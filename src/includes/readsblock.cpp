@@ -67,7 +67,7 @@ namespace {
 // Information file when one is asked for. Returns `reports` when the run ends after the closure
 // (the closure code sets SHDONE of `yqpf1`).
 PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescription& model, PassTables& pass,
-                      ClosureRecord& clstat, Status& errmes)
+                      ClosureRecord& clstat, ZkcmRecord& zkcm, Status& errmes)
 {
     s.SZENDN = 1;
     int32_t columns = 0;
@@ -104,21 +104,22 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescriptio
 
 // The first place: right after formula group 1, when no SET or SUBSET group follows.
 PassEnd closureFirstPlace(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescription& model, PassTables& pass,
-                          ClosureRecord& clstat, Status& errmes)
+                          ClosureRecord& clstat, ZkcmRecord& zkcm, Status& errmes)
 {
     if (!closureWanted(s) || s.CLOSE1 == 0) return PassEnd::tail;
-    return settleClosure(s, yqpf1, model, pass, clstat, errmes);
+    return settleClosure(s, yqpf1, model, pass, clstat, zkcm, errmes);
 }
 
 // The second place: after formula group 2 and after each extra action, once the set
 // statements it waits for are done (or the preliminary pass has measured them).
 PassEnd closureSecondPlace(MainRunState& s, const YqpreiRecord& yqprei, Yqpf1Record& yqpf1,
-                           const ModelDescription& model, PassTables& pass, ClosureRecord& clstat, Status& errmes)
+                           const ModelDescription& model, PassTables& pass, ClosureRecord& clstat, ZkcmRecord& zkcm,
+                           Status& errmes)
 {
     if (!closureWanted(s)) return PassEnd::tail;
     const bool setsDone = (s.DONKND == s.LSSKND && s.DONCNT == s.LSSCNT) || yqprei.third != 0;
     if (!setsDone) return PassEnd::tail;
-    return settleClosure(s, yqpf1, model, pass, clstat, errmes);
+    return settleClosure(s, yqpf1, model, pass, clstat, zkcm, errmes);
 }
 
 // The shocks are taken when the Command file gives some, to be checked, or when the run
@@ -168,7 +169,8 @@ void takeShocks(RunContext& context, Status& errmes)
     open.form = files.LFNORD >= 1 ? context.tables.description.zvinc5.flfm(files.LFNORD)[0] : 'h';
     open.unit = files.RDUN;
     open.version = files.RDFSNO;
-    yqshk(context.tables.description, context.tables.pass, stage, open, context.closure, zkcm, errmes);
+    yqshk(context.tables.description, context.tables.pass, stage, open, context.closure, context.command.zkcm,
+          errmes);
     files.LFNORD = open.file;
     Status own;
     zkunit("end", stage.input.fileUnit, own);
@@ -176,8 +178,7 @@ void takeShocks(RunContext& context, Status& errmes)
     // An approximate complementarity run has subtotals only when it supplies them.
     if (options.cplog1.approximate != 0 && options.cplog7.on == 0 && options.cplog8.on == 0)
         return internalError("E-Expect NSUBTO=0 here", errmes);
-    chooseSubtotals(s, context.options.yqlg1, context.tables.description, pass, s.cpch2, false,
-                    context.runFiles.yqun1, errmes);
+    chooseSubtotals(context, s.cpch2, false, errmes);
 }
 
 // The subset-map pool gets room for a subset mapped on this pass before its action runs.
@@ -301,8 +302,9 @@ PassEnd closureAndShocks(RunContext& context, bool firstPlace, Status& errmes)
     const ModelDescription& model = context.tables.description;
     PassTables& pass = context.tables.pass;
     ClosureRecord& clstat = context.closure.clstat;
-    const PassEnd end = firstPlace ? closureFirstPlace(s, yqpf1, model, pass, clstat, errmes)
-                                   : closureSecondPlace(s, context.run.yqprei, yqpf1, model, pass, clstat, errmes);
+    ZkcmRecord& zkcm = context.command.zkcm;
+    const PassEnd end = firstPlace ? closureFirstPlace(s, yqpf1, model, pass, clstat, zkcm, errmes)
+                                   : closureSecondPlace(s, context.run.yqprei, yqpf1, model, pass, clstat, zkcm, errmes);
     if (errmes.failed() || end != PassEnd::tail) return end;
     if (!shocksWanted(s, yqpf1)) return PassEnd::tail;
     const bool due = firstPlace ? s.SHOCK1 != 0 && s.RATEPC == 0

@@ -2,13 +2,12 @@
 // completed run in their order (those of the solve and the accuracy come with the phases
 // that give their figures), the error exit shared by every failure of the run, and
 // the stop. Every way out closes the data files (once their table is set up) and the
-// run's other files before `zkstop`. Reads the run context (the option records among it),
-// `zkbas1` and the shock-check records.
+// run's other files before `zkstop`. Reads the run context (the option, sparse and
+// shock-check records among it).
 #include "includes/reports.h"
 
 #include <algorithm>
 
-#include "foundation/basicvalues.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
@@ -39,13 +38,13 @@ void reportCpu(MainRunState& s, const Yqpf1Record& yqpf1, Status& errmes)
     passed(errmes);
 }
 
-void reportCompressions(Status& errmes)
+void reportCompressions(const Sp48RunRecord& sp48Run, Status& errmes)
 {
-    if (zkbas1.sp50CompressCpu <= kLongCompressions) return;
+    if (sp48Run.sp50CompressCpu <= kLongCompressions) return;
     zktog("t", 0, "\\n Total CPU time for compressions %t %r seconds.",
           "\\n  You might like to consider not allowing compressions\\n%t",
           "\\n  [See the section in ZKD-5 about compressions in SP48.]", "in SP48A was about",
-          "   {though larger values of MMNZ may then be needed).", " ", 0, 0, zkbas1.sp50CompressCpu, 0.0f, errmes);
+          "   {though larger values of MMNZ may then be needed).", " ", 0, 0, sp48Run.sp50CompressCpu, 0.0f, errmes);
     passed(errmes);
 }
 
@@ -65,13 +64,13 @@ void adviseLhsSizes(RunContext& context, Status& errmes)
     zktog("t", 0, "\\n (Minimum values for successful completion seem to be:", "\\n   MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", "\\x",
           mmnz2.sub(1, std::max(length, 1)), " ", " ", sgnz2.MMNZ, sgnz2.MMNZ1, 0.0f, 0.0f, errmes);
     // With compressions allowed the LU routines can just manage at these lengths.
-    if (!errmes.failed() && !sameText(zkbas1.sp48Compress, "no"))
+    if (!errmes.failed() && !sameText(sparse.sp48Run.sp48Compress, "no"))
         zkto("  (But if you reset these parameters,\\n   ideally set them a few percent higher.)", errmes);
     if (passed(errmes) || sparse.nwnz2.count <= 0) return;
     zkto2("\\n \\%\\% ADVICE. During this run MMNZ,MMNZ1 were", "\\n      reallocated %i times. This may have\\n %t.",
           "   slowed down this run considerably", " ", sparse.nwnz2.count, 0, errmes);
     if (passed(errmes)) return;
-    const float seconds = zkbas1.lhsStoreGrowthCpu;
+    const float seconds = sparse.sp48Run.lhsStoreGrowthCpu;
     if (seconds > kLongReallocations || (context.run.yqdebg(178) != 0 && seconds > 0.0f)) {
         zktog("t", 0, "  These reallocations added about %r seconds to", "\\n   the total CPU time for this run.", "\\x", " ",
               " ", " ", 0, 0, seconds, 0.0f, errmes);
@@ -175,7 +174,7 @@ void reportAndStop(RunContext& context, Status& errmes)
     const OptionRecords& options = context.options;
     reportCpu(s, options.yqpf1, errmes);
     if (!errmes.failed()) closeDataFiles(context, 'e', errmes);
-    if (!errmes.failed()) reportCompressions(errmes);
+    if (!errmes.failed()) reportCompressions(context.sparse.sp48Run, errmes);
     if (!errmes.failed()) adviseLhsSizes(context, errmes);
     if (!errmes.failed()) reportTotalMemory(context, errmes);
     if (!errmes.failed()) reportConvergence(context.method, options.yqpf1, context.tables.description, context.tables.pass,

@@ -166,8 +166,8 @@ void nameRunFiles(RunContext& context, Status& errmes)
     const RunSwitches& w = state.run;
     const RunFileSettings r = runFileSettings(context, w);
     state.fileEnd = endSettings(state, w, r, context.run.yqdebg);
-    yqondf(r, state.files, context.options, zkcm, context.tables.pass.sharing, context.runFiles, context.modelFiles.cndwk,
-           errmes);
+    yqondf(r, state.files, context.options, context.command.zkcm, context.tables.pass.sharing, context.runFiles,
+           context.modelFiles.cndwk, errmes);
     state.fileEnd.subintervals = context.options.yqpf1.NSUBIN;
     passed(errmes);
 }
@@ -180,7 +180,7 @@ void nameDataFiles(RunContext& context, Status& errmes)
     state.dataFiles.postsimJob = context.run.psimmod1(3) != 0;
     DataUnits units = dataUnitsOf(state, context.runFiles.yqun1);
     FText<512> formulaInitialName;
-    yqoadf(state.dataFiles, units, zkcm, context.tables.description.zvinc5, context.tables.pass.files,
+    yqoadf(state.dataFiles, units, context.command.zkcm, context.tables.description.zvinc5, context.tables.pass.files,
            formulaInitialName, errmes);
     keepDataUnits(state, context.runFiles.yqun1, units);
     if (passed(errmes)) return;

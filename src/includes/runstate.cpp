@@ -1,30 +1,24 @@
-// The run's context (makeRunContext, freshSharedRecords) and the main program's first phase
+// The run's context (makeRunContext), the process's own records started afresh
+// (freshProcessRecords), and the main program's first phase
 // (giveStartDefaults, startUp, setPreliminaryPassRecords): the model's name, the start-up of
 // the run foundation, the program options and the options of the run; and the pass as the
 // model's drivers see it (modelPass). Writes the context's main state, its debug switches and
 // preliminary-pass records and the option records of foundation/optionrecords.h; reads `zkcmdl`.
 #include "includes/runstate.h"
 
+#include "command/openfile.h"
 #include "command/optscreens.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/optionrecords.h"
 #include "foundation/startstop.h"
 
-std::unique_ptr<RunContext> makeRunContext()
-{
-    return std::unique_ptr<RunContext>(new RunContext{.foundation = foundationRecords,
-                                                      .command = commandRecords,
-                                                      .modelFiles = modelFileRecords,
-                                                      .generatedCode = generated::generatedRecords});
-}
+std::unique_ptr<RunContext> makeRunContext() { return std::make_unique<RunContext>(); }
 
-void freshSharedRecords(RunContext& context)
+void freshProcessRecords()
 {
-    context.foundation = FoundationRecords();
-    context.command = CommandRecords();
-    context.modelFiles = ModelFileRecords();
-    context.generatedCode = generated::GeneratedRecords();
+    foundationRecords = FoundationRecords();
+    openerRecords = OpenerRecords();
 }
 
 const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state)

@@ -194,14 +194,14 @@ struct MainRunState {
 const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state);
 std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 
-// The records of one run. The context owns those that only the run reaches (its main
-// state, the sparse, option, run, run-file, method, shock-check, parser, executor, closure,
-// results and simulation records, the model tables): constructing a context starts them
-// as a run starts. The four aggregates that other code still reaches by their global names
-// (the run foundation's, the command subsystem's, the model files' and the generated
-// code's) it holds by reference, handed in by the one place that makes the run's context
-// (runMainProgram; the tests and tools that drive phases make their own, with
-// makeRunContext); those start a run as `freshSharedRecords` leaves them.
+// The records of one run, every one of them owned: its main state, the sparse, option, run,
+// run-file, method, shock-check, Stored Command file, parser, model-file, generated-code,
+// executor, closure, results and simulation records, and the model tables. Constructing a
+// context starts them as a run starts, with nothing left of another run; the one place that
+// makes the run's context is runMainProgram (the tests and tools that drive phases make their
+// own). The process's own records (the run foundation's session, units, command line and
+// borrowed memory, foundation/foundationrecords.h, and the file openers' bookkeeping,
+// command/openfile.h) are no part of it.
 struct RunContext {
     MainRunState main{};
     SparseRecords sparse{};
@@ -211,23 +211,22 @@ struct RunContext {
     MethodRecords method{};
     ShockCheckRecords shockChecks{};
     ModelTables tables{};
-    FoundationRecords& foundation;
-    CommandRecords& command;
+    CommandRecords command{};
     ParserRecords parser{};
-    ModelFileRecords& modelFiles;
-    generated::GeneratedRecords& generatedCode;
+    ModelFileRecords modelFiles{};
+    generated::GeneratedRecords generatedCode{};
     ExecutorRecords executors{};
     ClosureRecords closure{};
     ResultsRecords results{};
     SimulationRecords simulation{};
 };
 
-// A new context on the heap (its records are large), handed the aggregates of the process.
+// A new context on the heap (its records are large).
 std::unique_ptr<RunContext> makeRunContext();
-// Constructs afresh the aggregates `context` is handed, as a run starts them.
-// A process that has run before (a test program runs many) would otherwise carry the last
-// run's state into the next; the context's own records need no such list.
-void freshSharedRecords(RunContext& context);
+// Constructs afresh the process's own records, as a process starts them: a process that
+// runs again (a test program runs many) would otherwise carry the last run's session, unit
+// table, command line and openers' bookkeeping into the next.
+void freshProcessRecords();
 
 // The first step of start-up: the model's name, the base names of the Auxiliary files, and
 // no file open yet (the file-open flags cleared).

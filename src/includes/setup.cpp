@@ -1,9 +1,9 @@
 // The Command file and the run set-up of the main program (readCommandFile,
-// settleRunSetup): the counting and the storing reading of the Command file into
-// `zkcm`, the debug options into the run's debug switches, the counts of extra statements, the opening of the Auxiliary files, the option
-// statements, the program options that act after them, the solution settings and the end
-// of the temporary log. Writes the main state, open flags 1 and 2 of `yqlg1` and the records
-// its callees set.
+// settleRunSetup): the counting and the storing reading of the Command file into the
+// context's Stored Command file, the debug options into the run's debug switches, the counts
+// of extra statements, the opening of the Auxiliary files, the option statements, the
+// program options that act after them, the solution settings and the end of the temporary
+// log. Writes the main state, open flags 1 and 2 of `yqlg1` and the records its callees set.
 #include "includes/setup.h"
 
 #include <algorithm>
@@ -31,13 +31,13 @@
 namespace {
 
 // The Command file is read twice: once to size the store, once to fill it.
-void storeCommandFile(int32_t unit, YqdebgRecord& yqdebg, Status& errmes)
+void storeCommandFile(int32_t unit, YqdebgRecord& yqdebg, ZkcmRecord& zkcm, Status& errmes)
 {
     yqrcmf(unit, zkcm, true, program::kDebugSwitches, yqdebg.view(), errmes);
     if (passed(errmes)) return;
     const int32_t statements = zkcm.ncmst;
     const int32_t characters = zkcm.cmst(1);
-    zkalcm("d", statements, characters, errmes);
+    zkalcm("d", statements, characters, zkcm, errmes);
     if (!errmes.failed()) yqrcmf(unit, zkcm, false, program::kDebugSwitches, yqdebg.view(), errmes);
     if (!errmes.failed()) cmdbop(zkcm, program::kDebugSwitches, yqdebg.view(), errmes);
     passed(errmes);
@@ -45,7 +45,7 @@ void storeCommandFile(int32_t unit, YqdebgRecord& yqdebg, Status& errmes)
 
 
 // The closure and shock statements of the Command file, in a model whose equations are solved.
-void classifyStatements(MainRunState& state, Status& errmes)
+void classifyStatements(MainRunState& state, ZkcmRecord& zkcm, Status& errmes)
 {
     state.CLOSST = 0;
     state.SHCKST = 0;
@@ -219,10 +219,11 @@ void readCommandFile(RunContext& context, Status& errmes)
 {
     MainRunState& state = context.main;
     RunOptions& opt = state.options;
-    zkalcm("p", 1, 1, errmes);
+    ZkcmRecord& zkcm = context.command.zkcm;
+    zkalcm("p", 1, 1, zkcm, errmes);
     if (passed(errmes)) return;
     if (opt.cmfInUse != 0) {
-        storeCommandFile(opt.cmfUnit, context.run.yqdebg, errmes);
+        storeCommandFile(opt.cmfUnit, context.run.yqdebg, zkcm, errmes);
         if (errmes.failed()) return;
     }
     // The model tables are sized with room for what the extra statements add.
@@ -242,7 +243,7 @@ void readCommandFile(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
         openCommandLineLog(program::kBanner, errmes);
         if (passed(errmes)) return;
-        yqopcf(program::kKind, opt, context.options, zkcm, program::kBanner, errmes);
+        yqopcf(program::kKind, opt, context.options, context.sparse.sp48Run, zkcm, program::kBanner, errmes);
         if (passed(errmes)) return;
     }
     applyProgramSwitches(state.programOptions, opt, context.options.yqmemwf, errmes);
@@ -273,7 +274,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     startNamingRunFiles(state, context.options, context.runFiles, context.modelFiles.cndwk, errmes);
     if (errmes.failed()) return;
     settleSolutionMethod(state.method, context.method, context.options, state.programOptions.method,
-                         opt.NOSIM == 0 ? 1 : 0, zkcm, errmes);
+                         opt.NOSIM == 0 ? 1 : 0, context.command.zkcm, errmes);
     if (passed(errmes)) return;
     // The extrapolation of the results and of the data works with the run's own method
     // and required figures.
@@ -286,7 +287,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     }
     settleRunSwitches(state, context.tables.description.zvinc5, errmes);
     if (errmes.failed()) return;
-    classifyStatements(state, errmes);
+    classifyStatements(state, context.command.zkcm, errmes);
     if (errmes.failed()) return;
     countSubtotals(context, errmes);
     if (errmes.failed()) return;
@@ -298,7 +299,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     keepUserSettings(state, context.method, context.options, context.results.approximateKept);
     if (state.run.EQSOLV != 0) {
-        zkwiacs("i", 0, 0, errmes);
+        zkwiacs("i", 0, 0, context.simulation.zkaccsum, errmes);
         if (passed(errmes)) return;
     }
     const ModelDescription& model = context.tables.description;
@@ -311,7 +312,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     YqstmnzRecord& startLengths = context.tables.pass.lhs.yqstmnz;
     yqsnz(program::kKind, opt.USE48 != 0, context.options.yq48or, context.options.yqmemwf, startLengths.MMNZ,
-          startLengths.MMNZ1, startLengths.MMNZ2, zkcm, errmes);
+          startLengths.MMNZ1, startLengths.MMNZ2, context.command.zkcm, errmes);
     if (passed(errmes)) return;
     yqirwa(context.method.yqrcw1, context.options.yqbas1, errmes);
     if (passed(errmes)) return;

@@ -8,9 +8,9 @@
 #include "foundation/status.h"
 #include "includes/runstate.h"
 
-// Reads the Command file (when input comes from one) into `zkcm`, opens the Auxiliary
-// files and applies the debug and option statements and the switches "-tr", "-shm",
-// "-m28" and "-nosim".
+// Reads the Command file (when input comes from one) into the context's Stored Command
+// file (`context.command.zkcm`), opens the Auxiliary files and applies the debug and option
+// statements and the switches "-tr", "-shm", "-m28" and "-nosim".
 void readCommandFile(RunContext& context, Status& errmes);
 // Settles "-nps", the method, steps, subintervals and accuracy of the run and checks them
 // against automatic accuracy; closes the temporary log.

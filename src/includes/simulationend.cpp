@@ -64,7 +64,7 @@ void overallAccuracySummary(RunContext& context, Status& errmes)
     cnd.listLength = slnsel.nslxls;
     yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0,
            yqpf1.NSUBIN, ListedVariables::fromModelTables(model, pass.layout), pass.simulation.vnfga, cnd,
-           context.simulation.yqlowacc, errmes);
+           context.simulation, errmes);
     if (passed(errmes) || !shared) return;
     zvinc5::dalfga(pass.simulation, errmes);
     passed(errmes);
@@ -146,7 +146,7 @@ void endSimulationSummaries(RunContext& context, Status& errmes)
         if (errmes.failed()) return;
     }
     if (solved && solutionOpen(options.yqlg1) && options.yqpf1.NMSTSL == 3) {
-        zkwiacs("w", solutionUnit(context.runFiles.yqun1), 0, errmes);
+        zkwiacs("w", solutionUnit(context.runFiles.yqun1), 0, context.simulation.zkaccsum, errmes);
         if (passed(errmes)) return;
     }
     if (solved && options.yqpf1.NMSTSL == 3) {

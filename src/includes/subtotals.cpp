@@ -40,8 +40,8 @@ char approximateRunLetter(const MainRunState& s, const SwitchRecord& cplog8, con
 }
 
 // The components of one "subtotal" statement, among the exogenous ones; its description.
-void chooseFromStatement(const ModelDescription& model, const PassTables& pass, VecView<int32_t> counts,
-                         VecView<int32_t> list, int32_t& nlist, int32_t& nchosen, TextRef description, Status& errmes)
+void chooseFromStatement(const ModelDescription& model, const PassTables& pass, ZkcmRecord& zkcm,
+                         VecView<int32_t> counts, VecView<int32_t> list, int32_t& nlist, int32_t& nchosen, TextRef description, Status& errmes)
 {
     SetChoice c;
     c.restriction = "exogenous";
@@ -64,7 +64,7 @@ void countSubtotals(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     Zvinc5SimulationRecord& simulation = context.tables.pass.simulation;
     int32_t& NSUBTO = simulation.NSUBTO;
-    yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, zkcm, NSUBTO, context.run.yqdebg.view(), errmes);
+    yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, context.command.zkcm, NSUBTO, context.run.yqdebg.view(), errmes);
     if (passed(errmes)) return;
     s.cpch2 = approximateRunLetter(s, context.options.cplog8, simulation, errmes);
     if (errmes.failed()) return;
@@ -73,9 +73,14 @@ void countSubtotals(RunContext& context, Status& errmes)
     simulation.MSUBTO = NSUBTO;
 }
 
-void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, const ModelDescription& model, PassTables& pass,
-                     char approximateLetter, bool takeAgain, const Yqun1Record& yqun1, Status& errmes)
+void chooseSubtotals(RunContext& context, char approximateLetter, bool takeAgain, Status& errmes)
 {
+    MainRunState& s = context.main;
+    Yqlg1Record& yqlg1 = context.options.yqlg1;
+    const ModelDescription& model = context.tables.description;
+    PassTables& pass = context.tables.pass;
+    ZkcmRecord& zkcm = context.command.zkcm;
+    const Yqun1Record& yqun1 = context.runFiles.yqun1;
     int32_t chosen = 0;
     SubtotalFile file{yqun1(unitword::SBTUN), yqlg1(27)};
     if (file.open != 0) {
@@ -87,7 +92,7 @@ void chooseSubtotals(MainRunState& s, Yqlg1Record& yqlg1, const ModelDescription
     // The work file is named after the Solution file with the suffix of its own kind, so
     // that it can never take the Solution file's name.
     const SubtotalChooser choose =
-        std::bind_front(chooseFromStatement, std::cref(model), std::cref(pass));
+        std::bind_front(chooseFromStatement, std::cref(model), std::cref(pass), std::ref(zkcm));
     sguist(model.zvinc1, pass, program::kKind, s.options.cmfInUse != 0, file, zkcm, s.files.solution, "sbt", chosen,
            approximateLetter, takeAgain, choose, errmes);
     yqlg1(27) = file.open;

@@ -18,6 +18,7 @@
 #include "foundation/textlist.h"
 #include "simulation/multistep.h"
 #include "simulation/shockchecks.h"
+#include "simulation/simulationrecords.h"
 #include "tables/tablerecords.h"
 
 // Tables indexed by accuracy code (1..MMRES) and by figures (0..MMFIG).
@@ -82,6 +83,7 @@ struct SummaryRun {
     FigureTable* figures = nullptr;    // out: its variable (levels) figure table
     TextArray* vnfga = nullptr;        // accuracy records (6 characters)
     TextArray* mvxtpc = nullptr;       // convergence classes (1 character)
+    ZkaccsumRecord* zkaccsum = nullptr;  // out: the summary lines kept for the Solution file
 };
 
 // --- Accuracy summaries and the Extrapolation Accuracy file (accuracysummary.cpp) -------
@@ -94,9 +96,10 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
             const ListedVariables& list, const ListedVariableTable& table, Status& errmes);
 // Writes a summary from its tallies to dest 't' (terminal and log) or 'b' (also `unit`):
 // the code table, the figure counts, the levels figure counts; the legend of the codes to
-// the unit; and keeps the lines as summary type "v", "ov", "d" or "od" when `store`.
+// the unit; and keeps the lines in `store` as summary type "v", "ov", "d" or "od" when it
+// is given.
 void yqwexs(TextView dest, int32_t unit, int32_t R, bool legend, bool summary, const AccuracyTally& tally,
-            TextArray& labels, bool levels, bool store, TextView type, Status& errmes);
+            TextArray& labels, bool levels, ZkaccsumRecord* store, TextView type, Status& errmes);
 // The text of component `cmpno` (0: the argument sets) of item `index` of kind "cs", "va",
 // "vb" or "vc"; with `byComponent` 0 the seven element positions are given instead.
 void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView kind, int32_t index,
@@ -193,12 +196,13 @@ int32_t faceNumber(const FigureTable& table, Status& errmes);
 void yqface(TextView moment, char what, int32_t NMSTSL, bool automatic, int32_t KSINT, int32_t NSUBIN,
             const FigureTable& data, const FigureTable& variables, YqlowaccRecord& yqlowacc, Status& errmes);
 // The accuracy summary of the overall results of a run of two or more subintervals, from
-// the accuracy records `vnfga` of the XAC-retained components.
+// the accuracy records `vnfga` of the XAC-retained components; its lines are kept in the
+// simulation records' `zkaccsum`, and too low an accuracy sets their `yqlowacc`.
 void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32_t NSUBIN, const ListedVariables& list,
-            const TextArray& vnfga, const CndWorkFile& cnd, YqlowaccRecord& yqlowacc, Status& errmes);
-// The summary lines for the Solution file: "i" clears them, "w" writes them under "ACSV"
-// and "ACSD" to `outUnit`, "rw" copies those arrays from `inUnit` to `outUnit`.
-void zkwiacs(TextView action, int32_t outUnit, int32_t inUnit, Status& errmes);
+            const TextArray& vnfga, const CndWorkFile& cnd, SimulationRecords& simulation, Status& errmes);
+// The summary lines `zkaccsum` for the Solution file: "i" clears them, "w" writes them under
+// "ACSV" and "ACSD" to `outUnit`, "rw" copies those arrays from `inUnit` to `outUnit`.
+void zkwiacs(TextView action, int32_t outUnit, int32_t inUnit, ZkaccsumRecord& zkaccsum, Status& errmes);
 
 // --- Convergence check across subintervals (convergence.cpp) ----------------------------
 

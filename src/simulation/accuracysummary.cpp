@@ -95,7 +95,7 @@ bool engineLine(TextView dest, int32_t unit, const std::string& line, TextView r
 }
 
 // The kept summary lines, moved into `zkaccsum` by the summary type.
-bool storeLines(const std::vector<std::string>& lines, TextView type, Status& errmes)
+bool storeLines(const std::vector<std::string>& lines, TextView type, ZkaccsumRecord& zkaccsum, Status& errmes)
 {
     const std::string t = type.trimmedStr();
     const bool variables = t == "v" || t == "ov";
@@ -104,24 +104,24 @@ bool storeLines(const std::vector<std::string>& lines, TextView type, Status& er
         return false;
     }
     const int32_t n = static_cast<int32_t>(lines.size());
-    zkaccsum::yqacsall(variables ? TextView("v") : TextView("d"), n, errmes);
+    zkaccsum::yqacsall(zkaccsum, variables ? TextView("v") : TextView("d"), n, errmes);
     if (passedOn("YQWEXS", errmes)) return false;
-    TextArray& target = variables ? zkaccsum::VarAccSumStrings : zkaccsum::DataAccSumStrings;
+    TextArray& target = variables ? zkaccsum.VarAccSumStrings : zkaccsum.DataAccSumStrings;
     for (int32_t k = 1; k <= n; ++k) target(k) = TextView(lines[static_cast<std::size_t>(k - 1)]);
     const char letter = t[0] == 'o' ? 'o' : '1';
     if (variables) {
-        zkaccsum::VarAccSumLines = n;
-        zkaccsum::VarAccSumType = letter;
+        zkaccsum.VarAccSumLines = n;
+        zkaccsum.VarAccSumType = letter;
     } else {
-        zkaccsum::DataAccSumLines = n;
-        zkaccsum::DataAccSumType = letter;
+        zkaccsum.DataAccSumLines = n;
+        zkaccsum.DataAccSumType = letter;
     }
     if (t == "ov") {
         // The overall summary of the variables replaces the data summary kept so far.
-        zkaccsum::DataAccSumLines = 0;
-        zkaccsum::DataAccSumType = ' ';
-        zkaccsum::DataAccSumStrings = TextArray();
-        zkaccsum::DataAccSumAllocated = false;
+        zkaccsum.DataAccSumLines = 0;
+        zkaccsum.DataAccSumType = ' ';
+        zkaccsum.DataAccSumStrings = TextArray();
+        zkaccsum.DataAccSumAllocated = false;
     }
     return true;
 }
@@ -259,7 +259,7 @@ int32_t combinedCode(int32_t previous, int32_t code)
 }
 
 void yqwexs(TextView dest, int32_t unit, int32_t R, bool legend, bool summary, const AccuracyTally& tally,
-            TextArray& labels, bool levels, bool store, TextView type, Status& errmes)
+            TextArray& labels, bool levels, ZkaccsumRecord* store, TextView type, Status& errmes)
 {
     if (R < 0 || R > MMFIG || labels.count() < MMRES || labels.len() < 3) {
         return internalFault("YQWEXS", "E-Dim error", errmes);
@@ -317,7 +317,7 @@ void yqwexs(TextView dest, int32_t unit, int32_t R, bool legend, bool summary, c
         }
         if (!figureLines(tally.levels)) return;
     }
-    if (store) storeLines(kept, type, errmes);
+    if (store) storeLines(kept, type, *store, errmes);
 }
 
 void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView kind, int32_t index,
@@ -425,7 +425,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
     }
     if (run.NMSTSL == 3 && run.xacOpen) {
         const bool legend = run.KSINT == 1 && (column == 1 || yqdebg(164) != 0);
-        yqwexs(dest, unit, R, legend, false, w.tally, w.labels, false, false, "v", errmes);
+        yqwexs(dest, unit, R, legend, false, w.tally, w.labels, false, nullptr, "v", errmes);
         if (passedOn("YQEXSL", errmes)) return;
     }
     w.tally.clear(R);
@@ -513,7 +513,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
     if (passedOn("YQEXSL", errmes)) return;
     if (run.NMSTSL == 3 && (column == 1 || yqdebg(164) != 0)) {
         const bool store = column == 1 && run.KSINT == 1 && run.NSUBIN == 1 && !run.automatic;
-        yqwexs(dest, unit, R, false, true, w.tally, w.labels, true, store, "v", errmes);
+        yqwexs(dest, unit, R, false, true, w.tally, w.labels, true, store ? run.zkaccsum : nullptr, "v", errmes);
         if (passedOn("YQEXSL", errmes)) return;
         zktog(dest, unit, "\\n (The summary above covers %s.)\\n", "\\x", "\\x",
               toFile || run.automatic ? TextView("the XAC-retained variables") : TextView("all endogenous variables"),

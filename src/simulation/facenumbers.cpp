@@ -143,8 +143,10 @@ void yqface(TextView moment, char what, int32_t NMSTSL, bool automatic, int32_t 
 }
 
 void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32_t NSUBIN, const ListedVariables& list,
-            const TextArray& vnfga, const CndWorkFile& cnd, YqlowaccRecord& yqlowacc, Status& errmes)
+            const TextArray& vnfga, const CndWorkFile& cnd, SimulationRecords& simulation, Status& errmes)
 {
+    YqlowaccRecord& yqlowacc = simulation.yqlowacc;
+    ZkaccsumRecord& zkaccsum = simulation.zkaccsum;
     if (NMSTSL != 3) return;
     const TextView dest = xacOpen ? TextView("b") : TextView("t");
     const int32_t unit = xacOpen ? xacUnit : 0;
@@ -182,7 +184,7 @@ void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32
         return;
     }
     TextArray labels(3, MMRES);
-    yqwexs(dest, unit, kFaceFigures, false, true, tally, labels, true, true, "ov", errmes);
+    yqwexs(dest, unit, kFaceFigures, false, true, tally, labels, true, &zkaccsum, "ov", errmes);
     if (passedOn("YQWOAS", errmes)) return;
     if (!overallLine(dest, unit, "\\n (The summary above covers %s.)\\n", "\\x",
                      xacOpen || automatic ? TextView("the XAC-retained variables") : TextView("all endogenous variables"),
@@ -195,7 +197,7 @@ void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32
                 "\\n------------------------------------------------------", " ", errmes);
 }
 
-void zkwiacs(TextView action, int32_t outUnit, int32_t inUnit, Status& errmes)
+void zkwiacs(TextView action, int32_t outUnit, int32_t inUnit, ZkaccsumRecord& zkaccsum, Status& errmes)
 {
     const std::string a = action.trimmedStr();
     if (a != "i" && a != "w" && a != "rw") {
@@ -206,15 +208,15 @@ void zkwiacs(TextView action, int32_t outUnit, int32_t inUnit, Status& errmes)
     if (!errmes.failed()) zkseha("off", errmes);
     if (passedOn("ZKWIACS", errmes)) return;
     if (a == "i") {
-        zkaccsum::VarAccSumLines = zkaccsum::DataAccSumLines = 0;
-        zkaccsum::VarAccSumType = zkaccsum::DataAccSumType = ' ';
+        zkaccsum.VarAccSumLines = zkaccsum.DataAccSumLines = 0;
+        zkaccsum.VarAccSumType = zkaccsum.DataAccSumType = ' ';
     } else if (a == "w") {
-        writeSummaryArray(outUnit, "ACSV", zkaccsum::VarAccSumStrings, zkaccsum::VarAccSumLines,
-                          zkaccsum::VarAccSumType, "Variable Accuracy Summary", "Overall Variable Accuracy Summary",
+        writeSummaryArray(outUnit, "ACSV", zkaccsum.VarAccSumStrings, zkaccsum.VarAccSumLines,
+                          zkaccsum.VarAccSumType, "Variable Accuracy Summary", "Overall Variable Accuracy Summary",
                           "E-Unexpected VarAccSumType:", errmes);
         if (!errmes.failed()) {
-            writeSummaryArray(outUnit, "ACSD", zkaccsum::DataAccSumStrings, zkaccsum::DataAccSumLines,
-                              zkaccsum::DataAccSumType, "Updated Data Accuracy Summary",
+            writeSummaryArray(outUnit, "ACSD", zkaccsum.DataAccSumStrings, zkaccsum.DataAccSumLines,
+                              zkaccsum.DataAccSumType, "Updated Data Accuracy Summary",
                               "Overall Updated Data Accuracy Summary", "E-Unexpected DataAccSumType:", errmes);
         }
     } else {

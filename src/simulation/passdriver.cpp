@@ -23,7 +23,6 @@
 
 #include "command/openfile.h"
 #include "foundation/arith.h"
-#include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/farray.h"
@@ -1751,7 +1750,7 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
         counters.CPU = 1;
         counters.NRP = 0;
         c.debg(109) = 1;
-        zkbas1.sp48Compress = "no";
+        sparse.sp48Run.sp48Compress = "no";
     }
     options.orsng(1) = 0;  // the system is not modified yet in this pass
     sparse.nwnz.redo = false;

@@ -1,7 +1,7 @@
 // The shared records of the simulation: the extrapolation's run settings, the accuracy last
-// judged, the low-accuracy verdict, whether the run's Equations file has been written, the
-// Newton error terms' reports, and what the pass driver (yqsim) keeps from one call to the
-// next. The run's context holds them in one object, so that a fresh run constructs them
+// judged, the low-accuracy verdict, the accuracy summaries' lines kept for the Solution file,
+// whether the run's Equations file has been written, the Newton error terms' reports, and
+// what the pass driver (yqsim) keeps from one call to the next. The run's context holds them in one object, so that a fresh run constructs them
 // afresh.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/ftext.h"
+#include "foundation/scratch.h"
 
 // The run settings the extrapolation reads: the method word and the required figures RQF,
 // both set from the run's own settings when the method is settled (no method is assumed
@@ -52,6 +53,7 @@ struct SimulationRecords {
     ExtrapolationSettings yqexst;
     YqacokRecord yqacokState;
     YqlowaccRecord yqlowacc;
+    ZkaccsumRecord zkaccsum;
     bool equationsFileWritten = false;  // the run's Equations file has been written (yqoreq)
     NewtonReports newtonReports;
     std::unique_ptr<YqsimState, YqsimStateRelease> passDriver;

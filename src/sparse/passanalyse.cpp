@@ -163,7 +163,8 @@ void adjustStorage(LhsStore& lhs, YqnzbgRecord& yqnzbg, int32_t ne, bool analyse
     }
     const bool below = lhs.yqmnz.MMNZ < yqnzbg.MMNZ || lhs.yqmnz.MMNZ1 < yqnzbg.MMNZ1;
     if (below || analysed) yqmnz::yqsvraeqcol(lhs.yqmnz, ne, errmes);
-    if (below && !errmes.failed()) yqmnz::yqsvramnz(lhs.yqmnz, "fr", false, std::max(yqnzbg.MMNZ, yqnzbg.MMNZ1), errmes);
+    if (below && !errmes.failed())
+        yqmnz::yqsvramnz(lhs.yqmnz, "fr", false, TextView(), std::max(yqnzbg.MMNZ, yqnzbg.MMNZ1), errmes);
 }
 
 // The analysis of this pass; false when the pass ends here (a redo request or an error).

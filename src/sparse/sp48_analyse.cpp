@@ -4,7 +4,7 @@
 // other diagonal block. Leaves the permuted structure in IRN, the entry map in JCN and the
 // permutations, pointers and block table in KEEP. Writes the shared records yqsp48a1 and
 // yqsp48a2. sp48ag does the same on the LHS nonzero store it is handed, growing it while the
-// SP50 analyse waits (counted in `nwnz2`), and adds its CPU seconds to `zkbas1`.
+// SP50 analyse waits (counted in `nwnz2`), and adds its CPU seconds to `sp48Run`.
 //
 // Work regions of IW (6M + 3N integers): the column-list heads (for entries that came in
 // column order, the column starts) at N+2..2N+1; while the
@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "foundation/arith.h"
-#include "foundation/basicvalues.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "command/answers.h"
@@ -492,7 +491,7 @@ bool analyseBlocks(Analyse& s)
                                          .holdReal = holdReal};
                 sp50ag(nr, nc, nzb, s.la - ne - kOff, s.a.at(ne + kOff + 1), s.irn.at(ne + kOff + 1), s.jcn.at(ne + 1),
                        s.iw.at(m + j1), cntl50, icntl50, s.iw.at(j1), np, keepWork, info50, rinfo50, 0, s.store->debg,
-                       work, zkbas1.sp48Compress, s.compressCpu, *s.status);
+                       work, s.sparse.sp48Run.sp48Compress, s.compressCpu, *s.status);
                 return info50[0];
             });
             if (!done) return false;
@@ -659,7 +658,7 @@ void closeStoreAnalyse(Analyse& s, Status& errmes)
     if (errmes.failed()) return;
     if (s.store->switchOn(113) && s.compressCpu > 0.0f)
         sp48Say(" CPU time for compressions in SP50A is %r seconds", "\\x", " ", " ", 0, 0, s.compressCpu, errmes);
-    zkbas1.sp50CompressCpu += s.compressCpu;
+    s.sparse.sp48Run.sp50CompressCpu += s.compressCpu;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // factorizes every other diagonal block with the SP50 factorization, the factors of the
 // blocks following one another behind the matrix entries. Writes the shared record
 // yqsp48b1. sp48bg does the same on the LHS nonzero store it is handed, growing its value and
-// row arrays while the SP50 factorization waits (counted in `nwnz2`, timed in `zkbas1`).
+// row arrays while the SP50 factorization waits (counted in `nwnz2`, timed in `sp48Run`).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

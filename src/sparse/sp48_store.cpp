@@ -1,11 +1,10 @@
 // Growth of the LHS nonzero store inside the SP48 variants (sp48ag, sp48bg): the arrays of
 // the store as the variants see them, the enlargement made when an SP50 routine stops for
 // want of room, and the closing report of the enlargements. Reads and grows the LHS nonzero
-// store it is handed; adds to `nwnz2` and to the enlargement total of `zkbas1`.
+// store it is handed; adds to `nwnz2` and to the enlargement total of `sp48Run`.
 #include <algorithm>
 #include <cstdint>
 
-#include "foundation/basicvalues.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
@@ -53,7 +52,8 @@ bool sp48EnlargeStore(Sp48StoreGrowth& g, TextView exitLine, TextView which, int
         peretm(g.routine, errmes);
         return false;
     }
-    yqmnz::yqsvramnz(g.lhs.yqmnz, which, !g.switchOn(kEnlargeExactly), static_cast<int32_t>(needed), errmes);
+    yqmnz::yqsvramnz(g.lhs.yqmnz, which, !g.switchOn(kEnlargeExactly), g.sparse.sp48Run.IncreaseMMNZRateSP48,
+                     static_cast<int32_t>(needed), errmes);
     if (errmes.failed()) return false;
     ++g.sparse.nwnz2.count;
     zkcpu(after, errmes);
@@ -65,7 +65,7 @@ bool sp48EnlargeStore(Sp48StoreGrowth& g, TextView exitLine, TextView which, int
 
 void sp48ReportEnlargements(Sp48StoreGrowth& g, Status& errmes)
 {
-    zkbas1.lhsStoreGrowthCpu += g.seconds;
+    g.sparse.sp48Run.lhsStoreGrowthCpu += g.seconds;
     if (!g.reportEnlargements || g.count == 0) return;
     sp48Say(" There were %i reallocations of MMNZ etc in %t via routine %t.", "\\x", g.routine, "YQSVRAMNZ", g.count,
             0, 0.0f, errmes);

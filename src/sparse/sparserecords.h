@@ -6,7 +6,8 @@
 // (`nwnz2` extra enlargements of the LHS nonzero store made inside the SP48 variants and by
 // the pass driver, `nwnz` the sizes the driver asks for when it grows the store, its
 // allocation number and whether the pass is redone, `sgnz2` the largest lengths found
-// necessary). One object holds them all for the run (the run's context owns it), so that a
+// necessary), and the SP48 variants' settings from the options and the CPU time they spent
+// (`sp48Run`). One object holds them all for the run (the run's context owns it), so that a
 // fresh run constructs them afresh. The sparse routines, the pass driver (yqsim) and the main
 // program's phases that read them take a `SparseRecords` (the run's, or a test's own), or
 // the one record they need, from their caller.
@@ -14,6 +15,9 @@
 
 #include <algorithm>
 #include <cstdint>
+
+#include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 
 struct Sp28eRecord {
     int32_t LP = 0, MP = 0, LBLOCK = 0, GROW = 0;
@@ -180,5 +184,6 @@ struct SparseRecords {
     Nwnz2Record nwnz2;
     NwnzRecord nwnz;
     Sgnz2Record sgnz2;
+    Sp48RunRecord sp48Run;
     bool operator==(const SparseRecords&) const = default;
 };

@@ -10,7 +10,7 @@
 // is still opened and deleted, so that the run reports what it always did. Allocation is
 // handed the whole `LhsStore` (it also clears MNZNOX), growth and shrinking only the arrays
 // with their lengths. The start lengths read the original-SP48 and share-memory switches
-// they are handed; growth reads the increase rate `zkbas1.IncreaseMMNZRateSP48`.
+// they are handed, growth the increase rate it is handed.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,7 +22,6 @@
 #include "command/cmdaccess.h"
 #include "command/openfile.h"
 #include "command/runfiles.h"
-#include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
@@ -299,15 +298,14 @@ void allmnz(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, Status& errm
     allmnz(lhs, action, n1, n2, none, errmes);
 }
 
-void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, int32_t n, Status& errmes)
+void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, TextView rate, int32_t n, Status& errmes)
 {
     const bool allThree = sameText(which, "3");
     if (!allThree && !sameText(which, "fr"))
         return internalFault("YQSVRAMNZ", "E-Unexpected DOWHICH: " + which.str(), errmes);
-    const std::vector<float> factors = growthFactors(useRate, zkbas1.IncreaseMMNZRateSP48);
+    const std::vector<float> factors = growthFactors(useRate, rate);
     if (factors.empty())
-        return internalFault("YQSVRAMNZ", "E-Unexpected value of IncreaseMMNZRateSP48: " + zkbas1.IncreaseMMNZRateSP48.str(),
-                             errmes);
+        return internalFault("YQSVRAMNZ", "E-Unexpected value of IncreaseMMNZRateSP48: " + rate.str(), errmes);
     const int32_t target = scaled(factors.front(), n);
     const Lengths old{store.MMNZ, store.MMNZ1, store.MMNZ2};
     const Which grow{store.MMNZ1 < target, store.MMNZ < target, allThree && store.MMNZ2 < target};
@@ -334,7 +332,7 @@ void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, int32_t n, Stat
             continue;
         }
         if (!last) {  // room for the larger try exists: settle a little below it
-            size = grownLengths(grow, old, scaled(settledFactor(zkbas1.IncreaseMMNZRateSP48, factors[k]), n));
+            size = grownLengths(grow, old, scaled(settledFactor(rate, factors[k]), n));
             reportLengths(used3, "  [%t. Trying (to be used) MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", size, errmes);
             if (errmes.failed()) return peret("YQSVRAMNZ");
             if (const int again = resizeArrays(store, grow, size); again != 0) {

@@ -175,7 +175,9 @@ void allmnz(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, Status& errm
 void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3, EntryColumns& first, Status& errmes);
 void allmnz(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, EntryColumns& first, Status& errmes);
 // Grows eqcoef, eqrow (and for "3" eqcol) below the target keeping their contents.
-void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, int32_t n, Status& errmes);
+// With `useRate` it grows by the run's increase rate `rate` ("slow", "medium", "fast" or
+// "veryfast"), else to the target itself.
+void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, TextView rate, int32_t n, Status& errmes);
 // Shrinks eqcol to its first n entries.
 void yqsvraeqcol(YqmnzRecord& store, int32_t n, Status& errmes);
 // Grows each array by the given positive increase keeping its contents.

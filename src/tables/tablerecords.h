@@ -1,4 +1,4 @@
-// The model tables and the memory of the run as one object, `modelTables`, in two records
+// The model tables and the memory of the run as one object, `ModelTables`, in two records
 // split by who writes them: the model description that loading fills (`description`:
 // the tables of the model's objects, laid out in tables/modeltables.h, and the full names
 // of the Auxiliary files), and what the passes fill and change (`pass`: the layout of the
@@ -14,7 +14,6 @@
 #include <string>
 
 #include "foundation/farray.h"
-#include "foundation/globalnames.h"
 #include "foundation/ftext.h"
 
 // --- The model tables ---------------------------------------------------------------------
@@ -517,4 +516,3 @@ struct ModelTables {
     ModelDescription description;
     PassTables pass;
 };
-GLOBAL_NAME inline ModelTables modelTables;

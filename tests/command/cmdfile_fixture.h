@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         CleanRun::SetUp();
-        zkcm.reset();
         debug_.fill(0);
     }
 
@@ -38,7 +37,7 @@ protected:
         unitio::OpenOptions options;
         EXPECT_EQ(unitio::open(unit, name, options), unitio::kOk);
         Status s;
-        zkalcm(zkcm.cmst.allocated() ? "d" : "p", 1, 1, s);
+        zkalcm(zkcm.cmst.allocated() ? "d" : "p", 1, 1, zkcm, s);
         EXPECT_FALSE(s.failed());
         const std::size_t before = output().size();
         yqrcmf(unit, zkcm, true, 200, debugView(), s);
@@ -46,7 +45,7 @@ protected:
         if (s.failed()) return s;
         counted = zkcm.ncmst;
         countedCharacters = zkcm.cmst(1);
-        zkalcm("d", counted, countedCharacters, s);
+        zkalcm("d", counted, countedCharacters, zkcm, s);
         EXPECT_FALSE(s.failed());
         yqrcmf(unit, zkcm, false, 200, debugView(), s);
         return s;
@@ -61,6 +60,7 @@ protected:
     bool shows(const std::string& part) { return ::shows(output(), part); }
     VecView<int32_t> debugView() { return vecView(debug_.data(), static_cast<int64_t>(debug_.size())); }
 
+    ZkcmRecord zkcm;  // the Stored Command file the readings fill
     int32_t counted = -1;
     int32_t countedCharacters = -1;
     std::array<int32_t, 200> debug_{};

@@ -217,9 +217,9 @@ TEST_F(CommandFileReading, AStoreSmallerThanTheFileIsRefused)
     const int32_t unit = newUnit();
     ASSERT_EQ(unitio::open(unit, file("run.cmf"), unitio::OpenOptions{}), unitio::kOk);
     Status s;
-    zkalcm("p", 1, 1, s);
+    zkalcm("p", 1, 1, zkcm, s);
     yqrcmf(unit, zkcm, true, 200, debugView(), s);
-    zkalcm("d", zkcm.ncmst, zkcm.cmst(1), s);
+    zkalcm("d", zkcm.ncmst, zkcm.cmst(1), zkcm, s);
     ASSERT_FALSE(s.failed());
     unitio::close(unit, true);
     testing_support::writeText(file("run.cmf"), "cpu = yes ;\nnds = yes ;\n");
@@ -242,13 +242,13 @@ TEST_F(CommandFileReading, TheStoreIsAllocatedOnlyWithSoundSizes)
     for (const Case& c : cases) {
         zkcm.reset();
         Status s;
-        zkalcm(c.action, c.n, c.m, s);
+        zkalcm(c.action, c.n, c.m, zkcm, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.action << " " << c.n << " " << c.m;
         if (!c.status.empty()) continue;
         EXPECT_EQ(zkcm.MMCM, c.n);
         EXPECT_EQ(zkcm.MMCMCH, c.m);
         EXPECT_EQ(zkcm.cmch.size(), c.m);
-        zkalcm("p", 1, 1, s);
+        zkalcm("p", 1, 1, zkcm, s);
         EXPECT_EQ(s.trimmedStr(), "E-Insufficient memory");  // "p" on a store already there
     }
 }

@@ -49,9 +49,7 @@ protected:
         zkuni2Table.reset();
         zkstilChannels.reset();
         zktmpClaims.reset();
-        oseq.reset();
-        zkcvnm.reset();
-        zkinputs.reset();
+        openerRecords = OpenerRecords();
         terminal_.emplace();
         type("");
     }

@@ -42,6 +42,7 @@ protected:
         zkinputs.reset();
         zkcm.reset();
         records = OptionRecords();
+        sp48Run = Sp48RunRecord();
         zkcmdl.reset();
         zkbas1.reset();
         zktlogFile.reset();
@@ -66,13 +67,14 @@ protected:
     {
         before = output().size();
         Status s;
-        yqopcf("yq", opt, records, zkcm, "<banner>", s);
+        yqopcf("yq", opt, records, sp48Run, zkcm, "<banner>", s);
         return s;
     }
     std::string echoed() { return output().substr(before); }
 
     RunOptions opt;
     OptionRecords records;  // the option records the statements are handed
+    Sp48RunRecord sp48Run;  // and the SP48 settings
     std::size_t before = 0;
 };
 
@@ -172,9 +174,9 @@ TEST_F(OptionStatements, EachStatementSetsItsSettingAndEchoesIt)
         {"initialize coefficients = 2.5 ;", "(Will initialise all coefficients to 2.5.)",
          [this](const RunOptions&) { return records.yqincf.fill == 1 && records.yqincf.value == 2.5f; }},
         {"sp48 compress = few ;", "(Will do only a FEW compressions in SP48A.)",
-         [](const RunOptions&) { return zkbas1.sp48Compress.str() == "few"; }},
+         [this](const RunOptions&) { return sp48Run.sp48Compress.str() == "few"; }},
         {"sp48 increase_mmnz = veryfast ;", "(Will increase MMNZ very fast in SP48.)",
-         [](const RunOptions&) { return zkbas1.IncreaseMMNZRateSP48.trimmedStr() == "veryfast"; }},
+         [this](const RunOptions&) { return sp48Run.IncreaseMMNZRateSP48.trimmedStr() == "veryfast"; }},
         {"arithmetic problems = warn ;", "(Arithmetic problems will not be fatal.)",
          [](const RunOptions&) { return !zkbas1.arithFatal; }},
         {"arithmetic problems = fatal ;", "(Arithmetic problems will be fatal.)",
@@ -202,7 +204,7 @@ TEST_F(OptionStatements, AbsentStatementsChangeNothingAndWriteNothing)
     EXPECT_EQ(records.cplog8.on, 1);                   // subtotals follow the approximate run
     EXPECT_EQ(opt.cplApproxSubtotal, ' ');
     EXPECT_EQ(records.yqmemwf.shareMemory, 0);
-    EXPECT_EQ(zkbas1.sp48Compress.trimmedStr(), "no");
+    EXPECT_EQ(sp48Run.sp48Compress.trimmedStr(), "no");
     EXPECT_GT(zkcm.cmst(1), 0);  // the method statement is left for its own reader
 }
 
@@ -256,14 +258,17 @@ TEST_F(OptionStatements, TheStatementsWriteTheOptionRecordsTheyAreHanded)
                       "complementarity redo_steps = no ;\nshare_memory yes ;\n")
                      .failed());
     OptionRecords handed;
+    Sp48RunRecord handedSp48;
     Status s;
-    yqopcf("yq", opt, handed, zkcm, "<banner>", s);
+    yqopcf("yq", opt, handed, handedSp48, zkcm, "<banner>", s);
     ASSERT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(handed.yqpf1.CPU, 1);
     EXPECT_EQ(handed.yqdspi.width, 100);
     EXPECT_EQ(handed.yqbas1.assertions, 'w');
     EXPECT_EQ(handed.cplog5.on, 0);
     EXPECT_EQ(handed.yqmemwf.shareMemory, 1);
+    EXPECT_EQ(handedSp48.sp48Compress.str(), "yes");  // as memory sharing sets it
+    EXPECT_EQ(sp48Run.sp48Compress.trimmedStr(), "no");
 }
 
 TEST_F(OptionStatements, LimitsOfTheRangesAreAccepted)
@@ -305,8 +310,8 @@ TEST_F(OptionStatements, SharingMemory)
         EXPECT_NE(echoed().find(c.echo), std::string::npos) << echoed();
         if (c.memory != 0) {
             // SP48 compresses and grows its store at a medium rate when memory is shared.
-            EXPECT_EQ(zkbas1.sp48Compress.str(), "yes");
-            EXPECT_EQ(zkbas1.IncreaseMMNZRateSP48.trimmedStr(), "medium");
+            EXPECT_EQ(sp48Run.sp48Compress.str(), "yes");
+            EXPECT_EQ(sp48Run.IncreaseMMNZRateSP48.trimmedStr(), "medium");
             EXPECT_NE(echoed().find("(Will do compressions in SP48A since are sharing memory.)"), std::string::npos);
             EXPECT_NE(echoed().find("(Will increase MMNZ at a medium rate in SP48 since are sharing memory.)"),
                       std::string::npos);
@@ -408,7 +413,7 @@ TEST_F(OptionStatements, OnlyThisProgramKindIsAccepted)
 {
     ASSERT_FALSE(read("cpu = yes ;\n").failed());
     Status s;
-    yqopcf("gs", opt, records, zkcm, "<banner>", s);
+    yqopcf("gs", opt, records, sp48Run, zkcm, "<banner>", s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected CALLER");
     EXPECT_EQ(records.yqpf1.CPU, 0);
 }

@@ -9,7 +9,6 @@
 
 #include "command/console_fixture.h"
 #include "command/optscreens.h"
-#include "command/zkpbop.h"
 #include "foundation/cmdline.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"

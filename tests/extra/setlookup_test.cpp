@@ -138,9 +138,10 @@ TEST_F(Relations, SetsFormedFromFixedNamesTakeTheSpellingTheRulesSay)
     EXPECT_EQ(modelTables.pass.layout.zvinc5.szub(setNumber("I")), 1);
 }
 
-// Feeds the tokens after the keyword of `statement` to one write clause, parsed against `tables`
-// with the parser records `parser`.
-LocationClause writeClause(ModelTables& tables, ParserRecords& parser, char type = 'w', bool headerArray = false)
+// Feeds the tokens after the keyword of the first statement stored in `zkcm` to one write
+// clause, parsed against `tables` with the parser records `parser`.
+LocationClause writeClause(const ZkcmRecord& zkcm, ModelTables& tables, ParserRecords& parser, char type = 'w',
+                           bool headerArray = false)
 {
     LocationClause c;
     c.type = type;
@@ -186,7 +187,7 @@ TEST_F(Relations, WriteClausesNameTheirFileHeaderAndLongName)
         ASSERT_FALSE(read(std::string(c.statement) + "\n").failed());
         parserRecords.pflgl.SEMCHK = parserRecords.pflgl.NOERRS = parserRecords.tbsdl.STMTOK = true;
         parserRecords.tbsdi.RDCPOS = zkcm.cmst(1) + 5;
-        const LocationClause clause = writeClause(modelTables, parserRecords);
+        const LocationClause clause = writeClause(zkcm, modelTables, parserRecords);
         EXPECT_EQ(clause.file, c.file) << c.statement;
         EXPECT_EQ(clause.header.trimmedStr(), c.header) << c.statement;
         EXPECT_EQ(clause.longName.trimmedStr(), std::string(c.longName)) << c.statement;
@@ -202,7 +203,7 @@ TEST_F(Relations, WriteClausesNameTheirFileHeaderAndLongName)
     ASSERT_FALSE(read("xwrite to file outha header ;\n").failed());
     parserRecords.tbsdi.RDCPOS = zkcm.cmst(1) + 5;
     parserRecords.pflgl.SEMCHK = parserRecords.tbsdl.STMTOK = true;
-    const LocationClause s = writeClause(modelTables, parserRecords, 'S', true);
+    const LocationClause s = writeClause(zkcm, modelTables, parserRecords, 'S', true);
     EXPECT_TRUE(s.complete);
     EXPECT_FALSE(s.consumed);
     EXPECT_EQ(s.file, 3);

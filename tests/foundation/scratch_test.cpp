@@ -53,30 +53,31 @@ TEST_F(ScratchArrays, SecondAllocationOrReleaseOfNothingFails)
 
 TEST_F(ScratchArrays, SummaryLinesOfOneKindLeaveTheOtherAlone)
 {
-    zkaccsum::VarAccSumLines = 4;
-    zkaccsum::VarAccSumType = '1';
-    zkaccsum::DataAccSumLines = 7;
-    zkaccsum::DataAccSumType = 'o';
+    ZkaccsumRecord summary;
+    summary.VarAccSumLines = 4;
+    summary.VarAccSumType = '1';
+    summary.DataAccSumLines = 7;
+    summary.DataAccSumType = 'o';
     Status errmes;
-    zkaccsum::yqacsall("d", 3, errmes);
+    zkaccsum::yqacsall(summary, "d", 3, errmes);
     EXPECT_FALSE(errmes.failed());
-    EXPECT_EQ(zkaccsum::DataAccSumLines, 0);
-    EXPECT_EQ(zkaccsum::DataAccSumType, ' ');
-    ASSERT_EQ(zkaccsum::DataAccSumStrings.count(), 3);
-    EXPECT_EQ(zkaccsum::DataAccSumStrings.len(), 132);
-    EXPECT_TRUE(isBlank(zkaccsum::DataAccSumStrings(3)));
-    EXPECT_EQ(zkaccsum::VarAccSumLines, 4);
-    EXPECT_EQ(zkaccsum::VarAccSumType, '1');
-    EXPECT_FALSE(zkaccsum::VarAccSumAllocated);
+    EXPECT_EQ(summary.DataAccSumLines, 0);
+    EXPECT_EQ(summary.DataAccSumType, ' ');
+    ASSERT_EQ(summary.DataAccSumStrings.count(), 3);
+    EXPECT_EQ(summary.DataAccSumStrings.len(), 132);
+    EXPECT_TRUE(isBlank(summary.DataAccSumStrings(3)));
+    EXPECT_EQ(summary.VarAccSumLines, 4);
+    EXPECT_EQ(summary.VarAccSumType, '1');
+    EXPECT_FALSE(summary.VarAccSumAllocated);
 
     // A second call replaces the lines.
-    zkaccsum::DataAccSumStrings(1) = "old line";
-    zkaccsum::yqacsall("d", 5, errmes);
+    summary.DataAccSumStrings(1) = "old line";
+    zkaccsum::yqacsall(summary, "d", 5, errmes);
     EXPECT_FALSE(errmes.failed());
-    EXPECT_EQ(zkaccsum::DataAccSumStrings.count(), 5);
-    EXPECT_TRUE(isBlank(zkaccsum::DataAccSumStrings(1)));
+    EXPECT_EQ(summary.DataAccSumStrings.count(), 5);
+    EXPECT_TRUE(isBlank(summary.DataAccSumStrings(1)));
 
-    zkaccsum::yqacsall("x", 1, errmes);
+    zkaccsum::yqacsall(summary, "x", 1, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected SumType");
 }
 

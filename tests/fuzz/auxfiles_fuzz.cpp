@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (statementBytes > size - 4) return 0;
     // A new run: every record as a run starts it, then the fuzz run's own settings.
     const std::unique_ptr<RunContext> context = makeRunContext();
-    freshSharedRecords(*context);
+    freshProcessRecords();
     run.reset();
     run.write("model.axs", data + 4, statementBytes);
     run.write("model.axt", data + 4 + statementBytes, size - 4 - statementBytes);
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     zkbas1.exePathFound = true;
     Status errmes;
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2), false, false,
-           zkcm, context->tables.description.yqaxnm, errmes);
+           context->command.zkcm, context->tables.description.yqaxnm, errmes);
     if (!errmes.failed()) loadModelTables(*context, errmes);
     return 0;
 }

@@ -58,7 +58,7 @@ inline void takeClosure(ModelTables& tables, ClosureRecord& clstat, FuzzRun& run
     Vec<int32_t> work1;
     Vec<int32_t> work2;
     if (errmes.failed() || work1.allocate({kComponents}) != 0 || work2.allocate({2 * kComponents}) != 0) return;
-    enini(tables.description, tables.pass, "yq", closure, mayUseLU, clstat, zkcm, work1, work2, errmes);
+    enini(tables.description, tables.pass, "yq", closure, mayUseLU, clstat, run.zkcm, work1, work2, errmes);
 }
 
 }  // namespace closurefuzz

@@ -57,9 +57,7 @@ public:
         zkuni2("begin", unit, description, own);
         zkstilChannels.reset();
         zktmpClaims.reset();
-        oseq.reset();
-        zkcvnm.reset();
-        zkinputs.reset();
+        openerRecords = OpenerRecords();
         zkbas1.reset();
         zkcm.reset();
     }
@@ -93,10 +91,10 @@ public:
         const int32_t unit = newUnit();
         if (unitio::open(unit, "run.cmf", unitio::OpenOptions{}) != unitio::kOk) return false;
         Status errmes;
-        zkalcm("p", 1, 1, errmes);
+        zkalcm("p", 1, 1, zkcm, errmes);
         if (!errmes.failed()) yqrcmf(unit, zkcm, true, 200, debug, errmes);
         if (errmes.failed()) return false;
-        zkalcm("d", zkcm.ncmst, zkcm.cmst(1), errmes);
+        zkalcm("d", zkcm.ncmst, zkcm.cmst(1), zkcm, errmes);
         if (!errmes.failed()) yqrcmf(unit, zkcm, false, 200, debug, errmes);
         return !errmes.failed();
     }
@@ -109,6 +107,8 @@ public:
         zkuni2("new", unit, description, own);
         return unit;
     }
+
+    ZkcmRecord zkcm;  // the run's Stored Command file
 
 private:
     std::string folder_;

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     };
     int32_t nshk = 0;
     ShockRecord shkstat;
-    cmchsh(modelTables.description, modelTables.pass, input, zkcm, nshk, shkstat, errmes);
+    cmchsh(modelTables.description, modelTables.pass, input, run.zkcm, nshk, shkstat, errmes);
     for (const char* phrase : {"XAC-retained", "subtotal"}) {
         errmes.clear();
         SetChoice c;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         FText<77> description;
         int32_t length = 0;
         int32_t total = 0;
-        cmchss(c, modelTables.description, modelTables.pass, zkcm, length, total, description, errmes);
+        cmchss(c, modelTables.description, modelTables.pass, run.zkcm, length, total, description, errmes);
     }
     return 0;
 }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kRoom = 4096;
 
-void readFactors(int32_t unit)
+void readFactors(int32_t unit, ZkcmRecord& zkcm)
 {
     Status errmes;
     float U = 0.0f;
@@ -44,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ClosureRecord clstat;
     Status errmes;
     closurefuzz::takeClosure(tables, clstat, run, "take closure from lu file old ;\n", true, errmes);
-    if (!errmes.failed() && clstat.keepLU) readFactors(clstat.oldUnit);
+    if (!errmes.failed() && clstat.keepLU) readFactors(clstat.oldUnit, run.zkcm);
     return 0;
 }

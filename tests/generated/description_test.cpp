@@ -67,7 +67,7 @@ protected:
 
     // The log lines of the formulas the pass carries out under the letters now set, as the
     // description expects them.
-    static std::vector<std::string> expectedLog(bool firstStep)
+    std::vector<std::string> expectedLog(bool firstStep) const
     {
         std::vector<std::string> lines;
         for (const DriverStep& s : vaskfixture::driverSteps()) {

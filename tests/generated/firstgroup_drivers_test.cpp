@@ -165,7 +165,7 @@ TEST_F(LaterDrivers, ZeroDivideStatementsSetTheDefaultExceptOnPostSimulationPass
         std::string zerodivides;
     };
     for (const Case& c : {Case{false, false, 1.0f, "Z0 Z1 "}, Case{true, false, 0.0f, ""}, Case{false, true, 0.0f, ""}}) {
-        generated::zvzdi.reset();
+        zvzdi.reset();
         freshRun(vaskfixture::firstGroupRecords());  // the statements read no data
         at(50) = 0.0f;
         at(116) = 0.0f;
@@ -179,7 +179,7 @@ TEST_F(LaterDrivers, ZeroDivideStatementsSetTheDefaultExceptOnPostSimulationPass
         EXPECT_EQ(shape(zd), c.zerodivides);
         EXPECT_EQ(at(117), 0.0f);
         EXPECT_EQ(at(119), c.eps);
-        EXPECT_EQ(generated::zvzdi.zeroByZero, c.eps);
+        EXPECT_EQ(zvzdi.zeroByZero, c.eps);
     }
 }
 

@@ -56,8 +56,8 @@ protected:
 
     // Calls `procedure` with the store's arrays of `coefficients` (ascending), as a driver
     // would; `divides` hands it the zero-divide defaults too.
-    static Status callFormula(generated::FormulaProcedure procedure, const std::vector<int32_t>& coefficients,
-                              bool divides = false, TextView doit = "y", int32_t ECHO1 = 0)
+    Status callFormula(generated::FormulaProcedure procedure, const std::vector<int32_t>& coefficients,
+                       bool divides = false, TextView doit = "y", int32_t ECHO1 = 0) const
     {
         std::vector<stores::StoreArray<float>*> reals;
         std::vector<stores::StoreArray<int32_t>*> integers;
@@ -69,8 +69,8 @@ protected:
         generated::FormulaArgs args{reals};
         args.integers = integers;
         if (divides) {
-            args.zeroByZero = &generated::zvzdi.zeroByZero;
-            args.nonzeroByZero = &generated::zvzdi.nonzeroByZero;
+            args.zeroByZero = &zvzdi.zeroByZero;
+            args.nonzeroByZero = &zvzdi.nonzeroByZero;
         }
         Status s;
         procedure(generated::modelFormulaTables(modelTables.pass, ECHO1), doit, args, s);
@@ -85,7 +85,7 @@ protected:
         std::fill(a.begin(), a.end(), v);
     }
     // Position q (1-based) of subset `subset`'s map.
-    static int32_t mapped(int32_t subset, int32_t q) { return modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(subset) + q - 1); }
+    int32_t mapped(int32_t subset, int32_t q) const { return modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(subset) + q - 1); }
 
     std::vector<std::string> logLines() const
     {

@@ -209,7 +209,7 @@ TEST_F(LaterFormulas, GuardedQuotientsGiveOneAndTheirErrorAfterEveryElement)
     fullPreliminaryPass(vaskfixture::Data::balanced);
     // S3COM under the default 0.0: zero over zero takes it and is counted, 5 over zero
     // gives 1.0 and ends the formula.
-    generated::zvzdi.zeroByZero = 0.0f;
+    zvzdi.zeroByZero = 0.0f;
     at(74, 3) = 0.0f;
     for (int32_t c = 0; c < 7; ++c) at(50, place({4, 13}, {c + 1, 4})) = 0.0f;
     ASSERT_TRUE(call(s00081, "y", 1).ok()) << output();

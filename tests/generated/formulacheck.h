@@ -1,9 +1,10 @@
 // Second evaluations of formulas, written from the formulas as plain loops over the
 // coefficient store: each SUM its own single-precision accumulator rounded after every
 // step, each term in double precision left to right, and every element of a result
-// compared bit for bit.
+// compared bit for bit. The set sizes are those the VASK fixture forms.
 #pragma once
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -12,15 +13,25 @@
 #include <gtest/gtest.h>
 
 #include "model/stores/storearrays.h"
-#include "tables/modeltables.h"
+#include "support/vaskmodel.h"
 
 namespace formulacheck {
 
 inline double w(float x) { return static_cast<double>(x); }
 inline float f32(double x) { return static_cast<float>(x); }
-inline int32_t n(int32_t set) { return modelTables.pass.layout.zvinc5.ssz(set); }
+// The size of set `set` in the VASK fixture, counted once.
+inline int32_t n(int32_t set)
+{
+    using Sizes = std::array<int32_t, vaskfixture::kSets + 1>;
+    static const Sizes sizes = [] {
+        Sizes s{};
+        for (int32_t k = 1; k <= vaskfixture::kSets; ++k) s[static_cast<std::size_t>(k)] = vaskfixture::setSize(k);
+        return s;
+    }();
+    return sizes.at(static_cast<std::size_t>(set));
+}
 
-// An array of the store over `sets`, read with 1-based indices at the current set sizes.
+// An array of the store over `sets`, read with 1-based indices at the fixture's set sizes.
 struct Flat {
     int32_t c;
     std::vector<int32_t> sets;
@@ -34,7 +45,7 @@ struct Flat {
         auto s = sets.begin();
         for (; first != last; ++first) {
             off += (*first - 1) * stride;
-            stride *= modelTables.pass.layout.zvinc5.ssz(*s++);
+            stride *= n(*s++);
         }
         return w(vask_c1::reals[static_cast<std::size_t>(c)].data()[off]);
     }

@@ -140,8 +140,8 @@ protected:
         for (int16_t c : row.arrays) arrays.push_back(&vask_c1::reals[static_cast<std::size_t>(c)]);
         generated::FormulaArgs args{arrays};
         if (k >= 79) {
-            args.zeroByZero = &generated::zvzdi.zeroByZero;
-            args.nonzeroByZero = &generated::zvzdi.nonzeroByZero;
+            args.zeroByZero = &zvzdi.zeroByZero;
+            args.nonzeroByZero = &zvzdi.nonzeroByZero;
         }
         kProcedures[static_cast<std::size_t>(k - 1)](generated::modelFormulaTables(modelTables.pass, ECHO1), doit, args, s);
     }
@@ -315,22 +315,22 @@ TEST_F(FormulaResults, ArgumentsOutsideTheirArraysAreRefused)
     struct Case {
         const char* what;
         int32_t formula, result;
-        void (*spoil)();
+        void (*spoil)(ModelTables& modelTables);
         const char* status;
     };
     const Case cases[] = {
-        {"map of subset 10 not placed", 4, 43, [] { modelTables.pass.layout.zvinc5.ssmpst(10) = kUnsetSubsetMark; }, "E-Subset map not placed"},
-        {"map of subset 14 beyond the pool", 40, 76, [] { modelTables.pass.layout.zvinc5.ssmpst(14) = modelTables.pass.coefficients.zvinc6.DSSMP; }, "E-Subset map not placed"},
-        {"map entry beyond set 12", 67, 102, [] { modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(9) + 4) = 35; }, "E-Subset map outside its big set"},
-        {"set 14 without element 34", 5, 43, [] { modelTables.pass.layout.zvinc5.ssz(14) = 33; }, "E-Fixed element beyond the size of its set"},
-        {"set 13 beyond the arrays", 2, 26, [] { modelTables.pass.layout.zvinc5.ssz(13) = 34; }, "E-Coefficient array smaller than the sets it is over"},
+        {"map of subset 10 not placed", 4, 43, [](ModelTables& modelTables) { modelTables.pass.layout.zvinc5.ssmpst(10) = kUnsetSubsetMark; }, "E-Subset map not placed"},
+        {"map of subset 14 beyond the pool", 40, 76, [](ModelTables& modelTables) { modelTables.pass.layout.zvinc5.ssmpst(14) = modelTables.pass.coefficients.zvinc6.DSSMP; }, "E-Subset map not placed"},
+        {"map entry beyond set 12", 67, 102, [](ModelTables& modelTables) { modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(9) + 4) = 35; }, "E-Subset map outside its big set"},
+        {"set 14 without element 34", 5, 43, [](ModelTables& modelTables) { modelTables.pass.layout.zvinc5.ssz(14) = 33; }, "E-Fixed element beyond the size of its set"},
+        {"set 13 beyond the arrays", 2, 26, [](ModelTables& modelTables) { modelTables.pass.layout.zvinc5.ssz(13) = 34; }, "E-Coefficient array smaller than the sets it is over"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restart();
         preliminaryPass(vaskfixture::Data::random);
         const std::vector<float> before = stored(c.result);
-        c.spoil();
+        c.spoil(modelTables);
         Status s;
         call(c.formula, "y", s);
         EXPECT_EQ(s.trimmedStr(), c.status);

@@ -1,7 +1,8 @@
 // A clean run for the generated drivers: model tables for the VASK fixture's 25 sets, 24
 // subsets and 1969 statement groups (every do-it letter 'y', every subset of the
 // simulation, no map placed), an empty coefficient store and subset-map pool, and the
-// recording executors over the fixture's statement records.
+// recording executors over the fixture's statement records. The fixture owns the tables, the
+// zero-divide state and the drivers' words, fresh for each test.
 // (The pool starts with one word.)
 #pragma once
 
@@ -39,7 +40,7 @@ protected:
     }
     void prepareTables()
     {
-        resetAll();
+        releaseStores();
         Status s;
         zvinc5::allst(modelTables, "p", vaskfixture::kSets, s);
         zvinc5::allss(modelTables, "p", vaskfixture::kSubsets, s);
@@ -54,24 +55,25 @@ protected:
     // A fresh start within one test: tables, store and executors as SetUp leaves them.
     void restart()
     {
+        modelTables = ModelTables();
+        zvzdi.reset();
+        driverWords = {};
         prepareTables();
         freshRun(allRecords());
         NSSMP = 0;
     }
     void TearDown() override
     {
-        resetAll();
+        releaseStores();
         CleanRun::TearDown();
     }
-    static void resetAll()
+    static void releaseStores()
     {
         Status s;
         vask_c6::ssdaac(s);
-        modelTables = ModelTables();
-        generated::zvzdi.reset();
         zkbas1.reset();
     }
-    static void setLetters(char letter)
+    void setLetters(char letter)
     {
         for (int32_t g = 1; g <= modelTables.pass.marks.doig.count(); ++g) modelTables.pass.marks.doig(g) = TextView(&letter, 1);
     }
@@ -115,9 +117,12 @@ protected:
         return s;
     }
 
+    ModelTables modelTables;
+    generated::ZvzdiRecord zvzdi;
+    generated::DriverWords driverWords{};
     vaskfixture::RecordingExecutors run{modelTables, allRecords()};
     int32_t NSSMP = 0;
-    generated::DriverContext ctx{run, modelTables.description, modelTables.pass, 0, false, false, NSSMP};
+    generated::DriverContext ctx{run, zvzdi, driverWords, modelTables.description, modelTables.pass, 0, false, false, NSSMP};
 };
 
 // Whether two vectors hold the same bits.

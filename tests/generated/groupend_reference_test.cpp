@@ -97,7 +97,7 @@ protected:
         ctx.PRELIM = false;
         for (auto driver : {groupend::m00011, groupend::m00012, groupend::m00013}) runPastZeroDivisors(driver);
     }
-    static int32_t P(int32_t subset, int32_t q) { return mapped(subset, q); }
+    int32_t P(int32_t subset, int32_t q) const { return mapped(subset, q); }
     // The procedures (by number) that reported a division by zero.
     std::set<int32_t> guarded;
 

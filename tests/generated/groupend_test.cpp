@@ -88,7 +88,7 @@ protected:
     }
     static int32_t n(int32_t set) { return setSize(set); }
     // The number of elements over `sets` at the current set sizes.
-    static int64_t countOver(std::initializer_list<int32_t> sets)
+    int64_t countOver(std::initializer_list<int32_t> sets) const
     {
         int64_t count = 1;
         for (int32_t set : sets) count *= modelTables.pass.layout.zvinc5.ssz(set);
@@ -117,7 +117,7 @@ protected:
                 {s00313, {PVAL4R, AGGEXP, TINY, 424, 429}}};
     }
     // Runs them in order; the first failure ends the run.
-    static Status runExportFormulas()
+    Status runExportFormulas() const
     {
         Status s;
         for (const Formula& f : exportFormulas()) {

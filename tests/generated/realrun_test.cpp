@@ -32,6 +32,7 @@ protected:
     }
     const YqincfRecord fill{};  // new coefficients take the default fill
     RunRecords runRecords;      // the run records the executors are handed
+    generated::GeneratedRecords generatedCode;  // the zero-divide state and words the passes share
     // One pass of the three drivers from the "BCBC" marker.
     Status pass(generated::ProgramExecutors& executors, bool PRELIM, int32_t ECHO1 = 0)
     {
@@ -40,7 +41,7 @@ protected:
         posfil(axsUnit, "BCBC", buffer, s);
         if (s.failed()) return s;
         // The pass after the preliminary one is the run's first step.
-        generated::DriverContext ctx{executors, modelTables.description, modelTables.pass, ECHO1, PRELIM, false, runRecords.yqtpsi.NSSMP, !PRELIM};
+        generated::DriverContext ctx{executors, generatedCode.zvzdi, generatedCode.driverWords, modelTables.description, modelTables.pass, ECHO1, PRELIM, false, runRecords.yqtpsi.NSSMP, !PRELIM};
         for (const generated::DriverEntry& driver : generated::kDrivers) {
             driver.run(ctx, s);
             if (s.failed()) return s;

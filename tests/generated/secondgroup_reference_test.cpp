@@ -41,7 +41,7 @@ protected:
         if (!s.failed()) secondgroup::m00010(ctx, s);
         ASSERT_FALSE(s.failed()) << s.str() << output();
     }
-    static int32_t P(int32_t subset, int32_t q) { return mapped(subset, q); }
+    int32_t P(int32_t subset, int32_t q) const { return mapped(subset, q); }
 };
 
 // The arrays a formula of the first user kind reads, and their counterparts of the

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "generated/firstgroup_fixture.h"
+#include "generated/formulacheck.h"
 #include "generated/secondgroup/secondgroup.h"
 
 namespace secondgroup_test {
@@ -19,7 +20,11 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// An array of the store over `sets`, read with 1-based indices at the current set sizes.
+using formulacheck::f32;
+using formulacheck::n;
+using formulacheck::w;
+
+// An array of the store over `sets`, read with 1-based indices at the fixture's set sizes.
 struct Flat {
     int32_t c;
     std::vector<int32_t> sets;
@@ -30,14 +35,11 @@ struct Flat {
         auto s = sets.begin();
         for (int32_t k : index) {
             off += (k - 1) * stride;
-            stride *= modelTables.pass.layout.zvinc5.ssz(*s++);
+            stride *= n(*s++);
         }
         return vask_c1::reals[static_cast<std::size_t>(c)].data()[off];
     }
 };
-inline double w(float x) { return static_cast<double>(x); }
-inline float f32(double x) { return static_cast<float>(x); }
-int32_t n(int32_t set) { return modelTables.pass.layout.zvinc5.ssz(set); }
 
 // Whether a and b are within `ulps` units in the last place (same sign).
 bool near(float a, float b, int32_t ulps)
@@ -64,7 +66,7 @@ protected:
         return s;
     }
     static void copy(int32_t to, int32_t from) { vask_c1::reals[static_cast<std::size_t>(to)] = vask_c1::reals[static_cast<std::size_t>(from)]; }
-    static int32_t mapOf(int32_t subset, int32_t q) { return mapped(subset, q); }
+    int32_t mapOf(int32_t subset, int32_t q) const { return mapped(subset, q); }
 };
 
 // The written coefficients, in driver order.
@@ -293,7 +295,7 @@ TEST_F(SecondGroupTest, RowTotalsTakeTheSubsetsSumsOnlyFromTheSameInputs)
         args.push_back(result);
         ASSERT_FALSE(callFormula(p, args).failed()) << output();
     };
-    const auto swapMap10 = [] { std::swap(modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(10)), modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(10) + 1)); };
+    const auto swapMap10 = [this] { std::swap(modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(10)), modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(10) + 1)); };
     struct Change {
         const char* what;
         std::function<void()> make;

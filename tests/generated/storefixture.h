@@ -114,6 +114,7 @@ protected:
     }
     std::mt19937 rng{7};
     std::vector<int32_t> ssz, ssmpst, ssmp, m3, m10, m14;
+    ModelTables modelTables;  // the tables the drivers' recording executors are handed
 };
 
 }  // namespace storetest

@@ -73,6 +73,7 @@ protected:
         phase.step.tables.ECHO1 = ECHO1;
         walkUpdates(slots, phase, words[0], "M00034", s);
     }
+    ModelTables modelTables;
     vaskfixture::RecordingExecutors run{modelTables, std::vector<Record>(6, Record{"wr", 7})};
     generated::UpdateWords words{};
 };

@@ -651,8 +651,8 @@ TEST_F(VaskUpdateDrivers, ConsumeExactlyTheirRecordsAndLeaveTheDataUnchangedByAZ
 
 // Through the model's seam, as the main program calls them: each driver keeps the words its
 // executor writes (the last update-mode write it carried out) in the generated records the
-// pass hands it, its own of the five, and nowhere else; so a run whose context is fresh
-// starts with the words of no earlier run.
+// pass hands it, its own of the five; so a run whose context is fresh starts with the words
+// of no earlier run.
 TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
 {
     YqscrsArguments io;
@@ -682,7 +682,6 @@ TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
             EXPECT_EQ(own.updateWords[e].group, want[e].group) << "after driver " << d + 1 << ", words of " << e + 1;
         }
     }
-    for (const generated::WriteWords& w : generated::generatedRecords.updateWords) EXPECT_EQ(w.flag, 0);
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ protected:
         zkrun.reset();
         zkruni.reset();
         Status s;
-        modelTables = ModelTables();
         zvinc5::allst(modelTables, "p", 3, s);
         modelTables.pass.layout.zvinc5.NUMST = 3;
         modelTables.pass.layout.zvinc5.ssz(kFac) = 2;
@@ -58,7 +57,6 @@ protected:
     void TearDown() override
     {
         for (int32_t k = 1; k <= kCoefficients; ++k) coefficientValues(k).deallocate();
-        modelTables = ModelTables();
     }
 
     // FSHR (cost shares), FDSHR (employment shares) and HSHR (budget shares) of the base data.
@@ -97,7 +95,8 @@ protected:
         return r;
     }
 
-    // What the equations are handed: the test's own pass state and records.
+    // What the equations are handed: the test's own tables, pass state and records.
+    ModelTables modelTables;
     MainRunState state;
     RunRecords run;
     OptionRecords options;

@@ -1,7 +1,7 @@
 // The run context: a new context owns its records as a run starts them and shares none with
 // another; the aggregates it is handed are those the records' old names reach, and a fresh
-// start of them clears whatever a run left; and a second run in one process gives what a
-// fresh process gives.
+// start of them and of the process's foundation clears whatever a run left; and a second run
+// in one process gives what a fresh process gives.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "command/cmdreader.h"
 #include "command/openfile.h"
-#include "command/zkpbop.h"
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
@@ -35,41 +35,33 @@ namespace runcontext_test {
 
 namespace {
 
-// Sets one word of a record through its old name, and tells whether the word reached the
-// context's member.
-struct Leftover {
+// Sets one word of the process's own records (the run foundation's and the file openers')
+// through its name, and tells whether the word is still set.
+struct ProcessLeftover {
     std::string record;
     std::function<void()> dirty;
-    std::function<bool(const RunContext&)> reachedContext;
+    std::function<bool()> left;
 };
 
-const Leftover kLeftovers[] = {
-    {"zkuni2", [] { zkuni2Table.inUse[0] = 1; }, [](const RunContext& c) { return c.foundation.zkuni2Table.inUse[0] == 1; }},
-    {"zkstil", [] { zkstilChannels.channel[1].count = 3; },
-     [](const RunContext& c) { return c.foundation.zkstilChannels.channel[1].count == 3; }},
-    {"zktmp", [] { zktmpClaims.names.push_back("zk1.tmp"); },
-     [](const RunContext& c) { return !c.foundation.zktmpClaims.names.empty(); }},
-    {"zktlog", [] { zktlogFile.unit = 60; }, [](const RunContext& c) { return c.foundation.zktlogFile.unit == 60; }},
-    {"zkdfro", [] { zkdfroNames.okName = "a.har"; }, [](const RunContext& c) { return c.foundation.zkdfroNames.okName == "a.har"; }},
-    {"zkcmdl", [] { zkcmdl.cmfGiven = true; }, [](const RunContext& c) { return c.foundation.zkcmdl.cmfGiven; }},
-    {"zkbas1", [] { zkbas1.arithCount = 2; }, [](const RunContext& c) { return c.foundation.zkbas1.arithCount == 2; }},
-    {"zkrun", [] { zkrun.flag(128) = 'x'; }, [](const RunContext& c) { return c.foundation.zkrun.flag(128) == 'x'; }},
-    {"zkruni", [] { zkruni(51) = 7; }, [](const RunContext& c) { return c.foundation.zkruni(51) == 7; }},
-    {"zkrwk", [] { zkrwk::size = 5; }, [](const RunContext& c) { return c.foundation.zkrwk.size == 5; }},
-    {"zkiwk", [] { zkiwk::size = 5; }, [](const RunContext& c) { return c.foundation.zkiwk.size == 5; }},
-    {"zkcwk", [] { zkcwk::allocated = true; }, [](const RunContext& c) { return c.foundation.zkcwk.allocated; }},
-    {"zkaccsum", [] { zkaccsum::VarAccSumLines = 2; },
-     [](const RunContext& c) { return c.foundation.zkaccsum.VarAccSumLines == 2; }},
-    {"zkdup1", [] { zkdup1::reportProbes = true; }, [](const RunContext& c) { return c.foundation.zkdup1.reportProbes; }},
-    {"oseq", [] { oseq.reason = 22; }, [](const RunContext& c) { return c.command.oseq.reason == 22; }},
-    {"zkcvnm", [] { zkcvnm.converted = 'y'; }, [](const RunContext& c) { return c.command.zkcvnm.converted == 'y'; }},
-    {"zkinputs", [] { zkinputs.created.push_back({}); }, [](const RunContext& c) { return !c.command.zkinputs.created.empty(); }},
-    {"zkcm", [] { zkcm.ncmst = 4; }, [](const RunContext& c) { return c.command.zkcm.ncmst == 4; }},
-    {"zkbop", [] { zkbopState.batch = 1; }, [](const RunContext& c) { return c.command.zkbopState.batch == 1; }},
-    {"zvzdi", [] { generated::zvzdi.zeroByZeroSwitch = 0; },
-     [](const RunContext& c) { return c.generatedCode.zvzdi.zeroByZeroSwitch == 0; }},
-    {"zkdphs", [] { zkdphsFile.firstFile = "a.har"; },
-     [](const RunContext& c) { return c.modelFiles.zkdphsFile.firstFile == "a.har"; }},
+const ProcessLeftover kProcessLeftovers[] = {
+    {"zkuni2", [] { zkuni2Table.inUse[0] = 1; }, [] { return zkuni2Table.inUse[0] == 1; }},
+    {"zkstil", [] { zkstilChannels.channel[1].count = 3; }, [] { return zkstilChannels.channel[1].count == 3; }},
+    {"zktmp", [] { zktmpClaims.names.push_back("zk1.tmp"); }, [] { return !zktmpClaims.names.empty(); }},
+    {"zktlog", [] { zktlogFile.unit = 60; }, [] { return zktlogFile.unit == 60; }},
+    {"zkdfro", [] { zkdfroNames.okName = "a.har"; }, [] { return zkdfroNames.okName == "a.har"; }},
+    {"zkcmdl", [] { zkcmdl.cmfGiven = true; }, [] { return zkcmdl.cmfGiven; }},
+    {"zkbas1", [] { zkbas1.arithCount = 2; }, [] { return zkbas1.arithCount == 2; }},
+    {"zkrun", [] { zkrun.flag(128) = 'x'; }, [] { return zkrun.flag(128) == 'x'; }},
+    {"zkruni", [] { zkruni(51) = 7; }, [] { return zkruni(51) == 7; }},
+    {"zkdphs", [] { zkdphsFile.firstFile = "a.har"; }, [] { return zkdphsFile.firstFile == "a.har"; }},
+    {"zkrwk", [] { zkrwk::size = 5; }, [] { return zkrwk::size == 5; }},
+    {"zkiwk", [] { zkiwk::size = 5; }, [] { return zkiwk::size == 5; }},
+    {"zkcwk", [] { zkcwk::allocated = true; }, [] { return zkcwk::allocated; }},
+    {"zkdup1", [] { zkdup1::reportProbes = true; }, [] { return zkdup1::reportProbes; }},
+    {"zkbop", [] { zkbopState.batch = 1; }, [] { return zkbopState.batch == 1; }},
+    {"oseq", [] { oseq.reason = 22; }, [] { return oseq.reason == 22; }},
+    {"zkcvnm", [] { zkcvnm.converted = 'y'; }, [] { return zkcvnm.converted == 'y'; }},
+    {"zkinputs", [] { zkinputs.created.push_back({}); }, [] { return !zkinputs.created.empty(); }},
 };
 
 // Every table allocated once per run, as a finished run leaves them.
@@ -84,15 +76,12 @@ Status allocateEveryTable(ModelTables& tables)
     return s;
 }
 
-TEST(RunContext, AFreshStartOfTheHandedRecordsClearsWhatEveryOldNameLeft)
+// A process that runs again (a test program runs many) starts its own records afresh.
+TEST(RunContext, AFreshStartClearsWhatTheProcessKept)
 {
-    const std::unique_ptr<RunContext> context = makeRunContext();
-    for (const Leftover& l : kLeftovers) {
-        l.dirty();
-        EXPECT_TRUE(l.reachedContext(*context)) << l.record << " is not the record the context is handed";
-    }
-    freshSharedRecords(*context);
-    for (const Leftover& l : kLeftovers) EXPECT_FALSE(l.reachedContext(*context)) << l.record << " kept its leftover";
+    for (const ProcessLeftover& l : kProcessLeftovers) l.dirty();
+    freshProcessRecords();
+    for (const ProcessLeftover& l : kProcessLeftovers) EXPECT_FALSE(l.left()) << l.record << " kept its leftover";
 }
 
 // Each context owns its tables, so that the next run's context starts without what the last
@@ -137,6 +126,17 @@ TEST(RunContext, ANewContextOwnsItsRecordsAsARunStartsThem)
     first->simulation.yqacokState.accuracy = 1.5f;
     first->simulation.yqlowacc.low = true;
     first->simulation.equationsFileWritten = true;
+    Status allocated;
+    zkalcm("p", 2, 8, first->command.zkcm, allocated);
+    ASSERT_FALSE(allocated.failed());
+    first->command.zkcm.ncmst = 2;
+    first->simulation.zkaccsum.VarAccSumLines = 2;
+    first->sparse.sp48Run.IncreaseMMNZRateSP48 = "slow";
+    first->modelFiles.cndwk.name = "run.cnd";
+    first->generatedCode.zvzdi.zeroByZeroSwitch = 0;
+    first->generatedCode.driverWords[3] = {.flag = 1, .group = 5};
+    first->generatedCode.updateWords[2] = {.flag = 1, .group = 7};
+    first->generatedCode.stepEquations = std::make_shared<int>(1);
     setPreliminaryPassRecords(first->run, first->tables.pass.yqtpei);
     const std::unique_ptr<RunContext> second = makeRunContext();
     EXPECT_TRUE(second->main.stepEnd.forcedTaken == 0 && second->main.KTRY == 0);
@@ -152,9 +152,16 @@ TEST(RunContext, ANewContextOwnsItsRecordsAsARunStartsThem)
     EXPECT_FALSE(second->results.slnsel.topWritten);
     EXPECT_TRUE(second->runFiles.yqun1 == Yqun1Record{} && second->runFiles.yqslc1 == Yqslc1Record{});
     EXPECT_TRUE(second->runFiles.e2wk.waiting.empty());
+    EXPECT_TRUE(second->command.zkcm.ncmst == 0 && !second->command.zkcm.cmst.allocated());
     const SimulationRecords& simulation = second->simulation;
     EXPECT_TRUE(simulation.yqexst.RQF == 0 && simulation.yqacokState.accuracy == 0.0f && !simulation.yqlowacc.low &&
                 !simulation.equationsFileWritten);
+    EXPECT_EQ(second->generatedCode.zvzdi.zeroByZeroSwitch, 1);
+    EXPECT_TRUE(second->generatedCode.driverWords[3].flag == 0 && second->generatedCode.driverWords[3].group == 0);
+    EXPECT_TRUE(second->generatedCode.updateWords[2].flag == 0 && second->generatedCode.updateWords[2].group == 0);
+    EXPECT_FALSE(second->generatedCode.stepEquations);
+    EXPECT_TRUE(simulation.zkaccsum.VarAccSumLines == 0 && simulation.zkaccsum.VarAccSumType == ' ');
+    EXPECT_TRUE(isBlank(second->modelFiles.cndwk.name));
     EXPECT_EQ(first->run.yqprei.doPreliminary, 1);
     EXPECT_EQ(first->run.yqtpri.RUNTSS, 1);
 
@@ -180,8 +187,8 @@ protected:
         std::filesystem::current_path(folder);
         const std::unique_ptr<RunContext> run = makeRunContext();
         RunContext& context = *run;
-        freshSharedRecords(context);
-        context.foundation.zkcmdl.platformArgs = {"-cmf", "run.cmf"};
+        freshProcessRecords();
+        zkcmdl.platformArgs = {"-cmf", "run.cmf"};
         giveStartDefaults(context);
         context.main.model = &economy::plugEconomyModel();
         Status errmes;

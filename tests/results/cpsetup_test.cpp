@@ -100,6 +100,7 @@ TEST_F(ComplementarityTolerances, ConflictsUnknownNamesAndNonRealsAreRefused)
 TEST(ComplementarityTolerancesWithoutCommandFile, AreAllTheDefault)
 {
     ModelTables modelTables;
+    ZkcmRecord zkcm;
     Status s;
     zvcomp::yqalcp(modelTables.description.zvcomp, "p", 3, s);
     modelTables.description.zvcomp.NUMCP = 3;

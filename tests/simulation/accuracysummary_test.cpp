@@ -61,12 +61,12 @@ TEST_F(AccuracySummary, ASummaryLinesUpUnderItsHeadingAndIsKeptForTheSolutionFil
     t.figures[6] = 12, t.figures[2] = 1;
     t.levels[6] = 14, t.levels[3] = 1;
     TextArray labels(3, MMRES);
-    yqwexs("t", 0, 6, false, true, t, labels, true, true, "v", errmes);
+    yqwexs("t", 0, 6, false, true, t, labels, true, &zkaccsum, "v", errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(labels(16).str(), "OC?");
-    ASSERT_EQ(zkaccsum::VarAccSumType, '1');
+    ASSERT_EQ(zkaccsum.VarAccSumType, '1');
     std::vector<std::string> kept;
-    for (int32_t k = 1; k <= zkaccsum::VarAccSumLines; ++k) kept.push_back(zkaccsum::VarAccSumStrings(k).trimmedStr());
+    for (int32_t k = 1; k <= zkaccsum.VarAccSumLines; ++k) kept.push_back(zkaccsum.VarAccSumStrings(k).trimmedStr());
     const std::vector<std::string> expected = {
         "       SUMMARY OF CONVERGENCE RESULTS                  Number   Min Figs Agree",
         "       ------------------------------                  ------   --------------",
@@ -93,13 +93,13 @@ TEST_F(AccuracySummary, ASummaryLinesUpUnderItsHeadingAndIsKeptForTheSolutionFil
     EXPECT_NE(output().find("Below are for levels values of percent-change and change results."), std::string::npos);
 
     // A data summary kept, then the overall variable summary drops it.
-    yqwexs("t", 0, 6, false, true, t, labels, true, true, "d", errmes);
-    EXPECT_EQ(zkaccsum::DataAccSumType, '1');
-    yqwexs("t", 0, 6, false, true, t, labels, true, true, "ov", errmes);
-    EXPECT_EQ(zkaccsum::VarAccSumType, 'o');
-    EXPECT_EQ(zkaccsum::DataAccSumLines, 0);
-    EXPECT_EQ(zkaccsum::DataAccSumType, ' ');
-    yqwexs("t", 0, 6, false, false, t, labels, false, true, "x", errmes);
+    yqwexs("t", 0, 6, false, true, t, labels, true, &zkaccsum, "d", errmes);
+    EXPECT_EQ(zkaccsum.DataAccSumType, '1');
+    yqwexs("t", 0, 6, false, true, t, labels, true, &zkaccsum, "ov", errmes);
+    EXPECT_EQ(zkaccsum.VarAccSumType, 'o');
+    EXPECT_EQ(zkaccsum.DataAccSumLines, 0);
+    EXPECT_EQ(zkaccsum.DataAccSumType, ' ');
+    yqwexs("t", 0, 6, false, false, t, labels, false, &zkaccsum, "x", errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected FormAccSumType:x");
 }
 
@@ -143,8 +143,8 @@ TEST_F(AccuracySummary, TheKeptLinesGoToTheSolutionFileAndCopyFromAnother)
     t.clear(6);
     t.count[3] = 2, t.figures[6] = 2, t.levels[6] = 2;
     TextArray labels(3, MMRES);
-    zkwiacs("i", 0, 0, errmes);
-    yqwexs("t", 0, 6, false, true, t, labels, true, true, "ov", errmes);
+    zkwiacs("i", 0, 0, zkaccsum, errmes);
+    yqwexs("t", 0, 6, false, true, t, labels, true, &zkaccsum, "ov", errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     const auto haFile = [&](const std::string& name, unitio::Disposition d) {
         const int32_t unit = newUnit();
@@ -157,11 +157,11 @@ TEST_F(AccuracySummary, TheKeptLinesGoToTheSolutionFileAndCopyFromAnother)
         return unit;
     };
     const int32_t first = haFile("a.sl4", unitio::Disposition::New);
-    zkwiacs("w", first, 0, errmes);
+    zkwiacs("w", first, 0, zkaccsum, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     const int32_t second = haFile("b.sl4", unitio::Disposition::New);
     unitio::rewind(first);
-    zkwiacs("rw", second, first, errmes);
+    zkwiacs("rw", second, first, zkaccsum, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     for (int32_t unit : {first, second}) {
         TextArray lines(132, 40);
@@ -170,12 +170,12 @@ TEST_F(AccuracySummary, TheKeptLinesGoToTheSolutionFileAndCopyFromAnother)
         unitio::rewind(unit);
         getcvn(unit, "ACSV", lines, 40, 1, n, width, longName, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
-        EXPECT_EQ(n, zkaccsum::VarAccSumLines);
+        EXPECT_EQ(n, zkaccsum.VarAccSumLines);
         EXPECT_EQ(longName.trimmedStr(), "Overall Variable Accuracy Summary");
         EXPECT_EQ(lines(3).trimmedStr(), "  XMA  Three extrapolations equal to machine accuracy       2         6");
         EXPECT_EQ(width, 78);  // the heading, the longest line without trailing blanks
     }
-    zkwiacs("q", 0, 0, errmes);
+    zkwiacs("q", 0, 0, zkaccsum, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected ACTION:q");
 }
 

@@ -88,6 +88,7 @@ protected:
         sr.figures = &figures;
         sr.vnfga = &modelTables.pass.simulation.vnfga;
         sr.mvxtpc = &modelTables.pass.simulation.mvxtpc;
+        sr.zkaccsum = &zkaccsum;
         for (int32_t m = 0; m < 3; ++m) er.summary.steps[m] = m < NMSTSL ? c.steps[static_cast<std::size_t>(m)] : 0;
         er.KMSTSL = NMSTSL + 1;  // the extrapolation solution, or the pseudo-solution after a single one
         er.xacComplete = &xacComplete_;
@@ -100,7 +101,7 @@ protected:
         SubintervalPosition at{0.0, 1.0 / c.subintervals, 1.0 / c.subintervals};
         ForcedFailures forced = c.forced;
         const bool multiple = c.subintervals >= 2 || c.automatic;
-        zkwiacs("i", 0, 0, errmes);
+        zkwiacs("i", 0, 0, zkaccsum, errmes);
         int32_t KSINT = 1;
         for (float& e : modelTables.pass.simulation.endsol) e = 0;
         while (!errmes.failed() && r.attempts < c.mostAttempts) {
@@ -171,7 +172,8 @@ protected:
             at.end = at.completed + at.length;
         }
         if (!errmes.failed() && multiple) {
-            yqwoas(xacUnit_, c.xacFile, NMSTSL, c.automatic, c.subintervals, list, modelTables.pass.simulation.vnfga, cnd_, yqlowacc, errmes);
+            yqwoas(xacUnit_, c.xacFile, NMSTSL, c.automatic, c.subintervals, list, modelTables.pass.simulation.vnfga, cnd_,
+                   simulation, errmes);
         }
         if (!errmes.failed() && yqlowacc.low)
             yqface("veryend", 'v', NMSTSL, c.automatic, KSINT, c.subintervals, {}, {}, yqlowacc, errmes);

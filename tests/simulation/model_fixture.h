@@ -15,6 +15,7 @@
 #include "command/runfiles.h"
 #include "foundation/optionrecords.h"
 #include "foundation/scratch.h"
+#include "simulation/simulationrecords.h"
 #include "foundation/unitio.h"
 #include "includes/runstate.h"
 #include "simulation/accuracy.h"
@@ -28,25 +29,19 @@ protected:
     {
         CleanRun::SetUp();
         std::feclearexcept(FE_ALL_EXCEPT);  // no arithmetic problem left over from another test
-        resetRecords();
         install();
-    }
-    void TearDown() override
-    {
-        resetRecords();
-        CleanRun::TearDown();
     }
     ModelTables modelTables;
     YqdebgRecord debug;  // the debug switches the routines under test are handed
     // The run's extrapolation settings, low-accuracy verdict and last accuracy judged, as
     // the routines under test are handed them.
     ExtrapolationSettings yqexst;
-    YqlowaccRecord yqlowacc;
+    SimulationRecords simulation;
+    YqlowaccRecord& yqlowacc = simulation.yqlowacc;
     YqacokRecord yqacokState;
-    static void resetRecords()
-    {
-        foundationRecords.zkaccsum = {};
-    }
+    ZkaccsumRecord& zkaccsum = simulation.zkaccsum;  // the summary lines kept for the Solution file
+    // The kept summary lines back to a run's start, for a test whose cases each start afresh.
+    void resetRecords() { zkaccsum = ZkaccsumRecord(); }
     // The small model in fresh tables: a test whose cases each start from it installs it again.
     void install()
     {

@@ -12,8 +12,7 @@ void startFresh()
 {
     std::feclearexcept(FE_ALL_EXCEPT);
     unitio::closeAll();
-    freshSharedRecords(*makeRunContext());
-    modelTables = ModelTables();
+    freshProcessRecords();
 }
 
 void clearObjectTables(ModelTables& tables)

@@ -137,10 +137,10 @@ void RecordingExecutors::yqscrsUpdate(int32_t records, bool lastPass, generated:
     }
 }
 
-void RecordingExecutors::zerodivide(float value)
+void RecordingExecutors::zerodivide(float value, generated::ZvzdiRecord& zvzdi)
 {
     record("zerodivide", static_cast<int32_t>(value));
-    generated::Executors::zerodivide(value);
+    generated::Executors::zerodivide(value, zvzdi);
 }
 
 void RecordingExecutors::zkto1(TextView pattern, TextView text, int32_t, Status& errmes)

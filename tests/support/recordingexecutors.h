@@ -47,7 +47,7 @@ public:
     void yqscrsUpdate(int32_t records, bool lastPass, generated::WriteWords& words, Status& errmes) override;
     void zkto1(TextView pattern, TextView text, int32_t number, Status& errmes) override;
     // Records the ZERODIVIDE statement (its default as the number), then carries it out.
-    void zerodivide(float value) override;
+    void zerodivide(float value, generated::ZvzdiRecord& zvzdi) override;
 
     // The status text `status` for the call of kind `kind` with number `number` (0: any).
     void inject(const std::string& kind, int32_t number, const std::string& status);

@@ -5,7 +5,6 @@
 
 #include "command/cmdfile_fixture.h"
 #include "command/runfiles.h"
-#include "foundation/basicvalues.h"
 #include "foundation/filenames.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
@@ -212,7 +211,7 @@ TEST_F(LhsStoreTest, GrowthKeepsContentsAndZeroesTheRest)
 {
     fill(100, 100, 100);
     Status s;
-    yqmnz::yqsvramnz(lhs.yqmnz, "3", true, 200, s);  // "fast": about 1.3 x 200 fits, settles at 1.25 x 200
+    yqmnz::yqsvramnz(lhs.yqmnz, "3", true, "fast", 200, s);  // about 1.3 x 200 fits, settles at 1.25 x 200
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(250, 250, 250);
     expectKept(100, 100, 100);
@@ -231,7 +230,7 @@ TEST_F(LhsStoreTest, RowsAndValuesOnlyLeaveTheColumnIndices)
 {
     fill(100, 100, 30);
     Status s;
-    yqmnz::yqsvramnz(lhs.yqmnz, "fr", false, 150, s);
+    yqmnz::yqsvramnz(lhs.yqmnz, "fr", false, "fast", 150, s);
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(150, 150, 30);
     expectKept(100, 100, 30);
@@ -242,16 +241,14 @@ TEST_F(LhsStoreTest, GrowthNeverShrinks)
 {
     fill(100, 300, 100);
     Status s;
-    yqmnz::yqsvramnz(lhs.yqmnz, "3", false, 200, s);  // only eqrow and eqcol are below 200
+    yqmnz::yqsvramnz(lhs.yqmnz, "3", false, "fast", 200, s);  // only eqrow and eqcol are below 200
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(200, 300, 200);
     expectKept(100, 300, 100);
 
-    zkbas1.IncreaseMMNZRateSP48 = "medium";  // settles at 1.1 x 200 = 220, below eqrow's 230
     lhs.yqmnz = {};
-    zkbas1.IncreaseMMNZRateSP48 = "medium";
     fill(230, 230, 230);
-    yqmnz::yqsvramnz(lhs.yqmnz, "3", true, 200, s);
+    yqmnz::yqsvramnz(lhs.yqmnz, "3", true, "medium", 200, s);  // settles at 1.1 x 200 = 220, below eqrow's 230
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(230, 230, 230);
     expectKept(230, 230, 230);
@@ -261,7 +258,7 @@ TEST_F(LhsStoreTest, NothingToGrowStillLeavesNoWorkFile)
 {
     fill(50, 50, 50);
     Status s;
-    yqmnz::yqsvramnz(lhs.yqmnz, "3", false, 40, s);
+    yqmnz::yqsvramnz(lhs.yqmnz, "3", false, "fast", 40, s);
     ASSERT_FALSE(s.failed()) << s.str();
     expectLengths(50, 50, 50);
     expectKept(50, 50, 50);
@@ -272,11 +269,10 @@ TEST_F(LhsStoreTest, GrowthRefusesUnknownChoices)
 {
     fill(5, 5, 5);
     Status s;
-    yqmnz::yqsvramnz(lhs.yqmnz, "2", true, 10, s);
+    yqmnz::yqsvramnz(lhs.yqmnz, "2", true, "fast", 10, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected DOWHICH: 2");
     s.clear();
-    zkbas1.IncreaseMMNZRateSP48 = "warp";
-    yqmnz::yqsvramnz(lhs.yqmnz, "3", true, 10, s);
+    yqmnz::yqsvramnz(lhs.yqmnz, "3", true, "warp", 10, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected value of IncreaseMMNZRateSP48: warp");
     expectKept(5, 5, 5);
 }

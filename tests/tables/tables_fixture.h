@@ -23,7 +23,6 @@ protected:
         CleanRun::SetUp();
         zkbas1.reset();
         zkcmdl.reset();
-        zkcm.reset();
     }
 
     // Writes the model's files as "<folder>/small.axs" and ".axt", the program's path
@@ -127,6 +126,7 @@ protected:
     }
 
     ModelTables modelTables;
+    ZkcmRecord zkcm;  // no Command file: the store stays empty
     AuxStatementHeader header;
     int32_t CPLACT = 1;
     int32_t axsUnit = 0, axtUnit = 0, axsOpen = 0, axtOpen = 0, el2Unit = 0;

@@ -121,7 +121,8 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.input.debug = context.run.yqdebg.view();
     OpenDataFile none;
     if (!errmes.failed())
-        yqshk(context.tables.description, context.tables.pass, stage, none, context.closure, zkcm, errmes);
+        yqshk(context.tables.description, context.tables.pass, stage, none, context.closure, context.command.zkcm,
+              errmes);
     if (errmes.failed() || !stage.simulates) return;
     const std::string work = state.files.shockWork.trimmedStr();
     unitio::close(stage.workUnit, true);
@@ -168,10 +169,10 @@ int main(int argc, char** argv)
     int32_t closure = 0;
     int32_t shocks = 0;
     int32_t levels = 0;
-    if (!errmes.failed()) yqclos(closure, shocks, levels, zkcm, errmes);
+    if (!errmes.failed()) yqclos(closure, shocks, levels, context.command.zkcm, errmes);
     if (!errmes.failed())
         yqen(context.tables.description, context.tables.pass, "yq", run, context.options.yqpf1, context.closure.clstat,
-             zkcm, errmes);
+             context.command.zkcm, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
     if (yqpf1.SHDONE != 0) zkto("\\n (The run ends after the closure.)", errmes);
     if (yqpf1.SHDONE == 0) informationFiles(state, context.tables, errmes);

@@ -57,11 +57,8 @@ constexpr std::array<DriverStep, 52> kSteps = {{
 // clang-format on
 static_assert(generated::countStatements(kSteps) == 25, "25 READ, WRITE and DISPLAY statements");
 
-// The driver's write flag and group, kept from call to call.
-generated::WriteWords words;
-
 }  // namespace
 
-void m00004(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, words, "M00004", errmes); }
+void m00004(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, ctx.words[3], "M00004", errmes); }
 
 }  // namespace firstgroup

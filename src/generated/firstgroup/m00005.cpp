@@ -47,11 +47,8 @@ constexpr std::array<DriverStep, 50> kSteps = {{
 // clang-format on
 static_assert(generated::countStatements(kSteps) == 27, "27 READ, WRITE and DISPLAY statements");
 
-// The driver's write flag and group, kept from call to call.
-generated::WriteWords words;
-
 }  // namespace
 
-void m00005(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, words, "M00005", errmes); }
+void m00005(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, ctx.words[4], "M00005", errmes); }
 
 }  // namespace firstgroup

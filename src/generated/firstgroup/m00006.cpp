@@ -47,11 +47,8 @@ constexpr std::array<DriverStep, 52> kSteps = {{
 // clang-format on
 static_assert(generated::countStatements(kSteps) == 35, "35 READ, WRITE and DISPLAY statements");
 
-// The driver's write flag and group, kept from call to call.
-generated::WriteWords words;
-
 }  // namespace
 
-void m00006(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, words, "M00006", errmes); }
+void m00006(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, ctx.words[5], "M00006", errmes); }
 
 }  // namespace firstgroup

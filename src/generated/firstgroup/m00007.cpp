@@ -58,11 +58,8 @@ constexpr std::array<DriverStep, 50> kSteps = {{
 // clang-format on
 static_assert(generated::countStatements(kSteps) == 15, "15 READ, WRITE and DISPLAY statements");
 
-// The driver's write flag and group, kept from call to call.
-generated::WriteWords words;
-
 }  // namespace
 
-void m00007(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, words, "M00007", errmes); }
+void m00007(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, ctx.words[6], "M00007", errmes); }
 
 }  // namespace firstgroup

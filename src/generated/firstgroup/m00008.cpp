@@ -11,11 +11,8 @@ namespace {
 
 constexpr std::array<generated::DriverStep, 1> kSteps = {generated::subsetStatement(24, 25)};
 
-// The driver reads no READ, WRITE or DISPLAY statement; the walker's words stay untouched.
-generated::WriteWords words;
-
 }  // namespace
 
-void m00008(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, words, "M00008", errmes); }
+void m00008(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, ctx.words[7], "M00008", errmes); }
 
 }  // namespace firstgroup

@@ -67,11 +67,8 @@ constexpr std::array<DriverStep, 50> kSteps = {{
 }};
 // clang-format on
 
-// The driver's write words; it has no READ, WRITE or DISPLAY statement.
-generated::WriteWords words;
-
 }  // namespace
 
-void m00012(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, words, "M00012", errmes); }
+void m00012(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, ctx.words[11], "M00012", errmes); }
 
 }  // namespace groupend

@@ -40,11 +40,8 @@ constexpr std::array<DriverStep, 23> kSteps = {{
 }};
 // clang-format on
 
-// The driver's write words; it has no READ, WRITE or DISPLAY statement.
-generated::WriteWords words;
-
 }  // namespace
 
-void m00013(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, words, "M00013", errmes); }
+void m00013(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, ctx.words[12], "M00013", errmes); }
 
 }  // namespace groupend

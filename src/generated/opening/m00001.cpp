@@ -43,10 +43,6 @@ constexpr std::array<SetupStep, 42> kSetupSteps = {{
 
 constexpr TextView kName = "M00001";
 
-// The driver's own words, kept from call to call.
-int32_t SETNO = 0;
-generated::WriteWords words;
-
 bool fails(Status& errmes)
 {
     if (!errmes.failed()) return false;
@@ -69,16 +65,18 @@ bool runStep(const SetupStep& step, generated::DriverContext& ctx, Status& errme
     switch (step.kind) {
     case SetupKind::allocate:
         return allocateGroup(step.a, ctx, errmes);
-    case SetupKind::set:
+    case SetupKind::set: {
+        int32_t SETNO = 0;  // the set number yqst reports; the driver does not read it
         ctx.run.yqst(SETNO, errmes);
         return !fails(errmes);
+    }
     case SetupKind::subset:
         if (!generated::reserveSubsetRoom(step.a, step.b, ctx, kName, errmes)) return false;
         ctx.run.yqniss(step.a, errmes);
         return !fails(errmes);
     case SetupKind::statements:
         for (int32_t k = 1; k <= step.a; ++k) {
-            if (!generated::statementStep(ctx, words, kName, errmes)) return false;
+            if (!generated::statementStep(ctx, ctx.words[0], kName, errmes)) return false;
         }
         return true;
     }

@@ -52,11 +52,8 @@ constexpr std::array<DriverStep, 50> kSteps = {{
 // clang-format on
 static_assert(generated::countStatements(kSteps) == 20, "20 READ, WRITE and DISPLAY statements");
 
-// The driver's write flag and group, kept from call to call.
-generated::WriteWords words;
-
 }  // namespace
 
-void m00002(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, words, "M00002", errmes); }
+void m00002(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, ctx.words[1], "M00002", errmes); }
 
 }  // namespace opening

@@ -68,11 +68,8 @@ constexpr std::array<DriverStep, 50> kSteps = {{
 // clang-format on
 static_assert(generated::countStatements(kSteps) == 0, "0 READ, WRITE and DISPLAY statements");
 
-// m00003 reads no statement; the walker's write words stay untouched.
-generated::WriteWords words;
-
 }  // namespace
 
-void m00003(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, words, "M00003", errmes); }
+void m00003(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, ctx.words[2], "M00003", errmes); }
 
 }  // namespace opening

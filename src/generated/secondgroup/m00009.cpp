@@ -68,11 +68,8 @@ constexpr std::array<DriverStep, 50> kSteps = {{
 // clang-format on
 static_assert(generated::countStatements(kSteps) == 0, "formulas only");
 
-// The write flag and group the walker keeps for a driver; never set here.
-generated::WriteWords words;
-
 }  // namespace
 
-void m00009(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, words, "M00009", errmes); }
+void m00009(generated::DriverContext& ctx, Status& errmes) { generated::walkDriver(kSteps, ctx, ctx.words[8], "M00009", errmes); }
 
 }  // namespace secondgroup

@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
-#include "foundation/globalnames.h"
 #include "foundation/status.h"
 #include "model/stores/storearrays.h"
 #include "tables/tablerecords.h"
@@ -23,8 +23,21 @@ struct WriteWords {
     int32_t flag = 0;
     int32_t group = 0;
 };
+// The words of each read-and-formula driver, m00001 to m00013 in order.
+using DriverWords = std::array<WriteWords, 13>;
 // The words of each update driver, m00034 to m00038 in order.
 using UpdateWords = std::array<WriteWords, 5>;
+
+// The zero-divide state: two switches and the values a zero (a nonzero) divided by zero
+// takes. The main program resets it at the start of every pass; ZERODIVIDE statements
+// change the defaults.
+struct ZvzdiRecord {
+    int32_t zeroByZeroSwitch = 1;
+    int32_t nonzeroByZeroSwitch = 0;
+    float zeroByZero = 0.0f;
+    float nonzeroByZero = 0.0f;
+    void reset() { *this = ZvzdiRecord(); }
+};
 
 // The executors and services a driver calls. Each call that takes a statement consumes
 // that statement's records on the Auxiliary Statement file; each may leave an 'E' status.
@@ -46,32 +59,23 @@ public:
     virtual void yqscrsUpdate(int32_t records, bool lastPass, WriteWords& words, Status& errmes) = 0;
     // Writes one log line from `pattern` with %t replaced by `text` (and %i by `number`).
     virtual void zkto1(TextView pattern, TextView text, int32_t number, Status& errmes) = 0;
-    // Carries out a ZERODIVIDE statement: `value` becomes the zero/zero default.
-    virtual void zerodivide(float value);
+    // Carries out a ZERODIVIDE statement: `value` becomes the zero/zero default of `zvzdi`.
+    virtual void zerodivide(float value, ZvzdiRecord& zvzdi);
 };
 
-// The zero-divide state: two switches and the values a zero (a nonzero) divided by zero
-// takes. The main program resets it at the start of every pass; ZERODIVIDE statements
-// change the defaults.
-struct ZvzdiRecord {
-    int32_t zeroByZeroSwitch = 1;
-    int32_t nonzeroByZeroSwitch = 0;
-    float zeroByZero = 0.0f;
-    float nonzeroByZero = 0.0f;
-    void reset() { *this = ZvzdiRecord(); }
-};
-
-// The records of the generated code, one object for the run, so that a fresh run constructs them
-// afresh.
+// The records of the generated code: the run's context owns them, so that a fresh run
+// constructs them afresh.
 struct GeneratedRecords {
     ZvzdiRecord zvzdi;
+    DriverWords driverWords{};
     UpdateWords updateWords{};
+    // The equation pass of the current step, which its first equation driver makes and the
+    // others go on with; its type is the model's own (generated/vaskmodel.cpp), which a
+    // build without the model leaves out, so it is held without it.
+    std::shared_ptr<void> stepEquations;
 };
-GLOBAL_NAME inline GeneratedRecords generatedRecords;
-// The records' own names, each referring to its member.
-GLOBAL_NAME inline ZvzdiRecord& zvzdi = generatedRecords.zvzdi;
 
-inline void Executors::zerodivide(float value) { zvzdi.zeroByZero = value; }
+inline void Executors::zerodivide(float value, ZvzdiRecord& zvzdi) { zvzdi.zeroByZero = value; }
 
 // One pass as a driver sees it. The main program fills it before the first driver of
 // the pass; NSSMP (words of the subset-map pool given to subsets) is its own word. The
@@ -79,6 +83,8 @@ inline void Executors::zerodivide(float value) { zvzdi.zeroByZero = value; }
 // place the subsets' maps in the layout of the pass tables.
 struct DriverContext {
     Executors& run;
+    ZvzdiRecord& zvzdi;         // the zero-divide state of the pass
+    DriverWords& words;         // each driver's own words, kept from pass to pass
     const ModelDescription& model;
     PassTables& tables;
     int32_t ECHO1 = 0;          // log switch: nonzero announces each formula carried out

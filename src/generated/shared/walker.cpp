@@ -13,9 +13,6 @@ namespace generated {
 
 namespace {
 
-// The set number yqst reports; no driver reads it.
-int32_t SETNO = 0;
-
 // True when the call before succeeded; else the driver's trace line.
 bool succeeds(TextView name, Status& errmes)
 {
@@ -71,8 +68,8 @@ bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Stat
     FormulaArgs args{std::span<stores::StoreArray<float>* const>(arrays.data(), n)};
     if (anyInteger) args.integers = std::span<stores::StoreArray<int32_t>* const>(integers.data(), n);
     if (step.zeroDivideDefaults) {
-        args.zeroByZero = &zvzdi.zeroByZero;
-        args.nonzeroByZero = &zvzdi.nonzeroByZero;
+        args.zeroByZero = &ctx.zvzdi.zeroByZero;
+        args.nonzeroByZero = &ctx.zvzdi.nonzeroByZero;
     }
     step.procedure(modelFormulaTables(ctx.tables, ctx.ECHO1), doit, args, errmes);
     if (!errmes.failed()) return true;
@@ -110,9 +107,11 @@ bool actionStep(const DriverStep& step, DriverContext& ctx, WriteWords& words, T
     switch (step.action) {
     case StepAction::statement:
         return statementStep(ctx, words, name, errmes);
-    case StepAction::set:
+    case StepAction::set: {
+        int32_t SETNO = 0;  // the set number yqst reports; no driver reads it
         ctx.run.yqst(SETNO, errmes);
         return succeeds(name, errmes);
+    }
     case StepAction::subset:
         if (!reserveSubsetRoom(step.number, step.smallSet, ctx, name, errmes)) return false;
         ctx.run.yqniss(step.number, errmes);
@@ -122,7 +121,7 @@ bool actionStep(const DriverStep& step, DriverContext& ctx, WriteWords& words, T
         ctx.run.ssal1c(step.number, errmes);
         return succeeds(name, errmes);
     case StepAction::zerodivide:
-        if (!ctx.POSTSIMPASS2 && !ctx.POSTSIMPASS3) ctx.run.zerodivide(step.value);
+        if (!ctx.POSTSIMPASS2 && !ctx.POSTSIMPASS3) ctx.run.zerodivide(step.value, ctx.zvzdi);
         return true;
     }
     return true;
