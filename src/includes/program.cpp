@@ -5,6 +5,7 @@
 #include "includes/includes.h"
 
 #include "foundation/cmdline.h"
+#include "foundation/lanepaths.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/runphases.h"
@@ -40,6 +41,8 @@ void reportLeftFile(const std::string& name)
 
 void runMainProgram(const ModelInterface* model, std::vector<std::string> commandLine)
 {
+    // A lane path forced for a test that the program cannot take ends it before it writes anything.
+    lanePath();
     // The one place that makes the run's records: every phase is handed them. The run ends
     // with the process (the stop), so the process's state names it until then.
     const std::unique_ptr<RunContext> run = makeRunContext();

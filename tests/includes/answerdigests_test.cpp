@@ -16,12 +16,13 @@
 // file. Only the creation information may differ from run to run: the time (and date) and
 // the folder the run was made in are replaced by fixed words before they enter the digest,
 // and the lines of a character array enter as one text without blanks, so that where the
-// folder's name breaks them does not count.
+// folder's name breaks them does not count. Each test runs under every lane path the
+// processor runs (support/lanepaths.h), and each path must give the stored digests.
 //
 // The digests of the description stand in answerdigests_description.txt, those of the
 // test model in answerdigests_economy.txt. When a change is meant to change the answers (the
 // description or the model changed, or the arithmetic on purpose), refresh them with
-//   VASK_REFRESH_DIGESTS=1 build/tests/vask_includes_tests --gtest_filter='AnswerDigests.*'
+//   VASK_REFRESH_DIGESTS=1 build/tests/vask_includes_tests --gtest_filter='*AnswerDigests.*/scalar'
 // which rewrites the files in the source tree, and say why in the commit.
 #include <bit>
 #include <cstdint>
@@ -41,6 +42,7 @@
 #include "support/fnv.h"
 #include "support/economy.h"
 #include "support/hareader.h"
+#include "support/lanepaths.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
@@ -217,7 +219,13 @@ std::set<std::string> namesIn(const std::string& folder)
     return names;
 }
 
-TEST(AnswerDigests, TheShippedExampleWritesTheSameSolutionAndUpdatedData)
+class AnswerDigests : public ::testing::Test, public testing_support::EachLanePath {
+protected:
+    void SetUp() override { takeLanePath(); }
+};
+INSTANTIATE_FOR_EACH_LANE_PATH(AnswerDigests);
+
+TEST_P(AnswerDigests, TheShippedExampleWritesTheSameSolutionAndUpdatedData)
 {
     const testing_support::TempDir dir;
     const std::string at = dir.path().string();
@@ -237,7 +245,7 @@ struct EconomyVariant {
     const char* shown;  // a line that shows the variant took its path
 };
 
-TEST(AnswerDigests, TheExamplesVariantsWriteTheSameSolutionUpdatedDataAndAccuracy)
+TEST_P(AnswerDigests, TheExamplesVariantsWriteTheSameSolutionUpdatedDataAndAccuracy)
 {
     const std::string example = testing_support::readText(std::string(VASK_SOURCE_DIR) + "/examples/economy.cmf");
     for (const EconomyVariant& v : {EconomyVariant{"nrp", "NRP = yes ;\n", "Not reusing pivots"},
@@ -325,7 +333,7 @@ std::vector<std::string> plainFiles(const std::string& cmf, std::vector<std::str
 
 // A quota binding on the sales of manu as its output rises past 82; one of 84.354 that the
 // output reaches in the approximate run's 12 Euler steps but not in the accurate run.
-TEST(AnswerDigests, ComplementarityRunsWriteTheSameFiles)
+TEST_P(AnswerDigests, ComplementarityRunsWriteTheSameFiles)
 {
     const std::string quota = std::string(kGragg246) + kLabourUp;
     const std::vector<DigestedRun> runs = {
@@ -385,7 +393,7 @@ TEST(AnswerDigests, ComplementarityRunsWriteTheSameFiles)
 
 // Runs of the plain economy off the main road, each on a path that carries settings or
 // records from one phase of the run into the next.
-TEST(AnswerDigests, RunsOffTheMainRoadWriteTheSameFiles)
+TEST_P(AnswerDigests, RunsOffTheMainRoadWriteTheSameFiles)
 {
     const std::string plain = std::string(kGragg246) + kLabourUp;
     // An earlier run that saves its Equations, BCV and LU files, and the runs that take their
@@ -452,7 +460,7 @@ TEST(AnswerDigests, RunsOffTheMainRoadWriteTheSameFiles)
 
 // The description's runs: the Johansen run, the Gragg run with its reuse of pivots, and
 // the same Gragg run analysing every pass afresh.
-TEST(AnswerDigests, TheSyntheticDescriptionsRunsWriteTheSameSolutionUpdatedDataAndAccuracy)
+TEST_P(AnswerDigests, TheSyntheticDescriptionsRunsWriteTheSameSolutionUpdatedDataAndAccuracy)
 {
     constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
     const testing_support::TempDir dir;

@@ -1,7 +1,7 @@
 // The shipped example, run as examples/README.md says: the program carrying the test model
 // with its Auxiliary files and base data beside it, on examples/economy.cmf. The run must
 // end well, show the result lines the README quotes, agree with the model's levels answer
-// and leave no empty file behind.
+// and leave no empty file behind, under every lane path the processor runs.
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -12,6 +12,7 @@
 
 #include "includes/economy_fixture.h"
 #include "includes/economy_levels.h"
+#include "support/lanepaths.h"
 
 namespace example_test {
 
@@ -57,9 +58,17 @@ double extrapolated(const std::string& xac, const std::string& name)
     return NAN;
 }
 
-class ShippedExample : public EconomyRun {};
+class ShippedExample : public EconomyRun, public testing_support::EachLanePath {
+protected:
+    void SetUp() override
+    {
+        takeLanePath();
+        if (!IsSkipped()) EconomyRun::SetUp();
+    }
+};
+INSTANTIATE_FOR_EACH_LANE_PATH(ShippedExample);
 
-TEST_F(ShippedExample, RunsAsTheReadmeSaysAndAgreesWithTheLevelsAnswer)
+TEST_P(ShippedExample, RunsAsTheReadmeSaysAndAgreesWithTheLevelsAnswer)
 {
     // "vask_writeeconomy economy economy.har" writes the files the fixture writes here.
     auxfixture::writeDataFile(model, dir.file("economy.har"));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -70,7 +71,21 @@ std::string shellQuote(const std::string& s)
     }
     return q + "'";
 }
+
+// The variables of ChildVariable, in the order set.
+std::vector<std::pair<std::string, std::string>>& childVariables()
+{
+    static std::vector<std::pair<std::string, std::string>> variables;
+    return variables;
+}
 }  // namespace
+
+ChildVariable::ChildVariable(std::string name, std::string value)
+{
+    childVariables().emplace_back(std::move(name), std::move(value));
+}
+
+ChildVariable::~ChildVariable() { childVariables().pop_back(); }
 
 RunResult runProgram(const std::vector<std::string>& args, const std::string& workdir, const std::string& input,
                      const std::string& program)
@@ -79,6 +94,7 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& wo
     std::string cmd = "cd ";
     cmd += shellQuote(workdir);
     cmd += " && ";
+    for (const auto& [name, value] : childVariables()) cmd += name + "=" + shellQuote(value) + " ";
     cmd += shellQuote(program);
     for (const std::string& a : args) cmd += " " + shellQuote(a);
     const std::string inputFile = workdir + "/.stdin";

@@ -40,6 +40,16 @@ struct RunResult {
 RunResult runProgram(const std::vector<std::string>& args, const std::string& workdir, const std::string& input = "",
                      const std::string& program = VASK_SETUP_PROGRAM);
 
+// While this lives, the programs runProgram starts have the environment variable `name`
+// set to `value`; this process's own environment stays as it is.
+class ChildVariable {
+public:
+    ChildVariable(std::string name, std::string value);
+    ~ChildVariable();
+    ChildVariable(const ChildVariable&) = delete;
+    ChildVariable& operator=(const ChildVariable&) = delete;
+};
+
 // The data files of the small test model (auxfixture::smallModel): its original file
 // BASEDATA as "base.har", a small Header Array file, in `dir`; and what names its files
 // (BASEDATA, the new text file SUMMARY and the updated version of BASEDATA) in a

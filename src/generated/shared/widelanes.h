@@ -11,10 +11,13 @@
 // where four lanes took 9, and that driver's time fell by about a quarter; the brackets'
 // 34 lanes likewise take 5 blocks where they took 9, and their CPU time fell by about a
 // fifth. The margin updates' four-lane code compiled for AVX-512 measured no faster than
-// the AVX2 copy.
+// the AVX2 copy. The copy taken is the process's lane path (foundation/lanepaths.h), which
+// the tests and the bench can force.
 #pragma once
 
 #include <type_traits>
+
+#include "foundation/lanepaths.h"
 
 namespace generated {
 
@@ -35,12 +38,12 @@ template <class Kernel>
 }
 #endif
 
-// Calls kernel(), compiled for AVX2 when the processor has it.
+// Calls kernel(), compiled for AVX2 unless the lane path is the baseline's.
 template <class Kernel>
 void runLanes(const Kernel& kernel)
 {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) return runForAvx2(kernel);
+    if (lanePath() != LanePath::scalar) return runForAvx2(kernel);
 #endif
     kernel();
 }
@@ -49,13 +52,13 @@ void runLanes(const Kernel& kernel)
 template <int W>
 using LaneWidth = std::integral_constant<int, W>;
 
-// Calls kernel(LaneWidth<8>()) compiled for AVX-512 when the processor has it, else
+// Calls kernel(LaneWidth<8>()) compiled for AVX-512 on the AVX-512 lane path, else
 // kernel(LaneWidth<4>()) as runLanes calls a kernel.
 template <class Kernel>
 void runLaneWidths(const Kernel& kernel)
 {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx512f")) return runForAvx512([&] { kernel(LaneWidth<8>()); });
+    if (lanePath() == LanePath::avx512) return runForAvx512([&] { kernel(LaneWidth<8>()); });
 #endif
     runLanes([&] { kernel(LaneWidth<4>()); });
 }
