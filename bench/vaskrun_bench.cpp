@@ -18,7 +18,8 @@
 // run and its own KLU timings than over the whole bench), and each run's peak over the
 // most memory for arrays its log reports. A program given on the command line runs in
 // place of the vask built with the bench, so that two builds can be measured in turn
-// within one time window.
+// within one time window. The runs inherit the environment, so that VASK_TEST_LANES
+// (foundation/lanepaths.h) times each path of the lane kernels.
 //   vaskrun_bench [program]
 #include <fcntl.h>
 #include <sched.h>

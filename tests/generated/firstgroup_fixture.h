@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "generated/firstgroup/firstgroup.h"
 #include "generated/generated_fixture.h"
+#include "support/lanepaths.h"
 
 class FirstGroupTest : public GeneratedTest {
 protected:
@@ -83,6 +85,27 @@ protected:
     {
         stores::StoreArray<float>& a = vask_c1::reals[static_cast<std::size_t>(c)];
         std::fill(a.begin(), a.end(), v);
+    }
+    // The drivers run again on each lane path the processor runs, the real coefficients
+    // `first` to `last` (their results) made NaN before each run: each path must give the
+    // baseline's bits.
+    void expectEveryLanePathGivesTheBaselinesResults(std::initializer_list<Driver> drivers, int32_t first, int32_t last)
+    {
+        const auto results = [&] {
+            std::vector<float> values;
+            for (int32_t c = first; c <= last; ++c)
+                for (const float x : vask_c1::reals[static_cast<std::size_t>(c)]) values.push_back(x);
+            return testing_support::bitsOf(values);
+        };
+        testing_support::expectEveryLanePathGivesTheBaselinesBits(
+            [&] {
+                for (int32_t c = first; c <= last; ++c) fill(c, std::numeric_limits<float>::quiet_NaN());
+                Status s;
+                for (Driver d : drivers)
+                    if (!s.failed()) d(ctx, s);
+                EXPECT_FALSE(s.failed()) << s.str() << output();
+            },
+            results);
     }
     // Position q (1-based) of subset `subset`'s map.
     int32_t mapped(int32_t subset, int32_t q) const { return modelTables.pass.coefficients.zvinc6.ssmp(modelTables.pass.layout.zvinc5.ssmpst(subset) + q - 1); }

@@ -151,6 +151,13 @@ protected:
     }
 };
 
+// The three drivers on each lane path the processor runs, the twins' brackets in blocks of
+// eight lanes and of four among them.
+TEST_F(GroupEndTwinTest, EveryLanePathGivesTheBaselinesResults)
+{
+    expectEveryLanePathGivesTheBaselinesResults({groupend::m00011, groupend::m00012, groupend::m00013}, 380, 502);
+}
+
 // Each guarded formula, its divisor zero, computes every element and ends with the
 // division-by-zero report (and only those formulas); with no zero divisor none reports.
 TEST_P(GroupEndReferenceTest, EveryGuardedFormulaReportsItsZeroDivisor)

@@ -44,6 +44,12 @@ protected:
     int32_t P(int32_t subset, int32_t q) const { return mapped(subset, q); }
 };
 
+// The two drivers on each lane path the processor runs.
+TEST_F(SecondGroupReferenceTest, EveryLanePathGivesTheBaselinesResults)
+{
+    expectEveryLanePathGivesTheBaselinesResults({secondgroup::m00009, secondgroup::m00010}, 280, 379);
+}
+
 // The arrays a formula of the first user kind reads, and their counterparts of the
 // second kind, whose formulas repeat the first kind's terms.
 struct Kind {

@@ -7,6 +7,7 @@
 
 #include "generated/equations_fixture.h"
 #include "generated/shared/kernels.h"
+#include "support/lanepaths.h"
 
 namespace submatrix_test {
 
@@ -28,18 +29,23 @@ protected:
 };
 
 // Every member, with zero entries dropped or kept and exogenous columns kept or split off,
-// on random data with planted zeros: the rows handed over match the second evaluation.
+// on random data with planted zeros: the rows handed over match the second evaluation, on
+// each lane path the processor runs.
 TEST_F(Submatrices, EveryMemberHandsOverTheRowsOfItsTermsBitForBit)
 {
     for (const subref::Member& m : subref::members()) {
         for (bool keep : {false, true}) {
             for (bool split : {false, true}) {
-                SCOPED_TRACE("s00" + std::to_string(m.statement) + (keep ? " keep" : "") + (split ? " split" : ""));
-                const auto got = rowsOf(m.statement, pass(keep, split));
-                EXPECT_TRUE(sameRows(got, expected(m.statement, keep, split)));
-                for (const eqfixture::Call& c : run.calls) {
-                    EXPECT_EQ(c.V, m.V);
-                    EXPECT_EQ(c.E, m.E);
+                const auto want = expected(m.statement, keep, split);
+                for (const LanePath path : testing_support::runnableLanePaths()) {
+                    SCOPED_TRACE("s00" + std::to_string(m.statement) + (keep ? " keep" : "") + (split ? " split" : "") +
+                                 " on the " + testing_support::lanePathName(path) + " lane path");
+                    const ForcedLanePath forced(path);
+                    EXPECT_TRUE(sameRows(rowsOf(m.statement, pass(keep, split)), want));
+                    for (const eqfixture::Call& c : run.calls) {
+                        EXPECT_EQ(c.V, m.V);
+                        EXPECT_EQ(c.E, m.E);
+                    }
                 }
             }
         }
@@ -48,7 +54,8 @@ TEST_F(Submatrices, EveryMemberHandsOverTheRowsOfItsTermsBitForBit)
 
 // The members whose entries run in lanes (p0a's margin prices by buyer, its buyer prices by
 // source), at sizes that leave one lane, or a last block of lanes part-filled, against the
-// second evaluation: the same bits whichever copy of the lane kernels the processor runs.
+// second evaluation: the same bits from each copy of the lane kernels the processor runs
+// (the margin prices' eight-lane and four-lane copies among them).
 TEST_F(Submatrices, TheLaneMembersMatchTheirSecondEvaluationAtAwkwardWidths)
 {
     const struct {
@@ -58,9 +65,14 @@ TEST_F(Submatrices, TheLaneMembersMatchTheirSecondEvaluationAtAwkwardWidths)
         relaidOut(w.set, w.size);
         for (const int32_t statement : {504, 520}) {
             for (bool keep : {false, true}) {
-                SCOPED_TRACE("s00" + std::to_string(statement) + " set " + std::to_string(w.set) + " at " +
-                             std::to_string(w.size) + (keep ? " keep" : ""));
-                EXPECT_TRUE(sameRows(rowsOf(statement, pass(keep, keep)), expected(statement, keep, keep)));
+                const auto want = expected(statement, keep, keep);
+                for (const LanePath path : testing_support::runnableLanePaths()) {
+                    SCOPED_TRACE("s00" + std::to_string(statement) + " set " + std::to_string(w.set) + " at " +
+                                 std::to_string(w.size) + (keep ? " keep" : "") + " on the " +
+                                 testing_support::lanePathName(path) + " lane path");
+                    const ForcedLanePath forced(path);
+                    EXPECT_TRUE(sameRows(rowsOf(statement, pass(keep, keep)), want));
+                }
             }
         }
     }

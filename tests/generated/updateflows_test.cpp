@@ -13,6 +13,7 @@
 #include "generated/shared/storeargs.h"
 #include "generated/storefixture.h"
 #include "generated/updates/updates.h"
+#include "support/lanepaths.h"
 #include "support/recordingexecutors.h"
 
 namespace updateflows_test {
@@ -433,32 +434,32 @@ protected:
     generated::UpdateWords words{};
 };
 
+// On each lane path the processor runs (the margin updates' eight-lane and four-lane copies
+// among them), every element written afresh.
 TEST_F(UpdateFlowTest, EveryMemberMatchesASecondEvaluation)
 {
     for (const Member& m : members()) {
-        Status s;
-        update(m, s);
-        ASSERT_FALSE(s.failed()) << m.name << ": " << s.str();
-        eachElement(m.sets, [&](const std::vector<int>& e) {
-            const float X = [&] {
-                switch (e.size()) {
-                case 2: return C(m.coefficient)({e[0], e[1]});
-                case 3: return C(m.coefficient)({e[0], e[1], e[2]});
-                case 4: return C(m.coefficient)({e[0], e[1], e[2], e[3]});
-                default: return C(m.coefficient)({e[0], e[1], e[2], e[3], e[4]});
-                }
-            }();
-            const float got = [&] {
-                switch (e.size()) {
-                case 2: return U(m.coefficient)({e[0], e[1]});
-                case 3: return U(m.coefficient)({e[0], e[1], e[2]});
-                case 4: return U(m.coefficient)({e[0], e[1], e[2], e[3]});
-                default: return U(m.coefficient)({e[0], e[1], e[2], e[3], e[4]});
-                }
-            }();
-            const float value = m.change(e, m3, m10, m14);
-            ASSERT_EQ(got, m.explicitKind ? value : f32(DP(value) + X)) << m.name;
-        });
+        for (const LanePath path : testing_support::runnableLanePaths()) {
+            SCOPED_TRACE("the " + testing_support::lanePathName(path) + " lane path");
+            const ForcedLanePath forced(path);
+            setAll(U(m.coefficient), std::nanf(""));
+            Status s;
+            update(m, s);
+            ASSERT_FALSE(s.failed()) << m.name << ": " << s.str();
+            eachElement(m.sets, [&](const std::vector<int>& e) {
+                const auto at = [&](Plain a) {
+                    switch (e.size()) {
+                    case 2: return a({e[0], e[1]});
+                    case 3: return a({e[0], e[1], e[2]});
+                    case 4: return a({e[0], e[1], e[2], e[3]});
+                    default: return a({e[0], e[1], e[2], e[3], e[4]});
+                    }
+                };
+                const float X = at(C(m.coefficient)), got = at(U(m.coefficient));
+                const float value = m.change(e, m3, m10, m14);
+                ASSERT_EQ(got, m.explicitKind ? value : f32(DP(value) + X)) << m.name;
+            });
+        }
     }
 }
 

@@ -1,6 +1,7 @@
-// The lane steps compiled for AVX2 and for the x86-64 baseline (shared/widelanes.h): the
-// same bits (a NaN's sign aside) and the same arithmetic flags either way, on values at
-// the edges of single precision, over lanes padded to whole blocks.
+// The lane steps compiled for AVX2 and for the x86-64 baseline (shared/widelanes.h), and
+// run by the dispatch on each lane path: the same bits (a NaN's sign aside) and the same
+// arithmetic flags every way, on values at the edges of single precision, over lanes
+// padded to whole blocks.
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "generated/secondgroup/flowlanes.h"
 #include "generated/shared/widelanes.h"
 #include "generated/updates/lanes.h"
+#include "support/lanepaths.h"
 
 namespace widelanes_test {
 
@@ -169,6 +171,35 @@ TEST(WideLanes, Avx512AndBaselineStepsGiveTheSameBitsAndFlags)
     expectSameBothWays("updateStep", updateStep<4>, inAvx512(updateStep<8>), eightWide);
     expectSameBothWays("bracketSum", bracketSum<4>, inAvx512(bracketSum<8>), eightWide);
     expectSameBothWays("bracketDifference", bracketDifference<4>, inAvx512(bracketDifference<8>), eightWide);
+    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
+}
+
+// The dispatch on each lane path the processor runs: runLaneWidths hands its kernel blocks
+// of eight lanes on the AVX-512 path and of four on the others, and the margin updates' and
+// the brackets' steps it runs give the baseline's bits and flags.
+TEST(WideLanes, EachLanePathRunsItsWidthWithTheBaselinesBitsAndFlags)
+{
+    std::fexcept_t saved;
+    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    const Lanes eightWide(21, 8);
+    const auto dispatched = [](auto step) {
+        return [step](LaneValues& v, double pv, double rc, double last) {
+            generated::runLaneWidths([&](auto width) { step(width)(v, pv, rc, last); });
+        };
+    };
+    for (const LanePath path : testing_support::runnableLanePaths()) {
+        SCOPED_TRACE("the " + testing_support::lanePathName(path) + " lane path");
+        const ForcedLanePath forced(path);
+        int width = 0;
+        generated::runLaneWidths([&](auto w) { width = decltype(w)::value; });
+        EXPECT_EQ(width, path == LanePath::avx512 ? 8 : 4);
+        expectSameBothWays("updateStep", updateStep<4>, dispatched([](auto w) { return updateStep<decltype(w)::value>; }),
+                           eightWide);
+        expectSameBothWays("bracketSum", bracketSum<4>, dispatched([](auto w) { return bracketSum<decltype(w)::value>; }),
+                           eightWide);
+        expectSameBothWays("bracketDifference", bracketDifference<4>,
+                           dispatched([](auto w) { return bracketDifference<decltype(w)::value>; }), eightWide);
+    }
     std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
 }
 
