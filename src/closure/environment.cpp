@@ -100,6 +100,12 @@ FText<10> suffixOf(TextView codeword, Status& errmes)
     return suffix;
 }
 
+// The kind of file an old closure file of kind 'e', 's' or 'l' must be.
+FileKind kindOf(char kind)
+{
+    return kind == 'l' ? FileKind::LU : kind == 's' ? FileKind::Solution : FileKind::Environment;
+}
+
 TextView codewordOf(char kind) { return kind == 'l' ? TextView("lu") : kind == 's' ? TextView("sln") : TextView("env"); }
 
 // Statement `statement`'s word number `number` (1-based).
@@ -314,6 +320,16 @@ bool readOldFile(const ModelDescription& model, const ModelLayout& layout, Closu
         if (errmes.failed()) return traced();
         return false;
     }
+    const auto closeOld = [&] {
+        Status closing;
+        clseq(unit, "keep", closing);
+        zkuni2("end", unit, description, closing);
+    };
+    expectFileKind(unit, kindOf(old.kind), kEnini, errmes);
+    if (errmes.failed()) {
+        closeOld();
+        return false;
+    }
     if (!flags.commandFile && old.kind == 'l') {
         zkto("\\n Do you want to use", errmes);
         zkto1("\\n    both the closure AND LU decomposition on this file%s", "?  [B]", 0, errmes);
@@ -322,11 +338,6 @@ bool readOldFile(const ModelDescription& model, const ModelLayout& layout, Closu
         if (errmes.failed()) return traced();
         old.useLU = answer[0] != 'c';
     }
-    const auto closeOld = [&] {
-        Status closing;
-        clseq(unit, "keep", closing);
-        zkuni2("end", unit, description, closing);
-    };
     FText<2> writeType;
     int32_t found = 0;
     int32_t nv = 0;

@@ -121,6 +121,8 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         // From here the open Equations file is an input the run keeps, even if the BCV
         // file then fails to open.
         f.reuseBcv = true;
+        expectFileKind(yqun1(unitword::EQSUN), FileKind::Equations, kName, errmes);
+        if (errmes.failed()) return;
         readModelIdentification(yqun1(unitword::EQSUN), f, errmes);
         if (!errmes.failed()) zkiefn(0, yqun1(unitword::EQSUN), "Using existing Equations file", errmes);
         if (passOn(errmes)) return;
@@ -133,6 +135,8 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         openByStatement(yqun1(unitword::BCVUN), "old", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
         if (errmes.failed()) return;
         options.yqlg1(3) = 1;
+        expectFileKind(yqun1(unitword::BCVUN), FileKind::BCV, kName, errmes);
+        if (errmes.failed()) return;
         zkiefn(0, yqun1(unitword::BCVUN), "Using existing Base Coefficient Values file", errmes);
         passOn(errmes);
         return;
@@ -268,6 +272,8 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionReco
         if (ok == 0) continue;
         options.yqlg1(7) = 1;
         f.reuseBcv = true;  // an input from here, kept however the run ends
+        expectFileKind(eq, FileKind::Equations, kName, errmes);
+        if (errmes.failed()) return;
         readModelIdentification(eq, f, errmes);
         if (errmes.failed()) return;
         const std::string name = f.equations.trimmedStr();
@@ -278,6 +284,7 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionReco
         if (passOn(errmes)) return;
         if (ok == 0) return fail("E-BCV file not opened", errmes);
         options.yqlg1(3) = 1;
+        expectFileKind(bcv, FileKind::BCV, kName, errmes);
         return;
     }
 }
@@ -303,7 +310,7 @@ void writeIdentification(const RunFileSettings& s, RunFileNames& f, OptionRecord
                   errmes);
         if (!errmes.failed()) zkwpri(eq, errmes);
         std::vector<int32_t> one{1};
-        if (!errmes.failed()) putiv(eq, "XXVN", vecView(one.data(), 1), 1, 1, 1, 1, "Equations file Version number", errmes);
+        if (!errmes.failed()) putiv(eq, "XXVN", vecView(one.data(), 1), 1, 1, 1, 1, versionLongName(FileKind::Equations), errmes);
         if (passOn(errmes)) return;
     }
     if (s.canSimulate && options.yqlg1(3) != 0) {

@@ -136,7 +136,7 @@ void solutionHeaders(Context& c, Status& errmes)
               errmes);
     if (!errmes.failed()) zkwpri(unit, errmes);
     std::vector<int32_t> one{1};
-    if (!errmes.failed()) putiv(unit, "XXVN", vecView(one.data(), 1), 1, 1, 1, 1, "Solution file Version number", errmes);
+    if (!errmes.failed()) putiv(unit, "XXVN", vecView(one.data(), 1), 1, 1, 1, 1, versionLongName(FileKind::Solution), errmes);
     if (passOn(errmes)) return;
     FText<5> echo;
     zkeha(echo, errmes);

@@ -141,6 +141,19 @@ void xr2i2b(int32_t unit, int32_t dimrow, int32_t dimcol, ArrayView<int32_t, 2> 
 void xr2r2b(int32_t unit, int32_t dimrow, int32_t dimcol, ArrayView<float, 2> matrix, int32_t startRow,
             int32_t startCol, int32_t& rows, int32_t& columns, TextView lead, TextRef buffer, Status& errmes);
 
+// --- The kind of a file read back -------------------------------------------------------------
+
+// The kinds of file a later run reads back, each known by the long name of its version
+// array ("XXVN", or "VRNO" on BCV and SLC files), and what else a file may be.
+enum class FileKind { Environment, LU, Equations, Solution, BCV, SLC, OtherHeaderArray, NotHeaderArray, Empty };
+// The long name of a kind's version array, as its writer writes it.
+TextView versionLongName(FileKind kind);
+// The kind of the file on `unit`, read quietly from its first arrays; the file is left rewound.
+FileKind fileKindOf(int32_t unit);
+// Unless the file on `unit` is of kind `expected`: "%% File '...' is not <kind>:" with what
+// it is, "E-File of the wrong kind" and the first trace line `routine`.
+void expectFileKind(int32_t unit, FileKind expected, TextView routine, Status& errmes);
+
 // Arrays of up to seven dimensions, blocked records and labelling.
 #include "harray/arrays7.h"
 // System headers, closing new files, and the model-description records.

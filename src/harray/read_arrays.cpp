@@ -80,18 +80,6 @@ void spreadIntoBlock(VecView<float> work, int32_t p, ArrayView<float, 7> target,
     });
 }
 
-// The labelling or data records at `header` could not be read: the file is damaged. The
-// file and the header are named; the reader's status is kept.
-void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& errmes)
-{
-    const Status reason = errmes;
-    errmes.clear();
-    const std::string file = unitio::connectedName(unit);
-    harec::refuse({{.t1 = "\\n \\%\\% File '%s' is damaged:", .s1 = TextView(file)},
-                   {.t1 = "    the data at header '%s' cannot be read.", .s1 = header}},
-                  reason, trace, errmes);
-}
-
 // Where a file array that differs from the expected extents by extents of 1 waits before
 // it is spread into its block: the caller's work(p..) of capacity w, or, when the caller
 // lends none, a zeroed array of the array's own size, allocated only for such a read (a
@@ -162,7 +150,7 @@ void readRealArray(int32_t unit, TextView header, ArrayView<float, 7> target, co
         rdhase(unit, extents, labels, l.trailingOnes, l.acdim, l.name, l.namesFlag, l.ddset, l.setNames, l.setIndex,
                l.statusLetters, l.positions, l.elementStart, blockCount, blockSizes, mmel, sizeName, elementStore,
                nelements, errmes);
-        if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
+        if (errmes.failed()) return harec::refuseDamagedData(unit, header, trace, errmes);
     }
     const int64_t count = blocks7::elementCount(expected);
     if (!exact && count >= 0 && count <= INT32_MAX && !staging.prepare(count, trace, errmes)) return;
@@ -194,7 +182,7 @@ void readRealArray(int32_t unit, TextView header, ArrayView<float, 7> target, co
     }
     // The extents the data records hold must be those of the descriptor.
     if (!errmes.failed() && extentsRead != extents) errmes = "E-Size mismatch";
-    if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
+    if (errmes.failed()) return harec::refuseDamagedData(unit, header, trace, errmes);
     if (!exact) spreadIntoBlock(work, p, target, declared, start, expected);
     if (!echo) return;
     blocks7::echo("r", extents, kDims, header, errmes);
@@ -255,7 +243,7 @@ void grvdet(int32_t unit, TextView header, Dims7& extents, TextRef longName, boo
     if (!sameText(head.dataType, "RE")) return;
     rdhset(unit, extents, labels, l.trailingOnes, l.acdim, l.name, head.nls, head.ne, head.elementList, l.namesFlag,
            l.ddset, l.setNames, l.setIndex, l.statusLetters, l.positions, head.nelements, errmes);
-    if (errmes.failed()) refuseDamagedData(unit, header, trace, errmes);
+    if (errmes.failed()) harec::refuseDamagedData(unit, header, trace, errmes);
 }
 
 void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
@@ -280,21 +268,21 @@ void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
         rdhseb(unit, extents, labels, l.acdim, head.nls, head.ne, head.elementList, l.namesFlag, l.ddset, l.setNames,
                l.setIndex, l.statusLetters, l.positions, l.elementStart, blockCount, blockSizes, mmel, elementSizeName,
                elementStore, namesCounted, errmes);
-        if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
+        if (errmes.failed()) return harec::refuseDamagedData(unit, header, trace, errmes);
     }
     FText<4> buffer;
     Dims7 extentsRead{};
     extentsRead.fill(1);
     if (sameText(dataType, "2R")) {
         xr2r1b(unit, n, vector, p, extentsRead[0], extentsRead[1], harec::kLead, buffer, errmes);
-        if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
+        if (errmes.failed()) return harec::refuseDamagedData(unit, header, trace, errmes);
         tsteqi(extentsRead[0], extents[0], "E 3 510", errmes);
         if (harec::checkFailed(trace, false, errmes)) return;
         tsteqi(extentsRead[1], extents[1], "E 3 520", errmes);
         if (harec::checkFailed(trace, false, errmes)) return;
     } else {
         rd7rb1(unit, harec::kLead, n, vector, p, extentsRead, errmes);
-        if (errmes.failed()) return refuseDamagedData(unit, header, trace, errmes);
+        if (errmes.failed()) return harec::refuseDamagedData(unit, header, trace, errmes);
         for (int32_t k = 0; k < ndims; ++k) {
             tsteqi(extentsRead[k], extents[k], "E 3 510", errmes);
             if (harec::checkFailed(trace, false, errmes)) return;

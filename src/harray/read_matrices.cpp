@@ -127,7 +127,7 @@ void readMatrix(int32_t unit, TextView header, ArrayView<T, 2> matrix, int32_t d
     } else {
         xr2r2b(unit, dimrow, dimcol, matrix, startRow, startCol, rows, columns, harec::kLead, buffer, errmes);
     }
-    if (errmes.failed()) return peret(name);
+    if (errmes.failed()) return harec::refuseDamagedData(unit, header, name, errmes);
     finishMatrix<T>(header, fileRows, fileColumns, rows, columns, name, errmes);
 }
 
@@ -162,7 +162,7 @@ void readMatrixIntoVector(int32_t unit, TextView header, VecView<T> vector, int3
     } else {
         xr2r1b(unit, capacity, vector, start, rows, columns, harec::kLead, buffer, errmes);
     }
-    if (errmes.failed()) return peret(name);
+    if (errmes.failed()) return harec::refuseDamagedData(unit, header, name, errmes);
     finishMatrix<T>(header, fileRows, fileColumns, rows, columns, name, errmes);
 }
 
@@ -221,7 +221,7 @@ void getcvc(int32_t unit, TextView header, TextArray& strings, int32_t capacity,
     int32_t nread = 0;
     xmrcbd(unit, capacity, " DIMARR in call to subroutine GETCVC", strings, start, fileLength, nread, harec::kLead,
            buffer, errmes);
-    if (errmes.failed()) return peret(name);
+    if (errmes.failed()) return harec::refuseDamagedData(unit, header, name, errmes);
     if (!harec::agrees(nread, fileStrings, "E 3 510", name, errmes)) return;
     harec::echoArray(header, "  (%i character strings, each of length %i", kReadEcho2, nread, lenstr, errmes);
     if (errmes.failed()) peret(name);

@@ -6,6 +6,7 @@
 #include "harray/records.h"
 
 #include <algorithm>
+#include <string>
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
@@ -149,6 +150,16 @@ void reportRead(int32_t unit, int iostat, ReadReport report, Status& errmes)
 }
 
 }  // namespace
+
+void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& errmes)
+{
+    const Status reason = errmes;
+    errmes.clear();
+    const std::string file = unitio::connectedName(unit);
+    refuse({{.t1 = "\\n \\%\\% File '%s' is damaged:", .s1 = TextView(file)},
+            {.t1 = "    the data at header '%s' cannot be read.", .s1 = header}},
+           reason, trace, errmes);
+}
 
 void refuseAbsentHeader(int32_t unit, TextView header, TextView name, Status& errmes)
 {

@@ -71,6 +71,10 @@ struct Line {
 // cannot be written, the engine's failure is passed on instead.
 void refuse(std::initializer_list<Line> lines, TextView status, TextView name, Status& errmes);
 
+// The labelling or data records at `header` could not be read: the file is damaged. The
+// file and the header are named; the reader's status is kept, with the first trace line `trace`.
+void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& errmes);
+
 // The header is not on the file: "There is no header '...' on the file." and the file's
 // name, then "E-HEADER NOT FOUND" and the first trace line of `name`.
 void refuseAbsentHeader(int32_t unit, TextView header, TextView name, Status& errmes);

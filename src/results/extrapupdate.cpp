@@ -89,7 +89,7 @@ bool readWrite(const Zvinc5Layout& sets, int32_t unit, Write& w, Status& errmes)
     w.kind = letter[0];
     r.int32();
     w.narg = r.int32();
-    if (w.narg < 0 || w.narg > 7) return damagedStatementField("NIND", w.narg, kName, errmes), false;
+    if (w.narg < 0 || w.narg > 7) return damagedStatementField(unit, "NIND", w.narg, kName, errmes), false;
     for (int32_t k = 0; k < w.narg; ++k) w.sets[static_cast<std::size_t>(k)] = r.int32();
     w.file = r.int32();
     r.int32();
@@ -117,7 +117,7 @@ bool readWrite(const Zvinc5Layout& sets, int32_t unit, Write& w, Status& errmes)
     if (!r.complete(unit, kName, errmes)) return false;
     for (int32_t k = 0; k < w.narg; ++k)
         if (w.sets[static_cast<std::size_t>(k)] < 1 || w.sets[static_cast<std::size_t>(k)] > sets.NUMST)
-            return damagedStatementField("ARGSET", w.sets[static_cast<std::size_t>(k)], kName, errmes), false;
+            return damagedStatementField(unit, "ARGSET", w.sets[static_cast<std::size_t>(k)], kName, errmes), false;
     if (w.kind == 'c' || w.kind == 'S') {
         // The fixed elements lead the record; for 'S' the subset maps follow, not needed here.
         if (!r.read(unit, kName, errmes)) return false;
@@ -126,7 +126,7 @@ bool readWrite(const Zvinc5Layout& sets, int32_t unit, Write& w, Status& errmes)
         for (int32_t k = 0; k < w.narg; ++k) {
             const int32_t e = w.fixed[static_cast<std::size_t>(k)];
             if (e < 0 || e > sets.ssz(w.sets[static_cast<std::size_t>(k)]))
-                return damagedStatementField("IEINT", e, kName, errmes), false;
+                return damagedStatementField(unit, "IEINT", e, kName, errmes), false;
         }
     }
     return true;
@@ -228,7 +228,7 @@ private:
     bool withoutFile(Status& errmes)
     {
         if (fileOpen_ || passing_) return false;
-        damagedStatementField("SF", 0, kName, errmes);
+        damagedStatementField(run_.axsUnit, "SF", 0, kName, errmes);
         return true;
     }
 
@@ -264,8 +264,8 @@ private:
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
         form_ = form[0];
         if (extraEntry() > model_.zvinc5.MMNFL) return internalError("E 1 430", errmes);
-        if (read_ < 1 || read_ > extraEntry()) return damagedStatementField("RDFLNO", read_, kName, errmes);
-        if (write_ < 1 || write_ > extraEntry()) return damagedStatementField("WRFLNO", write_, kName, errmes);
+        if (read_ < 1 || read_ > extraEntry()) return damagedStatementField(run_.axsUnit, "RDFLNO", read_, kName, errmes);
+        if (write_ < 1 || write_ > extraEntry()) return damagedStatementField(run_.axsUnit, "WRFLNO", write_, kName, errmes);
         file_.clear(R());
         fileCounted_ = false;
         passing_ = false;
@@ -423,7 +423,7 @@ private:
             FText<1> c;
             r.chars(c);
             if (!r.complete(run_.axsUnit, kName, errmes)) return;
-            if (c[0] != 'c') return damagedStatementField("MAPKND", static_cast<unsigned char>(c[0]), kName, errmes);
+            if (c[0] != 'c') return damagedStatementField(run_.axsUnit, "MAPKND", static_cast<unsigned char>(c[0]), kName, errmes);
         }
         Write w;
         w.characters = characterMark;
@@ -703,7 +703,7 @@ private:
         r.chars(header);
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
         if (run_.nsol <= 1 || passing_ || withoutFile(errmes)) return;
-        if (set < 1 || set > sets_.NUMST) return damagedStatementField("SETNO", set, kName, errmes);
+        if (set < 1 || set > sets_.NUMST) return damagedStatementField(run_.axsUnit, "SETNO", set, kName, errmes);
         const int32_t size = sets_.ssz(set);
         Vec<int32_t> values;
         values.allocate({std::max(size, 1)});
@@ -724,9 +724,9 @@ private:
         const int32_t set = r.int32();
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
         if (run_.nsol <= 1 || passing_ || withoutFile(errmes)) return;
-        if (set < 1 || set > sets_.NUMST) return damagedStatementField("SETNO", set, kName, errmes);
+        if (set < 1 || set > sets_.NUMST) return damagedStatementField(run_.axsUnit, "SETNO", set, kName, errmes);
         const int32_t size = sets_.ssz(set), at = sets_.elad(set);
-        if (at < 1 || at + size - 1 > elements_.MMEL) return damagedStatementField("ELAD", at, kName, errmes);
+        if (at < 1 || at + size - 1 > elements_.MMEL) return damagedStatementField(run_.axsUnit, "ELAD", at, kName, errmes);
         FText<70> longName;
         getcvc(units_[0], model_.zvinc5.stelhd(set), elements_.stel, elements_.MMEL, at, size, 12, longName, errmes);
         if (!errmes.failed())

@@ -209,7 +209,7 @@ void writeClosureHeading(int32_t unit, char kind, TextView programName, const Cl
     int32_t version = 1;
     if (!errmes.failed()) {
         putiv(unit, "XXVN", vecView(&version, 1), 1, 1, 1, 1,
-              kind == 'e' ? TextView("Environment file Version number") : TextView("LU file Version number"), errmes);
+              versionLongName(kind == 'e' ? FileKind::Environment : FileKind::LU), errmes);
     }
     if (!errmes.failed()) {
         wren4(unit, c.modelName, c.version, c.identifier, c.nvar, c.names, c.components, c.exoPointers, c.nexoList,

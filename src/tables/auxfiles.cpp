@@ -7,6 +7,7 @@
 // flags 13 (header echo) and 17 (creation-information echo).
 #include <algorithm>
 #include <climits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -243,6 +244,42 @@ bool countAgrees(int32_t tableUnit, int64_t fileBytes, const CountedArray& c, co
     return refuseMissingTableHeader(names, std::string_view(c.header), "YQOAXC", errmes);
 }
 
+// The counts of the Statement file that the entries of the Table file's arrays contradict.
+// One such count is damage to the Statement file; more are the mark of two files that were
+// not written together.
+bool countsAgreeWithTable(int32_t tableUnit, std::span<const CountedArray> counted, const YqaxnmRecord& names,
+                          Status& errmes)
+{
+    int32_t differing = 0;
+    const CountedArray* first = nullptr;
+    int32_t firstEntries = 0;
+    for (const CountedArray& c : counted) {
+        const int32_t entries = entriesOnTable(tableUnit, std::string_view(c.header), errmes);
+        if (errmes.failed()) return false;
+        if (entries < 0 || c.count == entries - c.extra) continue;
+        if (++differing == 1) {
+            first = &c;
+            firstEntries = entries - c.extra;
+        }
+    }
+    if (differing < 2) return true;
+    zkto2("\\n \\%\\% The Auxiliary Statement file '%t' and Table file '%t'", "\\n   do not belong together:",
+          names.statementFile.trimmed(), names.tableFile.trimmed(), 0, 0, errmes);
+    if (!errmes.failed())
+        zkto2("   %i of their counts differ, among them %t:", "\\x", std::string_view(first->name), " ", differing,
+              0, errmes);
+    if (!errmes.failed())
+        zkto2("   %i on the Statement file, %i on the Table file.", "\\x", " ", " ", first->count, firstEntries, errmes);
+    if (!errmes.failed()) zkto1("   [Use the Auxiliary files of one model, %t.]", "written together", 0, errmes);
+    if (errmes.failed()) {
+        peret("YQOAXC");
+        return false;
+    }
+    errmes = "E-Auxiliary files do not belong together";
+    peretm("YQOAXC", errmes);
+    return false;
+}
+
 }  // namespace
 
 void checkCountsAgainstTableFile(const AuxStatementHeader& h, int32_t tableUnit, const YqaxnmRecord& names,
@@ -273,6 +310,7 @@ void checkCountsAgainstTableFile(const AuxStatementHeader& h, int32_t tableUnit,
         {h.NUMCVC, "NUMCVC", "CVTP", solved && h.NUMVC > 0},
         {h.NUMBVC, "NUMBVC", "BVTP", solved && h.NUMVC > 0},
     };
+    if (!countsAgreeWithTable(tableUnit, counted, names, errmes)) return;
     const int64_t fileBytes = unitio::fileSize(tableUnit);
     for (const CountedArray& c : counted) {
         if (!countAgrees(tableUnit, fileBytes, c, names, errmes)) return;

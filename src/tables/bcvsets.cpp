@@ -14,6 +14,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
+#include "foundation/unitfile.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
@@ -95,6 +96,7 @@ bool currentVersion(int32_t unit, Status& errmes)
               "  written by a different release of VORTANE.", " ", " ", 0, 0, 0.0f, 0.0f, errmes);
     }
     if (!errmes.failed()) zkto(" Rerun this program and create new Equations/BCV files.\\n", errmes);
+    if (!errmes.failed()) nameUnitFile(unit);
     return refused("E-Not current BCV file", errmes);
 }
 

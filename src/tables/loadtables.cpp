@@ -117,19 +117,13 @@ bool mappingSetsInRange(const YqaxnmRecord& names, VecView<int32_t> sets, int32_
     return auxEntriesInRange(names, sets, n, INT32_MIN, numberOfSets, header, "YQRXT1", errmes);
 }
 
-// csow from the letters 'y'/'n' that were read into the cstp scratch.
-bool takeCoefficientOutputLetters(Zvinc1Description& coefficients, Status& errmes)
+// csow from the letters 'y'/'n' that were read into the cstp scratch; any other letter is
+// damage to the Table file.
+bool takeCoefficientOutputLetters(const YqaxnmRecord& names, Zvinc1Description& coefficients, Status& errmes)
 {
-    for (int32_t i = 1; i <= coefficients.NUMCS; ++i) {
-        const char letter = coefficients.cstp(i)[0];
-        if (letter != 'y' && letter != 'n') {
-            errmes = "E-Unexpected CSOW";
-            zkpger(0);
-            peretm("YQRXT1", errmes);
-            return false;
-        }
-        coefficients.csow(i) = letter == 'y' ? 1 : 0;
-    }
+    if (!auxLettersInList(names, coefficients.cstp, coefficients.NUMCS, {"y", "n"}, "CSOW", "YQRXT1", errmes))
+        return false;
+    for (int32_t i = 1; i <= coefficients.NUMCS; ++i) coefficients.csow(i) = coefficients.cstp(i)[0] == 'y' ? 1 : 0;
     return true;
 }
 
@@ -160,7 +154,7 @@ bool readCoefficients(TableReader& read, ModelDescription& model, const ModelLay
         read.ints("CSTN", cs.csstn, cs.NCSSTN) &&
         buildArgumentPointers(names, cs.csnind, cs.csstnp, cs.NUMCS, cs.NCSSTN, "CNIN", "YQRXT1", errmes) &&
         auxEntriesInRange(names, cs.csstn, cs.NCSSTN, 1, NUMST, "CSTN", "YQRXT1", errmes) &&
-        read.texts("CSOW", cs.cstp, cs.NUMCS) && takeCoefficientOutputLetters(cs, errmes) &&
+        read.texts("CSOW", cs.cstp, cs.NUMCS) && takeCoefficientOutputLetters(names, cs, errmes) &&
         read.texts("CSSM", cs.cssmch, cs.NUMCS) && read.texts("CSTP", cs.cstp, cs.NUMCS) &&
         auxLettersInList(names, cs.cstp, cs.NUMCS, {"r", "i"}, "CSTP", "YQRXT1", errmes) &&
         read.texts("CSAS", cs.csas, cs.NUMCS) && read.texts("CSNU", cs.csnud, cs.NUMCS) &&

@@ -87,6 +87,10 @@ protected:
         Status s;
         FText<2> type{TextView(writeType)};
         zkflwt("wr", unit, type, s);
+        // The version array that makes the file an Environment file, or an LU file.
+        int32_t version = 1;
+        putiv(unit, "XXVN", vecView(&version, 1), 1, 1, 1, 1,
+              versionLongName(U >= 0.0f ? FileKind::LU : FileKind::Environment), s);
         exoList.push_back(0);  // room for lists of no entries
         endoList.push_back(0);
         wren4(unit, FText<8>("OLD"), 3, FText<60>("an earlier model"), n, texts, vecView(components.data(), n),

@@ -145,8 +145,14 @@ TEST_F(ClosureStep, TakenClosureRoundTripsInBothWriteTypes)
     EXPECT_EQ(again.endoPointers, first.endoPointers);
     EXPECT_EQ(again.endoList, first.endoList);
     EXPECT_EQ(first.exoList, (std::vector<int32_t>{2, 2, 2}));
-    // A Solution file carries the same closure records.
-    std::filesystem::copy_file(file("first.en4"), file("sol.sl4"));
+    // A Solution file carries the same closure records: the Environment file with the long
+    // name of its version array made a Solution file's (of the same 70 characters).
+    std::string solution = testing_support::readText(file("first.en4"));
+    const std::string environmentVersion = "Environment file Version number";
+    const std::size_t at = solution.find(environmentVersion);
+    ASSERT_NE(at, std::string::npos);
+    solution.replace(at, environmentVersion.size(), "Solution file Version number   ");
+    testing_support::writeText(file("sol.sl4"), solution);
     r = run("take closure from solution file sol ;\nsave environment file fromsol ;\n");
     EXPECT_RUN(r, 0, "SOLUTION FILE TO BE USED", kCompleted);
     EXPECT_EQ(saved("fromsol.en4").exoList, first.exoList);

@@ -15,6 +15,7 @@
 #include "command/runfiles.h"
 #include "foundation/cmdline.h"
 #include "foundation/optionrecords.h"
+#include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "includes/program_fixture.h"
 #include "support/auxwriter.h"
@@ -346,6 +347,11 @@ protected:
             opflpn(unit, TextView(name), "new", "header", ok, s);
             FText<2> writeType = "ha";
             zkflwt("wr", unit, writeType, s);
+            // The version array that tells each kind of file apart.
+            const bool equations = name == eq;
+            int32_t version = equations ? 1 : 2;
+            putiv(unit, equations ? TextView("XXVN") : TextView("VRNO"), vecView(&version, 1), 1, 1, 1, 1,
+                  versionLongName(equations ? FileKind::Equations : FileKind::BCV), s);
             wmodel(unit, "ha", "VASK", 3, "earlier run", s);
             unitio::close(unit, true);
         }

@@ -1,5 +1,6 @@
 // Whole runs on inputs a user may have spoilt: base data with one byte changed in a data
-// record, a value that is not a number or is infinite, another model's Auxiliary files,
+// record, a value that is not a number or is infinite, another model's Auxiliary files, the
+// Auxiliary files of two models side by side, fields of their records no model can have,
 // step counts whose passes cannot be counted, a BCV file whose count claims more entries
 // than it holds, and a READ without the header of its data on the updated data. Each run
 // must end with exit status 1 and a plain message naming the file (and the header) at
@@ -10,6 +11,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "includes/economy_fixture.h"
@@ -329,6 +331,40 @@ TEST_F(DamagedInputs, DamagedAuxiliaryFilesAreNamedInTheFailure)
                      {"The count NUMFL (the entries of header \"FLUS\" on the Table file)", "is 5,",
                       "(E-Damaged Auxiliary Statement file)"}});
 
+    // Fields the model's own records hold, given values no record can have: the kind of a
+    // READ's statement record (IGTYPE), a coefficient's output letter (CSOW) on the Table
+    // file, and the ranges of the first data record of the Table file's matrix NCSR.
+    auxfixture::Model unknownKind = model;
+    unknownKind.ioStatements.front().kind = "xx";
+    auxfixture::writeStatementFile(unknownKind, dir.file("damaged.axs"));
+    cases.push_back({"a statement record of no kind", "economy.axs", testing_support::readText(dir.file("damaged.axs")),
+                     {"is damaged:", "the statement record's field IGTYPE has the value \"xx\",",
+                      "which no statement can have.", "(E-Damaged Auxiliary Statement file)"}});
+    auxfixture::Model capitalLetter = model;
+    capitalLetter.coefficients.front().omitFromOutputs = 'Y';
+    auxfixture::writeTableFile(capitalLetter, dir.file("damaged.axt"));
+    cases.push_back({"an output letter in capitals", "economy.axt", testing_support::readText(dir.file("damaged.axt")),
+                     {"Entry 1 of header \"CSOW\" on the Auxiliary Table file", "is \"Y\",", "not one of y n.",
+                      "(E-Damaged Auxiliary Table file)"}});
+    fs::remove(dir.file("damaged.axs"));
+    fs::remove(dir.file("damaged.axt"));
+    const std::string table = testing_support::readText(dir.file("economy.axt"));
+    const std::vector<Bytes> tableRecords = unframed(Bytes(table.begin(), table.end()));
+    const auto ncsr = std::find(tableRecords.begin(), tableRecords.end(), Bytes{'N', 'C', 'S', 'R'});
+    ASSERT_LT(ncsr + 2, tableRecords.end());
+    const std::size_t data = static_cast<std::size_t>(ncsr + 2 - tableRecords.begin());
+    // The data record: four blanks, the records to come, the rows and columns, then the
+    // first and last row and column it holds.
+    const int32_t rows = intAt(tableRecords[data], 8);
+    for (const auto& [what, offset, value] : {std::tuple{"a matrix record from row 0", 16, 0},
+                                              std::tuple{"a matrix record beyond its rows", 20, rows + 1}}) {
+        std::vector<Bytes> damaged = tableRecords;
+        std::memcpy(damaged[data].data() + offset, &value, sizeof value);
+        const Bytes bytes = framed(damaged);
+        cases.push_back({what, "economy.axt", std::string(bytes.begin(), bytes.end()),
+                         {"is damaged:", "the data at header 'NCSR' cannot be read."}});
+    }
+
     const std::string opened = "(Opened existing file 'economy.axt'.)";
     for (const AuxDamage& c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,6 +386,20 @@ TEST_F(DamagedInputs, DamagedAuxiliaryFilesAreNamedInTheFailure)
         for (const std::string& name : kOutputs) fs::remove(dir.file(name));
         testing_support::writeText(dir.file(c.file), plain);
     }
+}
+
+// The economy's Statement file beside the Table file of another model written at the same
+// time: the run says the two do not belong together, naming both, and changes neither.
+TEST_F(DamagedInputs, AuxiliaryFilesOfTwoModelsAreRefusedAsNotBelongingTogether)
+{
+    auxfixture::writeTableFile(auxfixture::smallModel(), dir.file("economy.axt"));
+    const std::string statements = testing_support::readText(dir.file("economy.axs"));
+    const std::string table = testing_support::readText(dir.file("economy.axt"));
+    expectRefused(program(), {"%% The Auxiliary Statement file 'economy.axs' and Table file 'economy.axt'",
+                              "do not belong together:", "of their counts differ, among them NUMIG:",
+                              "on the Statement file,", "(E-Auxiliary files do not belong together)"});
+    EXPECT_EQ(testing_support::readText(dir.file("economy.axs")), statements);
+    EXPECT_EQ(testing_support::readText(dir.file("economy.axt")), table);
 }
 
 // Where the dimensions of the array at `header` start on a Header Array file: after the

@@ -397,7 +397,7 @@ TEST_F(ExecutorTest, RefusesDamagedStatementRecordsNamingTheField)
         {"ARGSUB", damagedSubsetRead([](IoStatement& s) { s.subsets = {0}; }), damaged},
         {"MPSK", damagedSubsetRead([](IoStatement& s) { s.maps = {2}; }), damaged},
         {"NMPSK", damagedSubsetRead([](IoStatement& s) { s.mapTotal = -1; s.maps = {}; }), damaged},
-        {"IGTYPE", damagedRead([](IoStatement& s) { s.kind = "xx"; }), "E-Unexpected IGTYPE"},
+        {"IGTYPE", damagedRead([](IoStatement& s) { s.kind = "xx"; }), damaged},
         {"ACTP", damagedRead([](IoStatement& s) { s.form = 'q'; }), "E-Unexpected ACTP"},
         {"MPSK", damagedSubsetRead([&](IoStatement& s) { s.maps = sixtyOne; s.mapCounts = {61}; }), "E-MXMPSK too small"},
         {"NSSMAP", damagedSubsetRead([](IoStatement& s) { s.mapCounts = {2}; }), "E--"},
@@ -415,6 +415,7 @@ TEST_F(ExecutorTest, RefusesDamagedStatementRecordsNamingTheField)
         const std::string said = terminal.text().substr(before);
         if (c.status == damaged) {
             EXPECT_NE(said.find(std::string("field ") + c.field), std::string::npos) << said;
+            EXPECT_NE(said.find("run.axs' is damaged:"), std::string::npos) << said;
         }
         EXPECT_NE(said.find("YQSCRS"), std::string::npos) << said;
         EXPECT_EQ(values(437), std::vector<float>(7 * 34, -1.0f));

@@ -454,6 +454,8 @@ TEST_F(SetExecutor, DamagedRecordFieldsAreRefusedBeforeUse)
         c.damage(st);
         EXPECT_EQ(run(st).trimmedStr(), "E-Damaged Auxiliary Statement file");
         EXPECT_NE(output().find("field " + c.what + " has the value"), std::string::npos) << output();
+        // The file the record came from is named.
+        EXPECT_NE(output().find(".bin' is damaged:"), std::string::npos) << output();
         EXPECT_EQ(modelTables.pass.layout.zvinc5.ssz(4), -1);
     }
     algebraSets();

@@ -336,7 +336,7 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
         const bool juststss = sameText(STSSACT, "juststss");
         if (!juststss) {
             const int32_t version = 5;
-            if (!putIntegers(unit, "VRNO", &version, 1, 1, "SLC version number", errmes)) return;
+            if (!putIntegers(unit, "VRNO", &version, 1, 1, versionLongName(FileKind::SLC), errmes)) return;
         }
         if (!sameText(STSSACT, "notstss") && !writeSetTables(model.zvinc5, pass, records, unit, errmes)) return;
         if (juststss && !pass3) {

@@ -54,7 +54,7 @@ void writeTables(const ModelDescription& model, const PassTables& pass, int32_t 
     };
     Vec<int32_t> version;
     version.allocate({1}, 2);
-    ints("VRNO", version, 1, "BCV version number");
+    ints("VRNO", version, 1, versionLongName(FileKind::BCV));
     ints("SZUB", sets.szub, sets.NUMST, "SZUB");
     ints("SSZ ", sets.ssz, sets.NUMST, "SSZ");
     ints("SIST", sets.stist, sets.NUMST, "STIST");

@@ -46,9 +46,9 @@ void subsetAction(const ModelDescription& model, PassTables& passTables, int32_t
     yqrssi(unit, 0, subset, kind, set, mapLetter, errmes);
     if (errmes.failed()) return;
     LNUM = subset;
-    if (!fieldInRange(subset, 1, sets.NUMSS, "zv", "subset number", kYqdeac, errmes)) return;
+    if (!fieldInRange(unit, subset, 1, sets.NUMSS, "zv", "subset number", kYqdeac, errmes)) return;
     if (mapLetter[0] == 'C') {
-        if (!fieldInRange(set, 1, sets.NUMST, "zv", "set number of the subset", kYqdeac, errmes)) return;
+        if (!fieldInRange(unit, set, 1, sets.NUMST, "zv", "set number of the subset", kYqdeac, errmes)) return;
         return yqssc(passTables.layout, passTables.coefficients.zvinc6, "zv", unit, pass.FSTPAS, subset, set,
                      pass.records, errmes);
     }
@@ -87,21 +87,21 @@ bool readComplementRecord(const Zvinc5Layout& sets, int32_t unit, TextView type,
     c.big = r.int32();
     c.other = r.int32();
     const int32_t n = r.int32();
-    if (!recordComplete(r, type, kYqssc, errmes)) return false;
+    if (!recordComplete(unit, r, type, kYqssc, errmes)) return false;
     if (n < 0 || static_cast<std::size_t>(n) > r.remaining() / 4) {
-        refuseDamagedField(type, "chain length", n, kYqssc, errmes);
+        refuseDamagedField(unit, type, "chain length", n, kYqssc, errmes);
         return false;
     }
     c.chain.resize(static_cast<std::size_t>(n));
     for (int32_t& q : c.chain) q = r.int32();
     r.chars(c.subsetName);
     r.chars(c.bigSetName);
-    if (!recordComplete(r, type, kYqssc, errmes)) return false;
+    if (!recordComplete(unit, r, type, kYqssc, errmes)) return false;
     for (int32_t q : c.chain) {
-        if (!fieldInRange(q, 1, sets.NUMSS, type, "chain subset", kYqssc, errmes)) return false;
+        if (!fieldInRange(unit, q, 1, sets.NUMSS, type, "chain subset", kYqssc, errmes)) return false;
     }
-    return fieldInRange(c.big, 1, sets.NUMST, type, "big set", kYqssc, errmes) &&
-           fieldInRange(c.other, 1, sets.NUMST, type, "other set", kYqssc, errmes);
+    return fieldInRange(unit, c.big, 1, sets.NUMST, type, "big set", kYqssc, errmes) &&
+           fieldInRange(unit, c.other, 1, sets.NUMST, type, "other set", kYqssc, errmes);
 }
 
 // A READ, WRITE or DISPLAY statement through yqscrs, the open files shared both ways.
@@ -130,7 +130,7 @@ void yqrssi(int32_t unit, int32_t stepBack, int32_t& i1, TextRef t1, int32_t& i2
     r.chars(t1);
     i2 = r.int32();
     r.chars(t2);
-    if (!recordComplete(r, "zv", kYqrssi, errmes) || stepBack == 0) return;
+    if (!recordComplete(unit, r, "zv", kYqrssi, errmes) || stepBack == 0) return;
     zkbsp(unit, 1, errmes);
     if (errmes.failed()) peret(kYqrssi);
 }
@@ -179,19 +179,19 @@ void yqiss(ModelLayout& layout, TextView callerType, int32_t unit, int32_t s, bo
     r.chars(subsetName);
     r.chars(bigSetName);
     r.chars(postsim);
-    if (!recordComplete(r, callerType, kYqiss, errmes) ||
-        !fieldInRange(a, 1, sets.NUMST, callerType, "set number of the subset", kYqiss, errmes) ||
-        !fieldInRange(b, 1, sets.NUMST, callerType, "set number of the big set", kYqiss, errmes) ||
-        !letterAmong(postsim[0], "ny", callerType, "post-simulation letter", kYqiss, errmes))
+    if (!recordComplete(unit, r, callerType, kYqiss, errmes) ||
+        !fieldInRange(unit, a, 1, sets.NUMST, callerType, "set number of the subset", kYqiss, errmes) ||
+        !fieldInRange(unit, b, 1, sets.NUMST, callerType, "set number of the big set", kYqiss, errmes) ||
+        !letterAmong(unit, postsim[0], "ny", callerType, "post-simulation letter", kYqiss, errmes))
         return;
     const bool due = postsim[0] == 'n' ? ordinarySubsetDue(FSTPAS, records) : records.yqpostsim1.POSTSIMPASS2 != 0;
     if (!due) return;
     announceSubset(subsetName, bigSetName, kYqiss, errmes);
     if (errmes.failed()) return;
     if (number != s) return internalError(kYqiss, "E-N1 unexpected value", errmes);
-    if (!fieldInRange(s, 1, sets.NUMSS, callerType, "subset number", kYqiss, errmes) ||
-        !operandKnown(sets, callerType, a, "set number of the subset", kYqiss, errmes) ||
-        !operandKnown(sets, callerType, b, "set number of the big set", kYqiss, errmes))
+    if (!fieldInRange(unit, s, 1, sets.NUMSS, callerType, "subset number", kYqiss, errmes) ||
+        !operandKnown(unit, sets, callerType, a, "set number of the subset", kYqiss, errmes) ||
+        !operandKnown(unit, sets, callerType, b, "set number of the big set", kYqiss, errmes))
         return;
     const char letter = elst[0];
     if (letter == 'i') {
@@ -211,8 +211,8 @@ void yqiss(ModelLayout& layout, TextView callerType, int32_t unit, int32_t s, bo
         sets.ssios(s) = 0;
         return;
     }
-    if (!operandNamed(layout, callerType, a, "set number of the subset", kYqiss, errmes) ||
-        !operandNamed(layout, callerType, b, "set number of the big set", kYqiss, errmes))
+    if (!operandNamed(unit, layout, callerType, a, "set number of the subset", kYqiss, errmes) ||
+        !operandNamed(unit, layout, callerType, b, "set number of the big set", kYqiss, errmes))
         return;
     bool found = false;
     int32_t p = 0;
@@ -235,9 +235,9 @@ void yqssc(const ModelLayout& layout, Zvinc6Record& subsetMaps, TextView callerT
     if (errmes.failed()) return;
     // A run is written only where one has been reserved, and only as far as it reaches.
     if (sets.ssmpst(s) < 1) return internalError(kYqssc, "E-Expect SSMPST(SSNO) > 0", errmes);
-    if (!operandKnown(sets, callerType, c, "set number of the subset", kYqssc, errmes) ||
-        !operandKnown(sets, callerType, st.big, "big set", kYqssc, errmes) ||
-        !operandKnown(sets, callerType, st.other, "other set", kYqssc, errmes))
+    if (!operandKnown(unit, sets, callerType, c, "set number of the subset", kYqssc, errmes) ||
+        !operandKnown(unit, sets, callerType, st.big, "big set", kYqssc, errmes) ||
+        !operandKnown(unit, sets, callerType, st.other, "other set", kYqssc, errmes))
         return;
     incpar(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(sets.ssmpst(s)) + sets.ssz(c) - 1, INT32_MAX)),
            subsetMaps.DSSMP, "DSSMP", errmes);
@@ -248,7 +248,7 @@ void yqssc(const ModelLayout& layout, Zvinc6Record& subsetMaps, TextView callerT
         for (int32_t j = 1; j <= sets.ssz(st.other) && !reached; ++j) {
             int32_t x = j;
             if (!followChain(sets, subsetMaps, st.chain, x))
-                return refuseDamagedField(callerType, "chain subset", s, kYqssc, errmes);
+                return refuseDamagedField(unit, callerType, "chain subset", s, kYqssc, errmes);
             reached = x == i;
         }
         if (!reached) notReached.push_back(i);

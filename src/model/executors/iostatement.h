@@ -76,7 +76,8 @@ void readStatement(const ModelDescription& model, PassTables& pass, Statement& s
 // mapping, one set or all sets to its file, the terminal or the Display file.
 void writeStatement(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a,
                     Status& errmes);
-// The slice geometry of the statement from the set sizes (EXT, ST, CNT).
-void sliceGeometry(const Zvinc5Layout& sets, Statement& s, Status& errmes);
+// The slice geometry of the statement from the set sizes (EXT, ST, CNT); an element beyond
+// its set is damage to the Statement file on `statementUnit`.
+void sliceGeometry(const Zvinc5Layout& sets, int32_t statementUnit, Statement& s, Status& errmes);
 
 }  // namespace iostatement

@@ -32,9 +32,11 @@ constexpr TextView kName = "YQSCRS";
 // A fault a correct program cannot meet: notice, status, first trace line.
 void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
 
-bool damaged(TextView field, int32_t value, Status& errmes)
+// A field of the statement's records on `unit` (the Statement file) that no statement can have.
+template <class Value>
+bool damaged(int32_t unit, TextView field, Value value, Status& errmes)
 {
-    damagedStatementField(field, value, kName, errmes);
+    damagedStatementField(unit, field, value, kName, errmes);
     return false;
 }
 
@@ -64,11 +66,9 @@ bool readGroupRecords(int32_t unit, const Zvinc5Description& groups, const PassM
     s.isRead = sameText(s.IGTYPE, "rd");
     s.isWrite = sameText(s.IGTYPE, "wr");
     s.isDisplay = sameText(s.IGTYPE, "ds");
-    if (!s.isRead && !s.isWrite && !s.isDisplay) {
-        internalFault("E-Unexpected IGTYPE", errmes);
-        return false;
-    }
-    if (!inRange(s.IGNO, 1, std::min<int32_t>(groups.MMNIG, marks.doig.count()))) return damaged("IGNO", s.IGNO, errmes);
+    // The kind is read from the file: another is damage to it, like a group beyond the groups.
+    if (!s.isRead && !s.isWrite && !s.isDisplay) return damaged(unit, "IGTYPE", '"' + s.IGTYPE.str() + '"', errmes);
+    if (!inRange(s.IGNO, 1, std::min<int32_t>(groups.MMNIG, marks.doig.count()))) return damaged(unit, "IGNO", s.IGNO, errmes);
     return true;
 }
 
@@ -79,7 +79,7 @@ bool readDescription(int32_t unit, Statement& s, Status& errmes)
     r.chars(s.ACTP);
     s.CSNO = r.int32();
     s.NARG = r.int32();
-    if (!inRange(s.NARG, 0, 7)) return damaged("NARG", s.NARG, errmes);
+    if (!inRange(s.NARG, 0, 7)) return damaged(unit, "NARG", s.NARG, errmes);
     for (int32_t k = 0; k < s.NARG; ++k) s.ARGSET[k] = r.int32();
     s.FLNO = r.int32();
     s.NWFLNO = r.int32();
@@ -111,7 +111,7 @@ bool checkDescription(const ModelDescription& model, const Zvinc5Layout& sets, S
                       Status& errmes)
 {
     for (int32_t k = 0; k < s.NARG; ++k) {
-        if (!inRange(s.ARGSET[k], 1, sets.NUMST)) return damaged("ARGSET", s.ARGSET[k], errmes);
+        if (!inRange(s.ARGSET[k], 1, sets.NUMST)) return damaged(a.AXSUN, "ARGSET", s.ARGSET[k], errmes);
     }
     const char type = s.CSTP[0];
     // A DISPLAY names a variable by the negative of its number; a WRITE marks it by ISVAR
@@ -123,24 +123,24 @@ bool checkDescription(const ModelDescription& model, const Zvinc5Layout& sets, S
         s.isVariable = true;
     }
     // A variable's values are reals, written as they are, never as a mapping.
-    if (s.isVariable && (type != 'r' || s.isMapping)) return damaged("CSTP", type, errmes);
+    if (s.isVariable && (type != 'r' || s.isMapping)) return damaged(a.AXSUN, "CSTP", type, errmes);
     bool objectFits = false;
     if (s.isVariable) objectFits = inRange(s.CSNO, 1, model.zvinc1.NUMVC);
     else if (type == 'r' || type == 'i') objectFits = inRange(s.CSNO, 1, model.zvinc1.NUMCS);
     else if (type == 's') objectFits = s.isWrite && inRange(-s.CSNO, 1, sets.NUMST);
     else if (type == 'S') objectFits = s.isWrite && s.CSNO <= 0;  // -1 on the record
-    else return damaged("CSTP", type, errmes);
-    if (!objectFits) return damaged("CSNO", s.CSNO, errmes);
-    if (s.isMapping && !inRange(s.MAPDOM, 1, sets.NUMST)) return damaged("MAPDOM", s.MAPDOM, errmes);
-    if (s.isMapping && !inRange(s.MAPCOD, 1, sets.NUMST)) return damaged("MAPCOD", s.MAPCOD, errmes);
+    else return damaged(a.AXSUN, "CSTP", type, errmes);
+    if (!objectFits) return damaged(a.AXSUN, "CSNO", s.CSNO, errmes);
+    if (s.isMapping && !inRange(s.MAPDOM, 1, sets.NUMST)) return damaged(a.AXSUN, "MAPDOM", s.MAPDOM, errmes);
+    if (s.isMapping && !inRange(s.MAPCOD, 1, sets.NUMST)) return damaged(a.AXSUN, "MAPCOD", s.MAPCOD, errmes);
     // Update-mode writes are writes of coefficients.
-    if (s.UPDMOD && (s.isVariable || (type != 'r' && type != 'i'))) return damaged("CSTP", type, errmes);
-    if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, model.zvinc5.MMNFL)) return damaged("FLNO", s.FLNO, errmes);
+    if (s.UPDMOD && (s.isVariable || (type != 'r' && type != 'i'))) return damaged(a.AXSUN, "CSTP", type, errmes);
+    if ((s.isRead || s.isWrite) && s.FLNO != -1 && !inRange(s.FLNO, 1, model.zvinc5.MMNFL)) return damaged(a.AXSUN, "FLNO", s.FLNO, errmes);
     if (s.NWFLNO == 0) s.NWFLNO = a.NWFLLS + 1;
     // A READ, and an update-mode write that borrows its READ's long name, index the READ tables.
     const bool namedByRead = s.isRead || (s.UPDMOD && s.PRLET[0] != 'f');
-    if (namedByRead && !inRange(s.READNO, 1, model.zvinc1.MMNRD)) return damaged("READNO", s.READNO, errmes);
-    if (!inRange(s.LNLEN, 0, 70)) return damaged("LNLEN", s.LNLEN, errmes);
+    if (namedByRead && !inRange(s.READNO, 1, model.zvinc1.MMNRD)) return damaged(a.AXSUN, "READNO", s.READNO, errmes);
+    if (!inRange(s.LNLEN, 0, 70)) return damaged(a.AXSUN, "LNLEN", s.LNLEN, errmes);
     return true;
 }
 
@@ -194,7 +194,7 @@ bool readSubsets(int32_t unit, const Zvinc5Layout& sets, Statement& s, Status& e
     for (int32_t k = 0; k < s.NARG; ++k) s.ARGSUB[k] = r.int32();
     for (int32_t k = 0; k < s.NARG; ++k) s.NSSMAP[k] = r.int32();
     s.NMPSK = r.int32();
-    if (s.NMPSK < 0) return damaged("NMPSK", s.NMPSK, errmes);
+    if (s.NMPSK < 0) return damaged(unit, "NMPSK", s.NMPSK, errmes);
     for (int32_t j = 0; j < std::min(iostatement::kMostMaps, s.NMPSK); ++j) s.MPSK[static_cast<std::size_t>(j)] = r.int32();
     r.logical();
     if (!r.complete(unit, kName, errmes)) return false;
@@ -204,7 +204,7 @@ bool readSubsets(int32_t unit, const Zvinc5Layout& sets, Statement& s, Status& e
     }
     int64_t total = 0;  // wide: damaged counts must not overflow
     for (int32_t k = 0; k < s.NARG; ++k) {
-        if (!inRange(s.ARGSUB[k], 1, sets.NUMST)) return damaged("ARGSUB", s.ARGSUB[k], errmes);
+        if (!inRange(s.ARGSUB[k], 1, sets.NUMST)) return damaged(unit, "ARGSUB", s.ARGSUB[k], errmes);
         if (s.IEINT[k] >= 1 && s.NSSMAP[k] != 0) {
             internalFault("E-IEINT,NSSMAP error", errmes);
             return false;
@@ -222,11 +222,11 @@ bool readSubsets(int32_t unit, const Zvinc5Layout& sets, Statement& s, Status& e
         const int32_t n = std::abs(s.NSSMAP[k]);
         for (int32_t j = 0; j < n; ++j, ++entry) {
             int32_t& e = s.MPSK[static_cast<std::size_t>(entry)];
-            if (!inRange(e, 1, std::min<int32_t>(sets.NUMSS, sets.ssios.size()))) return damaged("MPSK", e, errmes);
+            if (!inRange(e, 1, std::min<int32_t>(sets.NUMSS, sets.ssios.size()))) return damaged(unit, "MPSK", e, errmes);
             if (s.IEINT[k] != 0) continue;
             ++mapped;
             if (s.NSSMAP[k] < 1) continue;
-            if (e > sets.ssmpst.size() || sets.ssmpst(e) == kUnsetSubsetMark) return damaged("MPSK", e, errmes);
+            if (e > sets.ssmpst.size() || sets.ssmpst(e) == kUnsetSubsetMark) return damaged(unit, "MPSK", e, errmes);
             e = sets.ssmpst(e) - 1;
         }
     }
@@ -269,7 +269,7 @@ bool readStatementRecords(int32_t unit, const ModelDescription& model, const Pas
     if (s.isWrite && !readLongName(unit, s, errmes)) return false;
     if (!readArgumentForm(unit, pass.layout.zvinc5, s, errmes)) return false;
     for (int32_t k = 0; k < s.NARG; ++k) {
-        if (s.IEINT[k] < 0) return damaged("IEINT", s.IEINT[k], errmes);
+        if (s.IEINT[k] < 0) return damaged(unit, "IEINT", s.IEINT[k], errmes);
     }
     return true;
 }
@@ -443,7 +443,7 @@ bool chooseFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a
         s.file = s.NWFLNO;
         s.readHeader = s.UDHEADER;
     }
-    if (!inRange(s.file, -1, files.MMNFL) || s.file == 0) return damaged("NWFLNO", s.file, errmes);
+    if (!inRange(s.file, -1, files.MMNFL) || s.file == 0) return damaged(a.AXSUN, "NWFLNO", s.file, errmes);
     s.unit = s.isRead ? a.files.RDUN : a.files.WRUN;
     if (s.file == -1) {
         s.unit = 0;

@@ -116,7 +116,7 @@ bool rankingValues(const SetContext& context, TextView type, const SetStatement&
     yqcvsiz(context.model.zvinc1, layout, "cs", c, size, errmes);
     if (errmes.failed()) return peret(kYqst), false;
     if (size != n) {
-        refuseDamagedField(type, "ranking coefficient", c, kYqst, errmes);
+        refuseDamagedField(s.unit, type, "ranking coefficient", c, kYqst, errmes);
         return false;
     }
     Zvinc4Record& ordinary = memory.zvinc4;
@@ -210,8 +210,8 @@ void yqstrnk(Zvinc3Record& names, int32_t n, int32_t descending, int32_t rankedF
 void productSetNames(ModelLayout& layout, TextView type, const SetStatement& s, int32_t setNo, Status& errmes)
 {
     const Zvinc5Layout& sets = layout.zvinc5;
-    if (!operandNamed(layout, type, s.first, "first set", kYqst, errmes) ||
-        !operandNamed(layout, type, s.second, "second set", kYqst, errmes))
+    if (!operandNamed(s.unit, layout, type, s.first, "first set", kYqst, errmes) ||
+        !operandNamed(s.unit, layout, type, s.second, "second set", kYqst, errmes))
         return;
     growStore(layout.zvinc3, static_cast<int64_t>(sets.elad(setNo)) + sets.ssz(setNo) - 1, errmes);
     if (errmes.failed()) return peret(kYqst);
@@ -237,7 +237,7 @@ void rankedSetNames(const SetContext& context, TextView type, const SetStatement
     ModelLayout& layout = context.pass.layout;
     const Zvinc5Layout& sets = layout.zvinc5;
     const int32_t r = s.startInteger;
-    if (!operandNamed(layout, type, r, "set ranked", kYqst, errmes)) return;
+    if (!operandNamed(s.unit, layout, type, r, "set ranked", kYqst, errmes)) return;
     const int32_t n = sets.ssz(r);
     growStore(layout.zvinc3, static_cast<int64_t>(sets.elad(setNo)) + n, errmes);
     if (errmes.failed()) return peret(kYqst);

@@ -401,7 +401,7 @@ void readFromUpdateStore(const PassTables& pass, Statement& s, const YqscrsArgum
 
 }  // namespace
 
-void sliceGeometry(const Zvinc5Layout& sets, Statement& s, Status& errmes)
+void sliceGeometry(const Zvinc5Layout& sets, int32_t statementUnit, Statement& s, Status& errmes)
 {
     for (int32_t k = 0; k < 7; ++k) {
         s.EXT[k] = 1;
@@ -411,7 +411,7 @@ void sliceGeometry(const Zvinc5Layout& sets, Statement& s, Status& errmes)
         s.EXT[k] = sets.ssz(s.ARGSET[k]);
         s.CNT[k] = s.EXT[k];
         if (s.IEINT[k] >= 1) {
-            if (s.IEINT[k] > s.EXT[k]) return damagedStatementField("IEINT", s.IEINT[k], kName, errmes);
+            if (s.IEINT[k] > s.EXT[k]) return damagedStatementField(statementUnit, "IEINT", s.IEINT[k], kName, errmes);
             s.ST[k] = s.IEINT[k];
             s.CNT[k] = 1;
         } else if (s.ACTP[0] == 'S') {
@@ -424,7 +424,7 @@ void sliceGeometry(const Zvinc5Layout& sets, Statement& s, Status& errmes)
 void readStatement(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a,
                    TextView letters, Status& errmes)
 {
-    sliceGeometry(pass.layout.zvinc5, s, errmes);
+    sliceGeometry(pass.layout.zvinc5, a.AXSUN, s, errmes);
     if (errmes.failed()) return;
     if (!a.LFIRST && !a.PRELIM && !a.POSTSIM1 && !a.POSTSIM2 && !a.POSTSIM3) {
         if (a.LOGDET != 0) zkto1("Reading '%t'", s.NAME12, 0, errmes);

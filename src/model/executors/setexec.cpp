@@ -38,6 +38,7 @@ bool readSetRecord(int32_t unit, RecordReadReport report, TextView type, TextVie
     std::vector<unsigned char> record;
     if (!readStatementRecord(unit, report, routine, record, errmes)) return false;
     RecordReader r(record);
+    s.unit = unit;
     FText<4> tag;
     r.chars(tag);
     s.number = r.int32();
@@ -59,7 +60,7 @@ bool readSetRecord(int32_t unit, RecordReadReport report, TextView type, TextVie
     s.second = r.int32();
     s.SETCND = r.int32();
     s.postsim = letterField(r);
-    return recordComplete(r, type, routine, errmes);
+    return recordComplete(unit, r, type, routine, errmes);
 }
 
 bool has(TextView letters, char c)
@@ -76,10 +77,10 @@ bool checkSetRecord(const ModelDescription& model, const Zvinc5Layout& sets, Tex
 {
     const Zvinc1Description& coefficients = model.zvinc1;
     const auto range = [&](int32_t v, int32_t lo, int32_t hi, TextView field) {
-        return fieldInRange(v, lo, hi, type, field, kYqst, errmes);
+        return fieldInRange(s.unit, v, lo, hi, type, field, kYqst, errmes);
     };
     const auto letter = [&](char c, TextView list, TextView field) {
-        return letterAmong(c, list, type, field, kYqst, errmes);
+        return letterAmong(s.unit, c, list, type, field, kYqst, errmes);
     };
     if (!range(s.number, 1, sets.NUMST, "set number") || !range(s.SZUB0, 0, INT32_MAX, "SZUB0") ||
         !letter(s.TYPE, "ni", "TYPE") || !letter(s.SZST, "fceuiUICp?", "SZST") ||
@@ -163,7 +164,7 @@ bool conditionSize(const Zvinc5Layout& sets, Zvinc6Record& subsetMaps, TextView 
     const int32_t n = sets.ssz(s.first);
     const int32_t m = sets.ssmpst(s.second);
     if (m < 1 || static_cast<int64_t>(m) + n - 1 > subsetMaps.DSSMP) {
-        refuseDamagedField(type, "condition subset", s.second, kYqst, errmes);
+        refuseDamagedField(s.unit, type, "condition subset", s.second, kYqst, errmes);
         return false;
     }
     size = 0;
@@ -188,22 +189,22 @@ bool statementSize(const SetContext& context, TextView type, const SetStatement&
     };
     known = true;
     switch (s.operation) {
-    case 'c': return operandKnown(sets, type, s.first, "first set", kYqst, errmes) &&
-                     operandKnown(sets, type, s.second, "second set", kYqst, errmes) &&
+    case 'c': return operandKnown(s.unit, sets, type, s.first, "first set", kYqst, errmes) &&
+                     operandKnown(s.unit, sets, type, s.second, "second set", kYqst, errmes) &&
                      (size = sets.ssz(s.first) - sets.ssz(s.second), true);
     case 'u':
     case 'i':
     case '=': known = false; return true;
     case 'r':
-        return operandKnown(sets, type, s.startInteger, "set ranked", kYqst, errmes) &&
+        return operandKnown(s.unit, sets, type, s.startInteger, "set ranked", kYqst, errmes) &&
                (size = sets.ssz(s.startInteger), true);
     case 'p': {
-        if (!operandKnown(sets, type, s.first, "first set", kYqst, errmes) ||
-            !operandKnown(sets, type, s.second, "second set", kYqst, errmes))
+        if (!operandKnown(s.unit, sets, type, s.first, "first set", kYqst, errmes) ||
+            !operandKnown(s.unit, sets, type, s.second, "second set", kYqst, errmes))
             return false;
         const int64_t product = static_cast<int64_t>(sets.ssz(s.first)) * sets.ssz(s.second);
         if (product > INT32_MAX) {
-            refuseDamagedField(type, "second set", s.second, kYqst, errmes);
+            refuseDamagedField(s.unit, type, "second set", s.second, kYqst, errmes);
             return false;
         }
         size = static_cast<int32_t>(product);
@@ -212,7 +213,7 @@ bool statementSize(const SetContext& context, TextView type, const SetStatement&
     default: break;
     }
     if (s.SETCND != 0)
-        return operandKnown(sets, type, s.first, "first set", kYqst, errmes) &&
+        return operandKnown(s.unit, sets, type, s.first, "first set", kYqst, errmes) &&
                conditionSize(sets, context.pass.coefficients.zvinc6, type, s, size, context.records, errmes);
     if (s.TYPE == 'n' && s.SZST == 'f') return size = s.SZUB0, true;
     if (s.TYPE == 'n' && s.SZST == 'c') {
@@ -255,7 +256,7 @@ bool operationSize(ModelLayout& layout, TextView type, const SetStatement& s, in
 {
     Zvinc5Layout& sets = layout.zvinc5;
     if (s.operation == '=') {
-        if (!operandKnown(sets, type, s.first, "first set", kYqst, errmes)) return false;
+        if (!operandKnown(s.unit, sets, type, s.first, "first set", kYqst, errmes)) return false;
         sets.ssz(setNo) = sets.ssz(s.first);
         const char to = sets.sttp(setNo)[0];
         const char from = sets.sttp(s.first)[0];
@@ -269,8 +270,8 @@ bool operationSize(ModelLayout& layout, TextView type, const SetStatement& s, in
         }
         return true;
     }
-    if (!operandNamed(layout, type, s.first, "first set", kYqst, errmes) ||
-        !operandNamed(layout, type, s.second, "second set", kYqst, errmes))
+    if (!operandNamed(s.unit, layout, type, s.first, "first set", kYqst, errmes) ||
+        !operandNamed(s.unit, layout, type, s.second, "second set", kYqst, errmes))
         return false;
     const int32_t n2 = sets.ssz(s.second);
     int32_t common = 0;
@@ -439,8 +440,8 @@ void conditionNames(ModelLayout& layout, const Zvinc6Record& subsetMaps, const S
 void operationNames(ModelLayout& layout, const Zvinc6Record& subsetMaps, TextView type, const SetStatement& s,
                     int32_t setNo, Status& errmes)
 {
-    if (!operandNamed(layout, type, s.first, "first set", kYqst, errmes)) return;
-    if (s.ELST != '=' && s.ELST != 'F' && !operandNamed(layout, type, s.second, "second set", kYqst, errmes)) return;
+    if (!operandNamed(s.unit, layout, type, s.first, "first set", kYqst, errmes)) return;
+    if (s.ELST != '=' && s.ELST != 'F' && !operandNamed(s.unit, layout, type, s.second, "second set", kYqst, errmes)) return;
     growStore(layout.zvinc3, layout.zvinc5.elad(setNo) + layout.zvinc5.ssz(setNo) - 1, errmes);
     if (errmes.failed()) return peret(kYqst);
     switch (s.ELST) {
@@ -507,23 +508,23 @@ void formNames(const SetContext& context, TextView type, const SetStatement& s, 
 
 }  // namespace
 
-bool operandKnown(const Zvinc5Layout& sets, TextView type, int32_t set, TextView field, TextView routine,
-                  Status& errmes)
+bool operandKnown(int32_t unit, const Zvinc5Layout& sets, TextView type, int32_t set, TextView field,
+                  TextView routine, Status& errmes)
 {
     if (sets.ssz(set) >= 0) return true;
-    refuseDamagedField(type, field, set, routine, errmes);
+    refuseDamagedField(unit, type, field, set, routine, errmes);
     return false;
 }
 
-bool operandNamed(const ModelLayout& layout, TextView type, int32_t set, TextView field, TextView routine,
-                  Status& errmes)
+bool operandNamed(int32_t unit, const ModelLayout& layout, TextView type, int32_t set, TextView field,
+                  TextView routine, Status& errmes)
 {
     const Zvinc5Layout& sets = layout.zvinc5;
-    if (!operandKnown(sets, type, set, field, routine, errmes)) return false;
+    if (!operandKnown(unit, sets, type, set, field, routine, errmes)) return false;
     if (sets.ssz(set) == 0 ||
         (sets.elad(set) >= 1 && static_cast<int64_t>(sets.elad(set)) + sets.ssz(set) - 1 <= layout.zvinc3.MMEL))
         return true;
-    refuseDamagedField(type, field, set, routine, errmes);
+    refuseDamagedField(unit, type, field, set, routine, errmes);
     return false;
 }
 

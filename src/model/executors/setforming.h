@@ -36,6 +36,7 @@ struct SetStatement {
     int32_t first = 0, second = 0;
     int32_t SETCND = 0;
     char postsim = ' ';
+    int32_t unit = 0;  // the file the record was read from, named when a field is refused
 
     bool usesFirst() const { return isOneOf(operation, "cuip=") || SETCND != 0 || isOneOf(ELST, "CUIp=F"); }
     bool usesSecondSet() const { return isOneOf(operation, "cuip") || isOneOf(ELST, "CUIp"); }
@@ -57,12 +58,12 @@ struct SetContext {
     const YqincfRecord& fill;
 };
 
-// The set's size is known (refused as a damaged `field` otherwise).
-bool operandKnown(const Zvinc5Layout& sets, TextView type, int32_t set, TextView field, TextView routine,
-                  Status& errmes);
+// The set's size is known (refused as a damaged `field` of the record read from `unit` otherwise).
+bool operandKnown(int32_t unit, const Zvinc5Layout& sets, TextView type, int32_t set, TextView field,
+                  TextView routine, Status& errmes);
 // ... and its names stand in the element store.
-bool operandNamed(const ModelLayout& layout, TextView type, int32_t set, TextView field, TextView routine,
-                  Status& errmes);
+bool operandNamed(int32_t unit, const ModelLayout& layout, TextView type, int32_t set, TextView field,
+                  TextView routine, Status& errmes);
 // `name` is an element of `set`, letter case and trailing blanks ignored.
 bool isMember(const ModelLayout& layout, TextView name, int32_t set);
 // Grows the element store to at least `places` names.

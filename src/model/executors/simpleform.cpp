@@ -23,6 +23,7 @@ constexpr int32_t kArguments = 7;
 
 // One description record, as read.
 struct SimpleForm {
+    int32_t unit = 0;  // the Statement file it was read from, named when a field is refused
     FText<1> sign;
     FText<2> form;
     int32_t L = 0;
@@ -46,6 +47,7 @@ bool readDescription(int32_t unit, SimpleForm& d, Status& errmes)
     std::vector<unsigned char> record;
     if (!readStatementRecord(unit, RecordReadReport::Stop, "YQCSM2", record, errmes)) return false;
     RecordReader r(record);
+    d.unit = unit;
     FText<4> tag;
     FText<20> secondText;
     r.chars(tag);
@@ -82,13 +84,13 @@ bool readDescription(int32_t unit, SimpleForm& d, Status& errmes)
     }
     readList(r, d.CSNIND, d.coefMap);
     readList(r, d.CSNIND, d.coefSets);
-    return recordComplete(r, "yq", "YQCSM2", errmes);
+    return recordComplete(unit, r, "yq", "YQCSM2", errmes);
 }
 
 // Checks one argument map against the loop extents and the argument extents, so that no
 // subscript leaves its argument: p in 1..8 with its loop no longer than the argument, or
 // a fixed element -e within the argument.
-bool mapFits(int32_t count, const std::array<int32_t, kArguments>& map, const std::array<int32_t, 7>& extents,
+bool mapFits(int32_t unit, int32_t count, const std::array<int32_t, kArguments>& map, const std::array<int32_t, 7>& extents,
              const std::array<int32_t, kLoops + 1>& loopExtent, TextView field, Status& errmes)
 {
     for (int32_t k = 0; k < count; ++k) {
@@ -97,7 +99,7 @@ bool mapFits(int32_t count, const std::array<int32_t, kArguments>& map, const st
         const bool fits = p > 0 ? p <= kLoops && loopExtent[static_cast<std::size_t>(p)] <= extent
                                 : p < 0 && p >= -extent;
         if (!fits) {
-            refuseDamagedField("yq", field, p, "YQCSM2", errmes);
+            refuseDamagedField(unit, "yq", field, p, "YQCSM2", errmes);
             return false;
         }
     }
@@ -111,26 +113,26 @@ bool descriptionSound(const SimpleForm& d, VecView<int32_t> ssz, const Dims7& co
                       Status& errmes)
 {
     const int32_t NUMST = static_cast<int32_t>(ssz.size());
-    if (!fieldInRange(d.N1, 0, 4, "yq", "row-index count", "YQCSM2", errmes)) return false;
-    if (!fieldInRange(d.N2, 0, 4, "yq", "inner-index count", "YQCSM2", errmes)) return false;
-    if (!fieldInRange(d.VCNIND, 0, kArguments, "yq", "VCNIND", "YQCSM2", errmes)) return false;
-    if (!fieldInRange(d.CSNIND, 0, kArguments, "yq", "CSNIND", "YQCSM2", errmes)) return false;
-    if (!coefficientForm && !fieldInRange(d.L, 1, 20, "yq", "text length", "YQCSM2", errmes)) return false;
+    if (!fieldInRange(d.unit, d.N1, 0, 4, "yq", "row-index count", "YQCSM2", errmes)) return false;
+    if (!fieldInRange(d.unit, d.N2, 0, 4, "yq", "inner-index count", "YQCSM2", errmes)) return false;
+    if (!fieldInRange(d.unit, d.VCNIND, 0, kArguments, "yq", "VCNIND", "YQCSM2", errmes)) return false;
+    if (!fieldInRange(d.unit, d.CSNIND, 0, kArguments, "yq", "CSNIND", "YQCSM2", errmes)) return false;
+    if (!coefficientForm && !fieldInRange(d.unit, d.L, 1, 20, "yq", "text length", "YQCSM2", errmes)) return false;
     loopExtent.fill(1);
     for (int32_t k = 1; k <= d.NALL; ++k) {
         const int32_t set = d.indexSets[static_cast<std::size_t>(k - 1)];
-        if (!fieldInRange(set, 1, NUMST, "yq", "index set", "YQCSM2", errmes)) return false;
+        if (!fieldInRange(d.unit, set, 1, NUMST, "yq", "index set", "YQCSM2", errmes)) return false;
         loopExtent[static_cast<std::size_t>(k <= d.N1 ? k : 4 + k - d.N1)] = ssz(set);
     }
     std::array<int32_t, 7> extents{};
     for (int32_t k = 0; k < d.VCNIND; ++k) {
         const int32_t set = d.varSets[static_cast<std::size_t>(k)];
-        if (!fieldInRange(set, 1, NUMST, "yq", "variable argument set", "YQCSM2", errmes)) return false;
+        if (!fieldInRange(d.unit, set, 1, NUMST, "yq", "variable argument set", "YQCSM2", errmes)) return false;
         varExtent[static_cast<std::size_t>(k)] = extents[static_cast<std::size_t>(k)] = ssz(set);
     }
-    if (!mapFits(d.VCNIND, d.varMap, extents, loopExtent, "variable argument map", errmes)) return false;
+    if (!mapFits(d.unit, d.VCNIND, d.varMap, extents, loopExtent, "variable argument map", errmes)) return false;
     if (!coefficientForm) return true;
-    return mapFits(d.CSNIND, d.coefMap, coefExtents, loopExtent, "coefficient argument map", errmes);
+    return mapFits(d.unit, d.CSNIND, d.coefMap, coefExtents, loopExtent, "coefficient argument map", errmes);
 }
 
 // The place, counted from 0 with the first subscript fastest, of the element that `count`

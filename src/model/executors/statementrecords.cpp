@@ -2,6 +2,8 @@
 // report of a record field that is out of range.
 #include "model/executors/statementrecords.h"
 
+#include <string>
+
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/unitio.h"
@@ -34,11 +36,20 @@ bool StatementRecord::complete(int32_t unit, TextView routine, Status& errmes)
     return false;
 }
 
-void damagedStatementField(TextView field, int32_t value, TextView routine, Status& errmes)
+void damagedStatementField(int32_t unit, TextView field, TextView value, TextView routine, Status& errmes,
+                           TextView status)
 {
-    zkto1("\\n \\%\\% The statement record's field %t has the value %i, which no statement can have.", field, value,
-          errmes);
+    zkto1("\\n \\%\\% File '%t' is damaged:", TextView(unitio::connectedName(unit)), 0, errmes);
+    if (!errmes.failed())
+        zkto2("    the statement record's field %t has the value %t,", " which no statement can have.", field, value, 0,
+              0, errmes);
     if (errmes.failed()) return peret(routine);
-    errmes = "E-Damaged Auxiliary Statement file";
+    errmes = status;
     peretm(routine, errmes);
+}
+
+void damagedStatementField(int32_t unit, TextView field, int32_t value, TextView routine, Status& errmes,
+                           TextView status)
+{
+    damagedStatementField(unit, field, TextView(std::to_string(value)), routine, errmes, status);
 }

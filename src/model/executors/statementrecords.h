@@ -27,6 +27,11 @@ private:
     RecordReader reader_{nullptr, 0};
 };
 
-// A field whose value a sound Statement file cannot hold: the line naming the field and
-// its value, "E-Damaged Auxiliary Statement file", and the first trace line `routine`.
-void damagedStatementField(TextView field, int32_t value, TextView routine, Status& errmes);
+// A field whose value a sound Statement file cannot hold, on the record just read from
+// `unit`: the lines naming the file, the field and its value, "E-Damaged Auxiliary
+// Statement file", and the first trace line `routine`.
+// The status is `status` where another file holds the records.
+void damagedStatementField(int32_t unit, TextView field, int32_t value, TextView routine, Status& errmes,
+                           TextView status = "E-Damaged Auxiliary Statement file");
+void damagedStatementField(int32_t unit, TextView field, TextView value, TextView routine, Status& errmes,
+                           TextView status = "E-Damaged Auxiliary Statement file");

@@ -63,20 +63,17 @@ bool readLeadingRecord(int32_t unit, RecordReadReport report, TextView kind, Tex
     return false;
 }
 
-void refuseDamagedField(TextView programType, TextView field, int32_t value, TextView routine, Status& errmes)
+void refuseDamagedField(int32_t unit, TextView programType, TextView field, int32_t value, TextView routine,
+                        Status& errmes)
 {
-    if (!sameText(programType, "zv")) return damagedStatementField(field, value, routine, errmes);
-    zkto1("\\n \\%\\% The statement record's field %t has the value %i, which no statement can have.", field, value,
-          errmes);
-    if (errmes.failed()) return peret(routine);
-    errmes = "E-Damaged EXS file";
-    peretm(routine, errmes);
+    if (!sameText(programType, "zv")) return damagedStatementField(unit, field, value, routine, errmes);
+    damagedStatementField(unit, field, value, routine, errmes, "E-Damaged EXS file");
 }
 
-bool recordComplete(const RecordReader& reader, TextView programType, TextView routine, Status& errmes)
+bool recordComplete(int32_t unit, const RecordReader& reader, TextView programType, TextView routine, Status& errmes)
 {
     if (reader.complete()) return true;
-    refuseDamagedField(programType, "record length", static_cast<int32_t>(reader.position()), routine, errmes);
+    refuseDamagedField(unit, programType, "record length", static_cast<int32_t>(reader.position()), routine, errmes);
     return false;
 }
 
@@ -87,21 +84,21 @@ void internalError(TextView routine, TextView text, Status& errmes)
     peretm(routine, errmes);
 }
 
-bool fieldInRange(int32_t value, int32_t first, int32_t last, TextView programType, TextView field, TextView routine,
-                  Status& errmes)
+bool fieldInRange(int32_t unit, int32_t value, int32_t first, int32_t last, TextView programType, TextView field,
+                  TextView routine, Status& errmes)
 {
     if (value >= first && value <= last) return true;
-    refuseDamagedField(programType, field, value, routine, errmes);
+    refuseDamagedField(unit, programType, field, value, routine, errmes);
     return false;
 }
 
-bool letterAmong(char letter, TextView letters, TextView programType, TextView field, TextView routine,
-                 Status& errmes)
+bool letterAmong(int32_t unit, char letter, TextView letters, TextView programType, TextView field,
+                 TextView routine, Status& errmes)
 {
     for (int k = 0; k < letters.len(); ++k) {
         if (letters[k] == letter) return true;
     }
-    refuseDamagedField(programType, field, static_cast<unsigned char>(letter), routine, errmes);
+    refuseDamagedField(unit, programType, field, static_cast<unsigned char>(letter), routine, errmes);
     return false;
 }
 

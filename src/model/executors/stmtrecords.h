@@ -23,19 +23,21 @@ bool readStatementRecord(int32_t unit, RecordReadReport report, TextView routine
 // error `wrongKind`.
 bool readLeadingRecord(int32_t unit, RecordReadReport report, TextView kind, TextView wrongKind, TextView routine,
                        Status& errmes);
-// A record field outside its range: names the field and its value and fails with
-// "E-Damaged Auxiliary Statement file" ("yq") or "E-Damaged EXS file" ("zv").
-void refuseDamagedField(TextView programType, TextView field, int32_t value, TextView routine, Status& errmes);
+// A record field outside its range on the file of `unit`: names the file, the field and its
+// value and fails with "E-Damaged Auxiliary Statement file" ("yq") or "E-Damaged EXS file"
+// ("zv"). The checks below refuse their fields so, `unit` the file the record came from.
+void refuseDamagedField(int32_t unit, TextView programType, TextView field, int32_t value, TextView routine,
+                        Status& errmes);
 // A record too short for its fields is refused as damaged; true when it is complete.
-bool recordComplete(const RecordReader& reader, TextView programType, TextView routine, Status& errmes);
+bool recordComplete(int32_t unit, const RecordReader& reader, TextView programType, TextView routine, Status& errmes);
 // The internal-error notice, then `text` as the status and the first trace line.
 void internalError(TextView routine, TextView text, Status& errmes);
 // Checks `value` in first..last; otherwise refuses the field as damaged.
-bool fieldInRange(int32_t value, int32_t first, int32_t last, TextView programType, TextView field, TextView routine,
-                  Status& errmes);
+bool fieldInRange(int32_t unit, int32_t value, int32_t first, int32_t last, TextView programType, TextView field,
+                  TextView routine, Status& errmes);
 // Checks that a letter is one of `letters`; otherwise refuses the field as damaged.
-bool letterAmong(char letter, TextView letters, TextView programType, TextView field, TextView routine,
-                 Status& errmes);
+bool letterAmong(int32_t unit, char letter, TextView letters, TextView programType, TextView field,
+                 TextView routine, Status& errmes);
 
 struct DataFileState;
 // Opens logical file f of `logicalFiles` for reading on RDUN unless it is open there

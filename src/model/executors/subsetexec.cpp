@@ -51,13 +51,13 @@ bool readSubsetRecord(const ModelDescription& model, const Zvinc5Layout& sets, i
     r.chars(postsim);
     s.kind = kind[0];
     s.postsim = postsim[0];
-    if (!recordComplete(r, type, kYqniss, errmes)) return false;
-    return fieldInRange(s.small, 1, sets.NUMST, type, "set number of the subset", kYqniss, errmes) &&
-           fieldInRange(s.big, 1, sets.NUMST, type, "set number of the big set", kYqniss, errmes) &&
-           letterAmong(s.kind, "enf", type, "subset kind", kYqniss, errmes) &&
-           letterAmong(s.postsim, "ny", type, "post-simulation letter", kYqniss, errmes) &&
+    if (!recordComplete(unit, r, type, kYqniss, errmes)) return false;
+    return fieldInRange(unit, s.small, 1, sets.NUMST, type, "set number of the subset", kYqniss, errmes) &&
+           fieldInRange(unit, s.big, 1, sets.NUMST, type, "set number of the big set", kYqniss, errmes) &&
+           letterAmong(unit, s.kind, "enf", type, "subset kind", kYqniss, errmes) &&
+           letterAmong(unit, s.postsim, "ny", type, "post-simulation letter", kYqniss, errmes) &&
            (s.kind != 'n' ||
-            fieldInRange(s.fileNumber, 1, model.zvinc5.NUMFL, type, "logical file number", kYqniss, errmes));
+            fieldInRange(unit, s.fileNumber, 1, model.zvinc5.NUMFL, type, "logical file number", kYqniss, errmes));
 }
 
 void refuseNumbers(TextView header, const std::string& first, TextView second, int32_t i1, int32_t i2,
@@ -102,7 +102,7 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
     zkto2("'%t' as a subset of '%t'", "\\x", st.subsetName, st.bigSetName, 0, 0, errmes);
     if (errmes.failed()) return peret(kYqniss);
     if (st.number != s) return internalError(kYqniss, "E-Unexpected N1", errmes);
-    if (!fieldInRange(s, 1, sets.NUMSS, callerType, "subset number", kYqniss, errmes)) return;
+    if (!fieldInRange(unit, s, 1, sets.NUMSS, callerType, "subset number", kYqniss, errmes)) return;
     if (st.kind == 'f') {
         incpar(sets.ssmpst(s) + std::max(sets.ssz(st.small), 0) - 1, subsetMaps.DSSMP, "DSSMP", errmes);
         if (errmes.failed()) peret(kYqniss);
@@ -110,8 +110,8 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
     }
     // A run is written only where one has been reserved, on every pass.
     if (sets.ssmpst(s) < 1) return internalError(kYqniss, "E-Expect SSMPST(SSNO) > 0", errmes);
-    if (!operandKnown(sets, callerType, st.small, "set number of the subset", kYqniss, errmes) ||
-        !operandKnown(sets, callerType, st.big, "set number of the big set", kYqniss, errmes))
+    if (!operandKnown(unit, sets, callerType, st.small, "set number of the subset", kYqniss, errmes) ||
+        !operandKnown(unit, sets, callerType, st.big, "set number of the big set", kYqniss, errmes))
         return;
     const int32_t n = sets.ssz(st.small);
     incpar(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(sets.ssmpst(s)) + n - 1, INT32_MAX)),
@@ -119,8 +119,8 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
     if (errmes.failed()) return peret(kYqniss);
     const VecView<int32_t> map = vecView(subsetMaps.ssmp.data() + sets.ssmpst(s) - 1, n);
     if (st.kind == 'e') {
-        if (!operandNamed(layout, callerType, st.small, "set number of the subset", kYqniss, errmes) ||
-            !operandNamed(layout, callerType, st.big, "set number of the big set", kYqniss, errmes))
+        if (!operandNamed(unit, layout, callerType, st.small, "set number of the subset", kYqniss, errmes) ||
+            !operandNamed(unit, layout, callerType, st.big, "set number of the big set", kYqniss, errmes))
             return;
         yqssel(layout, st.small, st.big, n, map, errmes);
     } else {

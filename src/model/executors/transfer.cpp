@@ -45,11 +45,11 @@ bool readTransferRecord(const Zvinc5Description& files, TextView callerType, int
     r.chars(t.header);
     t.FLN1 = r.int32();
     t.FLN2 = r.int32();
-    if (!recordComplete(r, callerType, kYqtrhd, errmes)) return false;
+    if (!recordComplete(unit, r, callerType, kYqtrhd, errmes)) return false;
     if (t.FLN1 < 1) return internalError(kYqtrhd, "E-FLN1 problem", errmes), false;
     if (t.FLN2 < 1 && t.FLN2 != -t.FLN1) return internalError(kYqtrhd, "E-FLN2 problem", errmes), false;
-    return fieldInRange(t.FLN1, 1, files.NUMFL, callerType, "from-file number", kYqtrhd, errmes) &&
-           fieldInRange(t.destination(), -files.NUMFL, files.NUMFL, callerType, "to-file number", kYqtrhd, errmes);
+    return fieldInRange(unit, t.FLN1, 1, files.NUMFL, callerType, "from-file number", kYqtrhd, errmes) &&
+           fieldInRange(unit, t.destination(), -files.NUMFL, files.NUMFL, callerType, "to-file number", kYqtrhd, errmes);
 }
 
 void checkFiles(const Zvinc5Description& files, const TransferStatement& t, Status& errmes)

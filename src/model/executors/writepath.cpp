@@ -494,7 +494,7 @@ void writeStatement(const ModelDescription& model, PassTables& pass, Statement& 
         s.useHA = false;
         s.unit = a.DSPUN;
     }
-    sliceGeometry(pass.layout.zvinc5, s, errmes);
+    sliceGeometry(pass.layout.zvinc5, a.AXSUN, s, errmes);
     if (errmes.failed()) return;
     if (s.isWrite && !chooseLongName(model, pass, s, errmes)) return;
     const char type = s.CSTP[0];
