@@ -429,9 +429,9 @@ RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<s
     const std::string path = resolvedPath(claim);
     const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
     if (got == RunClaim::locksRefused && refusingFolders.insert(folder).second)
-        zkto2("\\n \\%\\% The file system of the folder \\b'%t'\\b refuses locks: this run goes on without",
-              "\\n  its claims there. A run sharing its files there is not refused, and nothing left there by a run "
-              "that has ended is deleted.",
+        zkto2("\\n \\%\\% The file system of the folder \\b'%t'\\b refuses locks: this run goes on",
+              " without its claims there. A run sharing its files there is not refused, and nothing left there by a "
+              "run that has ended is deleted.",
               folder, " ", 0, 0, errmes);
     return got;
 }
