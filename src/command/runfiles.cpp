@@ -425,7 +425,10 @@ RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<s
         zkto1("\\n (Deleted '%s', left by a run that has ended.)", name, 0, errmes);
         if (passOn(errmes)) return got;
     }
-    if (got == RunClaim::takenStale) zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
+    if (got == RunClaim::takenStale) {
+        zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
+        if (passOn(errmes)) return got;
+    }
     const std::string path = resolvedPath(claim);
     const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
     if (got == RunClaim::locksRefused && refusingFolders.insert(folder).second)
