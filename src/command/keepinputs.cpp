@@ -25,6 +25,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/runclaim.h"
 #include "foundation/startstop.h"
 #include "foundation/unitio.h"
 
@@ -303,7 +304,7 @@ void nameClaims(Namer& n)
     for (std::size_t k = 0; k < planned; ++k) {
         const PlannedFile& f = n.files[k];
         if (f.role == FileRole::CommandFile)
-            n.plan(f.name + ".lock", FileRole::Claim, "this run's claim on its Command file");
+            n.plan(claimName(f.name), FileRole::Claim, "this run's claim on its Command file");
         else if (claimedByRun(f))
             n.plan(outputClaimName(f), FileRole::Claim, "this run's claim on the file '" + f.name + "'");
     }
@@ -369,7 +370,7 @@ bool claimedByRun(const PlannedFile& f)
                                             : useOf(f.role) == FileUse::Data && !unitio::fileExists(f.name);
 }
 
-std::string outputClaimName(const PlannedFile& f) { return resolvedPath(f.name) + ".lock"; }
+std::string outputClaimName(const PlannedFile& f) { return claimName(resolvedPath(f.name)); }
 
 void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes)
 {

@@ -9,6 +9,7 @@
 #include "command/runfiles.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -406,9 +407,49 @@ void refuseClaimed(TextView first, TextView second, const std::string& a, const 
     fail(status, errmes);
 }
 
+// Whether this run uses the file `name`: a file of its plan (by identity, or by path where it
+// was not there when planned) or a file it has read.
+bool usedByRun(const RunFilePlan& plan, const std::string& name)
+{
+    const std::string key = fileKey(name);
+    const std::string path = resolvedPath(name);
+    for (const PlannedFile& f : plan.files)
+        if (f.key == key || f.path == path) return true;
+    return std::any_of(zkinputs.inputs.begin(), zkinputs.inputs.end(), [&](const FileIdentity& input) {
+        return std::to_string(input.device) + ":" + std::to_string(input.inode) == key;
+    });
+}
+
+// Takes the claim file `claim`: deletes what an ended run's claim there lists and this run does
+// not use, naming each file, and says once for each folder that refuses locks that the run
+// goes on without its claims there.
+RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<std::string>& refusingFolders,
+                   Status& errmes)
+{
+    LeftFiles left{[&](const std::string& name) { return usedByRun(plan, name); }, {}};
+    const RunClaim got = claimRun(claim, left);
+    for (const std::string& name : left.deleted) {
+        zkto1("\\n (Deleted '%s', left by a run that has ended.)", name, 0, errmes);
+        if (passOn(errmes)) return got;
+    }
+    if (got == RunClaim::takenStale) {
+        zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
+        if (passOn(errmes)) return got;
+    }
+    const std::string path = resolvedPath(claim);
+    const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+    if (got == RunClaim::locksRefused && refusingFolders.insert(folder).second)
+        zkto2("\\n \\%\\% The file system of the folder \\b'%t'\\b refuses locks: this run goes on",
+              " without its claims there. A run sharing its files there is not refused, and nothing left there by a "
+              "run that has ended is deleted.",
+              folder, " ", 0, 0, errmes);
+    return got;
+}
+
 // The claim on one output: the output itself while it exists, so that a run that names it
 // otherwise (a hard link, another path) meets this one, and its claim file.
-bool claimOutput(const std::string& output, const std::string& claim, Status& errmes)
+bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::string& claim,
+                 std::set<std::string>& refusingFolders, Status& errmes)
 {
     const bool exists = unitio::fileExists(output);
     if (exists && claimExistingFile(output) == RunClaim::held) {
@@ -417,11 +458,8 @@ bool claimOutput(const std::string& output, const std::string& claim, Status& er
                       "E-Output file in use by another run", errmes);
         return false;
     }
-    const RunClaim got = claimRun(claim);
-    if (got == RunClaim::takenStale) {
-        zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
-        return !passOn(errmes);
-    }
+    const RunClaim got = takeClaim(plan, claim, refusingFolders, errmes);
+    if (passOn(errmes)) return false;
     if (got == RunClaim::held) {
         refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is an output of another run under way.",
                       "\\n (Two runs writing one file would destroy each other's output. That run's claim\\n  on it is "
@@ -443,17 +481,20 @@ bool claimOutput(const std::string& output, const std::string& claim, Status& er
 void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
 {
     const std::string cmf = zkcmdl.cmfName.trimmedStr();
-    const std::string claim = cmf + ".lock";
-    const RunClaim got = claimRun(claim);
+    const std::string claim = claimName(cmf);
+    std::set<std::string> refusingFolders;
+    const RunClaim got = takeClaim(plan, claim, refusingFolders, errmes);
+    if (passOn(errmes)) return;
     if (got == RunClaim::held) {
         return refuseClaimed("\\n \\%\\% Another run of the Command file \\b'%t'\\b is under way.",
                              "\\n (Two runs of one Command file would write the same files. Its claim on them is\\n  the "
                              "file \\b'%t'\\b, which it deletes as it ends.)",
                              cmf, claim, "E-Command file in use by another run", errmes);
     }
-    if (got == RunClaim::takenStale) {
-        zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
-        if (passOn(errmes)) return;
+    if (got == RunClaim::notAClaim) {
+        return refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is in the place of this run's claim on its Command file",
+                             "\\n  \\b'%t'\\b (a file of that name made by a run). Rename or move it.", claim, cmf,
+                             "E-File in the place of a claim", errmes);
     }
     // In the order of their claims' names, the same for every run: of two runs sharing
     // outputs, the one that claims the first shared output first takes them all.
@@ -462,8 +503,8 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
         if (claimedByRun(f)) outputs.emplace_back(outputClaimName(f), f.name);
     }
     std::sort(outputs.begin(), outputs.end());
-    for (const auto& [claimName, output] : outputs) {
-        if (!claimOutput(output, claimName, errmes)) return;
+    for (const auto& [claimFile, output] : outputs) {
+        if (!claimOutput(plan, output, claimFile, refusingFolders, errmes)) return;
     }
 }
 

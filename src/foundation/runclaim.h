@@ -1,28 +1,76 @@
-// The claims a run holds while it runs: on its Command file, the file "<Command file>.lock"
-// beside it, and on each of its outputs, the file "<output's resolved path>.lock" and, while
-// the output exists, the output itself. Each claim is an advisory lock taken by the run's
-// process without waiting. The lock ends with the process however the process ends, so that
-// the claim of a killed run blocks no later run; the claim files a run made (or took over
-// from a run that no longer exists) are deleted at its end.
+// The claims a run holds while it runs: on its Command file, the claim file beside it, and
+// on each of its outputs, the claim file beside the output's resolved path and, while the
+// output exists, the output itself. Each claim is an advisory lock taken by the run's process
+// without waiting. The lock ends with the process however the process ends, so a run is under
+// way exactly while its claims are locked, whatever its process number and wherever its
+// process runs (another container, another host sharing the folder).
+//
+// A claim file begins with a line that marks it as one, then lists every file the run makes
+// under a temporary name, each by its path and identity (device and inode), listed before the
+// file has its name: a kill at any moment leaves a list that covers every file the run left.
+// A run that takes over the claim of a run that has ended deletes the files of that list that
+// are still the ones that run made, and nothing else. The claim files a run made are deleted
+// at its end, while their names still lead to them.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 enum class RunClaim {
-    taken,        // this run holds the claim
-    takenStale,   // this run holds it, after removing the claim file of a run that no longer exists
-    held,         // a living process holds it
-    unavailable,  // the claim file can be neither made nor locked (a read-only folder)
-    notAClaim,    // a file of the claim's name is there that no run made as a claim
+    taken,         // this run holds the claim
+    takenStale,    // this run holds it, after removing the claim file of a run that has ended
+    held,          // a run under way holds it
+    unavailable,   // the claim file can be neither made nor opened (a read-only folder)
+    locksRefused,  // the file system of the claim's folder refuses locks
+    notAClaim,     // a file of the claim's name is there that no run made as a claim
 };
-// Takes the claim whose file is `name`; never writes or truncates an existing file, and
-// deletes only a claim file whose run has ended (a file that is no claim stays as it is).
-RunClaim claimRun(const std::string& name);
+
+// The claim file of `path`: "<path>.lock", or, where that last part would pass the system's
+// limit (255 bytes), the last part cut short with a hash of the whole of it before ".lock",
+// the same for every run.
+std::string claimName(const std::string& path);
+
+// The files a run that takes over the claim of an ended run finds in its list.
+struct LeftFiles {
+    // Whether this run uses the file (an input, a file of its plan): never deleted.
+    std::function<bool(const std::string& name)> spare;
+    // The files deleted, as the claim listed them (absolute paths).
+    std::vector<std::string> deleted;
+};
+// Takes the claim whose file is `name`; never writes or truncates an existing file. A claim
+// file of a run that has ended is taken over: the files its list names that are still those
+// that run made (same identity, owned by this user, as is the claim) and that `left.spare`
+// does not keep are deleted and named in `left.deleted`, then the claim file goes. A file
+// that is no claim stays as it is.
+RunClaim claimRun(const std::string& name, LeftFiles& left);
 // Takes the claim on the existing file `name` itself (whatever name leads to it): `held`
 // while another run holds it, `unavailable` when it cannot be read.
 RunClaim claimExistingFile(const std::string& name);
-// Ends every claim of this run, deleting the claim files this run holds as its own.
+// Creates the file `name` as an exclusive open for reading and writing does (failing with
+// EEXIST when a file of the name is there), listed first in every claim file of this run,
+// and in those it makes later. Returns the descriptor, or -1 with errno set.
+int createListedFile(const std::string& name);
+// Ends every claim of this run, deleting the claim files it made while their names lead to them.
 void releaseRunClaim();
-// Deletes the claim files this run holds as its own, as the process ends without its stop
-// (a signal with no safe point in time): only calls a signal handler may make.
+// The same deletion as the process ends without its stop (a signal with no safe point in
+// time): only calls a signal handler may make.
 void removeRunClaimFilesAtAbort();
+
+// One file of a claim's list: a line "made <device> <inode> <path>", the path absolute, with
+// a backslash and a line break in it written "\\" and "\n".
+struct ListedFile {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    std::string path;
+    bool operator==(const ListedFile&) const = default;
+};
+// The line that lists `file`, with its line break.
+std::string listedLine(const ListedFile& file);
+// Reads one line of a list (without its line break); false for any other line.
+bool parseListedLine(std::string_view line, ListedFile& file);
+// Calls `each` for every file the claim file open on `fd` lists, in order; reads at most the
+// first 64 MiB, a line at most 16 KiB long.
+void readClaimList(int fd, const std::function<void(const ListedFile&)>& each);

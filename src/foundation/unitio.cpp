@@ -18,9 +18,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "foundation/records.h"
+#include "foundation/runclaim.h"
 
 namespace unitio {
 
@@ -196,67 +196,24 @@ std::string stagedName(const std::string& name, int k)
     return name.substr(0, slash == std::string::npos ? 0 : slash + 1) + "staged" + tail;
 }
 
-// Whether `text` is a process number of no process now running.
-bool endedProcess(std::string_view text)
-{
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    const pid_t pid = static_cast<pid_t>(std::stol(std::string(text)));
-    return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// Whether `entry` is a temporary name a run that has ended left for the file `base` of the
-// same folder ("<base>.<process>.part", "<base>.<process>-<k>.part"), or for a work file
-// of that run ("<stem>-<process>.<kind>.<process>.part").
-bool leftByEndedRun(const std::string& entry, const std::string& base)
-{
-    constexpr std::string_view kTail = ".part";
-    if (!entry.ends_with(kTail)) return false;
-    const std::string stem = entry.substr(0, entry.size() - kTail.size());
-    const std::size_t dot = stem.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string process = stem.substr(dot + 1, stem.find('-', dot) - dot - 1);
-    const std::string staged = stem.substr(0, dot);
-    const bool workFile = staged.find("-" + process + ".") != std::string::npos;
-    return (staged == base || workFile) && endedProcess(process);
-}
-
-void (*reportLeftFile)(const std::string& name) = nullptr;
-
-// The names whose folders were searched for what ended runs left (until closeAll).
-std::set<std::string>& sweptNames()
-{
-    static auto* swept = new std::set<std::string>;
-    return *swept;
-}
-
-// Deletes what runs of the same files that have since ended (killed, or ended by a power
-// failure) left under temporary names in the folder of `name`, and says so.
-void removeLeftByEndedRuns(const std::string& name)
-{
-    // Once a name in a run: a work file of one name is made again at every step.
-    if (!sweptNames().insert(name).second) return;
-    const std::size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    const std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
-    std::error_code ec;
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string entryName = entry.path().filename().string();
-        if (leftByEndedRun(entryName, base)) left.push_back(slash == std::string::npos ? entryName : folder + entryName);
-    }
-    std::sort(left.begin(), left.end());
-    for (const std::string& file : left)
-        if (::unlink(file.c_str()) == 0 && reportLeftFile) reportLeftFile(file);
-}
-
+// The temporary file is listed in the run's claims before it has its name (runclaim.h): a run
+// that finds the claims of this one ended deletes it, and no other file.
 std::FILE* createStaged(const std::string& name, std::string& temporary)
 {
-    removeLeftByEndedRuns(name);
     for (int k = 0; k < 1000; ++k) {
         temporary = stagedName(name, k);
         if (temporary.size() >= kLongestPath) return nullptr;
-        std::FILE* f = std::fopen(temporary.c_str(), "w+bx");
-        if (f || errno != EEXIST) return f;
+        const int fd = createListedFile(temporary);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return nullptr;
+        std::FILE* f = ::fdopen(fd, "w+b");
+        if (!f) {
+            const int failure = errno;
+            ::unlink(temporary.c_str());
+            ::close(fd);
+            errno = failure;
+        }
+        return f;
     }
     return nullptr;
 }
@@ -705,8 +662,6 @@ void discardOutputs()
     held.erase(kept, held.end());
     commitOutputs();
 }
-
-void setLeftFileReport(void (*report)(const std::string& name)) { reportLeftFile = report; }
 
 OsFailure takeOsFailure()
 {
@@ -1194,7 +1149,6 @@ void closeAll()
     while (!table().empty()) close(table().begin()->first, true);
     commitOutputs();
     holdingForCommit = failureKeeps = false;
-    sweptNames().clear();
     lastFailure = firstFailure = {};
 }
 

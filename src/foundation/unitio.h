@@ -54,7 +54,8 @@ struct OpenOptions {
     // and renamed to `name` only when it is closed to be kept, or, while the run holds its
     // outputs, at the commit: no incomplete file ever stands under its name, and a file of
     // the name already there stays until the rename replaces it. A name that is a link is
-    // staged beside the file the link leads to, which the rename replaces.
+    // staged beside the file the link leads to, which the rename replaces. The temporary name
+    // is listed in the run's claims before the file has it (foundation/runclaim.h).
     bool staged = false;
 };
 
@@ -159,9 +160,6 @@ int commitOutputs();
 void keepWhatTheErrorExitKeeps();
 // Deletes the held outputs, except those the error exit kept, which reach their names.
 void discardOutputs();
-// The function that is told of each file a run that has since ended left under a temporary
-// name, deleted when this run stages a file of the same name or a work file in its folder.
-void setLeftFileReport(void (*report)(const std::string& name));
 
 // The platform's text for an input/output status value ("" for 0).
 std::string iostatMessage(int iostat);

@@ -30,13 +30,6 @@ void endOnSignal(int)
     stopAfterError(*process.running, errmes);
 }
 
-// A file a run that has since ended left under a temporary name, deleted.
-void reportLeftFile(const std::string& name)
-{
-    Status own;
-    zkto1("\\n (Deleted '%s', left by a run that has ended.)", name, 0, own);
-}
-
 }  // namespace
 
 void runMainProgram(const ModelInterface* model, std::vector<std::string> commandLine)
@@ -55,7 +48,6 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
     state.model = model;
     catchStopSignals(endOnSignal);
     unitio::holdOutputsForCommit();
-    unitio::setLeftFileReport(reportLeftFile);
     Status errmes;
     startUp(context, errmes);
     if (!errmes.failed()) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "command/runfileplan.h"
+#include "foundation/runclaim.h"
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
 
@@ -247,7 +249,7 @@ public:
         const auto expected = wholerun::dataArrays(dir.file("upd.har"));
         for (const std::string& name : outputs) fs::remove(dir.file(name));
         const wholerun::Snapshot before = wholerun::snapshot(dir.path());
-        const fs::path claim = fs::path(dir.file(shared + ".lock"));
+        const fs::path claim = fs::path(claimName(dir.file(shared)));
         // A run too quick to be caught holding its claims is tried again.
         for (int attempt = 0; attempt < 5; ++attempt) {
             const pid_t pid = start(first, "first.out");
@@ -315,6 +317,34 @@ TEST_F(RunsSharingAnOutput, AnotherCommandFileSharingOnlyTheLogIsRefused)
     expectOneWholeRun("run.cmf", "other.cmf", "run.log", kNamedOutputs);
 }
 
+// A log whose name is as long as the system allows: its claim's name would pass the limit, and
+// is cut short, so the second run is refused all the same.
+TEST_F(RunsSharingAnOutput, AnotherCommandFileSharingALogOfTheLongestNameIsRefused)
+{
+    const std::string log = std::string(NAME_MAX - 4, 'g') + ".log";
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", log));
+    testing_support::writeText(dir.file("other.cmf"), namedOutputs("other-sum.har", "other-upd.har", "other", log));
+    expectOneWholeRun("run.cmf", "other.cmf", log, {"sum.har", "upd.har", "sol.sl4", "sol.slc", log});
+}
+
+// A file that takes the name of a run's claim while the run is under way (another run's output
+// put in place there) stays as the run ends; the claims still its own go.
+TEST_F(RunsSharingAnOutput, AFileThatTakesAClaimsNameStays)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    const pid_t pid = start("run.cmf", "first.out");
+    if (!stopWhileHolding(pid, dir.file("upd.har.lock"))) {
+        finish(pid);
+        GTEST_SKIP() << "the run could not be caught holding its claims";
+    }
+    testing_support::writeText(dir.file("other.har"), "another run's output\n");
+    fs::rename(dir.file("other.har"), dir.file("upd.har.lock"));
+    EXPECT_EQ(finish(pid), 0) << testing_support::readText(dir.file("first.out"));
+    EXPECT_EQ(testing_support::readText(dir.file("upd.har.lock")), "another run's output\n");
+    EXPECT_FALSE(fs::exists(dir.file("run.cmf.lock")));
+    EXPECT_FALSE(fs::exists(dir.file("sum.har.lock")));
+}
+
 // An updated file of another name that is a hard link to this run's: one file, refused.
 TEST_F(RunsSharingAnOutput, AnOutputThroughAHardLinkIsRefused)
 {
@@ -338,7 +368,8 @@ TEST_F(RunsSharingAnOutput, AnOutputThroughAHardLinkIsRefused)
 }
 
 // A claim left by a run that no longer exists is removed, and the run says so; a file of a
-// claim's name that no run made is left alone, and the run refused.
+// claim's name that no run made (a user's notes, an empty file) is left alone, and the run
+// refused, whether it stands in the place of the claim on an output or on the Command file.
 TEST_F(RunsSharingAnOutput, AStaleClaimIsRemovedAndAFileInItsPlaceIsLeftAlone)
 {
     testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
@@ -352,12 +383,19 @@ TEST_F(RunsSharingAnOutput, AStaleClaimIsRemovedAndAFileInItsPlaceIsLeftAlone)
     wholerun::expectFolder(dir.path(), before, kNamedOutputs);
 
     for (const std::string& name : kNamedOutputs) fs::remove(dir.file(name));
-    testing_support::writeText(dir.file("upd.har.lock"), "a user's notes\n");
-    before = wholerun::snapshot(dir.path());
-    const auto foreign = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
-    EXPECT_EQ(foreign.status, 1) << foreign.output;
-    EXPECT_TRUE(shows(foreign.output, "(E-File in the place of a claim)")) << foreign.output;
-    wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+    for (const char* claim : {"upd.har.lock", "run.cmf.lock"}) {
+        for (const char* content : {"a user's notes\n", ""}) {
+            SCOPED_TRACE(std::string(claim) + " holding '" + content + "'");
+            testing_support::writeText(dir.file(claim), content);
+            before = wholerun::snapshot(dir.path());
+            const auto foreign = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+            EXPECT_EQ(foreign.status, 1) << foreign.output;
+            EXPECT_TRUE(shows(foreign.output, "(E-File in the place of a claim)")) << foreign.output;
+            wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+            fs::remove(dir.file("zkxx1.log"));
+            fs::remove(dir.file(claim));
+        }
+    }
 }
 
 }  // namespace

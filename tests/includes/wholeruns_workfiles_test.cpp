@@ -221,7 +221,7 @@ TEST_F(RunsAtOnce, OneCommandFileStartedSeveralTimesAtOnceRunsOnceAtATime)
 TEST_F(RunsAtOnce, OnlyALivingClaimRefusesARun)
 {
     testing_support::writeText(dir.file("run.cmf"), cmf("sum.har", "upd.har", "run"));
-    testing_support::writeText(dir.file("run.cmf.lock"), "");
+    testing_support::writeText(dir.file("run.cmf.lock"), "claim of the run of process 999999999\n");
     Snapshot before = wholerun::snapshot(dir.path());
     before.erase("run.cmf.lock");
     const auto stale = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
