@@ -25,6 +25,14 @@ void zkctmr(TextView text, bool& good, int32_t& repeat, float& value, TextRef me
 void rtoch(float value, int32_t decimals, TextRef text, Status& errmes);
 
 // --- Searches, sums and maps ---------------------------------------------------------
+// target + v x w, the product exact (in double precision) and the sum rounded once to a
+// 4-byte real. The right-hand sides of a pass are summed so, whether the equations put
+// their shocked entries there as they are built or the shocked columns are taken from the
+// full matrix: both paths give the same bits.
+inline void addExactProduct(float& target, float v, float w)
+{
+    target = static_cast<float>(static_cast<double>(target) + static_cast<double>(v) * static_cast<double>(w));
+}
 // First position p in start..start+count-1 with array(p) == value; found false, 0 if none.
 void iarfd(int32_t value, int32_t declaredSize, VecView<int32_t> array, int32_t start, int32_t count, bool& found,
            int32_t& position, Status& errmes);

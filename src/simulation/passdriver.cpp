@@ -535,14 +535,14 @@ bool formLhs(Attempt& t)
             if (!errmes.failed()) errmes = "E-One row or column of LHS Matrix has no entries";
             return false;
         }
-        // eqrcz2 leaves the entries in column order with their pointers and column indices:
-        // the column sort that follows only moves each column's entries round by one.
-        sc20aSorted(t.n, t.lhsnz, store.eqcoef.data(), store.eqrow.data(), c.colptr.data());
     } else {
         sgflhm("yq", c.nvar, c.components, c.endoCounts, c.endoList, values(store), rows(store), columns(store),
                c.colptr, c.rowptr, t.n, t.lhsnz, false, 0, false, c.naming, errmes);
         if (errmes.failed()) return false;
     }
+    // Built here with the exogenous columns split off, or taken from the full matrix of an
+    // Equations file or of the stored first pass: the same LHS in the same order.
+    orderRowsWithinColumns(t.n, c.colptr.data(), store.eqcoef.data(), store.eqrow.data());
     if (c.transpose) {
         for (int32_t k = 1; k <= t.lhsnz; ++k) std::swap(store.eqrow(k), store.eqcol(k));
         sortByColumn(store, t.n, t.lhsnz, c.colptr, sortScratch(t));

@@ -61,8 +61,12 @@ void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<
     lhsnz = nnz;
     for (int32_t c = 1; c <= nendog; ++c)
         for (int32_t k = colptr(c); k < colptr(c + 1); ++k) icn(k) = c;
+    // The full matrix's entries beyond the LHS are spent: where they leave room for as many
+    // again, the sorts work there and leave each column in the order of its rows.
+    const bool room = a.size() >= 2 * int64_t{lhsnz} && irn.size() >= 2 * int64_t{lhsnz};
+    const SortScratch scratch = room ? SortScratch{a.data() + lhsnz, irn.data() + lhsnz} : SortScratch{};
     EmptyLines found;
-    eqrcz2(nequat, nendog, "lhs", lhsnz, a, irn, icn, naming, rowptr, colptr, found, errmes);
+    eqrcz2(nequat, nendog, "lhs", lhsnz, a, irn, icn, naming, rowptr, colptr, found, errmes, scratch);
     if (errmes.failed()) return peret("SGFLHM");
     zkto1("\\n  (Total number of endogenous variables is %i.)", " ", nendog, errmes);
     if (!errmes.failed())

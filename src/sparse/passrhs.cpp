@@ -16,7 +16,7 @@ namespace {
 
 void addColumn(const FullMatrix& full, int32_t c, float shock, VecView<float> b)
 {
-    for (int32_t k = full.colptr(c); k < full.colptr(c + 1); ++k) b(full.irn(k)) += shock * full.a(k);
+    for (int32_t k = full.colptr(c); k < full.colptr(c + 1); ++k) addExactProduct(b(full.irn(k)), full.a(k), shock);
 }
 
 }  // namespace

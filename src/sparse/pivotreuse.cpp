@@ -152,8 +152,10 @@ void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, 
     book.analyse = true;
     if (errmes.failed()) return peret("YQSIM3");
     if (!reuse) return;
+    // The pass after the old LU file was read has no stored analysis of its pattern to
+    // compare with; the second passes of the later solutions have, as in a run without it.
     const bool due = book.analysisStored && !book.reuseFailed && pass != 1 &&
-                     !(book.luFromFile && KSINT == 1 && pass == 2);
+                     !(book.luFromFile && KSINT == 1 && KMSTSL == 1 && pass == 2);
     if (due) {
         const int32_t n = lhsnz, k = book.storedNE;
         if (k < n) {

@@ -236,9 +236,10 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
     const VecView<int32_t> rowIndices = throughScratch ? jcn : irn;
     for (int32_t r = 1; r <= nrow; ++r)
         for (int32_t k = rowptr(r); k < rowptr(r + 1); ++k) rowIndices(k) = r;
+    // Through scratch, the entries of a column keep the order of their rows.
     if (throughScratch)
-        sc20aInto(ncol, nnz, scratch.values, jcn.data(), colptr.data(), scratch.indices, 0, a.data(), irn.data(),
-                  scratch.kept);
+        sortByColumnInOrder(ncol, nnz, scratch.values, jcn.data(), colptr.data(), scratch.indices, 0, a.data(),
+                            irn.data());
     else
         sc20a(ncol, nnz, a.data(), irn.data(), colptr.data(), jcn.data(), 0);
     colptr(ncol + 1) = nnz + 1;

@@ -7,11 +7,14 @@
 // which takes them without counting the columns or following the cycles. The same sort
 // may leave the entries in the caller's arrays instead of copying them back (sc20aInto).
 // Entries already in column order (the LHS sorted again) are put where the cycles would
-// leave them in one pass without the cycles.
+// leave them in one pass without the cycles. Beside the cycle sort: a column sort that keeps
+// the order of the entries within each column, and the order of rows within each column.
 #include "sparse/sc20a.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -244,4 +247,50 @@ KeptOrder* SortOrders::takeOver(int32_t nc, int32_t maxa, const int32_t* jnum, i
         return &o;
     }
     return nullptr;
+}
+
+namespace {
+
+// An entry as one key: its row above the bits of its value, so that ordering the keys orders
+// the entries by row and ties by value.
+uint64_t entryKey(float value, int32_t row)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32 | std::bit_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+void orderRowsWithinColumns(int32_t nc, const int32_t* jptr, float* a, int32_t* inum)
+{
+    std::vector<uint64_t> keys;
+    for (int32_t j = 0; j < nc; ++j) {
+        const int32_t start = jptr[j] - 1, end = jptr[j + 1] - 1;
+        if (std::adjacent_find(inum + start, inum + end, std::greater_equal<int32_t>()) == inum + end) continue;
+        keys.clear();
+        for (int32_t k = start; k < end; ++k) keys.push_back(entryKey(a[k], inum[k]));
+        std::sort(keys.begin(), keys.end());
+        for (int32_t k = start; k < end; ++k) {
+            const uint64_t key = keys[static_cast<std::size_t>(k - start)];
+            inum[k] = static_cast<int32_t>(key >> 32);
+            a[k] = std::bit_cast<float>(static_cast<uint32_t>(key));
+        }
+    }
+}
+
+void sortByColumnInOrder(int32_t nc, int32_t maxa, const float* a, const int32_t* inum, int32_t* jptr,
+                         const int32_t* jnum, int32_t jdisp, float* values, int32_t* indices)
+{
+    std::fill(jptr, jptr + nc, 0);
+    for (int32_t k = 0; k < maxa; ++k) ++jptr[jnum[k] + jdisp - 1];
+    for (int32_t j = 0, start = 1; j < nc; ++j) {
+        const int32_t count = jptr[j];
+        jptr[j] = start;
+        start += count;
+    }
+    std::vector<int32_t> next(jptr, jptr + nc);
+    for (int32_t k = 0; k < maxa; ++k) {
+        const int32_t place = next[static_cast<std::size_t>(jnum[k] + jdisp - 1)]++ - 1;
+        values[place] = a[k];
+        indices[place] = inum[k];
+    }
 }

@@ -23,8 +23,8 @@ struct KeptOrder {
                    float* values, int32_t* indices) const;
 };
 
-// Two orders are kept (an integer per entry each), as a step sorts its LHS by rows and
-// then by columns, and only those of sorts that recur: a sort whose fingerprint is one of
+// Two orders are kept (an integer per entry each), as a step sorts its LHS by rows and, when
+// it decomposes the transpose, by columns again, and only those of sorts that recur: a sort whose fingerprint is one of
 // the last two sorts' that fitted no kept order. An order gives way only after two sorts
 // in a row it did not fit. Its owner (the pass driver, for the sorts that form the LHS)
 // keeps it from step to step of a run.
@@ -68,3 +68,18 @@ void sc20aInto(int32_t nc, int32_t maxa, const float* a, const int32_t* inum, in
 // whose first entry goes to its end while the others move up by one place; done in one pass
 // without the cycles. Neither the pointers nor the column indices change.
 void sc20aSorted(int32_t nc, int32_t maxa, float* a, int32_t* inum, const int32_t* jptr);
+
+// Puts the entries of each of the nc columns (starting at the 1-based positions jptr[0..nc],
+// jptr[nc] one past the last) in the order of their rows, entries of one row in the order of
+// their values' bits. The order the cycle sort leaves within a column depends on where the
+// entries stood before it, which differs with the path the entries took (built in this run,
+// or read from an Equations file or a work file); the decomposition's pivots and sums follow
+// that order, so a matrix in this order gives the same decomposition whatever its path.
+// Columns already in the order of their rows are only read.
+void orderRowsWithinColumns(int32_t nc, const int32_t* jptr, float* a, int32_t* inum);
+// The maxa entries (a, inum, jnum: column jnum + jdisp in 1..nc) placed by column into the
+// separate arrays `values` and `indices`, the entries of one column in the order they stand
+// in: entries in the order of their rows stay so within each column. jptr(j) receives the
+// first position of column j.
+void sortByColumnInOrder(int32_t nc, int32_t maxa, const float* a, const int32_t* inum, int32_t* jptr,
+                         const int32_t* jnum, int32_t jdisp, float* values, int32_t* indices);

@@ -57,13 +57,29 @@ std::string uniformShock(const std::string& value)
     return line.substr(0, line.find("uniform ")) + "uniform " + value + " ;";
 }
 
-// The description's Command file with its shock statement made `shock`, and the method's lines.
-std::string commandFile(const std::vector<std::string>& method, const std::string& shock)
+// The description's Command file (or the `statements` given) with its shock statement made
+// `shock`, and the method's lines.
+std::string commandFile(const std::vector<std::string>& method, const std::string& shock,
+                        const std::vector<std::string>& statements = description().command)
 {
     std::string text;
-    for (const std::string& line : description().command) text += (line.starts_with("shock ") ? shock : line) + "\n";
+    for (const std::string& line : statements) text += (line.starts_with("shock ") ? shock : line) + "\n";
     for (const std::string& line : method) text += line + "\n";
     return text;
+}
+
+// The description's Command file without its closure, which a run reusing an LU file takes
+// from there.
+std::vector<std::string> withoutClosure(const std::vector<std::string>& statements)
+{
+    std::vector<std::string> kept;
+    bool closure = false;
+    for (const std::string& line : statements) {
+        if (line.starts_with("exogenous ") || line.starts_with("rest ") || line.starts_with("swap ")) closure = true;
+        if (!closure) kept.push_back(line);
+        if (closure && line.ends_with(";")) closure = false;
+    }
+    return kept;
 }
 
 // A folder holding a copy of the program with the Auxiliary files of `auxiliary`.
@@ -156,6 +172,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        delete reused;
+        reused = nullptr;
         delete writer;
         writer = nullptr;
         delete result;
@@ -169,24 +187,47 @@ protected:
         if (!result) result = new testing_support::RunResult(run(*dir, description().model, "johansen", kJohansen));
         return *result;
     }
-    // A Johansen run that writes an Equations file and a BCV file in "equations", run once
-    // for the tests that look at it or reuse its files.
+    // A Johansen run that writes an Equations file, a BCV file and an LU file in "equations",
+    // run once for the tests that look at it or reuse its files.
     static const testing_support::RunResult& writerRun()
     {
         if (!writer)
             writer = new testing_support::RunResult(run(*dir, description().model, "equations",
                                                         {"method = johansen ;", "equations file = eq ;",
-                                                         "BCV file = eq ;"}));
+                                                         "BCV file = eq ;", "save LU file eq ;"}));
         return *writer;
+    }
+    // A Johansen run in `folder` that reuses the writer's Equations and BCV files, and with
+    // `lu` its LU file too (then its closure comes from there), run once.
+    static const testing_support::RunResult& reuseRun(const std::string& folder, bool lu)
+    {
+        if (!reused) reused = new std::map<std::string, testing_support::RunResult>;
+        if (reused->contains(folder)) return reused->at(folder);
+        writerRun();
+        const std::string from = dir->file("equations") + "/";
+        const std::string to = place(*dir, description().model, folder) + "/";
+        auxfixture::writeDataFile(description().model, to + "basedata.har");
+        std::vector<std::string> method = {"method = johansen ;", "use equations file eq ;", "use BCV file eq ;"};
+        for (const char* f : {"eq.eq4", "eq.bcv"}) std::filesystem::copy_file(from + f, to + f);
+        if (lu) {
+            method.push_back("use LU file eq ;");
+            std::filesystem::copy_file(from + "eq.lu4", to + "eq.lu4");
+        }
+        testing_support::writeText(to + "run.cmf", commandFile(method, uniformShock("1"),
+                                                               lu ? withoutClosure(description().command)
+                                                                  : description().command));
+        return (*reused)[folder] = runIn(to);
     }
     static testing_support::TempDir* dir;
     static testing_support::RunResult* result;
     static testing_support::RunResult* writer;
+    static std::map<std::string, testing_support::RunResult>* reused;
     static std::string at;
 };
 testing_support::TempDir* VaskRun::dir = nullptr;
 testing_support::RunResult* VaskRun::result = nullptr;
 testing_support::RunResult* VaskRun::writer = nullptr;
+std::map<std::string, testing_support::RunResult>* VaskRun::reused = nullptr;
 std::string VaskRun::at;
 
 TEST_F(VaskRun, DriversCarryOutTheStatementsOfTheirRecordsInModelOrder)
@@ -394,6 +435,77 @@ void expectSameValues(const hareader::Array& a, const hareader::Array* b)
                           << b->reals[first];
 }
 
+// The arrays that tell the run rather than its answer: when and where it was written, the
+// program's path and its command line, its Command file and that file's name, and the verbal
+// description, which names the Command file.
+bool describesTheRun(const std::string& header)
+{
+    for (const char* h : {"XXCD", "XXTD", "PGNM", "WDIR", "CMDL", "CMDF", "CMFN", "VDSC"})
+        if (header == h) return true;
+    return false;
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// Where the Header Array file `b` departs from `a`: its headers are not those of `a` in the
+// same order (less those in `absent`), or an array's form, long name, labels or values are
+// not the same bits (of the arrays that tell the run, only the header counts). Empty when
+// there is no departure.
+std::string bitDepartures(const std::string& a, const std::string& b, const std::vector<std::string>& absent)
+{
+    const hareader::File first = hareader::read(a), second = hareader::read(b);
+    if (!first.ok() || !second.ok()) return "unreadable: " + (first.ok() ? b : a);
+    std::vector<std::string> headers;
+    for (const std::string& h : first.headers())
+        if (std::find(absent.begin(), absent.end(), h) == absent.end()) headers.push_back(h);
+    if (headers != second.headers()) return "other headers";
+    std::string departures;
+    for (const hareader::Array& x : first.arrays) {
+        const hareader::Array* y = second.find(x.header);
+        if (y == nullptr || describesTheRun(x.header)) continue;
+        const bool same = x.form() == y->form() && x.longName == y->longName && x.strings == y->strings &&
+                          x.ints == y->ints && sameBits(x.reals, y->reals) && x.labelName == y->labelName &&
+                          x.setNames == y->setNames && x.elementBlocks == y->elementBlocks;
+        if (!same) departures += x.header + " ";
+    }
+    return departures;
+}
+
+// Whether a run writes its Equations, BCV and LU files or takes its equations, coefficient
+// values and first decomposition from those of an earlier run, its answer is the plain
+// run's to the bit: every array of the Solution file (but the levels results, which a run
+// reusing the files has not) and of the updated data.
+TEST_F(VaskRun, WritingOrReusingTheEquationsBcvAndLuFilesLeavesTheAnswerBitForBit)
+{
+    ASSERT_EQ(johansenRun().status, 0) << johansenRun().output;
+    using Run = std::function<const testing_support::RunResult&()>;
+    struct Row {
+        const char* folder;
+        Run run;
+        const char* shown;
+        std::vector<std::string> absent;  // arrays of the plain run's Solution file it has not
+    };
+    const Row rows[] = {
+        {"equations", []() -> const testing_support::RunResult& { return writerRun(); }, "(Writing the Equations file.)", {}},
+        {"reuse", []() -> const testing_support::RunResult& { return reuseRun("reuse", false); },
+         "(Using existing Base Coefficient Values file 'eq.bcv'.)", {"VCLE"}},
+        {"reuselu", []() -> const testing_support::RunResult& { return reuseRun("reuselu", true); },
+         "(Old LU decomposition read.)", {"VCLE"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.folder);
+        const testing_support::RunResult& r = row.run();
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(shows(r.output, row.shown)) << r.output;
+        const std::string folder = dir->file(row.folder) + "/";
+        EXPECT_EQ(bitDepartures(at + "run.sl4", folder + "run.sl4", row.absent), "");
+        EXPECT_EQ(bitDepartures(at + "run.upd", folder + "run.upd", {}), "");
+    }
+}
+
 // A later run that takes its LHS and coefficient values from those files, computing no
 // equation, completes with the writer's results.
 TEST_F(VaskRun, ARunReusingTheEquationsAndBcvFilesGivesTheWritersResults)
@@ -401,12 +513,8 @@ TEST_F(VaskRun, ARunReusingTheEquationsAndBcvFilesGivesTheWritersResults)
     const testing_support::RunResult& writer = writerRun();
     ASSERT_EQ(writer.status, 0) << writer.output;
     const std::string from = dir->file("equations") + "/";
-    const std::string at = place(*dir, description().model, "reuse") + "/";
-    auxfixture::writeDataFile(description().model, at + "basedata.har");
-    for (const char* f : {"eq.eq4", "eq.bcv"}) std::filesystem::copy_file(from + f, at + f);
-    testing_support::writeText(at + "run.cmf", commandFile({"method = johansen ;", "use equations file eq ;",
-                                                            "use BCV file eq ;"}, uniformShock("1")));
-    const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, at, "", at + "vask");
+    const std::string at = dir->file("reuse") + "/";
+    const testing_support::RunResult& r = reuseRun("reuse", false);
     EXPECT_RUN(r, 0, "(Final solution written to Solution file.)", "(The program has completed without error.)");
     EXPECT_TRUE(shows(r.output, "(Using existing Equations file 'eq.eq4'.)")) << r.output;
     EXPECT_FALSE(shows(firstStep(r.output), " Formula for '")) << r.output;  // nothing computed before the solve
@@ -621,20 +729,6 @@ std::vector<std::string> graggWith(const std::vector<std::string>& more)
     return method;
 }
 
-// The description's Command file without its closure, which a run reusing an LU file takes
-// from there.
-std::vector<std::string> withoutClosure(const std::vector<std::string>& statements)
-{
-    std::vector<std::string> kept;
-    bool closure = false;
-    for (const std::string& line : statements) {
-        if (line.starts_with("exogenous ") || line.starts_with("rest ") || line.starts_with("swap ")) closure = true;
-        if (!closure) kept.push_back(line);
-        if (closure && line.ends_with(";")) closure = false;
-    }
-    return kept;
-}
-
 // The real READ of a one-argument coefficient that the simulation updates: the post-
 // simulation job displays its updated values.
 const auxfixture::IoStatement& updatedVectorRead()
@@ -662,7 +756,7 @@ std::vector<double> displayedValues(const std::string& display, const std::strin
 }
 
 // Gragg's 2-4-6 on the example shock over one subinterval, saving its Equations, BCV and LU
-// files ("one"), over 2 and 3 subintervals, under automatic accuracy, with a post-simulation
+// files ("one") and without them ("plain"), over 2 and 3 subintervals, under automatic accuracy, with a post-simulation
 // job, with `SSL = all ;`, and Gragg's 2, 4 and 6 steps alone; then a run reusing the
 // saved files. Each run is made when the first test that looks at it asks for it, the runs
 // a test asks for side by side: a test run alone (as ctest runs each test) makes only its own.
@@ -685,6 +779,7 @@ protected:
         const std::string postsim = "xdisplay " + updatedVectorRead().objectName + " ;";
         const std::map<std::string, std::vector<std::string>> methods = {
             {"one", graggWith({"equations file = lu ;", "BCV file = lu ;", "save LU file lu ;"})},
+            {"plain", kGragg},
             {"two", graggWith({"subintervals = 2 ;"})},
             {"three", graggWith({"subintervals = 3 ;"})},
             {"automatic", graggWith({"automatic accuracy = yes ;"})},
@@ -713,11 +808,9 @@ protected:
         const std::string reuse = place(*dir, description().model, "reuse");
         auxfixture::writeDataFile(description().model, reuse + "/basedata.har");
         for (const char* f : {"lu.eq4", "lu.bcv", "lu.lu4"}) std::filesystem::copy_file(dir->file("one") + "/" + f, reuse + "/" + f);
-        std::string cmf;
-        for (const std::string& line : withoutClosure(description().command))
-            cmf += (line.starts_with("shock ") ? exampleShock() : line) + "\n";
-        for (const std::string& line : graggWith({"use equations file lu ;", "use BCV file lu ;", "use LU file lu ;"})) cmf += line + "\n";
-        testing_support::writeText(reuse + "/run.cmf", cmf);
+        testing_support::writeText(reuse + "/run.cmf",
+                                   commandFile(graggWith({"use equations file lu ;", "use BCV file lu ;", "use LU file lu ;"}),
+                                               exampleShock(), withoutClosure(description().command)));
         (*runs)["reuse"] = runIn(reuse);
     }
     // The runs in their folders, four at a time; each result by the folder's name.
@@ -797,7 +890,7 @@ TEST_F(VaskSubintervals, APostSimulationJobDisplaysTheUpdatedValues)
 }
 
 // A run that takes its closure and first LU decomposition from the LU file of an earlier
-// run, with its Equations and BCV files, gives that run's results.
+// run, with its Equations and BCV files, gives that run's results, to the bit.
 TEST_F(VaskSubintervals, ReusingTheLuFileGivesTheResultsWithoutReuse)
 {
     makeReuse();
@@ -805,6 +898,26 @@ TEST_F(VaskSubintervals, ReusingTheLuFileGivesTheResultsWithoutReuse)
     EXPECT_TRUE(shows(runs->at("reuse").output, "(Old LU decomposition read.)")) << runs->at("reuse").output;
     EXPECT_EQ(inaccurateOnFile(dir->file("reuse")), "");
     EXPECT_EQ(departures(got, resultsOf("one"), 1.0), "");
+}
+
+// The run that saves its Equations, BCV and LU files and the run that reuses them give the
+// answer of the same Gragg run without them to the bit: the first passes of the 4- and
+// 6-step solutions, formed ahead from the full matrix in the run that saves the Equations
+// file and from the stored one in the run reusing it, and their later passes, which reuse
+// the pivots of the analyses before them as the plain run does.
+TEST_F(VaskSubintervals, SavingOrReusingTheFilesLeavesGraggsAnswerBitForBit)
+{
+    make({"one", "plain"});
+    makeReuse();
+    const std::string plain = dir->file("plain") + "/";
+    const std::pair<const char*, std::vector<std::string>> rows[] = {{"one", {}}, {"reuse", {"VCLE"}}};
+    for (const auto& [folder, absent] : rows) {
+        SCOPED_TRACE(folder);
+        ASSERT_EQ(runs->at(folder).status, 0) << runs->at(folder).output;
+        const std::string at = dir->file(folder) + "/";
+        EXPECT_EQ(bitDepartures(plain + "run.sl4", at + "run.sl4", absent), "");
+        EXPECT_EQ(bitDepartures(plain + "run.upd", at + "run.upd", {}), "");
+    }
 }
 
 // With `SSL = all ;` over one subinterval the Solution file holds each multi-step solution

@@ -66,12 +66,13 @@ protected:
     SparseRecords records;
     ModelTables modelTables;
     int32_t pwk() { return openUnformattedFile(dir.file("run.pwk"), "PWKUN "); }
-    void reuse(ReuseBook& book, int32_t pass, Stored& s, int32_t unit)
+    // Pass `pass` of multi-step solution `solution` of the first subinterval.
+    void reuse(ReuseBook& book, int32_t pass, Stored& s, int32_t unit, int32_t solution = 1)
     {
         std::vector<int32_t> debg(200, 0);
         errmes.clear();
-        yqsim3(true, book, false, pass, 1, 1, s.ne, 8000, s.N, unit, Stored::v(debg), Stored::v(s.a), Stored::v(s.irn),
-               Stored::v(s.jcn), Stored::v(s.colptr), Stored::v(s.keep), errmes);
+        yqsim3(true, book, false, pass, 1, solution, s.ne, 8000, s.N, unit, Stored::v(debg), Stored::v(s.a),
+               Stored::v(s.irn), Stored::v(s.jcn), Stored::v(s.colptr), Stored::v(s.keep), errmes);
     }
     // Pass 1 stores the pattern of `first` ("LH1"), and the driver's pivot record ends with "LH2 ".
     ReuseBook firstPass(Stored& first, int32_t unit)
@@ -150,6 +151,31 @@ TEST_F(PivotReuse, TheSamePatternKeepsItsPlacesAndAnotherOrderTakesTheStoredOne)
             EXPECT_EQ(second.irn[k], first.irn[k]) << k;
         }
         EXPECT_EQ(second.colptr, first.colptr);
+        unitio::close(unit, false);
+    }
+}
+
+// After pass 1 took its decomposition from an old LU file, the second pass of the first
+// solution has no analysis of its own pattern to compare with and stores its pattern; the
+// second pass of a later solution compares with the pattern stored, as in a run without
+// the file, and reuses its pivots.
+TEST_F(PivotReuse, AfterAnOldLuFileOnlyTheFirstSolutionsSecondPassStoresItsPattern)
+{
+    struct Case {
+        int32_t solution;
+        bool analyse;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.solution);
+        const int32_t unit = pwk();
+        Stored first(3, kPattern);
+        ReuseBook book = firstPass(first, unit);
+        book.luFromFile = true;
+        Stored second(3, kPattern);
+        reuse(book, 2, second, unit, c.solution);
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(book.analyse, c.analyse);
+        EXPECT_EQ(book.header.view().trimmedStr(), c.analyse ? "LH2" : "LH1");
         unitio::close(unit, false);
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -589,6 +590,46 @@ TEST(Sc20a, SortsByColumnInPlace)
     std::vector<int32_t> empty(3, 9);
     sc20a(3, 0, nullptr, nullptr, empty.data(), nullptr, 0);
     EXPECT_EQ(empty, (std::vector<int32_t>{1, 1, 1}));
+}
+
+// Whatever order the entries of each column stand in, they end in the order of their rows,
+// two entries of one row in the order of their values' bits (a negative zero after the
+// positive values); each column keeps its place.
+TEST(Sc20a, OrderingRowsWithinColumnsGivesOneOrderWhateverTheOrderBefore)
+{
+    const std::vector<int32_t> ptr = {1, 4, 4, 8};  // column 2 is empty
+    struct Arrangement {
+        std::vector<int32_t> rows;
+        std::vector<float> values;
+    };
+    const Arrangement arrangements[] = {
+        {{3, 1, 2, 7, 5, 5, 1}, {30, 10, 20, 70, -0.0f, 50, 11}},
+        {{1, 2, 3, 5, 1, 7, 5}, {10, 20, 30, 50, 11, 70, -0.0f}},
+        {{2, 3, 1, 1, 5, 5, 7}, {20, 30, 10, 11, -0.0f, 50, 70}},
+    };
+    const std::vector<int32_t> rows = {1, 2, 3, 1, 5, 5, 7};
+    const std::vector<float> values = {10, 20, 30, 11, 50, -0.0f, 70};
+    for (Arrangement a : arrangements) {
+        orderRowsWithinColumns(3, ptr.data(), a.values.data(), a.rows.data());
+        EXPECT_EQ(a.rows, rows);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(a.values[k]), std::bit_cast<uint32_t>(values[k])) << k;
+    }
+}
+
+// The column sort that keeps the order within each column: entries standing in the order of
+// their rows (as the row sort leaves them) end in that order in every column, whatever
+// the columns' own order; columns given from 1 + jdisp on.
+TEST(Sc20a, SortingByColumnInOrderKeepsTheEntriesOrderWithinEachColumn)
+{
+    const std::vector<float> a = {1, 2, 3, 4, 5, 6, 7};
+    const std::vector<int32_t> rows = {1, 1, 2, 3, 3, 3, 4}, cols = {12, 10, 12, 13, 10, 12, 10};
+    std::vector<float> values(7);
+    std::vector<int32_t> indices(7), ptr(4, 0);
+    sortByColumnInOrder(4, 7, a.data(), rows.data(), ptr.data(), cols.data(), -9, values.data(), indices.data());
+    EXPECT_EQ(ptr, (std::vector<int32_t>{1, 4, 4, 7}));  // column 11 (2) is empty
+    EXPECT_EQ(values, (std::vector<float>{2, 5, 7, 1, 3, 6, 4}));
+    EXPECT_EQ(indices, (std::vector<int32_t>{1, 3, 4, 1, 2, 3, 3}));
 }
 
 // The sort through scratch must leave every entry where the sort in place does: the order

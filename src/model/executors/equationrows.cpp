@@ -11,6 +11,7 @@
 #include "foundation/messages.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"
+#include "foundation/utilities.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ int writeEntry(int32_t unit, float value, int32_t row, int32_t column)
     putInt32LE(bytes + 4, row);
     putInt32LE(bytes + 8, column);
     return unitio::writeRecord(unit, bytes, sizeof bytes);
-}
-
-// Adds v x shock to one accumulator, rounded once to a 4-byte real when stored.
-void accumulate(float& target, float v, float shock)
-{
-    target = static_cast<float>(static_cast<double>(target) + static_cast<double>(v) * static_cast<double>(shock));
 }
 
 }  // namespace
@@ -64,9 +59,9 @@ int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpl
         if (k > 0 && letter(k) != 's') continue;
         const int64_t j = side.cumcol.lbound(2) + k;
         const int64_t js = side.mstsol.lbound(2) + k;
-        accumulate(side.cumcol(R, j), v, side.xshock(c));
-        if (firstPass && side.solutions >= 2) accumulate(side.mstsol(R, js, 2), v, side.xshoc2(c));
-        if (firstPass && side.solutions >= 3) accumulate(side.mstsol(R, js, 3), v, side.xshoc3(c));
+        addExactProduct(side.cumcol(R, j), v, side.xshock(c));
+        if (firstPass && side.solutions >= 2) addExactProduct(side.mstsol(R, js, 2), v, side.xshoc2(c));
+        if (firstPass && side.solutions >= 3) addExactProduct(side.mstsol(R, js, 3), v, side.xshoc3(c));
     }
     if (!side.STRHS) return 0;
     if (simpleForm && (side.xshock(c) == 0.0f || v == 0.0f)) return 0;
