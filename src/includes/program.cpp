@@ -4,8 +4,10 @@
 // error exit. A program without a model behind the seam stops after the run set-up.
 #include "includes/includes.h"
 
+#include "command/runfileplan.h"
 #include "foundation/cmdline.h"
 #include "foundation/messages.h"
+#include "foundation/outputcommit.h"
 #include "foundation/platform.h"
 #include "foundation/runphases.h"
 #include "foundation/unitio.h"
@@ -36,6 +38,15 @@ void reportLeftFile(const std::string& name)
     zkto1("\\n (Deleted '%s', left by a run that has ended.)", name, 0, own);
 }
 
+// An output of a run that ended during its commit, completed or undone.
+void reportSettledCommit(bool completed, const std::string& target)
+{
+    Status own;
+    zkto1(completed ? TextView("\\n (Completed the commit of a run that ended during it: '%s' holds that run's output.)")
+                    : TextView("\\n (Undid the commit of a run that ended during it: '%s' is as it was before that run.)"),
+          target, 0, own);
+}
+
 }  // namespace
 
 void runMainProgram(const ModelInterface* model, std::vector<std::string> commandLine)
@@ -53,6 +64,8 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
     catchStopSignals(endOnSignal);
     unitio::holdOutputsForCommit();
     unitio::setLeftFileReport(reportLeftFile);
+    outputcommit::setSettledCommitReport(reportSettledCommit);
+    outputcommit::setFinalNameCheck(changeSincePlanned);
     Status errmes;
     startUp(context, errmes);
     if (!errmes.failed()) {
