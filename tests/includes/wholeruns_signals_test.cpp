@@ -439,29 +439,41 @@ protected:
 };
 
 // A name that changed since the run planned it (a link to the base data, or a folder, made
-// at the updated data's name while the run ran) fails the run before any rename: the run names
-// it, and every earlier file stays as it was, the base data included.
+// at the updated data's name while the run ran, before the run staged the file or after)
+// fails the run before any rename: the run names it, and every earlier file stays as it was,
+// the base data included.
 TEST_F(HeldCommit, AFinalNameThatChangedDuringTheRunFailsItBeforeAnyRename)
 {
     struct Change {
         const char* name;
+        RunPhase when;
         std::function<void(const fs::path&)> make;
         const char* shown;
     };
+    const auto link = [](const fs::path& upd) { fs::create_symlink("base.har", upd); };
     const std::vector<Change> changes = {
-        {"link", [](const fs::path& upd) { fs::create_symlink("base.har", upd); }, "upd.har' now leads to '"},
-        {"folder", [](const fs::path& upd) { fs::create_directory(upd); }, "upd.har' is no longer a regular file."},
+        {"link", RunPhase::commit, link, "upd.har' now leads to 'base.har', not to 'upd.har'."},
+        {"folder", RunPhase::commit, [](const fs::path& upd) { fs::create_directory(upd); },
+         "upd.har' is no longer a regular file."},
+        // The data files' own check finds the base data named as the updated data.
+        {"link before the staging", RunPhase::commandFileRead, link, "(E-File name conflict)"},
+        // A link to another output the openers accept: the commit finds it against the plan.
+        {"link to another output before the staging", RunPhase::commandFileRead,
+         [](const fs::path& upd) { fs::create_symlink("sum.har", upd); }, "upd.har' now leads to '"},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         ASSERT_EQ(runToEnd().status, 0);
         const Snapshot before = wholerun::snapshot(dir.path());
-        startHeldAt(RunPhase::commit, 1);
+        startHeldAt(change.when, 1);
         fs::remove(dir.file("upd.har"));
         change.make(dir.file("upd.har"));
         EXPECT_EQ(letGo(), 1) << terminal();
-        for (const char* text : {change.shown, "(No output of this run has been put in place", kTerminated})
+        for (const char* text : {change.shown, kTerminated})
             EXPECT_TRUE(shows(terminal(), text)) << "missing: " << text << "\n" << terminal();
+        if (change.when == RunPhase::commit) {
+            EXPECT_TRUE(shows(terminal(), "(No output of this run has been put in place")) << terminal();
+        }
         expectEarlierFiles(before, "upd.har");
         fs::remove_all(dir.file("upd.har"));
     }
