@@ -147,22 +147,37 @@ void removeCommitRecords(const Record& r)
     for (const std::string& path : r.paths) ::unlink(path.c_str());
 }
 
-// The earlier files back under their names, for the first `renamed` outputs; the others'
-// second links go. False when an earlier file could not be put back.
+// The earlier file of an output not renamed back as it was: it takes its final name back where
+// it was moved aside (the name is empty), and its second name goes where the final name still
+// leads to it (or has been taken by another file since).
+bool keepEarlierFile(const Entry& e)
+{
+    if (e.earlier.empty() || identity(e.earlier) != e.earlierId) return true;
+    if (identity(e.target).empty()) return ::rename(e.earlier.c_str(), e.target.c_str()) == 0;
+    return ::unlink(e.earlier.c_str()) == 0;
+}
+
+// The earlier files back under their names, for the first `renamed` outputs and the others.
+// False when an earlier file could not be put back.
 bool putEarlierFilesBack(const Record& r, std::size_t renamed)
 {
     bool back = true;
     for (std::size_t i = 0; i < r.entries.size(); ++i) {
         const Entry& e = r.entries[i];
-        if (i >= renamed) {
-            if (!e.earlier.empty() && identity(e.earlier) == e.earlierId) ::unlink(e.earlier.c_str());
-        } else if (!e.earlier.empty()) {
-            back = ::rename(e.earlier.c_str(), e.target.c_str()) == 0 && back;
-        } else {
-            back = ::unlink(e.target.c_str()) == 0 && back;
-        }
+        if (i >= renamed) back = keepEarlierFile(e) && back;
+        else if (!e.earlier.empty()) back = ::rename(e.earlier.c_str(), e.target.c_str()) == 0 && back;
+        else back = ::unlink(e.target.c_str()) == 0 && back;
     }
     return back;
+}
+
+// Keeps the earlier file of `e` under its second name: a second link to it, or, where the file
+// system makes no links, the file itself moved aside (its final name is then empty until the
+// rename, and the record says where the file is).
+bool setAside(const Entry& e)
+{
+    if (e.earlier.empty() || ::link(e.target.c_str(), e.earlier.c_str()) == 0) return true;
+    return errno != EEXIST && ::rename(e.target.c_str(), e.earlier.c_str()) == 0;
 }
 
 void syncFolders(const Record& r)
@@ -222,7 +237,7 @@ bool prepare(const std::vector<Output>& outputs, Record& r, std::vector<int>& lo
             failure = {outputs[i].name, errno, ""};
             return false;
         }
-        if (!e.earlier.empty() && ::link(e.target.c_str(), e.earlier.c_str()) != 0) {
+        if (!setAside(e)) {
             failure = {outputs[i].name, errno, ""};
             return false;
         }
@@ -357,21 +372,16 @@ bool plausible(const Record& r, const std::string& path)
 bool settle(Record& r)
 {
     if (!r.whole) {  // the commit ended before its first rename
-        for (const Entry& e : r.entries)
-            if (!e.earlier.empty() && identity(e.earlier) == e.earlierId) ::unlink(e.earlier.c_str());
+        for (const Entry& e : r.entries) keepEarlierFile(e);
         return false;
     }
-    std::size_t renamed = 0;  // the outputs under their final names lead the set
+    // Whole: each output is under its final name or still under its temporary name.
     bool whole = true;
-    for (const Entry& e : r.entries) {
-        if (identity(e.target) == e.temporaryId) ++renamed;
-        else whole = whole && identity(e.temporary) == e.temporaryId;
-    }
+    for (const Entry& e : r.entries)
+        whole = whole && (identity(e.target) == e.temporaryId || identity(e.temporary) == e.temporaryId);
     for (std::size_t i = 0; whole && i < r.entries.size(); ++i) {
         const Entry& e = r.entries[i];
-        if (identity(e.target) == e.temporaryId) continue;
-        whole = ::rename(e.temporary.c_str(), e.target.c_str()) == 0;
-        if (whole) ++renamed;
+        if (identity(e.target) != e.temporaryId) whole = ::rename(e.temporary.c_str(), e.target.c_str()) == 0;
     }
     if (whole) {
         for (const Entry& e : r.entries)
@@ -381,14 +391,13 @@ bool settle(Record& r)
     // Undone: each output renamed goes back to its earlier file (or goes, where there was
     // none); each still under its temporary name goes.
     for (const Entry& e : r.entries) {
-        const bool earlierKept = !e.earlier.empty() && identity(e.earlier) == e.earlierId;
         if (identity(e.target) == e.temporaryId) {
-            if (earlierKept) ::rename(e.earlier.c_str(), e.target.c_str());
+            if (!e.earlier.empty() && identity(e.earlier) == e.earlierId) ::rename(e.earlier.c_str(), e.target.c_str());
             else ::unlink(e.target.c_str());
             continue;
         }
         if (identity(e.temporary) == e.temporaryId) ::unlink(e.temporary.c_str());
-        if (earlierKept) ::unlink(e.earlier.c_str());
+        keepEarlierFile(e);
     }
     return false;
 }

@@ -90,6 +90,29 @@ TEST_F(OutputCommit, ARecordOfAnotherFolderOrOfOtherContentIsPassedOver)
     EXPECT_EQ(names(), (std::vector<std::string>{"notes.commit", "x.1.commit"}));
 }
 
+// A commit that ended part-way with an output lost: the output renamed gives way to its
+// earlier file, and an earlier file moved aside (where the file system makes no second
+// links) takes its name back.
+TEST_F(OutputCommit, AnUndoneSetPutsBackEveryEarlierFileLinkedOrMovedAside)
+{
+    const auto id = [](const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) : "-";
+    };
+    writeText(dir.file("a.1.was"), "earlier a");  // a renamed: its earlier file under its second name
+    writeText(dir.file("a"), "new a");
+    writeText(dir.file("b.1.was"), "earlier b");  // b moved aside, its temporary file lost
+    const std::string record = dir.file("a.1.commit");
+    writeText(record, "VASK output commit\nrecord " + record + "\noutput " + dir.file("a.1.part") + " " + dir.file("a") +
+                          " " + dir.file("a.1.was") + " " + id(dir.file("a")) + " " + id(dir.file("a.1.was")) +
+                          "\noutput " + dir.file("b.1.part") + " " + dir.file("b") + " " + dir.file("b.1.was") +
+                          " 1:1 " + id(dir.file("b.1.was")) + "\nend\n");
+    outputcommit::settleCommitsLeftIn(dir.path().string() + "/");
+    EXPECT_EQ(readText(dir.file("a")), "earlier a");
+    EXPECT_EQ(readText(dir.file("b")), "earlier b");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+}
+
 }  // namespace
 
 }  // namespace outputcommit_test
