@@ -263,6 +263,16 @@ void deleteUnwrittenUpdatedFiles(const Zvinc5Description& files, const DataFileS
     }
 }
 
+// An updated file written by a subinterval is whole only once the simulation is complete:
+// the last subinterval may be redone, or fail. Marked as written ('d'), it then goes as the
+// other files that hold no complete data.
+void markUnfinishedUpdates(DataFileStatus& status, const DataCloseSettings& s, int32_t entries)
+{
+    if (s.simulationComplete) return;
+    for (int32_t i = 1; i <= entries; ++i)
+        if (status.afsAt(i, 2)[0] == 'k') status.afsAt(i, 2) = "d";
+}
+
 void closeAfterError(Zvinc5Description& files, DataFileStatus& status, DataUnits& units, int32_t RDFSNO, int32_t WRFSNO,
                      const DataCloseSettings& s, int32_t entries)
 {
@@ -416,6 +426,7 @@ void yqcdfe(Zvinc5Description& files, DataFileStatus& status, DataUnits& units, 
     const int32_t entries = std::min(files.MMNFL, files.NUMFL + 1);
     if (normalEnd) return deleteLeftStepFiles(files, status, units, entries);
     zksefo(false);
+    markUnfinishedUpdates(status, s, entries);
     if (s.extrapolation) closeExtrapolationFiles(files, status, units, RDFSNO, WRFSNO, s, entries);
     else closeAfterError(files, status, units, RDFSNO, WRFSNO, s, entries);
     if (!s.keepSubintervalFiles) deleteSubintervalVersions(files, status, units, entries);

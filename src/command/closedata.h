@@ -20,6 +20,7 @@ struct DataCloseSettings {
     bool keepSubintervalFiles = false;  // debug switch 6
     bool complementarityKeeps = false;  // second flag of the complementarity run state
     bool extrapolation = false;       // the run extrapolates from several solutions
+    bool simulationComplete = false;  // the last subinterval accepted: the final updates are whole
     std::array<int32_t, 4> extrapolationUnits{};  // units of slots 5, 6, 7 and of the others
 };
 

@@ -104,3 +104,17 @@ bool planHoldsOutput(const RunFilePlan& plan, const std::string& name)
         return useOf(f.role) != FileUse::Reads && f.role != FileRole::Claim && (f.key == key || f.path == path);
     });
 }
+
+std::string changeSincePlanned(const std::string& name)
+{
+    if (heldPlan == nullptr || !heldPlan->built) return "";
+    std::error_code ec;
+    const std::filesystem::path spelt = std::filesystem::absolute(name, ec).lexically_normal();
+    const std::string path = resolvedPath(name);
+    for (const PlannedFile& f : heldPlan->files) {
+        if (useOf(f.role) == FileUse::Reads || f.role == FileRole::Claim) continue;
+        if (std::filesystem::absolute(f.name, ec).lexically_normal() != spelt || f.path == path) continue;
+        return "now leads to '" + path + "', not to '" + f.path + "' as when the run began";
+    }
+    return "";
+}

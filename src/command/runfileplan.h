@@ -95,3 +95,7 @@ std::string resolvedPath(const std::string& name);
 // output (or as a data file the model may make), or a work file or temporary name of the
 // run. Always true while no plan is made (a run whose names come from the terminal).
 bool planHoldsOutput(const RunFilePlan& plan, const std::string& name);
+// What the output `name` leads to now, when that is not the file the plan the openers hold
+// weighed for it (a link made at its name during the run); "" when it is, or when no plan
+// names it.
+std::string changeSincePlanned(const std::string& name);

@@ -26,6 +26,7 @@
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
+#include "foundation/outputcommit.h"
 #include "foundation/platform.h"
 #include "foundation/runclaim.h"
 #include "foundation/runflags.h"
@@ -426,6 +427,9 @@ bool usedByRun(const RunFilePlan& plan, const std::string& name)
 RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<std::string>& refusingFolders,
                    Status& errmes)
 {
+    // A commit an ended run left part-way is settled first: its temporary files, which the
+    // run's claim lists, are outputs of the set.
+    outputcommit::settleCommitsBeside(claim);
     LeftFiles left{[&](const std::string& name) { return usedByRun(plan, name); }, {}};
     const RunClaim got = claimRun(claim, left);
     for (const std::string& name : left.deleted) {

@@ -19,11 +19,13 @@ enum class RunPhase {
     reports,            // the end-of-run reports begin
     stop,               // the stop begins: signals are held from here on
     commit,             // the outputs are about to reach their names
+    renaming,           // the commit is about to rename the next output into place
 };
 
 inline constexpr std::string_view kRunPhaseNames[] = {
     "started",     "command-file-read",  "model-loaded", "run-set-up", "subinterval-begins", "pass-begins",
     "simulation-ended", "postsim-job-begins", "reports",   "stop",       "commit",
+    "renaming",
 };
 
 void reachPhase(RunPhase phase);

@@ -34,8 +34,8 @@
 
 namespace {
 
-// A run stopped by a signal keeps none of its outputs: each was cut short at a moment no
-// phase of the run chose.
+// A run stopped by a signal keeps none of its outputs: it was cut short at a moment no phase
+// of the run chose.
 bool stoppedBySignal = false;
 
 constexpr TextView kRelease = "<VORTANE  Release 9.0   April 2005>";
@@ -210,7 +210,6 @@ void closeReport(Status& errmes)
 }
 
 // The files still being written when a run fails are incomplete: each goes, and is named.
-// The outputs it completed go too, unnamed, but for those its error exit kept on purpose.
 void deleteIncompleteFiles()
 {
     for (const std::string& name : unitio::stagedNames()) {
@@ -219,17 +218,37 @@ void deleteIncompleteFiles()
         zkiefn(0, unit, "Deleted incomplete file", own);
         unitio::close(unit, false);
     }
-    unitio::discardOutputs();
 }
 
-// The commit: every output of the run reaches its name. A rename that fails fails the run,
-// and the outputs not yet in place go.
+// Why the commit put no output in place, and the run fails.
+void reportFailedCommit(Status& errmes)
+{
+    const outputcommit::Failure& failure = unitio::commitFailure();
+    line(" ");
+    if (!failure.reason.empty()) {
+        line("%% The output '" + failure.name + "' " + failure.reason + ".");
+        if (!errmes.failed()) errmes = "E-Output name changed during the run";
+    } else if (errmes.failed()) {
+        line(osFailureLine(failure.name, failure.errnum));
+    } else {
+        failAfterFailedWrite(errmes);
+    }
+    if (unitio::commitResult() == outputcommit::Result::mixed)
+        line("%% An earlier file could not be put back: the record of the commit stays beside it, and the next "
+             "run that writes in its folder settles it.");
+    else
+        line(" (No output of this run has been put in place: each earlier file of their names is as it was.)");
+}
+
+// The commit: every complete output of the run reaches its name, all or none. After an error
+// the log names each one kept.
 void commitOutputs(Status& errmes)
 {
     reachPhase(RunPhase::commit);
-    if (unitio::commitOutputs() == unitio::kOk) return;
-    failAfterFailedWrite(errmes);
-    deleteIncompleteFiles();
+    const std::vector<std::string> outputs = unitio::heldNames();
+    if (unitio::commitOutputs() != unitio::kOk) return reportFailedCommit(errmes);
+    if (!errmes.failed()) return;
+    for (const std::string& name : outputs) line(" (Kept the complete file '" + name + "'.)");
 }
 
 }  // namespace
@@ -359,7 +378,6 @@ void beginStop(Status& errmes)
         if (!errmes.failed()) errmes = "E-Stopped by a signal";
         stoppedBySignal = true;
     }
-    if (errmes.failed() && !stoppedBySignal) unitio::keepWhatTheErrorExitKeeps();
 }
 
 void zkstop(Status& errmes)
@@ -381,6 +399,8 @@ void zkstop(Status& errmes)
     // cannot be written fails the run, as a line written on its own would have.
     flushTerminalLines(errmes);
     if (errmes.failed()) deleteIncompleteFiles();
+    // A run stopped by a signal keeps nothing; any other keeps what it completed.
+    if (stoppedBySignal) unitio::discardOutputs();
     else commitOutputs(errmes);
 
     // The log is written out once the incomplete files have made room, its last lines and

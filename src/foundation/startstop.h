@@ -24,13 +24,12 @@ void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& 
 // copies; start-up does it, and tools that read files without a run.
 void recordStartDate(Status& errmes);
 // The run's stop begins: a stop signal that comes from now on is held until the process ends;
-// one that came before and was not acted on yet is shown and fails the run. The error exit of
-// a run that failed otherwise keeps the outputs it closes to be kept.
+// one that came before and was not acted on yet is shown and fails the run.
 void beginStop(Status& errmes);
-// Ends the run with exit status 1 after an error ('E'), else 0; never returns. A run that
-// ends without error commits its outputs (each reaches its name) before its verdict; one
-// that fails deletes them but those its error exit kept on purpose, so that every other
-// earlier file of an output's name stays as it was.
+// Ends the run with exit status 1 after an error ('E'), else 0; never returns. Before its
+// verdict the run commits the outputs it completed (each reaches its name, all or none),
+// whatever the verdict; the files still being written go. A run stopped by a signal commits
+// nothing, so that every earlier file of an output's name stays as it was.
 [[noreturn]] void zkstop(Status& errmes);
 // Opens the temporary log and writes its creation lines.
 void zktlog(TextView banner, Status& errmes);

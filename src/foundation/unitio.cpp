@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 
+#include "foundation/outputcommit.h"
 #include "foundation/records.h"
 #include "foundation/runclaim.h"
 
@@ -124,11 +125,12 @@ const Connection* findStaged(std::string_view name)
 struct Held {
     std::string name;
     std::string path;
+    std::string target;  // where the file goes, as the staging found it
     int slot = -1;
-    bool keptByFailure = false;  // closed to be kept by the run's error exit
 };
 bool holdingForCommit = false;
-bool failureKeeps = false;  // the error exit has begun, and what it keeps stays
+outputcommit::Result lastCommit = outputcommit::Result::done;
+outputcommit::Failure lastCommitFailure;
 
 std::vector<Held>& heldOutputs()
 {
@@ -186,20 +188,14 @@ void unlistStaged(int slot)
 // Its name is the final name with the process number and ".part" added; where that would
 // make the last part of the name longer than the system allows, though the final name fits,
 // the temporary takes a short name of its own in the folder.
-std::string stagedName(const std::string& name, int k)
-{
-    constexpr std::size_t kLongestFileName = 255;
-    const std::string tail = "." + std::to_string(::getpid()) + (k > 0 ? "-" + std::to_string(k) : "") + ".part";
-    const std::size_t slash = name.rfind('/');
-    const std::size_t lastPart = name.size() - (slash == std::string::npos ? 0 : slash + 1);
-    if (lastPart + tail.size() <= kLongestFileName || lastPart > kLongestFileName) return name + tail;
-    return name.substr(0, slash == std::string::npos ? 0 : slash + 1) + "staged" + tail;
-}
+std::string stagedName(const std::string& name, int k) { return outputcommit::ownNameBeside(name, k, "part"); }
 
 // The temporary file is listed in the run's claims before it has its name (runclaim.h): a run
 // that finds the claims of this one ended deletes it, and no other file.
 std::FILE* createStaged(const std::string& name, std::string& temporary)
 {
+    // A commit left part-way is settled before this run stages anything beside it.
+    outputcommit::settleCommitsBeside(name);
     for (int k = 0; k < 1000; ++k) {
         temporary = stagedName(name, k);
         if (temporary.size() >= kLongestPath) return nullptr;
@@ -503,27 +499,7 @@ bool isDirectory(const std::string& name)
     return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool isLink(const std::string& name)
-{
-    struct stat st;
-    return lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 std::FILE* terminalOutput() { return terminalOut ? terminalOut : stdout; }
-
-// The file that `name` stands for: the end of the chain of links it starts, whether or not
-// a file is there; `name` itself when it is no link.
-std::string linkTarget(const std::string& name)
-{
-    std::filesystem::path at = name;
-    for (int hops = 0; hops < 40 && isLink(at.string()); ++hops) {
-        std::error_code ec;
-        const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
-        if (ec) break;
-        at = to.is_absolute() ? to : at.parent_path() / to;
-    }
-    return at.string();
-}
 
 // A held output written anew: the run's earlier version of it goes.
 void dropHeld(std::string_view name)
@@ -556,7 +532,7 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     if (staged) dropHeld(path);
     // A staged or held file of the run is read back under its temporary name.
     std::string onDisk = options.disposition == Disposition::Old ? diskName(path) : path;
-    const std::string target = staged ? linkTarget(path) : path;
+    const std::string target = staged ? outputcommit::linkTarget(path) : path;
     bool readOnly = options.readOnly && options.disposition == Disposition::Old;
     std::FILE* f = staged ? createStaged(target, onDisk) : std::fopen(onDisk.c_str(), openMode(options, readOnly));
     // An existing file that may not be written is still opened, for reading only.
@@ -596,7 +572,7 @@ int settleStaged(Connection& c, bool closed)
 {
     const bool whole = closed && c.failedErrnum == 0;
     if (whole && holdingForCommit) {
-        heldOutputs().push_back({c.name, c.path, c.slot, failureKeeps});
+        heldOutputs().push_back({c.name, c.path, c.target, c.slot});
         return kOk;
     }
     unlistStaged(c.slot);
@@ -634,33 +610,41 @@ void holdOutputsForCommit() { holdingForCommit = true; }
 
 int commitOutputs()
 {
-    int code = kOk;
-    for (Held& h : heldOutputs()) {
-        if (code == kOk && ::rename(h.path.c_str(), linkTarget(h.name).c_str()) != 0) {
-            lastFailure = {h.name, errno};
+    std::vector<outputcommit::Output> outputs;
+    for (const Held& h : heldOutputs()) outputs.push_back({h.name, h.path, h.target});
+    outputcommit::Failure failure;
+    lastCommit = outputcommit::commitTogether(outputs, failure);
+    if (lastCommit != outputcommit::Result::done) {
+        lastCommitFailure = failure;
+        if (failure.errnum != 0) {
+            lastFailure = {failure.name, failure.errnum};
             if (firstFailure.errnum == 0) firstFailure = lastFailure;
-            code = kCloseFailed;
         }
-        // What could not be put in place once one rename failed goes with the rest.
-        if (code != kOk) ::unlink(h.path.c_str());
-        unlistStaged(h.slot);
+        discardOutputs();  // none was put in place
+        return kCloseFailed;
     }
+    for (const Held& h : heldOutputs()) unlistStaged(h.slot);
     heldOutputs().clear();
-    return code;
+    return kOk;
 }
 
-void keepWhatTheErrorExitKeeps() { failureKeeps = true; }
+const outputcommit::Failure& commitFailure() { return lastCommitFailure; }
+outputcommit::Result commitResult() { return lastCommit; }
+
+std::vector<std::string> heldNames()
+{
+    std::vector<std::string> names;
+    for (const Held& h : heldOutputs()) names.push_back(h.name);
+    return names;
+}
 
 void discardOutputs()
 {
-    auto& held = heldOutputs();
-    const auto kept = std::stable_partition(held.begin(), held.end(), [](const Held& h) { return h.keptByFailure; });
-    for (auto it = kept; it != held.end(); ++it) {
-        ::unlink(it->path.c_str());
-        unlistStaged(it->slot);
+    for (const Held& h : heldOutputs()) {
+        ::unlink(h.path.c_str());
+        unlistStaged(h.slot);
     }
-    held.erase(kept, held.end());
-    commitOutputs();
+    heldOutputs().clear();
 }
 
 OsFailure takeOsFailure()
@@ -1148,7 +1132,7 @@ void closeAll()
 {
     while (!table().empty()) close(table().begin()->first, true);
     commitOutputs();
-    holdingForCommit = failureKeeps = false;
+    holdingForCommit = false;
     lastFailure = firstFailure = {};
 }
 

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/outputcommit.h"
+
 namespace unitio {
 
 inline constexpr int kConsoleError = 0;  // unit 0: the console's error stream
@@ -149,16 +151,18 @@ bool fileExists(std::string_view name);
 // The run's outputs reach their names together, at its end. From this call on, a staged file
 // closed to be kept is held under its temporary name (where the run reads it back and writes
 // it again) until commitOutputs renames every one into place, or discardOutputs deletes
-// them after a failure; until then nothing under an output's name changes.
+// them; until then nothing under an output's name changes.
 void holdOutputsForCommit();
-// Renames every held output into place. When a rename fails, the outputs not yet renamed are
-// deleted and the failure is kept (takeOsFailure); kCloseFailed then.
+// Renames every held output into place, all or nothing (outputcommit::commitTogether). When
+// the commit fails, no output is put in place and every one is deleted; the failure is kept
+// (commitFailure, and takeOsFailure when the system gave a reason); kCloseFailed then.
 int commitOutputs();
-// The error exit of a run that failed (not one stopped by a signal) has begun: the outputs it
-// closes to be kept from now on are those a failed run keeps on purpose (a Solution file kept
-// for the analysis of the failure).
-void keepWhatTheErrorExitKeeps();
-// Deletes the held outputs, except those the error exit kept, which reach their names.
+// How the last commit ended, and why when it failed.
+outputcommit::Result commitResult();
+const outputcommit::Failure& commitFailure();
+// The names of the outputs held for the commit.
+std::vector<std::string> heldNames();
+// Deletes the held outputs.
 void discardOutputs();
 
 // The platform's text for an input/output status value ("" for 0).

@@ -526,6 +526,7 @@ PassEnd runLoopNest(RunContext& context, const PassBody& body, Status& errmes)
         const LoopEnd next = endOfSubintervalLoop(context, errmes);
         if (errmes.failed()) return end;
         if (next != LoopEnd::endOfSimulation) continue;
+        s.simulationComplete = 1;
         endSimulationResults(context, errmes);
         if (errmes.failed()) return end;
         reachPhase(RunPhase::simulationEnded);

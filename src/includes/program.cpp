@@ -4,9 +4,11 @@
 // error exit. A program without a model behind the seam stops after the run set-up.
 #include "includes/includes.h"
 
+#include "command/runfileplan.h"
 #include "foundation/cmdline.h"
 #include "foundation/lanepaths.h"
 #include "foundation/messages.h"
+#include "foundation/outputcommit.h"
 #include "foundation/platform.h"
 #include "foundation/runphases.h"
 #include "foundation/unitio.h"
@@ -30,6 +32,15 @@ void endOnSignal(int)
     stopAfterError(*process.running, errmes);
 }
 
+// An output of a run that ended during its commit, completed or undone.
+void reportSettledCommit(bool completed, const std::string& target)
+{
+    Status own;
+    zkto1(completed ? TextView("\\n (Completed the commit of a run that ended during it: '%s' holds that run's output.)")
+                    : TextView("\\n (Undid the commit of a run that ended during it: '%s' is as it was before that run.)"),
+          target, 0, own);
+}
+
 }  // namespace
 
 void runMainProgram(const ModelInterface* model, std::vector<std::string> commandLine)
@@ -48,6 +59,8 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
     state.model = model;
     catchStopSignals(endOnSignal);
     unitio::holdOutputsForCommit();
+    outputcommit::setSettledCommitReport(reportSettledCommit);
+    outputcommit::setFinalNameCheck(changeSincePlanned);
     Status errmes;
     startUp(context, errmes);
     if (!errmes.failed()) {

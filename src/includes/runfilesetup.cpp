@@ -206,6 +206,7 @@ void closeDataFiles(RunContext& context, char phase, Status& errmes)
     // The accurate complementarity run reads the subinterval's start data again.
     closing.complementarityKeeps = context.options.cplog1.approximate != 0;
     closing.extrapolation = state.method.extrapolate != 0;
+    closing.simulationComplete = state.simulationComplete != 0;
     for (std::size_t k = 0; k < closing.extrapolationUnits.size(); ++k)
         closing.extrapolationUnits[k] = yqun1(unitword::UXUN1 + static_cast<int>(k));
     const DataFileState& f = state.io.files;

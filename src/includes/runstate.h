@@ -100,6 +100,7 @@ struct MainRunState {
     int32_t CONTSI = 1;        // the run may go on to the next subinterval
     int32_t RTSIOK = 1;        // the results of this subinterval are usable
     int32_t SIOK = 0;          // the subinterval just finished is accurate enough
+    int32_t simulationComplete = 0;  // the last subinterval accepted, its final updates written
     double FRBEG = 0.0;        // fraction done at the start of the subinterval, its length, at its end
     double FRLEN = 0.0;
     double FREND = 0.0;

@@ -293,7 +293,7 @@ Closure closure(const std::string& numeraire, double labour, double capital = 0.
 }
 
 // The examples whose results are checked, and how.
-enum class Results { accuracyLines, displayTable, linearSolution, extraStatements, updatedPayments };
+enum class Results { accuracyLines, displayTable, linearSolution, extraStatements, updatedPayments, keptAfterError };
 struct ResultCheck {
     Results kind;
     Closure closure;
@@ -319,9 +319,32 @@ const std::map<std::string, ResultCheck> kResultChecks = {
     // Both factor supplies up 60 per cent over five subintervals: the updated data within a
     // few units of their sixth figure.
     {"docs/examples/subintervals.cmf", {Results::updatedPayments, closure("pnum", 60.0, 60.0)}},
+    // Labour doubled in one Euler step each: judged too inaccurate, yet every file complete
+    // and kept, the updated data within a few per cent.
+    {"docs/examples/too-inaccurate.cmf", {Results::keptAfterError, closure("pnum", 100.0)}},
 };
 
-void checkResults(const Example& e, const fs::path& dir)
+// The files a run that completed them and then failed keeps: each whole, the updated data
+// near the answer, and the log naming each.
+void checkKeptFiles(const fs::path& dir, const std::string& stem, const economylevels::Answer& exact,
+                    const std::string& output)
+{
+    for (const std::string suffix : {".sl4", "-summary.har", "-updated.har", ".slc"}) {
+        const std::string name = stem + suffix;
+        const hareader::File file = hareader::read((dir / name).string());
+        EXPECT_TRUE(file.ok()) << name << " is not whole";
+        const std::string kept = "(Kept the complete file '" + (dir / name).string() + "'.)";
+        EXPECT_NE(flattened(output).find(flattened(kept)), std::string::npos) << "not shown: " << kept << "\n" << output;
+    }
+    const hareader::File data = hareader::read((dir / (stem + "-updated.har")).string());
+    const hareader::Array* payments = data.find("FINP");
+    ASSERT_NE(payments, nullptr);
+    ASSERT_EQ(payments->reals.size(), exact.payments.size());
+    for (std::size_t i = 0; i < exact.payments.size(); ++i)
+        expectClose(payments->reals[i], exact.payments[i], 5e-2, "FINP " + std::to_string(i + 1));
+}
+
+void checkResults(const Example& e, const fs::path& dir, const std::string& output)
 {
     const auto found = kResultChecks.find(e.cmf);
     if (found == kResultChecks.end()) return;
@@ -341,6 +364,7 @@ void checkResults(const Example& e, const fs::path& dir)
     }
     const auto exact = economylevels::exactAnswer(base, check.closure);
     ASSERT_TRUE(exact.solved) << exact.failure;
+    if (check.kind == Results::keptAfterError) return checkKeptFiles(dir, fs::path(e.cmf).stem().string(), exact, output);
     if (check.kind == Results::updatedPayments) {
         const std::string updated = (dir / fs::path(e.cmf).stem()).string() + "-updated.har";
         const hareader::File data = hareader::read(updated);
@@ -401,7 +425,7 @@ TEST_P(GuideExample, RunsAsTheGuideSays)
         }
     }
     EXPECT_EQ(readBytes(dir.file("economy.har")), data) << "the base data changed";
-    checkResults(e, dir.path());
+    checkResults(e, dir.path(), r.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Guide, GuideExample, ::testing::ValuesIn(kExamples), testName);

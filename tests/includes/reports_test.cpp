@@ -39,9 +39,9 @@ TEST_F(EconomyRun, ACoefficientOutOfRangeEndsTheRunAtTheEndOfTheReads)
     const auto r = run("method = euler ;\nsteps = 1 ;\nrange test initial values = yes ;\n");
     EXPECT_RUN(r, 1, "Values of at least one coefficient are not in the required range.", "(See the earlier message.)",
                "(E-Coeff out of range)", "(ERROR RETURN FROM ROUTINE: YQPROG)", kEnded);
-    // The writes of the pass came before the check: their file was complete, but a run that
-    // fails keeps none of its outputs but those its error exit keeps on purpose.
-    EXPECT_FALSE(std::filesystem::exists(dir.file("sum.har")));
+    // The writes of the pass came before the check: their file is complete, and kept.
+    EXPECT_TRUE(shows(r.output, "(Kept the complete file 'sum.har'.)")) << r.output;
+    EXPECT_TRUE(hareader::read(dir.file("sum.har")).ok());
 }
 
 TEST_F(EconomyRun, AnErrorWhileAnOutputFileIsOpenDeletesTheIncompleteFile)

@@ -501,6 +501,29 @@ TEST_F(FilesOfARun, AnOutputNamedLikeSomethingNotARegularFileIsRefused)
 
 constexpr const char* kTooFewExogenous = "exogenous xfs ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n";
 constexpr const char* kEmptyRow = "exogenous p pnum ;\nrest endogenous ;\nshock pnum = 10 ;\n";
+// Labour up 60 per cent with the price of capital down 30: too far for Gragg's 2, 4 and 6 steps.
+constexpr const char* kSwappedCapital = "exogenous xfs pnum ;\nrest endogenous ;\nswap xfs(\"cap\") = pf(\"cap\") ;\n"
+                                        "shock pf(\"cap\") = -30 ;\nshock xfs(\"lab\") = 60 ;\n";
+// With x(agri), y and p(agri) exogenous the LHS matrix is structurally singular.
+constexpr const char* kSingularClosure =
+    "exogenous x(\"agri\") y p(\"agri\") ;\nrest endogenous ;\nshock p(\"agri\") = 10 ;\n";
+
+// The Solution file holds the cumulative results of every variable, and the updated data
+// every array of the base data, each of the base's size.
+void expectCompleteResults(const fs::path& dir)
+{
+    const hareader::File solution = hareader::read((dir / "run.sl4").string());
+    ASSERT_TRUE(solution.ok()) << solution.problems.front();
+    const auto results = hareader::cumulativeResults(solution);
+    for (const char* variable : {"p", "x", "xh", "xf", "pf", "y"}) EXPECT_TRUE(results.count(variable)) << variable;
+    const auto updated = wholerun::dataArrays((dir / "upd.har").string());
+    const auto base = wholerun::dataArrays((dir / "base.har").string());
+    ASSERT_FALSE(base.empty());
+    for (const auto& [header, values] : base) {
+        ASSERT_TRUE(updated.count(header)) << header;
+        EXPECT_EQ(updated.at(header).size(), values.size()) << header;
+    }
+}
 
 const std::vector<Row> kFailedRuns = {
     // Too few exogenous: the run stops in its first pass, after creating the updated data
@@ -515,18 +538,52 @@ const std::vector<Row> kFailedRuns = {
      .status = 1,
      .shows = {"run-updated.har'.)", "(Deleted incomplete file '/"}},
     // The closure leaves the numeraire's row empty: the summary file and the SLC file are
-    // complete before the equations are solved, but a failed run keeps none of its outputs.
-    {.name = "AFailureKeepsNoneOfTheOutputsCompletedBeforeIt",
+    // complete before the equations are solved, and the failed run keeps them, naming each.
+    {.name = "AFailureKeepsTheOutputsCompletedBeforeIt",
      .cmf = std::string("{files}") + kEmptyRow + kGragg2,
      .status = 1,
-     .shows = {"structurally singular (see sections 15.1 and 15.2 of ZKD-3)"},
-     .gone = {"run.slc", "sum.har"}},
-    // Only what its error exit keeps on purpose: the complete Equations file.
+     .shows = {"structurally singular (see sections 15.1 and 15.2 of ZKD-3)", "(Deleted incomplete file 'upd.har'.)",
+               "(Kept the complete file 'sum.har'.)", "run.slc'.)"},
+     .kept = {"run.slc", "sum.har"},
+     .gone = {"upd.har", "run.sl4"}},
     {.name = "AFailureKeepsACompleteEquationsFile",
      .cmf = std::string("{files}") + kEmptyRow + kGragg2 + "equations file = eq ;\n",
      .status = 1,
      .shows = {"(New Equations file is 'eq.eq4'.)"},
-     .kept = {"eq.eq4"}},
+     .kept = {"eq.eq4", "run.slc", "sum.har"}},
+    // Accuracy too low after the last subinterval: the run completes every file, then fails.
+    {.name = "AccuracyTooLowKeepsEveryCompletedFile",
+     .cmf = std::string("{files}") + kSwappedCapital +
+            "method = gragg ;\nsteps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n",
+     .status = 1,
+     .shows = {"to complete all files, but will then end with a fatal error.", "(E-Accuracy too low)",
+               "(Kept the complete file 'upd.har'.)", "(Kept the complete file 'sum.har'.)", "run.xac'.)", "run.sl4'.)",
+               kTerminated},
+     .kept = wholerun::kOutputsWithXac,
+     .check = wholerun::claimed(),
+     .closure = {{{"xfs", 1}, {"pf", 2}, {"pnum", 0}}, {{"pf", 2, -30.0}, {"xfs", 1, 60.0}}}},
+    // A structurally singular LHS matrix solved by modified equations: the results and the
+    // updated data are complete, and the run ends with an error so that no one takes them
+    // unawares.
+    {.name = "ModifiedEquationsKeepEveryCompletedFile",
+     .cmf = std::string("{files}") + kSingularClosure + "method = johansen ;\n" +
+            "structurally singular solve modified equations = yes ;\n",
+     .status = 1,
+     .shows = {"Keep this in mind when looking at the simulation", "(E-LHS Structurally Singular)",
+               "(Kept the complete file 'upd.har'.)", "run.sl4'.)"},
+     .kept = wholerun::kOutputs,
+     .inspect = expectCompleteResults},
+    // The last subinterval judged too inaccurate at its minimum length: the simulation is not
+    // complete, and neither is the updated data its last subinterval wrote.
+    {.name = "AnIncompleteSimulationKeepsNoUpdatedData",
+     .cmf = std::string("{files}{closure}") +
+            "method = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = yes ;\nminimum subinterval length = 1 ;\n",
+     .words = {"-aafllast"},
+     .status = 1,
+     .shows = {"minimum allowed length.", "(Deleted incomplete file '", "(Kept the complete file 'sum.har'.)"},
+     .hides = {"(Kept the complete file 'upd.har'.)"},
+     .kept = {"run.aal", "run.slc", "sum.har"},
+     .gone = {"upd.har", "run.sl4"}},
 };
 WHOLE_RUN_TABLE(FailedRunFiles, kFailedRuns);
 
@@ -589,8 +646,8 @@ std::vector<std::string> linesNotBlank(const std::string& text)
 // Each file the run writes may grow to a few blocks only: the first write past that fails
 // as on a full disk, whichever file it is, a work file or the log included. The run stops
 // there, its last line says which file had no room and why, it never says it completed,
-// and it leaves none of its outputs but the log (as far as it got); a run whose log alone
-// meets the limit as its last lines are written has put its outputs in place already.
+// and it leaves the outputs it completed before and the log (as far as it got); a run whose
+// log alone meets the limit as its last lines are written has put its outputs in place already.
 TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
 {
     struct Room {
@@ -612,11 +669,11 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
     // second pass reads back; the log of 40 Euler steps outgrows every other file, and meets
     // the limit as its last lines are written: a silent run then shows its closing lines.
     for (const Room& room : {Room{kGragg2, 4, "sum.har", {}},
-                             Room{kGragg2, 16, folder + "/run.slc", {}},
-                             Room{kGragg2, 24, folder + "/run.sl4", {}},
+                             Room{kGragg2, 16, folder + "/run.slc", {"sum.har"}},
+                             Room{kGragg2, 24, folder + "/run.sl4", {"run.slc", "sum.har", "upd.har"}},
                              Room{std::string(kGragg2) + "log file = run.log ;\n", 24, folder + "/run.sl4",
-                                  {"run.log"}, "run.log", "", true},
-                             Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk", {}},
+                                  {"run.log", "run.slc", "sum.har", "upd.har"}, "run.log", "", true},
+                             Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk", {"sum.har"}},
                              Room{euler + "log file = run.log ;\n", 40, "run.log",
                                   {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "run.log"},
                              Room{euler, 40, "my.log", {"my.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "my.log",
@@ -688,15 +745,16 @@ TEST_F(FilesOfARun, TerminalOutputToAFileIsTheOutputThroughAPipe)
         removeMade(before);
     }
     // The terminal file, appended to, is a little short of a limit that every other file
-    // stays well within. Its first block meets the limit during the run, which stops there;
-    // or, when the log alone takes the run's lines, as the run stops (the lines held until
-    // then are the few written before the log was opened): either way no output is kept.
+    // stays well within. Its first block meets the limit during the run, which stops there
+    // with no output complete; or, when the log alone takes the run's lines, as the run
+    // stops (the lines held until then are the few written before the log was opened), when
+    // every output is complete and kept.
     constexpr std::size_t kLimit = 200 * 512;
     testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kGragg2);
     using Made = std::set<std::string>;
     for (const auto& [logWords, made] :
          {std::pair<std::string, Made>{" -log run.log", {"run.log", "terminal.txt"}},
-          {" -lon run.log", {"run.log", "terminal.txt"}}}) {
+          {" -lon run.log", {"run.log", "run.sl4", "run.slc", "sum.har", "terminal.txt", "upd.har"}}}) {
         SCOPED_TRACE(logWords);
         const Snapshot before = snapshot();
         testing_support::writeText(dir.file("terminal.txt"), std::string(kLimit - 100, '.'));

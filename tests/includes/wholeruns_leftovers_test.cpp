@@ -66,8 +66,8 @@ WHOLE_RUN_TABLE(WithoutFinalUpdates, kWithoutFinalUpdates);
 
 constexpr const char* kClosure = "exogenous xfs pnum ;\nrest endogenous ;\n";
 
-// The summary and SLC files are complete before the simulation begins, but a run that fails
-// keeps none of its outputs.
+// The summary and SLC files are complete before the simulation begins, and a run that fails
+// keeps them; the data of an incomplete simulation go.
 const std::vector<Row> kInaccurateRuns = {
     // The first subinterval writes the data the second would start from, then fails.
     {.name = "AccuracyTooLowBeforeTheLastSubinterval",
@@ -75,7 +75,8 @@ const std::vector<Row> kInaccurateRuns = {
             "shock xfs(\"lab\") = 900 ;\nmethod = euler ;\nsteps = 1 2 3 ;\nsubintervals = 2 ;\n",
      .status = 1,
      .shows = {"(E-Accuracy too low)"},
-     .gone = {"run.slc", "sum.har"}},
+     .kept = {"run.slc", "sum.har"},
+     .gone = {"upd.har", "run.sl4"}},
     // Subintervals are accepted until one cannot be made short enough; here the first.
     {.name = "InsufficientAccuracyLeavesNoEmptyLog",
      .cmf = std::string("{files}") + kClosure +
@@ -83,7 +84,8 @@ const std::vector<Row> kInaccurateRuns = {
             "accuracy figures = 6 ;\nminimum subinterval length = 0.4 ;\n",
      .status = 1,
      .shows = {"(E-Insufficient accuracy)", "(Incomplete new automatic-accuracy log file has been deleted.)"},
-     .gone = {"run.slc", "sum.har"}},
+     .kept = {"run.slc", "sum.har"},
+     .gone = {"upd.har", "run.sl4"}},
 };
 WHOLE_RUN_TABLE(InaccurateRuns, kInaccurateRuns);
 

@@ -241,8 +241,9 @@ const std::vector<Row> kLimits = {
      .shows = {"State 2 after accurate simulation is different from state 3 after approx run",
                "(so complementarity simulation has not worked)", "Stopping because of errors reported earlier",
                "[Keeping Solution file to help you anlayse the problem.]"},
-     // The Solution file alone, which the run keeps for the analysis.
-     .kept = {"run.sl4"},
+     // The Solution file, which the run keeps for the analysis, and the summary file; not the
+     // updated data, as the accurate run did not complete.
+     .kept = {"run.sl4", "sum.har"},
      .limits = {{.kind = 'U', .upper = 84.354f}}},
     {.name = "AccurateRunEndingInAStateCloseEnough",
      .cmf = std::string("{files}{closure}complementarity expression_tolerance = 0.01 ;\n") + kGragg,
@@ -271,7 +272,8 @@ const std::vector<Row> kLimits = {
      .cmf = std::string("{files}{closure}complementarity do_approx_run = no ;\n") + kGragg,
      .status = 1,
      .shows = {"Stopping because of state changes reported earlier."},
-     .kept = {"run.sl4"},
+     // The simulation completed its files before the states were judged: they are kept.
+     .kept = kOutputs,
      .limits = {{.kind = 'U', .upper = 82.0f}}},
     {.name = "StateChangeWithoutApproximateRunWarnsWhenNotFatal",
      .cmf = std::string("{files}{closure}complementarity do_approx_run = no ;\n"

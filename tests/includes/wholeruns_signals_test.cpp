@@ -4,12 +4,14 @@
 // signal that comes during the stop changes nothing; what a killed run left under its
 // temporary names the next run of the same files deletes, and says so. Each run sends
 // itself the signal at a named phase of the program's own list (VASK_TEST_SIGNAL).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -153,7 +155,7 @@ std::vector<Moment> momentsBeforeTheStop()
     std::vector<Moment> moments;
     for (std::size_t p = 0; p < std::size(kRunPhaseNames); ++p) {
         const auto phase = static_cast<RunPhase>(p);
-        if (phase == RunPhase::stop || phase == RunPhase::commit) continue;
+        if (phase == RunPhase::stop || phase == RunPhase::commit || phase == RunPhase::renaming) continue;
         moments.push_back({kRunPhaseNames[p], 1});
         if (phase == RunPhase::passBegins || phase == RunPhase::subintervalBegins) moments.push_back({kRunPhaseNames[p], 2});
         if (phase == RunPhase::passBegins) moments.push_back({kRunPhaseNames[p], 9});
@@ -200,7 +202,7 @@ TEST_P(StoppedRun, ASignalDuringTheStopChangesNothing)
     const auto earlier = run("");
     ASSERT_EQ(earlier.status, 0) << earlier.output;
     const Snapshot complete = snapshot();
-    for (const RunPhase phase : {RunPhase::stop, RunPhase::commit}) {
+    for (const RunPhase phase : {RunPhase::stop, RunPhase::commit, RunPhase::renaming}) {
         for (const int signal : {SIGTERM, SIGINT}) {
             SCOPED_TRACE(std::string(kRunPhaseNames[static_cast<int>(phase)]) + " " + std::to_string(signal));
             fs::remove(dir.file("upd.har"));
@@ -345,6 +347,200 @@ TEST_F(OutputsOfARun, AReaderThatHasGoneStopsTheRunWithItsCleanUp)
     const std::string log = testing_support::readText(dir.file("zkxx1.log"));
     for (const char* text : {"%% The run was stopped by the signal SIGPIPE.", kTerminated})
         EXPECT_TRUE(shows(log, text)) << "missing: " << text << "\n" << log;
+}
+
+// A run held still by the test at a phase of its commit (SIGSTOP), for the test to change its
+// folder, then let go on or killed.
+class HeldCommit : public EconomyRun {
+protected:
+    static constexpr const char* kCmf = "method = gragg ;\nsteps = 2 ;\n";
+
+    void SetUp() override
+    {
+        EconomyRun::SetUp();
+        writeCmf(10);
+    }
+    // The Command file with labour up `labour` per cent.
+    void writeCmf(int labour) const
+    {
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + "exogenous xfs pnum ;\nrest endogenous ;\n" +
+                                                            "shock xfs(\"lab\") = " + std::to_string(labour) + " ;\n" + kCmf);
+    }
+    testing_support::RunResult runToEnd(const std::string& cmf = "run.cmf") const
+    {
+        return testing_support::runProgram({"-cmf", cmf}, dir.path().string(), "", program());
+    }
+
+    // Starts the run, which stops itself the `count`-th time it reaches `phase`.
+    void startHeldAt(RunPhase phase, int count)
+    {
+        const std::string asked = std::string(kRunPhaseNames[static_cast<int>(phase)]) + "/" + std::to_string(count) + "/" +
+                                  std::to_string(SIGSTOP);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+            const int out = ::open("terminal.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            ::setenv("VASK_TEST_SIGNAL", asked.c_str(), 1);
+            ::execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid_, &status, WUNTRACED), pid_);
+        ASSERT_TRUE(WIFSTOPPED(status)) << terminal();
+    }
+    // Lets the held run go on (or kills it) and waits for its end: its exit status, -1 when killed.
+    int letGo(int signal = SIGCONT)
+    {
+        ::kill(pid_, signal);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string terminal() const { return testing_support::readText(dir.file("terminal.txt")); }
+
+    // The files the commit has yet to rename: their final names.
+    std::vector<std::string> stillToRename() const
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
+            if (std::regex_match(name, std::regex(R"(.*\.[0-9]+(-[0-9]+)?\.part)")))
+                names.push_back(name.substr(0, name.rfind('.', name.size() - 6)));
+        return names;
+    }
+
+    // Every file of `before` but the log as it was (`except` aside), and besides them only the logs.
+    void expectEarlierFiles(const Snapshot& before, const std::string& except = "") const
+    {
+        const Snapshot after = wholerun::snapshot(dir.path());
+        for (const auto& [name, bytes] : before) {
+            if (name == except || logOrClaim(name) || name == "terminal.txt") continue;
+            EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << "earlier file changed: " << name;
+        }
+        for (const auto& [name, bytes] : after)
+            EXPECT_TRUE(before.count(name) || logOrClaim(name) || name == "terminal.txt") << "left behind: " << name;
+    }
+
+    // The outputs hold the answer to labour up `labour` per cent: the updated data within the
+    // accuracy of Gragg's two steps.
+    void expectOutputsOf(int labour) const
+    {
+        const auto answer = economylevels::exactAnswer(economylevels::baseEconomy(), economylevels::standardClosure(labour));
+        ASSERT_TRUE(answer.solved);
+        const auto payments = wholerun::dataArrays(dir.file("upd.har")).at("FINP");
+        ASSERT_EQ(payments.size(), answer.payments.size());
+        for (std::size_t i = 0; i < payments.size(); ++i)
+            EXPECT_NEAR(payments[i], answer.payments[i], 1e-3 * std::abs(answer.payments[i])) << "FINP " << i + 1;
+        for (const char* output : {"run.sl4", "run.slc", "sum.har"}) EXPECT_TRUE(hareader::read(dir.file(output)).ok()) << output;
+    }
+
+    pid_t pid_ = 0;
+};
+
+// A name that changed since the run planned it (a link to the base data, or a folder, made
+// at the updated data's name while the run ran, before the run staged the file or after)
+// fails the run before any rename: the run names it, and every earlier file stays as it was,
+// the base data included.
+TEST_F(HeldCommit, AFinalNameThatChangedDuringTheRunFailsItBeforeAnyRename)
+{
+    struct Change {
+        const char* name;
+        RunPhase when;
+        std::function<void(const fs::path&)> make;
+        const char* shown;
+    };
+    const auto link = [](const fs::path& upd) { fs::create_symlink("base.har", upd); };
+    const std::vector<Change> changes = {
+        {"link", RunPhase::commit, link, "upd.har' now leads to 'base.har', not to 'upd.har'."},
+        {"folder", RunPhase::commit, [](const fs::path& upd) { fs::create_directory(upd); },
+         "upd.har' is no longer a regular file."},
+        // The data files' own check finds the base data named as the updated data.
+        {"link before the staging", RunPhase::commandFileRead, link, "(E-File name conflict)"},
+        // A link to another output the openers accept: the commit finds it against the plan.
+        {"link to another output before the staging", RunPhase::commandFileRead,
+         [](const fs::path& upd) { fs::create_symlink("sum.har", upd); }, "upd.har' now leads to '"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        ASSERT_EQ(runToEnd().status, 0);
+        const Snapshot before = wholerun::snapshot(dir.path());
+        startHeldAt(change.when, 1);
+        fs::remove(dir.file("upd.har"));
+        change.make(dir.file("upd.har"));
+        EXPECT_EQ(letGo(), 1) << terminal();
+        for (const char* text : {change.shown, kTerminated})
+            EXPECT_TRUE(shows(terminal(), text)) << "missing: " << text << "\n" << terminal();
+        if (change.when == RunPhase::commit) {
+            EXPECT_TRUE(shows(terminal(), "(No output of this run has been put in place")) << terminal();
+        }
+        expectEarlierFiles(before, "upd.har");
+        fs::remove_all(dir.file("upd.har"));
+    }
+}
+
+// A rename that fails part-way through the commit (a folder made at the name of an output
+// still to be renamed) puts back every earlier file the commit had replaced.
+TEST_F(HeldCommit, ARenameThatFailsPartWayPutsEveryEarlierFileBack)
+{
+    ASSERT_EQ(runToEnd().status, 0);
+    writeCmf(20);
+    const Snapshot before = wholerun::snapshot(dir.path());
+    startHeldAt(RunPhase::renaming, 3);
+    const std::vector<std::string> left = stillToRename();
+    ASSERT_EQ(left.size(), 2u);
+    fs::remove(dir.file(left.back()));
+    fs::create_directory(dir.file(left.back()));
+    EXPECT_EQ(letGo(), 1) << terminal();
+    for (const std::string& text : {std::string("%% The system could not complete the operation on the file '"), left.back() + "'",
+                                   std::string("(No output of this run has been put in place"), std::string(kTerminated)})
+        EXPECT_TRUE(shows(terminal(), text)) << "missing: " << text << "\n" << terminal();
+    EXPECT_TRUE(fs::is_directory(dir.file(left.back())));
+    Snapshot rest = before;
+    rest.erase(left.back());
+    fs::remove(dir.file(left.back()));
+    expectEarlierFiles(rest);
+}
+
+// A run killed part-way through its commit leaves the record of it: the next run that writes
+// in the folder completes the set when every output of it is there, and undoes it when one
+// is lost, and says which; no mixture of earlier and new outputs remains either way.
+TEST_F(HeldCommit, ARunKilledDuringItsCommitIsCompletedOrUndoneByTheNextRun)
+{
+    // The next run writes other outputs in the same folder.
+    testing_support::writeText(dir.file("other.cmf"), std::string(kClosure) + kCmf +
+                                                          "auxiliary files = economy ;\nfile basedata = base.har ;\n"
+                                                          "file summary = other-sum.har ;\nupdated file basedata = other-upd.har ;\n"
+                                                          "verbal description = other ;\n");
+    for (const bool lose : {false, true}) {
+        SCOPED_TRACE(lose ? "a file of the set lost" : "every file of the set there");
+        writeCmf(10);
+        ASSERT_EQ(runToEnd().status, 0);
+        writeCmf(20);
+        const Snapshot before = wholerun::snapshot(dir.path());
+        startHeldAt(RunPhase::renaming, 3);
+        EXPECT_EQ(letGo(SIGKILL), -1);
+        const std::vector<std::string> left = stillToRename();
+        ASSERT_EQ(left.size(), 2u);
+        if (lose)
+            for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
+                if (name.starts_with(left.front() + ".") && name.ends_with(".part")) fs::remove(dir.file(name));
+        const auto next = runToEnd("other.cmf");
+        EXPECT_EQ(next.status, 0) << next.output;
+        for (const std::string name : {"run.sl4", "run.slc", "sum.har", "upd.har"}) {
+            const std::string said = (lose ? "(Undid the commit of a run that ended during it: '" : "(Completed the commit of a run that ended during it: '");
+            EXPECT_TRUE(shows(next.output, said) && shows(next.output, "/" + name + "'")) << name << "\n" << next.output;
+        }
+        for (const std::string other : {"other.sl4", "other.slc", "other-sum.har", "other-upd.har", "other.log"})
+            fs::remove(dir.file(other));
+        if (lose) {
+            expectEarlierFiles(before);
+        } else {
+            expectOutputsOf(20);
+            for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
+                EXPECT_TRUE(before.count(name) || logOrClaim(name) || name == "terminal.txt") << "left behind: " << name;
+        }
+    }
 }
 
 // An output named by a link: a run that fails leaves the link and what it leads to as they
