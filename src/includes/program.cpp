@@ -33,7 +33,7 @@ void endOnSignal(int)
 void reportLeftFile(const std::string& name)
 {
     Status own;
-    zkto1("\\n (Deleted '%s', left by a run that has ended.)", name, 0, own);
+    zkto1("\\n (Deleted \\b'%t',\\b left by a run that has ended.)", name, 0, own);
 }
 
 }  // namespace
