@@ -29,11 +29,12 @@ void endOnSignal(int)
     stopAfterError(*process.running, errmes);
 }
 
-// A file a run that has since ended left under a temporary name, deleted.
+// A file a run that has since ended left under a temporary name, deleted. One line, however
+// long the name, so that the name is never broken inside its quotes.
 void reportLeftFile(const std::string& name)
 {
-    Status own;
-    zkto1("\\n (Deleted \\b'%t',\\b left by a run that has ended.)", name, 0, own);
+    zktowe("t", 0, "x", "");
+    zktowe("t", 0, "x", " (Deleted '" + name + "', left by a run that has ended.)");
 }
 
 }  // namespace
