@@ -179,6 +179,12 @@ bool items(Choosing& s, int32_t start, int32_t& end)
             end = next;
             return true;
         }
+        if (s.subtotal && isWord(word, ";")) {
+            s.mark(next, word);
+            s.say("\\n A subtotal statement needs \"=\" and a description after its components,");
+            s.say("\\n  as in  subtotal xfs(\"lab\") = labour supply ;");
+            return s.fail("E-Subtotal description missing");
+        }
         const std::string text = word.trimmedStr();
         const std::size_t open = text.find('(');
         if (text[0] == '%') {

@@ -59,11 +59,17 @@ void refuseZeroLevel(float X, TextView variable, int32_t sub, int32_t NS, int32_
         zkto2(" This would make it impossible to assign a shock to this",
               "\\n  percentage-change variable on pass 1 of subinterval number %i.", " ", " ", sub + 1, 0, errmes);
     }
-    if (!errmes.failed()) {
+    // Below -100 per cent the levels value would pass zero on its way below it, whatever the
+    // passes: no other number of passes, and no other method, gives such a shock.
+    const bool belowZero = X < -100.0f;
+    if (!errmes.failed() && belowZero) {
+        zkto2("\\n A percentage change below -100 would make the levels value negative:",
+              "\\n  give a shock of more than -100 per cent.", " ", " ", 0, 0, errmes);
+    } else if (!errmes.failed()) {
         zkto2("\\n To rectify this, either change the number of passes", "\\n  in this simulation or change the shock slightly.",
               " ", " ", 0, 0, errmes);
     }
-    if (!errmes.failed() && gragg && done + 1 == passes) {
+    if (!errmes.failed() && !belowZero && gragg && done + 1 == passes) {
         zktog("t", 0, "\\n You may be able to apply this shock if you use the",
               "\\n  midpoint method rather than Gragg's method.\\n%t", "\\x", "  [See section 12.2 of ZKD-3.]", " ", " ", 0,
               0, 0, 0, errmes);

@@ -20,6 +20,7 @@
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/runflags.h"
+#include "foundation/unitio.h"
 #include "foundation/utilities.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"
@@ -165,10 +166,20 @@ std::string quoted(TextView word, std::size_t most)
     return inner.find('"') == std::string::npos ? inner : std::string();
 }
 
+// The file's name as the statement gives it, ending just before `next`: a refusal of the
+// file points at it.
+struct FileWord {
+    const ShockStatement& s;
+    int32_t next;
+    TextView word;
+    void mark(Status& errmes) const { markShockWord(s, next, word, errmes); }
+};
+
 // The dimensions of an array that covers the whole variable must be those of its argument
 // sets (trailing extents of 1 apart) when at least two of them exceed 1.
-bool shapeAgrees(const ShockStatement& s, const std::array<int32_t, 7>& extents, Status& errmes)
+bool shapeAgrees(const FileWord& at, const std::array<int32_t, 7>& extents, Status& errmes)
 {
+    const ShockStatement& s = at.s;
     if (!s.select && static_cast<int32_t>(s.chosen.size()) != s.layout.zvinc1.cvcncp(s.v)) return true;
     if (std::count_if(extents.begin(), extents.end(), [](int32_t e) { return e > 1; }) < 2) return true;
     std::array<int32_t, 7> expected{1, 1, 1, 1, 1, 1, 1};
@@ -181,20 +192,32 @@ bool shapeAgrees(const ShockStatement& s, const std::array<int32_t, 7>& extents,
     zkchmd(expected, 7, extents, compatible, exact, errmes);
     if (errmes.failed()) return traced(errmes);
     if (compatible) return true;
+    at.mark(errmes);
     say(errmes, " [See section 5.8 of ZKD-3.]\\n");
     return refused("E-Error reading shocks", errmes);
 }
 
-bool wrongCount(int32_t m, int32_t found, Status& errmes)
+bool wrongCount(const FileWord& at, int32_t m, int32_t found, Status& errmes)
 {
+    at.mark(errmes);
     say(errmes, "\\n Expected %i values but found %i.", "\\x", " ", " ", m, found);
     return refused("E-Error reading shocks", errmes);
 }
 
+// Whether the first line of the text file on `unit` holds a NUL byte, as a Header Array
+// (binary) file's does and no text file's; the file is left rewound.
+bool firstLineIsBinary(int32_t unit, Status& errmes)
+{
+    std::string line;
+    const bool binary = unitio::readLine(unit, line) == unitio::kOk && line.find('\0') != std::string::npos;
+    zkrew(unit, errmes);
+    return binary;
+}
+
 // The values of a text shock file (its first real array) or of a Header Array shock file
 // at `header` (its slice at `slice` when given) into `read`, with their dimensions.
-bool readShockFile(const std::string& name, const std::string& header, const std::string& slice, int32_t m,
-                   const ShockInput& input, ShockFile& file, std::vector<float>& read,
+bool readShockFile(const FileWord& at, const std::string& name, const std::string& header, const std::string& slice,
+                   int32_t m, const ShockInput& input, ShockFile& file, std::vector<float>& read,
                    std::array<int32_t, 7>& extents, Status& errmes)
 {
     const bool ha = !header.empty();
@@ -215,6 +238,7 @@ bool readShockFile(const std::string& name, const std::string& header, const std
         if (errmes.failed() || ok != 1) {
             closeUnopenedFile(unit);
             errmes.clear();
+            at.mark(errmes);
             return refused("E-Shock file not opened", errmes);
         }
         file.open = ha;
@@ -232,11 +256,19 @@ bool readShockFile(const std::string& name, const std::string& header, const std
     } closed{unit, !ha};
     int32_t n = 0;
     extents.fill(1);
+    if (!ha && firstLineIsBinary(unit, errmes)) {
+        at.mark(errmes);
+        say(errmes, " The shock file looks like a Header Array (binary) file, not a text file:", "\\n  \"%s\"",
+            TextView(name));
+        say(errmes, " Name the array's header after the file's name, as in", "\\n   file shocks.har header \"XFS\" ;");
+        return refused("E-Error reading shocks", errmes);
+    }
     if (ha) {
         int32_t found = 0;
         ps4bfs(unit, TextView(header), found, errmes);
         if (errmes.failed()) return traced(errmes);
         if (found == 0) {
+            at.mark(errmes);
             say(errmes, " Header \"%s\" not found on shock file", "\\n\"%t\"", TextView(header), TextView(name));
             return refused("E - Header not found on shock file", errmes);
         }
@@ -252,7 +284,7 @@ bool readShockFile(const std::string& name, const std::string& header, const std
     }
     if (errmes.failed()) return traced(errmes);
     // The count on the file is checked before it sizes anything; a slice is at most the whole array.
-    if (slice.empty() && n != m) return wrongCount(m, n, errmes);
+    if (slice.empty() && n != m) return wrongCount(at, m, n, errmes);
     const int32_t capacity = std::max(std::min(n, std::max(m, 1)), 1);
     read.assign(static_cast<std::size_t>(capacity), 0.0f);
     VecView<float> values = vecView(read.data(), capacity);
@@ -265,6 +297,7 @@ bool readShockFile(const std::string& name, const std::string& header, const std
                longName, 0, found, message, errmes);
         if (errmes.failed()) return traced(errmes);
         if (found == 0) {
+            at.mark(errmes);
             say(errmes, " %t", "\\x", message);
             return refused("E - error reading slice of header array", errmes);
         }
@@ -281,6 +314,7 @@ bool readShockFile(const std::string& name, const std::string& header, const std
                headerOnFile, longName, errmes);
         if (errmes.failed() || !success) {
             errmes.clear();
+            at.mark(errmes);
             return refused("E-Error reading shocks", errmes);
         }
     }
@@ -297,6 +331,8 @@ bool fileValues(ShockStatement& s, int32_t next, const ShockInput& input, ShockF
     FText<512> name;
     FText<512> word;
     cmgnwc(name, s.statement, next, next, 0, s.cm, errmes);
+    const FText<512> given = name;
+    const FileWord at{s, next, given};
     if (!errmes.failed()) zkomq(name, errmes);
     if (errmes.failed()) return traced(errmes);
     std::string header;
@@ -307,7 +343,7 @@ bool fileValues(ShockStatement& s, int32_t next, const ShockInput& input, ShockF
     if (isWord(word, "header")) {
         cmgnwc(word, s.statement, after, next, 0, s.cm, errmes);
         if (errmes.failed()) return traced(errmes);
-        header = quoted(word, 4);
+        header = quoted(word, kHeaderLength);
         if (header.empty()) {
             markShockWord(s, next, word, errmes);
             say(errmes, " Incorrect syntax for header name [%t]", "\\x", word);
@@ -326,12 +362,15 @@ bool fileValues(ShockStatement& s, int32_t next, const ShockInput& input, ShockF
             }
         }
     }
+    // A header of fewer than four characters is on the file blank-padded, as every writer
+    // pads it.
+    if (!header.empty()) header.resize(kHeaderLength, ' ');
     std::array<int32_t, 7> extents{};
     const int32_t m = wanted(s);
-    if (!readShockFile(name.trimmedStr(), header, slice, m, input, file, read, extents, errmes)) return false;
+    if (!readShockFile(at, name.trimmedStr(), header, slice, m, input, file, read, extents, errmes)) return false;
     const int32_t found = static_cast<int32_t>(read.size());
-    if (found != m) return wrongCount(m, found, errmes);
-    if (!shapeAgrees(s, extents, errmes)) return false;
+    if (found != m) return wrongCount(at, m, found, errmes);
+    if (!shapeAgrees(at, extents, errmes)) return false;
     cmexwd(";", next, next, 0, s.cm, s.statement, errmes);
     if (errmes.failed()) return traced(errmes);
     return true;

@@ -260,6 +260,12 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, Yqm
     c.closeFlag(c.options.yqlg1(26), yqun1(unitword::EXSUN), "delete");
     extrapolationAccuracyFile(c);
     automaticAccuracyLog(c);
+    // The SLC file was opened before the run knew it would not fill it: say why none is kept.
+    if (c.options.yqpf1.USOEBC != 0 && !c.errorSeen) {
+        c.plain("");
+        c.plain("(A run that reuses a BCV file works out no coefficients: it keeps no SLC file");
+        c.plain(" and does none of the model's WRITEs.)");
+    }
     if (yqslc1.open != 0) {
         if (yqslc1.complete != 0) {
             c.line(yqslc1.unit, "SLC file is");

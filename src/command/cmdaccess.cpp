@@ -132,6 +132,17 @@ std::string valueLead(std::string_view lead, bool equals)
 }
 
 // The part of the statement shown around `position` and the column of the pointer in it.
+// A minus sign before a whole number: a value the integer statements refuse.
+bool isNegativeInteger(TextView word, Status& errmes)
+{
+    const TextView text = word.trimmed();
+    if (text.len() < 2 || text.at(1) != '-') return false;
+    bool isInteger = false;
+    int32_t value = 0;
+    zkctip(text.from(2), isInteger, value, errmes);
+    return isInteger;
+}
+
 void windowAround(int32_t start, int32_t end, int32_t position, int32_t& from, int32_t& column)
 {
     if (end - start + 1 <= kWindow) {
@@ -281,7 +292,10 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
             zkctip(word, isInteger, ivalue, errmes);
             if (errmes.failed()) return peret("CMPSC");
             if (!isInteger) {
-                expectation = "Expected integer after \\b\"%t\".";
+                expectation = isNegativeInteger(word, errmes)
+                                  ? TextView("Expected integer after \\b\"%t\" (a negative number is not allowed).")
+                                  : TextView("Expected integer after \\b\"%t\".");
+                if (errmes.failed()) return peret("CMPSC");
                 failure = "E-Expected integer in Command file statement";
             }
         } else if (kind == 'r') {

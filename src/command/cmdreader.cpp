@@ -39,6 +39,8 @@ void internalError(TextView name, TextView text, Status& errmes)
     peretm(name, errmes);
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // One pass of the reader over the Command file: its state lives from the rewind to the end.
@@ -165,6 +167,8 @@ void CommandFileReader::readLine(FText<kLineBuffer>& line, int32_t& length, bool
         if (!errmes.failed()) raise("E--READ ERROR", errmes);
         return;
     }
+    // An editor's byte-order mark before the first line is no part of it.
+    if (lineNumber_ == 0 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
     ++lineNumber_;
     line = TextView(text);
     length = trimmedLength(line);

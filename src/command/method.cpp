@@ -94,14 +94,15 @@ char letterNamed(TextView word, std::initializer_list<std::pair<TextView, char>>
 }
 
 // Says a refusal of the statement table (its message, the texts for its %s, the number for
-// its %i and a line that follows it) and stops with its status.
-void refuseAs(const RefusalTexts& refusal, Status& errmes, int32_t number = 0)
+// its %i and a line that follows it), then `hint` when given, and stops with its status.
+void refuseAs(const RefusalTexts& refusal, Status& errmes, int32_t number = 0, TextView hint = "")
 {
     const auto textOr = [&refusal](std::size_t piece, TextView otherwise) {
         return refusal[piece].empty() ? otherwise : TextView(refusal[piece]);
     };
-    if (say(TextView(refusal[0]), errmes, textOr(1, " "), number, 0, 0.0f, textOr(2, "\\x"), "\\x", textOr(4, " ")))
-        refuse(TextView(refusal[3]), errmes);
+    if (!say(TextView(refusal[0]), errmes, textOr(1, " "), number, 0, 0.0f, textOr(2, "\\x"), "\\x", textOr(4, " ")))
+        return;
+    if (hint.len() == 0 || say(hint, errmes)) refuse(TextView(refusal[3]), errmes);
 }
 
 // The refusal of step numbers wrong in the way `fault`.
@@ -243,7 +244,10 @@ bool rangeTestUpdated(Settlement& st, Status& errmes)
     const char letter = letterNamed(word, {{"updated", 'u'}, {"extrapolated", 'e'}, {"both", 'b'}, {"no", 'n'},
                                            {"warn", 'w'}});
     if (letter == ' ') {
-        refuseAs(row.refusal, errmes);
+        // The statement shares its template with "range test initial values =", whose words
+        // it shows, and the message's 'none' is the word no.
+        refuseAs(row.refusal, errmes, 0,
+                 "   (For 'none' write 'no'. 'yes' is a word of \"range test initial values =\" only.)");
         return false;
     }
     st.r.yqrcw2.updated = letter;

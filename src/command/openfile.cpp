@@ -289,8 +289,11 @@ void sayWhyRefused(TextView name, Status& errmes)
 {
     const unitio::OsFailure failure = unitio::takeOpenRefusal();
     const std::string file = name.trimmedStr();
-    if (failure.errnum != 0 && failure.name == file)
-        zkto1("  (The system's reason: %t.)", std::string(std::strerror(failure.errnum)), 0, errmes);
+    int errnum = failure.name == file ? failure.errnum : 0;
+    // An existing file is looked for before it is opened: a missing one was never tried.
+    struct stat found;
+    if (errnum == 0 && stat(file.c_str(), &found) != 0) errnum = errno;
+    if (errnum != 0) zkto1("  (The system's reason: %t.)", std::string(std::strerror(errnum)), 0, errmes);
     const std::size_t slash = file.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : file.substr(0, std::max<std::size_t>(slash, 1));
     struct stat st;

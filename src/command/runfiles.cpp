@@ -432,9 +432,10 @@ RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<s
     outputcommit::settleCommitsBeside(claim);
     LeftFiles left{[&](const std::string& name) { return usedByRun(plan, name); }, {}};
     const RunClaim got = claimRun(claim, left);
+    // Each report on one line, however long the name, so that it is never broken inside its quotes.
     for (const std::string& name : left.deleted) {
-        zkto1("\\n (Deleted '%s', left by a run that has ended.)", name, 0, errmes);
-        if (passOn(errmes)) return got;
+        zktowe("t", 0, "x", "");
+        zktowe("t", 0, "x", " (Deleted '" + name + "', left by a run that has ended.)");
     }
     if (got == RunClaim::takenStale) {
         zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);

@@ -230,9 +230,10 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "under automatic accuracy: the smallest subinterval length allowed (default 1.0E-6), and whether the run "
      "stops (the default) or continues when a subinterval that short is not accurate enough"},  // 64
     {"range test updated|initial values = updated|extrapolated|BOTH|no|YES|warn ;", StatementGroup::options, "warn",
-     "range checks against the declared ranges: \"range test updated values =\" takes updated, extrapolated, both, "
-     "no or warn (yes is refused, and the refusal's \"'none'\" is the word no), \"range test initial values =\" "
-     "yes, no or warn; the default is warn, or both and yes under automatic accuracy"},  // 65
+     "range checks against the declared ranges. The two statements share this line but not its words: "
+     "\"range test updated values =\" takes updated, extrapolated, both, no or warn (not yes; the refusal's "
+     "'none' is written no), \"range test initial values =\" takes yes, no or warn. Both default to warn; under "
+     "automatic accuracy to both and to yes, the capitals"},  // 65
     {"scale equations = yes|NO ;", StatementGroup::options, "no",
      "scales the equations before the LU decomposition",
      "The equations will be scaled before solving", "The equations will not be scaled before solving"},  // 66

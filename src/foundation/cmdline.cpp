@@ -230,7 +230,8 @@ constexpr std::array<FileKey, 5> kFileKeys = {{
     {"-sti", "vask -sti sim.sti", "takes the answers to the program's prompts from the Stored-input file named"},
     {"-log", "vask -cmf sim.cmf -log sim.log", "writes the output to this log file and to the terminal"},
     {"-lon", "vask -cmf sim.cmf -lon sim.log",
-     "writes the output to this log file only (the closing lines still reach the terminal)"},
+     "writes the output to this log file; the terminal shows only what comes before the log file opens (the "
+     "options and the Command file) and the closing lines"},
     {"-los", "vask -cmf sim.cmf -los sim.log", "writes the output to this log file only, silently"},
 }};
 

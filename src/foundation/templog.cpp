@@ -3,6 +3,8 @@
 // (copied up to the marker line, then deleted) or the run decides it needs none.
 // Writes `zktlogFile`, the log state and unit (run flag 19, run integer 3) and switches
 // the reporting of file openings (run flag 15) off while it opens its file.
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "command/openfile.h"
@@ -25,6 +27,19 @@ void unexpectedLogState(TextView name, Status& errmes)
     errmes = "E-Unexpected TLOGCH";
     zkpger(0);
     peretm(name, errmes);
+}
+
+// The folder the temporary log was to be made in, and the system's reason for refusing it.
+void sayWhyNoTemporaryLog(TextView tried)
+{
+    std::error_code failed;
+    const std::filesystem::path path(tried.trimmedStr());
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    const std::string folder = (failed ? path : absolute).parent_path().string();
+    std::string line = "  (No file can be made in the folder '" + folder + "'.";
+    const unitio::OsFailure refusal = unitio::takeOpenRefusal();
+    if (refusal.errnum != 0) line += std::string(" The system's reason: ") + std::strerror(refusal.errnum) + ".";
+    zktowe("t", 0, "x", line + ")");
 }
 
 // Copies the temporary log's lines up to the marker into `unit`.
@@ -78,6 +93,7 @@ void zktlog(TextView banner, Status& errmes)
     zksefo(true);
     if (errmes.failed()) return peret("ZKTLOG");
     if (ok != 1) {
+        sayWhyNoTemporaryLog(name);
         errmes = "E-Unable to open temporary log file";
         return peretm("ZKTLOG", errmes);
     }

@@ -14,6 +14,9 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 
+// The length of a header; a shorter one is written blank-padded.
+inline constexpr int32_t kHeaderLength = 4;
+
 // --- Writing strings and matrices in "ha" form ------------------------------------------
 
 // Checks a header (4 characters, not all blank) and copies the long name into the

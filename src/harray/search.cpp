@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kHeaderLength = 4;
 constexpr int32_t kLongestKey = 256;
 
 // Tests the first characters of a record (already in the buffer).

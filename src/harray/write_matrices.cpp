@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kHeaderLength = 4;
 constexpr int32_t kLongNameLength = 70;
 
 constexpr TextView kWrittenEcho2(" written. Header '%s')");

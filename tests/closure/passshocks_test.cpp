@@ -138,6 +138,7 @@ TEST_F(PassShocks, ZeroLevelIsRefusedBeforeTheFirstPass)
              ZeroLevelCase{-100.0f, 4, 1, "midpoint", {}},
              ZeroLevelCase{-100.0f, 4, 1, "gragg ",
                            {"after 4 passes of the 5-pass simulation.", "on pass number 5.",
+                            "in this simulation or change the shock slightly.",
                             "midpoint method rather than Gragg's method.", "[See section 12.2 of ZKD-3.]"}},
              ZeroLevelCase{-200.0f, 4, 1, "euler",
                            {"The shock of -200.00000 per cent to one of the components of 'p'",
@@ -145,8 +146,9 @@ TEST_F(PassShocks, ZeroLevelIsRefusedBeforeTheFirstPass)
                             "levels) after 2 passes of the 4-pass simulation.",
                             "This would make it impossible to assign a shock to this",
                             "percentage-change variable on pass number 3.",
-                            "To rectify this, either change the number of passes",
-                            "in this simulation or change the shock slightly."}},
+                            // Below -100 per cent no other number of passes helps.
+                            "A percentage change below -100 would make the levels value negative:",
+                            "give a shock of more than -100 per cent."}},
              ZeroLevelCase{-400.0f, 2, 2, "euler",
                            {"levels) during subinterval number 1,", "after 1 passes of the 2-pass simulation.",
                             "on pass number 2."}},
@@ -171,6 +173,7 @@ TEST_F(PassShocks, ZeroLevelIsRefusedBeforeTheFirstPass)
         }
         EXPECT_EQ(errmes.trimmedStr(), "E-Will not be able to partition shock") << label;
         for (const std::string& line : c.lines) EXPECT_NE(written.find(line), std::string::npos) << label << ": " << line;
+        EXPECT_EQ(written.find("change the shock slightly") != std::string::npos, c.X >= -100.0f) << label;
         EXPECT_EQ(written.find("midpoint method") != std::string::npos, c.method == "gragg ") << label;
     }
 }

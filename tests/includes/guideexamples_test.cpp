@@ -314,8 +314,12 @@ const std::map<std::string, ResultCheck> kResultChecks = {
     // Capital up 5 per cent on the equations, coefficients and LU decomposition of the
     // labour shock's run.
     {"docs/examples/reuse-use.cmf", {Results::linearSolution, {{{"xfs", 0}, {"pnum", 0}}, {{"xfs", 2, 5.0}}}}},
+    // Labour up 10 per cent by Johansen's method, its results shown by the post-simulation job.
+    {"docs/examples/johansen-results.cmf", {Results::linearSolution, closure("pnum", 10.0)}},
     // Labour up 10 per cent and capital up 5, the shocks read from a text file.
     {"docs/examples/shockfile.cmf", {Results::linearSolution, closure("pnum", 10.0, 5.0)}},
+    // The same shocks, written by a run's post-simulation job and read under a header.
+    {"docs/examples/shockfile-har.cmf", {Results::linearSolution, closure("pnum", 10.0, 5.0)}},
     // Both factor supplies up 60 per cent over five subintervals: the updated data within a
     // few units of their sixth figure.
     {"docs/examples/subintervals.cmf", {Results::updatedPayments, closure("pnum", 60.0, 60.0)}},

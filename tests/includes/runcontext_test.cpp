@@ -1,7 +1,8 @@
-// The run context: a new context owns its records as a run starts them and shares none with
-// another; the aggregates it is handed are those the records' old names reach, and a fresh
-// start of them and of the process's foundation clears whatever a run left; and a second run
-// in one process gives what a fresh process gives.
+// The run context: a new context owns its records and its model tables as a run starts them
+// and shares none with another, so the next run's context allocates every table anew; a fresh
+// start of the process's own records (the run foundation's and the file openers', which no
+// context holds) clears whatever a run left; and a second run in one process gives what a
+// fresh process gives.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>

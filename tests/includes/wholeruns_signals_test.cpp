@@ -14,6 +14,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,21 @@
 namespace wholeruns_signals_test {
 
 namespace {
+
+// Whether a line of `output` reports the deletion of the left file `name` whole: the line
+// that names it holds its report from the opening to the closing parenthesis.
+bool reportedWhole(const std::string& output, const std::string& name)
+{
+    const std::string opening = "(Deleted '", closing = "', left by a run that has ended.)";
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t from = line.find(opening), to = line.find(closing);
+        if (from == std::string::npos || to == std::string::npos || to < from) continue;
+        const std::string path = line.substr(from + opening.size(), to - from - opening.size());
+        if (path == name || path.ends_with("/" + name)) return true;
+    }
+    return false;
+}
 
 namespace fs = std::filesystem;
 
@@ -253,8 +269,9 @@ TEST_P(StoppedRun, AKilledRunLeavesOnlyTemporaryNamesWhichTheNextRunDeletes)
         removeLogs();
         const auto next = run("");
         EXPECT_EQ(next.status, 0) << next.output;
+        // Each on one line, however long its path: never broken inside the quotes.
         for (const std::string& name : left)
-            EXPECT_TRUE(shows(next.output, name + "', left by a run that has ended.)")) << name << "\n" << next.output;
+            EXPECT_TRUE(reportedWhole(next.output, name)) << name << "\n" << next.output;
         // The killed run's claims are stale: the next run removes them and says so.
         for (const std::string& name : claims) {
             EXPECT_TRUE(shows(next.output, "/" + name + "' of a run that no longer exists.)"))

@@ -140,7 +140,9 @@ const std::vector<Row> kFiles = {
      .cmf = std::string("{files}use equations file first ;\nuse bcv file first ;\n{closure}") + kGragg,
      .files = {{"first.cmf", std::string(kEarlier) + "equations file = first ;\nBCV file = first ;\n"}},
      .before = {"first.cmf"},
-     .shows = {"Using existing Equations file", "Using existing Base Coefficient Values file"},
+     .shows = {"Using existing Equations file", "Using existing Base Coefficient Values file",
+               "(A run that reuses a BCV file works out no coefficients: it keeps no SLC file and does none of the "
+               "model's WRITEs.)"},
      // The formulas are not worked out again: no summary, and the empty SLC file is removed.
      .kept = {"run.sl4", "upd.har"},
      .check = wholerun::exact(1e-5, 1e-6)},
