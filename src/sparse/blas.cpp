@@ -32,6 +32,14 @@ void addColumn(int32_t m, float t, const float* __restrict a, float* __restrict 
     for (int32_t i = 0; i < m; ++i) y[i] = y[i] + t * a[i];
 }
 
+// y(0..m-1) := y + t(0) a(0) + ... + t(count-1) a(count-1) (count at most 4), the terms
+// added in that order for each element.
+void addColumns(int32_t m, int32_t count, const float* t, const float* const* a, float* y)
+{
+    if (count == 4) return addFourColumns(m, t[0], a[0], t[1], a[1], t[2], a[2], t[3], a[3], y);
+    for (int32_t c = 0; c < count; ++c) addColumn(m, t[c], a[c], y);
+}
+
 // y(0..m-1) := y + sum of (alpha x(l)) a(:, l) over l = 0..n-1, each element's terms added
 // in ascending l; x has increment incx. y overlaps neither a nor x.
 void addCombination(int32_t m, int32_t n, float alpha, const float* a, int64_t lda, const float* x, int64_t incx,
@@ -225,19 +233,38 @@ void strsv(char uplo, char trans, char diag, int32_t n, const float* a, int32_t 
 {
     const bool unit = diag == 'U';
     const auto at = [&](int32_t i, int32_t j) { return a[i + j * static_cast<int64_t>(lda)]; };
+    // 'N': by groups of four columns, whose final x(j) take their columns' terms from the
+    // group's later elements one column at a time and from the elements beyond the group
+    // together, each element's terms in the order of the columns.
+    float t[4];
+    const float* terms[4];
     if (trans == 'N' && uplo == 'L') {
-        // Forward, by columns: x(j) final, then taken from the elements below it.
-        for (int32_t j = 0; j < n; ++j) {
-            if (x[j] == 0.0f) continue;
-            if (!unit) x[j] = x[j] / at(j, j);
-            addColumn(n - j - 1, -x[j], column(a, lda, j) + j + 1, x + j + 1);
+        // Forward: the elements below the group.
+        for (int32_t first = 0; first < n; first += 4) {
+            const int32_t end = first + 4 < n ? first + 4 : n;
+            int32_t count = 0;
+            for (int32_t j = first; j < end; ++j) {
+                if (x[j] == 0.0f) continue;
+                if (!unit) x[j] = x[j] / at(j, j);
+                addColumn(end - j - 1, -x[j], column(a, lda, j) + j + 1, x + j + 1);
+                t[count] = -x[j];
+                terms[count++] = column(a, lda, j) + end;
+            }
+            addColumns(n - end, count, t, terms, x + end);
         }
     } else if (trans == 'N') {
-        // Backward, by columns: x(j) final, then taken from the elements above it.
-        for (int32_t j = n - 1; j >= 0; --j) {
-            if (x[j] == 0.0f) continue;
-            if (!unit) x[j] = x[j] / at(j, j);
-            addColumn(j, -x[j], column(a, lda, j), x);
+        // Backward: the elements above the group.
+        for (int32_t last = n - 1; last >= 0; last -= 4) {
+            const int32_t start = last - 3 > 0 ? last - 3 : 0;
+            int32_t count = 0;
+            for (int32_t j = last; j >= start; --j) {
+                if (x[j] == 0.0f) continue;
+                if (!unit) x[j] = x[j] / at(j, j);
+                addColumn(j - start, -x[j], column(a, lda, j) + start, x + start);
+                t[count] = -x[j];
+                terms[count++] = column(a, lda, j);
+            }
+            addColumns(start, count, t, terms, x);
         }
     } else if (uplo == 'U') {
         // Forward with T': x(j) less the column above the diagonal times the final x(0..j-1).

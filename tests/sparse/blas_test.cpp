@@ -317,6 +317,19 @@ TEST(Blas, TriangularSolvesFollowTheirOrderAndSolve)
             }
         }
     }
+    // 'N': a column whose x(j) is 0 is passed over, so that an infinity in it reaches no
+    // other element.
+    for (const TriangleForm f : {TriangleForm{'L', 'N', 'U'}, TriangleForm{'U', 'N', 'N'}}) {
+        const int32_t n = 9, zero = f.uplo == 'L' ? 0 : n - 1;  // final as given
+        Matrix t = triangle(n, f.uplo, f.diag, 45);
+        for (int32_t i = 0; i < n; ++i) {
+            if (f.uplo == 'L' ? i > zero : i < zero) t.at(i, zero) = std::numeric_limits<float>::infinity();
+        }
+        Matrix x = randomMatrix(n, 1, 46);
+        x.at(zero, 0) = 0.0f;
+        blas::strsv(f.uplo, f.trans, f.diag, n, t.data(), t.ld, x.data());
+        for (int32_t i = 0; i < n; ++i) EXPECT_TRUE(std::isfinite(x.at(i, 0))) << f.name() << ", element " << i;
+    }
     // strsm: the 'L', 'N', 'U' solve of each column, at the block size of the LU too.
     for (const auto& [m, n] : {std::pair{1, 1}, std::pair{13, 6}, std::pair{32, 9}}) {
         const Matrix l = triangle(m, 'L', 'U', 43);
