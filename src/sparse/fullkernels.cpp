@@ -100,14 +100,14 @@ void sp50g(int32_t m, int32_t n, float* a, int32_t lda, int32_t nb, float tol, i
         while (i <= e && j < n) {
             ++j;
             if (i > b && i <= m) {
-                blas::sgemv('N', m - i + 1, i - b, -1.0f, f.col(i, b), lda, f.col(b, i), 1, 1.0f, f.col(i, i), 1);
+                blas::sgemv('N', m - i + 1, i - b, -1.0f, f.col(i, b), lda, f.col(b, i), 1, f.col(i, i), 1);
             }
             if (findPivot(f, m, i, tol, ipiv)) {
                 swapRows(f, i, ipiv[i - 1], b, e);
                 scaleBelowPivot(f, m, i);
                 if (i > b && i < e) {
-                    blas::sgemv('T', i - b, e - i, -1.0f, f.col(b, i + 1), lda, f.col(i, b), lda, 1.0f,
-                                f.col(i, i + 1), lda);
+                    blas::sgemv('T', i - b, e - i, -1.0f, f.col(b, i + 1), lda, f.col(i, b), lda, f.col(i, i + 1),
+                                lda);
                 }
                 ++i;
                 continue;
@@ -129,10 +129,10 @@ void sp50g(int32_t m, int32_t n, float* a, int32_t lda, int32_t nb, float tol, i
             applyInterchanges(f, ipiv, b, lastPivot, e + 1, live);
             const int32_t right = live - e;
             if (right > 0) {
-                blas::strsm('L', 'L', 'N', 'U', e - b + 1, right, 1.0f, f.col(b, b), lda, f.col(b, e + 1), lda);
+                blas::strsm(e - b + 1, right, f.col(b, b), lda, f.col(b, e + 1), lda);
                 if (e < m) {
-                    blas::sgemm('N', 'N', m - e, right, e - b + 1, -1.0f, f.col(e + 1, b), lda, f.col(b, e + 1),
-                                lda, 1.0f, f.col(e + 1, e + 1), lda);
+                    blas::sgemm(m - e, right, e - b + 1, -1.0f, f.col(e + 1, b), lda, f.col(b, e + 1), lda,
+                                f.col(e + 1, e + 1), lda);
                 }
             }
         }
