@@ -132,7 +132,10 @@ bool writeCommitRecord(const std::string& path, const std::string& content, int&
 {
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    // Locked while this run commits, so that no other run settles it meanwhile. Where the file
+    // system refuses locks it stays unlocked, and no run settles it: none can tell that this
+    // one has ended.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
     std::size_t done = 0;
     while (done < content.size()) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
