@@ -81,7 +81,9 @@ const std::vector<Row> kMistakes = {
      .status = 1,
      .shows = {"The shock of -150.00000 per cent", "A percentage change below -100 would make the levels value negative:",
                "give a shock of more than -100 per cent.", "(E-Will not be able to partition shock)"},
-     .hides = {"change the shock slightly", "midpoint method"}},
+     .hides = {"change the shock slightly", "midpoint method"},
+     // The SLC and summary files were complete before the shock was refused.
+     .kept = {"run.slc", "sum.har"}},
     {.name = "ASubtotalWithoutADescriptionIsSaidToLackOne",
      .cmf = "{files}{closure}subtotal xfs(\"lab\") ;\n" + std::string(kGragg),
      .status = 1,
