@@ -554,8 +554,8 @@ bool isLink(const std::string& name)
 
 std::FILE* terminalOutput() { return terminalOut ? terminalOut : stdout; }
 
-// The file that `name` stands for: the end of the chain of links it starts, whether or not
-// a file is there; `name` itself when it is no link.
+}  // namespace
+
 std::string linkTarget(const std::string& name)
 {
     std::filesystem::path at = name;
@@ -567,6 +567,8 @@ std::string linkTarget(const std::string& name)
     }
     return at.string();
 }
+
+namespace {
 
 // A held output written anew: the run's earlier version of it goes.
 void dropHeld(std::string_view name)

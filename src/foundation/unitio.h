@@ -76,6 +76,10 @@ int64_t linesPassed(int unit);
 bool atEndOfFile(int unit);
 int32_t recordLength(int unit);  // Direct connections; 0 otherwise
 
+// The file that `name` stands for: the end of the chain of links it starts, whether or not
+// a file is there (a link's relative target is taken from the link's folder); `name` itself
+// when it is no link.
+std::string linkTarget(const std::string& name);
 // Where the file of `name` is on disk now: the temporary name of a staged file still being
 // written or held for the commit, otherwise `name` itself.
 std::string diskName(std::string_view name);

@@ -361,6 +361,20 @@ const std::vector<Row> kDerivedNames = {
      .cmf = "{files}{closure}method = euler ;\nsteps = 2 ;\nequations file = <cmf> ;\nBCV file = <cmf> ;\n"
             "save LU file <cmf> ;\n",
      .kept = wholerun::plus(wholerun::kOutputs, {"run.eq4", "run.bcv", "run.lu4"})},
+    // An extra statement's file named in quotes under "<cmf>" is opened by the name the plan weighed.
+    {.name = "ANewExtraTextFileNamedUnderTheCommandFilesRootIsWritten",
+     .cmf = "{files}{closure}method = johansen ;\nxfile (new, text) vt \"<cmf>-pf.txt\" ;\nxpostsim (begin) ;\n"
+            "xwrite pf to file vt ;\nxpostsim (end) ;\n",
+     .hides = {"E-New file not in the plan of the run's files"},
+     .kept = wholerun::plus(wholerun::kOutputs, {"run-pf.txt"}),
+     .check = wholerun::linear(1e-5, 1e-6)},
+    {.name = "ANewExtraTextFileUnderTheCommandFilesRootNamedAsTheBaseDataIsRefused",
+     .cmf = files("run-pf.txt", "sum.har", "upd.har") + "{closure}method = johansen ;\n"
+            "xfile (new, text) vt \"<cmf>-pf.txt\" ;\nxpostsim (begin) ;\nxwrite pf to file vt ;\nxpostsim (end) ;\n",
+     .files = {userFile("run-pf.txt")},
+     .status = 1,
+     .shows = collision("run-pf.txt", kBase, "the file of the extra statement's logical file 'vt'"),
+     .kept = kTemporaryLog},
     {.name = "TheUpdatedDataNamedAsTheClaimOnTheCommandFileIsRefused",
      .cmf = files("base.har", "sum.har", "run.cmf.lock") + "{closure}method = johansen ;\n",
      .status = 1,

@@ -238,9 +238,10 @@ public:
 
     // Runs `first` and, while it holds the claim on `shared`, `second`: the second is refused
     // naming the shared file and leaves nothing but its temporary log; the first completes
-    // with the data a run of it alone gives, and every other file stays as it was.
+    // with the data a run of it alone gives, and every other file stays as it was. `links`
+    // lead to an output, and are read as files once it is made.
     void expectOneWholeRun(const std::string& first, const std::string& second, const std::string& shared,
-                           const std::set<std::string>& outputs)
+                           const std::set<std::string>& outputs, const std::set<std::string>& links = {})
     {
         const auto alone = testing_support::runProgram({"-cmf", first}, dir.path().string(), "", program());
         ASSERT_EQ(alone.status, 0) << alone.output;
@@ -271,6 +272,7 @@ public:
             EXPECT_EQ(wholerun::dataArrays(dir.file("upd.har")), expected);
             std::set<std::string> made = outputs;
             made.insert("first.out");
+            made.insert(links.begin(), links.end());
             wholerun::expectFolder(dir.path(), before, made);
             return;
         }
@@ -313,6 +315,41 @@ TEST_F(RunsSharingAnOutput, AnotherCommandFileSharingOnlyTheLogIsRefused)
     testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
     testing_support::writeText(dir.file("other.cmf"), namedOutputs("other-sum.har", "other-upd.har", "other", "run.log"));
     expectOneWholeRun("run.cmf", "other.cmf", "run.log", kNamedOutputs);
+}
+
+// A link to a file not made yet is that file: another run's updated data named through it
+// share this run's, and the claim on the file the link leads to keeps the two apart.
+TEST_F(RunsSharingAnOutput, AnOutputThroughALinkToAFileNotMadeYetIsRefused)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    testing_support::writeText(dir.file("other.cmf"), namedOutputs("other-sum.har", "link.har", "other", "other.log"));
+    fs::create_symlink("upd.har", dir.file("link.har"));
+    expectOneWholeRun("run.cmf", "other.cmf", "upd.har", kNamedOutputs, {"link.har"});
+}
+
+// Two outputs of one run, one named through a link to the other's name, are one file even
+// before either is made: refused at the start, the link left as it was.
+TEST_F(RunsSharingAnOutput, TwoOutputsOfOneRunThroughALinkToAFileNotMadeYetAreRefused)
+{
+    for (const std::string target : {"upd.har", "./sub/../upd.har"}) {
+        SCOPED_TRACE(target);
+        fs::create_directory(dir.file("sub"));
+        testing_support::writeText(dir.file("run.cmf"),
+                                   namedOutputs("sum.har", "upd.har", "sol", "run.log") + "display file = shown.dis ;\n");
+        fs::create_symlink(target, dir.file("shown.dis"));
+        const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+        const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string line : {"The file 'upd.har' is named for two uses in this run:",
+                                       "as the updated file of logical file 'basedata' and as the Display file.",
+                                       "(E-File name conflict)"})
+            EXPECT_TRUE(shows(r.output, line)) << "missing: " << line << "\n" << r.output;
+        wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+        EXPECT_TRUE(fs::is_symlink(dir.file("shown.dis")));
+        EXPECT_EQ(fs::read_symlink(dir.file("shown.dis")), fs::path(target));
+        fs::remove(dir.file("shown.dis"));
+        fs::remove(dir.file("zkxx1.log"));
+    }
 }
 
 // An updated file of another name that is a hard link to this run's: one file, refused.
