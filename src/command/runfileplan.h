@@ -23,6 +23,9 @@ enum class FileRole {
     CommandLineLog,
     TemporaryLog,
     ReadByRun,          // a file read before the plan is made (the Auxiliary files)
+    OptionLog,          // the files the basic options LOG, SIF and RPT open, chosen before
+    StoredInputs,       // the Command file is read: written under temporary names until
+    Report,             // the plan has weighed them
     Log,
     Solution,
     NewEquations,

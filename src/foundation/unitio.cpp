@@ -708,6 +708,33 @@ void discardOutputs()
     commitOutputs();
 }
 
+int openAside(int unit, std::string_view name, OpenOptions options)
+{
+    options.staged = true;
+    const int code = open(unit, name, options);
+    if (Connection* c = code == kOk ? find(unit) : nullptr) c->name = c->path;
+    return code;
+}
+
+int placeStaged(int unit, const std::string& under)
+{
+    Connection* c = find(unit);
+    if (!c || !c->staged) return kNotConnected;
+    const std::string to = linkTarget(under);
+    beginNoting();
+    if (!writeOut(*c)) return kWriteFailed;
+    if (::rename(c->path.c_str(), to.c_str()) != 0) {
+        keepFailure(*c, errno);
+        return kCloseFailed;
+    }
+    unlistStaged(c->slot);
+    c->slot = -1;
+    c->staged = false;
+    c->name = under;
+    c->path = c->target = to;
+    return kOk;
+}
+
 void setLeftFileReport(void (*report)(const std::string& name)) { reportLeftFile = report; }
 
 OsFailure takeOsFailure()
@@ -1153,6 +1180,14 @@ struct UsingTerminal {
 void writeOutTerminalAtAbort()
 {
     if (!usingTerminal) std::fflush(terminalOutput());
+}
+
+void writeOutAtAbort(int unit, std::string_view line)
+{
+    const Connection* c = find(unit);
+    if (!c) return;
+    std::fflush(c->file);
+    [[maybe_unused]] const ssize_t n = ::write(fileno(c->file), line.data(), line.size());
 }
 
 int writeTerminal(std::string_view line)

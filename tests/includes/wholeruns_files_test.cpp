@@ -624,17 +624,15 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
     // a log that has room then names the file last, before its end, and the terminal the log.
     // Without an SLC file the first file to outgrow 3 KB is the Data Work file, which the
     // second pass reads back; the log of 40 Euler steps outgrows every other file, and meets
-    // the limit as its last lines are written: a silent run then shows its closing lines.
+    // the limit as it is written out at the head of a pass, before any output is complete.
     for (const Room& room : {Room{kGragg2, 4, "sum.har", {}},
                              Room{kGragg2, 16, folder + "/run.slc", {}},
                              Room{kGragg2, 24, folder + "/run.sl4", {}},
                              Room{std::string(kGragg2) + "log file = run.log ;\n", 24, folder + "/run.sl4",
                                   {"run.log"}, "run.log", "", true},
                              Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk", {}},
-                             Room{euler + "log file = run.log ;\n", 40, "run.log",
-                                  {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "run.log"},
-                             Room{euler, 40, "my.log", {"my.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "my.log",
-                                  " -los my.log"}}) {
+                             Room{euler + "log file = run.log ;\n", 40, "run.log", {"run.log"}, "run.log"},
+                             Room{euler, 40, "my.log", {"my.log"}, "my.log", " -los my.log"}}) {
         SCOPED_TRACE(room.file + " " + room.log);
         testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + room.statements);
         const Snapshot before = snapshot();

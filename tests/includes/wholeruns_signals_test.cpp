@@ -308,6 +308,17 @@ TEST_F(OutputsOfARun, ASignalWithNoWriteInTheGraceTimeRemovesWhatTheRunMade)
     EXPECT_TRUE(terminal.ends_with(" %% The run was stopped by the signal SIGTERM.\n")) << terminal;
     fs::remove(dir.file("terminal.txt"));
     wholerun::expectFolder(dir.path(), before, {});
+
+    // A log the run names holds what the run wrote up to the phase it stopped in, and the
+    // signal's line last.
+    testing_support::writeText(dir.file("run.cmf"),
+                               std::string(kFiles) + kClosure + "method = gragg ;\nsteps = 2 ;\nlog file = run.log ;\n");
+    const auto logged = shell("VASK_TEST_SIGNAL=" + pass + "/3/" + std::to_string(SIGTERM) +
+                              "/hang exec ./economy -cmf run.cmf >/dev/null 2>&1");
+    EXPECT_EQ(logged.status, 1);
+    const std::string log = testing_support::readText(dir.file("run.log"));
+    EXPECT_TRUE(shows(log, "(Beginning the update after pass 1 of this 3-pass calculation.)")) << log;
+    EXPECT_TRUE(log.ends_with(" %% The run was stopped by the signal SIGTERM.\n")) << log;
 }
 
 // A reader of the terminal lines that has gone stops the run as a stop signal does: with its
