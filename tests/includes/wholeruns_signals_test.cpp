@@ -300,25 +300,23 @@ TEST_F(OutputsOfARun, ASignalWithNoWriteInTheGraceTimeRemovesWhatTheRunMade)
     ASSERT_EQ(shell("exec ./economy -cmf run.cmf >/dev/null").status, 0);
     const Snapshot before = wholerun::snapshot(dir.path());
     const std::string pass = std::string(kRunPhaseNames[static_cast<int>(RunPhase::passBegins)]);
-    const auto r = shell("VASK_TEST_SIGNAL=" + pass + "/3/" + std::to_string(SIGTERM) +
-                         "/hang exec ./economy -cmf run.cmf >terminal.txt 2>&1");
-    EXPECT_EQ(r.status, 1);
-    const std::string terminal = testing_support::readText(dir.file("terminal.txt"));
-    EXPECT_TRUE(shows(terminal, "(Beginning the update after pass 1 of this 3-pass calculation.)")) << terminal;
-    EXPECT_TRUE(terminal.ends_with(" %% The run was stopped by the signal SIGTERM.\n")) << terminal;
-    fs::remove(dir.file("terminal.txt"));
+    // The run hangs at the head of its third pass, with its terminal lines in terminal.txt;
+    // `file` then holds what the run wrote before, and the signal's line last.
+    const auto expectHungRunEndedWithTheSignal = [&](const std::string& file) {
+        const auto r = shell("VASK_TEST_SIGNAL=" + pass + "/3/" + std::to_string(SIGTERM) +
+                             "/hang exec ./economy -cmf run.cmf >terminal.txt 2>&1");
+        EXPECT_EQ(r.status, 1);
+        const std::string text = testing_support::readText(dir.file(file));
+        EXPECT_TRUE(shows(text, "(Beginning the update after pass 1 of this 3-pass calculation.)")) << text;
+        EXPECT_TRUE(text.ends_with(" %% The run was stopped by the signal SIGTERM.\n")) << text;
+        fs::remove(dir.file("terminal.txt"));
+    };
+    expectHungRunEndedWithTheSignal("terminal.txt");
     wholerun::expectFolder(dir.path(), before, {});
-
-    // A log the run names holds what the run wrote up to the phase it stopped in, and the
-    // signal's line last.
+    // A log the run names is written out at each phase: it ends the same way.
     testing_support::writeText(dir.file("run.cmf"),
                                std::string(kFiles) + kClosure + "method = gragg ;\nsteps = 2 ;\nlog file = run.log ;\n");
-    const auto logged = shell("VASK_TEST_SIGNAL=" + pass + "/3/" + std::to_string(SIGTERM) +
-                              "/hang exec ./economy -cmf run.cmf >/dev/null 2>&1");
-    EXPECT_EQ(logged.status, 1);
-    const std::string log = testing_support::readText(dir.file("run.log"));
-    EXPECT_TRUE(shows(log, "(Beginning the update after pass 1 of this 3-pass calculation.)")) << log;
-    EXPECT_TRUE(log.ends_with(" %% The run was stopped by the signal SIGTERM.\n")) << log;
+    expectHungRunEndedWithTheSignal("run.log");
 }
 
 // A reader of the terminal lines that has gone stops the run as a stop signal does: with its
