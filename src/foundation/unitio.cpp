@@ -86,6 +86,8 @@ std::map<int, Connection>& table()
 }
 
 std::FILE* terminalOut = nullptr;
+// The reader of the terminal lines has gone: no line can reach it any more.
+bool readerGone = false;
 std::FILE* terminalIn = nullptr;
 std::FILE* judgedOutput = nullptr;  // the terminal output whose kind eachLineOut holds
 bool eachLineOut = true;
@@ -1139,6 +1141,7 @@ std::string iostatMessage(int iostat)
 void setTerminalOutput(std::FILE* out)
 {
     terminalOut = out;
+    readerGone = false;
     judgedOutput = nullptr;
 }
 void setTerminalInput(std::FILE* in) { terminalIn = in; }
@@ -1190,9 +1193,10 @@ void writeOutAtAbort(int unit, std::string_view line)
     [[maybe_unused]] const ssize_t n = ::write(fileno(c->file), line.data(), line.size());
 }
 
-int writeTerminal(std::string_view line)
+namespace {
+
+int writeTerminalLine(std::string_view line)
 {
-    reachSafePoint();
     const UsingTerminal using_;
     std::FILE* out = terminalOutput();
     const int code = writeTextLine(out, line);
@@ -1203,10 +1207,35 @@ int writeTerminal(std::string_view line)
     return std::fflush(out) != 0 ? kWriteFailed : code;
 }
 
+// A write to a reader that has gone brought SIGPIPE with its failure: the run stops as the
+// signal stops it, not as a failed write does, and the lines that follow, the stop's among
+// them, go to the log alone.
+int stopIfTheReaderWentAway(int code)
+{
+    if (code == kOk || errno != EPIPE) return code;
+    readerGone = true;
+    reachSafePoint();
+    return kOk;
+}
+
+}  // namespace
+
+int writeTerminal(std::string_view line)
+{
+    reachSafePoint();
+    if (readerGone) return kOk;
+    return stopIfTheReaderWentAway(writeTerminalLine(line));
+}
+
 int flushTerminal()
 {
-    const UsingTerminal using_;
-    return std::fflush(terminalOutput()) == 0 ? kOk : kWriteFailed;
+    if (readerGone) return kOk;
+    int code = kOk;
+    {
+        const UsingTerminal using_;
+        code = std::fflush(terminalOutput()) == 0 ? kOk : kWriteFailed;
+    }
+    return stopIfTheReaderWentAway(code);
 }
 
 int writeConsoleError(std::string_view line)

@@ -4,15 +4,18 @@
 // signal that comes during the stop changes nothing; what a killed run left under its
 // temporary names the next run of the same files deletes, and says so. Each run sends
 // itself the signal at a named phase of the program's own list (VASK_TEST_SIGNAL).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/runphases.h"
@@ -354,6 +357,51 @@ TEST_F(OutputsOfARun, AReaderThatHasGoneStopsTheRunWithItsCleanUp)
     const std::string log = testing_support::readText(dir.file("zkxx1.log"));
     for (const char* text : {"%% The run was stopped by the signal SIGPIPE.", kTerminated})
         EXPECT_TRUE(shows(log, text)) << "missing: " << text << "\n" << log;
+}
+
+// A reader that goes while the post-simulation job runs: the run stops itself as the job
+// begins (SIGSTOP), the reader goes, and the run's next line meets no reader. The run stops
+// as a SIGPIPE stops it, never with a write error: every earlier output as it was, and the
+// log saying why.
+TEST_F(OutputsOfARun, AReaderGoneDuringThePostSimulationJobStopsTheRunAsTheSignalDoes)
+{
+    testing_support::writeText(dir.file("run.cmf"),
+                               std::string(kFiles) + kClosure +
+                                   "method = gragg ;\nsteps = 2 ;\nlog file = run.log ;\nxpostsim (begin) ;\n"
+                                   "xdisplay (all,f,FAC) FSHR(f,\"manu\") ;\nxpostsim (end) ;\n");
+    ASSERT_EQ(testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program()).status, 0);
+    Snapshot before = wholerun::snapshot(dir.path());
+    before.erase("run.log");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string stop = std::string(kRunPhaseNames[static_cast<int>(RunPhase::postsimJobBegins)]) + "/1/" +
+                             std::to_string(SIGSTOP);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], STDOUT_FILENO);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+        ::setenv("VASK_TEST_SIGNAL", stop.c_str(), 1);
+        ::execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    // The lines up to the job are read as the run writes them, so that no write of it waits.
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    int status = 0;
+    char block[4096];
+    while (::waitpid(pid, &status, WUNTRACED | WNOHANG) == 0)
+        if (::read(fds[0], block, sizeof block) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ::close(fds[0]);
+    ::kill(pid, SIGCONT);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string log = testing_support::readText(dir.file("run.log"));
+    EXPECT_TRUE(shows(log, "%% The run was stopped by the signal SIGPIPE.")) << log;
+    EXPECT_FALSE(shows(log, "WRITE ERROR")) << log;
+    wholerun::expectFolder(dir.path(), before, {"run.log"});
 }
 
 // An output named by a link: a run that fails leaves the link and what it leads to as they
