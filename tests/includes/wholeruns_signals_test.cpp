@@ -359,11 +359,41 @@ TEST_F(OutputsOfARun, AReaderThatHasGoneStopsTheRunWithItsCleanUp)
         EXPECT_TRUE(shows(log, text)) << "missing: " << text << "\n" << log;
 }
 
-// A reader that goes while the post-simulation job runs: the run stops itself as the job
-// begins (SIGSTOP), the reader goes, and the run's next line meets no reader. The run stops
-// as a SIGPIPE stops it, never with a write error: every earlier output as it was, and the
-// log saying why.
-TEST_F(OutputsOfARun, AReaderGoneDuringThePostSimulationJobStopsTheRunAsTheSignalDoes)
+// Runs run.cmf with its terminal lines to a pipe whose reader goes when the run reaches
+// `phase`: the run stops itself there (SIGSTOP), the reader goes, and the run goes on, its
+// next line meeting no reader. Returns the exit status, or -1.
+int runWithTheReaderGoneAt(const std::filesystem::path& folder, RunPhase phase)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const std::string stop = std::string(kRunPhaseNames[static_cast<int>(phase)]) + "/1/" + std::to_string(SIGSTOP);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], STDOUT_FILENO);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        ::setenv("VASK_TEST_SIGNAL", stop.c_str(), 1);
+        ::execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    // The lines up to the phase are read as the run writes them, so that no write of it waits.
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    int status = 0;
+    char block[4096];
+    while (::waitpid(pid, &status, WUNTRACED | WNOHANG) == 0)
+        if (::read(fds[0], block, sizeof block) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::close(fds[0]);
+    if (!WIFSTOPPED(status)) return -1;
+    ::kill(pid, SIGCONT);
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A reader that goes while the post-simulation job runs stops the run as its SIGPIPE does,
+// never with a write error: every earlier output as it was, and the log saying why. One
+// that goes as the outputs reach their names changes nothing: the run completes.
+TEST_F(OutputsOfARun, AReaderGoneDuringTheRunStopsItAsTheSignalDoesAndAfterTheCommitChangesNothing)
 {
     testing_support::writeText(dir.file("run.cmf"),
                                std::string(kFiles) + kClosure +
@@ -372,36 +402,18 @@ TEST_F(OutputsOfARun, AReaderGoneDuringThePostSimulationJobStopsTheRunAsTheSigna
     ASSERT_EQ(testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program()).status, 0);
     Snapshot before = wholerun::snapshot(dir.path());
     before.erase("run.log");
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const std::string stop = std::string(kRunPhaseNames[static_cast<int>(RunPhase::postsimJobBegins)]) + "/1/" +
-                             std::to_string(SIGSTOP);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::dup2(fds[1], STDOUT_FILENO);
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-        ::setenv("VASK_TEST_SIGNAL", stop.c_str(), 1);
-        ::execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    // The lines up to the job are read as the run writes them, so that no write of it waits.
-    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    int status = 0;
-    char block[4096];
-    while (::waitpid(pid, &status, WUNTRACED | WNOHANG) == 0)
-        if (::read(fds[0], block, sizeof block) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(WIFSTOPPED(status));
-    ::close(fds[0]);
-    ::kill(pid, SIGCONT);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string log = testing_support::readText(dir.file("run.log"));
+    EXPECT_EQ(runWithTheReaderGoneAt(dir.path(), RunPhase::postsimJobBegins), 1);
+    std::string log = testing_support::readText(dir.file("run.log"));
     EXPECT_TRUE(shows(log, "%% The run was stopped by the signal SIGPIPE.")) << log;
     EXPECT_FALSE(shows(log, "WRITE ERROR")) << log;
     wholerun::expectFolder(dir.path(), before, {"run.log"});
+
+    fs::remove(dir.file("upd.har"));
+    EXPECT_EQ(runWithTheReaderGoneAt(dir.path(), RunPhase::commit), 0);
+    log = testing_support::readText(dir.file("run.log"));
+    EXPECT_TRUE(shows(log, kCompleted)) << log;
+    EXPECT_FALSE(shows(log, "WRITE ERROR")) << log;
+    EXPECT_TRUE(hareader::read(dir.file("upd.har")).ok());
 }
 
 // An output named by a link: a run that fails leaves the link and what it leads to as they
