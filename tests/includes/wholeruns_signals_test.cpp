@@ -416,6 +416,25 @@ TEST_F(OutputsOfARun, AReaderGoneDuringTheRunStopsItAsTheSignalDoesAndAfterTheCo
     EXPECT_TRUE(hareader::read(dir.file("upd.har")).ok());
 }
 
+// A rerun that fails before it displays anything (its shock file is missing) leaves the
+// earlier Display file, and every other earlier file, as they were.
+TEST_F(OutputsOfARun, ARerunFailingBeforeItDisplaysAnythingKeepsTheEarlierDisplayFile)
+{
+    const std::string job = "method = johansen ;\nxpostsim (begin) ;\nxdisplay (all,f,FAC) FSHR(f,\"manu\") ;\n"
+                            "xpostsim (end) ;\n";
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + job);
+    ASSERT_EQ(testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program()).status, 0);
+    ASSERT_TRUE(fs::exists(dir.file("run.dis")));
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) +
+                                                        "exogenous xfs pnum ;\nrest endogenous ;\n"
+                                                        "shock xfs(\"lab\") = file missing.shk ;\n" + job);
+    const Snapshot before = wholerun::snapshot(dir.path());
+    const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(shows(r.output, "(E-Shock file not opened)")) << r.output;
+    wholerun::expectFolder(dir.path(), before, {});
+}
+
 // An output named by a link: a run that fails leaves the link and what it leads to as they
 // were (a link that leads nowhere gets no file); one that completes writes the file the link
 // leads to, and the link stays.
