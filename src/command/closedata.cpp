@@ -211,7 +211,8 @@ void deleteTemporaryCopies(Zvinc5Description& files, DataFileStatus& status, Dat
 void deleteFileBeingWritten(Zvinc5Description& files, DataFileStatus& status, int32_t unit)
 {
     Status own;
-    zkiefn(0, unit, "Deleted incomplete file", own);
+    // What goes is the file under its temporary name: the one under its own name stays.
+    noteFile(0, unitio::diskName(unitio::connectedName(unit)), "Deleted incomplete file", own);
     deleteOnUnit(files, status, unit, "YQCDFE", own);
 }
 
@@ -259,7 +260,8 @@ void deleteUnwrittenUpdatedFiles(const Zvinc5Description& files, const DataFileS
         std::error_code ec;
         if (!createdByThisRun(name) || std::filesystem::file_size(unitio::diskName(name), ec) != 0 || ec) continue;
         Status own;
-        if (unitio::removeFile(name)) zkto1("\n (Deleted incomplete file '%t'.)", TextView(name), 0, own);
+        const std::string onDisk = unitio::diskName(name);
+        if (unitio::removeFile(name)) zkto1("\n (Deleted incomplete file '%t'.)", TextView(onDisk), 0, own);
     }
 }
 

@@ -143,12 +143,18 @@ int32_t nextStatement(Naming& n, TextView keyword, int32_t nameWord, int32_t& fi
     return statement;
 }
 
+// A file name of a statement as the plan of the run's files took it: quotes removed and
+// "<cmf>" replaced by the Command file's root.
+void rootedName(const Naming& n, TextRef name, Status& errmes)
+{
+    zkreps("cmf", n.cmrootExists ? 1 : 0, n.cmroot, name, errmes);
+}
+
 // The actual name of word `index`, "<cmf>" replaced.
 void actualName(Naming& n, int32_t statement, int32_t index, TextRef name, Status& errmes)
 {
     wordOf(n.cm, statement, index, name, errmes);
-    if (!errmes.failed()) zkomq(name, errmes);
-    if (!errmes.failed()) zkreps("cmf", n.cmrootExists ? 1 : 0, n.cmroot, name, errmes);
+    if (!errmes.failed()) rootedName(n, name, errmes);
 }
 
 // One kind of naming statement: its keywords, the word of the logical name and of the
@@ -460,7 +466,10 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
     DataFileStatus& status = n.status;
     bool known = false;
     if (files.flstat(i)[0] == 'a') {
+        // The name the extra statement gives in quotes.
         files.afnAt(i, 1) = files.flanam(i);
+        rootedName(n, files.afnAt(i, 1), errmes);
+        if (passOn("YQOADF", errmes)) return;
         known = true;
     } else if (n.commandFile) {
         if (isBlank(files.afnAt(i, 1))) {
@@ -529,8 +538,7 @@ void statementName(Naming& n, TextView keyword, int32_t nameWord, int32_t& found
     cmpsc(keyword, 'c', nameWord, found, word, ivalue, rvalue, n.cm, errmes);
     if (passOn("YQOADF", errmes) || found == 0) return;
     name = word;
-    zkomq(name, errmes);
-    if (!errmes.failed()) zkreps("cmf", n.cmrootExists ? 1 : 0, n.cmroot, name, errmes);
+    rootedName(n, name, errmes);
     passOn("YQOADF", errmes);
 }
 

@@ -283,6 +283,19 @@ void refuseCollision(const PlannedFile& a, const PlannedFile& b, Status& errmes)
     fault::fail("YQCFNM", "E-File name conflict", errmes);
 }
 
+// The files of the basic options opened before the Command file was read (the log the
+// command line names is planned by its name).
+void nameEarlyOutputs(Namer& n)
+{
+    for (const EarlyOutput& f : earlyOutputs()) {
+        if (!f.open()) continue;
+        const FileRole role = f.role();
+        if (role == FileRole::OptionLog) n.plan(f.name, role, "the log file of option LOG");
+        if (role == FileRole::StoredInputs) n.plan(f.name, role, "the file of option SIF, which stores the inputs");
+        if (role == FileRole::Report) n.plan(f.name, role, "the Report file of option RPT");
+    }
+}
+
 // The files the command line names and the temporary log, which holds the output so far.
 void nameStartFiles(Namer& n)
 {
@@ -294,6 +307,7 @@ void nameStartFiles(Namer& n)
     if (zktlogFile.unit != 0)
         n.plan(unitio::connectedName(zktlogFile.unit), FileRole::TemporaryLog, "the temporary log");
     for (const FileIdentity& input : zkinputs.inputs) n.plan(input.name, FileRole::ReadByRun, "a file this run reads");
+    nameEarlyOutputs(n);
 }
 
 // The claim of this run on each output (foundation/runclaim.h), a file beside it: its name

@@ -20,9 +20,11 @@
 #include "command/answers.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/outputcommit.h"
 #include "foundation/recconv.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
@@ -194,6 +196,86 @@ bool heldForWriting(const std::string& name)
 
 }  // namespace
 
+void beginPlanningRunFiles() { openerRecords.earlyOutputs.planning = true; }
+
+bool EarlyOutput::open() const { return unitio::isConnected(unit) && unitio::connectedName(unit) == aside; }
+
+const std::vector<EarlyOutput>& earlyOutputs() { return openerRecords.earlyOutputs.files; }
+
+void placeEarlyOutputs(Status& errmes)
+{
+    EarlyOutputsRecord& early = openerRecords.earlyOutputs;
+    const RunFilePlan* plan = planOfNewFiles();
+    const bool planned = plan != nullptr && plan->built;
+    while (!early.files.empty()) {
+        const EarlyOutput f = early.files.front();
+        if (f.open()) {
+            if (!planned && refuseToReplaceInput(f.name, "OPSEQ2", errmes)) return;
+            if (unitio::placeStaged(f.unit, f.name) != unitio::kOk) {
+                errmes = "E-WRITE ERROR";
+                return peretm("OPSEQ2", errmes);
+            }
+            noteCreated(f.name);
+        }
+        early.files.erase(early.files.begin());
+    }
+    early.planning = false;
+}
+
+namespace {
+
+// The log the plan never weighed goes under a temporary log name, as the log of a run
+// refused before it opened its own.
+void keepLogAside(int32_t unit)
+{
+    Status own;
+    FText<4> suffix;
+    int32_t length = 0;
+    zksuf("log", suffix, length, own);
+    FText<512> name;
+    zktmn2(suffix, " ", name, own);
+    if (own.failed()) return;
+    releaseTemporaryClaim(name);
+    if (unitio::placeStaged(unit, name.trimmedStr()) != unitio::kOk) unitio::removeFile(name.trimmedStr());
+}
+
+}  // namespace
+
+FileRole EarlyOutput::role() const
+{
+    Status own;
+    char logState = 'n';
+    int32_t logUnit = 0;
+    bool storing = false;
+    int32_t sifUnit = 0;
+    bool reporting = false;
+    int32_t reportUnit = 0;
+    zklog(logState, logUnit, own);
+    zksif(storing, sifUnit, own);
+    zkrpt(reporting, reportUnit, own);
+    if (logState != 'n' && unit == logUnit)
+        return zkcmdl.logGiven || zkcmdl.lonGiven ? FileRole::CommandLineLog : FileRole::OptionLog;
+    if (storing && unit == sifUnit) return FileRole::StoredInputs;
+    return reporting && unit == reportUnit ? FileRole::Report : FileRole::WorkFile;
+}
+
+void settleUnweighedEarlyOutputs()
+{
+    for (const EarlyOutput& f : std::exchange(openerRecords.earlyOutputs.files, {})) {
+        if (!f.open()) continue;
+        const FileRole role = f.role();
+        if (role == FileRole::OptionLog || role == FileRole::CommandLineLog) {
+            keepLogAside(f.unit);
+            continue;
+        }
+        if (role == FileRole::StoredInputs) zkssif(false, 0);
+        if (role == FileRole::Report) zksrpt(false, 0);
+        Status own;
+        noteFile(0, unitio::connectedName(f.unit), "Deleted incomplete file", own);
+        unitio::close(f.unit, false);
+    }
+}
+
 bool createdByThisRun(const std::string& name)
 {
     FileIdentity id;
@@ -251,6 +333,15 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
 // Opens a new file: deletes a file of the name, then proves the new file writable with a
 // test record before opening it for good. A staged file deletes nothing: the rename that
 // puts it in place replaces the file of the name, which until then stays as it was.
+// A new file the run opens before it has planned its files, and that is none of its own
+// temporary or work files.
+bool opensEarly(const std::string& name, bool claimed)
+{
+    const RunFilePlan* plan = planOfNewFiles();
+    return !claimed && openerRecords.earlyOutputs.planning && (plan == nullptr || !plan->built) &&
+           !isRunWorkName(name) && !isTemporaryName(name);
+}
+
 void openNew(int32_t unit, const std::string& name, bool formatted, bool staged, int32_t& ok, bool quiet,
              Status& errmes)
 {
@@ -258,26 +349,31 @@ void openNew(int32_t unit, const std::string& name, bool formatted, bool staged,
     // A claimed temporary name proved itself writable when it was created: its file is
     // opened in place, with no test record that would delete it in between.
     const bool claimed = releaseTemporaryClaim(name);
-    staged = staged && !claimed;
+    const bool early = opensEarly(name, claimed);
+    staged = (staged || early) && !claimed;
+    // A file written in place through a link is the file the link leads to: the link stays.
+    const std::string inPlace = staged || claimed ? name : outputcommit::linkTarget(name);
     for (int attempt = claimed ? 2 : 1; attempt <= 2; ++attempt) {
-        if (!claimed && !staged && unitio::fileExists(name) && !deleteExisting(name, errmes)) {
+        if (!claimed && !staged && unitio::fileExists(inPlace) && !deleteExisting(inPlace, errmes)) {
             oseq.reason = 2;
             return;
         }
-        const int iostat =
-            unitio::open(unit, name, sequentialOptions(formatted, unitio::Disposition::New, false, staged));
+        const unitio::OpenOptions options = sequentialOptions(formatted, unitio::Disposition::New, false, staged);
+        const int iostat = early ? unitio::openAside(unit, name, options) : unitio::open(unit, inPlace, options);
         if (iostat != unitio::kOk) return noteRefusal(iostat, quiet);
         if (attempt == 2) break;
         const std::string test = "OPSEQ2";
         int written = formatted ? unitio::writeLine(unit, test) : unitio::writeRecord(unit, test.data(), test.size());
         if (written == unitio::kOk) written = unitio::flush(unit);  // the record must reach the disk
         const int closed = unitio::close(unit, false);
-        if (written != unitio::kOk || closed != unitio::kOk || (!staged && unitio::fileExists(name))) {
+        if (written != unitio::kOk || closed != unitio::kOk || (!staged && unitio::fileExists(inPlace))) {
             oseq.reason = 3;
             return noteRefusal(written != unitio::kOk ? written : closed, quiet);
         }
     }
-    noteCreated(name);
+    // The file of an early output's name is not the run's until the output is placed there.
+    if (early) openerRecords.earlyOutputs.files.push_back({unit, name, unitio::connectedName(unit)});
+    else noteCreated(inPlace);
     ok = 1;
 }
 
@@ -727,7 +823,11 @@ void zkiefn(int32_t outunit, int32_t unit, TextView text, Status& errmes)
         zktios(unitio::kNotConnected);
         return fail("ZKIEFN", "E-INQUIRE ERROR", errmes);
     }
-    const std::string name = unitio::connectedName(unit);
+    noteFile(outunit, unitio::connectedName(unit), text, errmes);
+}
+
+void noteFile(int32_t outunit, const std::string& name, TextView text, Status& errmes)
+{
     const std::string what = text.trimmedStr();
     const std::size_t textLength = what.size() + (outunit != 0 ? 2 : 0);
     std::vector<std::string> lines;

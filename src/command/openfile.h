@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command/runfileplan.h"
 #include "foundation/ftext.h"
 #include "foundation/globalnames.h"
 #include "foundation/status.h"
@@ -51,6 +52,27 @@ struct ZkinputsRecord {
     }
 };
 
+// The new files opened before the run's files are planned: the files of the basic options
+// LOG, SIF and RPT chosen at the options menu or in a Stored-input file, and the log the
+// command line names there. Each is written under a temporary name, and nothing under its
+// own name changes until the plan of the run's files (or, in a run with no Command file, the
+// end of the options) has weighed it against the other files of the run.
+struct EarlyOutput {
+    int32_t unit = 0;
+    std::string name;   // as given
+    std::string aside;  // the temporary name the unit bears until the file is placed
+    // Whether the unit still holds this file: an option switched off closes it.
+    bool open() const;
+    // Its role in the plan: the log (of the command line or of option LOG), the stored
+    // inputs or the Report file.
+    FileRole role() const;
+};
+struct EarlyOutputsRecord {
+    bool planning = false;  // from the run's start until its files are planned
+    std::vector<EarlyOutput> files;
+    void reset() { *this = EarlyOutputsRecord{}; }
+};
+
 // The openers' bookkeeping is the process's state, not a run's: the openers are called from every
 // subsystem, most of it holding no run's context, and the process opens the files of one run at a
 // time. One object, `openerRecords`, holds it, and a process that runs again constructs it afresh
@@ -59,12 +81,24 @@ struct OpenerRecords {
     OseqRecord oseq;
     ZkcvnmRecord zkcvnm;
     ZkinputsRecord zkinputs;
+    EarlyOutputsRecord earlyOutputs;
 };
 GLOBAL_NAME inline OpenerRecords openerRecords;
 GLOBAL_NAME inline OseqRecord& oseq = openerRecords.oseq;
 GLOBAL_NAME inline ZkcvnmRecord& zkcvnm = openerRecords.zkcvnm;
 GLOBAL_NAME inline ZkinputsRecord& zkinputs = openerRecords.zkinputs;
 
+// The run has begun: its new files open aside until its files are planned.
+void beginPlanningRunFiles();
+// The files opened before the plan, each still under its temporary name.
+const std::vector<EarlyOutput>& earlyOutputs();
+// The plan has weighed the early outputs (or the run has none to make): each is put under its
+// name, and new files open as usual from now on. Without a plan, one named like a file the
+// run reads is refused.
+void placeEarlyOutputs(Status& errmes);
+// A run that ends before its early outputs were weighed keeps its log under a temporary log
+// name, with the reason it ended; the others go, never having reached their names.
+void settleUnweighedEarlyOutputs();
 // Whether this run created the file `name` (by its identity, while the name leads to it).
 bool createdByThisRun(const std::string& name);
 // Opens a sequential file: status "old", "wro", "new" or "nwk"; form "formatted" or
@@ -112,3 +146,5 @@ void zkdfnm(bool& again, Status& errmes);
 // Writes `text` and the name of the file on `unit`, in parentheses, to the terminal and
 // log (`outunit` 0) or as comment lines to the file on `outunit`.
 void zkiefn(int32_t outunit, int32_t unit, TextView text, Status& errmes);
+// `zkiefn` for the file of `name`, whether or not a unit is connected to it.
+void noteFile(int32_t outunit, const std::string& name, TextView text, Status& errmes);

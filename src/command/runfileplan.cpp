@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "foundation/filenames.h"
+#include "foundation/outputcommit.h"
+#include "foundation/unitio.h"
 
 const std::vector<FileRoleInfo>& fileRoles()
 {
@@ -23,6 +25,9 @@ const std::vector<FileRoleInfo>& fileRoles()
         {R::CommandLineLog, U::Writes, "CommandLineLog"},
         {R::TemporaryLog, U::Writes, "TemporaryLog"},
         {R::ReadByRun, U::Reads, "ReadByRun"},
+        {R::OptionLog, U::Writes, "OptionLog"},
+        {R::StoredInputs, U::Writes, "StoredInputs"},
+        {R::Report, U::Writes, "Report"},
         {R::Log, U::Writes, "Log"},
         {R::Solution, U::Writes, "Solution"},
         {R::NewEquations, U::Writes, "NewEquations"},
@@ -61,10 +66,13 @@ FileUse useOf(FileRole role)
     return FileUse::Data;
 }
 
+// A link is followed to its end first, even when nothing is there yet: the folders alone
+// resolve a name whose file is missing, and a link to a file not made yet would otherwise
+// be a file of its own.
 std::string resolvedPath(const std::string& name)
 {
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+    const std::filesystem::path absolute = std::filesystem::absolute(outputcommit::linkTarget(name), ec);
     if (ec) return name;
     const std::filesystem::path path = std::filesystem::weakly_canonical(absolute, ec);
     return ec ? absolute.lexically_normal().string() : path.string();

@@ -23,6 +23,9 @@ enum class FileRole {
     CommandLineLog,
     TemporaryLog,
     ReadByRun,          // a file read before the plan is made (the Auxiliary files)
+    OptionLog,          // the files the basic options LOG, SIF and RPT open, chosen before
+    StoredInputs,       // the Command file is read: written under temporary names until
+    Report,             // the plan has weighed them
     Log,
     Solution,
     NewEquations,
@@ -87,9 +90,10 @@ void holdNewFilesToPlan(const RunFilePlan& plan);
 const RunFilePlan* planOfNewFiles();
 
 // The same file for two names: "<device>:<inode>" of the file when it exists, else its
-// absolute path with every link and "." or ".." of its folders resolved.
+// absolute path with every link and "." or ".." of its folders resolved, and the chain of
+// links the name itself starts followed to its end.
 std::string fileKey(const std::string& name);
-// The file's resolved path, whether it exists or not.
+// The file's resolved path, whether it exists or not: the path the claims are made on.
 std::string resolvedPath(const std::string& name);
 // Whether the plan lets this run open `name` as a new file: a file the plan names as an
 // output (or as a data file the model may make), or a work file or temporary name of the

@@ -140,6 +140,8 @@ struct RunFileRecords {
     Yqslc1Record yqslc1;
     YqaalRecord yqaal;
     RunFilePlan plan;
+    // The size of the Display file once its heading is written: one no larger holds no display.
+    int64_t displayHeadingEnd = -1;
 };
 
 // What the main program tells the run-file set-up.

@@ -22,6 +22,7 @@
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
+#include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "harray/modelrecords.h"
 #include "tables/memory.h"
@@ -175,6 +176,7 @@ void displayFile(Context& c, Status& errmes)
     if (!errmes.failed()) zkunit(TextView("w" + std::to_string(std::min(width, 999))), u, errmes);
     if (!errmes.failed()) zkfnrp("display file", unit, errmes);
     if (passOn(errmes)) return;
+    c.runFiles.displayHeadingEnd = unitio::fileSize(unit);
     ++niouf;
 }
 

@@ -425,6 +425,7 @@ constexpr unsigned kGraceSeconds = 15;
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 volatile std::sig_atomic_t pendingSignal = 0;
+volatile std::sig_atomic_t abortLog = 0;
 volatile std::sig_atomic_t acting = 0;
 void (*signalAction)(int) = nullptr;
 // The line of each stop signal, made before any signal can come (for the grace alarm).
@@ -459,6 +460,7 @@ void endWithoutSafePoint(int)
         if (kStopSignals[i] != pendingSignal) continue;
         const std::string& line = emergencyLines[i];
         [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, line.data(), line.size());
+        if (abortLog != 0) unitio::writeOutAtAbort(abortLog, line);
     }
     unitio::removeStagedFiles();
     removeRunClaimFilesAtAbort();
@@ -484,6 +486,8 @@ void handle(int signal, void (*handler)(int))
 }
 
 }  // namespace
+
+void setLogOfAnAbort(int unit) { abortLog = unit; }
 
 std::string stopSignalLine(int signal)
 {

@@ -43,11 +43,13 @@ void preferLargePagesForHeap();
 // stop (holdStopSignals). Should no write come within a grace period (a long
 // factorisation), the terminal lines held are written out, the files the run was writing
 // or held for its commit are deleted and the process ends at once, with the same line on
-// the terminal.
+// the terminal and in the log (setLogOfAnAbort).
 void catchStopSignals(void (*onSignal)(int signal));
 // The run's stop begins: the stop signals that come from now on are held until the process
 // ends, so that the stop runs to its end once, its verdict and log as they would be without
 // them. Returns the signal that came before and was not yet acted on (0 when none).
 int holdStopSignals();
+// The log that takes the line of a signal that ends the process at once (0: none).
+void setLogOfAnAbort(int unit);
 // The one line that says a signal stopped the run.
 std::string stopSignalLine(int signal);

@@ -215,7 +215,8 @@ void deleteIncompleteFiles()
     for (const std::string& name : unitio::stagedNames()) {
         const int32_t unit = unitio::unitNamed(name);
         Status own;
-        zkiefn(0, unit, "Deleted incomplete file", own);
+        // What goes is the file under its temporary name: the one under its own name stays.
+        noteFile(0, unitio::diskName(name), "Deleted incomplete file", own);
         unitio::close(unit, false);
     }
 }
@@ -353,6 +354,7 @@ void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& 
     // and cleans up after, rather than end the process at once.
     std::signal(SIGXFSZ, SIG_IGN);
     resetRunSettings(version, kind, errmes);
+    beginPlanningRunFiles();
     if (!errmes.failed()) zktlog(banner, errmes);
     if (!errmes.failed()) zkpcml(kind, errmes);
     if (errmes.failed()) return peret("ZKSTRT");
@@ -383,6 +385,7 @@ void beginStop(Status& errmes)
 void zkstop(Status& errmes)
 {
     beginStop(errmes);
+    settleUnweighedEarlyOutputs();
     reachPhase(RunPhase::stop);
     // A write of the run that failed, even one no caller reported, fails the run.
     failAfterFailedWrite(errmes);

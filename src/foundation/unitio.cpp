@@ -87,6 +87,8 @@ std::map<int, Connection>& table()
 }
 
 std::FILE* terminalOut = nullptr;
+// The reader of the terminal lines has gone: no line can reach it any more.
+bool readerGone = false;
 std::FILE* terminalIn = nullptr;
 std::FILE* judgedOutput = nullptr;  // the terminal output whose kind eachLineOut holds
 bool eachLineOut = true;
@@ -647,6 +649,33 @@ void discardOutputs()
     heldOutputs().clear();
 }
 
+int openAside(int unit, std::string_view name, OpenOptions options)
+{
+    options.staged = true;
+    const int code = open(unit, name, options);
+    if (Connection* c = code == kOk ? find(unit) : nullptr) c->name = c->path;
+    return code;
+}
+
+int placeStaged(int unit, const std::string& under)
+{
+    Connection* c = find(unit);
+    if (!c || !c->staged) return kNotConnected;
+    const std::string to = outputcommit::linkTarget(under);
+    beginNoting();
+    if (!writeOut(*c)) return kWriteFailed;
+    if (::rename(c->path.c_str(), to.c_str()) != 0) {
+        keepFailure(*c, errno);
+        return kCloseFailed;
+    }
+    unlistStaged(c->slot);
+    c->slot = -1;
+    c->staged = false;
+    c->name = under;
+    c->path = c->target = to;
+    return kOk;
+}
+
 OsFailure takeOsFailure()
 {
     OsFailure failure = lastFailure;
@@ -1049,6 +1078,7 @@ std::string iostatMessage(int iostat)
 void setTerminalOutput(std::FILE* out)
 {
     terminalOut = out;
+    readerGone = false;
     judgedOutput = nullptr;
 }
 void setTerminalInput(std::FILE* in) { terminalIn = in; }
@@ -1092,9 +1122,18 @@ void writeOutTerminalAtAbort()
     if (!usingTerminal) std::fflush(terminalOutput());
 }
 
-int writeTerminal(std::string_view line)
+void writeOutAtAbort(int unit, std::string_view line)
 {
-    reachSafePoint();
+    const Connection* c = find(unit);
+    if (!c) return;
+    std::fflush(c->file);
+    [[maybe_unused]] const ssize_t n = ::write(fileno(c->file), line.data(), line.size());
+}
+
+namespace {
+
+int writeTerminalLine(std::string_view line)
+{
     const UsingTerminal using_;
     std::FILE* out = terminalOutput();
     const int code = writeTextLine(out, line);
@@ -1105,10 +1144,35 @@ int writeTerminal(std::string_view line)
     return std::fflush(out) != 0 ? kWriteFailed : code;
 }
 
+// A write to a reader that has gone brought SIGPIPE with its failure: the run stops as the
+// signal stops it, not as a failed write does, and the lines that follow, the stop's among
+// them, go to the log alone.
+int stopIfTheReaderWentAway(int code)
+{
+    if (code == kOk || errno != EPIPE) return code;
+    readerGone = true;
+    reachSafePoint();
+    return kOk;
+}
+
+}  // namespace
+
+int writeTerminal(std::string_view line)
+{
+    reachSafePoint();
+    if (readerGone) return kOk;
+    return stopIfTheReaderWentAway(writeTerminalLine(line));
+}
+
 int flushTerminal()
 {
-    const UsingTerminal using_;
-    return std::fflush(terminalOutput()) == 0 ? kOk : kWriteFailed;
+    if (readerGone) return kOk;
+    int code = kOk;
+    {
+        const UsingTerminal using_;
+        code = std::fflush(terminalOutput()) == 0 ? kOk : kWriteFailed;
+    }
+    return stopIfTheReaderWentAway(code);
 }
 
 int writeConsoleError(std::string_view line)

@@ -164,6 +164,14 @@ const outputcommit::Failure& commitFailure();
 std::vector<std::string> heldNames();
 // Deletes the held outputs.
 void discardOutputs();
+// Opens a new file of `name` under a temporary name beside it, as a staged file is, but
+// known by its temporary name alone: nothing of `name` changes, and `name` still leads to
+// the file that has it, until placeStaged.
+int openAside(int unit, std::string_view name, OpenOptions options);
+// Puts the staged file of `unit` under `under` now, where a link of that name leads, while it
+// stays open: from then on it bears that name and is written in place. kCloseFailed, the
+// failure kept, when the rename fails; the file stays staged then.
+int placeStaged(int unit, const std::string& under);
 
 // The platform's text for an input/output status value ("" for 0).
 std::string iostatMessage(int iostat);
@@ -195,6 +203,9 @@ int flushTerminal();
 // The same from a signal handler that ends the process: done only when the run is in no
 // call on the terminal's streams, whose state is whole then.
 void writeOutTerminalAtAbort();
+// The same for the file of `unit` (the log), with `line` after what it holds: the grace
+// period ends only where no write came for long, so that no call on the file is under way.
+void writeOutAtAbort(int unit, std::string_view line);
 int writeConsoleError(std::string_view line);
 int readTerminal(std::string& line);
 

@@ -13,6 +13,7 @@
 #include "closure/closure.h"
 #include "command/cmdaccess.h"
 #include "command/cmdreader.h"
+#include "command/openfile.h"
 #include "command/templates.h"
 #include "command/zkpbop.h"
 #include "foundation/errtrace.h"
@@ -241,6 +242,12 @@ void readCommandFile(RunContext& context, Status& errmes)
         if (passed(errmes)) return;
         claimRunOutputs(context.runFiles.plan, errmes);
         if (passed(errmes)) return;
+    }
+    // The files the options opened before the Command file was read take their names once the
+    // plan has weighed them; a run with no Command file has no plan, and the options end here.
+    placeEarlyOutputs(errmes);
+    if (passed(errmes)) return;
+    if (opt.cmfInUse != 0) {
         openCommandLineLog(program::kBanner, errmes);
         if (passed(errmes)) return;
         yqopcf(program::kKind, opt, context.options, context.sparse.sp48Run, zkcm, program::kBanner, errmes);

@@ -209,7 +209,8 @@ TEST_F(RunFiles, AnErrorEndLeavesNoWorkOrTemporaryFile)
                                   "file nosuch = x.har ;\n");
     EXPECT_RUN(r, 1, "Unknown logical file name 'nosuch'.", "(E-Unknown logical file name)",
                "(Incomplete new Equations file has been deleted.)", "Inputs have been taken from the Command file");
-    EXPECT_EQ(leftOver(), (std::set<std::string>{"run.dis"})) << r.output;
+    // The Display file, which shows nothing yet, goes with them.
+    EXPECT_EQ(leftOver(), std::set<std::string>{}) << r.output;
 }
 
 TEST_F(RunFiles, DefaultNamesComeFromTheCommandFile)

@@ -49,7 +49,7 @@ TEST_F(EconomyRun, AnErrorWhileAnOutputFileIsOpenDeletesTheIncompleteFile)
     // A levels shock waits for formula group 2, after the writes; it names an endogenous
     // variable, which the shock reader refuses while the summary file is still open.
     const auto r = run("method = euler ;\nsteps = 1 ;\nchange p(\"agri\") = 1 ;\n");
-    EXPECT_RUN(r, 1, "(ERROR RETURN FROM ROUTINE: YQPROG)", "(Deleted incomplete file 'sum.har'.)", kEnded);
+    EXPECT_RUN(r, 1, "(ERROR RETURN FROM ROUTINE: YQPROG)", "(Deleted incomplete file 'sum.har.", kEnded);
     EXPECT_FALSE(std::filesystem::exists(dir.file("sum.har")));
 }
 

@@ -83,6 +83,7 @@ std::map<std::string, std::vector<float>> dataArrays(const std::string& file)
 std::string sameInEveryRun(const std::string& output)
 {
     std::string masked = std::regex_replace(output, std::regex(R"(-[0-9]+(\.|'))"), "-N$1");
+    masked = std::regex_replace(masked, std::regex(R"(\.[0-9]+\.part')"), ".N.part'");
     return std::regex_replace(masked, std::regex(R"(.*(CPU|seconds).*\n)"), "");
 }
 

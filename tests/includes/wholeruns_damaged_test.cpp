@@ -251,12 +251,11 @@ TEST_F(DamagedInputs, AReadWithoutAnUpdatedHeaderIsRefusedWhereTheRunWouldReadIt
         const char* name;
         std::string statements;
         int status;
-        std::set<std::string> leaves;  // the Display file, opened with the run's files, stays
+        std::set<std::string> leaves;  // none: the Display file, which shows nothing yet, goes too
     } cases[] = {
         {"two subintervals", gragg + "subintervals = 2 ;\n", 1, {}},
         {"automatic accuracy", gragg + "automatic accuracy = yes ;\n", 1, {}},
-        {"post-simulation job", "method = johansen ;\nxpostsim (begin) ;\nxdisplay xf ;\nxpostsim (end) ;\n", 1,
-         {"run.dis"}},
+        {"post-simulation job", "method = johansen ;\nxpostsim (begin) ;\nxdisplay xf ;\nxpostsim (end) ;\n", 1, {}},
         {"one subinterval", gragg, 0, {}},
     };
     for (const auto& c : cases) {

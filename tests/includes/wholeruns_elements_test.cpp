@@ -159,8 +159,8 @@ const std::vector<Row> kElementsNotInTheSet = {
      .shows = {"element 'fish' of set 'S@fish' is not an element of set 'SECT'.",
                "(E-Subset declaration not satisfied)", "(The program terminated with an error.)"},
      .hides = {"Unexpected STELST", "internal program error"},
-     .kept = {"run.dis"},
-     .gone = {"sum.har", "upd.har"}},
+     // Stopped before it displayed anything: its Display file, holding its heading only, goes.
+     .gone = {"sum.har", "upd.har", "run.dis"}},
     {.name = "ElementNotInASetNamedInTheModel",
      .cmf = std::string("{files}{closure}") + kJohansen + "xdisplay (all,j,SECT) FSHR(\"fish\",j) ;\n",
      .status = 1,

@@ -361,6 +361,20 @@ const std::vector<Row> kDerivedNames = {
      .cmf = "{files}{closure}method = euler ;\nsteps = 2 ;\nequations file = <cmf> ;\nBCV file = <cmf> ;\n"
             "save LU file <cmf> ;\n",
      .kept = wholerun::plus(wholerun::kOutputs, {"run.eq4", "run.bcv", "run.lu4"})},
+    // An extra statement's file named in quotes under "<cmf>" is opened by the name the plan weighed.
+    {.name = "ANewExtraTextFileNamedUnderTheCommandFilesRootIsWritten",
+     .cmf = "{files}{closure}method = johansen ;\nxfile (new, text) vt \"<cmf>-pf.txt\" ;\nxpostsim (begin) ;\n"
+            "xwrite pf to file vt ;\nxpostsim (end) ;\n",
+     .hides = {"E-New file not in the plan of the run's files"},
+     .kept = wholerun::plus(wholerun::kOutputs, {"run-pf.txt"}),
+     .check = wholerun::linear(1e-5, 1e-6)},
+    {.name = "ANewExtraTextFileUnderTheCommandFilesRootNamedAsTheBaseDataIsRefused",
+     .cmf = files("run-pf.txt", "sum.har", "upd.har") + "{closure}method = johansen ;\n"
+            "xfile (new, text) vt \"<cmf>-pf.txt\" ;\nxpostsim (begin) ;\nxwrite pf to file vt ;\nxpostsim (end) ;\n",
+     .files = {userFile("run-pf.txt")},
+     .status = 1,
+     .shows = collision("run-pf.txt", kBase, "the file of the extra statement's logical file 'vt'"),
+     .kept = kTemporaryLog},
     {.name = "TheUpdatedDataNamedAsTheClaimOnTheCommandFileIsRefused",
      .cmf = files("base.har", "sum.har", "run.cmf.lock") + "{closure}method = johansen ;\n",
      .status = 1,
@@ -531,8 +545,8 @@ const std::vector<Row> kFailedRuns = {
     {.name = "AFailureBeforeAnyWriteLeavesNoNewFile",
      .cmf = std::string("{files}") + kTooFewExogenous + kGragg2,
      .status = 1,
-     .shows = {"(You require 1 more exogenous.)", "(Deleted incomplete file 'sum.har'.)",
-               "(Deleted incomplete file 'upd.har'.)"}},
+     .shows = {"(You require 1 more exogenous.)", "(Deleted incomplete file 'sum.har.",
+               "(Deleted incomplete file 'upd.har."}},
     {.name = "AnUpdatedFileNamedAfterTheCommandFileIsDeletedAfterAFailure",
      .cmf = files("base.har", "sum.har", "<cmf>-updated.har") + kTooFewExogenous + kGragg2,
      .status = 1,
@@ -542,7 +556,7 @@ const std::vector<Row> kFailedRuns = {
     {.name = "AFailureKeepsTheOutputsCompletedBeforeIt",
      .cmf = std::string("{files}") + kEmptyRow + kGragg2,
      .status = 1,
-     .shows = {"structurally singular (see sections 15.1 and 15.2 of ZKD-3)", "(Deleted incomplete file 'upd.har'.)",
+     .shows = {"structurally singular (see sections 15.1 and 15.2 of ZKD-3)", "(Deleted incomplete file 'upd.har.",
                "(Kept the complete file 'sum.har'.)", "run.slc'.)"},
      .kept = {"run.slc", "sum.har"},
      .gone = {"upd.har", "run.sl4"}},
@@ -667,17 +681,18 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
     // a log that has room then names the file last, before its end, and the terminal the log.
     // Without an SLC file the first file to outgrow 3 KB is the Data Work file, which the
     // second pass reads back; the log of 40 Euler steps outgrows every other file, and meets
-    // the limit as its last lines are written: a silent run then shows its closing lines.
+    // the limit as it is written out at the head of a pass, before any output is complete.
     for (const Room& room : {Room{kGragg2, 4, "sum.har", {}},
                              Room{kGragg2, 16, folder + "/run.slc", {"sum.har"}},
                              Room{kGragg2, 24, folder + "/run.sl4", {"run.slc", "sum.har", "upd.har"}},
                              Room{std::string(kGragg2) + "log file = run.log ;\n", 24, folder + "/run.sl4",
                                   {"run.log", "run.slc", "sum.har", "upd.har"}, "run.log", "", true},
                              Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk", {"sum.har"}},
-                             Room{euler + "log file = run.log ;\n", 40, "run.log",
-                                  {"run.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "run.log"},
-                             Room{euler, 40, "my.log", {"my.log", "run.sl4", "run.slc", "sum.har", "upd.har"}, "my.log",
-                                  " -los my.log"}}) {
+                             // The log, written out at each phase, runs out of room before the
+                             // simulation ends: what was complete by then stays.
+                             Room{euler + "log file = run.log ;\n", 40, "run.log", {"run.log", "run.slc", "sum.har"},
+                                  "run.log"},
+                             Room{euler, 40, "my.log", {"my.log", "run.slc", "sum.har"}, "my.log", " -los my.log"}}) {
         SCOPED_TRACE(room.file + " " + room.log);
         testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + room.statements);
         const Snapshot before = snapshot();
@@ -775,7 +790,7 @@ const std::vector<Row> kFailuresWhileWriting = {
     {.name = "ASubsetRefusedInThePreliminaryPassLeavesNoSummary",
      .cmf = std::string("{files}{closure}") + kGragg2 + "xsubset MOB is subset of SECT ;\n",
      .status = 1,
-     .shows = {"(Deleted incomplete file 'sum.har'.)", kTerminated},
+     .shows = {"(Deleted incomplete file 'sum.har.", kTerminated},
      .hides = {"UNABLE TO OPEN", "already connected"}},
     {.name = "AClosureErrorInAGraggRunOfThreeSolutionsLeavesNoSummary",
      .cmf = std::string("{files}") + kTooFewExogenous + "method = gragg ;\nsteps = 2 4 6 ;\n",

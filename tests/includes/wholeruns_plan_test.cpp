@@ -49,6 +49,11 @@ const std::map<FileRole, std::optional<Naming>> kNamings = {
     {FileRole::CommandLineLog, Naming{"", "", {"-log", "{name}"}}},
     {FileRole::TemporaryLog, std::nullopt},  // a name no file has
     {FileRole::ReadByRun, Naming{"economy.axt", ""}},
+    // Chosen at the options menu, before the Command file is read: the Stored-input runs
+    // below name them.
+    {FileRole::OptionLog, std::nullopt},
+    {FileRole::StoredInputs, std::nullopt},
+    {FileRole::Report, std::nullopt},
     {FileRole::Log, Naming{"", "log file = {name} ;\n"}},
     {FileRole::Solution, Naming{".sl4", "solution file = {stem} ;\n"}},
     {FileRole::NewEquations, Naming{".eq4", "equations file = {stem} ;\n"}},
@@ -240,9 +245,10 @@ public:
 
     // Runs `first` and, while it holds the claim on `shared`, `second`: the second is refused
     // naming the shared file and leaves nothing but its temporary log; the first completes
-    // with the data a run of it alone gives, and every other file stays as it was.
+    // with the data a run of it alone gives, and every other file stays as it was. `links`
+    // lead to an output, and are read as files once it is made.
     void expectOneWholeRun(const std::string& first, const std::string& second, const std::string& shared,
-                           const std::set<std::string>& outputs)
+                           const std::set<std::string>& outputs, const std::set<std::string>& links = {})
     {
         const auto alone = testing_support::runProgram({"-cmf", first}, dir.path().string(), "", program());
         ASSERT_EQ(alone.status, 0) << alone.output;
@@ -273,6 +279,7 @@ public:
             EXPECT_EQ(wholerun::dataArrays(dir.file("upd.har")), expected);
             std::set<std::string> made = outputs;
             made.insert("first.out");
+            made.insert(links.begin(), links.end());
             wholerun::expectFolder(dir.path(), before, made);
             return;
         }
@@ -345,6 +352,41 @@ TEST_F(RunsSharingAnOutput, AFileThatTakesAClaimsNameStays)
     EXPECT_FALSE(fs::exists(dir.file("sum.har.lock")));
 }
 
+// A link to a file not made yet is that file: another run's updated data named through it
+// share this run's, and the claim on the file the link leads to keeps the two apart.
+TEST_F(RunsSharingAnOutput, AnOutputThroughALinkToAFileNotMadeYetIsRefused)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    testing_support::writeText(dir.file("other.cmf"), namedOutputs("other-sum.har", "link.har", "other", "other.log"));
+    fs::create_symlink("upd.har", dir.file("link.har"));
+    expectOneWholeRun("run.cmf", "other.cmf", "upd.har", kNamedOutputs, {"link.har"});
+}
+
+// Two outputs of one run, one named through a link to the other's name, are one file even
+// before either is made: refused at the start, the link left as it was.
+TEST_F(RunsSharingAnOutput, TwoOutputsOfOneRunThroughALinkToAFileNotMadeYetAreRefused)
+{
+    for (const std::string target : {"upd.har", "./sub/../upd.har"}) {
+        SCOPED_TRACE(target);
+        fs::create_directory(dir.file("sub"));
+        testing_support::writeText(dir.file("run.cmf"),
+                                   namedOutputs("sum.har", "upd.har", "sol", "run.log") + "display file = shown.dis ;\n");
+        fs::create_symlink(target, dir.file("shown.dis"));
+        const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+        const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string line : {"The file 'upd.har' is named for two uses in this run:",
+                                       "as the updated file of logical file 'basedata' and as the Display file.",
+                                       "(E-File name conflict)"})
+            EXPECT_TRUE(shows(r.output, line)) << "missing: " << line << "\n" << r.output;
+        wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+        EXPECT_TRUE(fs::is_symlink(dir.file("shown.dis")));
+        EXPECT_EQ(fs::read_symlink(dir.file("shown.dis")), fs::path(target));
+        fs::remove(dir.file("shown.dis"));
+        fs::remove(dir.file("zkxx1.log"));
+    }
+}
+
 // An updated file of another name that is a hard link to this run's: one file, refused.
 TEST_F(RunsSharingAnOutput, AnOutputThroughAHardLinkIsRefused)
 {
@@ -395,6 +437,137 @@ TEST_F(RunsSharingAnOutput, AStaleClaimIsRemovedAndAFileInItsPlaceIsLeftAlone)
             fs::remove(dir.file("zkxx1.log"));
             fs::remove(dir.file(claim));
         }
+    }
+}
+
+// --- Files a Stored-input file names ------------------------------------------------------
+
+// A run from a Stored-input file whose answers choose basic options and then the Command
+// file: the files of the options LOG, SIF and RPT, and a log the command line names, are
+// opened before the Command file is read.
+struct StoredInputCase {
+    std::string name;
+    std::string answers;  // before "cmf" and the Command file's name
+    std::vector<std::string> words{};
+    std::string file{};                // the file named for two uses, or none
+    std::vector<std::string> uses{};   // each use the refusal names
+};
+
+const std::vector<StoredInputCase> kStoredInputCases = {
+    {"ACommandLineLogNamedAsTheBaseData", "", {"-log", "base.har"}, "base.har",
+     {"as the log file named on the command line", "the data file of logical file 'basedata'"}},
+    {"ASilentLogNamedAsTheBaseData", "", {"-lon", "base.har"}, "base.har",
+     {"as the log file named on the command line", "the data file of logical file 'basedata'"}},
+    {"ACommandLineLogNamedAsTheCommandFile", "", {"-log", "run.cmf"}, "run.cmf",
+     {"the Command file", "the log file named on the command line"}},
+    {"ACommandLineLogNamedAsAnAuxiliaryFile", "", {"-log", "economy.axs"}, "economy.axs",
+     {"the log file named on the command line", "a file this run reads"}},
+    {"ACommandLineLogNamedAsTheEarlierSolutionFile", "", {"-los", "run.sl4"}, "run.sl4",
+     {"the log file named on the command line", "the Solution file"}},
+    {"TheLogOfOptionLogNamedAsTheEarlierSolutionFile", "log\nb\nrun.sl4\n", {}, "run.sl4",
+     {"the log file of option LOG", "the Solution file"}},
+    {"TheFileOfOptionSifNamedAsTheBaseData", "sif\nbase.har\n", {}, "base.har",
+     {"the file of option SIF, which stores the inputs", "the data file of logical file 'basedata'"}},
+    {"TheFileOfOptionSifNamedAsAnAuxiliaryFile", "sif\neconomy.axt\n", {}, "economy.axt",
+     {"the file of option SIF, which stores the inputs", "a file this run reads"}},
+    {"TheFileOfOptionSifNamedAsTheEarlierSolutionFile", "sif\nrun.sl4\n", {}, "run.sl4",
+     {"the file of option SIF, which stores the inputs", "the Solution file"}},
+    {"TheReportFileNamedAsTheBaseData", "rpt\nbase.har\n", {}, "base.har",
+     {"the Report file of option RPT", "the data file of logical file 'basedata'"}},
+    {"TheReportFileNamedAsTheFileOfOptionSif", "rpt\nrun.rpt\nsif\nrun.rpt\n", {}, "run.rpt",
+     {"the file of option SIF, which stores the inputs", "the Report file of option RPT"}},
+};
+
+class StoredInputNames : public EconomyRun, public ::testing::WithParamInterface<StoredInputCase> {
+public:
+    // Runs "-sti run.sti" with the case's answers and words, after an earlier complete run of
+    // the Command file, whose outputs are among the files the case may name.
+    testing_support::RunResult runAfterAnEarlierRun(const StoredInputCase& c)
+    {
+        testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = johansen ;\n");
+        const auto earlier = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+        EXPECT_EQ(earlier.status, 0) << earlier.output;
+        testing_support::writeText(dir.file("run.sti"), c.answers + "cmf\nrun.cmf\n");
+        std::vector<std::string> words{"-sti", "run.sti"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        before = wholerun::snapshot(dir.path());
+        return testing_support::runProgram(words, dir.path().string(), "", program());
+    }
+    wholerun::Snapshot before;
+};
+
+// The name meets another use of its file in the plan: the run is refused naming the file and
+// both uses, before it writes anything under any name but its temporary log, which keeps
+// what it showed.
+TEST_P(StoredInputNames, AFileOpenedBeforeTheCommandFileIsPlannedWithTheOthers)
+{
+    const StoredInputCase& c = GetParam();
+    const auto r = runAfterAnEarlierRun(c);
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string log = testing_support::readText(dir.file("zkxx1.log"));
+    for (const std::string& text : {c.file + "' is named for two uses in this run:", c.uses[0], c.uses[1],
+                                    std::string("(E-File name conflict)")})
+        EXPECT_TRUE(shows(log, text)) << "missing: " << text << "\n" << log;
+    const bool silent = !c.words.empty() && c.words[0] == "-los";
+    if (!silent) {
+        EXPECT_TRUE(shows(r.output, "(Output has also been written to log file 'zkxx1.log'.)")) << r.output;
+    }
+    wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StoredInputNames, ::testing::ValuesIn(kStoredInputCases),
+                         [](const ::testing::TestParamInfo<StoredInputCase>& info) { return info.param.name; });
+
+// Names the plan clears: the log, the stored inputs and the Report file reach their names
+// once the plan has weighed them, and the run completes. A log named by a link, there or
+// not yet, is written where the link leads, and the link stays, whether an option, the
+// command line or the Command file names it.
+class LinkedLog : public EconomyRun {
+public:
+    // Runs `words` with linked.log a link to `target`: the log is written there.
+    void expectLogThroughTheLink(const std::vector<std::string>& words, const std::string& target)
+    {
+        SCOPED_TRACE(target);
+        fs::create_directories(dir.file("logs"));
+        if (target == "logs/there.log") testing_support::writeText(dir.file(target), "an earlier log\n");
+        fs::create_symlink(target, dir.file("linked.log"));
+        const auto r = testing_support::runProgram(words, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(fs::is_symlink(dir.file("linked.log")));
+        const std::string log = testing_support::readText(dir.file(target));
+        EXPECT_TRUE(shows(log, "(The program has completed without error.)")) << log;
+        EXPECT_FALSE(shows(log, "an earlier log")) << log;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+        fs::remove(dir.file("linked.log"));
+        fs::remove(dir.file(target));
+    }
+};
+
+TEST_F(LinkedLog, TheFilesOfTheOptionsReachTheirNamesOnceThePlanHasWeighedThem)
+{
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = johansen ;\n");
+    testing_support::writeText(dir.file("run.sti"), "rpt\nrun.rpt\nsif\nstored.sti\nlog\nb\nlinked.log\ncmf\nrun.cmf\n");
+    testing_support::writeText(dir.file("run.rpt"), "an earlier report\n");
+    for (const std::string target : {"logs/missing.log", "logs/there.log"}) {
+        expectLogThroughTheLink({"-sti", "run.sti"}, target);
+        const std::string report = testing_support::readText(dir.file("run.rpt"));
+        EXPECT_EQ(report.substr(0, 9), "[Result]\n") << report;
+        EXPECT_EQ(report.substr(report.size() - 12), "Status = ok\n") << report;
+        EXPECT_EQ(testing_support::readText(dir.file("stored.sti")).substr(0, 4), "bat ");
+    }
+}
+
+TEST_F(LinkedLog, ALogOfTheCommandLineOrTheCommandFileIsWrittenWhereItsLinkLeads)
+{
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = johansen ;\n");
+    testing_support::writeText(dir.file("log.cmf"),
+                               std::string(kFiles) + kClosure + "method = johansen ;\nlog file = linked.log ;\n");
+    testing_support::writeText(dir.file("run.sti"), "cmf\nrun.cmf\n");
+    for (const std::string target : {"logs/missing.log", "logs/there.log"}) {
+        expectLogThroughTheLink({"-cmf", "run.cmf", "-log", "linked.log"}, target);
+        expectLogThroughTheLink({"-sti", "run.sti", "-log", "linked.log"}, target);
+        expectLogThroughTheLink({"-cmf", "log.cmf"}, target);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/runphases.h"
@@ -319,14 +321,23 @@ TEST_F(OutputsOfARun, ASignalWithNoWriteInTheGraceTimeRemovesWhatTheRunMade)
     ASSERT_EQ(shell("exec ./economy -cmf run.cmf >/dev/null").status, 0);
     const Snapshot before = wholerun::snapshot(dir.path());
     const std::string pass = std::string(kRunPhaseNames[static_cast<int>(RunPhase::passBegins)]);
-    const auto r = shell("VASK_TEST_SIGNAL=" + pass + "/3/" + std::to_string(SIGTERM) +
-                         "/hang exec ./economy -cmf run.cmf >terminal.txt 2>&1");
-    EXPECT_EQ(r.status, 1);
-    const std::string terminal = testing_support::readText(dir.file("terminal.txt"));
-    EXPECT_TRUE(shows(terminal, "(Beginning the update after pass 1 of this 3-pass calculation.)")) << terminal;
-    EXPECT_TRUE(terminal.ends_with(" %% The run was stopped by the signal SIGTERM.\n")) << terminal;
-    fs::remove(dir.file("terminal.txt"));
+    // The run hangs at the head of its third pass, with its terminal lines in terminal.txt;
+    // `file` then holds what the run wrote before, and the signal's line last.
+    const auto expectHungRunEndedWithTheSignal = [&](const std::string& file) {
+        const auto r = shell("VASK_TEST_SIGNAL=" + pass + "/3/" + std::to_string(SIGTERM) +
+                             "/hang exec ./economy -cmf run.cmf >terminal.txt 2>&1");
+        EXPECT_EQ(r.status, 1);
+        const std::string text = testing_support::readText(dir.file(file));
+        EXPECT_TRUE(shows(text, "(Beginning the update after pass 1 of this 3-pass calculation.)")) << text;
+        EXPECT_TRUE(text.ends_with(" %% The run was stopped by the signal SIGTERM.\n")) << text;
+        fs::remove(dir.file("terminal.txt"));
+    };
+    expectHungRunEndedWithTheSignal("terminal.txt");
     wholerun::expectFolder(dir.path(), before, {});
+    // A log the run names is written out at each phase: it ends the same way.
+    testing_support::writeText(dir.file("run.cmf"),
+                               std::string(kFiles) + kClosure + "method = gragg ;\nsteps = 2 ;\nlog file = run.log ;\n");
+    expectHungRunEndedWithTheSignal("run.log");
 }
 
 // A reader of the terminal lines that has gone stops the run as a stop signal does: with its
@@ -558,6 +569,82 @@ TEST_F(HeldCommit, ARunKilledDuringItsCommitIsCompletedOrUndoneByTheNextRun)
                 EXPECT_TRUE(before.count(name) || logOrClaim(name) || name == "terminal.txt") << "left behind: " << name;
         }
     }
+}
+
+// Runs run.cmf with its terminal lines to a pipe whose reader goes when the run reaches
+// `phase`: the run stops itself there (SIGSTOP), the reader goes, and the run goes on, its
+// next line meeting no reader. Returns the exit status, or -1.
+int runWithTheReaderGoneAt(const std::filesystem::path& folder, RunPhase phase)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const std::string stop = std::string(kRunPhaseNames[static_cast<int>(phase)]) + "/1/" + std::to_string(SIGSTOP);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], STDOUT_FILENO);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        ::setenv("VASK_TEST_SIGNAL", stop.c_str(), 1);
+        ::execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    // The lines up to the phase are read as the run writes them, so that no write of it waits.
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    int status = 0;
+    char block[4096];
+    while (::waitpid(pid, &status, WUNTRACED | WNOHANG) == 0)
+        if (::read(fds[0], block, sizeof block) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::close(fds[0]);
+    if (!WIFSTOPPED(status)) return -1;
+    ::kill(pid, SIGCONT);
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A reader that goes while the post-simulation job runs stops the run as its SIGPIPE does,
+// never with a write error: every earlier output as it was, and the log saying why. One
+// that goes as the outputs reach their names changes nothing: the run completes.
+TEST_F(OutputsOfARun, AReaderGoneDuringTheRunStopsItAsTheSignalDoesAndAfterTheCommitChangesNothing)
+{
+    testing_support::writeText(dir.file("run.cmf"),
+                               std::string(kFiles) + kClosure +
+                                   "method = gragg ;\nsteps = 2 ;\nlog file = run.log ;\nxpostsim (begin) ;\n"
+                                   "xdisplay (all,f,FAC) FSHR(f,\"manu\") ;\nxpostsim (end) ;\n");
+    ASSERT_EQ(testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program()).status, 0);
+    Snapshot before = wholerun::snapshot(dir.path());
+    before.erase("run.log");
+    EXPECT_EQ(runWithTheReaderGoneAt(dir.path(), RunPhase::postsimJobBegins), 1);
+    std::string log = testing_support::readText(dir.file("run.log"));
+    EXPECT_TRUE(shows(log, "%% The run was stopped by the signal SIGPIPE.")) << log;
+    EXPECT_FALSE(shows(log, "WRITE ERROR")) << log;
+    wholerun::expectFolder(dir.path(), before, {"run.log"});
+
+    fs::remove(dir.file("upd.har"));
+    EXPECT_EQ(runWithTheReaderGoneAt(dir.path(), RunPhase::commit), 0);
+    log = testing_support::readText(dir.file("run.log"));
+    EXPECT_TRUE(shows(log, kCompleted)) << log;
+    EXPECT_FALSE(shows(log, "WRITE ERROR")) << log;
+    EXPECT_TRUE(hareader::read(dir.file("upd.har")).ok());
+}
+
+// A rerun that fails before it displays anything (its shock file is missing) leaves the
+// earlier Display file, and every other earlier file, as they were.
+TEST_F(OutputsOfARun, ARerunFailingBeforeItDisplaysAnythingKeepsTheEarlierDisplayFile)
+{
+    const std::string job = "method = johansen ;\nxpostsim (begin) ;\nxdisplay (all,f,FAC) FSHR(f,\"manu\") ;\n"
+                            "xpostsim (end) ;\n";
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + job);
+    ASSERT_EQ(testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program()).status, 0);
+    ASSERT_TRUE(fs::exists(dir.file("run.dis")));
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) +
+                                                        "exogenous xfs pnum ;\nrest endogenous ;\n"
+                                                        "shock xfs(\"lab\") = file missing.shk ;\n" + job);
+    const Snapshot before = wholerun::snapshot(dir.path());
+    const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(shows(r.output, "(E-Shock file not opened)")) << r.output;
+    wholerun::expectFolder(dir.path(), before, {});
 }
 
 // An output named by a link: a run that fails leaves the link and what it leads to as they
