@@ -20,6 +20,7 @@
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
 #include "foundation/status.h"
+#include "foundation/textlist.h"
 #include "harray/modelrecords.h"
 
 struct YqmemwfGroupsRecord;
@@ -96,15 +97,37 @@ private:
     std::size_t capacity_ = 0;  // of all three columns
 };
 
+// The shocked entries of a pass's equations, waiting to be added to its right-hand sides
+// once all are in, each row's in the order of their columns: a right-hand side formed from
+// the full matrix adds them in that order, and a sum of reals depends on its order.
+struct ShockedEntries {
+    struct Entry {
+        int32_t row = 0, column = 0;  // the LHS row and the full column
+        float value = 0.0f;
+    };
+    std::vector<Entry> entries;  // emptied, not freed: later passes reuse the room
+    // Where they go, as the equations of the pass named it: plane k (0 the cumulative column,
+    // k the k-th subtotal, whose columns shenv marks) of cumcol and, on the first pass, of
+    // solutions 2 and 3 in mstsol.
+    int32_t columns = 0;  // first extent of shenv
+    TextListView shenv;
+    VecView<float> xshock, xshoc2, xshoc3;
+    ArrayView<float, 2> cumcol;
+    ArrayView<float, 3> mstsol;
+    bool firstPass = false;
+    int32_t solutions = 0, S = 0;
+};
+
 // The E2K work file: unit, use and open flags. The entries of a pass beyond the LHS store
 // wait in `waiting`, in the order placed; once memory runs short (`spilled`) the rest go to
-// the work file, after them.
+// the work file, after them. The shocked entries of the pass wait in `shocked`.
 struct E2wkRecord {
     int32_t unit = 0;
     int32_t use = 0;
     int32_t open = 0;
     WaitingEntries waiting;
     bool spilled = false;
+    ShockedEntries shocked;
     // Forgets the waiting entries and gives back their memory.
     void dropWaiting()
     {

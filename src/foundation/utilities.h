@@ -26,9 +26,9 @@ void rtoch(float value, int32_t decimals, TextRef text, Status& errmes);
 
 // --- Searches, sums and maps ---------------------------------------------------------
 // target + v x w, the product exact (in double precision) and the sum rounded once to a
-// 4-byte real. The right-hand sides of a pass are summed so, whether the equations put
-// their shocked entries there as they are built or the shocked columns are taken from the
-// full matrix: both paths give the same bits.
+// 4-byte real. The right-hand sides of a pass are summed so, whether they take the shocked
+// entries the equations left or the shocked columns of the full matrix, each row's entries
+// in the order of their columns: both paths give the same bits.
 inline void addExactProduct(float& target, float v, float w)
 {
     target = static_cast<float>(static_cast<double>(target) + static_cast<double>(v) * static_cast<double>(w));

@@ -191,6 +191,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
         driver(pass, errmes);
         if (passed(errmes)) return;
     }
+    addShockedEntries(context.runFiles.e2wk.shocked);
     float endOfEquations = 0.0f;
     zkcpu(endOfEquations, errmes);
     if (passed(errmes)) return;

@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         yqcsm2(kUnit, vecView(sizes.data(), 5), true, 0, false,
                TermCoefficient{vecView(coefficient.data(), 64), Dims7{4, 4, 4, 1, 1, 1, 1}}, side, TOTNZ, ewkCount, s);
         if (s.failed()) break;
+        addShockedEntries(e2wk.shocked);
     }
     unitio::closeAll();
     return 0;

@@ -435,45 +435,6 @@ void expectSameValues(const hareader::Array& a, const hareader::Array* b)
                           << b->reals[first];
 }
 
-// The arrays that tell the run rather than its answer: when and where it was written, the
-// program's path and its command line, its Command file and that file's name, and the verbal
-// description, which names the Command file.
-bool describesTheRun(const std::string& header)
-{
-    for (const char* h : {"XXCD", "XXTD", "PGNM", "WDIR", "CMDL", "CMDF", "CMFN", "VDSC"})
-        if (header == h) return true;
-    return false;
-}
-
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-// Where the Header Array file `b` departs from `a`: its headers are not those of `a` in the
-// same order (less those in `absent`), or an array's form, long name, labels or values are
-// not the same bits (of the arrays that tell the run, only the header counts). Empty when
-// there is no departure.
-std::string bitDepartures(const std::string& a, const std::string& b, const std::vector<std::string>& absent)
-{
-    const hareader::File first = hareader::read(a), second = hareader::read(b);
-    if (!first.ok() || !second.ok()) return "unreadable: " + (first.ok() ? b : a);
-    std::vector<std::string> headers;
-    for (const std::string& h : first.headers())
-        if (std::find(absent.begin(), absent.end(), h) == absent.end()) headers.push_back(h);
-    if (headers != second.headers()) return "other headers";
-    std::string departures;
-    for (const hareader::Array& x : first.arrays) {
-        const hareader::Array* y = second.find(x.header);
-        if (y == nullptr || describesTheRun(x.header)) continue;
-        const bool same = x.form() == y->form() && x.longName == y->longName && x.strings == y->strings &&
-                          x.ints == y->ints && sameBits(x.reals, y->reals) && x.labelName == y->labelName &&
-                          x.setNames == y->setNames && x.elementBlocks == y->elementBlocks;
-        if (!same) departures += x.header + " ";
-    }
-    return departures;
-}
-
 // Whether a run writes its Equations, BCV and LU files or takes its equations, coefficient
 // values and first decomposition from those of an earlier run, its answer is the plain
 // run's to the bit: every array of the Solution file (but the levels results, which a run
@@ -501,8 +462,8 @@ TEST_F(VaskRun, WritingOrReusingTheEquationsBcvAndLuFilesLeavesTheAnswerBitForBi
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_TRUE(shows(r.output, row.shown)) << r.output;
         const std::string folder = dir->file(row.folder) + "/";
-        EXPECT_EQ(bitDepartures(at + "run.sl4", folder + "run.sl4", row.absent), "");
-        EXPECT_EQ(bitDepartures(at + "run.upd", folder + "run.upd", {}), "");
+        EXPECT_EQ(hareader::bitDepartures(at + "run.sl4", folder + "run.sl4", row.absent), "");
+        EXPECT_EQ(hareader::bitDepartures(at + "run.upd", folder + "run.upd", {}), "");
     }
 }
 
@@ -915,8 +876,8 @@ TEST_F(VaskSubintervals, SavingOrReusingTheFilesLeavesGraggsAnswerBitForBit)
         SCOPED_TRACE(folder);
         ASSERT_EQ(runs->at(folder).status, 0) << runs->at(folder).output;
         const std::string at = dir->file(folder) + "/";
-        EXPECT_EQ(bitDepartures(plain + "run.sl4", at + "run.sl4", absent), "");
-        EXPECT_EQ(bitDepartures(plain + "run.upd", at + "run.upd", {}), "");
+        EXPECT_EQ(hareader::bitDepartures(plain + "run.sl4", at + "run.sl4", absent), "");
+        EXPECT_EQ(hareader::bitDepartures(plain + "run.upd", at + "run.upd", {}), "");
     }
 }
 

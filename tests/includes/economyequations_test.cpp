@@ -14,6 +14,7 @@
 
 #include "foundation/runflags.h"
 #include "includes/runstate.h"
+#include "model/executors/executors.h"
 #include "support/terminal_capture.h"
 #include "support/economy.h"
 #include "support/economymodel.h"
@@ -156,6 +157,7 @@ TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBe
     ModelPass pass = modelPass(modelTables, state, run, generatedCode, options, method, runFiles);
     economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
+    addShockedEntries(runFiles.e2wk.shocked);
     EXPECT_EQ(modelTables.pass.lhs.yqmnz.NZSTOR, 41 - 3);  // no entry of xfs or pnum on the LHS
     for (int32_t k = 1; k <= modelTables.pass.lhs.yqmnz.NZSTOR; ++k) EXPECT_LE(modelTables.pass.lhs.yqmnz.eqcol(k), endogenous);
     // E_fac(lab) is row 11, E_fac(cap) row 12: xfs enters them with coefficient 1.

@@ -131,6 +131,41 @@ const std::vector<Row> kLuFiles = {
 };
 WHOLE_RUN_TABLE(LuFiles, kLuFiles);
 
+// A closure whose shocks meet twice in one row, out of the order of their columns: the
+// numeraire's equation gives pnum (the last column) before p("agri") (the first).
+constexpr const char* kPriceClosure = "exogenous pnum p(\"agri\") xfs(\"cap\") ;\nrest endogenous ;\n"
+                                      "shock pnum = 1 ;\nshock p(\"agri\") = 3 ;\n";
+
+// An earlier run of the price closure named `name` (its Solution file name.sl4, its updated
+// data name.har), with `more` statements.
+wholerun::File priceRun(const std::string& name, const std::string& more)
+{
+    return {name + ".cmf", "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = " + name +
+                               "sum.har ;\nupdated file basedata = " + name + ".har ;\nverbal description = " + name +
+                               " ;\n" + kPriceClosure + more + kGragg};
+}
+
+// The plain run, the run writing its Equations and BCV files and the run reusing them give
+// the same Solution file and updated data, bit for bit (the reusing run has no levels values).
+void sameAnswersOnEveryPath(const fs::path& dir)
+{
+    const std::string plain = (dir / "plain").string(), writer = (dir / "write").string(), reuse = (dir / "run").string();
+    EXPECT_EQ(hareader::bitDepartures(plain + ".sl4", writer + ".sl4", {}), "");
+    EXPECT_EQ(hareader::bitDepartures(plain + ".sl4", reuse + ".sl4", {"VCLE", "LV61", "LVOK", "LEVB", "LEVA"}), "");
+    EXPECT_EQ(hareader::bitDepartures(plain + ".har", writer + ".har", {}), "");
+    EXPECT_EQ(hareader::bitDepartures(plain + ".har", (dir / "upd.har").string(), {}), "");
+}
+
+const std::vector<Row> kEquationsFilePaths = {
+    {.name = "ShockedEntriesOutOfColumnOrderGiveTheSameBitsWhetherTheEquationsAreWrittenOrReused",
+     .cmf = std::string("{files}") + kPriceClosure + "use equations file eqs ;\nuse BCV file eqs ;\n" + kGragg,
+     .files = {priceRun("plain", ""), priceRun("write", "equations file = eqs ;\nBCV file = eqs ;\n")},
+     .before = {"plain.cmf", "write.cmf"},
+     .kept = {"run.sl4", "upd.har"},
+     .inspect = sameAnswersOnEveryPath},
+};
+WHOLE_RUN_TABLE(EquationsFilePaths, kEquationsFilePaths);
+
 const std::vector<Row> kValueFiles = {
     // The UDC file holds the coefficients after the simulation: factor payments as the
     // updated data (judged against the answer) hold them.

@@ -210,6 +210,7 @@ TEST(EquationRows, SplitKeepsEndogenousColumnsCondensedAndAccumulatesShocks)
         // buffer columns 0..4 are full columns 1..5: n s s n x
         EXPECT_FALSE(f.row(2, {1.5f, 0.3f, 0.0f, 9.0f}, {0, 1, 2, 4}).failed());
         EXPECT_FALSE(f.row(2, {2.5f, 0.7f}, {3, 2}).failed());
+        addShockedEntries(f.e2wk.shocked);
         EXPECT_EQ(f.TOTNZ, 2);
         EXPECT_EQ(f.block, 2);
         EXPECT_EQ(f.shocks, 2);  // the zero under keep-zeros is dropped, not counted
@@ -244,7 +245,30 @@ TEST(EquationRows, SplitEntriesBeyondTheStoreWaitCondensed)
     EXPECT_EQ(f.shocks, 1);
     EXPECT_EQ(f.stored(), (std::vector<Entry>{{1.5f, 3, 1}}));
     EXPECT_EQ(f.waiting(), (std::vector<Entry>{{2.5f, 3, 2}}));
+    addShockedEntries(f.e2wk.shocked);
     EXPECT_EQ(f.cumcol[2], static_cast<float>(0.5 * 0.25));
+}
+
+// The shocked entries of a row, given by its submatrices in any order, are added in the
+// order of their columns, as the right-hand side formed from the full matrix adds them;
+// those of a pass are added once.
+TEST(EquationRows, ShockedEntriesOfARowAddInTheOrderOfTheirColumns)
+{
+    RowFixture f;
+    f.split = true;
+    f.S = 0;
+    // Row 4: full column 3 (shock 3.0) before full column 2 (shock 0.25).
+    EXPECT_FALSE(f.row(2, {1.1f}, {2}).failed());
+    EXPECT_FALSE(f.row(2, {0.3f}, {1}).failed());
+    EXPECT_EQ(f.cumcol[3], 0.0f);  // nothing added before all are in
+    addShockedEntries(f.e2wk.shocked);
+    const auto ref = [](double start, double a, double b) { return static_cast<float>(start + a * b); };
+    const float inColumnOrder = ref(ref(0.0, 0.3f, 0.25f), 1.1f, 3.0f);
+    ASSERT_NE(inColumnOrder, ref(ref(0.0, 1.1f, 3.0f), 0.3f, 0.25f));  // the order shows in the bits
+    EXPECT_EQ(f.cumcol[3], inColumnOrder);
+    EXPECT_TRUE(f.e2wk.shocked.entries.empty());
+    addShockedEntries(f.e2wk.shocked);
+    EXPECT_EQ(f.cumcol[3], inColumnOrder);
 }
 
 TEST(EquationRows, AWriteErrorLeavesTheCountersAsTheyWere)

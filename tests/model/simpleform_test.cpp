@@ -377,6 +377,7 @@ TEST(SimpleForm, SplitCountsKeptZerosAsShocksAndWritesEwkOnlyForNonzeroShocks)
     zkrun.reset();
     TerminalCapture terminal;
     EXPECT_FALSE(f.call(coef, {3, 1, 1, 1, 1, 1, 1}, true).failed());
+    addShockedEntries(f.e2wk.shocked);
     EXPECT_EQ(f.TOTNZ, 0);
     EXPECT_EQ(f.ewkCount, 1);  // only column 103: value 4, shock 1
     EXPECT_EQ(f.records(f.ewkUnit, "w.ewk"), 1u);
@@ -530,6 +531,7 @@ TEST(SimpleForm, SplitModeAgreesWithTheEvaluatorOnRandomDescriptions)
             EXPECT_EQ(terminal.text().find(" [CPU time is ", said) != std::string::npos, timing);
         }
         EXPECT_EQ(f.ewkCount, oracle.ewk);
+        addShockedEntries(f.e2wk.shocked);
         shocked += oracle.shocks;
         kept += static_cast<int32_t>(oracle.lhs.size());
         for (int32_t row = 1; row <= O::kRows; ++row) {

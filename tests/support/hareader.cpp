@@ -569,4 +569,47 @@ Results4b readResults4b(const std::string& path, int32_t variables)
     return parseResults4b(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), variables);
 }
 
+namespace {
+
+bool describesTheRun(const std::string& header)
+{
+    for (const char* h : {"XXCD", "XXTD", "PGNM", "WDIR", "CMDL", "CMDF", "CMFN", "VDSC"})
+        if (header == h) return true;
+    return false;
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+}  // namespace
+
+std::string bitDepartures(const std::string& a, const std::string& b, const std::vector<std::string>& absent)
+{
+    const File first = read(a), second = read(b);
+    if (!first.ok() || !second.ok()) return "unreadable: " + (first.ok() ? b : a);
+    std::vector<std::string> headers;
+    for (const std::string& h : first.headers())
+        if (std::find(absent.begin(), absent.end(), h) == absent.end()) headers.push_back(h);
+    if (headers != second.headers()) {
+        std::string listed = "other headers:";
+        for (const std::string& h : second.headers())
+            if (std::find(headers.begin(), headers.end(), h) == headers.end()) listed += " +" + h;
+        for (const std::string& h : headers)
+            if (!second.find(h)) listed += " -" + h;
+        return listed;
+    }
+    std::string departures;
+    for (const Array& x : first.arrays) {
+        const Array* y = second.find(x.header);
+        if (y == nullptr || describesTheRun(x.header)) continue;
+        const bool same = x.form() == y->form() && x.longName == y->longName && x.strings == y->strings &&
+                          x.ints == y->ints && sameBits(x.reals, y->reals) && x.labelName == y->labelName &&
+                          x.setNames == y->setNames && x.elementBlocks == y->elementBlocks;
+        if (!same) departures += x.header + " ";
+    }
+    return departures;
+}
+
 }  // namespace hareader

@@ -42,6 +42,15 @@ struct File {
 File read(const std::string& path);
 File parse(const std::vector<unsigned char>& bytes);
 
+// Where the Header Array file `b` departs from `a`, bit for bit: "other headers:" and those
+// it has more (+) and less (-) when its headers are not those of `a` in the same order (less
+// those in `absent`), else the headers
+// of the arrays whose form, long name, labels or values differ. The arrays that tell the run
+// rather than its answer (when and where it was written, the program's path and command line,
+// its Command file and that file's name, the verbal description) count by their header alone.
+// Empty when there is no departure.
+std::string bitDepartures(const std::string& a, const std::string& b, const std::vector<std::string>& absent);
+
 // The results of a Solution file by variable name, every component in component order:
 // endogenous components from the cumulative results, shocked ones from the shocks, the other
 // exogenous ones 0. A variable with an endogenous component not retained on the file is left out.

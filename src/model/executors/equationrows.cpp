@@ -2,9 +2,13 @@
 // arrays while room remains and wait in memory beyond it (on the E2K file once memory runs
 // short); with exogenous columns split off, endogenous columns are renumbered to the
 // condensed LHS and shocked columns become right-hand-side contributions in `cumcol` and
-// `mstsol`. `tbecnz` and `yqenz2` report the count of one submatrix.
+// `mstsol`, added once the pass's equations are all in (`addShockedEntries`). `tbecnz` and
+// `yqenz2` report the count of one submatrix.
 #include "model/executors/executors.h"
 #include "model/executors/lhsentry.h"
+
+#include <algorithm>
+#include <vector>
 
 #include "command/runfiles.h"
 #include "foundation/errtrace.h"
@@ -25,7 +29,57 @@ int writeEntry(int32_t unit, float value, int32_t row, int32_t column)
     return unitio::writeRecord(unit, bytes, sizeof bytes);
 }
 
+// Entry (v, R, full column c) of a shocked column among those waiting for the right-hand
+// sides; the first of a pass records where they go.
+void holdShockedEntry(const LhsSide& side, float v, int32_t R, int32_t c)
+{
+    ShockedEntries& shocked = side.e2wk.shocked;
+    if (shocked.entries.empty()) {
+        shocked.columns = side.columns;
+        shocked.shenv = side.shenv;
+        shocked.xshock = side.xshock;
+        shocked.xshoc2 = side.xshoc2;
+        shocked.xshoc3 = side.xshoc3;
+        shocked.cumcol = side.cumcol;
+        shocked.mstsol = side.mstsol;
+        shocked.firstPass = side.pass == 1;
+        shocked.solutions = side.solutions;
+        shocked.S = side.S;
+    }
+    shocked.entries.push_back({R, c, v});
+}
+
+// Adds one shocked entry to every plane whose column it shocks. Plane k (0 the cumulative
+// column, k the k-th subtotal) is the k-th column of cumcol and mstsol, whatever their
+// lower bounds.
+void addShockedEntry(const ShockedEntries& to, const ShockedEntries::Entry& e)
+{
+    const int32_t R = e.row, c = e.column;
+    const float v = e.value;
+    for (int32_t k = 0; k <= to.S; ++k) {
+        if (k > 0 && to.shenv(c + to.columns * k)[0] != 's') continue;
+        const int64_t j = to.cumcol.lbound(2) + k;
+        const int64_t js = to.mstsol.lbound(2) + k;
+        addExactProduct(to.cumcol(R, j), v, to.xshock(c));
+        if (to.firstPass && to.solutions >= 2) addExactProduct(to.mstsol(R, js, 2), v, to.xshoc2(c));
+        if (to.firstPass && to.solutions >= 3) addExactProduct(to.mstsol(R, js, 3), v, to.xshoc3(c));
+    }
+}
+
 }  // namespace
+
+void addShockedEntries(ShockedEntries& shocked)
+{
+    using Entry = ShockedEntries::Entry;
+    std::vector<Entry>& entries = shocked.entries;
+    const auto byRowThenColumn = [](const Entry& a, const Entry& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    };
+    if (!std::is_sorted(entries.begin(), entries.end(), byRowThenColumn))
+        std::stable_sort(entries.begin(), entries.end(), byRowThenColumn);
+    for (const Entry& e : entries) addShockedEntry(shocked, e);
+    entries.clear();
+}
 
 int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpleForm, int32_t& T, int32_t& shocks,
                   int32_t& ewk, int32_t& failedUnit)
@@ -52,17 +106,7 @@ int placeLhsEntry(const LhsSide& side, float v, int32_t R, int32_t c, bool simpl
     // A simple-form submatrix counts a kept zero as a shock entry; a row of a generated one drops it.
     if (letter(0) != 's' || (v == 0.0f && !simpleForm)) return 0;
     ++shocks;
-    const bool firstPass = side.pass == 1;
-    // Plane k (0 the cumulative column, k the k-th subtotal) is the k-th column of cumcol
-    // and mstsol, whatever their lower bounds.
-    for (int32_t k = 0; k <= side.S; ++k) {
-        if (k > 0 && letter(k) != 's') continue;
-        const int64_t j = side.cumcol.lbound(2) + k;
-        const int64_t js = side.mstsol.lbound(2) + k;
-        addExactProduct(side.cumcol(R, j), v, side.xshock(c));
-        if (firstPass && side.solutions >= 2) addExactProduct(side.mstsol(R, js, 2), v, side.xshoc2(c));
-        if (firstPass && side.solutions >= 3) addExactProduct(side.mstsol(R, js, 3), v, side.xshoc3(c));
-    }
+    holdShockedEntry(side, v, R, c);
     if (!side.STRHS) return 0;
     if (simpleForm && (side.xshock(c) == 0.0f || v == 0.0f)) return 0;
     return toEwk();

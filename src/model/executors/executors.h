@@ -16,6 +16,7 @@
 #include "text/arraysizes.h"
 
 struct E2wkRecord;
+struct ShockedEntries;
 struct Yqslc1Record;
 
 // --- Formula functions (formulafuncs.cpp) -------------------------------------------------------
@@ -61,10 +62,14 @@ struct LhsSide {
 
 // Places row r of a submatrix (n entries of ent/icn) in the store or, beyond it, among the
 // entries waiting in memory (on the E2K file once memory runs short); with `side.split`,
-// endogenous columns go to the condensed LHS and shocked ones to cumcol/mstsol and the EWK
-// file. Advances TOTNZ, the submatrix's count, the shock count and the EWK count; sets n to 0.
+// endogenous columns go to the condensed LHS and shocked ones to the EWK file and to wait for
+// cumcol/mstsol (addShockedEntries). Advances TOTNZ, the submatrix's count, the shock count and the EWK count; sets n to 0.
 void yqanz2(int32_t& n, int32_t r, VecView<float> ent, VecView<int32_t> icn, const LhsSide& side, int32_t& TOTNZ,
             int32_t& blockCount, int32_t& shockCount, int32_t& ewkCount, Status& errmes);
+// Adds the shocked entries the equations of a pass left waiting (`side.e2wk.shocked`) to its
+// right-hand sides, each row's in the order of their columns as the right-hand sides formed
+// from the full matrix add them, whatever order the equations gave them in; empties the list.
+void addShockedEntries(ShockedEntries& shocked);
 // Reports the number of nonzeros of one submatrix.
 void tbecnz(int32_t count, Status& errmes);
 // The same when exogenous columns are split off: LHS and shock counts.
