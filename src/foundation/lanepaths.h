@@ -1,6 +1,7 @@
-// The copies of the generated code's lane kernels a process runs (the dispatch of
-// generated/shared/widelanes.h): the x86-64 baseline's, the AVX2 copies, or the AVX2
-// copies with the eight-lane AVX-512 ones where a kernel has them. A process takes the
+// The copies of the lane kernels a process runs (the dispatch of the generated code's,
+// generated/shared/widelanes.h, and of the sparse LU's matrix products, sparse/blas.cpp):
+// the x86-64 baseline's, the AVX2 copies, or the AVX2 copies with the eight-lane AVX-512
+// ones where a kernel has them. A process takes the
 // best its processor runs. For the tests and the bench only, the environment variable
 // VASK_TEST_LANES = scalar, avx2 or avx512 forces one, so that each copy can be seen at
 // work on a host that has more: the program refuses a value it does not know, or a copy

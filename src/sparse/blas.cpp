@@ -1,18 +1,22 @@
 // The BLAS operations of the sparse LU routines (blas.h), each with one fixed order of
-// operations and one code path on every processor. Elementwise routines compute each
-// element on its own; a sum over k (sdot, the 'T' sgemv, the 'T' triangular solves) adds
-// its terms one after the other in the order stated; a matrix update (the 'N' sgemv,
-// sgemm, strsm, the 'N' triangular solves) adds to each element its terms in ascending
-// column order, one rounding for each product and each sum. The loops over elements run
-// down columns, where the compiler vectorises them, and sgemm's tiles hold four rows of a
-// column in each SSE register (the baseline of every x86-64 processor): each element keeps
-// its own operations and order (no contraction into fused multiply-adds, no reassociation),
-// so the results are the same bits however wide the vectors.
+// operations on every processor. Elementwise routines compute each element on its own; a
+// sum over k (sdot, the 'T' sgemv, the 'T' triangular solves) adds its terms one after the
+// other in the order stated; a matrix update (the 'N' sgemv, sgemm, strsm, the 'N'
+// triangular solves) adds to each element its terms in ascending column order, one
+// rounding for each product and each sum. The loops over elements run down columns, where
+// the compiler vectorises them, and the tiles of sgemm and strsm hold rows of a column in
+// registers: four to an SSE register (the baseline of every x86-64 processor), or, on the
+// lane paths with AVX2 (foundation/lanepaths.h), eight to an AVX register, where the
+// products take half the instructions. Each element keeps its own operations and order (no
+// contraction into fused multiply-adds, which AVX2 leaves out; no reassociation), so the
+// results are the same bits however wide the vectors.
 #include "sparse/blas.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "foundation/lanepaths.h"
 
 namespace {
 
@@ -70,18 +74,27 @@ float subtractDot(float s, int32_t n, const float* a, const float* x)
     return s;
 }
 
-// Four floats in one SSE register (the vector extension of GCC and clang): each lane is
-// computed on its own, with the float operations of a scalar.
-using Lanes = float __attribute__((vector_size(16)));
+// Floats side by side in one register (the vector extension of GCC and clang): four in SSE,
+// the baseline of every x86-64 processor, eight in AVX2. Each lane is computed on its own,
+// with the float operations of a scalar, so both give the same bits.
+using Lanes4 = float __attribute__((vector_size(16)));
+using Lanes8 = float __attribute__((vector_size(32)));
 
-Lanes loadLanes(const float* p)
+template <class Lanes>
+constexpr int32_t kLaneCount = sizeof(Lanes) / sizeof(float);
+
+// Taken by reference: a 32-byte vector passed by value changes the ABI without AVX.
+template <class Lanes>
+void loadLanes(Lanes& v, const float* p)
 {
-    Lanes v;
     std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
-void storeLanes(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+template <class Lanes>
+void storeLanes(float* p, const Lanes& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
 // sgemm works on tiles of C of 8 rows by 4 columns held in registers while their terms are
 // added, over at most 64 terms at a time, and on the rows of A in blocks whose part stays in
@@ -89,36 +102,30 @@ void storeLanes(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 constexpr int32_t kTileRows = 8, kTileColumns = 4, kTileDepth = 64, kGemmRowBlock = 256;
 
 // The tile C(0..7, 0..3) := C + the sum over l = 0..depth-1 of A(0..7, l) t(l, 0..3), each
-// element's terms added in ascending l; t(l, jj) stands in all four lanes of t[4 l + jj].
+// element's terms added in ascending l; t(l, jj) stands in every lane of t[4 l + jj].
+template <class Lanes>
 void addTileProducts(int32_t depth, const Lanes* t, const float* a, int64_t lda, float* c, int64_t ldc)
 {
-    Lanes c00 = loadLanes(c), c01 = loadLanes(c + 4), c10 = loadLanes(c + ldc), c11 = loadLanes(c + ldc + 4);
-    Lanes c20 = loadLanes(c + 2 * ldc), c21 = loadLanes(c + 2 * ldc + 4);
-    Lanes c30 = loadLanes(c + 3 * ldc), c31 = loadLanes(c + 3 * ldc + 4);
-    for (int32_t l = 0; l < depth; ++l) {
-        const Lanes a0 = loadLanes(a + l * lda), a1 = loadLanes(a + l * lda + 4);
-        const Lanes* tl = t + kTileColumns * l;
-        c00 = c00 + tl[0] * a0;
-        c01 = c01 + tl[0] * a1;
-        c10 = c10 + tl[1] * a0;
-        c11 = c11 + tl[1] * a1;
-        c20 = c20 + tl[2] * a0;
-        c21 = c21 + tl[2] * a1;
-        c30 = c30 + tl[3] * a0;
-        c31 = c31 + tl[3] * a1;
+    constexpr int32_t vectors = kTileRows / kLaneCount<Lanes>;  // to a column of the tile
+    Lanes sums[kTileColumns][vectors];
+    for (int32_t jj = 0; jj < kTileColumns; ++jj) {
+        for (int32_t v = 0; v < vectors; ++v) loadLanes(sums[jj][v], c + jj * ldc + v * kLaneCount<Lanes>);
     }
-    storeLanes(c, c00);
-    storeLanes(c + 4, c01);
-    storeLanes(c + ldc, c10);
-    storeLanes(c + ldc + 4, c11);
-    storeLanes(c + 2 * ldc, c20);
-    storeLanes(c + 2 * ldc + 4, c21);
-    storeLanes(c + 3 * ldc, c30);
-    storeLanes(c + 3 * ldc + 4, c31);
+    for (int32_t l = 0; l < depth; ++l) {
+        Lanes column[vectors];
+        for (int32_t v = 0; v < vectors; ++v) loadLanes(column[v], a + l * lda + v * kLaneCount<Lanes>);
+        for (int32_t jj = 0; jj < kTileColumns; ++jj) {
+            for (int32_t v = 0; v < vectors; ++v) sums[jj][v] = sums[jj][v] + t[kTileColumns * l + jj] * column[v];
+        }
+    }
+    for (int32_t jj = 0; jj < kTileColumns; ++jj) {
+        for (int32_t v = 0; v < vectors; ++v) storeLanes(c + jj * ldc + v * kLaneCount<Lanes>, sums[jj][v]);
+    }
 }
 
 // Rows 0..rows-1 (a multiple of 8) of the columns j..j+3 of C := C + alpha A B, tile by
 // tile, the terms taken 64 at a time in ascending order.
+template <class Lanes>
 void addTiledColumns(int32_t rows, int32_t k, float alpha, const float* a, int64_t lda, const float* b, int64_t ldb,
                      float* c, int64_t ldc)
 {
@@ -128,7 +135,7 @@ void addTiledColumns(int32_t rows, int32_t k, float alpha, const float* a, int64
         for (int32_t l = 0; l < depth; ++l) {
             for (int32_t jj = 0; jj < kTileColumns; ++jj) {
                 const float v = alpha * b[l0 + l + jj * ldb];
-                t[kTileColumns * l + jj] = Lanes{v, v, v, v};
+                for (int32_t lane = 0; lane < kLaneCount<Lanes>; ++lane) t[kTileColumns * l + jj][lane] = v;
             }
         }
         for (int32_t i = 0; i < rows; i += kTileRows) addTileProducts(depth, t, a + i + l0 * lda, lda, c + i, ldc);
@@ -146,6 +153,61 @@ void subtractLowerTerms(int32_t first, int32_t last, int32_t from, const float* 
         x[i] = s;
     }
 }
+
+// C := C + alpha A B (blas::sgemm) in tiles of the given lanes.
+template <class Lanes>
+void multiplyAdd(int32_t m, int32_t n, int32_t k, float alpha, const float* a, int32_t lda, const float* b,
+                 int32_t ldb, float* c, int32_t ldc)
+{
+    const int32_t tiledRows = m - m % kTileRows;
+    int32_t j = 0;
+    for (; j + kTileColumns <= n; j += kTileColumns) {
+        for (int32_t r = 0; r < tiledRows; r += kGemmRowBlock) {
+            const int32_t rows = tiledRows - r < kGemmRowBlock ? tiledRows - r : kGemmRowBlock;
+            addTiledColumns<Lanes>(rows, k, alpha, a + r, lda, column(b, ldb, j), ldb, column(c, ldc, j) + r, ldc);
+        }
+        for (int32_t jj = j; jj < j + kTileColumns; ++jj) {
+            addCombination(m - tiledRows, k, alpha, a + tiledRows, lda, column(b, ldb, jj), 1,
+                           column(c, ldc, jj) + tiledRows);
+        }
+    }
+    for (; j < n; ++j) addCombination(m, k, alpha, a, lda, column(b, ldb, j), 1, column(c, ldc, j));
+}
+
+// B := inv(L) B (blas::strsm) in tiles of the given lanes.
+template <class Lanes>
+void solveUnitLower(int32_t m, int32_t n, const float* a, int32_t lda, float* b, int32_t ldb)
+{
+    const int32_t tiledRows = m - m % kTileRows;
+    int32_t j = 0;
+    for (; j + kTileColumns <= n; j += kTileColumns) {
+        // Row tile by row tile: the terms of the rows above the tile, then of its own rows.
+        for (int32_t i = 0; i < tiledRows; i += kTileRows) {
+            addTiledColumns<Lanes>(kTileRows, i, -1.0f, a + i, lda, column(b, ldb, j), ldb, column(b, ldb, j) + i, ldb);
+            for (int32_t jj = j; jj < j + kTileColumns; ++jj) {
+                subtractLowerTerms(i, i + kTileRows, i, a, lda, column(b, ldb, jj));
+            }
+        }
+        for (int32_t jj = j; jj < j + kTileColumns; ++jj) subtractLowerTerms(tiledRows, m, 0, a, lda, column(b, ldb, jj));
+    }
+    for (; j < n; ++j) subtractLowerTerms(0, m, 0, a, lda, column(b, ldb, j));
+}
+
+#if defined(__x86_64__)
+// The copies for a processor with AVX2, everything they call compiled here for it.
+[[gnu::target("avx2"), gnu::flatten]] void multiplyAddAvx2(int32_t m, int32_t n, int32_t k, float alpha, const float* a,
+                                                          int32_t lda, const float* b, int32_t ldb, float* c,
+                                                          int32_t ldc)
+{
+    multiplyAdd<Lanes8>(m, n, k, alpha, a, lda, b, ldb, c, ldc);
+}
+
+[[gnu::target("avx2"), gnu::flatten]] void solveUnitLowerAvx2(int32_t m, int32_t n, const float* a, int32_t lda,
+                                                             float* b, int32_t ldb)
+{
+    solveUnitLower<Lanes8>(m, n, a, lda, b, ldb);
+}
+#endif
 
 }  // namespace
 
@@ -197,36 +259,18 @@ void sgemv(char trans, int32_t m, int32_t n, float alpha, const float* a, int32_
 void sgemm(int32_t m, int32_t n, int32_t k, float alpha, const float* a, int32_t lda, const float* b, int32_t ldb,
            float* c, int32_t ldc)
 {
-    const int32_t tiledRows = m - m % kTileRows;
-    int32_t j = 0;
-    for (; j + kTileColumns <= n; j += kTileColumns) {
-        for (int32_t r = 0; r < tiledRows; r += kGemmRowBlock) {
-            const int32_t rows = tiledRows - r < kGemmRowBlock ? tiledRows - r : kGemmRowBlock;
-            addTiledColumns(rows, k, alpha, a + r, lda, column(b, ldb, j), ldb, column(c, ldc, j) + r, ldc);
-        }
-        for (int32_t jj = j; jj < j + kTileColumns; ++jj) {
-            addCombination(m - tiledRows, k, alpha, a + tiledRows, lda, column(b, ldb, jj), 1,
-                           column(c, ldc, jj) + tiledRows);
-        }
-    }
-    for (; j < n; ++j) addCombination(m, k, alpha, a, lda, column(b, ldb, j), 1, column(c, ldc, j));
+#if defined(__x86_64__)
+    if (lanePath() != LanePath::scalar) return multiplyAddAvx2(m, n, k, alpha, a, lda, b, ldb, c, ldc);
+#endif
+    multiplyAdd<Lanes4>(m, n, k, alpha, a, lda, b, ldb, c, ldc);
 }
 
 void strsm(int32_t m, int32_t n, const float* a, int32_t lda, float* b, int32_t ldb)
 {
-    const int32_t tiledRows = m - m % kTileRows;
-    int32_t j = 0;
-    for (; j + kTileColumns <= n; j += kTileColumns) {
-        // Row tile by row tile: the terms of the rows above the tile, then of its own rows.
-        for (int32_t i = 0; i < tiledRows; i += kTileRows) {
-            addTiledColumns(kTileRows, i, -1.0f, a + i, lda, column(b, ldb, j), ldb, column(b, ldb, j) + i, ldb);
-            for (int32_t jj = j; jj < j + kTileColumns; ++jj) {
-                subtractLowerTerms(i, i + kTileRows, i, a, lda, column(b, ldb, jj));
-            }
-        }
-        for (int32_t jj = j; jj < j + kTileColumns; ++jj) subtractLowerTerms(tiledRows, m, 0, a, lda, column(b, ldb, jj));
-    }
-    for (; j < n; ++j) subtractLowerTerms(0, m, 0, a, lda, column(b, ldb, j));
+#if defined(__x86_64__)
+    if (lanePath() != LanePath::scalar) return solveUnitLowerAvx2(m, n, a, lda, b, ldb);
+#endif
+    solveUnitLower<Lanes4>(m, n, a, lda, b, ldb);
 }
 
 void strsv(char uplo, char trans, char diag, int32_t n, const float* a, int32_t lda, float* x)

@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sparse/blas.h"
+#include "support/lanepaths.h"
 
 namespace blas_test {
 
@@ -149,7 +151,23 @@ void trsvInOrder(const TriangleForm& f, const Matrix& t, float* x)
     }
 }
 
-TEST(Blas, IsamaxGivesTheFirstOfTheLargestModuliAndNeverANaN)
+// Every test under each lane path the processor runs, forced in this process: sgemm and
+// strsm have a copy for each, and every copy must follow the stated order to the last bit.
+class Blas : public ::testing::TestWithParam<LanePath> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() > bestLanePath())
+            GTEST_SKIP() << "this processor cannot run the " << testing_support::lanePathName(GetParam()) << " lane kernels";
+        forced_.emplace(GetParam());
+    }
+
+private:
+    std::optional<ForcedLanePath> forced_;
+};
+INSTANTIATE_FOR_EACH_LANE_PATH(Blas);
+
+TEST_P(Blas, IsamaxGivesTheFirstOfTheLargestModuliAndNeverANaN)
 {
     struct Case {
         std::vector<float> x;
@@ -205,7 +223,7 @@ std::vector<std::vector<float>> allResults(int32_t offset)
     return out;
 }
 
-TEST(Blas, ResultsAreTheSameBitsWhereverTheArraysStand)
+TEST_P(Blas, ResultsAreTheSameBitsWhereverTheArraysStand)
 {
     const std::vector<std::vector<float>> aligned = allResults(0);
     for (int32_t offset = 1; offset < 16; ++offset) {
@@ -218,7 +236,7 @@ TEST(Blas, ResultsAreTheSameBitsWhereverTheArraysStand)
     }
 }
 
-TEST(Blas, VectorRoutinesFollowTheirOrderAndAgreeWithDoublePrecision)
+TEST_P(Blas, VectorRoutinesFollowTheirOrderAndAgreeWithDoublePrecision)
 {
     for (int32_t n : {0, 1, 3, 4, 5, 8, 17, 64, 101}) {
         const std::string size = "n = " + std::to_string(n);
@@ -254,7 +272,7 @@ TEST(Blas, VectorRoutinesFollowTheirOrderAndAgreeWithDoublePrecision)
     }
 }
 
-TEST(Blas, MatrixProductsFollowTheirOrderAndAgreeWithDoublePrecision)
+TEST_P(Blas, MatrixProductsFollowTheirOrderAndAgreeWithDoublePrecision)
 {
     struct Case {
         int32_t m, n, k;
@@ -295,7 +313,7 @@ TEST(Blas, MatrixProductsFollowTheirOrderAndAgreeWithDoublePrecision)
     }
 }
 
-TEST(Blas, TriangularSolvesFollowTheirOrderAndSolve)
+TEST_P(Blas, TriangularSolvesFollowTheirOrderAndSolve)
 {
     for (const TriangleForm& f : kTriangleForms) {
         for (int32_t n : {1, 2, 5, 45}) {
