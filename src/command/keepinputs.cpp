@@ -302,10 +302,10 @@ void nameStartFiles(Namer& n)
     const std::string cmf = zkcmdl.cmfName.trimmedStr();
     if (!cmf.empty()) n.plan(cmf, FileRole::CommandFile, "the Command file");
     if (zkcmdl.stiGiven) n.plan(zkcmdl.stiName.trimmedStr(), FileRole::StoredInput, "the Stored-input file");
-    if (zkcmdl.logGiven || zkcmdl.lonGiven)
+    if (logOnCommandLine())
         n.plan(zkcmdl.logName.trimmedStr(), FileRole::CommandLineLog, "the log file named on the command line");
-    if (zktlogFile.unit != 0)
-        n.plan(unitio::connectedName(zktlogFile.unit), FileRole::TemporaryLog, "the temporary log");
+    if (temporaryLogUnit() != 0)
+        n.plan(unitio::connectedName(temporaryLogUnit()), FileRole::TemporaryLog, "the temporary log");
     for (const FileIdentity& input : zkinputs.inputs) n.plan(input.name, FileRole::ReadByRun, "a file this run reads");
     nameEarlyOutputs(n);
 }

@@ -146,8 +146,7 @@ bool refuseToReplaceInput(const std::string& name, TextView routine, Status& err
         fail(routine, "E-Not a file an output may replace", errmes);
         return true;
     }
-    FileIdentity id;
-    if (!identify(name, id) || !listed(zkinputs.inputs, id)) return false;
+    if (!readByThisRun(name)) return false;
     zktog("t", 0, "\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", "\\n This file is read by this run, %t",
           "\\n so it may not be replaced by a new file.", name, "and a new file of its name would destroy it,", " ", 0,
           0, 0.0f, 0.0f, errmes);
@@ -254,7 +253,7 @@ FileRole EarlyOutput::role() const
     zksif(storing, sifUnit, own);
     zkrpt(reporting, reportUnit, own);
     if (logState != 'n' && unit == logUnit)
-        return zkcmdl.logGiven || zkcmdl.lonGiven ? FileRole::CommandLineLog : FileRole::OptionLog;
+        return logOnCommandLine() ? FileRole::CommandLineLog : FileRole::OptionLog;
     if (storing && unit == sifUnit) return FileRole::StoredInputs;
     return reporting && unit == reportUnit ? FileRole::Report : FileRole::WorkFile;
 }
@@ -280,6 +279,12 @@ bool createdByThisRun(const std::string& name)
 {
     FileIdentity id;
     return identify(name, id) && listed(zkinputs.created, id);
+}
+
+bool readByThisRun(const std::string& name)
+{
+    FileIdentity id;
+    return identify(name, id) && listed(zkinputs.inputs, id);
 }
 
 namespace {

@@ -101,6 +101,8 @@ void placeEarlyOutputs(Status& errmes);
 void settleUnweighedEarlyOutputs();
 // Whether this run created the file `name` (by its identity, while the name leads to it).
 bool createdByThisRun(const std::string& name);
+// Whether this run has read the file `name` (by its identity).
+bool readByThisRun(const std::string& name);
 // Opens a sequential file: status "old", "wro", "new" or "nwk"; form "formatted" or
 // "unformatted". `ok` is 1 when open; `quiet` suppresses the notes after a refused open.
 void opseq2(int32_t unit, TextView name, TextView status, TextView form, int32_t reclen, int32_t& width,

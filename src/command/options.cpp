@@ -221,7 +221,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     int32_t logUnit = 0;
     zklog(state, logUnit, errmes);
     if (passed(errmes)) return;
-    if (state != 'n' && (zktlogFile.unit == 0 || logUnit != zktlogFile.unit)) {
+    if (state != 'n' && (temporaryLogUnit() == 0 || logUnit != temporaryLogUnit())) {
         refuseAs(keywordNamed("log file").conflict, errmes);
         return;
     }

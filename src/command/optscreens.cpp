@@ -393,8 +393,8 @@ void startValues(Menu& m, Status& errmes)
     m.records.yqpf1.NSUBIN = 1;
     o.NEWTMT = start.NEWTMT;
     o.SUI = start.SUI;
-    const bool logOnCommandLine = zkcmdl.logGiven || zkcmdl.lonGiven;
-    o.LOGOK = logOnCommandLine ? 0 : 1;
+    const bool logNamed = logOnCommandLine();
+    o.LOGOK = logNamed ? 0 : 1;
     m.records.yqchel = YqchelRecord();
     o.firstSetting = 1;
     o.secondSetting = 0;
@@ -402,7 +402,7 @@ void startValues(Menu& m, Status& errmes)
     ZkbopRecord& b = zkbopState;
     b.batch = b.briefPrompts = b.storeInputs = 0;
     b.stiState = zkcmdl.stiGiven ? 'u' : 'n';
-    b.logFlag = logOnCommandLine ? 1 : 0;
+    b.logFlag = logNamed ? 1 : 0;
     m.display.width = m.display.widthDefault = m.records.yqdspi.width;
     m.display.length = m.display.lengthDefault = m.records.yqdspi.length;
     m.display.decimals = m.display.decimalsDefault = m.records.yqdspi.decimals;

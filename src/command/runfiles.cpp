@@ -416,9 +416,7 @@ bool usedByRun(const RunFilePlan& plan, const std::string& name)
     const std::string path = resolvedPath(name);
     for (const PlannedFile& f : plan.files)
         if (f.key == key || f.path == path) return true;
-    return std::any_of(zkinputs.inputs.begin(), zkinputs.inputs.end(), [&](const FileIdentity& input) {
-        return std::to_string(input.device) + ":" + std::to_string(input.inode) == key;
-    });
+    return readByThisRun(name);
 }
 
 // Takes the claim file `claim`: deletes what an ended run's claim there lists and this run does

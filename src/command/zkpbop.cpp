@@ -159,7 +159,7 @@ void switchOff(OptionState& s, TextView code, Status& errmes)
         s.storeInputs = 0;
         stopStoringInputs(errmes);
     } else if (sameText(code, "log")) {
-        if (zkcmdl.logGiven || zkcmdl.lonGiven) {
+        if (logOnCommandLine()) {
             s.result = "Cannot turn off since -LOG or -LON was on command line";
             return;
         }
@@ -271,7 +271,7 @@ void openLog(OptionState& s, Status& errmes)
         if (say(" There is already a log file in use.", errmes) && !s.interactive()) refuseNonInteractive(errmes);
         return;
     }
-    const bool fromCommandLine = zkcmdl.logGiven || zkcmdl.lonGiven;
+    const bool fromCommandLine = logOnCommandLine();
     char choice = zkcmdl.lonGiven ? 'l' : 'b';
     if (!fromCommandLine && !(s.stiState == 'n' && s.storeInputs == 0 && s.batch == 0)) {
         bool recovery = false;

@@ -264,7 +264,7 @@ void takeWord(WordReader& words, std::string word, TextView kind, Status& errmes
 // A log named like an input of the run would destroy that input when it is opened new.
 void refuseLogOverInput(Status& errmes)
 {
-    if (!zkcmdl.logGiven && !zkcmdl.lonGiven) return;
+    if (!logOnCommandLine()) return;
     if (!logIsAnInput(zkcmdl.cmfName) && !logIsAnInput(zkcmdl.stiName)) return;
     refuse("\\n \\%\\% The log file '%t' is an input of this run", "\\n    and may not be replaced by the log.",
            zkcmdl.logName, " ", "E-Log file would replace an input file", errmes);
@@ -318,6 +318,8 @@ void zkcml(TextRef line, Status& errmes)
     }
     line = TextView(joined);
 }
+
+bool logOnCommandLine() { return zkcmdl.logGiven || zkcmdl.lonGiven; }
 
 void zkpcml(TextView kind, Status& errmes)
 {

@@ -53,7 +53,7 @@ void writeOutLog()
     int32_t unit = 0;
     Status own;
     zklog(state, unit, own);
-    const bool open = state != 'n' && unit != 0 && unit != zktlogFile.unit;
+    const bool open = state != 'n' && unit != 0 && unit != temporaryLogUnit();
     if (open) unitio::flush(unit);
     setLogOfAnAbort(open ? unit : 0);
 }

@@ -300,7 +300,7 @@ void zkcbop(TextView banner, bool verbose, [[maybe_unused]] bool fromcmd, Status
 {
     // The menu (fromcmd false) is never shown at start-up in this program: the options
     // come from the command line only.
-    const bool logKey = zkcmdl.logGiven || zkcmdl.lonGiven;
+    const bool logKey = logOnCommandLine();
     if (verbose && (zkcmdl.stiGiven || zkcmdl.cmfGiven || logKey)) {
         zkto("\\n (Processing command line options.)\\n", errmes);
         if (errmes.failed()) return peret("ZKCBOP");
@@ -319,7 +319,7 @@ void zkcbop(TextView banner, bool verbose, [[maybe_unused]] bool fromcmd, Status
 
 void openCommandLineLog(TextView banner, Status& errmes)
 {
-    if (!(zkcmdl.logGiven || zkcmdl.lonGiven) || !zkcmdl.cmfGiven) return;
+    if (!logOnCommandLine() || !zkcmdl.cmfGiven) return;
     ZkbopRecord& s = zkbopState;
     s.logFlag = 0;  // the option settings count it as open from the start
     switchOnBasicOption("log", banner, errmes);

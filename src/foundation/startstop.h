@@ -33,6 +33,8 @@ void beginStop(Status& errmes);
 [[noreturn]] void zkstop(Status& errmes);
 // Opens the temporary log and writes its creation lines.
 void zktlog(TextView banner, Status& errmes);
+// The unit of the temporary log (0 when it is not open).
+int32_t temporaryLogUnit();
 // Copies the temporary log into the file open on `unit` and deletes the temporary log.
 void zkplog(int32_t unit, Status& errmes);
 // Ends the temporary log when `open` (deleting it unless `keep`), marks it closed and

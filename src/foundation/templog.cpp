@@ -69,6 +69,8 @@ void copyUpToMarker(int32_t temporary, int32_t unit, Status& errmes)
 
 }  // namespace
 
+int32_t temporaryLogUnit() { return zktlogFile.unit; }
+
 void zktlog(TextView banner, Status& errmes)
 {
     int32_t unit = 0;

@@ -48,7 +48,7 @@ void startUp(RunContext& context, Status& errmes)
     zkcmdl.extraLimit = program::kMostProgramOptions;
     zkstrt(program::kBanner, false, program::kName, program::kVersion, errmes);
     if (errmes.failed()) return peret(program::kName);
-    if (zkcmdl.logGiven || zkcmdl.lonGiven) {
+    if (logOnCommandLine()) {
         state.LOGDON = 1;
         state.options.LOGOK = 0;
     }
