@@ -11,6 +11,7 @@
 #include "generated/groupend/groupend.h"
 #include "generated/secondgroup/secondgroup.h"
 #include "generated/shared/shared.h"
+#include "includes/foundationslots.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
@@ -94,6 +95,7 @@ double secondsPerCall(void (*driver)(generated::DriverContext&, Status&), genera
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     ModelTables modelTables;
     formTables(modelTables);

@@ -16,6 +16,7 @@
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
+#include "includes/foundationslots.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ double readBytes(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     const long megabytes = argc > 1 ? std::atol(argv[1]) : 200;
     const int32_t rows = 1024;
     const int32_t columns = static_cast<int32_t>(megabytes * 1048576 / kArrays / 4 / rows);

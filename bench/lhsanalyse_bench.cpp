@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "foundation/farray.h"
+#include "includes/foundationslots.h"
 #include "quietengine.h"
 #include "sparse/mmio.h"
 #include "sparse/sp48.h"
@@ -120,6 +121,7 @@ bool writeMatrixMarket(const std::string& file, const CoordMatrix& a)
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     std::string save, input;
     int tries = 21;
     int64_t la = 0;

@@ -26,6 +26,7 @@
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
+#include "includes/foundationslots.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationrecords.h"
 #include "sparse/sc20a.h"
@@ -233,6 +234,7 @@ int32_t openWorkFile(const std::string& name, Status& status)
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     int32_t order = 60000;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--order") order = std::max(100, std::atoi(argv[i + 1]));

@@ -21,11 +21,13 @@
 
 #include "benchfolder.h"
 #include "cpureport.h"
+#include "includes/foundationslots.h"
 #include "support/auxwriter.h"
 #include "support/economy.h"
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     const int F = argc > 1 ? std::atoi(argv[1]) : 300;
     const int J = argc > 2 ? std::atoi(argv[2]) : 330;
     const std::string method = argc > 3 ? argv[3] : "gragg";

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "includes/foundationslots.h"
 #include "quietengine.h"
 #include "sparse/mmio.h"
 #include "sparse/sparse_reference.h"
@@ -176,6 +177,7 @@ struct Ratio {
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     // The solve reports its refinement steps through the message engine.
     quietMessageEngine();
     std::vector<std::string> files;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "generated/equations/equations.h"
+#include "includes/foundationslots.h"
 #include "model/stores/storearrays.h"
 #include "support/nationalref.h"
 #include "support/recordingequations.h"
@@ -74,6 +75,7 @@ std::vector<Timed> timedMembers()
 
 int main()
 {
+    fillFoundationSlots();
     const std::map<int32_t, int32_t> sizes = {{1, 7},   {2, 1},   {3, 1},  {4, 7},  {5, 1},   {6, 6},
                                               {7, 6},   {8, 6},   {9, 1},  {10, 1}, {11, 1},  {12, 34},
                                               {13, 33}, {14, 34}, {15, 33}, {16, 2}};

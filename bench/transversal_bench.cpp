@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "includes/foundationslots.h"
 #include "sparse/btf.h"
 #include "sparse/sparse_reference.h"
 #include "support/vaskcondition.h"
@@ -46,6 +47,7 @@ Times timeCalls(int calls, const std::function<void()>& work)
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     try {
         const vaskcondition::FirstStep step = vaskcondition::firstStep(vaskfixture::describe(kParts));

@@ -10,6 +10,7 @@
 
 #include "generated/backsolve/backsolve.h"
 #include "generated/updates/updates.h"
+#include "includes/foundationslots.h"
 #include "model/stores/storearrays.h"
 
 namespace {
@@ -54,6 +55,7 @@ double millis(F f, int repeats)
 
 int main()
 {
+    fillFoundationSlots();
     const std::map<int32_t, int32_t> sizes = {{1, 7}, {4, 7}, {5, 1}, {10, 1}, {12, 34}, {13, 33}, {14, 34}, {15, 33}};
     std::vector<int32_t> ssz(16, 0), ssmpst(24, 0), pool;
     for (auto [s, n] : sizes) ssz[static_cast<std::size_t>(s - 1)] = n;

@@ -47,6 +47,7 @@
 
 #include "benchfolder.h"
 #include "cpureport.h"
+#include "includes/foundationslots.h"
 #include "sparse/sparse_reference.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"
@@ -277,6 +278,7 @@ void printSteps(const char* name, const std::vector<Step>& steps)
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     const std::filesystem::path dir = benchfolder::scratch("vask-run-bench");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -30,6 +30,7 @@
 
 #include "benchfolder.h"
 #include "cpureport.h"
+#include "includes/foundationslots.h"
 #include "quietengine.h"
 #include "sparse/mmio.h"
 #include "sparse/sparse_reference.h"
@@ -132,6 +133,7 @@ LhsTimes measureLhs()
 
 int main()
 {
+    fillFoundationSlots();
     const std::filesystem::path dir = benchfolder::scratch("vask-step-bench");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -13,12 +13,12 @@
 
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/units.h"
+#include "foundation/openfile.h"
 #include "foundation/unitio.h"
+#include "foundation/units.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 

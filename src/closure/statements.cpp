@@ -13,18 +13,18 @@
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
 #include "command/cmdaccess.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 #include "foundation/utilities.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"
 #include "tables/memory.h"
-#include "text/textdata.h"
 #include "tables/modeltables.h"
+#include "text/textdata.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "closure/tbopeq.h"
 
 #include "command/answers.h"
-#include "command/openfile.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 
 void tbopeq(int32_t unit, TextView suffix, TextRef name, TextRef modelName, int32_t& version, TextRef identifier,
             Status& errmes)

@@ -16,11 +16,12 @@
 
 #include "command/datafiles.h"
 #include "command/fault.h"
-#include "command/openfile.h"
+#include "command/planrunfiles.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"

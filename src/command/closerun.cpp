@@ -8,12 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "command/openfile.h"
+#include "command/planrunfiles.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"

@@ -13,12 +13,12 @@
 #include <string_view>
 
 #include "command/cmdaccess.h"
-#include "command/openfile.h"
 #include "foundation/basicvalues.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 #include "foundation/units.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "command/cmdreader.h"
-#include "command/runfileplan.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
+#include "foundation/runfileplan.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "harray/modelrecords.h"
@@ -277,24 +277,7 @@ void commandFileRoot(TextRef root, bool& exists, Status& errmes);
 // this run, refusing the run, naming the file, while another run holds one of them. A claim
 // left by a run that no longer exists is removed, and the removal shown.
 void claimRunOutputs(const RunFilePlan& plan, Status& errmes);
-// Before the run creates any file: makes the plan of the run's files (command/runfileplan.h):
-// every file the command line and the Command file's statements name (as their openers will
-// take the names), the names the run derives and its claims. Refuses the run, naming the
-// file and both uses, when one file would serve two uses and one of them writes it, and when
-// an output's name cannot be used.
-void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes);
-// Whether the run claims the planned file as its output, and the name of that claim.
-bool claimedByRun(const PlannedFile& f);
-std::string outputClaimName(const PlannedFile& f);
 // Refuses, under `routine`, a name the user gave (`given`, shown by `heading`) because a name
 // the run derives from it (`derived`) is too long for the system, with the status `failure`.
 void refuseNameTooLong(TextView routine, TextView heading, const std::string& given, const std::string& derived,
                        TextView failure, Status& errmes);
-// Why a file of this name may not be replaced by an output: it is not a regular file (a
-// device, a FIFO, a socket or a folder), or it is the running program. Empty when it may,
-// or when there is no such file.
-std::string unfitForOutput(const std::string& name);
-// Refuses (with the internal-error notice) to let the file on `unit` be deleted or cut
-// short when it is a file this run reads, unless it is a temporary converted copy; true
-// when refused.
-bool refuseToDestroyInput(int32_t unit, bool temporaryCopy, TextView routine, Status& errmes);

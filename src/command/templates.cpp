@@ -7,9 +7,9 @@
 
 #include <string_view>
 
-#include "command/openfile.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 
 namespace {

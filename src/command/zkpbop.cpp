@@ -11,12 +11,12 @@
 
 #include "command/answers.h"
 #include "command/linetools.h"
-#include "command/openfile.h"
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 #include "foundation/units.h"

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "command/openfile.h"
 #include "extra/exsrecords.h"
 #include "extra/extra.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 

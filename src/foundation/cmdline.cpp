@@ -11,13 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "command/basicscreens.h"
-#include "command/linetools.h"
-#include "command/zkpbop.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
+#include "foundation/slots.h"
 #include "foundation/textlen.h"
 
 void ZkcmdlRecord::clearWords()
@@ -32,6 +30,11 @@ void ZkcmdlRecord::clearWords()
 }
 
 namespace {
+
+// The word tool and the basic options' help, through the slots.
+const auto& zkgnw3 = foundationSlots().zkgnw3;
+const auto& zkibop = foundationSlots().zkibop;
+const auto& zkbhop = foundationSlots().zkbhop;
 
 constexpr int kLongestName = 512;
 

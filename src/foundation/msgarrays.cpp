@@ -9,10 +9,14 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/slots.h"
 #include "foundation/textlen.h"
-#include "text/text.h"
 
 namespace {
+
+// The text layer's field and integer layout, through the slots.
+const auto& zkptcs = foundationSlots().zkptcs;
+const auto& zkoaie = foundationSlots().zkoaie;
 
 constexpr int kLineLength = 80;
 constexpr int kLabelLength = 12;

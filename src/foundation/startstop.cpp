@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "command/openfile.h"
-#include "command/zkpbop.h"
 #include "foundation/arith.h"
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
@@ -23,16 +21,22 @@
 #include "foundation/errtrace.h"
 #include "foundation/inputchannels.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/runclaim.h"
 #include "foundation/runflags.h"
 #include "foundation/runphases.h"
+#include "foundation/slots.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
-#include "harray/modelrecords.h"
 
 namespace {
+
+// The basic options and the duplicate-header policy, through the slots.
+const auto& zkpbop = foundationSlots().zkpbop;
+const auto& zksbop = foundationSlots().zksbop;
+const auto& zkdphs = foundationSlots().zkdphs;
 
 // A run stopped by a signal keeps none of its outputs: it was cut short at a moment no phase
 // of the run chose.
@@ -350,6 +354,8 @@ void recordStartDate(Status& errmes)
 void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& errmes)
 {
     errmes.clear();
+    checkFoundationSlots(errmes);
+    if (errmes.failed()) return;
     // A file grown past the process's size limit must fail its write, which the run reports
     // and cleans up after, rather than end the process at once.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 #include "foundation/unitio.h"

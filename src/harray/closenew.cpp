@@ -8,10 +8,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"

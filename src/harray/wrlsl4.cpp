@@ -8,9 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"

@@ -4,14 +4,15 @@
 // error exit. A program without a model behind the seam stops after the run set-up.
 #include "includes/includes.h"
 
-#include "command/runfileplan.h"
 #include "foundation/cmdline.h"
 #include "foundation/lanepaths.h"
 #include "foundation/messages.h"
 #include "foundation/outputcommit.h"
 #include "foundation/platform.h"
+#include "foundation/runfileplan.h"
 #include "foundation/runphases.h"
 #include "foundation/unitio.h"
+#include "includes/foundationslots.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
 {
     // A lane path forced for a test that the program cannot take ends it before it writes anything.
     lanePath();
+    fillFoundationSlots();
     // The one place that makes the run's records: every phase is handed them. The run ends
     // with the process (the stop), so the process's state names it until then.
     const std::unique_ptr<RunContext> run = makeRunContext();

@@ -6,10 +6,10 @@
 // preliminary-pass records and the option records of foundation/optionrecords.h; reads `zkcmdl`.
 #include "includes/runstate.h"
 
-#include "command/openfile.h"
 #include "command/optscreens.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/startstop.h"
 

@@ -202,7 +202,7 @@ std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 // makes the run's context is runMainProgram (the tests and tools that drive phases make their
 // own). The process's own records (the run foundation's session, units, command line and
 // borrowed memory, foundation/foundationrecords.h, and the file openers' bookkeeping,
-// command/openfile.h) are no part of it.
+// foundation/openfile.h) are no part of it.
 struct RunContext {
     MainRunState main{};
     SparseRecords sparse{};

@@ -13,10 +13,10 @@
 
 #include "command/closedata.h"
 #include "command/method.h"
-#include "command/openfile.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "command/fault.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/units.h"
 #include "harray/harray.h"

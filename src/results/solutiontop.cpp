@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "command/fault.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 #include "harray/harray.h"

@@ -6,14 +6,14 @@
 // working space.
 #include <cstdlib>
 
+#include "closure/closure.h"
 #include "command/cmdaccess.h"
 #include "command/fault.h"
-#include "command/openfile.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/platform.h"
-#include "closure/closure.h"
 #include "harray/harray.h"
 #include "results/results.h"
 #include "results/taggedrecords.h"

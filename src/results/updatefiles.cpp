@@ -10,9 +10,9 @@
 
 #include "command/datafiles.h"
 #include "command/fault.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/openfile.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "command/openfile.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/runrecords.h"
 #include "foundation/unitio.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "command/openfile.h"
 #include "foundation/arith.h"
 #include "foundation/closing.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "harray/modelrecords.h"
 #include "model/executors/executors.h"

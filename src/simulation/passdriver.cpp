@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "command/openfile.h"
 #include "foundation/arith.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
@@ -29,6 +28,7 @@
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
+#include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"

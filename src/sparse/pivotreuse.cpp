@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"

@@ -7,11 +7,11 @@
 
 #include "command/answers.h"
 #include "command/cmdaccess.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"

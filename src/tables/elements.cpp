@@ -11,12 +11,12 @@
 #include <new>
 #include <string>
 
-#include "command/openfile.h"
 #include "extra/extra.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 #include "harray/harray.h"

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "command/cmdaccess.h"
-#include "command/openfile.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "command/linetools.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/inputchannels.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
-#include "foundation/inputchannels.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
 

@@ -6,7 +6,7 @@
 
 #include "command/answers.h"
 #include "command/console_fixture.h"
-#include "command/openfile.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "support/support.h"
 

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "command/openfile.h"
 #include "foundation/filenames.h"
 #include "foundation/inputchannels.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/openfile.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
 #include "support/support.h"

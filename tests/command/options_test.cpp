@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "command/cmdfile_fixture.h"
-#include "command/openfile.h"
 #include "command/options.h"
 #include "command/statementtable.h"
 #include "command/zkpbop.h"
 #include "foundation/basicvalues.h"
 #include "foundation/cmdline.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"

@@ -8,6 +8,7 @@
 #include <cfenv>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "foundation/message_fixture.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
+#include "foundation/slots.h"
 #include "foundation/startstop.h"
+#include "includes/foundationslots.h"
 #include "support/support.h"
 
 namespace startstop_test {
@@ -363,6 +366,37 @@ TEST_F(StartStop, StartUpSetsTheRunSettingsAndReadsTheCommandLine)
     EXPECT_EQ(zkcmdl.extraCount, 1);
     EXPECT_TRUE(zkbas1.currentDirFound);
     EXPECT_TRUE(contains(terminal.text(), " <test banner>\n"));
+}
+
+// The floor asks the folders above it through its slots: a run's start with one of them
+// empty fails with the internal error naming it, before the run does anything, and a call
+// through an empty slot is a fault, never a call that does nothing.
+TEST_F(StartStop, AStartWithAnEmptySlotFailsNamingIt)
+{
+    zkcmdl.platformArgs = {"-cmf", "sim.cmf"};
+    for (SlotState* slot : foundationSlots().all()) {
+        SCOPED_TRACE(slot->name());
+        fillFoundationSlots();
+        slot->empty();
+        Status status;
+        zkstrt("<test banner>", false, "YQPROG", 34000, status);
+        EXPECT_EQ(status.trimmedStr(), "E-Foundation slot not filled");
+        EXPECT_TRUE(contains(terminal.text(), "slot '" + std::string(slot->name()) + "' was not filled")) << terminal.text();
+        EXPECT_EQ(temporaryLogs(dir.path()), 0);
+    }
+    fillFoundationSlots();
+    zkstrt("<test banner>", false, "YQPROG", 34000, errmes);
+    EXPECT_TRUE(errmes.ok()) << errmes.str();
+}
+
+TEST_F(StartStop, ACallThroughAnEmptySlotIsAFault)
+{
+    foundationSlots().zkibop.empty();
+    FText<8> reply;
+    EXPECT_THROW(zkhop("log", reply, errmes), std::logic_error);
+    fillFoundationSlots();
+    zkhop("log", reply, errmes);
+    EXPECT_TRUE(errmes.ok()) << errmes.str();
 }
 
 TEST_F(StartStop, RandomDrawsLieBetweenTheirBounds)

@@ -6,9 +6,11 @@
 
 #include "command/answers.h"
 #include "fuzz_run.h"
+#include "includes/foundationslots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     run.reset();
     run.write("run.sti", data, size);

@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "fuzz_run.h"
+#include "includes/foundationslots.h"
 #include "includes/loadmodel.h"
 #include "includes/runstate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     if (size < 4) return 0;
     const std::size_t statementBytes = data[0] | (data[1] << 8) | (data[2] << 16) | (std::size_t{data[3]} << 24);

@@ -11,11 +11,13 @@
 #include "foundation/runrecords.h"
 #include "framed_records.h"
 #include "fuzz_run.h"
+#include "includes/foundationslots.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     run.reset();
     const std::vector<unsigned char> records = framedRecords(data, size);

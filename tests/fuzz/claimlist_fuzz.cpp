@@ -11,10 +11,12 @@
 #include <string_view>
 
 #include "foundation/runclaim.h"
+#include "includes/foundationslots.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     const std::string name = scratchFile("run.cmf.lock");
     const int out = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || ::write(out, data, size) != static_cast<ssize_t>(size) || ::close(out) != 0) std::abort();

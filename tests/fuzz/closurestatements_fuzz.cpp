@@ -8,9 +8,11 @@
 #include <string>
 
 #include "closure_fuzz.h"
+#include "includes/foundationslots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     const std::string statements(reinterpret_cast<const char*>(data), size);
     if (size > 2000 || statements.find('/') != std::string::npos) return 0;

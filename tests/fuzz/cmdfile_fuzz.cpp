@@ -6,9 +6,11 @@
 #include "command/cmdreader.h"
 #include "command/templates.h"
 #include "fuzz_run.h"
+#include "includes/foundationslots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     run.reset();
     std::array<int32_t, 200> debug{};

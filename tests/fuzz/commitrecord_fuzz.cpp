@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/outputcommit.h"
+#include "includes/foundationslots.h"
 #include "scratch_file.h"
 
 namespace {
@@ -43,6 +44,7 @@ std::string expanded(std::string text, const std::string names[3], const std::st
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static long input = 0;
     const std::string folder = scratchFolder() + "/" + std::to_string(++input) + "/";
     std::filesystem::create_directory(folder);

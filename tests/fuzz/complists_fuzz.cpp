@@ -11,9 +11,11 @@
 #include "command/components.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
+#include "includes/foundationslots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     unitio::setTerminalOutput(quiet);
     if (size == 0 || size > 600) return 0;

@@ -10,6 +10,7 @@
 #include "foundation/runflags.h"
 #include "foundation/status.h"
 #include "foundation/unitio.h"
+#include "includes/foundationslots.h"
 #include "simulation/multistep.h"
 #include "framed_records.h"
 #include "scratch_file.h"
@@ -39,6 +40,7 @@ bool connect(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     unitio::setTerminalOutput(quiet);
     if (size < 1) return 0;

@@ -10,6 +10,7 @@
 #include "foundation/closing.h"
 #include "fuzz_run.h"
 #include "harray/modelrecords.h"
+#include "includes/foundationslots.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr int32_t kLargest = 1 << 16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     run.reset();
     const int32_t unit = run.openWrittenUnformatted("old.eq4", data, size);

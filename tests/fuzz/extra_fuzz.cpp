@@ -18,6 +18,7 @@
 #include "foundation/cmdline.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
+#include "includes/foundationslots.h"
 #include "tables/modeltables.h"
 
 #include "scratch_file.h"
@@ -253,6 +254,7 @@ void readWriteObject(const Statement& st)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static FILE* quiet = [] {
         FILE* f = std::fopen("/dev/null", "w");
         unitio::setTerminalOutput(f);

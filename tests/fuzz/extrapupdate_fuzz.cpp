@@ -10,6 +10,7 @@
 #include "foundation/records.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
+#include "includes/foundationslots.h"
 #include "results/results.h"
 #include "simulation/multistep.h"
 #include "tables/modeltables.h"
@@ -88,6 +89,7 @@ void describeModel(ModelTables& tables, const FuzzRun& run)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     if (size == 0) return 0;
     run.reset();

@@ -8,9 +8,11 @@
 
 #include "fuzz_run.h"
 #include "harray/harray.h"
+#include "includes/foundationslots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     if (size == 0) return 0;
     run.reset();

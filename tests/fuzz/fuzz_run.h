@@ -15,10 +15,10 @@
 
 #include "command/cmdreader.h"
 #include "command/templates.h"
-#include "command/openfile.h"
 #include "foundation/basicvalues.h"
 #include "foundation/filenames.h"
 #include "foundation/inputchannels.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"

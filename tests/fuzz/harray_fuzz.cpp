@@ -5,10 +5,12 @@
 #include <cstdio>
 
 #include "fuzz_run.h"
+#include "includes/foundationslots.h"
 #include "tools/halist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     static std::FILE* listing = std::fopen("/dev/null", "w");
     run.reset();

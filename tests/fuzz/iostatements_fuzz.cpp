@@ -14,6 +14,7 @@
 #include "foundation/scratch.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
+#include "includes/foundationslots.h"
 #include "model/executors/executors.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -80,6 +81,7 @@ bool reopen(const std::string& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     unitio::setTerminalOutput(quiet);
     if (size == 0) return 0;

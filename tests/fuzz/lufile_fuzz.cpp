@@ -12,6 +12,7 @@
 
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
+#include "includes/foundationslots.h"
 #include "sparse/lufile.h"
 #include "sparse/sp28.h"
 #include "sparse/sp48.h"
@@ -92,6 +93,7 @@ void solveSp28(int32_t n, Loaded& l)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     unitio::setTerminalOutput(quiet);
     if (size == 0) return 0;

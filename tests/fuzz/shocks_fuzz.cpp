@@ -14,6 +14,7 @@
 #include "command/templates.h"
 #include "fuzz_run.h"
 #include "harray/harray.h"
+#include "includes/foundationslots.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
@@ -72,6 +73,7 @@ void shockFiles(FuzzRun& run)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     if (size > 2000 || std::string(reinterpret_cast<const char*>(data), size).find('/') != std::string::npos) return 0;
     run.reset();

@@ -12,6 +12,7 @@
 #include "foundation/ftext.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
+#include "includes/foundationslots.h"
 #include "model/executors/executors.h"
 #include "command/runfiles.h"
 #include "scratch_file.h"
@@ -50,6 +51,7 @@ bool openUnits(const uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     unitio::setTerminalOutput(quiet);
     if (size == 0) return 0;

@@ -14,6 +14,7 @@
 #include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
+#include "includes/foundationslots.h"
 #include "includes/runstate.h"
 #include "model/executors/executors.h"
 #include "tables/memory.h"
@@ -127,6 +128,7 @@ bool openStatements(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     unitio::setTerminalOutput(quiet);
     if (size == 0) return 0;

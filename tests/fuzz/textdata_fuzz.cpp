@@ -12,6 +12,7 @@
 
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
+#include "includes/foundationslots.h"
 #include "text/textdata.h"
 #include "scratch_file.h"
 
@@ -36,6 +37,7 @@ bool reopen(const std::string& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     unitio::setTerminalOutput(quiet);
     if (size == 0) return 0;

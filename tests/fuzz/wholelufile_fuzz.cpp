@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "closure_fuzz.h"
+#include "includes/foundationslots.h"
 #include "sparse/lufile.h"
 #include "sparse/pivotsave.h"
 
@@ -37,6 +38,7 @@ void readFactors(int32_t unit, ZkcmRecord& zkcm)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fillFoundationSlots();
     static FuzzRun run;
     run.reset();
     run.write("old.lu4", data, size);

@@ -16,12 +16,12 @@
 #include <gtest/gtest.h>
 
 #include "command/cmdreader.h"
-#include "command/openfile.h"
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/filenames.h"
 #include "foundation/inputchannels.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/scratch.h"
 #include "foundation/startstop.h"

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "command/runfileplan.h"
 #include "foundation/runclaim.h"
+#include "foundation/runfileplan.h"
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "closure/closure.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
+#include "foundation/openfile.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"

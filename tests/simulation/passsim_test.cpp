@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "command/openfile.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/message_fixture.h"
+#include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"

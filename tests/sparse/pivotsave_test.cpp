@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "command/cmdfile_fixture.h"
-#include "command/openfile.h"
+#include "foundation/openfile.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"

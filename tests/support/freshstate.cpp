@@ -3,6 +3,7 @@
 #include <cfenv>
 
 #include "foundation/unitio.h"
+#include "includes/foundationslots.h"
 #include "includes/runstate.h"
 #include "tables/tablerecords.h"
 
@@ -13,6 +14,7 @@ void startFresh()
     std::feclearexcept(FE_ALL_EXCEPT);
     unitio::closeAll();
     freshProcessRecords();
+    fillFoundationSlots();
 }
 
 void clearObjectTables(ModelTables& tables)

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "command/openfile.h"
 #include "foundation/closing.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 #include "harray/harray.h"

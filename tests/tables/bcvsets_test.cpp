@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "command/openfile.h"
 #include "foundation/closing.h"
+#include "foundation/openfile.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "command/openfile.h"
+#include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/units.h"
 #include "tables/memory.h"

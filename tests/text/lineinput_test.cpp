@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "command/console_fixture.h"
-#include "command/openfile.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "support/support.h"

@@ -28,6 +28,7 @@
 #include "foundation/startstop.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
+#include "includes/foundationslots.h"
 #include "includes/includes.h"
 #include "includes/reports.h"
 #include "tables/memory.h"
@@ -139,6 +140,7 @@ void takeShocks(RunContext& context, Status& errmes)
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     zkcmdl.platformArgs.assign(argv + 1, argv + argc);
     bool existingBcv = false;
     auto& args = zkcmdl.platformArgs;

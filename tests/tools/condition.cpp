@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "includes/foundationslots.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
@@ -85,6 +86,7 @@ std::vector<std::string> taggedNominal()
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     const std::vector<std::string> words(argv + 1, argv + argc);
     const bool fromFiles = !words.empty() && words[0] == "-f";
     if (fromFiles && words.size() < 3) {

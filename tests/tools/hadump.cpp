@@ -13,9 +13,11 @@
 #include <cstdio>
 
 #include "halist.h"
+#include "includes/foundationslots.h"
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     if (argc != 2) {
         std::fprintf(stderr, "usage: hadump FILE\n");
         return 2;

@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 #include "foundation/unitio.h"

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "includes/foundationslots.h"
 #include "support/hareader.h"
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     if (argc < 3) {
         std::fprintf(stderr, "usage: vask_results SOLUTION NAME...\n");
         return 2;

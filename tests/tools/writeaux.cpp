@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <exception>
 
+#include "includes/foundationslots.h"
 #include "support/auxwriter.h"
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     if (argc != 2) {
         std::fprintf(stderr, "usage: vask_writeaux BASE\n");
         return 1;

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <exception>
 
+#include "includes/foundationslots.h"
 #include "support/economy.h"
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     if (argc != 3) {
         std::fprintf(stderr, "usage: vask_writeeconomy BASE DATA\n");
         return 1;

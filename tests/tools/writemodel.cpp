@@ -20,6 +20,7 @@
 #include <exception>
 #include <string>
 
+#include "includes/foundationslots.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
@@ -34,6 +35,7 @@ constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vas
 
 int main(int argc, char** argv)
 {
+    fillFoundationSlots();
     if (argc != 2) {
         std::fprintf(stderr, "usage: vask_writemodel OUTDIR\n");
         return 1;

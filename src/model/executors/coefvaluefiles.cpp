@@ -9,12 +9,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "command/openfile.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/runrecords.h"

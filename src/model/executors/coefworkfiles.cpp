@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <string>
 
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"
 #include "model/executors/executors.h"

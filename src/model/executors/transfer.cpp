@@ -7,10 +7,10 @@
 #include <string>
 
 #include "command/datafiles.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/textlen.h"
 #include "foundation/units.h"
 #include "harray/harray.h"

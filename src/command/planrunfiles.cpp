@@ -2,12 +2,14 @@
 // `planRunFiles` names every file the Command file's statements and the command line give,
 // and those the run derives, before the run creates any, and refuses a run in which two
 // uses meet on one file while one of them writes it, or an output would replace what is no
-// regular file or the program itself (`unfitForOutput`, which the openers of new files ask
-// too). Names differing in letter case only are two files. The files only read become
+// regular file or the program itself (`unfitForOutput`, foundation/runfileplan.h, which the
+// openers of new files ask too). Names differing in letter case only are two files. The files only read become
 // inputs at once. `refuseToDestroyInput` is
 // the last guard: before a file is closed with "delete" or cut short, its identity is
 // looked up among the inputs the openers recorded (`zkinputs`); a temporary converted
 // copy, which the run made itself, may go.
+#include "command/planrunfiles.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,12 +21,12 @@
 
 #include "command/cmdaccess.h"
 #include "command/fault.h"
-#include "command/openfile.h"
 #include "command/runfiles.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/openfile.h"
 #include "foundation/runclaim.h"
 #include "foundation/startstop.h"
 #include "foundation/unitio.h"
@@ -364,27 +366,6 @@ void recordInputs(const std::vector<PlannedFile>& files)
 }
 
 }  // namespace
-
-std::string unfitForOutput(const std::string& name)
-{
-    struct stat st;
-    if (name.empty() || stat(name.c_str(), &st) != 0) return {};
-    if (!S_ISREG(st.st_mode)) return "is not a regular file (a device, a FIFO, a socket or a folder)";
-    struct stat program;
-    if (stat("/proc/self/exe", &program) == 0 && program.st_dev == st.st_dev && program.st_ino == st.st_ino)
-        return "is the program of this run";
-    return {};
-}
-
-bool claimedByRun(const PlannedFile& f)
-{
-    // A data file not there yet can only be made by the run.
-    return useOf(f.role) == FileUse::Writes ? f.role != FileRole::Claim && f.role != FileRole::TemporaryLog &&
-                                                  f.role != FileRole::WorkFile
-                                            : useOf(f.role) == FileUse::Data && !unitio::fileExists(f.name);
-}
-
-std::string outputClaimName(const PlannedFile& f) { return claimName(resolvedPath(f.name)); }
 
 void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes)
 {

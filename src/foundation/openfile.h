@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "command/runfileplan.h"
 #include "foundation/ftext.h"
 #include "foundation/globalnames.h"
+#include "foundation/runfileplan.h"
 #include "foundation/status.h"
 
 // Reason of the last refused open: 0 none in particular, 1 existing file unusable,

@@ -1,8 +1,9 @@
 // The roles of a run's files, the identity by which two names are found to be one file, and
 // the check of a new file's name against the run's plan (fileRoles, fileKey, resolvedPath,
-// planHoldsOutput), and the hold of the openers on the run's plan (holdNewFilesToPlan). The
-// plan itself is made by `planRunFiles` (command/keepinputs.cpp).
-#include "command/runfileplan.h"
+// planHoldsOutput), the hold of the openers on the run's plan (holdNewFilesToPlan), the
+// outputs the run claims (claimedByRun) and the files no output may replace (unfitForOutput).
+// The plan itself is made by `planRunFiles` (command/planrunfiles.cpp).
+#include "foundation/runfileplan.h"
 
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@
 
 #include "foundation/filenames.h"
 #include "foundation/outputcommit.h"
+#include "foundation/runclaim.h"
 #include "foundation/unitio.h"
 
 const std::vector<FileRoleInfo>& fileRoles()
@@ -126,3 +128,24 @@ std::string changeSincePlanned(const std::string& name)
     }
     return "";
 }
+
+std::string unfitForOutput(const std::string& name)
+{
+    struct stat st;
+    if (name.empty() || stat(name.c_str(), &st) != 0) return {};
+    if (!S_ISREG(st.st_mode)) return "is not a regular file (a device, a FIFO, a socket or a folder)";
+    struct stat program;
+    if (stat("/proc/self/exe", &program) == 0 && program.st_dev == st.st_dev && program.st_ino == st.st_ino)
+        return "is the program of this run";
+    return {};
+}
+
+bool claimedByRun(const PlannedFile& f)
+{
+    // A data file not there yet can only be made by the run.
+    return useOf(f.role) == FileUse::Writes ? f.role != FileRole::Claim && f.role != FileRole::TemporaryLog &&
+                                                  f.role != FileRole::WorkFile
+                                            : useOf(f.role) == FileUse::Data && !unitio::fileExists(f.name);
+}
+
+std::string outputClaimName(const PlannedFile& f) { return claimName(resolvedPath(f.name)); }

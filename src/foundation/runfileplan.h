@@ -1,7 +1,7 @@
 // The plan of a run's files: every file a run from a Command file will read or write, each
 // with its role, named before the run creates any file. The plan is where two uses of one
 // file are found and refused, where the run's claims on its outputs come from, and what every
-// open of a new file is checked against (command/openfile.cpp): an output the plan does not
+// open of a new file is checked against (foundation/openfile.cpp): an output the plan does not
 // hold is never opened. A file is known by its identity (device and inode) when it exists,
 // by its resolved path when it does not.
 #pragma once
@@ -103,3 +103,10 @@ bool planHoldsOutput(const RunFilePlan& plan, const std::string& name);
 // weighed for it (a link made at its name during the run); "" when it is, or when no plan
 // names it.
 std::string changeSincePlanned(const std::string& name);
+// Why a file of this name may not be replaced by an output: it is not a regular file (a
+// device, a FIFO, a socket or a folder), or it is the running program. Empty when it may,
+// or when there is no such file.
+std::string unfitForOutput(const std::string& name);
+// Whether the run claims the planned file as its output, and the name of that claim.
+bool claimedByRun(const PlannedFile& f);
+std::string outputClaimName(const PlannedFile& f);

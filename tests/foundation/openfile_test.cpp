@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "command/openfile.h"
 #include "foundation/closing.h"
+#include "foundation/openfile.h"
 #include "foundation/unitio.h"
 #include "support/support.h"
 

@@ -5,7 +5,7 @@
 // 10 and 12 (Kirro files), 15 (report openings), 17 (echo Creation Information); counts a
 // warning when an existing file's Creation Information cannot be read; marks converted
 // copies in the unit table.
-#include "command/openfile.h"
+#include "foundation/openfile.h"
 
 #include <sys/stat.h>
 
@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "command/answers.h"
-#include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
@@ -27,12 +25,17 @@
 #include "foundation/outputcommit.h"
 #include "foundation/recconv.h"
 #include "foundation/runflags.h"
+#include "foundation/slots.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
-#include "harray/modelrecords.h"
 
 namespace {
+
+// The terminal's answers and the Creation Information of a file, through the slots.
+const auto& zkincs = foundationSlots().zkincs;
+const auto& ansck = foundationSlots().ansck;
+const auto& rcrepw = foundationSlots().rcrepw;
 
 constexpr int32_t kLongestName = 512;
 constexpr int32_t kLongestRecord = 32000;  // the platform's largest record length

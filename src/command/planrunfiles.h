@@ -1,0 +1,21 @@
+// The plan of a run's files made from the Command file's statements (`planRunFiles`) and
+// the last guard of the files the run reads (`refuseToDestroyInput`).
+#pragma once
+
+#include <cstdint>
+
+#include "command/cmdreader.h"
+#include "foundation/ftext.h"
+#include "foundation/runfileplan.h"
+#include "foundation/status.h"
+
+// Before the run creates any file: makes the plan of the run's files (foundation/runfileplan.h):
+// every file the command line and the Command file's statements name (as their openers will
+// take the names), the names the run derives and its claims. Refuses the run, naming the
+// file and both uses, when one file would serve two uses and one of them writes it, and when
+// an output's name cannot be used.
+void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes);
+// Refuses (with the internal-error notice) to let the file on `unit` be deleted or cut
+// short when it is a file this run reads, unless it is a temporary converted copy; true
+// when refused.
+bool refuseToDestroyInput(int32_t unit, bool temporaryCopy, TextView routine, Status& errmes);

@@ -1,0 +1,34 @@
+// The run foundation's slots (foundation/slots.h) and their check at the run's start.
+#include "foundation/slots.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "foundation/errtrace.h"
+#include "foundation/messages.h"
+
+void emptySlotCalled(const char* name)
+{
+    throw std::logic_error(std::string("the foundation's slot '") + name + "' was called before it was filled");
+}
+
+FoundationSlots& foundationSlots()
+{
+    static FoundationSlots slots;
+    return slots;
+}
+
+void checkFoundationSlots(Status& errmes)
+{
+    bool allFilled = true;
+    for (const SlotState* slot : foundationSlots().all()) {
+        if (slot->filled()) continue;
+        allFilled = false;
+        Status own;
+        zkto1("\\n **The foundation's slot '%t' was not filled at start-up.", std::string(slot->name()), 0, own);
+    }
+    if (allFilled) return;
+    errmes = "E-Foundation slot not filled";
+    zkpger(0);
+    peretm("ZKSTRT", errmes);
+}
