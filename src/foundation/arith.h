@@ -24,6 +24,9 @@ void zkaprw(TextView where, TextView text, Status& errmes);
 // The check after one computed component: when a problem is flagged (the flags are not
 // cleared first), reports it naming component `cmpno` of item `item` (described as for
 // zkcta2) after `what`.
+// Read: stop, item, cmpno, numItems, itemNames, argCounts, argSets, setSizes, setLetters,
+// elementAddresses, elementNames, where, what.
+// Written: reported, errmes.
 void zkapsc(bool stop, int32_t item, int32_t cmpno, int32_t numItems, TextListView itemNames,
             VecView<int32_t> argCounts, VecView<int32_t> argSets, VecView<int32_t> setSizes, TextListView setLetters,
             VecView<int32_t> elementAddresses, TextListView elementNames, TextView where, TextView what,

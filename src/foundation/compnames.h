@@ -22,6 +22,9 @@ using Dims7 = std::array<int32_t, 7>;
 void zkcnta(int32_t cmpno, int32_t k, VecView<int32_t> setSizes, VecView<int32_t> positions, Status& errmes);
 // The argument part of a component's text: "(" a1 sep a2 ... ")" for k >= 2, the single
 // argument for k = 1, one blank for k = 0. setNumbers(1..k) index the set tables.
+// Read: k, kmax, positions (k), setNumbers (k), setLetters, elementAddresses, elementNames,
+// separator, quote.
+// Written: text, length, errmes.
 void zkatc2(int32_t k, int32_t kmax, VecView<int32_t> positions, VecView<int32_t> setNumbers, TextListView setLetters,
             VecView<int32_t> elementAddresses, TextListView elementNames, TextView separator, bool quote, TextRef text,
             int32_t& length, Status& errmes);
@@ -29,6 +32,9 @@ void zkatc2(int32_t k, int32_t kmax, VecView<int32_t> positions, VecView<int32_t
 // Items 1..numItems have names itemNames, argument counts argCounts and their argument
 // sets back to back in argSets. A text of 130 characters holds any component whose
 // separator is one character.
+// Read: item, cmpno, numItems, itemNames, argCounts, argSets, setSizes, setLetters,
+// elementAddresses, elementNames, separator, quote.
+// Written: text, length, errmes.
 void zkcta2(int32_t item, int32_t cmpno, int32_t numItems, TextListView itemNames, VecView<int32_t> argCounts,
             VecView<int32_t> argSets, VecView<int32_t> setSizes, TextListView setLetters,
             VecView<int32_t> elementAddresses, TextListView elementNames, TextView separator, bool quote, TextRef text,

@@ -9,6 +9,8 @@
 
 // The engine: dest 't' terminal (and log), 'f' the unit, 'b' both, 'u' the unit or the
 // terminal when unit is 0; t1..t3 the template pieces, s1..s3, i1, i2, r1, r2 the values.
+// Read: dest, unit, t1, t2, t3, s1, s2, s3, i1, i2, r1, r2.
+// Written: errmes.
 void zktog(TextView dest, int32_t unit, TextView t1, TextView t2, TextView t3, TextView s1, TextView s2,
            TextView s3, int32_t i1, int32_t i2, float r1, float r2, Status& errmes);
 // The terminal wrappers of the engine.

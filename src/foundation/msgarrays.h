@@ -20,6 +20,9 @@ void zktoac(TextView dest, int32_t unit, int32_t dim, const TextArray& texts, in
 // Lays out and prints a real slice, plain or labelled with the elements of a row set and a
 // column set (`status` one element-status letter per set, `address` each set's first
 // element address in `names`, the 12-character element names of all sets).
+// Read: dest, unit, dim, array (dim), first, n, step, labelled, known, header, rowname, colname,
+// rowset, rowelement, colset, unused1 (not used), status, address, unused2 (not used), names.
+// Written: errmes.
 void zkoare(TextView dest, int32_t unit, int32_t dim, ArrayView<float, 1> array, int32_t first, int32_t n,
             int32_t step, bool labelled, bool known, bool header, TextView rowname, TextView colname,
             int32_t rowset, int32_t rowelement, int32_t colset, int32_t unused1, TextView status,

@@ -81,6 +81,9 @@ void dallhst(Status& errmes);
 // when `upperCase` is not 0). Found: found 1 and position = the list index already held.
 // Not found: found 0 and position = the free slot where the caller stores the new index.
 // `probes` grows by one for every further slot probed.
+// Read: name, list, n (not used), entryLength, upperCase, hashTable (m), m.
+// Written: position, found, errmes.
+// Read and written: probes.
 void zkhashpr(TextView name, TextListView list, int32_t n, int32_t entryLength, int32_t upperCase,
               VecView<int32_t> hashTable, int32_t m, int32_t& position, int32_t& found, int32_t& probes,
               Status& errmes);

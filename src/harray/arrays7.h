@@ -21,6 +21,10 @@ using Dims7 = std::array<int32_t, 7>;
 // Writes the block start..start+extents-1 of `array` (declared extents `declared`) under
 // `header`: "RE" with its labelling record and element-name blocks when `labelled`, else
 // "RL"; then the data records through wr7rm with the record limit `limit`.
+// Read: unit, header, array, declared, start, extents, labelled, trailingOnes, acdim, name,
+// namesFlag, listCapacity (not used), setNames, statusLetters, positions, elad, storeSize,
+// elementStore, longName, limit, echo.
+// Written: errmes.
 void put7re(int32_t unit, TextView header, ArrayView<float, 7> array, const Dims7& declared, const Dims7& start,
             const Dims7& extents, bool labelled, bool trailingOnes, int32_t acdim, TextView name, bool namesFlag,
             int32_t listCapacity, TextListView setNames, TextListView statusLetters, VecView<int32_t> positions,
@@ -57,23 +61,37 @@ struct Labels7 {
 // The one reader of the labelling record (modes 'T', 't') and the element-name blocks
 // (modes 'B', 'b'); capital letters keep the results, small ones only pass over them.
 // The per-dimension lists hold `ddset` entries (at least 7 for 'T' and 'B').
+// Read: unit, extents, mode, ddset, mmel, sizeName.
+// Read and written: acdim, nls, ne, elementList, namesFlag, setNames, statusLetters, nelements (the
+// top pass writes them, the bottom pass reads them).
+// Written: trailingOnes, name, setIndex, positions (top pass), elementStart, blockCount,
+// blockSizes, elementStore (bottom pass), errmes.
 void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes, int32_t& acdim, TextRef name,
            int32_t& nls, int32_t& ne, TextArray& elementList, bool& namesFlag, int32_t ddset, TextArray& setNames,
            VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions,
            VecView<int32_t> elementStart, int32_t& blockCount, VecView<int32_t> blockSizes, int32_t mmel,
            TextView sizeName, TextArray& elementStore, int32_t& nelements, Status& errmes);
 // The top pass: mode 'T' when `labels`, else 't'.
+// Read: unit, extents, labels, ddset.
+// Written: trailingOnes, acdim, name, nls, ne, elementList, namesFlag, setNames, setIndex,
+// statusLetters, positions, nelements, errmes.
 void rdhset(int32_t unit, const Dims7& extents, bool labels, bool& trailingOnes, int32_t& acdim, TextRef name,
             int32_t& nls, int32_t& ne, TextArray& elementList, bool& namesFlag, int32_t ddset, TextArray& setNames,
             VecView<int32_t> setIndex, TextArray& statusLetters, VecView<int32_t> positions, int32_t& nelements,
             Status& errmes);
 // The bottom pass: mode 'B' when `labels`, else 'b'.
+// Read: unit, extents, labels, acdim, nls, ne, elementList, namesFlag, ddset, setNames,
+// statusLetters, positions (its size only), mmel, sizeName, nelements.
+// Written: setIndex, elementStart, blockCount, blockSizes, elementStore, errmes.
 void rdhseb(int32_t unit, const Dims7& extents, bool labels, int32_t acdim, int32_t nls, int32_t ne,
             TextArray& elementList, bool namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex,
             TextArray& statusLetters, VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t& blockCount,
             VecView<int32_t> blockSizes, int32_t mmel, TextView sizeName, TextArray& elementStore,
             int32_t& nelements, Status& errmes);
 // Both passes.
+// Read: unit, extents, labels, ddset, mmel, sizeName.
+// Written: trailingOnes, acdim, name, namesFlag, setNames, setIndex, statusLetters, positions,
+// elementStart, blockCount, blockSizes, elementStore, nelements, errmes.
 void rdhase(int32_t unit, const Dims7& extents, bool labels, bool& trailingOnes, int32_t& acdim, TextRef name,
             bool& namesFlag, int32_t ddset, TextArray& setNames, VecView<int32_t> setIndex, TextArray& statusLetters,
             VecView<int32_t> positions, VecView<int32_t> elementStart, int32_t& blockCount,
@@ -88,24 +106,36 @@ void zkclog(int32_t& logical);
 // extents `declared`) from `start` with the expected extents `expected`; a file array
 // that differs only by extents of 1 goes through work(p..) (capacity w). With `labels`
 // the labelling of an "RE" array is returned.
+// Read: unit, header, declared, start, expected, echo, labels, mmel, sizeName, w, p.
+// Written: target (the block), longName, l (with labels), elementStore, errmes.
+// Work space: work (w, from p).
 void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
             const Dims7& expected, bool echo, TextRef longName, bool labels, Labels7& l, int32_t mmel,
             TextView sizeName, TextArray& elementStore, int32_t w, VecView<float> work, int32_t p, Status& errmes);
 // fgr7ce staging such a file array in a zeroed array of its own, allocated only when the
 // array is not read in place.
+// Read: unit, header, declared, start, expected, echo, labels, mmel, sizeName.
+// Written: target (the block), longName, l (with labels), elementStore, errmes.
 void fgr7ce(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
             const Dims7& expected, bool echo, TextRef longName, bool labels, Labels7& l, int32_t mmel,
             TextView sizeName, TextArray& elementStore, Status& errmes);
 // fgr7ce without the labelling.
+// Read: unit, header, declared, start, expected, echo, w, p.
+// Written: target (the block), longName, errmes.
+// Work space: work (w, from p).
 void fgtr7c(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared, const Dims7& start,
             const Dims7& expected, bool echo, TextRef longName, int32_t w, VecView<float> work, int32_t p,
             Status& errmes);
 // Reads the "2R", "RL" or "RE" array under `header` into vector(p..) (capacity n, whose
 // size parameter is `sizeName`), returning its seven extents: grvdet, then grvdeb.
+// Read: unit, header, n, sizeName, p, ndims, labels, mmel, elementSizeName, echo.
+// Written: vector (from p), extents, longName, l (with labels), elementStore, errmes.
 void grvade(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
             Dims7& extents, int32_t ndims, TextRef longName, bool labels, Labels7& l, int32_t mmel,
             TextView elementSizeName, TextArray& elementStore, bool echo, Status& errmes);
 // grvade without the labelling.
+// Read: unit, header, n, sizeName, p, ndims, echo.
+// Written: vector (from p), extents, longName, errmes.
 void gtrvad(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
             Dims7& extents, int32_t ndims, TextRef longName, bool echo, Status& errmes);
 // What the first half of grvade finds for the second: the array's type and storage, and
@@ -123,11 +153,18 @@ struct ArrayHead {
 void grvdet(int32_t unit, TextView header, Dims7& extents, TextRef longName, bool labels, Labels7& l,
             ArrayHead& head, Status& errmes);
 // The second half: element-name blocks and data.
+// Read: unit, header, n, sizeName, p, extents, ndims, labels, mmel, elementSizeName, echo.
+// Read and written: l, head (what grvdet found in, the element blocks out).
+// Written: vector (from p), elementStore, errmes.
 void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,
             const Dims7& extents, int32_t ndims, bool labels, Labels7& l, int32_t mmel, TextView elementSizeName,
             TextArray& elementStore, bool echo, ArrayHead& head, Status& errmes);
 // The slice of a labelled "RE" array at the element `sliceElement` into destination(start..)
 // (capacity `capacity`); found 1 with its dimension, else found 0 and the reason in `message`.
+// Read: unit, header, sliceElement, fixedDimension, capacity, sizeName, start, unused1 (not used),
+// unused2 (not used).
+// Read and written: dimension (the one searched when fixed, else the one found).
+// Written: destination (from start), extents, longName, found, message, errmes.
 void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimension, bool fixedDimension,
             VecView<float> destination, int32_t capacity, TextView sizeName, int32_t start, Dims7& extents,
             int32_t unused1, TextRef longName, int32_t unused2, int32_t& found, TextRef message, Status& errmes);

@@ -31,8 +31,12 @@ void putiv(int32_t unit, TextView header, VecView<int32_t> values, int32_t size,
 void putrv(int32_t unit, TextView header, VecView<float> values, int32_t size, int32_t start, int32_t m, int32_t n,
            TextView longName, Status& errmes);
 // The M x N block from (firstRow, firstCol) of an M0 x N0 matrix as "2I" or "2R".
+// Read: unit, header, matrix, m0, n0, firstRow, firstCol, m, n, longName.
+// Written: errmes.
 void putis(int32_t unit, TextView header, ArrayView<int32_t, 2> matrix, int32_t m0, int32_t n0, int32_t firstRow,
            int32_t firstCol, int32_t m, int32_t n, TextView longName, Status& errmes);
+// Read: unit, header, matrix, m0, n0, firstRow, firstCol, m, n, longName.
+// Written: errmes.
 void putrs(int32_t unit, TextView header, ArrayView<float, 2> matrix, int32_t m0, int32_t n0, int32_t firstRow,
            int32_t firstCol, int32_t m, int32_t n, TextView longName, Status& errmes);
 // The leading M x N block of an M0 x N0 matrix.
@@ -50,8 +54,12 @@ void xw1i2b(int32_t unit, int32_t size, VecView<int32_t> values, int32_t start, 
             TextView lead, Status& errmes);
 void xw1r2b(int32_t unit, int32_t size, VecView<float> values, int32_t start, int32_t m, int32_t n, int32_t limit,
             TextView lead, Status& errmes);
+// Read: unit, m0, n0, matrix, firstRow, firstCol, m, n, limit, lead.
+// Written: errmes.
 void xw2i2b(int32_t unit, int32_t m0, int32_t n0, ArrayView<int32_t, 2> matrix, int32_t firstRow, int32_t firstCol,
             int32_t m, int32_t n, int32_t limit, TextView lead, Status& errmes);
+// Read: unit, m0, n0, matrix, firstRow, firstCol, m, n, limit, lead.
+// Written: errmes.
 void xw2r2b(int32_t unit, int32_t m0, int32_t n0, ArrayView<float, 2> matrix, int32_t firstRow, int32_t firstCol,
             int32_t m, int32_t n, int32_t limit, TextView lead, Status& errmes);
 
@@ -116,8 +124,12 @@ void getcvc(int32_t unit, TextView header, TextArray& strings, int32_t capacity,
 void getcvn(int32_t unit, TextView header, TextArray& strings, int32_t capacity, int32_t start, int32_t& nstr,
             int32_t& lenstr, TextRef longName, Status& errmes);
 // A "2I" / "2R" matrix of NROWS x NCOLS into the submatrix from (startRow, startCol).
+// Read: unit, header, dimrow, dimcol, startRow, startCol, nrows, ncols.
+// Written: matrix (the block), longName, errmes.
 void getisc(int32_t unit, TextView header, ArrayView<int32_t, 2> matrix, int32_t dimrow, int32_t dimcol,
             int32_t startRow, int32_t startCol, int32_t nrows, int32_t ncols, TextRef longName, Status& errmes);
+// Read: unit, header, dimrow, dimcol, startRow, startCol, nrows, ncols.
+// Written: matrix (the block), longName, errmes.
 void getrsc(int32_t unit, TextView header, ArrayView<float, 2> matrix, int32_t dimrow, int32_t dimcol,
             int32_t startRow, int32_t startCol, int32_t nrows, int32_t ncols, TextRef longName, Status& errmes);
 // getisc / getrsc from row 1 and column 1.
@@ -139,8 +151,14 @@ void xr2i1b(int32_t unit, int32_t capacity, VecView<int32_t> vector, int32_t sta
             TextView lead, TextRef buffer, Status& errmes);
 void xr2r1b(int32_t unit, int32_t capacity, VecView<float> vector, int32_t start, int32_t& rows, int32_t& columns,
             TextView lead, TextRef buffer, Status& errmes);
+// Read: unit, dimrow, dimcol, startRow, startCol, lead.
+// Written: matrix (the block), rows, columns, errmes.
+// Work space: buffer.
 void xr2i2b(int32_t unit, int32_t dimrow, int32_t dimcol, ArrayView<int32_t, 2> matrix, int32_t startRow,
             int32_t startCol, int32_t& rows, int32_t& columns, TextView lead, TextRef buffer, Status& errmes);
+// Read: unit, dimrow, dimcol, startRow, startCol, lead.
+// Written: matrix (the block), rows, columns, errmes.
+// Work space: buffer.
 void xr2r2b(int32_t unit, int32_t dimrow, int32_t dimcol, ArrayView<float, 2> matrix, int32_t startRow,
             int32_t startCol, int32_t& rows, int32_t& columns, TextView lead, TextRef buffer, Status& errmes);
 

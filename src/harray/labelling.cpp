@@ -62,6 +62,10 @@ bool truth(int32_t logical)
 }
 
 // Mode 'T': every field of the labelling record, the per-dimension lists filled to ddset.
+// Read: unit, ddset.
+// Read and written: reader (its place in the record).
+// Written: trailingOnes, acdim, name, ne, elementList, namesFlag, setNames, statusLetters,
+// positions, errmes.
 bool readTop(int32_t unit, RecordReader& reader, bool& trailingOnes, int32_t& acdim, TextRef name, int32_t& ne,
              TextArray& elementList, bool& namesFlag, int32_t ddset, TextArray& setNames,
              TextArray& statusLetters, VecView<int32_t> positions, Status& errmes)

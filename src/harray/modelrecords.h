@@ -64,16 +64,26 @@ void zkdphs(TextView action, char& dupfat, char& dupocc, int32_t unit, Status& e
 
 // STNM, SSZ ("ha") or STSZ ("4b"), STLB; sets marked 'y' are left out when both
 // post-simulation flags are set.
+// Read: unit, writeType, mmst, numst, names, sizes, labels, postsim1, postsim2, dimPostsim,
+// setPostsim.
+// Written: errmes.
 void wrsts(int32_t unit, TextView writeType, int32_t mmst, int32_t numst, TextListView names, VecView<int32_t> sizes,
            TextListView labels, bool postsim1, bool postsim2, int32_t dimPostsim, TextView setPostsim,
            Status& errmes);
 // STTP and the subset records (SSLS, SSBS, SSIO, SSMS, SSMP; SSI1 and SSMP in "4b").
+// Read: unit, writeType, mmss, numss, smallSets, bigSets, offsets, mapStarts, mmst, numst,
+// setTypes, setSizes, mmssmp, nssmp, ssmp, postsim1, postsim2, dimPostsim, setPostsim,
+// subsetPostsim.
+// Written: errmes.
 void wrssmp(int32_t unit, TextView writeType, int32_t mmss, int32_t numss, VecView<int32_t> smallSets,
             VecView<int32_t> bigSets, VecView<int32_t> offsets, VecView<int32_t> mapStarts, int32_t mmst,
             int32_t numst, TextView setTypes, VecView<int32_t> setSizes, int32_t mmssmp, int32_t nssmp,
             VecView<int32_t> ssmp, bool postsim1, bool postsim2, int32_t dimPostsim, TextView setPostsim,
             TextView subsetPostsim, Status& errmes);
 // ELST, the per-set "Eddd" records ("4b"), STEL and, when asked, ELAD.
+// Read: unit, writeType, mmst, numst, setSizes, elementStatus, mmel, elements, postsim1, postsim2,
+// dimPostsim, setPostsim, writeElad, elad.
+// Written: errmes.
 void wrstel(int32_t unit, TextView writeType, int32_t mmst, int32_t numst, VecView<int32_t> setSizes,
             TextView elementStatus, int32_t mmel, TextListView elements, bool postsim1, bool postsim2,
             int32_t dimPostsim, TextView setPostsim, bool writeElad, VecView<int32_t> elad, Status& errmes);
@@ -81,6 +91,9 @@ void wrstel(int32_t unit, TextView writeType, int32_t mmst, int32_t numst, VecVi
 void rdsts(int32_t unit, bool writeTypeKnown, TextRef writeType, int32_t mmst, int32_t& found, int32_t& numst,
            TextArray& names, VecView<int32_t> sizes, TextArray& labels, Status& errmes);
 // Reads the element-status letters, element addresses and element names.
+// Read: unit, writeTypeKnown, mmst, numst, setSizes, mmel.
+// Read and written: writeType (read from the file when not known).
+// Written: elementStatus, elad, elements, found, eladOnFile, nread, errmes.
 void rdste2(int32_t unit, bool writeTypeKnown, TextRef writeType, int32_t mmst, int32_t numst,
             VecView<int32_t> setSizes, TextRef elementStatus, VecView<int32_t> elad, int32_t mmel,
             TextArray& elements, int32_t& found, int32_t& eladOnFile, int32_t& nread, Status& errmes);
@@ -101,9 +114,14 @@ void wrvcst(int32_t unit, TextView writeType, int32_t numbvc, TextView statusLet
 void wrvcal(int32_t unit, TextView writeType, char whichVar, int32_t numvc, VecView<int32_t> nargs, int32_t dimArgs,
             VecView<int32_t> args, TextListView labels, Status& errmes);
 // A pointer-and-list pair under `header` (the list under the header ending "L").
+// Read: unit, header, writeType, longName, n, dimPointers, pointers, nlist, dimList, list.
+// Written: errmes.
 void wrptr(int32_t unit, TextView header, TextView writeType, TextView longName, int32_t n, int32_t dimPointers,
            VecView<int32_t> pointers, int32_t nlist, int32_t dimList, VecView<int32_t> list, Status& errmes);
 // Reads and checks a pointer-and-list pair against the component counts.
+// Read: unit, header, writeTypeKnown, n, components, dimList.
+// Read and written: writeType (read from the file when not known).
+// Written: pointers, nlist, list, errmes.
 void rptrd(int32_t unit, TextView header, bool writeTypeKnown, TextRef writeType, int32_t n,
            VecView<int32_t> components, VecView<int32_t> pointers, int32_t& nlist, int32_t dimList,
            VecView<int32_t> list, Status& errmes);
@@ -114,6 +132,9 @@ void rdvars(int32_t unit, bool writeTypeKnown, TextRef writeType, int32_t dim, i
 void eqptr(int32_t n, VecView<int32_t> pointers, int32_t nlist, VecView<int32_t> list, VecView<int32_t> pointersCopy,
            int32_t& nlistCopy, VecView<int32_t> listCopy);
 // Flags, for every component of the first set, whether it is in the second set.
+// Read: nvar, components, pointers1, list1, pointers2, list2, dimFlags, maxComponents.
+// Written: flags, nmarked, nflagged, errmes.
+// Work space: work (maxComponents).
 void sbset(int32_t nvar, VecView<int32_t> components, VecView<int32_t> pointers1, VecView<int32_t> list1,
            VecView<int32_t> pointers2, VecView<int32_t> list2, int32_t dimFlags, int32_t maxComponents,
            VecView<int32_t> flags, int32_t& nmarked, int32_t& nflagged, VecView<int32_t> work, Status& errmes);
@@ -122,6 +143,9 @@ void sbset(int32_t nvar, VecView<int32_t> components, VecView<int32_t> pointers1
 
 // MODL, VARS and VNCP of the condensed variables, then the condensed system NROW, NONZ,
 // RPOS, CPTR.
+// Read: unit, writeType, modelName, version, identifier, dimVars, nvar, names, components, nrow,
+// dimNonzeros, nnz, values, rows, dimColumns, ncol, columnPointers.
+// Written: errmes.
 void wreq4(int32_t unit, TextView writeType, TextView modelName, int32_t version, TextView identifier,
            int32_t dimVars, int32_t nvar, TextListView names, VecView<int32_t> components, int32_t nrow,
            int32_t dimNonzeros, int32_t nnz, VecView<float> values, VecView<int32_t> rows, int32_t dimColumns,
@@ -131,11 +155,17 @@ void wreqi(int32_t unit, TextView writeType, int32_t neqb, TextListView names, V
            VecView<int32_t> nquantifiers, int32_t dimSets, VecView<int32_t> sets, TextListView labels,
            Status& errmes);
 // MODL, VARS and VNCP, the exogenous (OREX) and endogenous (ORND) components, in the file's write type.
+// Read: unit, modelName, version, identifier, nvar, names, components, exoPointers, nexoList,
+// exoList, endoPointers, nendoList, endoList.
+// Written: errmes.
 void wren4(int32_t unit, TextView modelName, int32_t version, TextView identifier, int32_t nvar, TextListView names,
            VecView<int32_t> components, VecView<int32_t> exoPointers, int32_t nexoList, VecView<int32_t> exoList,
            VecView<int32_t> endoPointers, int32_t nendoList, VecView<int32_t> endoList, Status& errmes);
 // Reads the condensed system into values(firstNonzero..), rows(firstNonzero..) and
 // columnPointers(firstColumn..), the variables into names and components.
+// Read: unit, firstNonzero, firstColumn, dimNonzeros, dimRows, dimColumns, dimVars.
+// Written: modelName, version, identifier, nvar, names, components, nrow, nnz, values, rows,
+// columnPointers, errmes.
 void rdeq4(int32_t unit, int32_t firstNonzero, int32_t firstColumn, int32_t dimNonzeros, int32_t dimRows,
            int32_t dimColumns, int32_t dimVars, TextRef modelName, int32_t& version, TextRef identifier,
            int32_t& nvar, TextArray& names, VecView<int32_t> components, int32_t& nrow, int32_t& nnz,
@@ -182,6 +212,9 @@ struct ModelFileRecords {
 // each of the NUMBVC variables with levels results; `pre` and `post` their NL levels
 // values, `components` the NC values of all components; `condensed` the length of the
 // condensed-component list of the CND Work file `cndwk`, which the "4b" form reads.
+// Read: unit, writeType, which, NUMBVC, VCLVC1, componentSize, NC, components, levelsSize, NL, pre,
+// post, perVariable, condensed, flagListSize, cndwk.
+// Written: errmes.
 void wrlsl4(int32_t unit, TextView writeType, char which, int32_t NUMBVC, TextView VCLVC1, int32_t componentSize,
             int32_t NC, VecView<float> components, int32_t levelsSize, int32_t NL, VecView<float> pre,
             VecView<float> post, VecView<int32_t> perVariable, int32_t condensed, int32_t flagListSize,

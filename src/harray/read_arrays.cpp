@@ -105,6 +105,9 @@ struct Staging {
     }
 };
 
+// Read: unit, header, declared, start, expected, echo, labels, mmel, sizeName.
+// Written: target (the block), longName, l (with labels), elementStore, errmes.
+// Work space: staging.
 void readRealArray(int32_t unit, TextView header, ArrayView<float, 7> target, const Dims7& declared,
                    const Dims7& start, const Dims7& expected, bool echo, TextRef longName, bool labels, Labels7& l,
                    int32_t mmel, TextView sizeName, TextArray& elementStore, Staging& staging, Status& errmes)

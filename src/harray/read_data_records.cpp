@@ -103,6 +103,9 @@ void readIntoVector(int32_t unit, int32_t capacity, VecView<T> vector, int32_t s
     readMatrixRecords<T>(unit, rows, columns, lead, buffer, room, slot, name, errmes);
 }
 
+// Read: unit, dimrow, dimcol, startRow, startCol, lead, name.
+// Written: matrix (the block), rows, columns, errmes.
+// Work space: buffer.
 template <class T>
 void readIntoMatrix(int32_t unit, int32_t dimrow, int32_t dimcol, ArrayView<T, 2> matrix, int32_t startRow,
                     int32_t startCol, int32_t& rows, int32_t& columns, TextView lead, TextRef buffer, TextView name,

@@ -82,6 +82,8 @@ void finishMatrix(TextView header, int32_t fileRows, int32_t fileColumns, int32_
     if (errmes.failed()) peret(name);
 }
 
+// Read: unit, header, dimrow, dimcol, startRow, startCol, nrows, ncols, name.
+// Written: matrix (the block), longName, errmes.
 template <class T>
 void readMatrix(int32_t unit, TextView header, ArrayView<T, 2> matrix, int32_t dimrow, int32_t dimcol,
                 int32_t startRow, int32_t startCol, int32_t nrows, int32_t ncols, TextRef longName, TextView name,

@@ -226,6 +226,9 @@ bool readStel(int32_t unit, int32_t count, int32_t nelt, int32_t mmel, TextArray
 }
 
 // The element names from the per-set "Eddd" records; found 0 when one is missing.
+// Read: unit, numst, sizes, status, elad, mmel, name.
+// Written: elements, found, errmes.
+// Read and written: nread (grows by the names read).
 bool readSetElements(int32_t unit, int32_t numst, VecView<int32_t> sizes, TextView status, VecView<int32_t> elad,
                      int32_t mmel, TextArray& elements, int32_t& found, int32_t& nread, TextView name, Status& errmes)
 {

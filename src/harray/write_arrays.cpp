@@ -160,6 +160,9 @@ bool collectLabels(int32_t acdim, TextListView setNames, TextListView statusLett
 void putName(RecordWriter& record, TextView text) { record.chars(FText<kNameLength>(text)); }
 
 // Writes the labelling record and the element-name blocks of an "RE" array.
+// Read: unit, extents, trailingOnes, acdim, labelName, namesFlag, setNames, statusLetters,
+// positions, elad, storeSize, elementStore.
+// Written: errmes.
 void writeLabelling(int32_t unit, const Dims7& extents, bool trailingOnes, int32_t acdim, TextView labelName,
                     bool namesFlag, TextListView setNames, TextListView statusLetters, VecView<int32_t> positions,
                     VecView<int32_t> elad, int32_t storeSize, TextListView elementStore, Status& errmes)

@@ -20,6 +20,8 @@ constexpr int32_t kStringOverhead = 4;
 template <class T>
 using ColumnSource = std::function<const T*(int32_t j)>;
 
+// Read: unit, lead, krec, m, n, r1, r2, c1, c2, column, name.
+// Written: errmes.
 template <class T>
 bool writeMatrixRecord(int32_t unit, TextView lead, int32_t krec, int32_t m, int32_t n, int32_t r1, int32_t r2,
                        int32_t c1, int32_t c2, const ColumnSource<T>& column, TextView name, Status& errmes)
@@ -89,6 +91,8 @@ void writeContiguousMatrix(int32_t unit, int32_t size, VecView<T> values, int32_
 
 // The M x N block from (firstRow, firstCol) of an M0 x N0 matrix; the file holds an
 // ordinary M x N matrix whose ranges count from 1 within the block.
+// Read: unit, m0, n0, matrix, firstRow, firstCol, m, n, limit, lead, name.
+// Written: errmes.
 template <class T>
 void writeMatrixBlock(int32_t unit, int32_t m0, int32_t n0, ArrayView<T, 2> matrix, int32_t firstRow,
                       int32_t firstCol, int32_t m, int32_t n, int32_t limit, TextView lead, TextView name,

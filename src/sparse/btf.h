@@ -26,5 +26,8 @@ void sc13d(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const
 
 // Worker of sc13d with its work split into low links (lowl), stack/final positions (numb)
 // and the node each node was reached from (prev), each of n integers.
+// Read: n, icn, licn, ip, lenr.
+// Written: ior, ib, num.
+// Work space: lowl, numb, prev (n each).
 void sc13e(int32_t n, const int32_t* icn, int32_t licn, const int32_t* ip, const int32_t* lenr,
            int32_t* ior, int32_t* ib, int32_t& num, int32_t* lowl, int32_t* numb, int32_t* prev);

@@ -16,6 +16,8 @@
 // single calculation or "m" a step of a multi-step one; the size parameters the user must
 // raise with their present values, and the sizes SP28A reported as needed. A singular LHS
 // matrix is recorded in `singular`.
+// Read: caller, routine, iflag, info, kind, value1, name1, value2, name2, needed1, needed2.
+// Written: singular (a singular LHS matrix), errmes.
 void sgiflg(Yqsin1Record& singular, TextView caller, TextView routine, int32_t iflag, const int32_t* info, TextView kind,
             int32_t value1, TextView name1, int32_t value2, TextView name2, int32_t needed1, int32_t needed2, Status& errmes);
 
@@ -25,6 +27,10 @@ void sgiflg(Yqsin1Record& singular, TextView caller, TextView routine, int32_t i
 // Solution file's unit. a, irn, jcn have length mmnz; lhsnz grows by what the change
 // needs; colptr(1..n+1) are the column starts of the column-sorted entries. debg(166)
 // positive lists the arrays before and after.
+// Read: mmnz, colptr, n, nalt, rows, columnOf, equationNames, variableNames, unit, debg.
+// Read and written: a, irn, jcn, lhsnz (the entries of the replaced equations deleted, their unit
+// entries appended), rhs.
+// Written: errmes.
 void yqsing(int32_t mmnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> jcn, int32_t& lhsnz,
             VecView<const int32_t> colptr, int32_t n, VecView<float> rhs, int32_t nalt, VecView<const int32_t> rows,
             VecView<const int32_t> columnOf, TextListView equationNames, TextListView variableNames, int32_t unit,

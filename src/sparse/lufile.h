@@ -17,6 +17,8 @@
 // Appends U, the factors and (scaled) the scale factors to the LU file open on `unit`.
 // lunz: IDISP(1) and the extent of the factor arrays in use (SP28: IDISP(2)). keep is the
 // SP48 KEEP (6n + 3 NBLOCK + 2 values) or the SP28 IKEEP (5n).
+// Read: unit, sp48, u, n, lunz, a, icn, irn, keep, scaled, scaleLength, rscal, cscal.
+// Written: errmes.
 void sgwlu(int32_t unit, bool sp48, float u, int32_t n, const int32_t* lunz, VecView<float> a, VecView<int32_t> icn,
            VecView<int32_t> irn, VecView<int32_t> keep, bool scaled, int32_t scaleLength, VecView<float> rscal,
            VecView<float> cscal, Status& errmes);
@@ -31,6 +33,8 @@ void sgsclu(int32_t unit, bool& scaled, Status& errmes);
 // short). idisp receives IDISP(1) and the factor extent; lhsnz is the current number of
 // LHS entries, which an SP48 file must match; scaled tells whether the file holds scale
 // factors, read into rscal and cscal (n each).
+// Read: unit, action, n, available, sizeName, lhsnz.
+// Written: idisp, a, index, keep, scaled, rscal, cscal, errmes.
 void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t available, TextView sizeName,
            VecView<float> a, VecView<int32_t> index, VecView<int32_t> keep, int32_t lhsnz, bool& scaled,
            VecView<float> rscal, VecView<float> cscal, Status& errmes);

@@ -47,6 +47,10 @@ void compilerFault(Status& errmes)
 }
 
 // The SP48 analyse itself with its floating-point checks and reports.
+// Read: sw, n, ne, job, cntl, icntl, debg.
+// Read and written: lhs (the store, enlarged when short), sparse, keep.
+// Written: info, rinfo, errmes.
+// Work space: iw.
 void analyseNow(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
                 VecView<int32_t> keep, float* cntl, int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw,
                 VecView<int32_t> debg, Status& errmes)
@@ -168,6 +172,10 @@ void adjustStorage(LhsStore& lhs, YqnzbgRecord& yqnzbg, int32_t ne, bool analyse
 }
 
 // The analysis of this pass; false when the pass ends here (a redo request or an error).
+// Read: sw, n, ne, job, unit, pass, limit, cntl, icntl, startCpu, debg.
+// Read and written: tables, sparse, keep, header, out (its running maxima).
+// Written: info, rinfo, errmes.
+// Work space: iw.
 bool analysePass(PassTables& tables, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne,
                  int32_t job, int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl,
                  int32_t* icntl, int32_t* info, float* rinfo, int32_t* iw, FText<4>& header, float startCpu,

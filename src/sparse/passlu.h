@@ -32,6 +32,11 @@
 // ("E-One row or column of LHS matrix has no entries") or, unless skipSquare, NENDOG not
 // nequat. caller "yq" or "sg"; printLimit > LHSNZ with `print` lists the arrays. rowptr is
 // the work table of the empty-row check; naming names the rows and columns it lists.
+// Read: caller, nvar, components, endoCounts, endoList, nequat, print, printLimit, skipSquare,
+// naming.
+// Read and written: a, irn, colptr (the full matrix in, its endogenous columns out).
+// Written: icn, lhsnz, errmes.
+// Work space: rowptr.
 void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<int32_t> endoCounts,
             VecView<int32_t> endoList, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> icn,
             VecView<int32_t> colptr, VecView<int32_t> rowptr, int32_t nequat, int32_t& lhsnz, bool print,
@@ -42,6 +47,10 @@ void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<
 // in cscal, also when the matrix is the `transposed` one ("-tr"), whose rows are the
 // variables. DEBG(73) reports their ranges, DEBG(72) prints them on pass 1 of solution 1
 // of the first attempt. work holds 5n reals. SC19AX reports its result in `sparse`.
+// Read: n, lhsnz, irn, icn, transposed, pass, KMSTSL, attempt, debg.
+// Read and written: sparse (SC19AX's result out), a (scaled in place).
+// Written: rscal, cscal, errmes.
+// Work space: work (5n).
 void yqsim2(SparseRecords& sparse, int32_t n, int32_t lhsnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> icn,
             bool transposed, VecView<float> rscal, VecView<float> cscal, VecView<float> work, int32_t pass,
             int32_t KMSTSL, int32_t attempt, VecView<int32_t> debg, Status& errmes);
@@ -110,12 +119,19 @@ struct ReuseBook {
 // columns) against the stored pattern; when every entry has its place, rearranges the values
 // into the stored order, sets lhsnz to the stored count and the analyse switch off.
 // Otherwise (or when no comparison is due) stores this pass's pattern. keep is scratch.
+// Read: reuse, cpu, pass, KSINT, KMSTSL, limit, N, unit, debg.
+// Read and written: book, lhsnz, a, irn, jcn, colptr (this pass's pattern in; the stored order out
+// when it matches).
+// Written: errmes.
+// Work space: keep.
 void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, int32_t KMSTSL, int32_t& lhsnz,
             int32_t limit, int32_t N, int32_t unit, VecView<int32_t> debg, VecView<float> a, VecView<int32_t> irn,
             VecView<int32_t> jcn, VecView<int32_t> colptr, VecView<int32_t> keep, Status& errmes);
 // Whether the SP28 pivots stored under `header` serve this pass: not on pass 1 of solution 1,
 // without reuse or without a stored analysis; else when their factors end (IDISP(2)) below
 // the available length MMNZ1 + 1. Returns IDISP(1), IDISP(2) and the stored end.
+// Read: pass, KMSTSL, reuse, analysisStored, unit, available, header.
+// Written: sp28aNeeded, idisp, storedEnd, errmes.
 void yqsim4(int32_t pass, int32_t KMSTSL, bool reuse, bool analysisStored, int32_t unit, int32_t available,
             bool& sp28aNeeded, int32_t* idisp, int32_t& storedEnd, TextView header, Status& errmes);
 // After a failed factorize with reused pivots: every entry gets its natural row and column
@@ -168,6 +184,12 @@ struct AnalyseSwitches {
 // the statistics, the storage shortage turned into a redo request and every other code
 // explained; or, with the analyse switch off, the analysis read back from the pivot work
 // file. header: "PIV1" or "PIV2". The pass's tables hand the store and keep the memory figures.
+// Read: sw, n, ne, job, unit, pass, limit, cntl, icntl, startCpu, debg.
+// Read and written: tables (the store, grown when short, and the memory figures), sparse, keep
+// (read back from the pivot work file with the analyse switch off), header, out (its running
+// maxima).
+// Written: info, rinfo, errmes.
+// Work space: iw.
 void yqsim5(PassTables& tables, SparseRecords& sparse, const AnalyseSwitches& sw, int32_t n, int32_t ne, int32_t job,
             int32_t unit, int32_t pass, int32_t limit, VecView<int32_t> keep, float* cntl, int32_t* icntl,
             int32_t* info, float* rinfo, int32_t* iw, FText<4>& header, float startCpu, VecView<int32_t> debg,
@@ -195,11 +217,20 @@ struct ResidualWork {
 // the sums SA and XM, and tests every equation, warns for at most 10 per column
 // (description names the column, `rows` the equations), adds every failure to `sgwens`
 // and, with `statistics`, summarises the residuals.
+// Read: rows, n, report, description, m, b, x, statistics.
+// Read and written: sgwens (its count of failures).
+// Written: r (the residuals), errmes.
+// Work space: work.
 void sgrsid(SgwensRecord& sgwens, const LineNaming& rows, int32_t n, int32_t report, TextView description,
             const KeptMatrix& m, VecView<float> b, VecView<float> x, VecView<float> r, const ResidualWork& work,
             int32_t statistics, Status& errmes);
 // The same test for the unscaled system: the kept entries divided by their factors and b by
 // the row factors (b stays so), the entries restored afterwards.
+// Read: rows, n, description, x, statistics, rscal, cscal.
+// Read and written: sgwens, m (its entries unscaled, then restored), b (left divided by the row
+// factors).
+// Written: r, errmes.
+// Work space: work.
 void sgrsos(SgwensRecord& sgwens, const LineNaming& rows, int32_t n, TextView description, const KeptMatrix& m,
             VecView<float> b, VecView<float> x, VecView<float> r, const ResidualWork& work, int32_t statistics,
             VecView<float> rscal, VecView<float> cscal, Status& errmes);
@@ -244,5 +275,9 @@ void m4828i(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<floa
             const SolveSettings& s, Status& errmes);
 // Solves every column of cumcol (n rows, NSUBTO + 1 columns) in place: each negated, solved,
 // tested, and unscaled by cscal when `scaled`.
+// Read: n, NSUBTO, f, scaled, rscal, cscal, s.
+// Read and written: sparse, cumcol (the columns solved in place).
+// Written: errmes.
+// Work space: w.
 void yqs1c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, int32_t NSUBTO, const PassFactors& f, bool scaled,
            VecView<float> rscal, VecView<float> cscal, const SolveWork& w, const SolveSettings& s, Status& errmes);

@@ -69,6 +69,11 @@ ResidualWork residualWork(const SolveWork& w) { return {w.itrfdr, w.itrfar, w.si
 
 // The refinement loop M6: returns through the NBAD rule, the acceptance limit or an exact
 // residual. warnings counts the ill-conditioning flags of the column.
+// Read: n, f, description, s, XMAX, BMAX.
+// Read and written: sparse, solution (b in, the accepted solution out), warnings (counts the
+// flags).
+// Written: errmes.
+// Work space: w.
 void refine(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<float> solution, const SolveWork& w, TextView description,
             const SolveSettings& s, float XMAX, float BMAX, int32_t& warnings, Status& errmes)
 {

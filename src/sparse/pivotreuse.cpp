@@ -123,6 +123,9 @@ void writeOlh(int32_t n, int32_t k, int32_t N, VecView<float> a, VecView<int32_t
 }
 
 // Stores this pass's pattern for the analysis about to be made.
+// Read: pass, KSINT, KMSTSL, lhsnz, N, unit, limit, irn, colptr.
+// Read and written: book (its header and stored counts).
+// Written: errmes.
 void savePattern(ReuseBook& book, int32_t pass, int32_t KSINT, int32_t KMSTSL, int32_t lhsnz, int32_t N, int32_t unit,
                  int32_t limit, VecView<int32_t> irn, VecView<int32_t> colptr, Status& errmes)
 {

@@ -43,6 +43,10 @@ void sgusp(bool useOldLU, int32_t oldUnit, float& U, ZkcmRecord& cm, Status& err
 // LU file is left open after its heading (`luOpen`) for the factors. A new Environment file
 // named like `modifiedEnvironment` (when `modifyingEnvironment`) is refused, and so is an LU
 // file in a run that uses an old one, does no simulation or factorises the transpose.
+// Read: useOldLU, simulation, unit, transpose, programName, closure, modifiedEnvironment,
+// modifyingEnvironment.
+// Read and written: cm (the Command file's answers).
+// Written: luOpen, errmes.
 void sgesv(bool useOldLU, bool simulation, int32_t unit, bool transpose, TextView programName,
            const ClosureOnFile& closure, bool& luOpen, TextView modifiedEnvironment, bool modifyingEnvironment,
            ZkcmRecord& cm, Status& errmes);

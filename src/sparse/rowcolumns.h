@@ -51,6 +51,10 @@ struct EmptyLines {
 // sorted by column with colptr(1..ncol+1) set. rowptr and colptr are work and result tables
 // of at least nrow+1 and ncol+1 entries; scratch, when given, speeds up the sorts and leaves
 // the entries of each column in the order of their rows.
+// Read: nrow, ncol, kind, nnz, naming.
+// Read and written: a, irn, jcn (sorted by column).
+// Written: colptr (ncol + 1), found, errmes.
+// Work space: rowptr (nrow + 1), scratch.
 void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<float> a, VecView<int32_t> irn,
             VecView<int32_t> jcn, const LineNaming& naming, VecView<int32_t> rowptr, VecView<int32_t> colptr,
             EmptyLines& found, Status& errmes, SortScratch scratch = {});

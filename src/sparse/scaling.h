@@ -12,6 +12,9 @@
 // Scales an m by n matrix of ne entries a/irn/icn; w holds 2m + 3n reals. ifail: 0 success,
 // -1 when m or n < 1, -2 when ne < 1 (r and c untouched). Out-of-range entries are
 // ignored. A failure writes a short report to unit lp when lp > 0.
+// Read: m, n, ne, a, irn, icn, lp.
+// Written: r, c, ifail.
+// Work space: w (2m + 3n).
 void sc29a(int32_t m, int32_t n, int32_t ne, const float* a, const int32_t* irn, const int32_t* icn, float* r,
            float* c, float* w, int32_t lp, int32_t& ifail);
 

@@ -41,6 +41,11 @@ void bdsc23(SparseRecords& sparse);
 // room; -6 lirn and licn too small; -7 licn too small for the block form; -8 n; -9 nz;
 // -10 licn < nz; -11 lirn < nz; -12 indices out of range. errmes fails only when a
 // message cannot be written.
+// Read: n, nz, licn, lirn, u.
+// Read and written: sparse (the SP records), a, irn, icn (the entries in, the factors and their
+// pattern out).
+// Written: ikeep (n by 5), iflag, errmes.
+// Work space: iw (n by 8), w (n).
 void sp28ax(SparseRecords& sparse, int32_t n, int32_t nz, float* a, int32_t licn, int32_t* irn, int32_t lirn,
             int32_t* icn, float u, int32_t* ikeep, int32_t* iw, float* w, int32_t& iflag, Status& errmes);
 
@@ -50,6 +55,11 @@ void sp28ax(SparseRecords& sparse, int32_t n, int32_t nz, float* a, int32_t licn
 // front with their input columns, lenoff the off-diagonal length of each input row.
 // idisp(1) <= 0 on failure: -1 structurally singular (with ABORT), -2 licn too small.
 // iw n by 5 and iw1 n by 2 integers. Fills NUMNZ, NUM and LARGE of sc23b.
+// Read: n, licn.
+// Read and written: sparse (NUMNZ, NUM and LARGE of sc23b out), icn, a, lenr (the row-sorted matrix
+// in, the block form out), idisp.
+// Written: ip, iq, lenoff, errmes.
+// Work space: iw (n by 5), iw1 (n by 2).
 void sc23ax(SparseRecords& sparse, int32_t n, int32_t* icn, float* a, int32_t licn, int32_t* lenr, int32_t* idisp,
             int32_t* ip, int32_t* iq, int32_t* lenoff, int32_t* iw, int32_t* iw1, Status& errmes);
 
@@ -65,6 +75,10 @@ void sc24a(int32_t n, const int32_t* icn, const float* a, int32_t nz, const int3
            float* w);
 
 // The factorize kernel on a matrix already in block form (see sp28ax).
+// Read: nn, licn, lirn, irn (not used).
+// Read and written: sparse, icn, a, lenr, idisp, ip, iq (the block form in, the factors and pivot
+// order out), u (clamped to 0..0.9999).
+// Written: lenrl, iflag, errmes.
 void sp30ax(SparseRecords& sparse, int32_t nn, int32_t* icn, float* a, int32_t licn, int32_t* lenr, int32_t* lenrl,
             int32_t* idisp, int32_t* ip, int32_t* iq, int32_t* irn, int32_t lirn, float& u, int32_t& iflag,
             Status& errmes);
@@ -74,6 +88,10 @@ void sp30ax(SparseRecords& sparse, int32_t nn, int32_t* icn, float* a, int32_t l
 // iflag: 0; i > 0 small pivot in row i; -2 a pivot cannot be reused; -9 licn < nz;
 // -10 nz; -11 n; -12 indices out of range; -13 entry outside the pattern; -14
 // duplicates summed; -15 the analysis dropped entries.
+// Read: n, nz, licn, ivect, jvect, jcn, ikeep.
+// Read and written: sparse, a (the new entries in, the factors out).
+// Written: iflag, errmes.
+// Work space: iw (n by 5), w (n).
 void sp28bx(SparseRecords& sparse, int32_t n, int32_t nz, float* a, int32_t licn, const int32_t* ivect,
             const int32_t* jvect, const int32_t* jcn, const int32_t* ikeep, int32_t* iw, float* w, int32_t& iflag,
             Status& errmes);
@@ -86,18 +104,28 @@ void sp28c(SparseRecords& sparse, int32_t n, const float* a, int32_t licn, const
 // Places the nz new entries a/ivect/jvect into the factor pattern (jcn, ikeep, IDISP of
 // sp28g); pattern places without a new entry become 0. big: the largest placed magnitude.
 // iflag: 0; n + 1 duplicates summed; -12 index out of range; -13 outside the pattern.
+// Read: n, licn, ivect, jvect, nz, jcn, ikeep.
+// Read and written: sparse, a (the new entries in, placed in the pattern out).
+// Written: big, iflag, errmes.
 void sp28dx(SparseRecords& sparse, int32_t n, float* a, int32_t licn, const int32_t* ivect, const int32_t* jvect,
             int32_t nz, const int32_t* jcn, const int32_t* ikeep, float& big, int32_t& iflag, Status& errmes);
 
 // Recomputes the factors in the known pivot order (EPS of sp30g the small-pivot test; RMIN
 // the smallest ratio met). iflag: 0; i > 0 the last row that lowered RMIN; -i the pivot of
 // row i cannot be reused. w n reals.
+// Read: n, icn, licn, lenr, lenrl, idisp, ip, iq.
+// Read and written: sparse (EPS in, RMIN out), a (the placed entries in, the factors out).
+// Written: iflag, errmes.
+// Work space: w (n).
 void sp30bx(SparseRecords& sparse, int32_t n, const int32_t* icn, float* a, int32_t licn, const int32_t* lenr,
             const int32_t* lenrl, const int32_t* idisp, const int32_t* ip, const int32_t* iq, float* w, int32_t& iflag,
             Status& errmes);
 
 // Forward and back substitution over the blocks (the arrays as sp28c takes them from ikeep);
 // x holds b on entry and the solution on exit. Sets RESID of sp30h.
+// Read: n, icn, a, licn, lenr, lenrl, lenoff, idisp, ip, iq, mtype.
+// Read and written: sparse (RESID of sp30h out), x (b in, the solution out).
+// Work space: w (n).
 void sp30c(SparseRecords& sparse, int32_t n, const int32_t* icn, const float* a, int32_t licn, const int32_t* lenr,
            const int32_t* lenrl, const int32_t* lenoff, const int32_t* idisp, const int32_t* ip, const int32_t* iq,
            float* x, float* w, int32_t mtype);

@@ -71,6 +71,9 @@ struct Candidate {
 
 class Sp30Kernel {
 public:
+    // Read: nn, licn, lirn, u.
+    // Read and written: sparse, icn, a, lenr, lenrl, idisp, ip, iq, iflag, errmes (kept by the
+    // kernel for its run, as sp30ax describes them).
     Sp30Kernel(SparseRecords& sparse, int32_t nn, int32_t* icn, float* a, int32_t licn, int32_t* lenr, int32_t* lenrl,
                int32_t* idisp, int32_t* ip, int32_t* iq, int32_t lirn, float u, int32_t& iflag, Status& errmes)
         : sparse(sparse)

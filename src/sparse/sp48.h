@@ -52,6 +52,12 @@ void sp48i(float* cntl, int32_t* icntl);
 // 6, 7 their sums); -1 M or N, -2 NE (or no entry in range), -3 LA too small (INFO(3) the
 // length to go on), -4 structurally singular (INFO(10) the structural rank), -5 faulty
 // given permutations, -6 JOB.
+// Read: m, n, ne, job, la, cntl, icntl.
+// Read and written: sparse (its compression setting in, the statistics yqsp48a1 and yqsp48a2 out),
+// a, irn, jcn (the entries in; the permuted structure and entry map out), keep (job 2: the pivot
+// sequence in).
+// Written: info, rinfo.
+// Work space: iw (6m + 3n).
 void sp48a(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn,
            int32_t* jcn, int32_t* keep, const float* cntl, const int32_t* icntl, int32_t* iw, int32_t* info,
            float* rinfo);
@@ -63,6 +69,11 @@ void sp48a(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job,
 // reads the debug switches DEBG(112, 113, 128, 136, 178), returns the statistics of
 // yqsp48a1 and yqsp48a2 in the five integers and writes its closing report of the storage
 // needed. A failed service ends the call with its status.
+// Read: m, n, ne, job, cntl, icntl, debg.
+// Read and written: lhs (the store, enlarged when short), sparse, keep (as for sp48a).
+// Written: info, rinfo, largestBlockEntries, largestBlockNumber, largestBlockOrder,
+// triangularEntries, offDiagonalEntries, errmes.
+// Work space: iw (6m + 3n).
 void sp48ag(LhsStore& lhs, SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t* keep,
             const float* cntl, const int32_t* icntl, int32_t* iw, int32_t* info, float* rinfo, const int32_t* debg,
             int32_t& largestBlockEntries, int32_t& largestBlockNumber, int32_t& largestBlockOrder,
@@ -73,6 +84,11 @@ void sp48ag(LhsStore& lhs, SparseRecords& sparse, int32_t m, int32_t n, int32_t 
 // Also fills yqsp48b1. INFO(1): 2 rank deficient; -1 M or N, -2 NE, -3 LA too small (INFO(4)
 // the length needed), -6 JOB or entries dropped before a fast factorize, -7 the matrix does
 // not fit the pivot sequence.
+// Read: m, n, ne, job, la, jcn, cntl, icntl.
+// Read and written: sparse (yqsp48b1 out), a, irn (the new values in, the factors out), keep (job
+// 2: the previous sequence).
+// Written: info, rinfo.
+// Work space: w (m), iw (2m + 2n).
 void sp48b(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, int32_t la, float* a, int32_t* irn,
            const int32_t* jcn, int32_t* keep, const float* cntl, const int32_t* icntl, float* w, int32_t* iw,
            int32_t* info, float* rinfo);
@@ -82,6 +98,10 @@ void sp48b(SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job,
 // a block do not fit, the value and row arrays are enlarged (nwnz2 counts it) and the SP50
 // factorization continues where it stopped. Reads DEBG(114, 128, 137, 178). A failed
 // allocation or service ends the call with its status.
+// Read: m, n, ne, job, jcn, cntl, icntl, debg.
+// Read and written: lhs (the store's values and rows, enlarged when short), sparse, keep.
+// Written: info, rinfo, errmes.
+// Work space: w (m), iw (2m + 2n).
 void sp48bg(LhsStore& lhs, SparseRecords& sparse, int32_t m, int32_t n, int32_t ne, int32_t job, const int32_t* jcn,
             int32_t* keep, const float* cntl, const int32_t* icntl, float* w, int32_t* iw, int32_t* info, float* rinfo,
             const int32_t* debg, Status& errmes);
@@ -92,6 +112,10 @@ void sp48bg(LhsStore& lhs, SparseRecords& sparse, int32_t m, int32_t n, int32_t 
 // for job 1 and 3 len(b) + len(x) otherwise; iw len(b) integers. A, IRN and KEEP are only
 // read, so one factorization serves any number of right-hand sides. INFO(1): -1 M or N,
 // -6 JOB, -8 the refinement did not converge, -9 the error estimate did not finish.
+// Read: m, n, trans, job, la, a, irn, keep, cntl, icntl.
+// Read and written: rhs (b; overwritten when job > 1).
+// Written: x, error (job 2 and 4), info.
+// Work space: w, iw.
 void sp48c(int32_t m, int32_t n, bool trans, int32_t job, int32_t la, const float* a, const int32_t* irn,
            const int32_t* keep, const float* cntl, const int32_t* icntl, float* rhs, float* x, float* error, float* w,
            int32_t* iw, int32_t* info);
@@ -100,6 +124,10 @@ void sp48c(int32_t m, int32_t n, bool trans, int32_t job, int32_t la, const floa
 // for a triangular block, directly) and the off-diagonal blocks subtracted. fact/irnf are
 // the factors (lfact long), a/irn the kept entries; iblock the block table from
 // keep(nblock+3). rhs is overwritten; w is n reals of work for the SP50 solve.
+// Read: n, ne, lfact, fact, irnf, a, irn, iptrd, iptro, nb, iblock, iptrl, iptru, trans, icntl5.
+// Read and written: rhs (overwritten).
+// Written: x.
+// Work space: w (n).
 void sp48d(int32_t n, int32_t ne, int32_t lfact, const float* fact, const int32_t* irnf, const float* a,
            const int32_t* irn, const int32_t* iptrd, const int32_t* iptro, int32_t nb, const int32_t* iblock,
            const int32_t* iptrl, const int32_t* iptru, float* rhs, float* x, bool trans, const int32_t* icntl5,

@@ -51,6 +51,12 @@ struct Sp50Workspace {
 // sparse phase, lastc(j) the position of column j. Work: jfirst, lenr, lastr, nextr, iw
 // (m each), ifirst, lenc, nextc (n each). In mode 2 ip holds the preferred row order and
 // ifirst the column sequence on entry.
+// Read: m, n, ne, la, cntl, icntl.
+// Read and written: a, irn (the matrix in, working files after), iq (column starts in, pivot
+// columns out), ip (mode 2: preferred row order in; row positions out), ifirst (mode 2: column
+// sequence in; work otherwise).
+// Written: np, lastc, info, rinfo.
+// Work space: jcn (la), jfirst, lenr, lastr, nextr, iw (m each), lenc, nextc (n each).
 void sp50a(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn, int32_t* jcn, int32_t* iq,
            const float* cntl, const int32_t* icntl, int32_t* ip, int32_t& np, int32_t* jfirst, int32_t* lenr,
            int32_t* lastr, int32_t* nextr, int32_t* iw, int32_t* ifirst, int32_t* lenc, int32_t* lastc,
@@ -62,6 +68,10 @@ void sp50a(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn,
 // and calls again. holdInt(1) = 0 starts a new analysis. compress is the run's compression policy
 // ("yes", "few", "no"); compressCpu accumulates the seconds spent compressing. Reads
 // DEBG(109) (a shortage is the error -3) and DEBG(136) (pause on entry).
+// Read: m, n, ne, la, cntl, icntl, unused (not used), debg, compress.
+// Read and written: a, irn, jcn (the matrix in, working files kept between calls), iq, ip (as for
+// sp50a), work (the arrays it points at, kept between calls), compressCpu (accumulated).
+// Written: np, lastc, info, rinfo, errmes.
 void sp50ag(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn, int32_t* jcn, int32_t* iq,
             const float* cntl, const int32_t* icntl, int32_t* ip, int32_t& np, int32_t* lastc, int32_t* info,
             float& rinfo, int32_t unused, const int32_t* debg, const Sp50Workspace& work, TextView compress,
@@ -78,6 +88,11 @@ void sp50d(int32_t la, float* a, int32_t* ind, int32_t* ptr, int32_t nlists, int
 // again preferring the previous pivots. The factors go to fact/irnf (lfact long) with the
 // end of the L and U part of every column in iptrl/iptru. w: m reals, zero on entry and
 // exit; iw: m + 2n integers.
+// Read: m, n, ne, job, a, irna, iptra, cntl, icntl, iq, np, lfact.
+// Read and written: ip (preferred row order in), fact, irnf, iptrl, iptru (jobs 2 and 3 read the
+// previous factors).
+// Written: info, rinfo.
+// Work space: w (m, zero on entry and exit), iw (m + 2n).
 void sp50b(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const int32_t* irna, const int32_t* iptra,
            const float* cntl, const int32_t* icntl, int32_t* ip, const int32_t* iq, int32_t np, int32_t lfact,
            float* fact, int32_t* irnf, int32_t* iptrl, int32_t* iptru, float* w, int32_t* iw, int32_t* info,
@@ -87,6 +102,10 @@ void sp50b(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const 
 // saves its state in the hold arrays, sets INFO(1) = 11 and returns; the caller enlarges
 // lfact, fact and irnf (keeping their first lfact elements), leaves everything else
 // unchanged and calls again. holdInt(1) = 0 starts a new factorization. Reads DEBG(109).
+// Read: m, n, ne, job, a, irna, iptra, cntl, icntl, iq, np, lfact, unused (not used), debg.
+// Read and written: ip, fact, irnf, iptrl, iptru (as for sp50b, kept between calls), work (the
+// arrays it points at, kept between calls).
+// Written: info, rinfo, errmes.
 void sp50bg(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const int32_t* irna,
             const int32_t* iptra, const float* cntl, const int32_t* icntl, int32_t* ip, const int32_t* iq,
             int32_t np, int32_t lfact, float* fact, int32_t* irnf, int32_t* iptrl, int32_t* iptru, int32_t* info,
@@ -94,6 +113,9 @@ void sp50bg(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const
 
 // Solve A x = b (trans false) or A' x = b with the factors of sp50b. b is not changed;
 // w is work of the length of b. INFO(1) = -1 when m or n is below 1, else unchanged.
+// Read: m, n, icntl, iq, np, trans, lfact, fact, irnf, iptrl, iptru, b.
+// Written: x, info (only when m or n is below 1).
+// Work space: w (the length of b).
 void sp50c(int32_t m, int32_t n, const int32_t* icntl, const int32_t* iq, int32_t np, bool trans, int32_t lfact,
            const float* fact, const int32_t* irnf, const int32_t* iptrl, const int32_t* iptru, const float* b,
            float* x, float* w, int32_t* info);

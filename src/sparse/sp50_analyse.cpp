@@ -1033,6 +1033,9 @@ struct Analyser {
     }
 };
 
+// Read: m, n, ne, la, cntl, icntl, policy.
+// Read and written: a, irn, jcn, iq, ip, jfirst, lenr, lastr, nextr, iw, ifirst, lenc, lastc,
+// nextc, info (by the analyser returned, as sp50a describes them).
 Analyser makeAnalyser(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn, int32_t* jcn, int32_t* iq,
                       const float* cntl, const int32_t* icntl, int32_t* ip, int32_t* jfirst, int32_t* lenr,
                       int32_t* lastr, int32_t* nextr, int32_t* iw, int32_t* ifirst, int32_t* lenc, int32_t* lastc,

@@ -714,6 +714,9 @@ struct Factorizer {
     }
 };
 
+// Read: m, n, ne, job, a, irna, iptra, cntl, icntl, iq, np, lfact.
+// Read and written: ip, fact, irnf, iptrl, iptru, w, iw, info (by the factorizer returned, as sp50b
+// describes them).
 Factorizer makeFactorizer(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const int32_t* irna,
                           const int32_t* iptra, const float* cntl, const int32_t* icntl, int32_t* ip,
                           const int32_t* iq, int32_t np, int32_t lfact, float* fact, int32_t* irnf, int32_t* iptrl,

@@ -83,6 +83,9 @@ void solveFullPartTransposed(int32_t m, int32_t n, const float* a, int32_t lda, 
 }
 
 // A x = b: forward through the L parts, the full part, back through the U parts.
+// Read: m, n, icntl, iq, np, fact, irnf, iptrl, iptru, b.
+// Written: x.
+// Work space: w (m).
 void solveDirect(int32_t m, int32_t n, const int32_t* icntl, const int32_t* iq, int32_t np, const float* fact,
                  const int32_t* irnf, const int32_t* iptrl, const int32_t* iptru, const float* b, float* x, float* w)
 {
@@ -127,6 +130,9 @@ void solveDirect(int32_t m, int32_t n, const int32_t* icntl, const int32_t* iq, 
 }
 
 // A' x = b: forward through the U parts, the full part, back through the L parts.
+// Read: m, n, icntl, iq, np, fact, irnf, iptrl, iptru, b.
+// Written: x.
+// Work space: w (n).
 void solveTransposed(int32_t m, int32_t n, const int32_t* icntl, const int32_t* iq, int32_t np, const float* fact,
                      const int32_t* irnf, const int32_t* iptrl, const int32_t* iptru, const float* b, float* x,
                      float* w)

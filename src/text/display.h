@@ -81,6 +81,10 @@ void zkpaus(char& reply, Status& errmes);
 
 // Prints the block of `rows` x `cols` from (firstRow, firstCol) of the real ("r") or
 // integer ("i") matrix, column-major with the given extents, on `unit`.
+// Read: type, reals, integers, realExtents, integerExtents, rows, cols, firstRow, firstCol,
+// headings, unit, labels.
+// Read and written: page, totals, format (normalised), pause.
+// Written: message, errmes.
 void wr2dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> integers,
             const std::array<int32_t, 2>& realExtents, const std::array<int32_t, 2>& integerExtents, int32_t rows,
             int32_t cols, int32_t firstRow, int32_t firstCol, DisplayPage& page, DisplayTotals& totals,
@@ -105,6 +109,10 @@ struct DisplayArgs {
 // Prints a block (sizes from first positions) of an array of up to seven dimensions as
 // two-dimensional submatrices, each after its "Next submatrix contains numbers from" lines.
 // Without work arrays (`useWork` false) the block must be the whole array.
+// Read: type, reals, integers, realExtents, integerExtents, sizes, firsts, nargs, useWork,
+// realWorkSize, realWorkName, integerWorkSize, integerWorkName, maxMatrixLines, unit, args.
+// Read and written: page, totals, format, headings (its matrix lines), pause.
+// Written: message, errmes.
 void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> integers,
             const std::array<int32_t, 7>& realExtents, const std::array<int32_t, 7>& integerExtents,
             const std::array<int32_t, 7>& sizes, const std::array<int32_t, 7>& firsts, int32_t nargs, bool useWork,

@@ -190,6 +190,9 @@ int32_t setOf(const Written& w, const ArrayLabels& labels, int32_t labelledDims,
 }
 
 // One row or column of values through the message layer's array lines, labelled when asked.
+// Read: unit, vector, first, n, step, labelled, names, labelLine, rowTag, colTag, rowSet,
+// rowElement, colSet, labels.
+// Written: errmes.
 bool writeValueLine(int32_t unit, ArrayView<float, 1> vector, int64_t first, int32_t n, int64_t step, bool labelled,
                     bool names, bool labelLine, TextView rowTag, TextView colTag, int32_t rowSet, int32_t rowElement,
                     int32_t colSet, const ArrayLabels& labels, Status& errmes)
@@ -403,6 +406,9 @@ bool writeSpreadsheet(int32_t unit, const Written& w, ArrayView<float, 1> vector
 }
 
 // The values of a written block in its layout; false when a write failed.
+// Read: unit, layout, w, vector, vectorStart, labelledCount, labelled, elementNames, maxLine,
+// separator, labels.
+// Written: errmes.
 bool writeValues(int32_t unit, TextView layout, const Written& w, ArrayView<float, 1> vector, int32_t vectorStart,
                  int32_t labelledCount, bool labelled, bool elementNames, int32_t maxLine, char separator,
                  const ArrayLabels& labels, Status& errmes)

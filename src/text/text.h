@@ -10,6 +10,9 @@
 
 // Prints n integers array(first), array(first + step), ... five to a line, plain or
 // labelled as integer text data (column labels of `colset`, the row's element of `rowset`).
+// Read: dest, unit, dim, array (dim), first, n, step, labelled, known, header, rowname, colname,
+// rowset, rowelement, colset, unused1 (not used), status, address, unused2 (not used), names.
+// Written: errmes.
 void zkoaie(TextView dest, int32_t unit, int32_t dim, ArrayView<int32_t, 1> array, int32_t first, int32_t n,
             int32_t step, bool labelled, bool known, bool header, TextView rowname, TextView colname,
             int32_t rowset, int32_t rowelement, int32_t colset, int32_t unused1, TextView status,

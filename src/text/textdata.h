@@ -28,6 +28,10 @@ struct ArrayLabels {
 // type ("r", "i", "c"; checked against `type` when required, else returned), order ("row",
 // "col", "sso"), header, long name and coefficient name when given. `noInfo` when the file
 // ended before any word. Passes over the comment block of `txtbgf` at the file's top.
+// Read: unit, typeRequired.
+// Read and written: type (returned when not required).
+// Written: sizes, ndim, order, noInfo, success, headerGiven, header, longGiven, longName,
+// coefficientGiven, coefficient, errmes.
 void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typeRequired, TextRef type,
             TextRef order, bool& noInfo, bool& success, bool& headerGiven, TextRef header, bool& longGiven,
             TextRef longName, bool& coefficientGiven, TextRef coefficient, Status& errmes);
@@ -42,6 +46,10 @@ void zkcdt(TextView expected, TextView found, bool& ok, Status& errmes);
 // shown. On reading `layout` becomes the order on the file and `sizes` the sizes found
 // (checked against `extents` when `sizeKnown`); on writing `sizes` and `positions` are the
 // extents written and the dimensions they come from.
+// Read: action, unit, requiredType, sizeKnown, keepShape, separator, solution, showSize, extents,
+// fourPerLine.
+// Read and written: layout, headerGiven, header, longName (read on writing, written on reading).
+// Written: reading, writing, terminal, sizes, ndim, positions, exact, success, errmes.
 void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown, bool keepShape, TextRef layout,
             char separator, bool solution, bool showSize, const std::array<int32_t, 7>& extents, bool& reading,
             bool& writing, bool& terminal, std::array<int32_t, 7>& sizes, int32_t& ndim,
@@ -57,6 +65,11 @@ void txtbgf(TextView action, int32_t unit, Status& errmes);
 // stretch of `vector` from `vectorStart` (storage "v"). The values move through `vector`
 // (declared length `vectorLength`, named `sizeName` in messages). `maxLine` bounds the
 // spreadsheet lines (0: a whole row a line); `labelledDims` arguments carry labels.
+// Read: action, unit, storage, sizeKnown, keepShape, labelledDims, extents, starts, vectorLength,
+// sizeName, vectorStart, separator, solution, maxLine, noLabels, elementNames, labels.
+// Read and written: array, vector (read on writing, written on reading), sizes, layout,
+// headerGiven, header, longName.
+// Written: success, errmes.
 void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, bool keepShape, int32_t labelledDims,
             const std::array<int32_t, 7>& extents, ArrayView<float, 1> array, const std::array<int32_t, 7>& starts,
             int32_t vectorLength, TextView sizeName, ArrayView<float, 1> vector, int32_t vectorStart,
@@ -67,6 +80,8 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
 // with %1 in A and %2 in B." filled with "+", else the matrix's position text; `current`
 // holds the array positions of the matrix. Also gives the argument text (with labels) for
 // the corner of a labelled spreadsheet; a negative `unit` writes nothing.
+// Read: unit, ndim, sizes, positions, current, labelledDims, labelled, labels, longestArguments.
+// Written: arguments, errmes.
 void txsmhd(int32_t unit, int32_t ndim, const std::array<int32_t, 7>& sizes, const std::array<int32_t, 7>& positions,
             const std::array<int32_t, 7>& current, int32_t labelledDims, bool labelled, const ArrayLabels& labels,
             int32_t longestArguments, std::string& arguments, Status& errmes);
@@ -80,12 +95,20 @@ void txortr(int32_t ndim, TextRef layout, Status& errmes);
 
 // Reads or writes the block of `rows` x `cols` from (firstRow, firstCol) of the integer
 // matrix `matrix` (column-major, `declaredRows` x `declaredCols`) as text on `unit`.
+// Read: action, unit, labelledDims, separator, maxLine, declaredRows, declaredCols, firstRow,
+// firstCol, rows, cols, noLabels, elementNames, labels, echo.
+// Read and written: layout, matrix (read on writing, written on reading), headerGiven, header,
+// longName.
+// Written: success, errmes.
 void rwi2tx(TextView action, int32_t unit, TextRef layout, int32_t labelledDims, ArrayView<int32_t, 1> matrix,
             char separator, int32_t maxLine, int32_t declaredRows, int32_t declaredCols, int32_t firstRow,
             int32_t firstCol, int32_t rows, int32_t cols, bool noLabels, bool elementNames,
             const ArrayLabels& labels, bool echo, bool& success, bool& headerGiven, TextRef header,
             TextRef longName, Status& errmes);
 // Reads the values of an integer block whose file sizes are `ndim`, `size1`, `size2`.
+// Read: unit, declaredRows, declaredCols, firstRow, firstCol, rows, cols, ndim, size1, size2,
+// layout.
+// Written: matrix, success, errmes.
 void r2iatx(int32_t unit, int32_t declaredRows, int32_t declaredCols, ArrayView<int32_t, 1> matrix, int32_t firstRow,
             int32_t firstCol, int32_t rows, int32_t cols, int32_t ndim, int32_t size1, int32_t size2,
             TextView layout, bool& success, Status& errmes);

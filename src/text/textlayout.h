@@ -14,6 +14,9 @@
 bool writeTextLine(int32_t unit, const std::string& line, Status& errmes);
 // The lines of `zkoaie`; with `allDigits` a value too wide for its field is written whole
 // (one character wider) instead of as asterisks, so that integer text data read back.
+// Read: dest, unit, dim, array (dim), first, n, step, labelled, known, header, rowname, colname,
+// rowset, rowelement, colset, status, address, names, allDigits.
+// Written: errmes.
 void writeIntegerLines(TextView dest, int32_t unit, int32_t dim, ArrayView<int32_t, 1> array, int32_t first,
                        int32_t n, int32_t step, bool labelled, bool known, bool header, TextView rowname,
                        TextView colname, int32_t rowset, int32_t rowelement, int32_t colset, TextView status,
