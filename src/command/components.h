@@ -82,12 +82,19 @@ struct ListEnd {
     bool atSemicolon = false;
     bool duplicatesAllowed = false;
 };
+// The caller's number list: entries from list(offset+1) on, at most `capacity` of them (the
+// name `capacityName` given when it is too small).
+struct NumberRoom {
+    int32_t capacity;
+    TextView capacityName;
+    VecView<int32_t> list;
+    int32_t offset;
+};
 // Reads component numbers "M", "M - N" separated by blanks or commas into list(offset+1..):
 // action "s" starts, "c" continues, "e" continues and ends, "w" is the whole list. With
 // `check`, numbers past the variable's `ncomp` components are "E-Too many components specified".
-void clcmp2(TextView action, TextView text, bool check, TextView variable, int32_t ncomp, int32_t capacity,
-            TextView capacityName, VecView<int32_t> list, int32_t offset, const ListEnd& rule, NumberList& result,
-            Status& errmes);
+void clcmp2(TextView action, TextView text, bool check, TextView variable, int32_t ncomp, const NumberRoom& room,
+            const ListEnd& rule, NumberList& result, Status& errmes);
 // clcmp2 without a variable.
 void clcmp(TextView action, TextView text, int32_t capacity, TextView capacityName, VecView<int32_t> list,
            int32_t offset, const ListEnd& rule, NumberList& result, Status& errmes);
@@ -95,8 +102,8 @@ void clcmp(TextView action, TextView text, int32_t capacity, TextView capacityNa
 // exceeded (`fault` the position needed).
 void pone(int32_t capacity, TextView capacityName, VecView<int32_t> list, int32_t offset, int32_t number,
           int32_t& count, bool& ordered, int32_t& code, int32_t& fault, Status& errmes);
-void prange(int32_t capacity, TextView capacityName, VecView<int32_t> list, int32_t offset, int32_t M, int32_t N,
-            int32_t& count, bool& ordered, int32_t& code, int32_t& fault, Status& errmes);
+void prange(const NumberRoom& room, int32_t M, int32_t N, int32_t& count, bool& ordered, int32_t& code, int32_t& fault,
+            Status& errmes);
 // Reads `total` numbers from lines typed (or stored) of `lineLength` characters (at most
 // 200): answer "ok", or "no" after a refusal.
 void rdcmp(int32_t capacity, TextView capacityName, VecView<int32_t> list, int32_t total, int32_t offset,

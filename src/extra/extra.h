@@ -24,16 +24,30 @@ void tbgtrc(int32_t unit, int32_t record, TextRef text, Status& errmes);
 void tbptrc(int32_t unit, int32_t record, TextView text, Status& errmes);
 
 // --- Subset test (subsetchain.cpp) ---------------------------------------------------------
-// Whether set A equals set B or is a subset of it through subset relations 1..n (small
-// sets `ssltsn`, big sets `ssbgsn`; the relations whose letter in `skipped` is 'y' left
-// out): the chain of relations that shows it in chain(offset+1..offset+length).
-void tbsmis(int32_t A, int32_t B, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
-            VecView<int32_t> ssbgsn, bool& isSubset, int32_t& length, int32_t capacity, TextView capacityName,
-            int32_t offset, VecView<int32_t> chain, Status& errmes);
+// The subset relations searched: relations 1..n of `declared` (small sets `ssltsn`, big
+// sets `ssbgsn`), the ones whose letter in `skipped` is 'y' left out.
+struct SubsetRelations {
+    TextListView skipped;
+    int32_t declared;
+    int32_t n;
+    VecView<int32_t> ssltsn;
+    VecView<int32_t> ssbgsn;
+};
+// The caller's chain: entries from chain(offset+1) on, at most `capacity` long (named
+// `capacityName` when it is too small).
+struct SubsetChain {
+    int32_t capacity;
+    TextView capacityName;
+    int32_t offset;
+    VecView<int32_t> chain;
+};
+// Whether set A equals set B or is a subset of it through the relations: the chain of
+// relations that shows it in chain(offset+1..offset+length).
+void tbsmis(int32_t A, int32_t B, const SubsetRelations& relations, bool& isSubset, int32_t& length,
+            const SubsetChain& chain, Status& errmes);
 // One step of the depth-first search of tbsmis: a relation added, or the last replaced or dropped.
-void tbsmns(int32_t A, int32_t& depth, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
-            VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
-            bool& found, Status& errmes);
+void tbsmns(int32_t A, int32_t& depth, const SubsetRelations& relations, const SubsetChain& chain, bool& found,
+            Status& errmes);
 // The letters tbsmis skips by: the subset table's post-simulation letters when `skip`.
 inline TextListView skippedRelations(bool skip, const ModelDescription& model)
 {

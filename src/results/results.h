@@ -107,8 +107,12 @@ struct LevelsTables {
 // memory(starts(c)) on), '1' only variable p (its values from memory(1) on). Fills the
 // packed list `pre` and, unless `levelsOnly`, `levres` (ncum long at least; `marker` for
 // the components of variables without levels value).
+struct LevelsMemory {
+    VecView<int32_t> starts;  // where each coefficient's values start in `memory`
+    VecView<float> memory;
+};
 void yqorlv(char action, int32_t p, bool levelsOnly, const LevelsTables& t, int32_t ncum, VecView<float> levres,
-            VecView<float> pre, VecView<int32_t> starts, VecView<float> memory, float marker, Status& errmes);
+            VecView<float> pre, LevelsMemory values, float marker, Status& errmes);
 // Post-simulation levels values (which "post", levelsOnly true): (1 + 0.01x)·a for a
 // percentage-change variable, x + a for a change variable (bvctp by position among the
 // condensed and backsolved variables).
@@ -175,9 +179,6 @@ void yqspdv(const Zvinc1Description& variables, const ModelLayout& layout, char 
 // Packs the 'c' and 'b' variables of the simres layout, dropping the 'B' ones.
 void yqcmpv(const Zvinc1Description& variables, const ModelLayout& layout, VecView<float> source,
             VecView<float> target, Status& errmes);
-// The step listing of column b on the Extrapolation Accuracy file.
-void yqesl(int32_t unit, int32_t pass, int32_t passes, VecView<float> fulsol, ArrayView<float, 3> mstsol,
-           int32_t nsubto, int32_t b, int32_t solution, const CondensedClosure& c, TextListView names, Status& errmes);
 // Where the step stands when column b (1 cumulative, k+1 subtotal k) is processed.
 struct StepColumn {
     int32_t b = 1;
@@ -192,6 +193,10 @@ struct StepColumn {
     int32_t cstsUnit = 0, cstsOpen = 0;
     int32_t MMRLR = 8000;
 };
+// The step listing of column s.b on the Extrapolation Accuracy file (s.eaUnit), for the
+// pass, passes and multi-step solution of `s`.
+void yqesl(const StepColumn& s, VecView<float> fulsol, ArrayView<float, 3> mstsol, int32_t nsubto,
+           const CondensedClosure& c, TextListView names, Status& errmes);
 // The full solution of column b into the simulation arrays' fulsol and simres (see fullsolution.cpp).
 void yqpbu(const ModelDescription& model, PassTables& pass, const StepColumn& s, Status& errmes);
 

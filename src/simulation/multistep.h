@@ -72,11 +72,18 @@ void yqnfa(float a, float b, int32_t R, int32_t& figures, Status& errmes);
 
 // --- End-point solutions (endpoints.cpp; the driver yqpext is in accuracy.h) ----------
 
-// Every retained component of column `column` extrapolated into `extsol`.
-void yqrext(const YqdebgRecord& yqdebg, int32_t NMSTSL, const int32_t (&steps)[3], int32_t declaredLength,
-            int32_t retained, ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t NSUBTO, int32_t column,
-            const ExtrapolationSettings& yqexst, const ListedVariables& list, Status& errmes);
+struct SummaryRun;
+
+// Every retained component of column `column` extrapolated into `extsol`, by the multi-step
+// solutions, their steps and the subtotals of `run`.
+void yqrext(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredLength, int32_t retained,
+            ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t column, const ExtrapolationSettings& yqexst,
+            const ListedVariables& list, Status& errmes);
+// The end-point solution files: their units and whether each is open.
+struct EndPointFiles {
+    int32_t ensunUnit = 0, pnsunUnit = 0;
+    bool ensunOpen = false, pnsunOpen = false;
+};
 // Initialises PNSUN (subinterval 1) or copies ENSUN to it when a subinterval is done.
-void yqceps(int32_t declaredLength, VecView<float> V, int32_t ensunUnit, int32_t pnsunUnit, bool ensunOpen,
-            bool pnsunOpen, int32_t retained, int32_t NSUBTO, bool automatic, bool accepted, int32_t KSINT,
-            Status& errmes);
+void yqceps(int32_t declaredLength, VecView<float> V, const EndPointFiles& files, int32_t retained, int32_t NSUBTO,
+            bool automatic, bool accepted, int32_t KSINT, Status& errmes);

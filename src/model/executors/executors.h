@@ -98,37 +98,52 @@ void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool
 // Whether a product or change update on this pass of the method takes the values two steps
 // back (`earlier`): on the midpoint and Gragg passes after the first.
 bool updateTakesEarlier(int32_t pass, TextView method);
+// Where a step's update stands: the Data Work file's unit and the coefficient's position on
+// it, the pass and the steps of the solution method (the method is read by `yquda` only).
+struct StepUpdateAt {
+    int32_t unit;
+    int32_t position;
+    int32_t pass;
+    int32_t steps;
+    TextView method{};
+};
 // Product ('p') and change ('c') updates: the change in `update` becomes the next values
 // (plain, midpoint rule or Gragg's smoothing, by method and pass); with `keepPositive` (debug
 // switch 11) a product update never turns an element negative.
-void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView method, const Dims7& declared,
-           const Dims7& counts, VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch,
-           char kind, bool keepPositive, Status& errmes);
+void yquda(const StepUpdateAt& at, const Dims7& declared, const Dims7& counts, VecView<float> current,
+           VecView<float> update, VecView<float> earlier, bool readSwitch, char kind, bool keepPositive,
+           Status& errmes);
 // Explicit updates on midpoint and Gragg passes after the first: the new values in `update`
 // become the step's values.
-void yqmmud(int32_t unit, int32_t position, int32_t pass, int32_t steps, const Dims7& declared, const Dims7& counts,
-            VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes);
+void yqmmud(const StepUpdateAt& at, const Dims7& declared, const Dims7& counts, VecView<float> current,
+            VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes);
 
 // --- Sets and arrays as GAMS statements (gamsoutput.cpp) --------------------------------------
 
+// The sets' names, sizes, element states ('k' known) and the positions of their first
+// elements among the element names.
+struct SetElementTables {
+    TextListView stnm;
+    VecView<int32_t> ssz;
+    TextListView stelst;
+    VecView<int32_t> elad;
+};
 // Writes set `set` as a SET statement with its elements, one per line.
-void yqwseg(int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
-            VecView<int32_t> elad, TextListView stel, Status& errmes);
+void yqwseg(int32_t unit, int32_t set, const SetElementTables& sets, TextListView stel, Status& errmes);
 // Writes the elements of set `set` to a file of type FLFORM: 'h' Header Array (under
 // HEADER with LONGNAME), 't' text data, 'g' a GAMS SET statement.
-void yqwse(TextView FLFORM, int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
-           VecView<int32_t> elad, const TextArray& stel, TextView HEADER, TextView LONGNAME, Status& errmes);
+void yqwse(TextView FLFORM, int32_t unit, int32_t set, const SetElementTables& sets, const TextArray& stel,
+           TextView HEADER, TextView LONGNAME, Status& errmes);
 // Writes every set with known elements of this part of the run (first pass: sets with
 // stpostsim "n"; post-simulation pass 3: "y") to a Header Array file, each under its own header.
-void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, int32_t NUMST, TextListView stnm,
-            VecView<int32_t> ssz, TextListView stelst, VecView<int32_t> elad, TextListView stlb, TextListView stelhd,
-            TextListView stpostsim, const TextArray& stel, Status& errmes);
+void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, int32_t NUMST,
+            const SetElementTables& sets, TextListView stlb, TextListView stelhd, TextListView stpostsim,
+            const TextArray& stel, Status& errmes);
 // Writes a real ("r") or integer ("i") array over NARG argument sets as a SCALAR or
 // PARAMETER statement of its nonzero values, first the SET statements SETDN marks unwritten.
 void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> reals, ArrayView<int32_t, 7> integers,
-            TextView NAME, const std::array<int32_t, 7>& argSets, TextListView stnm, VecView<int32_t> ssz,
-            TextListView stelst, VecView<int32_t> elad, TextListView stel, bool echo, bool setStatements,
-            TextRef SETDN, bool argumentList, TextView LABEL, Status& errmes);
+            TextView NAME, const std::array<int32_t, 7>& argSets, const SetElementTables& sets, TextListView stel,
+            bool echo, bool setStatements, TextRef SETDN, bool argumentList, TextView LABEL, Status& errmes);
 
 // --- Comment block of an array written as text (textcomments.cpp) ---------------------------
 
@@ -229,8 +244,12 @@ struct CoefficientValueRun {
 // Display settings, the coefficient fill and, in `cplog1`, the accurate complementarity
 // run, which leaves the SLC file as the approximate run wrote it; the Display file's page
 // position goes with the settings.
+struct CoefficientValueAction {
+    TextView STSSACT;  // the tables asked for
+    TextView ACTTP;    // the file written
+};
 void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& records, TextView PRGTYP,
-            TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, const OptionRecords& options,
+            CoefficientValueAction action, const CoefficientValueRun& run, const OptionRecords& options,
             DisplayPosition& displayPosition, Yqslc1Record& yqslc1, Status& errmes);
 
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
@@ -243,14 +262,22 @@ void yqords(int32_t outputSize, int32_t n, TextListView letters, VecView<int32_t
 // ACT "t": VECT (dense, extents N) into the block of ARR (extents BD) from BS, each index
 // carried through its dimension's maps (NSSMAP entries of MPSK into ssmp, or ssios offsets
 // when negative); "f": the other way. Every check runs before a value moves.
+// The subset maps a block copy carries each index through: the map pool `ssmp` (DSSMP
+// long), each dimension's number of entries (NSSMAP, negative for intertemporal offsets),
+// the entries `MPSK` (MXMPSK at most) and the intertemporal offsets `ssios` (MMNSS long).
+struct SubsetMaps {
+    int32_t DSSMP;
+    VecView<int32_t> ssmp;
+    std::array<int32_t, 7> NSSMAP;
+    int32_t MXMPSK;
+    VecView<int32_t> MPSK;
+    int32_t MMNSS;
+    VecView<int32_t> ssios;
+};
 void yqtrss(TextView ACT, int32_t DSVECT, TextView vectorName, VecView<float> VECT, const Dims7& N, const Dims7& BD,
-            VecView<float> ARR, const Dims7& BS, int32_t DSSMP, VecView<int32_t> ssmp,
-            const std::array<int32_t, 7>& NSSMAP, int32_t MXMPSK, VecView<int32_t> MPSK, int32_t MMNSS,
-            VecView<int32_t> ssios, Status& errmes);
+            VecView<float> ARR, const Dims7& BS, const SubsetMaps& maps, Status& errmes);
 void yqtiss(TextView ACT, int32_t DSVECT, TextView vectorName, VecView<int32_t> VECT, const Dims7& N,
-            const Dims7& BD, VecView<int32_t> ARR, const Dims7& BS, int32_t DSSMP, VecView<int32_t> ssmp,
-            const std::array<int32_t, 7>& NSSMAP, int32_t MXMPSK, VecView<int32_t> MPSK, int32_t MMNSS,
-            VecView<int32_t> ssios, Status& errmes);
+            const Dims7& BD, VecView<int32_t> ARR, const Dims7& BS, const SubsetMaps& maps, Status& errmes);
 
 // --- Check-on-read of labels (checkonread.cpp) ------------------------------------------------
 
