@@ -103,6 +103,8 @@ constexpr int32_t kTokenListCapacity = 50;
 // (token unit 0 of `units1`, at most `capacity` records) or of the direct-access file on
 // that unit; `used` the records it takes. With `countOnly` only `used` is found. An
 // internal error also goes to the INF file of `units1`.
+// Read: units1, capacity, listName, start, code, value, text, countOnly. Written: used, errmes. Read and
+//  written: list.
 void tbttk0(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
             TextView code, int32_t value, TextView text, int32_t& used, bool countOnly, Status& errmes);
 // tbttk0 writing the token.
@@ -189,6 +191,7 @@ void tbsnt2(Token& token, const Statement& st, Status& errmes);
 void tbsse2(int32_t position, const Statement& st, Status& errmes);
 void tbsme2(int32_t position, const Statement& st, Status& errmes);
 // A syntax ('y') or semantic ('m') error mark at `position`, then its explanation.
+// Read: type, position, st, t1, t2, t3, s1, s2, s3, i1, i2. Written: errmes.
 void tbsmark(char type, int32_t position, const Statement& st, TextView t1, TextView t2, TextView t3, TextView s1,
              TextView s2, TextView s3, int32_t i1, int32_t i2, Status& errmes);
 // Saves the statement's reading position; restores it ("E-values not stored" without a save).

@@ -61,6 +61,8 @@ int32_t shockedListLength(const Zvinc1Description& variables, const PassTables& 
 // comes in from the caller (0) and goes out as the number recorded. `takeAgain` makes the
 // statements untaken first.
 // The closure's sbcomp, sblist, bgset1 and sbset1 of `pass` are its working space.
+// Read: variables, caller, commandFile, solutionName, codeword, approximateLetter, takeAgain, choose. Written:
+//  errmes. Read and written: pass, file, cm, count.
 void sguist(const Zvinc1Description& variables, PassTables& pass, TextView caller, bool commandFile,
             SubtotalFile& file, ZkcmRecord& cm, TextView solutionName, TextView codeword, int32_t& count,
             char approximateLetter, bool takeAgain, const SubtotalChooser& choose, Status& errmes);
@@ -85,6 +87,8 @@ void yqwhs(int32_t unit, TextView kind, TextView identification, int32_t nsol, V
 // creation information and history of final files (the logical-file table `logicalFiles`,
 // its NUMFL files in use out of MMNFL entries, and the files' status words `files`, whose
 // status letters it keeps).
+// Read: logicalFiles, unit, K, identification, finalExtra, intermediateExtra, intermediateFiles, nsol, steps,
+//  method, postsim, phase. Written: errmes. Read and written: files.
 void yqocuf(const Zvinc5Description& logicalFiles, DataFileStatus& files, int32_t unit, int32_t K,
             TextView identification, bool finalExtra, bool intermediateExtra, bool intermediateFiles, int32_t nsol,
             VecView<int32_t> steps, TextView method, bool postsim, const ComplementarityPhase& phase, Status& errmes);
@@ -138,6 +142,8 @@ void yqirwa(Yqrcw1Record& counters, Yqbas1Record& assertions, Status& errmes);
 // Failures are counted in `method`'s yqrcw1 and shown as its settings (automatic accuracy,
 // yqrcw2) say; a warning sets "W-... out of range"; fatal failures clear valuesAcceptable
 // (and, under automatic accuracy, subintervalAcceptable).
+// Read: coefficients, layout, op, boundText, name, number, kind, values, extents, debug, lengths. Written:
+//  errmes. Read and written: method, valuesAcceptable, subintervalAcceptable.
 void yqcuv(const Zvinc1Description& coefficients, const ModelLayout& layout, TextView op, TextView boundText,
            TextView name, int32_t number, char kind, ArrayView<float, 7> values, const std::array<int32_t, 7>& extents,
            VecView<int32_t> debug, const SubintervalLengths& lengths, MethodRecords& method, bool& valuesAcceptable,

@@ -112,6 +112,8 @@ void yqwexs(SummaryDestination to, int32_t R, bool legend, bool summary, const A
             TextArray& labels, bool levels, ZkaccsumRecord* store, TextView type, Status& errmes);
 // The text of component `cmpno` (0: the argument sets) of item `index` of kind "cs", "va",
 // "vb" or "vc"; with `byComponent` 0 the seven element positions are given instead.
+// Read: model, layout, kind, index, byComponent, cmpno, positions, separator, quote. Written: length, errmes.
+//  Read and written: text.
 void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView kind, int32_t index,
             int32_t byComponent, int32_t cmpno, const std::array<int32_t, 7>& positions, TextView separator,
             bool quote, TextRef text, int32_t& length, Status& errmes);
@@ -142,6 +144,8 @@ struct EndpointRun {
 };
 // The end-point solution of result column `column`, accumulated over the subintervals into
 // `endsol`, with its accuracy summaries, by the run's extrapolation settings (`yqexst`).
+// Read: yqdebg, extrapolation, run, declaredLength, retained, column, mstsol, list, table. Written: errmes.
+//  Read and written: yqexst, endsol, pndsol.
 void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& run, int32_t declaredLength,
             int32_t retained, int32_t column, ArrayView<float, 3> mstsol, ExtrapolationSettings& yqexst,
             const ListedVariables& list, const ListedVariableTable& table, VecView<float> endsol,
@@ -268,6 +272,8 @@ struct ShockCheckData {
 // shocked components come from the shock work file at the end of a complementarity
 // simulation and, during its accurate run (`complementarityRun`), at "endint"; that run
 // also takes the shocks of "endmstsl" from the file.
+// Read: moment, shockUnit, KMSTSL, NMSTSL, KSINT, complementarity, completed, length, complementarityRun.
+//  Written: errmes. Read and written: data, checks.
 void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, int32_t KSINT, bool complementarity,
             double completed, double length, const Cplog1Record& complementarityRun, ShockCheckData& data,
             ShockCheckRecords& checks, Status& errmes);

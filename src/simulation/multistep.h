@@ -44,6 +44,8 @@ inline constexpr int32_t MMFIG = 20;
 // --- Combining step solutions (combine.cpp) ---------------------------------------------
 
 // Folds this solve's `fulsol` into column `column` of multi-step solution KMSTSL.
+// Read: declaredLength, KMSTSL, CPRDOS, list, method, pass, solveCount, steps, NSUBTO, column. Written: errmes.
+//  Read and written: retained, mstsol, fulsol, lstsol, cpmsol.
 void yqcbsl(int32_t declaredLength, int32_t& retained, ArrayView<float, 3> mstsol, int32_t KMSTSL,
             VecView<float> fulsol, ArrayView<float, 2> lstsol, bool CPRDOS, VecView<float> cpmsol,
             const ListedVariables& list, TextView method, int32_t pass, int32_t solveCount, int32_t steps,
@@ -64,6 +66,7 @@ void yqrex1(const YqdebgRecord& yqdebg, const ExtrapolationSettings& yqexst, int
             double s1, double s2, double s3, double& result, Status& errmes);
 // The accuracy code of three multi-step results, the figures to which their pairwise
 // extrapolations agree and the same for a percent change read as a level.
+// Read: count, steps (3), s1, s2, s3, method, R, RQF, changeType. Written: code, agreement, levelAgreement, errmes.
 void yqtds(int32_t count, const int32_t (&steps)[3], float s1, float s2, float s3, TextView method, int32_t R,
            int32_t RQF, int32_t& code, int32_t& agreement, char changeType, int32_t& levelAgreement,
            Status& errmes);

@@ -103,6 +103,8 @@ void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t un
 // file is complete deletes it and clears its open flag (word 7). Of the block `b` it reads
 // the Equations file's unit and write type, NROW, NCOL, TOTNZ and the run's names, and sets
 // b.colptr.
+// Read: model, layout, store, b. Written: errmes. Read and written: openFiles, equationsFileWritten. Work
+//  space: rowptr.
 void yqoreq(const ModelDescription& model, const ModelLayout& layout, const YqmnzRecord& store, const EquationsBlock& b,
             VecView<int32_t> rowptr, Yqlg1Record& openFiles, bool& equationsFileWritten, Status& errmes);
 // "#NCVARIABLES", their number and a line (and an argument-set line) for each variable that
@@ -215,6 +217,8 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
 // Scales (by rscal, when scaled) and solves the right-hand sides of the pass in cumcol and,
 // when the pass is the first pass of `solutions` solutions at once (pass 1 of the first
 // solution is also that of the later ones), those of solutions 2 and 3 in mstsol.
+// Read: n, NSUBTO, solutions, f, scaled, rscal, cscal, w, s. Written: errmes. Read and written: sparse, cumcol,
+//  mstsol.
 void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,
            int32_t solutions, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
            const SolveWork& w, const SolveSettings& s, Status& errmes);

@@ -50,6 +50,7 @@ bool mapDimension(int32_t d, const Dims7& N, const Dims7& BD, const Dims7& BS, c
     return true;
 }
 
+// Read: name, ACT, DSVECT, vectorName, N, BD, BS, maps. Written: errmes. Read and written: VECT, ARR.
 template <class T>
 void transfer(TextView name, TextView ACT, int32_t DSVECT, TextView vectorName, VecView<T> VECT, const Dims7& N,
               const Dims7& BD, VecView<T> ARR, const Dims7& BS, const SubsetMaps& maps, Status& errmes)
