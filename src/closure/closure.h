@@ -209,6 +209,8 @@ void cai1v2(const ChoiceItem& item, ChoiceOutcome& outcome, Status& errmes);
 int32_t tbdfor(int32_t n, VecView<int32_t> positions, VecView<int32_t> sizes, Status& errmes);
 // A variable name at offset `start` of the statement and the component numbers after it
 // (mode 's'; 'a' when none follow): `next` is where the next reader starts.
+// Read: statement, start, vars, levelsAccepted, capacity, capacityName. Written: mode, list, count, increasing,
+//  errmes. Read and written: next, word, cm.
 void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char& mode, const VariableTable& vars,
             bool levelsAccepted, int32_t capacity, TextView capacityName, VecView<int32_t> list, int32_t& count,
             bool& increasing, ZkcmRecord& cm, Status& errmes);
@@ -218,14 +220,20 @@ void cmgas(int32_t statement, int32_t start, int32_t& next, int32_t nsets, TextL
 // The component numbers of name(args) into list(offset + 1 ..), in the order of the
 // arguments' own elements (sets of `layout`, subsets mapped by `subsetMaps`), the first argument fastest. A reference
 // that does not fit the variable is refused (success false) in recovery mode and an error otherwise.
+// Read: name, args, vars, layout, subsetMaps, levelsAccepted, capacity, capacityName, offset. Written: list,
+//  count, success, increasing, errmes.
 void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, const ModelLayout& layout,
             const Zvinc6Record& subsetMaps, bool levelsAccepted, int32_t capacity, TextView capacityName,
             int32_t offset, VecView<int32_t> list, int32_t& count, bool& success, bool& increasing, Status& errmes);
 // Component list to marks: `mark` on the chosen components, `other` elsewhere.
+// Read: mark, other, pointers, list, components, total, nvar, declared, first. Written: errmes. Read and
+//  written: marks.
 void ssltc(char mark, char other, VecView<int32_t> pointers, VecView<int32_t> list, VecView<int32_t> components,
            int32_t total, int32_t nvar, int32_t declared, int32_t first, TextArray& marks, Status& errmes);
 // Marks to component list: list(listOffset + 1 ..) from the partly marked variables; every
 // count must agree with pointers(countOffset + v).
+// Read: mark, first, marks, nvar, components, countOffset, pointers, capacity, capacityName, listOffset.
+//  Written: list, written, errmes.
 void ssctl(char mark, int32_t first, const TextArray& marks, int32_t nvar, VecView<int32_t> components,
            int32_t countOffset, VecView<int32_t> pointers, int32_t capacity, TextView capacityName,
            int32_t listOffset, VecView<int32_t> list, int32_t& written, Status& errmes);
@@ -284,6 +292,8 @@ struct PassFractions {
 // Replaces each total shock by this pass's share, compounding percentage-change shocks
 // (debug switch 43: equal shares); refuses, on the first pass of the run, a shock that would
 // make a levels value exactly zero on some pass. `method` is the user's method name.
+// Read: at, nvar, shcomp, cvctp, nshk, cvcnam, method, fractions, debug. Written: errmes. Read and written:
+//  shock.
 void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextListView cvctp, int32_t nshk,
             VecView<float> shock, TextListView cvcnam, TextView method, const PassFractions& fractions,
             VecView<int32_t> debug, Status& errmes);

@@ -76,8 +76,9 @@ bool argumentRange(const ModelLayout& layout, const Zvinc6Record& subsetMaps, co
     bool isSubset = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(code, R, {}, layout.zvinc5.NUMSS, layout.zvinc5.NUMSS, layout.zvinc5.ssltsn, layout.zvinc5.ssbgsn,
-           isSubset, length, kChainCapacity, "MSSDEC in CLCMPA", 0, vecView(chain, kChainCapacity), errmes);
+    tbsmis(code, R, {{}, layout.zvinc5.NUMSS, layout.zvinc5.NUMSS,
+                     layout.zvinc5.ssltsn, layout.zvinc5.ssbgsn}, isSubset,
+           length, {kChainCapacity, "MSSDEC in CLCMPA", 0, vecView(chain, kChainCapacity)}, errmes);
     if (errmes.failed()) return false;
     if (!isSubset) {
         zktog("t", 0, "\\n Argument number %i of variable '%t' is '%t'.",
@@ -173,10 +174,10 @@ void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char&
         if (mode == 'a') {
             if (following[0] < '0' || following[0] > '9') return;
             mode = 's';
-            clcmp2("s", following.trimmed(), true, word, vars.components(v), capacity, capacityName, list, 0, rule,
+            clcmp2("s", following.trimmed(), true, word, vars.components(v), {capacity, capacityName, list, 0}, rule,
                    result, errmes);
         } else {
-            clcmp2("c", following.trimmed(), true, word, vars.components(v), capacity, capacityName, list, 0, rule,
+            clcmp2("c", following.trimmed(), true, word, vars.components(v), {capacity, capacityName, list, 0}, rule,
                    result, errmes);
         }
         if (errmes.failed()) return peret(name);

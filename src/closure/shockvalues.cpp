@@ -36,6 +36,7 @@ constexpr int32_t kMostEchoed = 200;
 constexpr int32_t kEchoSwitch = 168;
 
 // One message through the engine, unless an earlier write failed.
+// Read: t1, t2, s1, s2, i1, i2, r1, r2, t3, s3. Written: errmes.
 void say(Status& errmes, TextView t1, TextView t2 = "\\x", TextView s1 = " ", TextView s2 = " ", int32_t i1 = 0,
          int32_t i2 = 0, float r1 = 0.0f, float r2 = 0.0f, TextView t3 = "\\x", TextView s3 = " ")
 {

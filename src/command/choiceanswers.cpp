@@ -187,8 +187,8 @@ void chsome(const ChoiceDialogue& d, bool& ok, Status& errmes)
             int32_t count = 0;
             bool listed = true;
             if (a == 's') {
-                chgcn(d.vars.names(v), d.candidates(v), d.choiceWord, static_cast<int32_t>(d.work.size()), "MMCOMP", 0,
-                      d.work, d.width, count, listed, errmes);
+                chgcn(d.vars.names(v), d.candidates(v), d.choiceWord,
+                      {static_cast<int32_t>(d.work.size()), "MMCOMP", d.work, 0}, d.width, count, listed, errmes);
                 if (errmes.failed()) return peret(name);
             }
             int32_t reported = v;

@@ -228,8 +228,8 @@ void chasl(TextView line, int32_t position, char letter, const ChoiceDialogue& d
             if (errmes.failed()) return peret(name);
             if (known) {
                 bool ok = false;
-                chgcn(word, d.vars.components(v), d.choiceWord, static_cast<int32_t>(d.work.size()), "MMCOMP", 0,
-                      d.work, d.width, count, ok, errmes);
+                chgcn(word, d.vars.components(v), d.choiceWord,
+                      {static_cast<int32_t>(d.work.size()), "MMCOMP", d.work, 0}, d.width, count, ok, errmes);
                 if (errmes.failed()) return peret(name);
                 if (!ok) {
                     write(" No change made to the variable '%t'.)", "\\x", word, " ", 0, 0, errmes);
@@ -421,9 +421,10 @@ void chhlp(TextView line, int32_t position, TextView candidateWord, TextView cho
     if (errmes.failed()) peret(name);
 }
 
-void chgcn(TextView name, int32_t ncomp, TextView choiceWord, int32_t capacity, TextView capacityName, int32_t offset,
-           VecView<int32_t> list, int32_t lineLength, int32_t& count, bool& ok, Status& errmes)
+void chgcn(TextView name, int32_t ncomp, TextView choiceWord, const NumberRoom& room, int32_t lineLength,
+           int32_t& count, bool& ok, Status& errmes)
 {
+    const auto [capacity, capacityName, list, offset] = room;
     constexpr TextView routine("CHGCN");
     ok = false;
     count = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "closure/closure.h"
+#include "command/components.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
@@ -50,8 +51,8 @@ void chwch(int32_t unit, const ChoiceDialogue& d, Status& errmes);
 void chhlp(TextView line, int32_t position, TextView candidateWord, TextView choiceWord, TextView letters,
            Status& errmes);
 // Asks how many and which components of `name` (of `ncomp`) are meant: list(offset + 1..).
-void chgcn(TextView name, int32_t ncomp, TextView choiceWord, int32_t capacity, TextView capacityName, int32_t offset,
-           VecView<int32_t> list, int32_t lineLength, int32_t& count, bool& ok, Status& errmes);
+void chgcn(TextView name, int32_t ncomp, TextView choiceWord, const NumberRoom& room, int32_t lineLength,
+           int32_t& count, bool& ok, Status& errmes);
 // Applies one item (a variable, all or `count` listed components in d.work) through the
 // component marker: the variable, the components already chosen and whether it was done.
 void chai1v(const ChoiceDialogue& d, TextView name, char letter, int32_t count, int32_t& v, int32_t& already,

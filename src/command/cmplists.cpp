@@ -81,7 +81,7 @@ struct ListReading {
     {
         int32_t code = 0;
         int32_t fault = 0;
-        prange(capacity, capacityName, list, offset, M, N, result.count, result.ordered, code, fault, errmes);
+        prange({capacity, capacityName, list, offset}, M, N, result.count, result.ordered, code, fault, errmes);
         return !errmes.failed() && stored(code, fault, at);
     }
 };
@@ -188,10 +188,10 @@ void finish(ListReading& r, bool lastText)
 
 }  // namespace
 
-void clcmp2(TextView action, TextView text, bool check, TextView variable, int32_t ncomp, int32_t capacity,
-            TextView capacityName, VecView<int32_t> list, int32_t offset, const ListEnd& rule, NumberList& result,
-            Status& errmes)
+void clcmp2(TextView action, TextView text, bool check, TextView variable, int32_t ncomp, const NumberRoom& room,
+            const ListEnd& rule, NumberList& result, Status& errmes)
 {
+    const auto [capacity, capacityName, list, offset] = room;
     constexpr TextView name("CLCMP2");
     const char a = action.len() > 0 ? action[0] : ' ';
     if (a != 's' && a != 'c' && a != 'e' && a != 'w') return componentFault(name, "E-Unexpected ACTION", errmes);
@@ -230,7 +230,7 @@ void clcmp2(TextView action, TextView text, bool check, TextView variable, int32
 void clcmp(TextView action, TextView text, int32_t capacity, TextView capacityName, VecView<int32_t> list,
            int32_t offset, const ListEnd& rule, NumberList& result, Status& errmes)
 {
-    clcmp2(action, text, false, " ", 0, capacity, capacityName, list, offset, rule, result, errmes);
+    clcmp2(action, text, false, " ", 0, {capacity, capacityName, list, offset}, rule, result, errmes);
     if (errmes.failed()) peret("CLCMP");
 }
 
@@ -259,9 +259,10 @@ void pone(int32_t capacity, TextView capacityName, VecView<int32_t> list, int32_
     }
 }
 
-void prange(int32_t capacity, TextView capacityName, VecView<int32_t> list, int32_t offset, int32_t M, int32_t N,
-            int32_t& count, bool& ordered, int32_t& code, int32_t& fault, Status& errmes)
+void prange(const NumberRoom& room, int32_t M, int32_t N, int32_t& count, bool& ordered, int32_t& code, int32_t& fault,
+            Status& errmes)
 {
+    const auto [capacity, capacityName, list, offset] = room;
     (void)capacityName;
     (void)errmes;
     code = 0;

@@ -38,6 +38,8 @@ void clas(TextView action, TextView text, int32_t nsetsDeclared, int32_t nsearch
           bool elementsAllowed, int32_t limit, ArgumentList& args, bool colonAllowed, Status& errmes);
 // The position in the variable's argument set of position `position` of argument L's own
 // set, through the chain of subset numbers chain(chainStarts(L)+1 .. next start or chainEnd).
+// Read: position, L, ssmpst, sttp, nsubsets, ssios, nargs, kinds, elementPositions, poolSize, ssmp,
+//  chainStarts, chainEnd, chain. Written: result, errmes.
 void clcma1(int32_t position, int32_t L, VecView<int32_t> ssmpst, TextListView sttp, int32_t nsubsets,
             VecView<int32_t> ssios, int32_t nargs, VecView<int32_t> kinds, VecView<int32_t> elementPositions,
             int32_t poolSize, VecView<int32_t> ssmp, VecView<int32_t> chainStarts, int32_t chainEnd,
@@ -47,6 +49,8 @@ int32_t zkparg(TextView order, int32_t limit, int32_t n, VecView<int32_t> sizes,
                Status& errmes);
 // Marks marks(first..) per component: `mark` on every chosen component, all others set to
 // `initial` first unless `initialised`.
+// Read: initialised, mark, initial, chosen, list, components, total, nvar, markLength, first. Written: errmes.
+//  Read and written: marks.
 void ssltc2(bool initialised, char mark, char initial, VecView<int32_t> chosen, VecView<int32_t> list,
             VecView<int32_t> components, int32_t total, int32_t nvar, int32_t markLength, int32_t first,
             TextArray& marks, Status& errmes);
@@ -82,12 +86,19 @@ struct ListEnd {
     bool atSemicolon = false;
     bool duplicatesAllowed = false;
 };
+// The caller's number list: entries from list(offset+1) on, at most `capacity` of them (the
+// name `capacityName` given when it is too small).
+struct NumberRoom {
+    int32_t capacity;
+    TextView capacityName;
+    VecView<int32_t> list;
+    int32_t offset;
+};
 // Reads component numbers "M", "M - N" separated by blanks or commas into list(offset+1..):
 // action "s" starts, "c" continues, "e" continues and ends, "w" is the whole list. With
 // `check`, numbers past the variable's `ncomp` components are "E-Too many components specified".
-void clcmp2(TextView action, TextView text, bool check, TextView variable, int32_t ncomp, int32_t capacity,
-            TextView capacityName, VecView<int32_t> list, int32_t offset, const ListEnd& rule, NumberList& result,
-            Status& errmes);
+void clcmp2(TextView action, TextView text, bool check, TextView variable, int32_t ncomp, const NumberRoom& room,
+            const ListEnd& rule, NumberList& result, Status& errmes);
 // clcmp2 without a variable.
 void clcmp(TextView action, TextView text, int32_t capacity, TextView capacityName, VecView<int32_t> list,
            int32_t offset, const ListEnd& rule, NumberList& result, Status& errmes);
@@ -95,8 +106,8 @@ void clcmp(TextView action, TextView text, int32_t capacity, TextView capacityNa
 // exceeded (`fault` the position needed).
 void pone(int32_t capacity, TextView capacityName, VecView<int32_t> list, int32_t offset, int32_t number,
           int32_t& count, bool& ordered, int32_t& code, int32_t& fault, Status& errmes);
-void prange(int32_t capacity, TextView capacityName, VecView<int32_t> list, int32_t offset, int32_t M, int32_t N,
-            int32_t& count, bool& ordered, int32_t& code, int32_t& fault, Status& errmes);
+void prange(const NumberRoom& room, int32_t M, int32_t N, int32_t& count, bool& ordered, int32_t& code, int32_t& fault,
+            Status& errmes);
 // Reads `total` numbers from lines typed (or stored) of `lineLength` characters (at most
 // 200): answer "ok", or "no" after a refusal.
 void rdcmp(int32_t capacity, TextView capacityName, VecView<int32_t> list, int32_t total, int32_t offset,

@@ -66,5 +66,7 @@ void yqcfn(const Zvinc5Description& files, int32_t file, int32_t slot, Status& e
 // Opens name slot `slot` of logical file `file` on `unit` to read ("r") or write ("w")
 // with form 'h' or 't', first closing the logical file `openFile` the unit holds; a file
 // opened to write is positioned at its end. The status letters of both are kept in `status`.
+// Read: name, unit, openForm, kind, form, file, slot, reclen. Written: errmes. Read and written: status,
+//  openFile.
 void yqcofl(DataFileStatus& status, TextView name, int32_t unit, int32_t& openFile, char openForm, TextView kind, char form, int32_t file,
             int32_t slot, int32_t reclen, Status& errmes);

@@ -86,6 +86,8 @@ void yqopcf(TextView kind, RunOptions& opt, OptionRecords& records, Sp48RunRecor
 // Reconciles the options with the model: sets the equations (EQSOLV), displays (DODS),
 // writes (DOWR) and assertions (DOAS) switches, settles simulation (MODSIM), final updates
 // (UPDMOD) and doing them (DOUD), the echo of all activity and equations-only (SIMNEQ).
+// Read: opt, ntransfers, complementarities, postsim. Written: EQSOLV, DODS, DOWR, DOAS, MODSIM, UPDMOD, DOUD,
+//  echo, SIMNEQ, errmes. Read and written: displays, writes, assertions.
 void yqpop(int32_t& EQSOLV, int32_t& DODS, int32_t& DOWR, int32_t& DOAS, int32_t& MODSIM, int32_t& UPDMOD,
            int32_t& DOUD, const RunOptions& opt, int32_t& echo, int32_t& SIMNEQ, ActionCounts& displays,
            ActionCounts& writes, ActionCounts& assertions, int32_t ntransfers, int32_t complementarities,
@@ -93,6 +95,8 @@ void yqpop(int32_t& EQSOLV, int32_t& DODS, int32_t& DOWR, int32_t& DOAS, int32_t
 
 // Lists on `unit` (0: terminal and log) what the run can do; with `stop` a run that can
 // do nothing ends with "E-No actions to carry out".
+// Read: unit, nblocks, condensed, original, ndisplays, nwrites, nassertions, ntransfers, eqfile, stop,
+//  simulation. Written: errmes.
 void tbcdpd(int32_t unit, int32_t nblocks, int32_t condensed, int32_t original, int32_t ndisplays, int32_t nwrites,
             int32_t nassertions, int32_t ntransfers, int32_t eqfile, int32_t stop, int32_t simulation,
             Status& errmes);

@@ -17,6 +17,8 @@ void zkbop(TextView code, int32_t& answer, Status& errmes);
 // option, and whether all help is asked for ("?").
 void zkibop(TextView line, int32_t codeLength, TextRef option, int32_t& known, int32_t& all, Status& errmes);
 // Switches one option on (sign '+') or off ('-'); `result` gets the one-line confirmation.
+// Read: sign, code, programName. Written: errmes. Read and written: batch, briefPrompts, stiState, storeInputs,
+//  logFlag, result, tempLog, report, keepTempLog.
 void zkpbop(char sign, TextView code, int32_t& batch, int32_t& briefPrompts, char& stiState, int32_t& storeInputs,
             int32_t& logFlag, TextRef result, TextView programName, int32_t& tempLog, int32_t& report,
             int32_t& keepTempLog, Status& errmes);

@@ -62,9 +62,11 @@ bool isSubsetOf(const Statement& st, int32_t small, int32_t big, Status& errmes)
     bool subset = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(small, big, skippedRelations(st.parser.tbsdc2.POSTSIM2[0] == 'n', st.model), sets.NUMSS, sets.NUMSS,
-           sets.ssltsn, sets.ssbgsn, subset, length, kChainCapacity, "MSSDEC declared locally in TBSGA", 0,
-           vecView(chain, kChainCapacity), errmes);
+    tbsmis(small, big,
+           {skippedRelations(st.parser.tbsdc2.POSTSIM2[0] == 'n', st.model), sets.NUMSS, sets.NUMSS,
+            sets.ssltsn, sets.ssbgsn},
+           subset, length, {kChainCapacity, "MSSDEC declared locally in TBSGA", 0, vecView(chain, kChainCapacity)},
+           errmes);
     return subset;
 }
 

@@ -239,9 +239,11 @@ void secondOperandChecks(const Token& token, Parser& p, Status& errmes)
         bool subset = false;
         int32_t length = 0;
         int32_t chain[kChainCapacity] = {};
-        tbsmis(p.s3, p.s2, skippedRelations(p.st.parser.tbsdc2.POSTSIM[0] == 'n', p.st.model), p.sets.NUMSS,
-               p.sets.NUMSS, p.sets.ssltsn, p.sets.ssbgsn, subset, length, kChainCapacity,
-               "MSSDEC declared locally in TBSST", 0, vecView(chain, kChainCapacity), errmes);
+        tbsmis(p.s3, p.s2,
+               {skippedRelations(p.st.parser.tbsdc2.POSTSIM[0] == 'n', p.st.model), p.sets.NUMSS, p.sets.NUMSS,
+                p.sets.ssltsn, p.sets.ssbgsn},
+               subset, length, {kChainCapacity, "MSSDEC declared locally in TBSST", 0, vecView(chain, kChainCapacity)},
+               errmes);
         if (!errmes.failed() && !subset)
             report('m', token.position, p, " Set '%t' is not a subset of set '%t'.", "\\x", "\\x", p.sets.stnm(p.s3),
                    p.sets.stnm(p.s2), " ", 0, 0, errmes);

@@ -36,8 +36,9 @@ bool isSubsetOf(const Statement& st, int32_t small, int32_t big, TextView postsi
     bool subset = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(small, big, skippedRelations(postsim[0] == 'n', st.model), sets.NUMSS, sets.NUMSS, sets.ssltsn, sets.ssbgsn,
-           subset, length, kChainCapacity, "MSSDEC declared locally in TBSCEN", 0, vecView(chain, kChainCapacity),
+    tbsmis(small, big, {skippedRelations(postsim[0] == 'n', st.model), sets.NUMSS, sets.NUMSS,
+                        sets.ssltsn, sets.ssbgsn},
+           subset, length, {kChainCapacity, "MSSDEC declared locally in TBSCEN", 0, vecView(chain, kChainCapacity)},
            errmes);
     return subset;
 }

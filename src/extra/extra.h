@@ -24,16 +24,30 @@ void tbgtrc(int32_t unit, int32_t record, TextRef text, Status& errmes);
 void tbptrc(int32_t unit, int32_t record, TextView text, Status& errmes);
 
 // --- Subset test (subsetchain.cpp) ---------------------------------------------------------
-// Whether set A equals set B or is a subset of it through subset relations 1..n (small
-// sets `ssltsn`, big sets `ssbgsn`; the relations whose letter in `skipped` is 'y' left
-// out): the chain of relations that shows it in chain(offset+1..offset+length).
-void tbsmis(int32_t A, int32_t B, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
-            VecView<int32_t> ssbgsn, bool& isSubset, int32_t& length, int32_t capacity, TextView capacityName,
-            int32_t offset, VecView<int32_t> chain, Status& errmes);
+// The subset relations searched: relations 1..n of `declared` (small sets `ssltsn`, big
+// sets `ssbgsn`), the ones whose letter in `skipped` is 'y' left out.
+struct SubsetRelations {
+    TextListView skipped;
+    int32_t declared;
+    int32_t n;
+    VecView<int32_t> ssltsn;
+    VecView<int32_t> ssbgsn;
+};
+// The caller's chain: entries from chain(offset+1) on, at most `capacity` long (named
+// `capacityName` when it is too small).
+struct SubsetChain {
+    int32_t capacity;
+    TextView capacityName;
+    int32_t offset;
+    VecView<int32_t> chain;
+};
+// Whether set A equals set B or is a subset of it through the relations: the chain of
+// relations that shows it in chain(offset+1..offset+length).
+void tbsmis(int32_t A, int32_t B, const SubsetRelations& relations, bool& isSubset, int32_t& length,
+            const SubsetChain& chain, Status& errmes);
 // One step of the depth-first search of tbsmis: a relation added, or the last replaced or dropped.
-void tbsmns(int32_t A, int32_t& depth, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
-            VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
-            bool& found, Status& errmes);
+void tbsmns(int32_t A, int32_t& depth, const SubsetRelations& relations, const SubsetChain& chain, bool& found,
+            Status& errmes);
 // The letters tbsmis skips by: the subset table's post-simulation letters when `skip`.
 inline TextListView skippedRelations(bool skip, const ModelDescription& model)
 {
@@ -89,6 +103,8 @@ constexpr int32_t kTokenListCapacity = 50;
 // (token unit 0 of `units1`, at most `capacity` records) or of the direct-access file on
 // that unit; `used` the records it takes. With `countOnly` only `used` is found. An
 // internal error also goes to the INF file of `units1`.
+// Read: units1, capacity, listName, start, code, value, text, countOnly. Written: used, errmes. Read and
+//  written: list.
 void tbttk0(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
             TextView code, int32_t value, TextView text, int32_t& used, bool countOnly, Status& errmes);
 // tbttk0 writing the token.
@@ -175,6 +191,7 @@ void tbsnt2(Token& token, const Statement& st, Status& errmes);
 void tbsse2(int32_t position, const Statement& st, Status& errmes);
 void tbsme2(int32_t position, const Statement& st, Status& errmes);
 // A syntax ('y') or semantic ('m') error mark at `position`, then its explanation.
+// Read: type, position, st, t1, t2, t3, s1, s2, s3, i1, i2. Written: errmes.
 void tbsmark(char type, int32_t position, const Statement& st, TextView t1, TextView t2, TextView t3, TextView s1,
              TextView s2, TextView s3, int32_t i1, int32_t i2, Status& errmes);
 // Saves the statement's reading position; restores it ("E-values not stored" without a save).

@@ -27,10 +27,11 @@ bool usable(int32_t k, int32_t s, int32_t A, TextListView skipped, VecView<int32
 
 }  // namespace
 
-void tbsmns(int32_t A, int32_t& depth, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
-            VecView<int32_t> ssbgsn, int32_t capacity, TextView capacityName, int32_t offset, VecView<int32_t> chain,
-            bool& found, Status& errmes)
+void tbsmns(int32_t A, int32_t& depth, const SubsetRelations& relations, const SubsetChain& store, bool& found,
+            Status& errmes)
 {
+    const auto [skipped, declared, n, ssltsn, ssbgsn] = relations;
+    const auto [capacity, capacityName, offset, chain] = store;
     (void)declared;
     found = false;
     if (n <= 0) return;
@@ -60,18 +61,21 @@ void tbsmns(int32_t A, int32_t& depth, TextListView skipped, int32_t declared, i
     }
 }
 
-void tbsmis(int32_t A, int32_t B, TextListView skipped, int32_t declared, int32_t n, VecView<int32_t> ssltsn,
-            VecView<int32_t> ssbgsn, bool& isSubset, int32_t& length, int32_t capacity, TextView capacityName,
-            int32_t offset, VecView<int32_t> chain, Status& errmes)
+void tbsmis(int32_t A, int32_t B, const SubsetRelations& relations, bool& isSubset, int32_t& length,
+            const SubsetChain& store, Status& errmes)
 {
+    const VecView<int32_t> ssbgsn = relations.ssbgsn, chain = store.chain;
+    const int32_t offset = store.offset;
     isSubset = A == B;
     length = 0;
     if (isSubset) return;
-    n = std::min<int32_t>(n, static_cast<int32_t>(std::min(ssltsn.size(), ssbgsn.size())));
+    SubsetRelations searched = relations;
+    searched.n = std::min<int32_t>(relations.n,
+                                   static_cast<int32_t>(std::min(relations.ssltsn.size(), relations.ssbgsn.size())));
     int32_t depth = 0;
     for (;;) {
         bool found = false;
-        tbsmns(A, depth, skipped, declared, n, ssltsn, ssbgsn, capacity, capacityName, offset, chain, found, errmes);
+        tbsmns(A, depth, searched, store, found, errmes);
         if (errmes.failed()) return peret("TBSMIS");
         if (!found) return;
         if (ssbgsn(entry(chain, offset, depth)) == B) {

@@ -59,9 +59,11 @@ void tbcdss(int32_t exsUnit, int32_t subset, TextView postsim, char subsetKind, 
         std::array<int32_t, kChainCapacity> chain{};
         bool isSubset = false;
         int32_t length = 0;
-        tbsmis(removed, big, skippedRelations(postsim[0] == 'n', st.model), st.parser.nssbfi, st.parser.nssbfi,
-               sets.ssltsn, sets.ssbgsn, isSubset, length, kChainCapacity, "DSSDEC declared locally in TBCDSS", 0,
-               vecView(chain.data(), kChainCapacity), errmes);
+        tbsmis(removed, big,
+               {skippedRelations(postsim[0] == 'n', st.model), st.parser.nssbfi, st.parser.nssbfi,
+                sets.ssltsn, sets.ssbgsn},
+               isSubset, length,
+               {kChainCapacity, "DSSDEC declared locally in TBCDSS", 0, vecView(chain.data(), kChainCapacity)}, errmes);
         if (errmes.failed()) return peret("TBCDSS");
         if (!isSubset) return tbsint("TBCDSS", "E-Not subset", st.parser.units1, errmes);
         detail.int32(big).int32(removed).int32(length).int32s(chain.data(), static_cast<std::size_t>(length));

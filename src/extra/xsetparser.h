@@ -59,6 +59,7 @@ struct Parser {
 };
 
 // Reports at `position`: a syntax ('y') or semantic ('m') error, then the message.
+// Read: type, position, p, t1, t2, t3, s1, s2, s3, i1, i2. Written: errmes.
 void report(char type, int32_t position, const Parser& p, TextView t1, TextView t2, TextView t3, TextView s1,
             TextView s2, TextView s3, int32_t i1, int32_t i2, Status& errmes);
 // The same at the token, with at most one text and one integer.

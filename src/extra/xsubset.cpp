@@ -112,9 +112,11 @@ void finish(const Token& token, SubsetParse& p, Status& errmes)
     bool implied = false;
     int32_t length = 0;
     int32_t chain[kChainCapacity] = {};
-    tbsmis(small, big, skippedRelations(p.st.parser.tbsdc2.POSTSIM[0] == 'n', p.st.model), sets.NUMSS, sets.NUMSS,
-           sets.ssltsn, sets.ssbgsn, implied, length, kChainCapacity, "MSSDEC declared locally in TBSSS", 0,
-           vecView(chain, kChainCapacity), errmes);
+    tbsmis(small, big,
+           {skippedRelations(p.st.parser.tbsdc2.POSTSIM[0] == 'n', p.st.model), sets.NUMSS, sets.NUMSS, sets.ssltsn,
+            sets.ssbgsn},
+           implied, length, {kChainCapacity, "MSSDEC declared locally in TBSSS", 0, vecView(chain, kChainCapacity)},
+           errmes);
     if (errmes.failed()) return;
     if (implied)
         tbsmsg("Declaration of '%t' as a SUBSET of '%t'.", "\\n%s Information only. \\n    This subset relation is a",

@@ -227,8 +227,8 @@ bool subsetChain(const Statement& st, int32_t small, int32_t big, bool skip, int
     const Zvinc5Layout& sets = st.pass.layout.zvinc5;
     bool isSubset = false;
     length = 0;
-    tbsmis(small, big, skippedRelations(skip, st.model), st.parser.nssbfi, st.parser.nssbfi, sets.ssltsn, sets.ssbgsn,
-           isSubset, length, capacity, capacityName, offset, chain, errmes);
+    tbsmis(small, big, {skippedRelations(skip, st.model), st.parser.nssbfi, st.parser.nssbfi, sets.ssltsn, sets.ssbgsn},
+           isSubset, length, {capacity, capacityName, offset, chain}, errmes);
     return isSubset;
 }
 

@@ -353,7 +353,7 @@ void writeValueFiles(RunContext& context, Status& errmes)
     for (;;) {
         s.valueFileAction = valueFileAction(records, s.valueFileKind, s.valueFileAction);
         yqwacv(context.tables.description, context.tables.pass,
-               records, program::kKind, s.valueFileAction, s.valueFileKind, valueFileRun(s, context.options.yqpf1, records.psimmod1),
+               records, program::kKind, {s.valueFileAction, s.valueFileKind}, valueFileRun(s, context.options.yqpf1, records.psimmod1),
                context.options, context.executors.displayPosition, context.runFiles.yqslc1, errmes);
         if (passed(errmes)) return;
         if (!postsim || !f.writeSlc || !f.writeUdc) break;
@@ -392,7 +392,7 @@ PassEnd endReads(RunContext& context, Status& errmes)
     if (s.files.writeUdc && s.XTRAPS != 0) {
         // The extra pass for updated values writes them all to a temporary UDC file.
         yqwacv(context.tables.description, context.tables.pass,
-               records, program::kKind, "all", "udctmp", valueFileRun(s, context.options.yqpf1, records.psimmod1),
+               records, program::kKind, {"all", "udctmp"}, valueFileRun(s, context.options.yqpf1, records.psimmod1),
                context.options, context.executors.displayPosition, context.runFiles.yqslc1, errmes);
         if (passed(errmes)) return PassEnd::tail;
         if (context.options.newtrptlog(3) == 0) return PassEnd::endOfSolution;

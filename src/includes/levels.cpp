@@ -43,8 +43,8 @@ void recordLevels(const MainRunState& s, VecView<float> levels, const YqincfReco
             copyLevelsCoefficient(model.vclev(v), fill, model, pass, errmes);
             if (errmes.failed()) return;
         }
-        yqorlv('1', v, false, tables, s.NSOLN, pass.simulation.levres, levels, model.cspos,
-               pass.coefficients.zvinc4.rcmem, kNoLevels, errmes);
+        yqorlv('1', v, false, tables, s.NSOLN, pass.simulation.levres, levels,
+               {model.cspos, pass.coefficients.zvinc4.rcmem}, kNoLevels, errmes);
         if (passed(errmes)) return;
     }
 }

@@ -255,9 +255,9 @@ void keepEndPoints(MainRunState& s, const OptionRecords& options, Zvinc5Simulati
             return internalError("E-Expect NSUBTO=NSUBTOAC here", errmes);
     }
     if (s.KEEPEP == 0 || yqlg1(28) == 0) return;
-    yqceps(static_cast<int32_t>(simulation.pndsol.size()), simulation.pndsol, yqun1(unitword::ENSUN),
-           yqun1(unitword::PNSUN), yqlg1(29) != 0, yqlg1(28) != 0, s.NSOLN, simulation.NSUBTO, s.automatic0 != 0,
-           false, yqpf1.KSINT, errmes);
+    yqceps(static_cast<int32_t>(simulation.pndsol.size()), simulation.pndsol,
+           {yqun1(unitword::ENSUN), yqun1(unitword::PNSUN), yqlg1(29) != 0, yqlg1(28) != 0}, s.NSOLN,
+           simulation.NSUBTO, s.automatic0 != 0, false, yqpf1.KSINT, errmes);
     passed(errmes);
 }
 

@@ -29,11 +29,11 @@ void postsimLetter(const TextArray& letters, int32_t N, TextRef letter)
 }  // namespace
 
 void yqctri(const Zvinc1Description& model, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
-            int32_t LR, VecView<float> R, int32_t JR, int32_t LI, VecView<int32_t> I, int32_t JI, Status& errmes)
+            VectorFrom<float> real, VectorFrom<int32_t> integer, Status& errmes)
 {
     int32_t realRoom = 0, integerRoom = 0;
-    VecView<float> reals = tailFrom(R, LR, JR, realRoom);
-    VecView<int32_t> integers = tailFrom(I, LI, JI, integerRoom);
+    VecView<float> reals = tailFrom(real.vector, real.length, real.from, realRoom);
+    VecView<int32_t> integers = tailFrom(integer.vector, integer.length, integer.from, integerRoom);
     vask_c3::ssctri(model, sets, MMNST, SSZ, N, realRoom, reals, integerRoom, integers, errmes);
     if (errmes.failed()) peretm("YQCTRI", errmes);
 }

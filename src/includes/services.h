@@ -10,11 +10,18 @@
 #include "foundation/status.h"
 #include "tables/tablerecords.h"
 
-// Coefficient N copied whole, column-major, into R from position JR (a real coefficient)
-// or into I from position JI (an integer one); LR and LI are the vectors' lengths. The
-// coefficient table and the sets describe the coefficient.
+// A caller's vector, its length and the position a copy into it starts from.
+template <class T>
+struct VectorFrom {
+    int32_t length;
+    VecView<T> vector;
+    int32_t from;
+};
+// Coefficient N copied whole, column-major, into `real` (a real coefficient) or `integer`
+// (an integer one) from each one's start. The coefficient table and the sets describe the
+// coefficient.
 void yqctri(const Zvinc1Description& model, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
-            int32_t LR, VecView<float> R, int32_t JR, int32_t LI, VecView<int32_t> I, int32_t JI, Status& errmes);
+            VectorFrom<float> real, VectorFrom<int32_t> integer, Status& errmes);
 // The update array of coefficient N copied whole into V from position J (length L).
 void yqutv(const Zvinc1Description& model, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
            int32_t L, VecView<float> V, int32_t J, Status& errmes);

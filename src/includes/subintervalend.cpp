@@ -122,8 +122,8 @@ void judgeSubinterval(RunContext& context, Status& errmes)
     j.log = context.runFiles.yqaal;
     SubintervalPosition at{s.FRBEG, s.FRLEN, s.FREND};
     bool accepted = false, stop = false;
-    yqacok(context.run.yqdebg, context.simulation.yqacokState, j, at, simulation.TBCOL, simulation.endsol,
-           simulation.pndsol, stepEnd.forced, accepted, stop, errmes);
+    yqacok(context.run.yqdebg, context.simulation.yqacokState, j, at, simulation.TBCOL,
+           {simulation.endsol, simulation.pndsol}, stepEnd.forced, accepted, stop, errmes);
     if (passed(errmes)) return;
     s.SIOK = accepted ? 1 : 0;
     stepEnd.minimumLengthStop = stop ? 1 : 0;

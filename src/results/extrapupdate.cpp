@@ -389,7 +389,7 @@ private:
     void summary(const AccuracyTally& t, Status& errmes)
     {
         TextArray labels(3, MMRES);  // the code labels, filled by the summary writer
-        yqwexs("t", 0, R(), false, true, t, labels, false, nullptr, "d", errmes);
+        yqwexs({"t", 0}, R(), false, true, t, labels, false, nullptr, "d", errmes);
         passOn(errmes);
     }
 

@@ -159,9 +159,10 @@ void listVariables(int32_t unit, const CondensedClosure& c, TextListView names, 
 
 }  // namespace
 
-void yqesl(int32_t unit, int32_t pass, int32_t passes, VecView<float> fulsol, ArrayView<float, 3> mstsol,
-           int32_t nsubto, int32_t b, int32_t solution, const CondensedClosure& c, TextListView names, Status& errmes)
+void yqesl(const StepColumn& s, VecView<float> fulsol, ArrayView<float, 3> mstsol, int32_t nsubto,
+           const CondensedClosure& c, TextListView names, Status& errmes)
 {
+    const int32_t unit = s.eaUnit, pass = s.pass, passes = s.passes, b = s.b, solution = s.solution;
     std::string heading = "  ------> KSTEP = " + std::to_string(pass) + " NSTEP = " + std::to_string(passes);
     if (b > 1) heading += " SUBTOTAL = " + std::to_string(b - 1);
     zktow("f", unit, " ", " ", errmes);
@@ -285,8 +286,7 @@ void yqpbu(const ModelDescription& model, PassTables& pass, const StepColumn& s,
     yqspdv(model.zvinc1, pass.layout, 'c', fulsol, pass.coefficients.simres0.simres, errmes);
     if (fault::passOn(kPbu, errmes)) return;
     if (s.eaOpen != 0 && s.debug1) {
-        yqesl(s.eaUnit, s.pass, s.passes, fulsol, mstsol, simulation.NSUBTO, s.b, s.solution, c,
-              pass.layout.zvinc1.cvcnam, errmes);
+        yqesl(s, fulsol, mstsol, simulation.NSUBTO, c, pass.layout.zvinc1.cvcnam, errmes);
         if (fault::passOn(kPbu, errmes)) return;
         if (s.eaWritten) *s.eaWritten = 1;
     }

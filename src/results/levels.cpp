@@ -20,8 +20,10 @@ bool inSolution(TextView status) { return status[0] == 'c' || status[0] == 'b'; 
 }  // namespace
 
 void yqorlv(char action, int32_t p, bool levelsOnly, const LevelsTables& t, int32_t ncum, VecView<float> levres,
-            VecView<float> pre, VecView<int32_t> starts, VecView<float> memory, float marker, Status& errmes)
+            VecView<float> pre, LevelsMemory values, float marker, Status& errmes)
 {
+    const VecView<int32_t> starts = values.starts;
+    const VecView<float> memory = values.memory;
     if (action != 'a' && action != '1') {
         FText<70> text;
         text = std::string("E-Unexpected ACTION:") + action;

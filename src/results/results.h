@@ -61,6 +61,8 @@ int32_t shockedListLength(const Zvinc1Description& variables, const PassTables& 
 // comes in from the caller (0) and goes out as the number recorded. `takeAgain` makes the
 // statements untaken first.
 // The closure's sbcomp, sblist, bgset1 and sbset1 of `pass` are its working space.
+// Read: variables, caller, commandFile, solutionName, codeword, approximateLetter, takeAgain, choose. Written:
+//  errmes. Read and written: pass, file, cm, count.
 void sguist(const Zvinc1Description& variables, PassTables& pass, TextView caller, bool commandFile,
             SubtotalFile& file, ZkcmRecord& cm, TextView solutionName, TextView codeword, int32_t& count,
             char approximateLetter, bool takeAgain, const SubtotalChooser& choose, Status& errmes);
@@ -85,6 +87,8 @@ void yqwhs(int32_t unit, TextView kind, TextView identification, int32_t nsol, V
 // creation information and history of final files (the logical-file table `logicalFiles`,
 // its NUMFL files in use out of MMNFL entries, and the files' status words `files`, whose
 // status letters it keeps).
+// Read: logicalFiles, unit, K, identification, finalExtra, intermediateExtra, intermediateFiles, nsol, steps,
+//  method, postsim, phase. Written: errmes. Read and written: files.
 void yqocuf(const Zvinc5Description& logicalFiles, DataFileStatus& files, int32_t unit, int32_t K,
             TextView identification, bool finalExtra, bool intermediateExtra, bool intermediateFiles, int32_t nsol,
             VecView<int32_t> steps, TextView method, bool postsim, const ComplementarityPhase& phase, Status& errmes);
@@ -107,8 +111,12 @@ struct LevelsTables {
 // memory(starts(c)) on), '1' only variable p (its values from memory(1) on). Fills the
 // packed list `pre` and, unless `levelsOnly`, `levres` (ncum long at least; `marker` for
 // the components of variables without levels value).
+struct LevelsMemory {
+    VecView<int32_t> starts;  // where each coefficient's values start in `memory`
+    VecView<float> memory;
+};
 void yqorlv(char action, int32_t p, bool levelsOnly, const LevelsTables& t, int32_t ncum, VecView<float> levres,
-            VecView<float> pre, VecView<int32_t> starts, VecView<float> memory, float marker, Status& errmes);
+            VecView<float> pre, LevelsMemory values, float marker, Status& errmes);
 // Post-simulation levels values (which "post", levelsOnly true): (1 + 0.01x)·a for a
 // percentage-change variable, x + a for a change variable (bvctp by position among the
 // condensed and backsolved variables).
@@ -134,6 +142,8 @@ void yqirwa(Yqrcw1Record& counters, Yqbas1Record& assertions, Status& errmes);
 // Failures are counted in `method`'s yqrcw1 and shown as its settings (automatic accuracy,
 // yqrcw2) say; a warning sets "W-... out of range"; fatal failures clear valuesAcceptable
 // (and, under automatic accuracy, subintervalAcceptable).
+// Read: coefficients, layout, op, boundText, name, number, kind, values, extents, debug, lengths. Written:
+//  errmes. Read and written: method, valuesAcceptable, subintervalAcceptable.
 void yqcuv(const Zvinc1Description& coefficients, const ModelLayout& layout, TextView op, TextView boundText,
            TextView name, int32_t number, char kind, ArrayView<float, 7> values, const std::array<int32_t, 7>& extents,
            VecView<int32_t> debug, const SubintervalLengths& lengths, MethodRecords& method, bool& valuesAcceptable,
@@ -175,9 +185,6 @@ void yqspdv(const Zvinc1Description& variables, const ModelLayout& layout, char 
 // Packs the 'c' and 'b' variables of the simres layout, dropping the 'B' ones.
 void yqcmpv(const Zvinc1Description& variables, const ModelLayout& layout, VecView<float> source,
             VecView<float> target, Status& errmes);
-// The step listing of column b on the Extrapolation Accuracy file.
-void yqesl(int32_t unit, int32_t pass, int32_t passes, VecView<float> fulsol, ArrayView<float, 3> mstsol,
-           int32_t nsubto, int32_t b, int32_t solution, const CondensedClosure& c, TextListView names, Status& errmes);
 // Where the step stands when column b (1 cumulative, k+1 subtotal k) is processed.
 struct StepColumn {
     int32_t b = 1;
@@ -192,6 +199,10 @@ struct StepColumn {
     int32_t cstsUnit = 0, cstsOpen = 0;
     int32_t MMRLR = 8000;
 };
+// The step listing of column s.b on the Extrapolation Accuracy file (s.eaUnit), for the
+// pass, passes and multi-step solution of `s`.
+void yqesl(const StepColumn& s, VecView<float> fulsol, ArrayView<float, 3> mstsol, int32_t nsubto,
+           const CondensedClosure& c, TextListView names, Status& errmes);
 // The full solution of column b into the simulation arrays' fulsol and simres (see fullsolution.cpp).
 void yqpbu(const ModelDescription& model, PassTables& pass, const StepColumn& s, Status& errmes);
 

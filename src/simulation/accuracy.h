@@ -91,17 +91,29 @@ struct SummaryRun {
 // Judges each XAC-retained component of column `column`, tallies and writes its block of
 // the Extrapolation Accuracy file and its summary, and keeps the accuracy records. Sets the
 // machine figures of the run's extrapolation settings and bounds their required figures.
+struct ExtrapolatedColumn {
+    ArrayView<float, 3> mstsol;  // the multi-step solutions
+    VecView<float> extsol;       // the column extrapolated from them
+    int32_t column;
+};
 void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const SummaryRun& run, int32_t declaredLength,
-            ArrayView<float, 3> mstsol, VecView<float> extsol, const XacSelection& selection, int32_t column,
-            const ListedVariables& list, const ListedVariableTable& table, Status& errmes);
-// Writes a summary from its tallies to dest 't' (terminal and log) or 'b' (also `unit`):
+            const ExtrapolatedColumn& at, const XacSelection& selection, const ListedVariables& list,
+            const ListedVariableTable& table, Status& errmes);
+// Where a summary goes: dest 't' (terminal and log) or 'b' (also `unit`).
+struct SummaryDestination {
+    TextView dest;
+    int32_t unit;
+};
+// Writes a summary from its tallies to `to`:
 // the code table, the figure counts, the levels figure counts; the legend of the codes to
 // the unit; and keeps the lines in `store` as summary type "v", "ov", "d" or "od" when it
 // is given.
-void yqwexs(TextView dest, int32_t unit, int32_t R, bool legend, bool summary, const AccuracyTally& tally,
+void yqwexs(SummaryDestination to, int32_t R, bool legend, bool summary, const AccuracyTally& tally,
             TextArray& labels, bool levels, ZkaccsumRecord* store, TextView type, Status& errmes);
 // The text of component `cmpno` (0: the argument sets) of item `index` of kind "cs", "va",
 // "vb" or "vc"; with `byComponent` 0 the seven element positions are given instead.
+// Read: model, layout, kind, index, byComponent, cmpno, positions, separator, quote. Written: length, errmes.
+//  Read and written: text.
 void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView kind, int32_t index,
             int32_t byComponent, int32_t cmpno, const std::array<int32_t, 7>& positions, TextView separator,
             bool quote, TextRef text, int32_t& length, Status& errmes);
@@ -132,6 +144,8 @@ struct EndpointRun {
 };
 // The end-point solution of result column `column`, accumulated over the subintervals into
 // `endsol`, with its accuracy summaries, by the run's extrapolation settings (`yqexst`).
+// Read: yqdebg, extrapolation, run, declaredLength, retained, column, mstsol, list, table. Written: errmes.
+//  Read and written: yqexst, endsol, pndsol.
 void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& run, int32_t declaredLength,
             int32_t retained, int32_t column, ArrayView<float, 3> mstsol, ExtrapolationSettings& yqexst,
             const ListedVariables& list, const ListedVariableTable& table, VecView<float> endsol,
@@ -182,9 +196,14 @@ struct AccuracyJudgement {
 // run to stop (`stop`); sizes the next attempt and keeps the end-point solutions, the
 // Extrapolation Accuracy file and the automatic-accuracy log in step with the verdict. The
 // accuracy worked out is kept in `yqacokState`, which a path-method run judges by.
+// The end-point solutions: the accumulated one and the one at the previous subinterval's end.
+struct EndPointSolutions {
+    VecView<float> endsol;
+    VecView<float> pndsol;
+};
 void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const AccuracyJudgement& j, SubintervalPosition& at,
-            int32_t retained, VecView<float> endsol, VecView<float> pndsol, ForcedFailures& forced, bool& OK,
-            bool& stop, Status& errmes);
+            int32_t retained, EndPointSolutions solutions, ForcedFailures& forced, bool& OK, bool& stop,
+            Status& errmes);
 
 // --- Face numbers and the overall summary (facenumbers.cpp) -----------------------------
 
@@ -253,6 +272,8 @@ struct ShockCheckData {
 // shocked components come from the shock work file at the end of a complementarity
 // simulation and, during its accurate run (`complementarityRun`), at "endint"; that run
 // also takes the shocks of "endmstsl" from the file.
+// Read: moment, shockUnit, KMSTSL, NMSTSL, KSINT, complementarity, completed, length, complementarityRun.
+//  Written: errmes. Read and written: data, checks.
 void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, int32_t KSINT, bool complementarity,
             double completed, double length, const Cplog1Record& complementarityRun, ShockCheckData& data,
             ShockCheckRecords& checks, Status& errmes);

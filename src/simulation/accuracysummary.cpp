@@ -152,9 +152,15 @@ struct ColumnWalk {
     TextArray labels{3, MMRES};
 };
 
+// A component's accuracy: its code, the figures of agreement and of levels agreement.
+struct ComponentAccuracy {
+    int32_t code, a, l;
+};
+
 bool componentLine(const ColumnWalk& w, int32_t v, int32_t c, int32_t i, ArrayView<float, 3> mstsol,
-                   VecView<float> extsol, int32_t code, int32_t a, int32_t l, char type, Status& errmes)
+                   VecView<float> extsol, ComponentAccuracy accuracy, char type, Status& errmes)
 {
+    const auto [code, a, l] = accuracy;
     const int32_t k = w.column;
     if (w.run.NMSTSL == 2) {
         return fileLine(w.run.xacUnit, " " + scientific(mstsol(i, k, 1)) + " " + scientific(mstsol(i, k, 2)) + " " +
@@ -258,9 +264,11 @@ int32_t combinedCode(int32_t previous, int32_t code)
     return std::max(previous, code);
 }
 
-void yqwexs(TextView dest, int32_t unit, int32_t R, bool legend, bool summary, const AccuracyTally& tally,
+void yqwexs(SummaryDestination to, int32_t R, bool legend, bool summary, const AccuracyTally& tally,
             TextArray& labels, bool levels, ZkaccsumRecord* store, TextView type, Status& errmes)
 {
+    const TextView dest = to.dest;
+    const int32_t unit = to.unit;
     if (R < 0 || R > MMFIG || labels.count() < MMRES || labels.len() < 3) {
         return internalFault("YQWEXS", "E-Dim error", errmes);
     }
@@ -401,9 +409,12 @@ void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView k
 }
 
 void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const SummaryRun& run, int32_t declaredLength,
-            ArrayView<float, 3> mstsol, VecView<float> extsol, const XacSelection& selection, int32_t column,
-            const ListedVariables& list, const ListedVariableTable& table, Status& errmes)
+            const ExtrapolatedColumn& at, const XacSelection& selection, const ListedVariables& list,
+            const ListedVariableTable& table, Status& errmes)
 {
+    const ArrayView<float, 3> mstsol = at.mstsol;
+    const VecView<float> extsol = at.extsol;
+    const int32_t column = at.column;
     const bool toFile = run.xacOpen && (column == 1 || yqdebg(164) != 0);
     if (run.NMSTSL == 2 && !toFile) return;
     int32_t R = 0;
@@ -425,7 +436,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
     }
     if (run.NMSTSL == 3 && run.xacOpen) {
         const bool legend = run.KSINT == 1 && (column == 1 || yqdebg(164) != 0);
-        yqwexs(dest, unit, R, legend, false, w.tally, w.labels, false, nullptr, "v", errmes);
+        yqwexs({dest, unit}, R, legend, false, w.tally, w.labels, false, nullptr, "v", errmes);
         if (passedOn("YQEXSL", errmes)) return;
     }
     w.tally.clear(R);
@@ -505,7 +516,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
                     }
                 }
             }
-            if (toFile && !componentLine(w, v, c, i, mstsol, extsol, code, a, l, list.type(v), errmes)) return;
+            if (toFile && !componentLine(w, v, c, i, mstsol, extsol, {code, a, l}, list.type(v), errmes)) return;
         }
         offset += n;
     }
@@ -513,7 +524,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
     if (passedOn("YQEXSL", errmes)) return;
     if (run.NMSTSL == 3 && (column == 1 || yqdebg(164) != 0)) {
         const bool store = column == 1 && run.KSINT == 1 && run.NSUBIN == 1 && !run.automatic;
-        yqwexs(dest, unit, R, false, true, w.tally, w.labels, true, store ? run.zkaccsum : nullptr, "v", errmes);
+        yqwexs({dest, unit}, R, false, true, w.tally, w.labels, true, store ? run.zkaccsum : nullptr, "v", errmes);
         if (passedOn("YQEXSL", errmes)) return;
         zktog(dest, unit, "\\n (The summary above covers %s.)\\n", "\\x", "\\x",
               toFile || run.automatic ? TextView("the XAC-retained variables") : TextView("all endogenous variables"),

@@ -149,9 +149,10 @@ double grownLength(const YqdebgRecord& yqdebg, const AccuracyJudgement& j, doubl
 }  // namespace
 
 void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const AccuracyJudgement& j, SubintervalPosition& at,
-            int32_t retained, VecView<float> endsol, VecView<float> pndsol, ForcedFailures& forced, bool& OK,
-            bool& stop, Status& errmes)
+            int32_t retained, EndPointSolutions solutions, ForcedFailures& forced, bool& OK, bool& stop,
+            Status& errmes)
 {
+    const VecView<float> endsol = solutions.endsol, pndsol = solutions.pndsol;
     stop = false;
     const double L = at.length;
     const float Lc = static_cast<float>(L);
@@ -256,7 +257,7 @@ void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const Accurac
     at.length = next;
     if (path) return;
     if (j.ensunOpen && j.pnsunOpen) {
-        yqceps(j.declaredLength, pndsol, j.ensunUnit, j.pnsunUnit, true, true, retained, j.NSUBTO, true, OK, j.KSINT,
+        yqceps(j.declaredLength, pndsol, {j.ensunUnit, j.pnsunUnit, true, true}, retained, j.NSUBTO, true, OK, j.KSINT,
                errmes);
         passedOn("YQACOK", errmes);
         return;

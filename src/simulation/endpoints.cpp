@@ -93,11 +93,12 @@ void extrapolationHeading(int32_t NSUBTO, int32_t column, Status& errmes)
 
 }  // namespace
 
-void yqrext(const YqdebgRecord& yqdebg, int32_t NMSTSL, const int32_t (&steps)[3], int32_t declaredLength,
-            int32_t retained, ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t NSUBTO, int32_t column,
-            const ExtrapolationSettings& yqexst, const ListedVariables& list, Status& errmes)
+void yqrext(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredLength, int32_t retained,
+            ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t column, const ExtrapolationSettings& yqexst,
+            const ListedVariables& list, Status& errmes)
 {
-    extrapolationHeading(NSUBTO, column, errmes);
+    const int32_t NMSTSL = run.NMSTSL;
+    extrapolationHeading(run.NSUBTO, column, errmes);
     if (passedOn("YQREXT", errmes)) return;
     zkaprw("before calling subroutine YQREXT", " ", errmes);
     if (passedOn("YQREXT", errmes)) return;
@@ -116,7 +117,7 @@ void yqrext(const YqdebgRecord& yqdebg, int32_t NMSTSL, const int32_t (&steps)[3
         for (int32_t c = 1; c <= list.components(v); ++c) {
             ++i;
             double result = extsol(i);
-            yqrex1(yqdebg, yqexst, NMSTSL, steps, mstsol(i, column, 1), mstsol(i, column, 2),
+            yqrex1(yqdebg, yqexst, NMSTSL, run.steps, mstsol(i, column, 1), mstsol(i, column, 2),
                    NMSTSL == 3 ? mstsol(i, column, 3) : 0.0f, result, errmes);
             if (passedOn("YQREXT", errmes)) return;
             extsol(i) = static_cast<float>(result);
@@ -133,11 +134,11 @@ void yqrext(const YqdebgRecord& yqdebg, int32_t NMSTSL, const int32_t (&steps)[3
     passedOn("YQREXT", errmes);
 }
 
-void yqceps(int32_t declaredLength, VecView<float> V, int32_t ensunUnit, int32_t pnsunUnit, bool ensunOpen,
-            bool pnsunOpen, int32_t retained, int32_t NSUBTO, bool automatic, bool accepted, int32_t KSINT,
-            Status& errmes)
+void yqceps(int32_t declaredLength, VecView<float> V, const EndPointFiles& files, int32_t retained, int32_t NSUBTO,
+            bool automatic, bool accepted, int32_t KSINT, Status& errmes)
 {
-    if (!ensunOpen || !pnsunOpen) return failWith("YQCEPS", "E - ENSUN,PNSUN not open", errmes);
+    const int32_t ensunUnit = files.ensunUnit, pnsunUnit = files.pnsunUnit;
+    if (!files.ensunOpen || !files.pnsunOpen) return failWith("YQCEPS", "E - ENSUN,PNSUN not open", errmes);
     int32_t limit = 0;
     if (!recordLimit(limit, "YQCEPS", errmes)) return;
     if (retained < 0 || retained > std::min<int64_t>(declaredLength, V.size())) {
@@ -242,7 +243,7 @@ void summariseExtrapolation(const YqdebgRecord& yqdebg, ExtrapolationSettings& y
             return internalFault("YQPEXT", "E-FoudnTSXLSTValue problem", errmes);
         }
     }
-    yqexsl(yqdebg, yqexst, s, declaredLength, mstsol, extsol, selection, column, list, table, errmes);
+    yqexsl(yqdebg, yqexst, s, declaredLength, {mstsol, extsol, column}, selection, list, table, errmes);
     if (passedOn("YQPEXT", errmes)) return;
     if (run.xacComplete) *run.xacComplete = s.xacOpen ? 1 : 0;
     if (column == 1 && run.toResults) {
@@ -277,8 +278,7 @@ void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& r
         if (single) {
             for (int32_t i = 1; i <= retained; ++i) extsol(i) = mstsol(i, column, 1);
         } else {
-            yqrext(yqdebg, s.NMSTSL, s.steps, declaredLength, retained, mstsol, extsol, s.NSUBTO, column, yqexst, list,
-                   errmes);
+            yqrext(yqdebg, s, declaredLength, retained, mstsol, extsol, column, yqexst, list, errmes);
             if (passedOn("YQPEXT", errmes)) return;
         }
         previousAccumulation(run, retained, column, endsol, pndsol, errmes);

@@ -97,8 +97,8 @@ void writeEquationsFile(const ModelDescription& model, PassTables& pass, const E
                TextView(model.zvinc5.sspostsim.data(), sets.NUMSS), errmes);
     if (errmes.failed()) return;
     std::vector<int32_t> rowptr(static_cast<size_t>(b.NROW) + 1);
-    yqoreq(model, layout, pass.lhs.yqmnz, b.equationsUnit, wt, b.NROW, b.NCOL, b.TOTNZ,
-           vecView(rowptr.data(), b.NROW + 1), b.colptr, b.names, openFiles, equationsFileWritten, errmes);
+    yqoreq(model, layout, pass.lhs.yqmnz, b, vecView(rowptr.data(), b.NROW + 1), openFiles, equationsFileWritten,
+           errmes);
     if (!errmes.failed())
         wrvctp(b.equationsUnit, wt, 'c', model.zvinc1.NUMCVC, TextView(model.zvinc1.cvctp.data(), model.zvinc1.NUMCVC),
                errmes);
@@ -136,8 +136,7 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
     const bool firstPass = b.pass == 1 && b.attempt == 1 && b.allocationNumber == 1 && !b.complementarityStarted;
     if (firstPass && !b.complementarityAll) writeLevelsInfo(model.zvinc1, b, errmes);
     if (!errmes.failed())
-        yqcmnz(pass, yqnzbg, options.yqmemwf, b.simulating, b.automaticAccuracy, b.equationsFile, b.NSUBIN, b.USE48,
-               b.cpu, b.NROW, *b.e2wk, b.TOTNZ, b.debg, errmes);
+        yqcmnz(pass, yqnzbg, options.yqmemwf, b, errmes);
     if (errmes.failed()) return false;
     if (sharing) yqnzbg.raise(store.MMNZ, store.MMNZ1, store.MMNZ2);
     if (b.equationsFile && firstPass) {
@@ -152,9 +151,8 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
               0.0f, errmes);
     if (errmes.failed()) return false;
     if ((b.newtonReportWithoutSimulation && !b.simulating) || b.newtonDue)
-        yqrele(variables, pass.layout, b.pass, b.subinterval, b.passKind, variables.NUMCVC, pass.layout.zvinc1.cvcnam,
-               pass.layout.zvinc1.cvcncp, b.newtErr, b.NROW, options.newtr.minError, b.postSimulation,
-               simulation.newtonReports, errmes);
+        yqrele(variables, pass.layout, b, variables.NUMCVC, pass.layout.zvinc1.cvcnam, pass.layout.zvinc1.cvcncp,
+               options.newtr.minError, simulation.newtonReports, errmes);
     if (errmes.failed()) return false;
     return b.simulating && options.newtrptlog(5) == 0;
 }

@@ -117,11 +117,13 @@ void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t un
     if (errmes.failed()) peret("YQWCEI");
 }
 
-void yqoreq(const ModelDescription& model, const ModelLayout& layout, const YqmnzRecord& store, int32_t unit,
-            TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
-            VecView<int32_t> colptr, const RunFileNames& names, Yqlg1Record& openFiles, bool& equationsFileWritten,
-            Status& errmes)
+void yqoreq(const ModelDescription& model, const ModelLayout& layout, const YqmnzRecord& store, const EquationsBlock& b,
+            VecView<int32_t> rowptr, Yqlg1Record& openFiles, bool& equationsFileWritten, Status& errmes)
 {
+    const int32_t unit = b.equationsUnit, NROW = b.NROW, NCOL = b.NCOL, TOTNZ = b.TOTNZ;
+    const TextView writeType = b.writeType;
+    const VecView<int32_t> colptr = b.colptr;
+    const RunFileNames& names = b.names;
     if (equationsFileWritten) return internalError("E-Equations file written twice", "YQOREQ", errmes);
     equationsFileWritten = true;
     EmptyLines found;

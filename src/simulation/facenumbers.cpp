@@ -184,7 +184,7 @@ void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32
         return;
     }
     TextArray labels(3, MMRES);
-    yqwexs(dest, unit, kFaceFigures, false, true, tally, labels, true, &zkaccsum, "ov", errmes);
+    yqwexs({dest, unit}, kFaceFigures, false, true, tally, labels, true, &zkaccsum, "ov", errmes);
     if (passedOn("YQWOAS", errmes)) return;
     if (!overallLine(dest, unit, "\\n (The summary above covers %s.)\\n", "\\x",
                      xacOpen || automatic ? TextView("the XAC-retained variables") : TextView("all endogenous variables"),

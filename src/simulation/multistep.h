@@ -44,6 +44,8 @@ inline constexpr int32_t MMFIG = 20;
 // --- Combining step solutions (combine.cpp) ---------------------------------------------
 
 // Folds this solve's `fulsol` into column `column` of multi-step solution KMSTSL.
+// Read: declaredLength, KMSTSL, CPRDOS, list, method, pass, solveCount, steps, NSUBTO, column. Written: errmes.
+//  Read and written: retained, mstsol, fulsol, lstsol, cpmsol.
 void yqcbsl(int32_t declaredLength, int32_t& retained, ArrayView<float, 3> mstsol, int32_t KMSTSL,
             VecView<float> fulsol, ArrayView<float, 2> lstsol, bool CPRDOS, VecView<float> cpmsol,
             const ListedVariables& list, TextView method, int32_t pass, int32_t solveCount, int32_t steps,
@@ -64,6 +66,7 @@ void yqrex1(const YqdebgRecord& yqdebg, const ExtrapolationSettings& yqexst, int
             double s1, double s2, double s3, double& result, Status& errmes);
 // The accuracy code of three multi-step results, the figures to which their pairwise
 // extrapolations agree and the same for a percent change read as a level.
+// Read: count, steps (3), s1, s2, s3, method, R, RQF, changeType. Written: code, agreement, levelAgreement, errmes.
 void yqtds(int32_t count, const int32_t (&steps)[3], float s1, float s2, float s3, TextView method, int32_t R,
            int32_t RQF, int32_t& code, int32_t& agreement, char changeType, int32_t& levelAgreement,
            Status& errmes);
@@ -72,11 +75,18 @@ void yqnfa(float a, float b, int32_t R, int32_t& figures, Status& errmes);
 
 // --- End-point solutions (endpoints.cpp; the driver yqpext is in accuracy.h) ----------
 
-// Every retained component of column `column` extrapolated into `extsol`.
-void yqrext(const YqdebgRecord& yqdebg, int32_t NMSTSL, const int32_t (&steps)[3], int32_t declaredLength,
-            int32_t retained, ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t NSUBTO, int32_t column,
-            const ExtrapolationSettings& yqexst, const ListedVariables& list, Status& errmes);
+struct SummaryRun;
+
+// Every retained component of column `column` extrapolated into `extsol`, by the multi-step
+// solutions, their steps and the subtotals of `run`.
+void yqrext(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredLength, int32_t retained,
+            ArrayView<float, 3> mstsol, VecView<float> extsol, int32_t column, const ExtrapolationSettings& yqexst,
+            const ListedVariables& list, Status& errmes);
+// The end-point solution files: their units and whether each is open.
+struct EndPointFiles {
+    int32_t ensunUnit = 0, pnsunUnit = 0;
+    bool ensunOpen = false, pnsunOpen = false;
+};
 // Initialises PNSUN (subinterval 1) or copies ENSUN to it when a subinterval is done.
-void yqceps(int32_t declaredLength, VecView<float> V, int32_t ensunUnit, int32_t pnsunUnit, bool ensunOpen,
-            bool pnsunOpen, int32_t retained, int32_t NSUBTO, bool automatic, bool accepted, int32_t KSINT,
-            Status& errmes);
+void yqceps(int32_t declaredLength, VecView<float> V, const EndPointFiles& files, int32_t retained, int32_t NSUBTO,
+            bool automatic, bool accepted, int32_t KSINT, Status& errmes);

@@ -88,10 +88,13 @@ std::string rowText(const Zvinc1Description& variables, const ModelLayout& layou
 
 }  // namespace
 
-void yqrele(const Zvinc1Description& variables, const ModelLayout& layout, int32_t pass, int32_t subinterval,
-            TextView passKind, int32_t NUMCVC, TextListView cvcnam, VecView<int32_t> cvcncp, VecView<float> newtErr,
-            int32_t NROW, float newtr, bool postSimulation, NewtonReports& newtonReports, Status& errmes)
+void yqrele(const Zvinc1Description& variables, const ModelLayout& layout, const EquationsBlock& b, int32_t NUMCVC,
+            TextListView cvcnam, VecView<int32_t> cvcncp, float newtr, NewtonReports& newtonReports, Status& errmes)
 {
+    const int32_t pass = b.pass, subinterval = b.subinterval, NROW = b.NROW;
+    const TextView passKind = b.passKind;
+    const VecView<float> newtErr = b.newtErr;
+    const bool postSimulation = b.postSimulation;
     bool found = false;
     int32_t at = 0;
     gicfd("$del_Newton", NUMCVC, cvcnam, 1, NUMCVC, found, at, errmes);

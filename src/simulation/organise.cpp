@@ -150,11 +150,13 @@ void simulationLengths(const YqnzbgRecord& yqnzbg, const YqstmnzRecord& starts, 
 
 }  // namespace
 
-void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating,
-            int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW,
-            E2wkRecord& e2wk, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes)
+void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, const EquationsBlock& b,
+            Status& errmes)
 {
-    (void)autoAccuracy;
+    const bool simulating = b.simulating, equationsFile = b.equationsFile, USE48 = b.USE48, cpu = b.cpu;
+    const int32_t NSUBIN = b.NSUBIN, NROW = b.NROW, TOTNZ = b.TOTNZ;
+    const VecView<int32_t> debg = b.debg;
+    E2wkRecord& e2wk = *b.e2wk;
     const int32_t e2kUnit = e2wk.unit;
     LhsStore& lhs = tables.lhs;
     YqmnzRecord& store = lhs.yqmnz;

@@ -97,6 +97,7 @@ void recordFailure(const std::string& component, bool shocked, bool ratio, float
 }
 
 // The shock values for the moment.
+// Read: when, final, multistep, accurateRun, unit, d, shocked, completed, length. Written: values, errmes.
 bool shockValues(TextView when, bool final, bool multistep, bool accurateRun, int32_t unit, const ShockCheckData& d,
                  const ComponentLists& shocked, double completed, double length, std::vector<float>& values,
                  Status& errmes)

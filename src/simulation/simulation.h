@@ -79,10 +79,11 @@ void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure
 // for 2 TOTNZ + NROW entries in each array (2 TOTNZ with DEBG(106)), without one with exactly
 // TOTNZ. DEBG(95) reports memory, DEBG(125) keeps parked entries in memory when sharing.
 // Memory sharing (`memorySharing`) sizes the store from, and records its lengths in, the run's
-// largest (`yqnzbg`).
-void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, bool simulating,
-            int32_t autoAccuracy, bool equationsFile, int32_t NSUBIN, bool USE48, bool cpu, int32_t NROW,
-            E2wkRecord& e2wk, int32_t TOTNZ, VecView<int32_t> debg, Status& errmes);
+// largest (`yqnzbg`). Of the block `b` it reads whether it simulates, writes an Equations
+// file, uses SP48 and reports CPU times, the subintervals, NROW, TOTNZ, debg and the E2K work
+// file `*b.e2wk`, which it empties.
+void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memorySharing, const EquationsBlock& b,
+            Status& errmes);
 
 // --- The Equations file (eqfile.cpp) --------------------------------------------------------
 
@@ -99,11 +100,13 @@ void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t un
 // NROW, NONZ, RPOS, CPTR written and the file marked complete (word 20 of `openFiles`); an
 // empty row then fails with "E-One row is zero" (the file kept). Once per run, which
 // `equationsFileWritten` keeps ("E-Equations file written twice"); a failure before the
-// file is complete deletes it and clears its open flag (word 7).
-void yqoreq(const ModelDescription& model, const ModelLayout& layout, const YqmnzRecord& store, int32_t unit,
-            TextView writeType, int32_t NROW, int32_t NCOL, int32_t TOTNZ, VecView<int32_t> rowptr,
-            VecView<int32_t> colptr, const RunFileNames& names, Yqlg1Record& openFiles, bool& equationsFileWritten,
-            Status& errmes);
+// file is complete deletes it and clears its open flag (word 7). Of the block `b` it reads
+// the Equations file's unit and write type, NROW, NCOL, TOTNZ and the run's names, and sets
+// b.colptr.
+// Read: model, layout, store, b. Written: errmes. Read and written: openFiles, equationsFileWritten. Work
+//  space: rowptr.
+void yqoreq(const ModelDescription& model, const ModelLayout& layout, const YqmnzRecord& store, const EquationsBlock& b,
+            VecView<int32_t> rowptr, Yqlg1Record& openFiles, bool& equationsFileWritten, Status& errmes);
 // "#NCVARIABLES", their number and a line (and an argument-set line) for each variable that
 // is neither condensed nor backsolved, on the listing file on `unit`; action "svi".
 void vncsvi(const ModelDescription& model, const ModelLayout& layout, TextView action, int32_t unit, Status& errmes);
@@ -132,10 +135,10 @@ void sgrens(int32_t count, Status& errmes);
 // Reports the Newton error terms newtErr(1..NROW) of the rows when "$del_Newton" is a
 // condensed variable with one component: those above the threshold `newtr` one by one,
 // then their sum, norm and the largest. passKind 'n': a Newton correction only. Each report
-// is counted in `newtonReports`, which keeps the last one's figures.
-void yqrele(const Zvinc1Description& variables, const ModelLayout& layout, int32_t pass, int32_t subinterval,
-            TextView passKind, int32_t NUMCVC, TextListView cvcnam, VecView<int32_t> cvcncp, VecView<float> newtErr,
-            int32_t NROW, float newtr, bool postSimulation, NewtonReports& newtonReports, Status& errmes);
+// is counted in `newtonReports`, which keeps the last one's figures. Of the block `b` it reads
+// the pass, subinterval, passKind, NROW, newtErr and whether it is the post-simulation one.
+void yqrele(const Zvinc1Description& variables, const ModelLayout& layout, const EquationsBlock& b, int32_t NUMCVC,
+            TextListView cvcnam, VecView<int32_t> cvcncp, float newtr, NewtonReports& newtonReports, Status& errmes);
 
 // --- Storage sizing after the preliminary pass (sizing.cpp) --------------------------------
 
@@ -214,6 +217,8 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
 // Scales (by rscal, when scaled) and solves the right-hand sides of the pass in cumcol and,
 // when the pass is the first pass of `solutions` solutions at once (pass 1 of the first
 // solution is also that of the later ones), those of solutions 2 and 3 in mstsol.
+// Read: n, NSUBTO, solutions, f, scaled, rscal, cscal, w, s. Written: errmes. Read and written: sparse, cumcol,
+//  mstsol.
 void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol, int32_t NSUBTO,
            int32_t solutions, const PassFactors& f, bool scaled, VecView<float> rscal, VecView<float> cscal,
            const SolveWork& w, const SolveSettings& s, Status& errmes);

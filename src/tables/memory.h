@@ -231,6 +231,8 @@ void yqmem2(TextView kind, int32_t MODSIM, int32_t EQSOLV, const std::array<int3
 // The total memory used so far, the LHS nonzero store included; with memory sharing
 // (`memorySharing`, the groups' switches in `groups`) the store's figures are the shared
 // lengths; reads yqmem1's figures and keeps its own in `figures`.
+// Read: autoAccuracy, NSUBIN, EQSOLV, SIMNEQ, MMNZ, MMNZ1, MMNZ2, shareMMNZ, shareMMNZ1, shareMMNZ2, USE48,
+//  LHSNZBIG, memorySharing, groups, debug. Written: errmes. Read and written: figures.
 void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ, int32_t MMNZ, int32_t MMNZ1,
             int32_t MMNZ2, int32_t shareMMNZ, int32_t shareMMNZ1, int32_t shareMMNZ2, int32_t USE48, int32_t LHSNZBIG,
             const YqmemwfRecord& memorySharing, const YqmemwfGroupsRecord& groups, MemoryFigures& figures,

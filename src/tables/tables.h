@@ -57,6 +57,8 @@ struct AuxStatementHeader {
 // (the user named the files), else the "Auxiliary files =" statement, else the program's
 // path less ".exe" (or as it is), else the names given. The full names as opened go to
 // `opened` (the description's yqaxnm), which names the files in the loaders' messages.
+// Read: programKind, namesGiven, commandFileInUse. Written: statementOpen, tableOpen, opened, errmes. Read and
+//  written: statementName, tableName, statementUnit, tableUnit, cm.
 void yqoaxf(TextView programKind, TextRef statementName, TextRef tableName, int32_t& statementUnit,
             int32_t& tableUnit, int32_t& statementOpen, int32_t& tableOpen, bool namesGiven, bool commandFileInUse,
             ZkcmRecord& cm, YqaxnmRecord& opened, Status& errmes);

@@ -250,7 +250,7 @@ TEST_F(ComponentLists, NumbersBeyondTheListOrTheVariableAreErrors)
     EXPECT_EQ(errmes.trimmedStr(), "E-Parameter value problem");
     EXPECT_EQ(r.count, 0);
     errmes.clear();
-    clcmp2("w", "1 - 9 ;", true, "v", 3, 4, "MMLIST", vecView(list.data(), 4), 0, semicolon, r, errmes);
+    clcmp2("w", "1 - 9 ;", true, "v", 3, {4, "MMLIST", vecView(list.data(), 4), 0}, semicolon, r, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Too many components specified");
     EXPECT_NE(output().find("variable 'v' but this only has 3 components."), std::string::npos);
 }

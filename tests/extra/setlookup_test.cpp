@@ -29,8 +29,8 @@ protected:
         Status s;
         const Zvinc5Layout& layout = modelTables.pass.layout.zvinc5;
         const int32_t upTo = n < 0 ? layout.NUMSS : n;
-        tbsmis(a, b, skippedRelations(skip, modelTables.description), upTo, upTo, layout.ssltsn, layout.ssbgsn, is,
-               length, 30, "TEST", 0, vecView(chain, 30), s);
+        tbsmis(a, b, {skippedRelations(skip, modelTables.description), upTo, upTo, layout.ssltsn, layout.ssbgsn}, is,
+               length, {30, "TEST", 0, vecView(chain, 30)}, s);
         EXPECT_FALSE(s.failed());
         return {is, std::vector<int32_t>(chain, chain + std::max(length, 0))};
     }
@@ -61,8 +61,9 @@ TEST_F(Relations, AChainLongerThanItsRoomStopsTheRun)
     bool is = false;
     int32_t length = 0;
     Status s;
-    tbsmis(1, 5, {}, modelTables.pass.layout.zvinc5.NUMSS, modelTables.pass.layout.zvinc5.NUMSS, modelTables.pass.layout.zvinc5.ssltsn, modelTables.pass.layout.zvinc5.ssbgsn, is, length, 2, "SHORT", 0,
-           vecView(chain, 2), s);
+    tbsmis(1, 5,
+           {{}, modelTables.pass.layout.zvinc5.NUMSS, modelTables.pass.layout.zvinc5.NUMSS, modelTables.pass.layout.zvinc5.ssltsn, modelTables.pass.layout.zvinc5.ssbgsn},
+           is, length, {2, "SHORT", 0, vecView(chain, 2)}, s);
     EXPECT_EQ(s.trimmedStr(), "E-Parameter value problem");
     EXPECT_TRUE(shows("(Parameter problem with 'SHORT'.)"));
 }

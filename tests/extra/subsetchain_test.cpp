@@ -41,8 +41,8 @@ TEST_F(SubsetChain, FindsTheChainOfDeclaredSubsetsDepthFirst)
         bool isSubset = false;
         int32_t length = -1;
         Status s;
-        tbsmis(c.A, c.B, {}, n, n, vecView(small.data(), n), vecView(big.data(), n), isSubset, length, 10, "CHAIN", 0,
-               vecView(chain.data(), 10), s);
+        tbsmis(c.A, c.B, {{}, n, n, vecView(small.data(), n), vecView(big.data(), n)}, isSubset, length,
+               {10, "CHAIN", 0, vecView(chain.data(), 10)}, s);
         ASSERT_TRUE(s.ok()) << s.str();
         EXPECT_EQ(isSubset, c.isSubset);
         if (c.isSubset) {
@@ -58,8 +58,8 @@ TEST_F(SubsetChain, AChainLongerThanItsCapacityIsAParameterProblem)
     bool isSubset = false;
     int32_t length = 0;
     Status s;
-    tbsmis(1, 4, {}, 3, 3, vecView(small.data(), 3), vecView(big.data(), 3), isSubset, length, 2, "CHAIN", 0,
-           vecView(chain.data(), 2), s);
+    tbsmis(1, 4, {{}, 3, 3, vecView(small.data(), 3), vecView(big.data(), 3)}, isSubset, length,
+           {2, "CHAIN", 0, vecView(chain.data(), 2)}, s);
     EXPECT_EQ(s.trimmedStr(), "E-Parameter value problem");
 }
 

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<int32_t> list(16, 0);
         NumberList result;
         Status s;
-        clcmp2("w", text, true, "v", 12, 16, "MMLIST", vecView(list.data(), 16), 2, rule, result, s);
+        clcmp2("w", text, true, "v", 12, {16, "MMLIST", vecView(list.data(), 16), 2}, rule, result, s);
         s.clear();
         clcmp("s", first, 16, "MMLIST", vecView(list.data(), 16), 0, rule, result, s);
         if (!s.failed() && result.ok && !result.ended) clcmp("e", second, 16, "MMLIST", vecView(list.data(), 16), 0, rule, result, s);

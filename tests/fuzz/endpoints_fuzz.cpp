@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!connect(data + 1, size - 1)) return 0;
     std::vector<float> V(16);
     Status errmes;
-    yqceps(16, vecView(V.data(), 16), kEnsun, kPnsun, true, true, retained, subtotals, false, true, 2, errmes);
+    yqceps(16, vecView(V.data(), 16), {kEnsun, kPnsun, true, true}, retained, subtotals, false, true, 2, errmes);
     unitio::closeAll();
     return 0;
 }

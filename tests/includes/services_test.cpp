@@ -28,7 +28,7 @@ TEST_F(ServicesTest, CoefficientFillsTheCallersVectorFromTheStartPosition)
     for (int32_t start : {1, 4, 6}) {
         std::vector<float> r(10, kUntouched);
         std::vector<int32_t> i(3, 0);
-        yqctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 258, 10, vecView(r.data(), 10), start, 3, vecView(i.data(), 3), 3, s);
+        yqctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 258, {10, vecView(r.data(), 10), start}, {3, vecView(i.data(), 3), 3}, s);
         ASSERT_FALSE(s.failed()) << start;
         for (int32_t p = 1; p <= 10; ++p) {
             const bool filled = p >= start && p < start + 5;
@@ -40,7 +40,7 @@ TEST_F(ServicesTest, CoefficientFillsTheCallersVectorFromTheStartPosition)
     // An integer coefficient goes to the integer vector at its own start position.
     std::vector<float> r(2, kUntouched);
     std::vector<int32_t> i(3, 0);
-    yqctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 136, 2, vecView(r.data(), 2), 1, 3, vecView(i.data(), 3), 2, s);
+    yqctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 136, {2, vecView(r.data(), 2), 1}, {3, vecView(i.data(), 3), 2}, s);
     EXPECT_FALSE(s.failed());
     EXPECT_EQ(i, (std::vector<int32_t>{0, 42, 0}));
     EXPECT_EQ(r, std::vector<float>(2, kUntouched));
@@ -62,14 +62,14 @@ TEST_F(ServicesTest, CopyThatDoesNotFitOrNamesNoArrayIsRefusedWithTheTrace)
         const char* trace;
     };
     const std::vector<Case> cases = {
-        {"room for four of five", [&](Status& e) { yqctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 258, 8, vecView(v.data(), 8), 5, 1,
-                                                           vecView(i.data(), 1), 1, e); },
+        {"room for four of five", [&](Status& e) { yqctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 258, {8, vecView(v.data(), 8), 5}, {1,
+                                                           vecView(i.data(), 1), 1}, e); },
          "E-Parameter value problem", "YQCTRI"},
-        {"start beyond the vector", [&](Status& e) { yqctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 258, 8, vecView(v.data(), 8), 9, 1,
-                                                             vecView(i.data(), 1), 1, e); },
+        {"start beyond the vector", [&](Status& e) { yqctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 258, {8, vecView(v.data(), 8), 9}, {1,
+                                                             vecView(i.data(), 1), 1}, e); },
          "E-Parameter value problem", "YQCTRI"},
-        {"unknown coefficient", [&](Status& e) { yqctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 503, 8, vecView(v.data(), 8), 1, 1,
-                                                         vecView(i.data(), 1), 1, e); },
+        {"unknown coefficient", [&](Status& e) { yqctri(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 503, {8, vecView(v.data(), 8), 1}, {1,
+                                                         vecView(i.data(), 1), 1}, e); },
          "E-Unexpected CSNO", "YQCTRI"},
         {"update: room for 32 of 33", [&](Status& e) { yqutv(modelTables.description.zvinc1, modelTables.pass.layout.zvinc5, MMNST(), SSZ(), 272, 40, vecView(v.data(), 40), 9, e); },
          "E-Parameter value problem", "YQUTV"},

@@ -36,8 +36,8 @@ std::string copyReals(const char* act, std::vector<float>& vect, const Dims7& N,
 {
     Status s;
     yqtrss(TextView(std::string_view(act)), static_cast<int32_t>(vect.size()), TextView(std::string_view(name)), view(vect), N, BD, view(arr), BS,
-           static_cast<int32_t>(m.ssmp.size()), view(m.ssmp), m.counts, static_cast<int32_t>(m.entries.size()),
-           view(m.entries), static_cast<int32_t>(m.ssios.size()), view(m.ssios), s);
+           {static_cast<int32_t>(m.ssmp.size()), view(m.ssmp), m.counts, static_cast<int32_t>(m.entries.size()),
+            view(m.entries), static_cast<int32_t>(m.ssios.size()), view(m.ssios)}, s);
     return s.trimmedStr();
 }
 
@@ -139,13 +139,13 @@ TEST(BlockCopy, IntegersMoveUnchangedThroughTheSameRules)
     std::vector<int32_t> vect(3, 0);
     std::vector<int32_t> none{0};
     Status s;
-    yqtiss("f", 3, "DIWA", view(vect), {1, 3, 1, 1, 1, 1, 1}, {2, 3, 1, 1, 1, 1, 1}, view(arr), {2, 1, 1, 1, 1, 1, 1}, 1,
-           view(none), kNoMaps, 1, view(none), 1, view(none), s);
+    yqtiss("f", 3, "DIWA", view(vect), {1, 3, 1, 1, 1, 1, 1}, {2, 3, 1, 1, 1, 1, 1}, view(arr), {2, 1, 1, 1, 1, 1, 1},
+           {1, view(none), kNoMaps, 1, view(none), 1, view(none)}, s);
     EXPECT_FALSE(s.failed()) << s.str();
     EXPECT_EQ(vect, (std::vector<int32_t>{2, 4, 6}));
     TerminalCapture terminal;
-    yqtiss("x", 3, "DIWA", view(vect), {1, 3, 1, 1, 1, 1, 1}, {2, 3, 1, 1, 1, 1, 1}, view(arr), {2, 1, 1, 1, 1, 1, 1}, 1,
-           view(none), kNoMaps, 1, view(none), 1, view(none), s);
+    yqtiss("x", 3, "DIWA", view(vect), {1, 3, 1, 1, 1, 1, 1}, {2, 3, 1, 1, 1, 1, 1}, view(arr), {2, 1, 1, 1, 1, 1, 1},
+           {1, view(none), kNoMaps, 1, view(none), 1, view(none)}, s);
     EXPECT_EQ(s.trimmedStr(), "E-ACT problem");
     EXPECT_NE(terminal.text().find("YQTISS"), std::string::npos);
 }

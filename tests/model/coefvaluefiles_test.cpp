@@ -36,7 +36,7 @@ protected:
     std::string call(TextView STSSACT, TextView ACTTP)
     {
         Status s;
-        yqwacv(modelTables.description, modelTables.pass, records, "yq", STSSACT, ACTTP, run, options, displayPosition,
+        yqwacv(modelTables.description, modelTables.pass, records, "yq", {STSSACT, ACTTP}, run, options, displayPosition,
                yqslc1, s);
         return s.trimmedStr();
     }

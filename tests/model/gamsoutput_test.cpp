@@ -69,7 +69,7 @@ struct GamsFixture {
         }
         Status s;
         yqwrig(unit, std::string(type), narg, ArrayView<float, 7>(v.data(), ext), ArrayView<int32_t, 7>(ints.data(), ext),
-               std::string(name), sets, stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4), stel, false,
+               std::string(name), sets, {stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4)}, stel, false,
                setStatements, SETDN.ref(), true, std::string(label), s);
         return s;
     }
@@ -120,7 +120,7 @@ TEST(GamsOutput, AnEmptySetAndTheRefusals)
 {
     GamsFixture f;
     Status s;
-    yqwseg(f.unit, 3, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, s);
+    yqwseg(f.unit, 3, {f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4)}, f.stel, s);
     EXPECT_FALSE(s.failed());
     TerminalCapture terminal;
     const struct {
@@ -147,15 +147,15 @@ TEST(SetOutput, EachFileTypeGetsTheSetsElements)
 {
     GamsFixture f;
     Status s;
-    yqwse("t", f.unit, 2, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, " ", " ", s);
+    yqwse("t", f.unit, 2, {f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4)}, f.stel, " ", " ", s);
     EXPECT_FALSE(s.failed()) << s.str();
-    yqwse("g", f.unit, 1, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, " ", " ", s);
+    yqwse("g", f.unit, 1, {f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4)}, f.stel, " ", " ", s);
     EXPECT_FALSE(s.failed()) << s.str();
     TerminalCapture terminal;
-    yqwse("x", f.unit, 1, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, " ", " ", s);
+    yqwse("x", f.unit, 1, {f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4)}, f.stel, " ", " ", s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected FLFORM");
     s.clear();
-    yqwse("g", f.unit, 4, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, " ", " ", s);
+    yqwse("g", f.unit, 4, {f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4)}, f.stel, " ", " ", s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected STELST u");
     const std::string text = f.text();
     EXPECT_NE(text.find("north\nsouth\nwest\n"), std::string::npos) << text;
@@ -165,7 +165,7 @@ TEST(SetOutput, EachFileTypeGetsTheSetsElements)
     testing_support::TempDir dir;
     const int32_t unit = newHeaderArrayFile(dir);
     Status h;
-    yqwse("h", unit, 2, f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4), f.stel, "REGS",
+    yqwse("h", unit, 2, {f.stnm, vecView(f.ssz.data(), 4), f.stelst, vecView(f.elad.data(), 4)}, f.stel, "REGS",
           "Regions", h);
     ASSERT_FALSE(h.failed()) << h.str();
     unitio::rewind(unit);
@@ -205,7 +205,7 @@ TEST(SetOutput, AllSetsGetHeadersThatNoElementHeaderClaims)
     Status s;
     const int32_t unit = newHeaderArrayFile(dir);
     TerminalCapture terminal;
-    yqwase("h", unit, true, false, 4, stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4), stlb, stelhd,
+    yqwase("h", unit, true, false, 4, {stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4)}, stlb, stelhd,
            stpostsim, stel, s);
     ASSERT_FALSE(s.failed()) << s.str();
     const struct {
@@ -229,7 +229,7 @@ TEST(SetOutput, AllSetsGetHeadersThatNoElementHeaderClaims)
     EXPECT_NE(terminal.text().find("(Writing all sets with known elements.)"), std::string::npos);
     EXPECT_NE(terminal.text().find("(Set 'FAC')"), std::string::npos);
     EXPECT_EQ(terminal.text().find("LATE"), std::string::npos);
-    yqwase("h", unit, false, false, 4, stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4), stlb, stelhd,
+    yqwase("h", unit, false, false, 4, {stnm, vecView(ssz.data(), 4), stelst, vecView(elad.data(), 4)}, stlb, stelhd,
            stpostsim, stel, s);
     EXPECT_EQ(s.trimmedStr(), "E-Expect FSTPAS or PostsimPass3 to be true here");
 }

@@ -57,7 +57,7 @@ struct UpdateFixture {
                            bool keepPositive = false)
     {
         std::vector<float> update = change;
-        yquda(unit, 3, pass, steps, std::string(method), kDeclared, kCounts, vecView(current.data(), 6),
+        yquda({unit, 3, pass, steps, std::string(method)}, kDeclared, kCounts, vecView(current.data(), 6),
               vecView(update.data(), 6), vecView(work.data(), 6), true, kind, keepPositive, s);
         return update;
     }
@@ -127,7 +127,7 @@ TEST(StepUpdate, ExplicitUpdatesTakeTheMidpointRuleOrSmoothing)
         UpdateFixture f;
         std::vector<float> update = f.change;  // here the explicit new values
         Status s;
-        yqmmud(f.unit, 3, pass, 4, kDeclared, kCounts, vecView(f.current.data(), 6), vecView(update.data(), 6),
+        yqmmud({f.unit, 3, pass, 4}, kDeclared, kCounts, vecView(f.current.data(), 6), vecView(update.data(), 6),
                vecView(f.work.data(), 6), true, s);
         ASSERT_FALSE(s.failed());
         for (int k : kUpdated) {
@@ -145,13 +145,13 @@ TEST(StepUpdate, FaultsLeaveTheUpdateArrayAsItWas)
     TerminalCapture terminal;
     std::vector<float> update = f.change;
     Status s;
-    yqmmud(f.unit, 3, 1, 4, kDeclared, kCounts, vecView(f.current.data(), 6), vecView(update.data(), 6),
+    yqmmud({f.unit, 3, 1, 4}, kDeclared, kCounts, vecView(f.current.data(), 6), vecView(update.data(), 6),
            vecView(f.work.data(), 6), true, s);
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected KSTEP");
     EXPECT_NE(terminal.text().find("internal program error"), std::string::npos);
     // The Data Work record holds 2 x 2 values; asking for 3 x 2 is refused.
     Status sizes;
-    yquda(f.unit, 3, 2, 4, "midpt", kDeclared, kDeclared, vecView(f.current.data(), 6), vecView(update.data(), 6),
+    yquda({f.unit, 3, 2, 4, "midpt"}, kDeclared, kDeclared, vecView(f.current.data(), 6), vecView(update.data(), 6),
           vecView(f.work.data(), 6), true, 'p', false, sizes);
     EXPECT_EQ(sizes.trimmedStr(), "E-Sizes not as expected");
     EXPECT_EQ(update, f.change);

@@ -42,7 +42,7 @@ TEST(PreSimulationLevels, EachVariableInItsPlaceOmittedOnesShiftNothing)
     std::vector<float> levres(8, -1.0f), pre(7, -1.0f);
     Status errmes;
     yqorlv('a', 0, false, m.tables(), 8, vecView(levres.data(), 8), vecView(pre.data(), 7),
-           vecView(m.starts.data(), 2), vecView(m.memory.data(), 6), kMarker, errmes);
+           {vecView(m.starts.data(), 2), vecView(m.memory.data(), 6)}, kMarker, errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_EQ(levres, (std::vector<float>{21, 22, 1000, 1000, 1000, kMarker, 11, 12}));
     EXPECT_EQ(pre, (std::vector<float>{21, 22, 1000, 1000, 1000, 11, 12}));
@@ -55,7 +55,7 @@ TEST(PreSimulationLevels, OneVariableFillsOnlyItsOwnPlacesFromMemoryStart)
     std::vector<float> copied{31, 32};  // the caller copied coefficient 1's values to position 1
     Status errmes;
     yqorlv('1', 5, false, m.tables(), 8, vecView(levres.data(), 8), vecView(pre.data(), 7),
-           vecView(m.starts.data(), 2), vecView(copied.data(), 2), kMarker, errmes);
+           {vecView(m.starts.data(), 2), vecView(copied.data(), 2)}, kMarker, errmes);
     ASSERT_TRUE(errmes.ok());
     EXPECT_EQ(levres, (std::vector<float>{-1, -1, -1, -1, -1, -1, 31, 32}));
     EXPECT_EQ(pre, (std::vector<float>{-1, -1, -1, -1, -1, 31, 32}));
@@ -76,7 +76,7 @@ TEST(PreSimulationLevels, RefusesBadConstantShortResultsAndUnknownAction)
         std::vector<float> levres(8), pre(7);
         Status errmes;
         yqorlv(c.action, 0, false, m.tables(), 8, vecView(levres.data(), c.levresLength), vecView(pre.data(), 7),
-               vecView(m.starts.data(), 2), vecView(m.memory.data(), 6), kMarker, errmes);
+               {vecView(m.starts.data(), 2), vecView(m.memory.data(), 6)}, kMarker, errmes);
         EXPECT_EQ(errmes.trimmedStr(), c.expected);
     }
 }

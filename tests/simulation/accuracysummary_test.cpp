@@ -61,7 +61,7 @@ TEST_F(AccuracySummary, ASummaryLinesUpUnderItsHeadingAndIsKeptForTheSolutionFil
     t.figures[6] = 12, t.figures[2] = 1;
     t.levels[6] = 14, t.levels[3] = 1;
     TextArray labels(3, MMRES);
-    yqwexs("t", 0, 6, false, true, t, labels, true, &zkaccsum, "v", errmes);
+    yqwexs({"t", 0}, 6, false, true, t, labels, true, &zkaccsum, "v", errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(labels(16).str(), "OC?");
     ASSERT_EQ(zkaccsum.VarAccSumType, '1');
@@ -93,13 +93,13 @@ TEST_F(AccuracySummary, ASummaryLinesUpUnderItsHeadingAndIsKeptForTheSolutionFil
     EXPECT_NE(output().find("Below are for levels values of percent-change and change results."), std::string::npos);
 
     // A data summary kept, then the overall variable summary drops it.
-    yqwexs("t", 0, 6, false, true, t, labels, true, &zkaccsum, "d", errmes);
+    yqwexs({"t", 0}, 6, false, true, t, labels, true, &zkaccsum, "d", errmes);
     EXPECT_EQ(zkaccsum.DataAccSumType, '1');
-    yqwexs("t", 0, 6, false, true, t, labels, true, &zkaccsum, "ov", errmes);
+    yqwexs({"t", 0}, 6, false, true, t, labels, true, &zkaccsum, "ov", errmes);
     EXPECT_EQ(zkaccsum.VarAccSumType, 'o');
     EXPECT_EQ(zkaccsum.DataAccSumLines, 0);
     EXPECT_EQ(zkaccsum.DataAccSumType, ' ');
-    yqwexs("t", 0, 6, false, false, t, labels, false, &zkaccsum, "x", errmes);
+    yqwexs({"t", 0}, 6, false, false, t, labels, false, &zkaccsum, "x", errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected FormAccSumType:x");
 }
 
@@ -144,7 +144,7 @@ TEST_F(AccuracySummary, TheKeptLinesGoToTheSolutionFileAndCopyFromAnother)
     t.count[3] = 2, t.figures[6] = 2, t.levels[6] = 2;
     TextArray labels(3, MMRES);
     zkwiacs("i", 0, 0, zkaccsum, errmes);
-    yqwexs("t", 0, 6, false, true, t, labels, true, &zkaccsum, "ov", errmes);
+    yqwexs({"t", 0}, 6, false, true, t, labels, true, &zkaccsum, "ov", errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     const auto haFile = [&](const std::string& name, unitio::Disposition d) {
         const int32_t unit = newUnit();

@@ -45,7 +45,7 @@ protected:
         Outcome o{};
         std::vector<float> endsol = {1, 2}, pndsol = {7, 8};
         const std::size_t before = output().size();
-        yqacok(debug, yqacokState, j, at, 2, vecView(endsol.data(), 2), vecView(pndsol.data(), 2), forced, o.OK, o.stop, errmes);
+        yqacok(debug, yqacokState, j, at, 2, {vecView(endsol.data(), 2), vecView(pndsol.data(), 2)}, forced, o.OK, o.stop, errmes);
         o.at = at;
         o.endsol = endsol;
         o.pndsol = pndsol;
@@ -156,12 +156,12 @@ TEST_F(AutomaticAccuracy, ThePathMethodBringsItsOwnVerdict)
     std::vector<float> e = {1}, p = {2};
     ForcedFailures none;
     SubintervalPosition at{0, 0.25, 0.25};
-    yqacok(debug, yqacokState, j, at, 1, vecView(e.data(), 1), vecView(p.data(), 1), none, OK, stop, errmes);
+    yqacok(debug, yqacokState, j, at, 1, {vecView(e.data(), 1), vecView(p.data(), 1)}, none, OK, stop, errmes);
     EXPECT_TRUE(OK);
     EXPECT_NEAR(at.length, 0.25 * double(1.2f), 1e-12);
     EXPECT_EQ(p[0], 2.0f);  // the end points are the path's own business
     OK = false;
-    yqacok(debug, yqacokState, j, at, 1, vecView(e.data(), 1), vecView(p.data(), 1), none, OK, stop, errmes);
+    yqacok(debug, yqacokState, j, at, 1, {vecView(e.data(), 1), vecView(p.data(), 1)}, none, OK, stop, errmes);
     EXPECT_FALSE(OK);
     EXPECT_NEAR(at.length, 0.25 * double(1.2f) * double(0.6f), 1e-12);
     EXPECT_EQ(e[0], 1.0f);
@@ -178,18 +178,18 @@ TEST_F(AutomaticAccuracy, TestingOptionsForceFailures)
     bool OK = true, stop = false;
     std::vector<float> e = {0}, p = {0};
     SubintervalPosition at{0.25, 0.25, 0.5};
-    yqacok(debug, yqacokState, j, at, 1, vecView(e.data(), 1), vecView(p.data(), 1), once, OK, stop, errmes);
+    yqacok(debug, yqacokState, j, at, 1, {vecView(e.data(), 1), vecView(p.data(), 1)}, once, OK, stop, errmes);
     EXPECT_FALSE(OK);
     EXPECT_NE(output().find(" [This subinterval deemed not sufficiently accurate (command line).]"), std::string::npos);
     at = {0.25, 0.2, 0.45};
-    yqacok(debug, yqacokState, j, at, 1, vecView(e.data(), 1), vecView(p.data(), 1), once, OK, stop, errmes);
+    yqacok(debug, yqacokState, j, at, 1, {vecView(e.data(), 1), vecView(p.data(), 1)}, once, OK, stop, errmes);
     EXPECT_TRUE(OK);  // once only
 
     ForcedFailures last;
     last.lastGiven = true;
     at = {0.75, 0.25, 1.0};
     j.KSINT = 4;
-    yqacok(debug, yqacokState, j, at, 1, vecView(e.data(), 1), vecView(p.data(), 1), last, OK, stop, errmes);
+    yqacok(debug, yqacokState, j, at, 1, {vecView(e.data(), 1), vecView(p.data(), 1)}, last, OK, stop, errmes);
     EXPECT_FALSE(OK);
     EXPECT_NE(output().find("(would have been the last) deemed"), std::string::npos);
 }

@@ -39,7 +39,7 @@ TEST_F(Endpoints, WorkFilesCarryEveryColumnBetweenSubintervals)
     const int32_t ensun = workFile("run.en0"), pnsun = workFile("run.pn0");
     Vec<float> V;
     V.allocate({kRetained}, 9.0f);
-    yqceps(kRetained, V, ensun, pnsun, true, true, kRetained, 2, false, false, 1, errmes);
+    yqceps(kRetained, V, {ensun, pnsun, true, true}, kRetained, 2, false, false, 1, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_EQ(headers(pnsun, true), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {2, 0}, {0, 0}}));
     EXPECT_EQ(V(1), 0.0f);
@@ -58,14 +58,14 @@ TEST_F(Endpoints, WorkFilesCarryEveryColumnBetweenSubintervals)
         int32_t label;  // -1: PNSUN left as it was
     };
     for (const Case& c : {Case{false, false, 2}, Case{true, false, -1}, Case{true, true, 3}}) {
-        yqceps(kRetained, V, ensun, pnsun, true, true, kRetained, 2, c.automatic, c.accepted, 3, errmes);
+        yqceps(kRetained, V, {ensun, pnsun, true, true}, kRetained, 2, c.automatic, c.accepted, 3, errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
         const auto h = headers(pnsun, true);
         if (c.label < 0) continue;
         EXPECT_EQ(h, (std::vector<std::pair<int32_t, int32_t>>{{1, c.label}, {2, c.label}, {0, c.label}}));
         EXPECT_EQ(V(1), 1.0f);  // the cumulative column's values: the compounding base
     }
-    yqceps(kRetained, V, ensun, pnsun, false, true, kRetained, 2, false, false, 2, errmes);
+    yqceps(kRetained, V, {ensun, pnsun, false, true}, kRetained, 2, false, false, 2, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E - ENSUN,PNSUN not open");
 }
 
@@ -134,10 +134,14 @@ TEST_F(Endpoints, TheSelectionAndTheCountsMustBeWhatTheRunSetUp)
     Vec<float> extsol;
     extsol.allocate({kRetained});
     errmes.clear();
-    yqrext(debug, 4, {2, 4, 6}, kRetained, kRetained, modelTables.pass.simulation.mstsol, extsol, 0, 1, yqexst, list, errmes);
+    SummaryRun run;
+    run.NMSTSL = 4;
+    run.steps[0] = 2, run.steps[1] = 4, run.steps[2] = 6;
+    yqrext(debug, run, kRetained, kRetained, modelTables.pass.simulation.mstsol, extsol, 1, yqexst, list, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-not implemented");
     errmes.clear();
-    yqrext(debug, 3, {2, 4, 6}, kRetained, kRetained - 1, modelTables.pass.simulation.mstsol, extsol, 0, 1, yqexst, list, errmes);
+    run.NMSTSL = 3;
+    yqrext(debug, run, kRetained, kRetained - 1, modelTables.pass.simulation.mstsol, extsol, 1, yqexst, list, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-TOTCOL,BVCNCP problem");
 }
 

@@ -420,10 +420,13 @@ TEST_F(EquationsFile, ASecondEquationsFileIsRefused)
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     EXPECT_FALSE(simulated);
     std::vector<int32_t> rowptr(6), ptr(6);
-    RunFileNames names;
-    yqoreq(modelTables.description, modelTables.pass.layout, modelTables.pass.lhs.yqmnz, eqUnit, "ha", 5, 5, 7,
-           vecView(rowptr.data(), 6), vecView(ptr.data(), 6), names, options.yqlg1,
-           simulationRecords.equationsFileWritten, errmes);
+    EquationsBlock b;
+    b.equationsUnit = eqUnit;
+    b.writeType = "ha";
+    b.NROW = 5, b.NCOL = 5, b.TOTNZ = 7;
+    b.colptr = vecView(ptr.data(), 6);
+    yqoreq(modelTables.description, modelTables.pass.layout, modelTables.pass.lhs.yqmnz, b, vecView(rowptr.data(), 6),
+           options.yqlg1, simulationRecords.equationsFileWritten, errmes);
     EXPECT_EQ(errmes.trimmedStr(), "E-Equations file written twice");
 }
 

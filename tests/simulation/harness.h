@@ -116,7 +116,7 @@ protected:
             }
             if (errmes.failed()) break;
             if (er.pnsunOpen) {
-                yqceps(kRetained, modelTables.pass.simulation.pndsol, ensun_, pnsun_, true, true, kRetained, S, c.automatic, false, KSINT,
+                yqceps(kRetained, modelTables.pass.simulation.pndsol, {ensun_, pnsun_, true, true}, kRetained, S, c.automatic, false, KSINT,
                        errmes);
             }
             if (er.ensunOpen) unitio::rewind(ensun_);
@@ -151,7 +151,7 @@ protected:
                 j.ensunOpen = er.ensunOpen, j.pnsunOpen = er.pnsunOpen;
                 j.declaredLength = kRetained;
                 j.NSUBTO = S;
-                yqacok(debug, yqacokState, j, at, kRetained, modelTables.pass.simulation.endsol, modelTables.pass.simulation.pndsol, forced, OK, stop, errmes);
+                yqacok(debug, yqacokState, j, at, kRetained, {modelTables.pass.simulation.endsol, modelTables.pass.simulation.pndsol}, forced, OK, stop, errmes);
                 if (errmes.failed()) break;
             }
             if (multiple) {

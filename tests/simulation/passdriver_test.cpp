@@ -107,8 +107,17 @@ TEST_F(PassDriver, EveryNonzeroComesIntoAStoreLargeEnoughForTheDecomposition)
         YqmemwfRecord sharing;
         sharing.shareMemory = c.storeFirst ? 1 : 0;
         largest = {};
-        yqcmnz(modelTables.pass, largest, sharing, c.simulating, 0, !c.simulating, 1, true, false, NROW, e2wk,
-               c.TOTNZ, v(debg), errmes);
+        EquationsBlock b;
+        b.simulating = c.simulating;
+        b.equationsFile = !c.simulating;
+        b.NSUBIN = 1;
+        b.USE48 = true;
+        b.cpu = false;
+        b.NROW = NROW;
+        b.e2wk = &e2wk;
+        b.TOTNZ = c.TOTNZ;
+        b.debg = v(debg);
+        yqcmnz(modelTables.pass, largest, sharing, b, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str();
         for (int32_t length : {modelTables.pass.lhs.yqmnz.MMNZ, modelTables.pass.lhs.yqmnz.MMNZ1, modelTables.pass.lhs.yqmnz.MMNZ2}) {
             EXPECT_GE(length, c.least);
@@ -249,8 +258,10 @@ TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
     std::vector<int32_t> counts = {4, 1};
     std::vector<float> terms = {0.5f, -3.0f, 0.0f, 3.0f};
     NewtonReports reports;
-    yqrele(modelTables.description.zvinc1, modelTables.pass.layout,
-           1, 1, "u", 2, names, v(counts), v(terms), 4, 0.4f, false, reports, errmes);
+    EquationsBlock b;
+    b.newtErr = v(terms);
+    b.NROW = 4;
+    yqrele(modelTables.description.zvinc1, modelTables.pass.layout, b, 2, names, v(counts), 0.4f, reports, errmes);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
     std::string text = terminal.text();
     EXPECT_NE(text.find("Newton error terms (based on initial data)."), std::string::npos);
@@ -269,16 +280,18 @@ TEST_F(PassDriver, NewtonErrorTermsListLargeOnesAndTheLargestWithItsSign)
 
     const size_t mark = text.size();
     std::vector<float> zeros(4, 0.0f);
-    yqrele(modelTables.description.zvinc1, modelTables.pass.layout,
-           2, 1, "n", 2, names, v(counts), v(zeros), 4, 0.0f, false, reports, errmes);
+    b.pass = 2;
+    b.passKind = "n";
+    b.newtErr = v(zeros);
+    yqrele(modelTables.description.zvinc1, modelTables.pass.layout, b, 2, names, v(counts), 0.0f, reports, errmes);
     text = terminalSince(mark);
     EXPECT_NE(text.find("as at the start of this Newton correction step"), std::string::npos);
     EXPECT_EQ(text.find("Newton error ="), std::string::npos);
     EXPECT_EQ(text.find("Largest"), std::string::npos);
 
     names(2) = TextView(std::string("y"));
-    yqrele(modelTables.description.zvinc1, modelTables.pass.layout,
-           2, 1, "u", 2, names, v(counts), v(zeros), 4, 0.0f, false, reports, errmes);
+    b.passKind = "u";
+    yqrele(modelTables.description.zvinc1, modelTables.pass.layout, b, 2, names, v(counts), 0.0f, reports, errmes);
     EXPECT_TRUE(errmes.ok());
     EXPECT_EQ(reports.count, 2);  // a model without "$del_Newton" makes no report
     EXPECT_NE(terminal.text().find(" Variable $del_newton not found."), std::string::npos);

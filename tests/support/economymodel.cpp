@@ -561,8 +561,8 @@ void updateCoefficient(ModelPass& s, int32_t number, char kind, const std::funct
     Vec<float> earlier;
     earlier.allocate({std::max<int64_t>(current.size(), 1)});
     const OptionRecords& o = s.options;
-    yquda(s.runFiles.yqun1(unitword::DWKUN), s.tables.layout.zvinc1.dwkpos(number), o.yqpf1.KPASS, o.yqpf1.NSTEPS,
-          s.method, dims, dims, vecView(current.begin(), current.size()), vecView(next.begin(), next.size()),
+    yquda({s.runFiles.yqun1(unitword::DWKUN), s.tables.layout.zvinc1.dwkpos(number), o.yqpf1.KPASS, o.yqpf1.NSTEPS,
+           s.method}, dims, dims, vecView(current.begin(), current.size()), vecView(next.begin(), next.size()),
           earlier.view(), true, kind, s.records.yqdebg(11) != 0, errmes);
     if (errmes.failed()) return peret("ECON05");
     s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, o.cpdbl.after, o.cplog1.approximate != 0,

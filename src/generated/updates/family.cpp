@@ -48,10 +48,10 @@ bool combine(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts&
     const VecView<float> X = vecView(args.arrays[static_cast<std::size_t>(f.own - 1)]->data(), n);
     const VecView<float> U = vecView(args.arrays[static_cast<std::size_t>(f.arrays - 1)]->data(), n);
     if (f.kind == 'e') {
-        yqmmud(step.DWKUN, step.DWKPOS(f.number), step.pass, step.steps, extents, extents, X, U, zkrwk::rwork.view(),
+        yqmmud({step.DWKUN, step.DWKPOS(f.number), step.pass, step.steps}, extents, extents, X, U, zkrwk::rwork.view(),
                true, errmes);
     } else {
-        yquda(step.DWKUN, step.DWKPOS(f.number), step.pass, step.steps, step.method, extents, extents, X, U,
+        yquda({step.DWKUN, step.DWKPOS(f.number), step.pass, step.steps, step.method}, extents, extents, X, U,
               zkrwk::rwork.view(), true, f.kind, step.keepPositive, errmes);
     }
     if (errmes.failed()) return peret(f.procedure), false;

@@ -21,10 +21,12 @@ int64_t product(const Dims7& d)
 
 // The array positions of the block's indices 1..N(d) in dimension d after its maps, or
 // false when an entry or a mapped position leaves its table or the array.
-bool mapDimension(int32_t d, const Dims7& N, const Dims7& BD, const Dims7& BS, VecView<int32_t> ssmp,
-                  const std::array<int32_t, 7>& NSSMAP, int32_t firstEntry, int32_t MXMPSK, VecView<int32_t> MPSK,
-                  VecView<int32_t> ssios, std::vector<int64_t>& positions)
+bool mapDimension(int32_t d, const Dims7& N, const Dims7& BD, const Dims7& BS, const SubsetMaps& maps,
+                  int32_t firstEntry, std::vector<int64_t>& positions)
 {
+    const std::array<int32_t, 7>& NSSMAP = maps.NSSMAP;
+    const VecView<int32_t> ssmp = maps.ssmp, MPSK = maps.MPSK, ssios = maps.ssios;
+    const int32_t MXMPSK = maps.MXMPSK;
     const int32_t entries = NSSMAP[d] < 0 ? -NSSMAP[d] : NSSMAP[d];
     if (entries > 0 && (firstEntry < 1 || firstEntry - 1 + entries > MXMPSK || firstEntry - 1 + entries > MPSK.size()))
         return false;
@@ -48,11 +50,10 @@ bool mapDimension(int32_t d, const Dims7& N, const Dims7& BD, const Dims7& BS, V
     return true;
 }
 
+// Read: name, ACT, DSVECT, vectorName, N, BD, BS, maps. Written: errmes. Read and written: VECT, ARR.
 template <class T>
 void transfer(TextView name, TextView ACT, int32_t DSVECT, TextView vectorName, VecView<T> VECT, const Dims7& N,
-              const Dims7& BD, VecView<T> ARR, const Dims7& BS, int32_t DSSMP, VecView<int32_t> ssmp,
-              const std::array<int32_t, 7>& NSSMAP, int32_t MXMPSK, VecView<int32_t> MPSK, int32_t MMNSS,
-              VecView<int32_t> ssios, Status& errmes)
+              const Dims7& BD, VecView<T> ARR, const Dims7& BS, const SubsetMaps& maps, Status& errmes)
 {
     const int64_t needed = product(N);
     if (needed > DSVECT || needed > VECT.size()) {
@@ -72,12 +73,13 @@ void transfer(TextView name, TextView ACT, int32_t DSVECT, TextView vectorName, 
 
     std::array<std::vector<int64_t>, 7> positions;
     int32_t firstEntry = 1;
-    const VecView<int32_t> pool = vecView(ssmp.data(), std::min<int64_t>(DSSMP, ssmp.size()));
-    const VecView<int32_t> offsets = vecView(ssios.data(), std::min<int64_t>(MMNSS, ssios.size()));
+    SubsetMaps held = maps;
+    held.ssmp = vecView(maps.ssmp.data(), std::min<int64_t>(maps.DSSMP, maps.ssmp.size()));
+    held.ssios = vecView(maps.ssios.data(), std::min<int64_t>(maps.MMNSS, maps.ssios.size()));
     for (int d = 0; d < 7; ++d) {
-        if (!mapDimension(d, N, BD, BS, pool, NSSMAP, firstEntry, MXMPSK, MPSK, offsets, positions[d]))
+        if (!mapDimension(d, N, BD, BS, held, firstEntry, positions[d]))
             return internalFault("E-Subset map outside the array", name, errmes);
-        firstEntry += NSSMAP[d] < 0 ? -NSSMAP[d] : NSSMAP[d];
+        firstEntry += maps.NSSMAP[d] < 0 ? -maps.NSSMAP[d] : maps.NSSMAP[d];
     }
     if (needed == 0) return;
 
@@ -101,19 +103,13 @@ void transfer(TextView name, TextView ACT, int32_t DSVECT, TextView vectorName, 
 }  // namespace
 
 void yqtrss(TextView ACT, int32_t DSVECT, TextView vectorName, VecView<float> VECT, const Dims7& N, const Dims7& BD,
-            VecView<float> ARR, const Dims7& BS, int32_t DSSMP, VecView<int32_t> ssmp,
-            const std::array<int32_t, 7>& NSSMAP, int32_t MXMPSK, VecView<int32_t> MPSK, int32_t MMNSS,
-            VecView<int32_t> ssios, Status& errmes)
+            VecView<float> ARR, const Dims7& BS, const SubsetMaps& maps, Status& errmes)
 {
-    transfer<float>("YQTRSS", ACT, DSVECT, vectorName, VECT, N, BD, ARR, BS, DSSMP, ssmp, NSSMAP, MXMPSK, MPSK, MMNSS,
-                    ssios, errmes);
+    transfer<float>("YQTRSS", ACT, DSVECT, vectorName, VECT, N, BD, ARR, BS, maps, errmes);
 }
 
 void yqtiss(TextView ACT, int32_t DSVECT, TextView vectorName, VecView<int32_t> VECT, const Dims7& N,
-            const Dims7& BD, VecView<int32_t> ARR, const Dims7& BS, int32_t DSSMP, VecView<int32_t> ssmp,
-            const std::array<int32_t, 7>& NSSMAP, int32_t MXMPSK, VecView<int32_t> MPSK, int32_t MMNSS,
-            VecView<int32_t> ssios, Status& errmes)
+            const Dims7& BD, VecView<int32_t> ARR, const Dims7& BS, const SubsetMaps& maps, Status& errmes)
 {
-    transfer<int32_t>("YQTISS", ACT, DSVECT, vectorName, VECT, N, BD, ARR, BS, DSSMP, ssmp, NSSMAP, MXMPSK, MPSK, MMNSS,
-                      ssios, errmes);
+    transfer<int32_t>("YQTISS", ACT, DSVECT, vectorName, VECT, N, BD, ARR, BS, maps, errmes);
 }

@@ -168,11 +168,13 @@ struct CoefficientSelection {
     bool slcPass1, skipPostsim, onlyPostsim;
 };
 
+// The Display settings and the coefficient fill are the run's `options`.
 bool writeCoefficients(const ModelDescription& model, PassTables& pass, TextView PRGTYP, int32_t unit,
                        const CoefficientSelection& which, bool report, bool laterPostsimPass,
-                       const DisplaySettings& display, DisplayPosition& displayPosition, const YqincfRecord& fill,
-                       Status& errmes)
+                       const OptionRecords& options, DisplayPosition& displayPosition, Status& errmes)
 {
+    const DisplaySettings display{options.yqdspi, options.yqdspl};
+    const YqincfRecord& fill = options.yqincf;
     const Zvinc1Description& coefficients = model.zvinc1;
     const auto [NCS, slcPass1, skipPostsim, onlyPostsim] = which;
     for (int32_t i = 1; i <= NCS; ++i) {
@@ -289,9 +291,10 @@ bool oneOf(TextView value, std::initializer_list<TextView> allowed)
 }  // namespace
 
 void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& records, TextView PRGTYP,
-            TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, const OptionRecords& options,
+            CoefficientValueAction action, const CoefficientValueRun& run, const OptionRecords& options,
             DisplayPosition& displayPosition, Yqslc1Record& yqslc1, Status& errmes)
 {
+    const TextView STSSACT = action.STSSACT, ACTTP = action.ACTTP;
     if (!oneOf(STSSACT, {"all", "notstss", "juststss", "none"}))
         return internalFault("E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes);
     if (!oneOf(ACTTP, {"slc", "udctmp", "udc", "avc", "top"}))
@@ -360,9 +363,8 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
     const bool onlyPostsim = !skipPostsim && pass3;
     const bool slcPass1 = sameText(ACTTP, "slc") && pass1;
     const bool laterPass = records.yqpostsim1.POSTSIMPASS2 != 0 || pass3;
-    const DisplaySettings display{options.yqdspi, options.yqdspl};
     if (!writeCoefficients(model, pass, PRGTYP, unit, {NCS, slcPass1, skipPostsim, onlyPostsim}, run.report,
-                           laterPass, display, displayPosition, options.yqincf, errmes))
+                           laterPass, options, displayPosition, errmes))
         return;
     if (!restoreEcho()) return;
     if (!pass3 && temporary) {

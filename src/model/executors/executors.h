@@ -98,37 +98,55 @@ void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool
 // Whether a product or change update on this pass of the method takes the values two steps
 // back (`earlier`): on the midpoint and Gragg passes after the first.
 bool updateTakesEarlier(int32_t pass, TextView method);
+// Where a step's update stands: the Data Work file's unit and the coefficient's position on
+// it, the pass and the steps of the solution method (the method is read by `yquda` only).
+struct StepUpdateAt {
+    int32_t unit;
+    int32_t position;
+    int32_t pass;
+    int32_t steps;
+    TextView method{};
+};
 // Product ('p') and change ('c') updates: the change in `update` becomes the next values
 // (plain, midpoint rule or Gragg's smoothing, by method and pass); with `keepPositive` (debug
 // switch 11) a product update never turns an element negative.
-void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView method, const Dims7& declared,
-           const Dims7& counts, VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch,
-           char kind, bool keepPositive, Status& errmes);
+void yquda(const StepUpdateAt& at, const Dims7& declared, const Dims7& counts, VecView<float> current,
+           VecView<float> update, VecView<float> earlier, bool readSwitch, char kind, bool keepPositive,
+           Status& errmes);
 // Explicit updates on midpoint and Gragg passes after the first: the new values in `update`
 // become the step's values.
-void yqmmud(int32_t unit, int32_t position, int32_t pass, int32_t steps, const Dims7& declared, const Dims7& counts,
-            VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes);
+void yqmmud(const StepUpdateAt& at, const Dims7& declared, const Dims7& counts, VecView<float> current,
+            VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes);
 
 // --- Sets and arrays as GAMS statements (gamsoutput.cpp) --------------------------------------
 
+// The sets' names, sizes, element states ('k' known) and the positions of their first
+// elements among the element names.
+struct SetElementTables {
+    TextListView stnm;
+    VecView<int32_t> ssz;
+    TextListView stelst;
+    VecView<int32_t> elad;
+};
 // Writes set `set` as a SET statement with its elements, one per line.
-void yqwseg(int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
-            VecView<int32_t> elad, TextListView stel, Status& errmes);
+void yqwseg(int32_t unit, int32_t set, const SetElementTables& sets, TextListView stel, Status& errmes);
 // Writes the elements of set `set` to a file of type FLFORM: 'h' Header Array (under
 // HEADER with LONGNAME), 't' text data, 'g' a GAMS SET statement.
-void yqwse(TextView FLFORM, int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
-           VecView<int32_t> elad, const TextArray& stel, TextView HEADER, TextView LONGNAME, Status& errmes);
+void yqwse(TextView FLFORM, int32_t unit, int32_t set, const SetElementTables& sets, const TextArray& stel,
+           TextView HEADER, TextView LONGNAME, Status& errmes);
 // Writes every set with known elements of this part of the run (first pass: sets with
 // stpostsim "n"; post-simulation pass 3: "y") to a Header Array file, each under its own header.
-void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, int32_t NUMST, TextListView stnm,
-            VecView<int32_t> ssz, TextListView stelst, VecView<int32_t> elad, TextListView stlb, TextListView stelhd,
-            TextListView stpostsim, const TextArray& stel, Status& errmes);
+// Read: FLFORM, unit, firstPass, postsimPass3, NUMST, sets, stlb, stelhd, stpostsim, stel. Written: errmes.
+void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, int32_t NUMST,
+            const SetElementTables& sets, TextListView stlb, TextListView stelhd, TextListView stpostsim,
+            const TextArray& stel, Status& errmes);
 // Writes a real ("r") or integer ("i") array over NARG argument sets as a SCALAR or
 // PARAMETER statement of its nonzero values, first the SET statements SETDN marks unwritten.
+// Read: unit, DATTP, NARG, reals, integers, NAME, argSets, sets, stel, echo, setStatements, argumentList,
+//  LABEL. Written: errmes. Read and written: SETDN.
 void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> reals, ArrayView<int32_t, 7> integers,
-            TextView NAME, const std::array<int32_t, 7>& argSets, TextListView stnm, VecView<int32_t> ssz,
-            TextListView stelst, VecView<int32_t> elad, TextListView stel, bool echo, bool setStatements,
-            TextRef SETDN, bool argumentList, TextView LABEL, Status& errmes);
+            TextView NAME, const std::array<int32_t, 7>& argSets, const SetElementTables& sets, TextListView stel,
+            bool echo, bool setStatements, TextRef SETDN, bool argumentList, TextView LABEL, Status& errmes);
 
 // --- Comment block of an array written as text (textcomments.cpp) ---------------------------
 
@@ -195,6 +213,8 @@ struct ExecutorRecords {
 // `laterPostsimPass` (post-simulation pass 2 or 3); a display takes the run's `display`
 // settings and starts at `displayPosition`, which it carries on. PRGTYP "yq" takes a
 // coefficient from the store, through coefficient memory that takes `fill` when made afresh.
+// Read: model, PRGTYP, CSVCTP, number, WriteTo, unit, header, longName, textHeading, integerFlag, report,
+//  laterPostsimPass, display, fill. Written: errmes. Read and written: pass, displayPosition.
 void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, TextView CSVCTP, int32_t number,
             TextView WriteTo, int32_t unit, TextView header, TextView longName, bool textHeading, int32_t integerFlag,
             bool report, bool laterPostsimPass, const DisplaySettings& display, DisplayPosition& displayPosition,
@@ -229,8 +249,12 @@ struct CoefficientValueRun {
 // Display settings, the coefficient fill and, in `cplog1`, the accurate complementarity
 // run, which leaves the SLC file as the approximate run wrote it; the Display file's page
 // position goes with the settings.
+struct CoefficientValueAction {
+    TextView STSSACT;  // the tables asked for
+    TextView ACTTP;    // the file written
+};
 void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& records, TextView PRGTYP,
-            TextView STSSACT, TextView ACTTP, const CoefficientValueRun& run, const OptionRecords& options,
+            CoefficientValueAction action, const CoefficientValueRun& run, const OptionRecords& options,
             DisplayPosition& displayPosition, Yqslc1Record& yqslc1, Status& errmes);
 
 // --- Numbering without post-simulation items (numbering.cpp) -----------------------------------
@@ -243,14 +267,22 @@ void yqords(int32_t outputSize, int32_t n, TextListView letters, VecView<int32_t
 // ACT "t": VECT (dense, extents N) into the block of ARR (extents BD) from BS, each index
 // carried through its dimension's maps (NSSMAP entries of MPSK into ssmp, or ssios offsets
 // when negative); "f": the other way. Every check runs before a value moves.
+// The subset maps a block copy carries each index through: the map pool `ssmp` (DSSMP
+// long), each dimension's number of entries (NSSMAP, negative for intertemporal offsets),
+// the entries `MPSK` (MXMPSK at most) and the intertemporal offsets `ssios` (MMNSS long).
+struct SubsetMaps {
+    int32_t DSSMP;
+    VecView<int32_t> ssmp;
+    std::array<int32_t, 7> NSSMAP;
+    int32_t MXMPSK;
+    VecView<int32_t> MPSK;
+    int32_t MMNSS;
+    VecView<int32_t> ssios;
+};
 void yqtrss(TextView ACT, int32_t DSVECT, TextView vectorName, VecView<float> VECT, const Dims7& N, const Dims7& BD,
-            VecView<float> ARR, const Dims7& BS, int32_t DSSMP, VecView<int32_t> ssmp,
-            const std::array<int32_t, 7>& NSSMAP, int32_t MXMPSK, VecView<int32_t> MPSK, int32_t MMNSS,
-            VecView<int32_t> ssios, Status& errmes);
+            VecView<float> ARR, const Dims7& BS, const SubsetMaps& maps, Status& errmes);
 void yqtiss(TextView ACT, int32_t DSVECT, TextView vectorName, VecView<int32_t> VECT, const Dims7& N,
-            const Dims7& BD, VecView<int32_t> ARR, const Dims7& BS, int32_t DSSMP, VecView<int32_t> ssmp,
-            const std::array<int32_t, 7>& NSSMAP, int32_t MXMPSK, VecView<int32_t> MPSK, int32_t MMNSS,
-            VecView<int32_t> ssios, Status& errmes);
+            const Dims7& BD, VecView<int32_t> ARR, const Dims7& BS, const SubsetMaps& maps, Status& errmes);
 
 // --- Check-on-read of labels (checkonread.cpp) ------------------------------------------------
 
@@ -270,11 +302,15 @@ void yqcse(const ModelLayout& layout, TextView letters, TextView header, TextVie
            VecView<int32_t> argSets, VecView<int32_t> argElements, const CheckedLabels& file, bool& agree,
            Status& errmes);
 // Reads a real array of up to seven dimensions into a block of `target` (fgr7ce) and checks its labels.
+// Read: layout, unit, header, declared, start, expected, echo, letters, expectedName, NARG. Written: target,
+//  longName, argSets, argElements, errmes.
 void yqgr7c(const ModelLayout& layout, int32_t unit, TextView header, ArrayView<float, 7> target,
             const Dims7& declared, const Dims7& start, const Dims7& expected, bool echo, TextRef longName,
             TextView letters, TextView expectedName, int32_t NARG, VecView<int32_t> argSets,
             VecView<int32_t> argElements, Status& errmes);
 // Reads a real array into vector(p..) returning its extents (grvade) and checks its labels.
+// Read: layout, unit, header, n, sizeName, p, letters, expectedName, NARG. Written: vector, extents, longName,
+//  argSets, argElements, errmes.
 void yqgtrv(const ModelLayout& layout, int32_t unit, TextView header, VecView<float> vector, int32_t n,
             TextView sizeName, int32_t p, Dims7& extents, TextRef longName, TextView letters, TextView expectedName,
             int32_t NARG, VecView<int32_t> argSets, VecView<int32_t> argElements, Status& errmes);
@@ -358,6 +394,8 @@ bool coefficientExtents(const Zvinc1Description& model, const ModelLayout& layou
 // number of words of the subset-map pool in use; selectByNeeded keeps only coefficients
 // whose csnud is 'y'. Without `values` the BCV file takes its tables alone. Coefficient
 // memory made afresh takes `fill`.
+// Read: model, kind, ACT, CFHTP, unit, fileName, KSINT, intervalUnit, NSSMP, recordLimit, report,
+//  selectByNeeded, debug, fill, values. Written: errmes. Read and written: pass, uwOpen.
 void yqrwcv(const ModelDescription& model, PassTables& pass, TextView kind, TextView ACT, TextView CFHTP, int32_t unit,
             TextView fileName, int32_t KSINT, int32_t intervalUnit, int32_t NSSMP, int32_t recordLimit, bool report,
             int32_t& uwOpen, bool selectByNeeded, VecView<int32_t> debug, const YqincfRecord& fill, Status& errmes,
@@ -369,6 +407,8 @@ void yqrwcv(const ModelDescription& model, PassTables& pass, TextView kind, Text
 // direct-access Data Work file from that record: from the store when `inMemory`, else
 // from the BCV file (subinterval 1) or the Interval Work file. Integer coefficients,
 // coefficients kept out of memory and the memory form (toFile false) are refused.
+// Read: model, kind, COWUN, inMemory, bcvUnit, KSINT, intervalUnit, dataWorkUnit, toFile, recordLength, report,
+//  fill. Written: errmes. Read and written: pass.
 void yqwdwk(const ModelDescription& model, PassTables& pass, TextView kind, int32_t COWUN, bool inMemory,
             int32_t bcvUnit, int32_t KSINT, int32_t intervalUnit, int32_t dataWorkUnit, bool toFile,
             int32_t recordLength, bool report, const YqincfRecord& fill, Status& errmes);
@@ -397,12 +437,16 @@ void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZC
 // store and names of set SETNO ("zv": SETNO is set from the record). SERTAB: names read
 // from files follow the FRIND rules. Coefficient memory made afresh (for the size and
 // ranking coefficients) takes `fill`.
+// Read: model, programType, unit, FSTPAS, SERTAB, fill. Written: errmes. Read and written: pass, SETNO, files,
+//  records.
 void yqst(const ModelDescription& model, PassTables& pass, TextView programType, int32_t unit, int32_t& SETNO,
           DataFileState& files, bool FSTPAS, bool SERTAB, RunRecords& records, const YqincfRecord& fill,
           Status& errmes);
 // The s1 x s2 names of a product set from address ap on, in the element store `names`
 // (unit 0) or the EL2 file on `unit`; ok false when a name repeats an earlier one, the pair
 // that did named.
+// Read: unit, firstSetName, secondSetName, productSetName, a1, a2, ap, s1, s2. Written: ok, firstElement,
+//  secondElement, i, j, errmes. Read and written: names.
 void yqelpr(Zvinc3Record& names, int32_t unit, TextView firstSetName, TextView secondSetName,
             TextView productSetName, int32_t a1, int32_t a2, int32_t ap, int32_t s1, int32_t s2, bool& ok,
             TextRef firstElement, TextRef secondElement, int32_t& i, int32_t& j, Status& errmes);
@@ -442,6 +486,7 @@ struct ExtraActionPass {
 // Carries out the action ACTP ("st", "ss", "tr", "3t") whose records follow on the EXS
 // file; LACTP and LNUM tell the kind and number of the statement carried out. A "3t"
 // statement runs through yqscrs with `io`, whose open files follow `files`.
+// Read: model, unit, ACTP, LOWMEM, pass. Written: LACTP, LNUM, errmes. Read and written: passTables, files, io.
 void yqdeac(const ModelDescription& model, PassTables& passTables, int32_t unit, TextView ACTP, bool LOWMEM,
             DataFileState& files, const ExtraActionPass& pass, YqscrsArguments& io, TextRef LACTP, int32_t& LNUM,
             Status& errmes);

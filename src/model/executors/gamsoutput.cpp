@@ -57,24 +57,25 @@ bool elementsKnown(TextListView stelst, int32_t set, TextView routine, Status& e
 
 }  // namespace
 
-void yqwseg(int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
-            VecView<int32_t> elad, TextListView stel, Status& errmes)
+void yqwseg(int32_t unit, int32_t set, const SetElementTables& sets, TextListView stel, Status& errmes)
 {
-    if (!elementsKnown(stelst, set, "YQWSEG", errmes)) return;
-    writeToFile(unit, true, "SET " + trimmed(stnm(set)) + " /", errmes);
-    for (int32_t e = 0; e < ssz(set) && !errmes.failed(); ++e) writeToFile(unit, false, trimmed(stel(elad(set) + e)), errmes);
+    if (!elementsKnown(sets.stelst, set, "YQWSEG", errmes)) return;
+    writeToFile(unit, true, "SET " + trimmed(sets.stnm(set)) + " /", errmes);
+    for (int32_t e = 0; e < sets.ssz(set) && !errmes.failed(); ++e)
+        writeToFile(unit, false, trimmed(stel(sets.elad(set) + e)), errmes);
     if (!errmes.failed()) writeToFile(unit, true, "/;", errmes);
     if (errmes.failed()) peret("YQWSEG");
 }
 
-void yqwse(TextView FLFORM, int32_t unit, int32_t set, TextListView stnm, VecView<int32_t> ssz, TextListView stelst,
-           VecView<int32_t> elad, const TextArray& stel, TextView HEADER, TextView LONGNAME, Status& errmes)
+void yqwse(TextView FLFORM, int32_t unit, int32_t set, const SetElementTables& sets, const TextArray& stel,
+           TextView HEADER, TextView LONGNAME, Status& errmes)
 {
-    if (!elementsKnown(stelst, set, "YQWSE", errmes)) return;
+    const VecView<int32_t> ssz = sets.ssz, elad = sets.elad;
+    if (!elementsKnown(sets.stelst, set, "YQWSE", errmes)) return;
     const char form = FLFORM[0];
     if (form == 'h') putcv(unit, HEADER, stel, stel.count(), elad(set), ssz(set), 12, LONGNAME, errmes);
     else if (form == 't') txwcar(unit, stel, stel.count(), elad(set), ssz(set), 12, false, " ", " ", errmes);
-    else if (form == 'g') yqwseg(unit, set, stnm, ssz, stelst, elad, stel, errmes);
+    else if (form == 'g') yqwseg(unit, set, sets, stel, errmes);
     else return internalFault("E-Unexpected FLFORM", "YQWSE", errmes);
     if (errmes.failed()) peret("YQWSE");
 }
@@ -111,10 +112,12 @@ bool allSetsHeader(int32_t s, TextListView stelhd, int32_t NUMST, FText<4>& head
 
 }  // namespace
 
-void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, int32_t NUMST, TextListView stnm,
-            VecView<int32_t> ssz, TextListView stelst, VecView<int32_t> elad, TextListView stlb, TextListView stelhd,
-            TextListView stpostsim, const TextArray& stel, Status& errmes)
+void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, int32_t NUMST,
+            const SetElementTables& sets, TextListView stlb, TextListView stelhd, TextListView stpostsim,
+            const TextArray& stel, Status& errmes)
 {
+    const TextListView stnm = sets.stnm, stelst = sets.stelst;
+    const VecView<int32_t> ssz = sets.ssz, elad = sets.elad;
     if (!firstPass && !postsimPass3)
         return internalFault("E-Expect FSTPAS or PostsimPass3 to be true here", "YQWASE", errmes);
     zkto("\\n (Writing all sets with known elements.)", errmes);
@@ -135,10 +138,11 @@ void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, in
 }
 
 void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> reals, ArrayView<int32_t, 7> integers,
-            TextView NAME, const std::array<int32_t, 7>& argSets, TextListView stnm, VecView<int32_t> ssz,
-            TextListView stelst, VecView<int32_t> elad, TextListView stel, bool echo, bool setStatements,
-            TextRef SETDN, bool argumentList, TextView LABEL, Status& errmes)
+            TextView NAME, const std::array<int32_t, 7>& argSets, const SetElementTables& sets, TextListView stel,
+            bool echo, bool setStatements, TextRef SETDN, bool argumentList, TextView LABEL, Status& errmes)
 {
+    const TextListView stnm = sets.stnm, stelst = sets.stelst;
+    const VecView<int32_t> ssz = sets.ssz, elad = sets.elad;
     const bool real = sameText(DATTP, "r");
     if (!real && !sameText(DATTP, "i")) return internalFault("E-Unexpected DATTP", "YQWRIG", errmes);
     const int32_t MMNST = static_cast<int32_t>(ssz.size());
@@ -155,7 +159,7 @@ void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> real
             const char letter = SETDN.at(set);
             if (letter == 'w') continue;
             if (letter != 'n') return internalFault("E-SETDN problem", "YQWRIG", errmes);
-            yqwseg(unit, set, stnm, ssz, stelst, elad, stel, errmes);
+            yqwseg(unit, set, sets, stel, errmes);
             if (errmes.failed()) return peret("YQWRIG");
             SETDN.at(set) = 'w';
         }

@@ -39,6 +39,8 @@ inline SetTableView modelSetTables(const ModelLayout& layout)
 
 // Writes a real array as "RE" labelled over the model's sets `sets` (the first NARG; a
 // positive `fixed` entry: that element of the set alone) with the element store.
+// Read: layout, unit, header, array, declared, start, extents, NARG, name, sets, fixed, longName, limit, echo.
+//  Written: errmes.
 void putLabelled(const ModelLayout& layout, int32_t unit, TextView header, ArrayView<float, 7> array,
                  const Dims7& declared, const Dims7& start, const Dims7& extents, int32_t NARG, TextView name,
                  const std::array<int32_t, 7>& sets, const std::array<int32_t, 7>& fixed, TextView longName,

@@ -55,16 +55,16 @@ void scatterReals(const PassTables& pass, Statement& s, VecView<float> vector, i
 {
     const Zvinc6Record& maps = pass.coefficients.zvinc6;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
-    yqtrss("t", DSVECT, "DWA", vector, s.CNT, s.EXT, target, s.ST, maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps,
-           mapEntries(s), sets.MMNSS, sets.ssios, errmes);
+    yqtrss("t", DSVECT, "DWA", vector, s.CNT, s.EXT, target, s.ST,
+           {maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios}, errmes);
 }
 
 void gatherReals(const PassTables& pass, Statement& s, VecView<float> source, Status& errmes)
 {
     const Zvinc6Record& maps = pass.coefficients.zvinc6;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
-    yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST, maps.DSSMP, maps.ssmp, s.NSSMAP,
-           kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios, errmes);
+    yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST,
+           {maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios}, errmes);
 }
 
 // The slice of integers from iwork into coefficient memory through the statement's maps.
@@ -74,7 +74,7 @@ void scatterIntegers(const PassTables& pass, Statement& s, Status& errmes)
     const Zvinc6Record& maps = pass.coefficients.zvinc6;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
     yqtiss("t", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(memory.icmem.data(), memory.DICMEM), s.ST,
-           maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios, errmes);
+           {maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios}, errmes);
 }
 
 // The file array's extents against the slice's counts.

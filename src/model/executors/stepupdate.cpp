@@ -47,12 +47,13 @@ bool updateTakesEarlier(int32_t pass, TextView method)
     return pass > 1 && (sameText(method, "gragg") || sameText(method, "midpt"));
 }
 
-void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView method, const Dims7& declared,
-           const Dims7& counts, VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch,
-           char kind, bool keepPositive, Status& errmes)
+void yquda(const StepUpdateAt& at, const Dims7& declared, const Dims7& counts, VecView<float> current,
+           VecView<float> update, VecView<float> earlier, bool readSwitch, char kind, bool keepPositive,
+           Status& errmes)
 {
-    const bool twoStep = updateTakesEarlier(pass, method);
-    if (readSwitch && twoStep && !readEarlier(unit, position, declared, counts, earlier, "YQUDA", errmes)) return;
+    const int32_t pass = at.pass, steps = at.steps;
+    const bool twoStep = updateTakesEarlier(pass, at.method);
+    if (readSwitch && twoStep && !readEarlier(at.unit, at.position, declared, counts, earlier, "YQUDA", errmes)) return;
     const bool guarded = keepPositive && kind == 'p';
     forEachCounted(declared, counts, [&](int64_t k) {
         const double now = current.data()[k];
@@ -69,16 +70,16 @@ void yquda(int32_t unit, int32_t position, int32_t pass, int32_t steps, TextView
     });
 }
 
-void yqmmud(int32_t unit, int32_t position, int32_t pass, int32_t steps, const Dims7& declared, const Dims7& counts,
-            VecView<float> current, VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes)
+void yqmmud(const StepUpdateAt& at, const Dims7& declared, const Dims7& counts, VecView<float> current,
+            VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes)
 {
-    if (pass <= 1) return internalFault("E-Unexpected KSTEP", "YQMMUD", errmes);
-    if (readSwitch && !readEarlier(unit, position, declared, counts, earlier, "YQMMUD", errmes)) return;
+    if (at.pass <= 1) return internalFault("E-Unexpected KSTEP", "YQMMUD", errmes);
+    if (readSwitch && !readEarlier(at.unit, at.position, declared, counts, earlier, "YQMMUD", errmes)) return;
     forEachCounted(declared, counts, [&](int64_t k) {
         const double value = update.data()[k];
         const double back = earlier.data()[k];
         double result;
-        if (pass > steps) {
+        if (at.pass > at.steps) {
             result = static_cast<double>(0.5f) * (value + back);
         } else {
             const double difference = value - static_cast<double>(current.data()[k]);

@@ -179,8 +179,8 @@ void gatherReals(const PassTables& pass, Statement& s, VecView<float> source, St
 {
     const Zvinc6Record& maps = pass.coefficients.zvinc6;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
-    yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST, maps.DSSMP, maps.ssmp, s.NSSMAP,
-           kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios, errmes);
+    yqtrss("f", zkrwk::size, "DWA", zkrwk::rwork, s.CNT, s.EXT, source, s.ST,
+           {maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios}, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -190,7 +190,7 @@ void gatherIntegers(const PassTables& pass, Statement& s, Status& errmes)
     const Zvinc6Record& maps = pass.coefficients.zvinc6;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
     yqtiss("f", zkiwk::size, "DIWA", zkiwk::iwork, s.CNT, s.EXT, vecView(memory.icmem.data(), memory.DICMEM), s.ST,
-           maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios, errmes);
+           {maps.DSSMP, maps.ssmp, s.NSSMAP, kMostMaps, mapEntries(s), sets.MMNSS, sets.ssios}, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -228,6 +228,9 @@ ArrayLabels textLabels(const Statement& s, const SetTableView& tables)
     return labels;
 }
 
+// The set tables the set writers read.
+SetElementTables elementTables(const Zvinc5Layout& sets) { return {sets.stnm, sets.ssz, sets.stelst, sets.elad}; }
+
 // SET statements of a GAMS file are written once per file: the letters start afresh
 // whenever another file is opened on the write unit.
 TextRef gamsSets(const Zvinc5Layout& sets, YqscrsArguments& a)
@@ -246,8 +249,8 @@ void writeGams(const ModelLayout& layout, Statement& s, YqscrsArguments& a, Text
         const std::size_t i = static_cast<std::size_t>(k);
         if (setTables.ssz(sets[i]) != extents[i]) return internalFault("E-Unexpected ACTP", errmes);
     }
-    yqwrig(s.unit, type, s.NARG, reals, integers, s.OBJNAME, sets, setTables.stnm, setTables.ssz, setTables.stelst,
-           setTables.elad, layout.zvinc3.stel, a.LOGDET != 0, true, gamsSets(setTables, a), true, s.LABEL, errmes);
+    yqwrig(s.unit, type, s.NARG, reals, integers, s.OBJNAME, sets, elementTables(setTables), layout.zvinc3.stel,
+           a.LOGDET != 0, true, gamsSets(setTables, a), true, s.LABEL, errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -469,8 +472,8 @@ void writeOneSet(const ModelLayout& layout, Statement& s, YqscrsArguments& a, St
     }
     const TextView form = s.useHA ? TextView("h") : (s.FLTYPE[0] == 'g' ? TextView("g") : TextView("t"));
     const Zvinc5Layout& sets = layout.zvinc5;
-    yqwse(form, s.useHA ? a.files.WRUN : s.unit, set, sets.stnm, sets.ssz, sets.stelst, sets.elad, layout.zvinc3.stel,
-          s.HEADER, s.LONGNAME, errmes);
+    yqwse(form, s.useHA ? a.files.WRUN : s.unit, set, elementTables(sets), layout.zvinc3.stel, s.HEADER, s.LONGNAME,
+          errmes);
     if (errmes.failed()) peret(kName);
 }
 
@@ -480,8 +483,8 @@ void writeAllSets(const Zvinc5Description& model, const ModelLayout& layout, Sta
     if (!s.useHA || s.CSNO >= 0) return internalFault("E-Problem when CSTP=S", errmes);
     s.CSNO = 0;
     const Zvinc5Layout& sets = layout.zvinc5;
-    yqwase("h", a.files.WRUN, a.KSITRY == 1 && a.LFIRST, a.POSTSIM3, sets.NUMST, sets.stnm, sets.ssz, sets.stelst,
-           sets.elad, model.stlb, model.stelhd, model.stpostsim, layout.zvinc3.stel, errmes);
+    yqwase("h", a.files.WRUN, a.KSITRY == 1 && a.LFIRST, a.POSTSIM3, sets.NUMST,
+           elementTables(sets), model.stlb, model.stelhd, model.stpostsim, layout.zvinc3.stel, errmes);
     if (errmes.failed()) peret(kName);
 }
 
