@@ -1,9 +1,9 @@
 // Naming and opening the data files (yqoadf, yqntds, yqcfn, yqcofl). Reads the Stored
 // Command file's "file", "updated file", "intermediate file" and related statements;
 // writes the name slots `afn` of the logical-file table, their states `afs`, `flrls`, `flntru`
-// and `fltempcopy` of the data files' status, the data units and `niouf`, and the Report-file
-// lines of the data files. No updated, intermediate or new data file may take the name
-// of an original file or of another file the run reads.
+// and `fltempcopy` of the data files' status, the data units, and the Report-file lines of
+// the data files with their count. No updated, intermediate or new data file may take the
+// name of an original file or of another file the run reads.
 #include "command/datafiles.h"
 #include "command/fault.h"
 
@@ -76,8 +76,9 @@ TextView logicalName(const Zvinc5Description& files, int32_t i)
 // --- Statements ----------------------------------------------------------------------------
 
 struct Naming {
-    Naming(const DataFileSettings& settings, DataUnits& u, ZkcmRecord& c, Zvinc5Description& f, DataFileStatus& st)
-        : s(settings), units(u), cm(c), files(f), status(st)
+    Naming(const DataFileSettings& settings, DataUnits& u, ZkcmRecord& c, Zvinc5Description& f, DataFileStatus& st,
+           int32_t& reported)
+        : s(settings), units(u), cm(c), files(f), status(st), reportedFiles(reported)
     {
     }
     const DataFileSettings& s;
@@ -85,6 +86,7 @@ struct Naming {
     ZkcmRecord& cm;
     Zvinc5Description& files;  // the logical files and the names of their versions
     DataFileStatus& status;    // their record lengths, counts and temporary copies
+    int32_t& reportedFiles;    // files listed on the Report file so far
     bool commandFile = false;
     bool recovery = false;
     bool caseSensitive = false;
@@ -319,9 +321,9 @@ void reportDataFile(Naming& n, int32_t i, bool headerArray, TextView kind, int32
 {
     Zvinc5Description& files = n.files;
     if (!n.report) return;
-    ++niouf;
+    ++n.reportedFiles;
     FText<45> line;
-    const std::string number = std::to_string(niouf);
+    const std::string number = std::to_string(n.reportedFiles);
     line = TextView("Lfile " + number + " =");
     line.sub(15, 18) = headerArray ? TextView("HA  ") : TextView("text");
     line.sub(20, 26) = kind;
@@ -923,12 +925,12 @@ void setUp(Naming& n, Status& errmes)
 }  // namespace
 
 void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, Zvinc5Description& files,
-            DataFileStatus& status, TextRef formulaInitialName, Status& errmes)
+            DataFileStatus& status, int32_t& reportedFiles, TextRef formulaInitialName, Status& errmes)
 {
     // A request to save updated FORMULA(INITIAL) data stands only when it is confirmed.
     DataFileSettings effective = settings;
     effective.saveFormulaInitial = settings.saveFormulaInitial && settings.confirmFormulaInitial;
-    Naming n(effective, units, cm, files, status);
+    Naming n(effective, units, cm, files, status, reportedFiles);
     setUp(n, errmes);
     if (errmes.failed()) return;
     commandFileRoot(n.cmroot, n.cmrootExists, errmes);
@@ -989,7 +991,7 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
     }
     zkseci(false);
     if (n.report) {
-        zktow("f", n.reportUnit, "a", "Number of IOU files = " + std::to_string(niouf), errmes);
+        zktow("f", n.reportUnit, "a", "Number of IOU files = " + std::to_string(n.reportedFiles), errmes);
         passOn("YQOADF", errmes);
     }
 }

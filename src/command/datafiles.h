@@ -46,17 +46,16 @@ struct DataUnits {
     char LFFOWR = ' ';
 };
 
-// Data files listed on the Report file so far (the run files count there too).
-inline int32_t niouf = 0;
-
 // Names every logical data file, opens and closes each one (creating the new ones and the
 // updated ones), names the intermediate update files and proves them writable. In a
 // Command-file run no updated, intermediate or new name may name an original file or
 // another input of the run ("E-File name conflict"). `formulaInitialName` receives the
 // name of the updated FORMULA(INITIAL) file. The names and their status letters go to the
 // version tables of `files`, record lengths, counts and temporary copies to `status`.
+// `reportedFiles` counts the files listed on the Report file, the run files listed before
+// included: each data file listed there takes the next number.
 void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, Zvinc5Description& files,
-            DataFileStatus& status, TextRef formulaInitialName, Status& errmes);
+            DataFileStatus& status, int32_t& reportedFiles, TextRef formulaInitialName, Status& errmes);
 // Checks that no data-file name of `files` is the Display file's name (when the Display
 // file is open).
 void yqntds(const Zvinc5Description& files, bool displayOpen, TextView displayName, int32_t displayLength,

@@ -329,7 +329,6 @@ void startRunFiles(RunFileNames& files, OptionRecords& options, RunFileRecords& 
     Yqun1Record& yqun1 = runFiles.yqun1;
     RdtiRecord& rdti = runFiles.rdti;
     E2wkRecord& e2wk = runFiles.e2wk;
-    niouf = 0;
     for (int i = 1; i <= Yqun1Record::count; ++i) {
         if (i != unitword::AXSUN && i != unitword::AXTUN) yqun1(i) = 0;
     }

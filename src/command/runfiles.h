@@ -165,6 +165,8 @@ struct RunFileRecords {
     RunFilePlan plan;
     // The size of the Display file once its heading is written: one no larger holds no display.
     int64_t displayHeadingEnd = -1;
+    // The files listed on the Report file so far: the Display file, then the data files.
+    int32_t reportedFiles = 0;
 };
 
 // What the main program tells the run-file set-up.

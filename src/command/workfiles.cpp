@@ -177,7 +177,7 @@ void displayFile(Context& c, Status& errmes)
     if (!errmes.failed()) zkfnrp("display file", unit, errmes);
     if (passOn(errmes)) return;
     c.runFiles.displayHeadingEnd = unitio::fileSize(unit);
-    ++niouf;
+    ++c.runFiles.reportedFiles;
 }
 
 void dataReadAndWorkFiles(Context& c, Status& errmes)

@@ -254,7 +254,6 @@ void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUn
     FText<6> description("INFUN ");
     zkuni2("new", parser.units1.INFUN, description, errmes);
     if (errmes.failed()) return peret("YQPEAC");
-    parser.units1.tokenUnit = 0;
     parser.pflgl.SEMCHK = true;
     parser.pflgl.NOERRS = true;
     parser.tbsdl3 = false;

@@ -55,8 +55,8 @@ inline TextListView skippedRelations(bool skip, const ModelDescription& model)
 }
 
 // --- The token list of write and display statements (tokenreader.cpp) ---------------------
-// The list: 4-character records 1..last, in memory (token unit 0 of `units1`) or on a
-// direct-access file; an internal error also goes to the INF file of `units1`.
+// The list: 4-character records 1..last, in memory; an internal error also goes to the INF
+// file of `units1`.
 struct TokenList {
     const Units1Record& units1;
     TextListView records;
@@ -100,9 +100,8 @@ void tbnxt2(const ModelDescription& model, const ModelLayout& layout, const Toke
 // Token list capacity of write and display statements, named "MMREC" in its messages.
 constexpr int32_t kTokenListCapacity = 50;
 // Appends the token `code` (integer `value` or text `text`) at record `start` of the list
-// (token unit 0 of `units1`, at most `capacity` records) or of the direct-access file on
-// that unit; `used` the records it takes. With `countOnly` only `used` is found. An
-// internal error also goes to the INF file of `units1`.
+// (at most `capacity` records); `used` the records it takes. With `countOnly` only `used` is
+// found. An internal error also goes to the INF file of `units1`.
 // Read: units1, capacity, listName, start, code, value, text, countOnly. Written: used, errmes. Read and
 //  written: list.
 void tbttk0(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
@@ -110,7 +109,7 @@ void tbttk0(const Units1Record& units1, int32_t capacity, TextView listName, Tex
 // tbttk0 writing the token.
 void tbttk1(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
             TextView code, int32_t value, TextView text, int32_t& used, Status& errmes);
-// tbttk0 writing the token to a file or to the list "MMREC" (no other in-memory list here).
+// tbttk0 writing the token to the list "MMREC" (no other list here).
 void tbttk(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
            TextView code, int32_t value, TextView text, int32_t& used, Status& errmes);
 // One index argument: "in" (or "i*" when `starred`), or with a nonzero offset "jn" (or

@@ -53,7 +53,6 @@ struct PflglRecord {
 
 struct Units1Record {
     int32_t INFUN = 0;      // the INF file, which receives a copy of every parser message
-    int32_t tokenUnit = 0;  // 0: the token list of write and display statements is in memory
     int32_t ELTUN = 0;      // the direct-access element-name file; 0: the in-memory store
     void reset() { *this = Units1Record(); }
 };

@@ -1,5 +1,5 @@
 // The reader of the token list that the write and display parser writes: 4-character
-// records numbered from 1, in memory (token unit 0) or on a direct-access file. One token
+// records numbered from 1, in memory. One token
 // at a time (tbnxpt with tbnxti for integers and tbnxtc for texts), or one whole item
 // (tbnxt2): a quantifier with its index and set, or a coefficient, variable, index
 // expression or $POS with all its arguments. The list is written by the system itself,
@@ -41,7 +41,6 @@ const Letter* find(const Letter* first, const Letter* last, char c)
 // Record n of the list.
 void record(const TokenList& list, int32_t n, FText<kRecord>& text, Status& errmes)
 {
-    if (list.units1.tokenUnit != 0) return tbgtrc(list.units1.tokenUnit, n, text, errmes);
     if (n < 1 || n > list.records.count()) return tbsint("TBNXPT", "E-MAXPOS too small", list.units1, errmes);
     text = list.records(n);
 }

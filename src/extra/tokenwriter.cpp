@@ -1,8 +1,8 @@
 // The writing side of the token list of write and display statements: each token is a
 // type letter and up to three characters of its value in one 4-character record, a longer
 // value going on in continuation records. Integers of up to six characters, texts of up to
-// 128. The list is in memory (token unit 0, bounded by its capacity) or on a direct-access
-// file; the parser's units (`units1`) give the token unit and the INF file of internal errors.
+// 128. The list is in memory, bounded by its capacity; the parser's units (`units1`) give the
+// INF file of internal errors.
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -60,9 +60,8 @@ FText<kRecord> record(char letter, TextView value, int32_t from, int32_t width)
 void tbttk0(const Units1Record& units1, int32_t capacity, TextView listName, TextArray& list, int32_t start,
             TextView code, int32_t value, TextView text, int32_t& used, bool countOnly, Status& errmes)
 {
-    const int32_t unit = units1.tokenUnit;
     used = 0;
-    if (unit == 0 && (start < 1 || start > capacity + 1))
+    if (start < 1 || start > capacity + 1)
         return tbsint("TBTTK0", "E-Impossible starting position", units1, errmes);
     const bool integer = letterOf(code, kIntegerCodes, kIntegerLetters) != 0;
     const char letter =
@@ -84,41 +83,30 @@ void tbttk0(const Units1Record& units1, int32_t capacity, TextView listName, Tex
     const bool op = sameText(code, "op");
     const int32_t records = op ? 1 : (length - 1) / 3 + 1;
     const int32_t last = start + records - 1;
-    if (unit == 0) {
-        // The list's own size bounds it too, whatever capacity the caller names.
-        incpar(last, std::min(capacity, list.count()), listName, errmes);
-        if (errmes.failed()) return peret("TBTTK0");
-    }
+    // The list's own size bounds it too, whatever capacity the caller names.
+    incpar(last, std::min(capacity, list.count()), listName, errmes);
+    if (errmes.failed()) return peret("TBTTK0");
     if (countOnly) {
         used = records;
         return;
     }
 
-    auto put = [&](int32_t n, const FText<kRecord>& r) {
-        if (unit == 0) {
-            list(n) = r;
-            return;
-        }
-        tbptrc(unit, n, r, errmes);
-    };
     if (integer) {
         if (length <= 3) {
-            put(start, record(letter, valueText, 1, 3));
+            list(start) = record(letter, valueText, 1, 3);
         } else {
             FText<kRecord> first = record(letter, valueText, 1, 2);
             first.data()[3] = '*';
-            put(start, first);
-            if (errmes.failed()) return peret("TBTTK0");
+            list(start) = first;
             if (length > 6) return tbsint("TBTTK0", "E-TKINT too large", units1, errmes);
-            put(start + 1, record(0, valueText, 3, 4));
+            list(start + 1) = record(0, valueText, 3, 4);
         }
     } else if (op) {
-        put(start, record(longFirstWord(valueText) ? 'X' : letter, valueText, 1, 3));
+        list(start) = record(longFirstWord(valueText) ? 'X' : letter, valueText, 1, 3);
     } else {
-        put(start, record(letter, valueText, 1, 3));
-        for (int32_t n = 1; n < records && !errmes.failed(); ++n) put(start + n, record('*', valueText, 3 * n + 1, 3));
+        list(start) = record(letter, valueText, 1, 3);
+        for (int32_t n = 1; n < records; ++n) list(start + n) = record('*', valueText, 3 * n + 1, 3);
     }
-    if (errmes.failed()) return peret("TBTTK0");
     used = records;
 }
 
@@ -133,7 +121,7 @@ void tbttk(const Units1Record& units1, int32_t capacity, TextView listName, Text
            TextView code, int32_t value, TextView text, int32_t& used, Status& errmes)
 {
     used = 0;
-    if (units1.tokenUnit == 0 && !sameText(listName, "MMREC")) {
+    if (!sameText(listName, "MMREC")) {
         zkncal("TBTTK9", errmes);
         return peret("TBTTK");
     }

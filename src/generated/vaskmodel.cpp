@@ -41,7 +41,7 @@ ModelDriver passDriver(Driver driver, bool startsPass)
         if (startsPass) own.zvzdi.reset();
         ProgramExecutors run(s.description, s.tables, s.io, s.records, s.options.yqincf, s.FSTPAS != 0, s.SERTAB != 0);
         RunRecords& r = s.records;
-        DriverContext ctx{run, own.zvzdi, own.driverWords, s.description, s.tables, s.ECHO1, r.yqprei.PRELIM != 0,
+        DriverContext ctx{run, own.zvzdi, own.driverWords, own.keptRowSums, s.description, s.tables, s.ECHO1, r.yqprei.PRELIM != 0,
                           r.yqpostsim1.POSTSIMPASS2 != 0, r.yqtpsi.NSSMP, s.FSTPAS != 0, r.yqpostsim1.POSTSIMPASS3 != 0};
         driver(ctx, errmes);
     };
@@ -70,6 +70,8 @@ bool keepZeros(const ModelPass& s)
     return (s.KSTEPA == 1 ? s.keepZerosStep1 : s.keepZerosLater) != 0;
 }
 
+}  // namespace
+
 // The equation pass of a step: the run's equation executors and what they keep between
 // drivers (the entries stored, those written for the exogenous columns).
 struct StepEquations {
@@ -92,14 +94,16 @@ struct StepEquations {
     equations::EquationPass pass;
 };
 
+namespace {
+
 using EquationDriver = void (*)(const equations::EquationPass&, Status&);
 
 ModelDriver equationDriver(EquationDriver driver, bool startsPass)
 {
     return [driver, startsPass](ModelPass& s, Status& errmes) {
-        std::shared_ptr<void>& kept = s.generatedCode.stepEquations;
+        std::shared_ptr<StepEquations>& kept = s.generatedCode.stepEquations;
         if (startsPass || !kept) kept = std::make_shared<StepEquations>(s);
-        StepEquations& step = *static_cast<StepEquations*>(kept.get());
+        StepEquations& step = *kept;
         driver(step.pass, errmes);
         s.tables.lhs.yqmnz.NZSTOR = step.run.TOTNZ;
         s.NZLHS = step.run.shockEntries;

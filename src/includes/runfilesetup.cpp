@@ -181,7 +181,7 @@ void nameDataFiles(RunContext& context, Status& errmes)
     DataUnits units = dataUnitsOf(state, context.runFiles.yqun1);
     FText<512> formulaInitialName;
     yqoadf(state.dataFiles, units, context.command.zkcm, context.tables.description.zvinc5, context.tables.pass.files,
-           formulaInitialName, errmes);
+           context.runFiles.reportedFiles, formulaInitialName, errmes);
     keepDataUnits(state, context.runFiles.yqun1, units);
     if (passed(errmes)) return;
     yqntds(context.tables.description.zvinc5, context.options.yqlg1(5) != 0, state.files.display,

@@ -6,8 +6,7 @@
 // column-index array can be shrunk the same way. A probe asks for the memory of a larger
 // try without touching it; the arrays come zeroed from their allocation, so that a large
 // store costs only the pages the program writes. A growth or shrink moves each array's
-// contents in memory; the work file "zkxxx-<process>.w5k" that used to hold them meanwhile
-// is still opened and deleted, so that the run reports what it always did. Allocation is
+// contents in memory (and reports the opening of a work file, reportWorkFile). Allocation is
 // handed the whole `LhsStore` (it also clears MNZNOX), growth and shrinking only the arrays
 // with their lengths. The start lengths read the original-SP48 and share-memory switches
 // they are handed, growth the increase rate it is handed.
@@ -21,7 +20,6 @@
 
 #include "command/cmdaccess.h"
 #include "command/runfiles.h"
-#include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
@@ -29,7 +27,6 @@
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
-#include "foundation/units.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"
 #include "tables/memory.h"
@@ -136,57 +133,16 @@ void allocationFailed(int stat, TextView trace, Status& errmes)
     peretm(trace, errmes);
 }
 
-// The work file "zkxxx-<process>.w5k", opened for the time of a growth or shrink and deleted after.
-class StoreWorkFile {
-public:
-    explicit StoreWorkFile(TextView trace) : trace_(trace) {}
-
-    bool open(Status& errmes)
-    {
-        FText<6> description = "NZWKUN";
-        zkuni2("new", unit_, description, errmes);
-        if (errmes.failed()) return traced();
-        int32_t ok = 0;
-        opflpn(unit_, TextView(runWorkName("zkxxx", ".w5k")), "new", "unformatted", ok, errmes);
-        if (errmes.failed() || !ok) {
-            Status ignored;
-            zkunit("end", unit_, ignored);
-            if (errmes.failed()) return traced();
-            errmes = "E-Unable to open work file";
-            peretm(trace_, errmes);
-            return false;
-        }
-        open_ = true;
-        return true;
-    }
-
-    // Closes the file deleting it and hands the unit back.
-    void close(Status& errmes)
-    {
-        if (!open_) return;
-        open_ = false;
-        clfile(unit_, "delete", errmes);
-        if (errmes.failed()) traced();
-    }
-
-    // On an error path the file is deleted all the same; that close reports nothing further.
-    ~StoreWorkFile()
-    {
-        Status ignored;
-        close(ignored);
-    }
-
-private:
-    bool traced()
-    {
-        peret(trace_);
-        return false;
-    }
-
-    TextView trace_;
-    int32_t unit_ = 0;
-    bool open_ = false;
-};
+// A growth or shrink is reported, where openings are, as the opening of a new work file
+// "zkxxx-<process>.w5k": the run's log shows the same line whether the arrays move through
+// a file or, as here, in memory.
+void reportWorkFile(TextView trace, Status& errmes)
+{
+    bool report = false;
+    zkefo(report, errmes);
+    if (!errmes.failed() && report) noteFile(0, runWorkName("zkxxx", ".w5k"), "Opened new file", errmes);
+    if (errmes.failed()) peret(trace);
+}
 
 // The factors of the tries of a growth at the given increase rate; empty for an unknown rate.
 std::vector<float> growthFactors(bool useRate, TextView rate)
@@ -313,8 +269,8 @@ void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, TextView rate, 
     const TextView used3 = allThree ? TextView("  [%t. Trying (to be used) MMNZ=%i, MMNZ1=%i, MMNZ2=%t.]") : TextView();
     const TextView done3 = allThree ? TextView("  [%t. Reallocated MMNZ=%i, MMNZ1=%i, MMNZ2=%t.]") : TextView();
 
-    StoreWorkFile file("YQSVRAMNZ");
-    if (!file.open(errmes)) return;
+    reportWorkFile("YQSVRAMNZ", errmes);
+    if (errmes.failed()) return;
     for (std::size_t k = 0; k < factors.size(); ++k) {
         const bool last = k + 1 == factors.size();
         Lengths size = grownLengths(grow, old, last ? n : scaled(factors[k], n));
@@ -348,8 +304,7 @@ void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, TextView rate, 
                         static_cast<int32_t>(store.eqcol.size())});
     reportLengths(done3, "  [%t. Reallocated MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", {store.MMNZ, store.MMNZ1, store.MMNZ2},
                   errmes);
-    if (errmes.failed()) return peret("YQSVRAMNZ");
-    file.close(errmes);
+    if (errmes.failed()) peret("YQSVRAMNZ");
 }
 
 void yqsvraeqcol(YqmnzRecord& store, int32_t n, Status& errmes)
@@ -357,8 +312,8 @@ void yqsvraeqcol(YqmnzRecord& store, int32_t n, Status& errmes)
     if (n < 0 || store.MMNZ2 < n || store.eqcol.size() < n)
         return internalFault("YQSVRAEQCOL", "E-NewValue,DimOrig problem", errmes);
     const Which col{false, false, true};
-    StoreWorkFile file("YQSVRAEQCOL");
-    if (!file.open(errmes)) return;
+    reportWorkFile("YQSVRAEQCOL", errmes);
+    if (errmes.failed()) return;
     const int32_t old = store.MMNZ2;
     say("  [%t. Reallocating MMNZ2 from %i down to %i.]", "YQSVRAEQCOL", " ", old, n, errmes);
     if (errmes.failed()) return peret("YQSVRAEQCOL");
@@ -367,7 +322,6 @@ void yqsvraeqcol(YqmnzRecord& store, int32_t n, Status& errmes)
         return allocationFailed(stat, "YQSVRAEQCOL", errmes);
     }
     takeLengths(store, {store.MMNZ, store.MMNZ1, n});
-    file.close(errmes);
 }
 
 void yqsvramnzxx(YqmnzRecord& store, int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMMNZ2,
@@ -396,14 +350,13 @@ void yqsvramnzxx(YqmnzRecord& store, int32_t increaseMMNZ1, int32_t increaseMMNZ
         if (!errmes.failed()) say(std::string_view(r.fromTo), "YQSVRAMNZXX", " ", r.from, r.to, errmes);
         if (errmes.failed()) return peret("YQSVRAMNZXX");
     }
-    StoreWorkFile file("YQSVRAMNZXX");
-    if (!file.open(errmes)) return;
+    reportWorkFile("YQSVRAMNZXX", errmes);
+    if (errmes.failed()) return;
     if (const int stat = resizeArrays(store, grow, size); stat != 0) {
         freeArrays(store, grow);
         return allocationFailed(stat, "YQSVRAMNZXX", errmes);
     }
     takeLengths(store, size);
-    file.close(errmes);
 }
 
 }  // namespace yqmnz

@@ -27,7 +27,6 @@ protected:
     {
         CommandFileRun::SetUp();
         zkcmdl.reset();
-        niouf = 0;
         settings.identification = "<test program>";
     }
     // The table with room for two entries beyond the files, as the model tables allocate it.
@@ -66,8 +65,8 @@ protected:
         int32_t width = 0, ok = 0;
         opseq(unit, "run.cmf", "old", "formatted", 0, width, ok, s);
         unitio::close(unit, true);
-        yqoadf(settings, units, zkcm, modelTables.description.zvinc5, modelTables.pass.files, formulaInitialName,
-               s);
+        yqoadf(settings, units, zkcm, modelTables.description.zvinc5, modelTables.pass.files, reportedFiles,
+               formulaInitialName, s);
         return s;
     }
 
@@ -119,4 +118,5 @@ protected:
     DataFileSettings settings;
     DataUnits units;
     FText<512> formulaInitialName;
+    int32_t reportedFiles = 0;  // the Report file's count of files listed
 };

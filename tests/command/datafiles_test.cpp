@@ -305,8 +305,8 @@ TEST_F(DataFileRun, FormulaInitialDataTakesADefaultNameForThePostSimulationJob)
                         "updated file basedata = u.har ;\n");
         zkscmf(true);
         zkcmdl.cmfName = TextView(c.cmf);
-        yqoadf(settings, units, zkcm, modelTables.description.zvinc5, modelTables.pass.files, formulaInitialName,
-               s);
+        yqoadf(settings, units, zkcm, modelTables.description.zvinc5, modelTables.pass.files, reportedFiles,
+               formulaInitialName, s);
         EXPECT_EQ(s.trimmedStr(), c.status);
         EXPECT_EQ(formulaInitialName.trimmedStr(), c.name);
         if (!c.name.empty()) {

@@ -1,7 +1,7 @@
 // Writing the token list of write and display statements: the records each token takes,
 // the round trip through the reader for every integer width, continued texts and the
-// operator words kept by their first three letters, the capacity of 50 records, the
-// refused tokens, and the same records on a direct-access file.
+// operator words kept by their first three letters, the capacity of 50 records and the
+// refused tokens.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -199,36 +199,6 @@ TEST_F(TokenListWrite, RefusedTokens)
     clear();
     EXPECT_FALSE(append("lg", 0, TextView(longText.data(), 128)).failed());
     EXPECT_EQ(count, 43);
-}
-
-TEST_F(TokenListWrite, AFileDestinationTakesTheSameRecordsWithoutTheCapacity)
-{
-    const int32_t unit = newUnit();
-    unitio::OpenOptions o;
-    o.form = unitio::Form::Direct;
-    o.disposition = unitio::Disposition::New;
-    o.recordLength = 4;
-    o.textRecords = true;
-    ASSERT_EQ(unitio::open(unit, file("tokens.dir"), o), unitio::kOk);
-    const Units1Record onFile{.tokenUnit = unit};
-    Status s;
-    int32_t used = 0;
-    tbttk(onFile, kTokenListCapacity, "MMREC", list, 60, "el", 12345, " ", used, s);
-    ASSERT_FALSE(s.failed()) << output();
-    EXPECT_EQ(used, 2);
-    tbtio(onFile, kTokenListCapacity, "MMREC", list, 62, false, 3, 2, used, s);
-    ASSERT_FALSE(s.failed()) << output();
-    ListToken t;
-    tbnxpt(TokenList{onFile, {}, 63}, 60, t, s);
-    ASSERT_FALSE(s.failed()) << output();
-    EXPECT_EQ(t.integer, 12345);
-    tbnxpt(TokenList{onFile, {}, 63}, t.next, t, s);
-    ASSERT_FALSE(s.failed()) << output();
-    EXPECT_EQ(t.code.str(), "in");
-    EXPECT_EQ(t.integer, 3);
-    EXPECT_EQ(t.offset, 2);
-    EXPECT_EQ(list(1).str(), "----");
-    unitio::close(unit, false);
 }
 
 }  // namespace

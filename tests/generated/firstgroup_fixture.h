@@ -70,6 +70,7 @@ protected:
         }
         generated::FormulaArgs args{reals};
         args.integers = integers;
+        args.keptRowSums = &keptRowSums;
         if (divides) {
             args.zeroByZero = &zvzdi.zeroByZero;
             args.nonzeroByZero = &zvzdi.nonzeroByZero;

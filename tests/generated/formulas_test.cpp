@@ -139,6 +139,7 @@ protected:
         std::vector<stores::StoreArray<float>*> arrays;
         for (int16_t c : row.arrays) arrays.push_back(&vask_c1::reals[static_cast<std::size_t>(c)]);
         generated::FormulaArgs args{arrays};
+        args.keptRowSums = &keptRowSums;
         if (k >= 79) {
             args.zeroByZero = &zvzdi.zeroByZero;
             args.nonzeroByZero = &zvzdi.nonzeroByZero;

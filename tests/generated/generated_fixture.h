@@ -58,6 +58,7 @@ protected:
         modelTables = ModelTables();
         zvzdi.reset();
         driverWords = {};
+        keptRowSums = {};
         prepareTables();
         freshRun(allRecords());
         NSSMP = 0;
@@ -120,9 +121,11 @@ protected:
     ModelTables modelTables;
     generated::ZvzdiRecord zvzdi;
     generated::DriverWords driverWords{};
+    // The sums formulas share, which a formula called directly (even from a const helper) keeps.
+    mutable generated::KeptRowSums keptRowSums;
     vaskfixture::RecordingExecutors run{modelTables, allRecords()};
     int32_t NSSMP = 0;
-    generated::DriverContext ctx{run, zvzdi, driverWords, modelTables.description, modelTables.pass, 0, false, false, NSSMP};
+    generated::DriverContext ctx{run, zvzdi, driverWords, keptRowSums, modelTables.description, modelTables.pass, 0, false, false, NSSMP};
 };
 
 // Whether two vectors hold the same bits.

@@ -41,7 +41,7 @@ protected:
         posfil(axsUnit, "BCBC", buffer, s);
         if (s.failed()) return s;
         // The pass after the preliminary one is the run's first step.
-        generated::DriverContext ctx{executors, generatedCode.zvzdi, generatedCode.driverWords, modelTables.description, modelTables.pass, ECHO1, PRELIM, false, runRecords.yqtpsi.NSSMP, !PRELIM};
+        generated::DriverContext ctx{executors, generatedCode.zvzdi, generatedCode.driverWords, generatedCode.keptRowSums, modelTables.description, modelTables.pass, ECHO1, PRELIM, false, runRecords.yqtpsi.NSSMP, !PRELIM};
         for (const generated::DriverEntry& driver : generated::kDrivers) {
             driver.run(ctx, s);
             if (s.failed()) return s;

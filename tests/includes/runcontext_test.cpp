@@ -137,7 +137,6 @@ TEST(RunContext, ANewContextOwnsItsRecordsAsARunStartsThem)
     first->generatedCode.zvzdi.zeroByZeroSwitch = 0;
     first->generatedCode.driverWords[3] = {.flag = 1, .group = 5};
     first->generatedCode.updateWords[2] = {.flag = 1, .group = 7};
-    first->generatedCode.stepEquations = std::make_shared<int>(1);
     setPreliminaryPassRecords(first->run, first->tables.pass.yqtpei);
     const std::unique_ptr<RunContext> second = makeRunContext();
     EXPECT_TRUE(second->main.stepEnd.forcedTaken == 0 && second->main.KTRY == 0);

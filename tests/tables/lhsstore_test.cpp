@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "command/cmdfile_fixture.h"
 #include "command/runfiles.h"
@@ -301,6 +302,35 @@ TEST_F(LhsStoreTest, GrowthByGivenIncreases)
     expectLengths(10, 15, 30);
     expectKept(10, 10, 10);
     EXPECT_TRUE(shows("[YQSVRAMNZXX. Increasing MMNZ2 from 10 to 30.]"));
+}
+
+// The arrays move in memory, yet where openings are reported each growth or shrink shows
+// the opening of its work file, as a run's log always has; no file is made.
+TEST_F(LhsStoreTest, GrowthAndShrinkReportTheOpeningOfAWorkFileTheyNeverMake)
+{
+    const std::string opened = "(Opened new file '" + runWorkName("zkxxx", ".w5k") + "'.)";
+    const std::pair<const char*, void (*)(YqmnzRecord&, Status&)> operations[] = {
+        {"yqsvramnz", [](YqmnzRecord& store, Status& s) { yqmnz::yqsvramnz(store, "3", false, "fast", 200, s); }},
+        {"yqsvraeqcol", [](YqmnzRecord& store, Status& s) { yqmnz::yqsvraeqcol(store, 40, s); }},
+        {"yqsvramnzxx", [](YqmnzRecord& store, Status& s) { yqmnz::yqsvramnzxx(store, 5, 0, 20, s); }}};
+    for (const bool reported : {true, false}) {
+        for (const auto& [name, operation] : operations) {
+            SCOPED_TRACE(std::string(name) + (reported ? ", openings reported" : ""));
+            lhs.yqmnz = {};
+            fill(100, 100, 100);
+            zksefo(reported);
+            const std::size_t before = output().size();
+            Status s;
+            operation(lhs.yqmnz, s);
+            ASSERT_FALSE(s.failed()) << s.str();
+            const std::size_t at = output().find(opened, before);
+            EXPECT_EQ(at != std::string::npos, reported) << output().substr(before);
+            if (at != std::string::npos) {
+                EXPECT_EQ(output().find(opened, at + 1), std::string::npos);
+            }
+            EXPECT_FALSE(workFileLeft());
+        }
+    }
 }
 
 }  // namespace lhsstore_test

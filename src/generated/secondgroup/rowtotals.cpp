@@ -137,38 +137,41 @@ private:
 // raised a reported floating-point flag keeps nothing, so that a call taking the sums
 // raises (and its check reports) every flag forming them would. rowFourSums lets the rows
 // go once it has read them, so the copy lives from the first subset formula of a user
-// kind to its rowFourSums.
+// kind to its rowFourSums. The sums are the run's (GeneratedRecords::keptRowSums), handed
+// to these formulas in their arguments.
 class KeptGSums {
 public:
+    explicit KeptGSums(KeptRowSums& kept) : k_(kept) {}
+
     // Readies the rows of `row` for keeping: the rows kept so far stay if they were formed
     // from the same inputs, else they go and the inputs are copied.
     void keepFor(const RowFourSums& row)
     {
         const FlowRuns& f = row.runs();
         if (formedFrom(f)) return;
-        shape_ = shape(f);
+        k_.shape = shape(f);
         const std::array<std::span<const float>, 8> arrays = inputArrays(f);
-        inputs_.clear();
-        inputs_.reserve(std::accumulate(arrays.begin(), arrays.end(), std::size_t{0},
-                                        [](std::size_t n, std::span<const float> a) { return n + a.size(); }));
-        for (const std::span<const float> a : arrays) inputs_.insert(inputs_.end(), a.begin(), a.end());
-        width_ = 3 * row.lanes();
-        sums_.assign(static_cast<std::size_t>(f.n4) * static_cast<std::size_t>(f.n13) * width_, 0.0f);
-        kept_.assign(static_cast<std::size_t>(f.n4) * static_cast<std::size_t>(f.n13), false);
-        n4_ = f.n4;
+        k_.inputs.clear();
+        k_.inputs.reserve(std::accumulate(arrays.begin(), arrays.end(), std::size_t{0},
+                                          [](std::size_t n, std::span<const float> a) { return n + a.size(); }));
+        for (const std::span<const float> a : arrays) k_.inputs.insert(k_.inputs.end(), a.begin(), a.end());
+        k_.width = 3 * row.lanes();
+        k_.sums.assign(static_cast<std::size_t>(f.n4) * static_cast<std::size_t>(f.n13) * k_.width, 0.0f);
+        k_.kept.assign(static_cast<std::size_t>(f.n4) * static_cast<std::size_t>(f.n13), false);
+        k_.rows = f.n4;
     }
     // Keeps the T1, T3 and T4 sums of row u at j (from 0).
     void keep(int32_t u, int32_t j, const RowFourSums::Sums& sums)
     {
         const std::size_t at = place(u, j);
-        sums.copyGSums(sums_.data() + at * width_);
-        kept_[at] = true;
+        sums.copyGSums(k_.sums.data() + at * k_.width);
+        k_.kept[at] = true;
     }
     // Whether the kept rows were formed from the inputs `f` reads now.
     bool formedFrom(const FlowRuns& f) const
     {
-        if (kept_.empty() || shape(f) != shape_) return false;
-        const float* from = inputs_.data();
+        if (k_.kept.empty() || shape(f) != k_.shape) return false;
+        const float* from = k_.inputs.data();
         for (const std::span<const float> a : inputArrays(f)) {
             if (!a.empty() && std::memcmp(from, a.data(), a.size_bytes()) != 0) return false;
             from += a.size();
@@ -179,15 +182,15 @@ public:
     const float* find(int32_t u, int32_t j) const
     {
         const std::size_t at = place(u, j);
-        return kept_[at] ? sums_.data() + at * width_ : nullptr;
+        return k_.kept[at] ? k_.sums.data() + at * k_.width : nullptr;
     }
     // Lets every row go, with its memory.
-    void drop() { *this = KeptGSums(); }
+    void drop() { k_ = KeptRowSums(); }
 
 private:
     std::size_t place(int32_t u, int32_t j) const
     {
-        return static_cast<std::size_t>(u) + static_cast<std::size_t>(j) * static_cast<std::size_t>(n4_);
+        return static_cast<std::size_t>(u) + static_cast<std::size_t>(j) * static_cast<std::size_t>(k_.rows);
     }
     static std::vector<int32_t> shape(const FlowRuns& f)
     {
@@ -203,16 +206,8 @@ private:
         return {{{f.bas, flows}, {f.pval, flows}, {f.rec, flows}, {f.cr, rows}, {f.ca, n4}, {f.cb, n4}, {f.dom, n14}, {f.imp, n14}}};
     }
 
-    std::vector<int32_t> shape_;
-    std::vector<float> inputs_;
-    std::size_t width_ = 0;  // floats kept for one (u, j)
-    std::vector<float> sums_;
-    std::vector<bool> kept_;
-    int32_t n4_ = 0;
+    KeptRowSums& k_;
 };
-
-// One for the program: the formulas run one at a time.
-KeptGSums keptGSums;
 
 }  // namespace
 
@@ -232,6 +227,7 @@ void rowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs& args,
             if (!b.ok()) return;
             RowFourSums row(t, f, P10, e34, false);
             RowFourSums::Sums T(row.lanes());
+            KeptGSums keptGSums(*args.keptRowSums);
             const bool anyKept = keptGSums.formedFrom(row.runs());
             forEach<13>(t, [&](Pos<13> j) {
                 forEach<4>(t, [&](Pos<4> i) {
@@ -272,6 +268,7 @@ void subsetRowFourSums(const FormulaTables& t, TextView doit, const FormulaArgs&
             if (!b.ok()) return;
             RowFourSums sums(t, f, P10, e34, true);
             RowFourSums::Sums T(sums.lanes()), inner(sums.lanes());
+            KeptGSums keptGSums(*args.keptRowSums);
             keptGSums.keepFor(sums);
             forEach<Small>(t, [&](Pos<Small> a) {
                 const int32_t u = row(a).v - 1;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
@@ -63,16 +64,32 @@ public:
     virtual void zerodivide(float value, ZvzdiRecord& zvzdi);
 };
 
+// Sums of rows that one formula forms and a later formula of the pass takes as they are,
+// with the inputs they were formed from (secondgroup/rowtotals.cpp, which reads and
+// writes them): they last from one formula call to another.
+struct KeptRowSums {
+    std::vector<int32_t> shape;  // the set sizes and lane positions they were formed at
+    std::vector<float> inputs;   // the arrays they read, copied
+    std::size_t width = 0;       // floats kept for one row at one element
+    std::vector<float> sums;
+    std::vector<bool> kept;      // which rows at which elements are kept
+    int32_t rows = 0;
+};
+
+// The equation pass of a step. Its members are the model's own (generated/vaskmodel.cpp,
+// which a build without the model leaves out), so it is declared here and defined there.
+struct StepEquations;
+
 // The records of the generated code: the run's context owns them, so that a fresh run
 // constructs them afresh.
 struct GeneratedRecords {
     ZvzdiRecord zvzdi;
     DriverWords driverWords{};
     UpdateWords updateWords{};
+    KeptRowSums keptRowSums;
     // The equation pass of the current step, which its first equation driver makes and the
-    // others go on with; its type is the model's own (generated/vaskmodel.cpp), which a
-    // build without the model leaves out, so it is held without it.
-    std::shared_ptr<void> stepEquations;
+    // others go on with (held shared, which needs no definition of the type to drop it).
+    std::shared_ptr<StepEquations> stepEquations;
 };
 
 inline void Executors::zerodivide(float value, ZvzdiRecord& zvzdi) { zvzdi.zeroByZero = value; }
@@ -85,6 +102,7 @@ struct DriverContext {
     Executors& run;
     ZvzdiRecord& zvzdi;         // the zero-divide state of the pass
     DriverWords& words;         // each driver's own words, kept from pass to pass
+    KeptRowSums& keptRowSums;   // the sums the formulas share
     const ModelDescription& model;
     PassTables& tables;
     int32_t ECHO1 = 0;          // log switch: nonzero announces each formula carried out
@@ -118,8 +136,9 @@ struct FormulaTables {
 FormulaTables modelFormulaTables(const PassTables& tables, int32_t ECHO1);
 
 // What a driver hands one formula procedure besides the tables and its do-it letter: the
-// coefficient arrays in ascending coefficient number, and for a procedure that divides
-// the zero/zero and nonzero/zero defaults of the zero-divide state. An integer
+// coefficient arrays in ascending coefficient number, for a procedure that divides the
+// zero/zero and nonzero/zero defaults of the zero-divide state, and for one that shares
+// sums with others (secondgroup/rowtotals.cpp) the run's kept sums. An integer
 // coefficient (136, 137) is handed at its place in `integers`, its place in `arrays`
 // being empty; `integers` is empty when the procedure takes none.
 struct FormulaArgs {
@@ -127,6 +146,7 @@ struct FormulaArgs {
     const float* zeroByZero = nullptr;
     const float* nonzeroByZero = nullptr;
     std::span<stores::StoreArray<int32_t>* const> integers{};
+    KeptRowSums* keptRowSums = nullptr;
 };
 
 // A formula procedure: computes its coefficient unless `doit` is "n"; status last.

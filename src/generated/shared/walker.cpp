@@ -67,6 +67,7 @@ bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Stat
     }
     FormulaArgs args{std::span<stores::StoreArray<float>* const>(arrays.data(), n)};
     if (anyInteger) args.integers = std::span<stores::StoreArray<int32_t>* const>(integers.data(), n);
+    args.keptRowSums = &ctx.keptRowSums;
     if (step.zeroDivideDefaults) {
         args.zeroByZero = &ctx.zvzdi.zeroByZero;
         args.nonzeroByZero = &ctx.zvzdi.nonzeroByZero;
