@@ -122,6 +122,8 @@ void closeUnopenedFile(int32_t unit);
 void opflpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t& ok, Status& errmes);
 // The prompting opener: the name from the caller or the terminal, an automatic suffix,
 // a default name, another try in recovery mode.
+// Read: unit, nameGiven, givenName, status, kind, autoSuffix, suffix, offerDefault, defaultName,
+//  reclen, essential. Written: width, fullName, fullLength, ok, errmes.
 void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, TextView kind, bool autoSuffix,
            TextView suffix, bool offerDefault, TextView defaultName, int32_t reclen, int32_t& width,
            TextRef fullName, int32_t& fullLength, bool essential, int32_t& ok, Status& errmes);
