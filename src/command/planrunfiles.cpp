@@ -50,7 +50,19 @@ std::string lower(std::string text)
     return text;
 }
 
-// The words of each statement, blank-separated, without the closing ";".
+// The position of the quote that closes the one at `open`, 0 when none does up to `last`.
+int64_t closingQuote(const ZkcmRecord& cm, int64_t open, int64_t last)
+{
+    for (int64_t p = open + 1; p <= last; ++p) {
+        if (cm.cmch(p) == '"') return p;
+    }
+    return 0;
+}
+
+// The words of each statement as the statements' readers take them (command/cmdaccess.cpp):
+// blank-separated, a word that opens with a quote running to the quote that closes it,
+// blanks and all; without the closing ";". A quote left open starts a plain word: the
+// reader refuses the statement.
 std::vector<std::vector<std::string>> statementWords(const ZkcmRecord& cm)
 {
     std::vector<std::vector<std::string>> all;
@@ -61,7 +73,10 @@ std::vector<std::vector<std::string>> statementWords(const ZkcmRecord& cm)
         std::string word;
         for (int64_t p = first; p >= 1 && p <= last; ++p) {
             const char c = cm.cmch(p);
-            if (c == ' ' || c == '\t') {
+            if (const int64_t close = word.empty() && c == '"' ? closingQuote(cm, p, last) : 0; close != 0) {
+                words.push_back(std::string(&cm.cmch(p), static_cast<std::size_t>(close - p + 1)));
+                p = close;
+            } else if (c == ' ' || c == '\t') {
                 if (!word.empty()) words.push_back(word);
                 word.clear();
             } else {

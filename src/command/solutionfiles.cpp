@@ -4,7 +4,10 @@
 // handed, `yqslc1` of the run files' records it is handed and the names and switches of
 // `RunFileNames`; reads the statements "solution file", "slc file",
 // "udc file", "avc file", "CVL file" and "... system_coefficients", the Auxiliary Table
-// file (TBFL, STFL, DTXT, TSFN) and the Command file's lines.
+// file (TBFL, STFL, DTXT, TSFN) and the Command file's lines. A run from a Command file
+// opens its Solution file under the name of the plan of its files (foundation/runfileplan.h),
+// the one place that name is derived.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -25,6 +28,7 @@
 #include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
+#include "foundation/runfileplan.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
@@ -75,23 +79,30 @@ bool derivedNamesFit(const Context& c, const std::string& root, Status& errmes)
     return true;
 }
 
+// The Solution file of the plan of the run's files ("<root>.sl4"); none when the plan names none.
+const PlannedFile* plannedSolution()
+{
+    const RunFilePlan* plan = planOfNewFiles();
+    if (plan == nullptr) return nullptr;
+    const auto solution = std::find_if(plan->files.begin(), plan->files.end(),
+                                       [](const PlannedFile& f) { return f.role == FileRole::Solution; });
+    return solution == plan->files.end() ? nullptr : &*solution;
+}
+
 void solutionName(Context& c, Status& errmes)
 {
     const int32_t unit = c.runFiles.yqun1(unitword::SLNUN);
     int32_t ok = 0;
     if (c.commandFile) {
-        FText<512> name;
+        // The statement is taken here, so that a second one is refused; the name is the one
+        // the plan derived from it, or from the Command file's name.
+        FText<512> statement;
         int32_t found = 0, ivalue = 0;
         float rvalue = 0.0f;
-        cmpsc(statementNamed("solution file"), 'c', found, name, ivalue, rvalue, c.cm, errmes);
+        cmpsc(statementNamed("solution file"), 'c', found, statement, ivalue, rvalue, c.cm, errmes);
         if (passOn(errmes)) return;
-        if (found != 0) {
-            zkreps("cmf", c.cmrootExists ? 1 : 0, c.cmroot, name, errmes);
-            if (!errmes.failed()) zkomsf(name, ".sl4", errmes);
-            if (passOn(errmes)) return;
-        } else if (c.cmrootExists) {
-            name = c.cmroot;
-        } else {
+        const PlannedFile* planned = plannedSolution();
+        if (planned == nullptr) {
             zktog("t", 0, "\\n \\%\\% Solution file name has not been specified.", "\\n (Put a statement of the form",
                   "\\n  \"solution file = <file_name> ;\"\\n%s", " in your Command file.)", " ", " ", 0, 0, 0.0f, 0.0f,
                   errmes);
@@ -101,8 +112,9 @@ void solutionName(Context& c, Status& errmes)
             if (passOn(errmes)) return;
             return fail("E-Solution file name not specified", errmes);
         }
-        if (!derivedNamesFit(c, name.trimmedStr(), errmes)) return;
-        opflps(unit, "new", "unformatted", name, ".sl4", c.f.solution, ok, errmes);
+        const std::string root = planned->name.substr(0, planned->name.size() - 4);
+        if (!derivedNamesFit(c, root, errmes)) return;
+        opflps(unit, "new", "unformatted", TextView(root), ".sl4", c.f.solution, ok, errmes);
         if (passOn(errmes)) return;
         if (ok != 0) zkiefn(0, unit, "Solution file is", errmes);
     } else {

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "command/cmdfile_fixture.h"
+#include "command/planrunfiles.h"
 #include "command/runfiles.h"
 #include "foundation/cmdline.h"
 #include "foundation/optionrecords.h"
+#include "foundation/runfileplan.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "includes/program_fixture.h"
@@ -121,6 +123,11 @@ TEST_F(SolutionHeaders, StandInOrderWithOneCreationStampForAllFiles)
     ASSERT_FALSE(read("solution file = sol ;\nslc file = yes ;\nudc file = yes ;\navc file = yes ;\n").failed());
     zkscmf(true);
     zkcmdl.cmfName = "run.cmf";
+    // The set-up opens the Solution file under the name the plan of the run's files gives it.
+    RunFilePlan plan;
+    holdNewFilesToPlan(plan);
+    planRunFiles(zkcm, plan, s);
+    ASSERT_FALSE(s.failed()) << s.str() << output();
     RunFileNames files;
     OptionRecords records;  // handed to the set-up in place of the run's own
     RunFileRecords runFiles;
