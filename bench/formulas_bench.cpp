@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     NoExecutors run;
     int32_t NSSMP = 0;
     generated::GeneratedRecords own;
-    generated::DriverContext ctx{run, own.zvzdi, own.driverWords, modelTables.description, modelTables.pass, 0, false, false, NSSMP};
+    generated::DriverContext ctx{run, own.zvzdi, own.driverWords, own.keptRowSums, modelTables.description, modelTables.pass, 0, false, false, NSSMP};
     std::printf("m00009: %.3f ms per call\n", 1e3 * secondsPerCall(secondgroup::m00009, ctx, calls));
     std::printf("m00010: %.3f ms per call\n", 1e3 * secondsPerCall(secondgroup::m00010, ctx, calls));
     std::printf("m00011: %.3f ms per call\n", 1e3 * secondsPerCall(groupend::m00011, ctx, calls));
