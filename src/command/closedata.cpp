@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "command/datafiles.h"
-#include "command/fault.h"
 #include "command/planrunfiles.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
@@ -31,7 +31,6 @@
 namespace {
 
 using fault::fail;
-using fault::passOn;
 
 bool isStepSlot(int32_t slot) { return slot >= 3 && slot <= 7; }
 bool isUpdated(const Zvinc5Description& files, int32_t i)
@@ -118,7 +117,7 @@ void resetFinalUpdated(int32_t unit, int32_t i, Status& errmes)
 {
     if (refuseToDestroyInput(unit, false, "YQCDF", errmes)) return;
     zkrew(unit, errmes);
-    if (passOn("YQCDF", errmes)) return;
+    if (failed("YQCDF", errmes)) return;
     std::vector<unsigned char> record;
     std::string first;
     for (;;) {
@@ -141,30 +140,30 @@ void resetFinalUpdated(int32_t unit, int32_t i, Status& errmes)
     if (!errmes.failed()) clseq(unit, "keep", errmes);
     if (!errmes.failed())
         zkto1("[YQCDF. Repositioned final updated file number %i after %t.]", TextView(first), i, errmes);
-    passOn("YQCDF", errmes);
+    failed("YQCDF", errmes);
 }
 
 void removeFile(Zvinc5Description& files, DataFileStatus& status, char phase, int32_t i, int32_t slot,
                 const DataUnits& units, const DataCloseSettings& s, Status& errmes)
 {
     yqcfn(files, i, slot, errmes);
-    if (passOn("YQCDF", errmes)) return;
+    if (failed("YQCDF", errmes)) return;
     int32_t ok = 0;
     int32_t width = 0;
     opsfpn(units.WRUN, files.afnAt(i, slot), "wro", "unformatted", 0, width, ok, errmes);
-    if (passOn("YQCDF", errmes)) return;
+    if (failed("YQCDF", errmes)) return;
     if (ok == 0) return fail("YQCDF", "E-Unable to open file", errmes);
     // The final updated file of a last subinterval to be redone goes back to what it held
     // before that subinterval wrote it (a final file after an accepted one is kept whole).
     if (phase == 'e' && s.automaticAccuracy && slot == 2 && s.redo && files.flfm(i)[0] == 'h')
         return resetFinalUpdated(units.WRUN, i, errmes);
     const bool deleted = deleteOnUnit(files, status, units.WRUN, "YQCDF", errmes);
-    if (passOn("YQCDF", errmes) || !deleted) return;
+    if (failed("YQCDF", errmes) || !deleted) return;
     status.afsAt(i, slot) = "n";
     bool report = false;
     zkefo(report, errmes);
     if (!errmes.failed() && report) zkto("      ... and has now been deleted.", errmes);
-    passOn("YQCDF", errmes);
+    failed("YQCDF", errmes);
 }
 
 // --- yqcdfe ------------------------------------------------------------------------------------
@@ -386,14 +385,14 @@ void yqcdf(Zvinc5Description& files, DataFileStatus& status, char phase, DataUni
 {
     if (units.LFNORD != 0) {
         clseq(units.RDUN, "keep", errmes);
-        if (passOn("YQCDF", errmes)) return;
+        if (failed("YQCDF", errmes)) return;
         status.afsAt(units.LFNORD, RDFSNO) = isStepSlot(RDFSNO) ? "d" : "k";
         units.LFNORD = 0;
     }
     if (units.LFNOWR != 0) {
         if (units.LFFOWR == 'h') clnwhf(units.WRUN, "keep", errmes);
         else clseq(units.WRUN, "keep", errmes);
-        if (passOn("YQCDF", errmes)) return;
+        if (failed("YQCDF", errmes)) return;
         status.afsAt(units.LFNOWR, WRFSNO) = isStepSlot(WRFSNO) ? "d" : "k";
         units.LFNOWR = 0;
         units.LFFOWR = ' ';
@@ -405,7 +404,7 @@ void yqcdf(Zvinc5Description& files, DataFileStatus& status, char phase, DataUni
     int32_t entries = files.NUMFL;
     if ((s.EXTIF || anyUpdatedTextFile(files)) && acts) {
         tstlei(files.NUMFL + 1, files.MMNFL, "E 1 430", errmes);
-        if (passOn("YQCDF", errmes)) return;
+        if (failed("YQCDF", errmes)) return;
         entries = files.NUMFL + 1;
     }
     for (int32_t i = 1; i <= entries; ++i) {

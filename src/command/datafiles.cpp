@@ -5,7 +5,6 @@
 // the data files with their count. No updated, intermediate or new data file may take the
 // name of an original file or of another file the run reads.
 #include "command/datafiles.h"
-#include "command/fault.h"
 
 #include <sys/stat.h>
 
@@ -17,6 +16,7 @@
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -38,7 +38,6 @@ constexpr int32_t kFirstIntermediateSlot = 3;
 constexpr int32_t kSlots = zvinc5::kFileVersions;
 
 using fault::fail;
-using fault::passOn;
 
 std::string trimmedName(TextView name) { return name.trimmedStr(); }
 
@@ -113,7 +112,7 @@ void refuseStatement(Naming& n, int32_t statement, TextView t1, TextView t2, Tex
 {
     cmsep("sm", n.cm, statement, statementPosition(n.cm, statement), errmes);
     if (!errmes.failed()) zkto2(t1, t2, s1, " ", 0, 0, errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     fail("YQOADF", failure, errmes);
 }
 
@@ -134,10 +133,10 @@ int32_t nextStatement(Naming& n, TextView keyword, int32_t nameWord, int32_t& fi
     int32_t statement = 0;
     file = 0;
     cmgnck(keyword, statement, n.cm, errmes);
-    if (passOn("YQOADF", errmes) || statement == 0) return statement;
+    if (failed("YQOADF", errmes) || statement == 0) return statement;
     FText<kNameLength> word;
     wordOf(n.cm, statement, nameWord, word, errmes);
-    if (passOn("YQOADF", errmes)) return statement;
+    if (failed("YQOADF", errmes)) return statement;
     file = logicalFileNumber(files, word, errmes);
     if (file == 0)
         refuseStatement(n, statement, "\\n \\%\\% Unknown logical file name '%t'.", "\\x", word.trimmed(),
@@ -185,9 +184,9 @@ void takeNamingStatements(Naming& n, const NamingStatement& kind, Refuse refuse,
             return refuseStatement(n, st, kind.twice, "\\n  has been specified twice on the Command file.",
                                    logicalName(files, i), kind.twiceStatus, errmes);
         actualName(n, st, kind.nameWord, files.afnAt(i, kind.slot), errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         inform(i, st);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
     }
 }
 
@@ -224,7 +223,7 @@ void takeUpdatedFileStatements(Naming& n, Status& errmes)
         int32_t next = 0;
         cmexwd("=", 1, next, 3, n.cm, st, errmes);
         if (!errmes.failed()) cmexwd(";", 1, next, 5, n.cm, st, errmes);
-        return passOn("YQOADF", errmes);
+        return failed("YQOADF", errmes);
     };
     const auto inform = [&](int32_t i, int32_t) {
         if (isUpdated(files, i)) return;
@@ -258,7 +257,7 @@ void writeConflict(TextView first, TextView second, bool bothLogical, Status& er
               "\\n  is that of the file '%t', which this run reads.", first, second, 0, 0, errmes);
     zkto1(" You must change one of these since one is for\\n%s", "  an existing file and the other for a new file.", 0,
           errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     fail("YQOADF", "E-File name conflict", errmes);
 }
 
@@ -329,10 +328,10 @@ void reportDataFile(Naming& n, int32_t i, bool headerArray, TextView kind, int32
     line.sub(20, 26) = kind;
     line.sub(28, 45) = logicalName(files, i);
     reportLine(n, line.trimmedStr(), errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     if (!isBlank(givenName)) reportLine(n, "File " + number + " = " + givenName.trimmedStr(), errmes);
     else zkfnrp(TextView("File " + number), unit, errmes);
-    passOn("YQOADF", errmes);
+    failed("YQOADF", errmes);
 }
 
 // --- Original and new files ----------------------------------------------------------------
@@ -376,7 +375,7 @@ void askTextFile(Zvinc5Description& files, int32_t i, int32_t unit, bool& termin
         zkto1(" Please input the full name %s", "(including suffix) of this file, or", 0, errmes);
         zkto("  enter a carriage-return to make this the terminal.", errmes);
         zkincs(files.afnAt(i, 1), errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         if (isBlank(files.afnAt(i, 1))) {
             terminal = true;
             return;
@@ -384,11 +383,11 @@ void askTextFile(Zvinc5Description& files, int32_t i, int32_t unit, bool& termin
         int32_t width = 0;
         opsfpn(unit, files.afnAt(i, 1), files.fltyp(i), "formatted", 0, width, ok, errmes);
         acceptData(unit, ok, errmes);
-        if (passOn("YQOADF", errmes) || ok == 1) return;
+        if (failed("YQOADF", errmes) || ok == 1) return;
         zkto("\\n Unable to open this.", errmes);
         bool again = false;
         zkdfnm(again, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         if (!again) return fail("YQOADF", "E-File not opened", errmes);
     }
 }
@@ -403,11 +402,11 @@ void askAndOpen(Zvinc5Description& files, DataFileStatus& status, int32_t i, int
               : TextView("\\n NEW DATA FILE WITH LOGICAL NAME '%t'"),
           logicalName(files, i), 0, errmes);
     underline(files.fllnam(i), old ? 40 : 35, errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     if (files.flfm(i)[0] == 'h') {
         opfile(unit, files.fltyp(i), "header", files.afnAt(i, 1), ok, errmes);
         acceptData(unit, ok, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         if (ok == 0) fail("YQOADF", "E-Unable to open original data file", errmes);
         return;
     }
@@ -417,7 +416,7 @@ void askAndOpen(Zvinc5Description& files, DataFileStatus& status, int32_t i, int
         opsfl(unit, false, " ", files.fltyp(i), "formatted", false, " ", false, " ", status.flrls(i), width,
               files.afnAt(i, 1), length, false, ok, errmes);
         acceptData(unit, ok, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
         status.flrls(i) = width;
         return;
@@ -434,7 +433,7 @@ void takeTemporaryCopy(Zvinc5Description& files, DataFileStatus& status, int32_t
     int32_t u = unit;
     FText<6> description;
     zkuni2("nottempc", u, description, errmes);
-    passOn("YQOADF", errmes);
+    failed("YQOADF", errmes);
 }
 
 // An original and a new file may not share a name.
@@ -455,10 +454,10 @@ void createNewFile(Naming& n, int32_t i, Status& errmes)
     const bool header = files.flfm(i)[0] == 'h';
     if (files.flfm(i)[0] == 'g') txtbgf("top", n.units.WRUN, errmes);
     if (!errmes.failed()) wrcref(n.units.WRUN, n.s.identification, header ? TextView("header") : TextView("print"), errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     if (header) clnwhf(n.units.WRUN, "keep", errmes);
     else clseq(n.units.WRUN, "keep", errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     n.status.afsAt(i, 1) = "d";
 }
 
@@ -471,7 +470,7 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
         // The name the extra statement gives in quotes.
         files.afnAt(i, 1) = files.flanam(i);
         rootedName(n, files.afnAt(i, 1), errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         known = true;
     } else if (n.commandFile) {
         if (isBlank(files.afnAt(i, 1))) {
@@ -479,7 +478,7 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
                   " ", 0, 0, errmes);
             zktog("t", 0, " (Put a statement of the form", "\\n  \"file %t = <file_name> ;\"",
                   "\\n in your Command file.)", logicalName(files, i), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-            if (passOn("YQOADF", errmes)) return;
+            if (failed("YQOADF", errmes)) return;
             return fail("YQOADF", "E-One data file not named", errmes);
         }
         known = true;
@@ -489,7 +488,7 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
         unit = n.units.RDUN;
         if (n.units.LFNORD != 0 && n.units.LFNORD != i) {
             clseq(unit, "keep", errmes);
-            if (passOn("YQOADF", errmes)) return;
+            if (failed("YQOADF", errmes)) return;
             status.afsAt(n.units.LFNORD, 1) = "k";
             n.units.LFNORD = 0;
         }
@@ -504,10 +503,10 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
     if (known) {
         zkto1("\\n (Data file with logical name '%t')", logicalName(files, i), 0, errmes);
         if (!errmes.failed()) yqcfn(files, i, 1, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         if (typeIs(files, i, "old")) n.givenOriginal[static_cast<std::size_t>(i - 1)] = files.afnAt(i, 1);
         openKnown(files, status, i, unit, ok, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
     } else {
         bool terminal = false;
@@ -538,10 +537,10 @@ void statementName(Naming& n, TextView keyword, int32_t nameWord, int32_t& found
     float rvalue = 0.0f;
     FText<kNameLength> word;
     cmpsc(keyword, 'c', nameWord, found, word, ivalue, rvalue, n.cm, errmes);
-    if (passOn("YQOADF", errmes) || found == 0) return;
+    if (failed("YQOADF", errmes) || found == 0) return;
     name = word;
     rootedName(n, name, errmes);
-    passOn("YQOADF", errmes);
+    failed("YQOADF", errmes);
 }
 
 void noNameGiven(TextView t2, TextView s1, TextView statement, TextView failure, Status& errmes)
@@ -549,7 +548,7 @@ void noNameGiven(TextView t2, TextView s1, TextView statement, TextView failure,
     zkto2("\\n \\%\\% No name has been given to the ", t2, s1, " ", 0, 0, errmes);
     zktog("t", 0, " (Put a statement of the form", statement, "\\n in your Command file.)", " ", " ", " ", 0, 0, 0.0f,
           0.0f, errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     fail("YQOADF", failure, errmes);
 }
 
@@ -559,11 +558,11 @@ void askAgainOrRefuse(const Naming& n, TextView failure, bool& again, Status& er
 {
     if (n.recovery && !n.commandFile) {
         zkto(" Please enter your answer again.", errmes);
-        again = !passOn("YQOADF", errmes);
+        again = !failed("YQOADF", errmes);
         return;
     }
     zkto1(" Please re-run the program and choose %s", "different names for one of these.", 0, errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     fail("YQOADF", failure, errmes);
 }
 
@@ -577,13 +576,13 @@ UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formul
         if (!isUsedModelFile(files, i) || !readOrHolds(files, i) || !isUpdated(files, i)) return UpdatedEntry::Skip;
         zkto1("\\n UPDATED VERSION OF DATA FILE WITH LOGICAL NAME '%t'", logicalName(files, i), 0, errmes);
         underline(files.fllnam(i), 50, errmes);
-        if (passOn("YQOADF", errmes)) return UpdatedEntry::Skip;
+        if (failed("YQOADF", errmes)) return UpdatedEntry::Skip;
         if (n.commandFile && isBlank(files.afnAt(i, 2))) {
             zkto2("\\n \\%\\% No name has been given to ", "updated data file with logical name '%t'.",
                   logicalName(files, i), " ", 0, 0, errmes);
             zktog("t", 0, " (Put a statement of the form", "\\n  \"updated file %t = <file_name> ;\"",
                   "\\n in your Command file.)", logicalName(files, i), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-            if (!passOn("YQOADF", errmes)) fail("YQOADF", "E-One updated data file not named", errmes);
+            if (!failed("YQOADF", errmes)) fail("YQOADF", "E-One updated data file not named", errmes);
             return UpdatedEntry::Skip;
         }
         return UpdatedEntry::Model;
@@ -592,7 +591,7 @@ UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formul
         const bool updated = files.fludst(i)[0] == 'y';
         if (updated) {
             zkto1("\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\n%s", "  READ INITIALLY FROM THE TERMINAL", 0, errmes);
-            if (passOn("YQOADF", errmes)) return UpdatedEntry::Skip;
+            if (failed("YQOADF", errmes)) return UpdatedEntry::Skip;
         }
         if (!n.commandFile) return updated ? UpdatedEntry::Terminal : UpdatedEntry::Skip;
         int32_t found = 0;
@@ -604,7 +603,7 @@ UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formul
                   errmes);
             zkto2(" [Thus a statement of the form", "\\n  \"updated terminal data = <file_name> ;\"\\n %s.]",
                   "is not needed in your Command file", " ", 0, 0, errmes);
-            passOn("YQOADF", errmes);
+            failed("YQOADF", errmes);
             files.afnAt(i, 2).blank();
             return UpdatedEntry::Skip;
         }
@@ -618,7 +617,7 @@ UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formul
     }
     if (i != v || !n.s.saveFormulaInitial) return UpdatedEntry::Skip;
     zkto1("\\n FILE TO CONTAIN UPDATED VERSIONS OF DATA\\n%s", "  SET INITIALLY VIA FORMULA(INITIAL)s", 0, errmes);
-    if (passOn("YQOADF", errmes) || !n.commandFile) return UpdatedEntry::FormulaInitial;
+    if (failed("YQOADF", errmes) || !n.commandFile) return UpdatedEntry::FormulaInitial;
     int32_t found = 0;
     statementName(n, "updated formula initial data =", 6, found, formulaInitialName, errmes);
     if (errmes.failed() || found != 0) return UpdatedEntry::FormulaInitial;
@@ -641,24 +640,24 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
         entry == UpdatedEntry::FormulaInitial || (entry == UpdatedEntry::Model && files.flfm(i)[0] == 'h');
     if (n.commandFile && entry != UpdatedEntry::FormulaInitial) {
         yqcfn(files, i, 2, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
     }
     int32_t ok = 0;
     const TextView kind = header ? TextView("header") : TextView("formatted");
     if (n.commandFile) opflpn(n.units.WRUN, name, "new", kind, ok, errmes);
     else opfile(n.units.WRUN, "new", kind, name, ok, errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     if (ok == 0) return fail("YQOADF", "E-Unable to open updated data file", errmes);
     reportDataFile(n, i, header, "updated", n.units.WRUN, " ", errmes);
     if (errmes.failed()) return;
     if (entry == UpdatedEntry::FormulaInitial) {
         clseq(n.units.WRUN, "delete", errmes);
-        passOn("YQOADF", errmes);
+        failed("YQOADF", errmes);
         return;
     }
     n.status.afsAt(i, 2) = "w";
     clseq(n.units.WRUN, entry == UpdatedEntry::Model ? TextView("keep") : TextView("delete"), errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     n.status.afsAt(i, 2) = "n";
     for (int32_t j = 1; j < i; ++j) {
         if (isBlank(files.afnAt(j, 2)) || !sameFileName(files.afnAt(j, 2), files.afnAt(i, 2), n.caseSensitive))
@@ -668,7 +667,7 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
         zktog("t", 0, " But you have used the same name '%t'\\n  for logical files '%t'", " and '%t'.", "\\x",
               files.afnAt(i, 2).view().trimmed(), logicalName(files, j), logicalName(files, i), 0, 0, 0.0f, 0.0f,
               errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         return askAgainOrRefuse(n, "E-Update file name problem", again, errmes);
     }
 }
@@ -750,14 +749,14 @@ void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& roo
             }
             FText<kNameLength> answer;
             zkincs(answer, errmes);
-            if (passOn("YQOADF", errmes)) return;
+            if (failed("YQOADF", errmes)) return;
             if (isBlank(answer) && !isBlank(fallback)) answer = fallback;
             if (answer[0] != ' ') {
                 root = answer.sub(1, kNameLength - 4);
                 return;
             }
             zkto1("\\n The first character of your answer cannot %s", "be part of a file name.", 0, errmes);
-            if (passOn("YQOADF", errmes)) return;
+            if (failed("YQOADF", errmes)) return;
             if (!n.recovery) return fail("YQOADF", "E-Unexpected input in non-recovery mode", errmes);
             zkto(" Please enter your answer again.", errmes);
         }
@@ -777,7 +776,7 @@ void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& roo
             FText<8> digits;
             int32_t count = 0;
             zkpitc(i, digits, count, errmes);
-            if (passOn("YQOADF", errmes)) return;
+            if (failed("YQOADF", errmes)) return;
             if (count > 4) return fail("YQOADF", "E-LCHINT too large", errmes, true);
             root.sub(6 - count, 5) = digits.sub(1, count);
         }
@@ -797,7 +796,7 @@ void refuseSharedRoot(Naming& n, int32_t i, const std::string& root, const std::
               "updated data files must", 0, errmes);
         zktog("t", 0, " But you have used the same name excluding suffix '%t'\\n  for logical files '%t'", " and '%t'.",
               "\\x", root, logicalName(files, j), logicalName(files, i), 0, 0, 0.0f, 0.0f, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         return askAgainOrRefuse(n, "E-Intermediate file name problem", again, errmes);
     }
 }
@@ -811,16 +810,16 @@ void trySlots(Naming& n, int32_t i, bool& again, Status& errmes)
     for (int32_t slot = kFirstIntermediateSlot; slot <= kSlots; ++slot) {
         if (!slotNeeded(n.s, extra, slot)) continue;
         yqcfn(files, i, slot, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         int32_t ok = 0;
         opflpn(n.units.WRUN, files.afnAt(i, slot), "new", "unformatted", ok, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         if (ok == 0) {
             zkto1("\\n Unable to open one of the intermediate %s", "update files.", 0, errmes);
-            if (passOn("YQOADF", errmes)) return;
+            if (failed("YQOADF", errmes)) return;
             if (!n.commandFile) {
                 zkdfnm(again, errmes);
-                if (passOn("YQOADF", errmes) || again) return;
+                if (failed("YQOADF", errmes) || again) return;
             }
             return fail("YQOADF", "E-File not opened", errmes);
         }
@@ -831,11 +830,11 @@ void trySlots(Naming& n, int32_t i, bool& again, Status& errmes)
             else
                 zkto2("Associated with logical file \"%t\",", "  will be using temp update file\\n   %t",
                       logicalName(files, i), files.afnAt(i, slot).view().trimmed(), 0, 0, errmes);
-            if (passOn("YQOADF", errmes)) return;
+            if (failed("YQOADF", errmes)) return;
         }
         n.status.afsAt(i, slot) = "w";
         clseq(n.units.WRUN, "delete", errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         n.status.afsAt(i, slot) = "n";
     }
 }
@@ -850,7 +849,7 @@ void nameIntermediateFiles(Naming& n, Status& errmes)
                            s.firstSteps > 1 || (s.stepFiles && sameText(s.method, "gragg"));
     if ((s.EXTIF || textFile != 0) && anyReason) {
         tstlei(files.NUMFL + 1, files.MMNFL, "E 1 430", errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         count = files.NUMFL + 1;
     }
     std::vector<int32_t> named;
@@ -867,7 +866,7 @@ void nameIntermediateFiles(Naming& n, Status& errmes)
                     zkto2("  simulation starting from existing Equations and BCV files.",
                           "\\n Please re-run this starting from the original data\\n%s",
                           "  files (rather than from the Equations/BCV files).", " ", 0, 0, errmes);
-                    if (passOn("YQOADF", errmes)) return;
+                    if (failed("YQOADF", errmes)) return;
                     return fail("YQOADF", "E-Must start from original data", errmes);
                 }
                 files.afnAt(i, 8) = files.afnAt(i, 1);
@@ -900,22 +899,22 @@ void setUp(Naming& n, Status& errmes)
 {
     int32_t caseSensitive = 0;
     zkbnf1("case-sensitive file names", caseSensitive, errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     n.caseSensitive = caseSensitive != 0;
     zkcmdf(n.commandFile, errmes);
     if (!errmes.failed()) zkrec(n.recovery, errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     FText<6> description = "RDUN";
     zkuni2("new", n.units.RDUN, description, errmes);
     description = "WRUN";
     if (!errmes.failed()) zkuni2("new", n.units.WRUN, description, errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     int32_t length = 0;
     for (const char* code : {"ud3", "ud4", "ud5", "ud6", "ud7", "ud8", "ud9"}) {
         FText<4> suffix;
         int32_t suflen = 0;
         zksuf(TextView(code, 3), suffix, suflen, errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
         if (length != 0 && suflen != length) return fail("YQOADF", "E-Suffix lengths not equal", errmes);
         length = suflen;
         n.suffixes.push_back(suffix);
@@ -934,20 +933,20 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
     setUp(n, errmes);
     if (errmes.failed()) return;
     commandFileRoot(n.cmroot, n.cmrootExists, errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     units.LFNORD = 0;
     units.LFNOWR = 0;
     units.LFFOWR = ' ';
     if (settings.EXTIF) {
         tstlei(files.NUMFL + 1, files.MMNFL, "E 1 110", errmes);
-        if (passOn("YQOADF", errmes)) return;
+        if (failed("YQOADF", errmes)) return;
     }
     for (int32_t i = 1; i <= files.MMNFL; ++i) {
         for (int32_t slot = 1; slot <= kSlots; ++slot) files.afnAt(i, slot).blank();
         status.flntru(i) = 0;
     }
     zkrpt(n.report, n.reportUnit, errmes);
-    if (passOn("YQOADF", errmes)) return;
+    if (failed("YQOADF", errmes)) return;
     n.givenOriginal.assign(static_cast<std::size_t>(std::max(files.MMNFL, 1)), FText<kNameLength>());
     formulaInitialName.blank();
 
@@ -972,7 +971,7 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
         }
         if (units.LFNORD != 0) {
             clseq(units.RDUN, "keep", errmes);
-            if (passOn("YQOADF", errmes)) return;
+            if (failed("YQOADF", errmes)) return;
             status.afsAt(units.LFNORD, 1) = "k";
             units.LFNORD = 0;
         }
@@ -992,7 +991,7 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
     zkseci(false);
     if (n.report) {
         zktow("f", n.reportUnit, "a", "Number of IOU files = " + std::to_string(n.reportedFiles), errmes);
-        passOn("YQOADF", errmes);
+        failed("YQOADF", errmes);
     }
 }
 
@@ -1002,7 +1001,7 @@ void yqntds(const Zvinc5Description& files, bool displayOpen, TextView displayNa
     if (!displayOpen) return;
     int32_t caseSensitive = 0;
     zkbnf1("case-sensitive file names", caseSensitive, errmes);
-    if (passOn("YQNTDS", errmes)) return;
+    if (failed("YQNTDS", errmes)) return;
     const TextView display = displayName.sub(1, displayLength);
     for (int32_t i = 1; i <= files.MMNFL; ++i) {
         for (int32_t slot = 1; slot <= kSlots; ++slot) {
@@ -1027,7 +1026,7 @@ void yqntds(const Zvinc5Description& files, bool displayOpen, TextView displayNa
             zkto2("  must be different from the name \\b'%t'", "\\b of the Display file.", display.trimmed(), " ", 0, 0,
                   errmes);
             zkto(" You must change one of these names and rerun this.", errmes);
-            if (passOn("YQNTDS", errmes)) return;
+            if (failed("YQNTDS", errmes)) return;
             return fail("YQNTDS", "E-Display file is same as for another file", errmes);
         }
     }
@@ -1051,7 +1050,7 @@ void yqcofl(DataFileStatus& status, TextView name, int32_t unit, int32_t& openFi
     if (openFile != 0) {
         if (!read && openForm == 'h') clnwhf(unit, "keep", errmes);
         else clseq(unit, "keep", errmes);
-        if (passOn("YQCOFL", errmes)) return;
+        if (failed("YQCOFL", errmes)) return;
         status.afsAt(openFile, slot) = "k";
         openFile = 0;
     }
@@ -1067,13 +1066,13 @@ void yqcofl(DataFileStatus& status, TextView name, int32_t unit, int32_t& openFi
             return fail("YQCOFL", "E-ACREC differs from RECL", errmes, true);
     }
     acceptData(unit, ok, errmes);
-    if (passOn("YQCOFL", errmes)) return;
+    if (failed("YQCOFL", errmes)) return;
     if (ok == 0) return fail("YQCOFL", "E-New file not opened", errmes);
     openFile = file;
     status.afsAt(file, slot) = kind;
     if (read) return;
     bool done = false;
     endseq(unit, form == 'h' ? TextView("header") : TextView("formatted"), done, errmes);
-    if (passOn("YQCOFL", errmes)) return;
+    if (failed("YQCOFL", errmes)) return;
     if (!done) fail("YQCOFL", "E-Could not go to end of file", errmes);
 }

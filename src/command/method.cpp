@@ -19,6 +19,7 @@
 #include "command/cmdaccess.h"
 #include "command/statementtable.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -41,19 +42,12 @@ struct Settlement {
     int32_t stepsStatement = 0;  // the "steps =" statement taken, 0 when none
 };
 
-bool passed(Status& errmes)
-{
-    if (!errmes.failed()) return false;
-    peret(kTraceName);
-    return true;
-}
-
 // One message of up to three pieces with two texts, two integers and a real.
 bool say(TextView t1, Status& errmes, TextView s1 = " ", int32_t i1 = 0, int32_t i2 = 0, float r1 = 0.0f,
          TextView t2 = "\\x", TextView t3 = "\\x", TextView s2 = " ")
 {
     zktog("t", 0, t1, t2, t3, s1, s2, " ", i1, i2, r1, 0.0f, errmes);
-    return !passed(errmes);
+    return !failed(kTraceName, errmes);
 }
 
 // A refusal: its message (already written), the status and the first trace line.
@@ -69,7 +63,7 @@ bool showStepsStatement(const Settlement& st, int32_t position, Status& errmes)
     if (st.stepsStatement == 0) return true;
     if (position == 0) position = std::abs(st.cm.cmst(st.stepsStatement));
     cmsep("sm", st.cm, st.stepsStatement, position, errmes);
-    return !passed(errmes);
+    return !failed(kTraceName, errmes);
 }
 
 // Word `wordNumber` of the one statement beginning `keyword`, lower-cased; false on failure.
@@ -80,7 +74,7 @@ bool statementWord(Settlement& st, TextView keyword, int32_t wordNumber, int32_t
     float rvalue = 0.0f;
     cmpsc(keyword, 'c', wordNumber, found, word, ivalue, rvalue, st.cm, errmes);
     if (!errmes.failed() && found != 0) tbtrcs(word, "lower", errmes);
-    return !passed(errmes);
+    return !failed(kTraceName, errmes);
 }
 
 // The letter of the choice `word` names, among `choices` (each a word and its letter); a
@@ -120,12 +114,12 @@ bool accuracyFigures(Settlement& st, Status& errmes)
         FText<80> text;
         float rvalue = 0.0f;
         cmpsc(TextView(keywordNamed("accuracy figures").keyword), 'i', 4, found, text, value, rvalue, st.cm, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
     }
     if (found == 0) return say("(Using default accuracy figures value of %i.)", errmes, " ", st.s.accuracyFigures);
     int32_t machf = 0;
     zkbnf1("machf", machf, errmes);
-    if (passed(errmes)) return false;
+    if (failed(kTraceName, errmes)) return false;
     if (value < 1 || value > machf) {
         refuseAs(keywordNamed("accuracy figures").refusal, errmes, machf);
         return false;
@@ -144,7 +138,7 @@ bool accuracyPercent(Settlement& st, Status& errmes)
         FText<80> text;
         int32_t ivalue = 0;
         cmpsc(TextView(keywordNamed("accuracy percent").keyword), 'r', 4, found, text, ivalue, value, st.cm, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
     }
     if (found == 0) {
         return say("(Using default accuracy percent value of %r.)", errmes, " ", 0, 0, st.s.accuracyPercent);
@@ -165,7 +159,7 @@ bool accuracyCriterion(Settlement& st, Status& errmes)
     if (st.o.ac != 0) {
         if (!say("[Automatic accuracy criterion set to %t (command line).]", errmes, st.o.acValue)) return false;
         tbtrcs(word, "lower", errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
     } else if (!statementWord(st, TextView(row.keyword), 4, found, word, errmes)) {
         return false;
     }
@@ -187,7 +181,7 @@ bool minimumSubinterval(Settlement& st, Status& errmes)
     float length = 0.0f;
     constexpr const KeywordRow& lengthRow = keywordNamed("minimum subinterval length");
     cmpsc(TextView(lengthRow.keyword), 'r', 5, found, text, ivalue, length, st.cm, errmes);
-    if (passed(errmes)) return false;
+    if (failed(kTraceName, errmes)) return false;
     if (found == 0) {
         if (!say("(Using default minimum subinterval length of %r.)", errmes, " ", 0, 0, st.s.minSubintervalLength))
             return false;
@@ -222,7 +216,7 @@ bool automaticAccuracy(Settlement& st, Status& errmes)
         if (!say("[Doing automatic accuracy (command line)]", errmes)) return false;
     } else {
         cmpyn(statementNamed("automatic accuracy"), st.r.yqrcw1.automatic, st.cm, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
     }
     if (st.r.yqrcw1.automatic == 0) return true;
     return accuracyFigures(st, errmes) && accuracyPercent(st, errmes) && accuracyCriterion(st, errmes) &&
@@ -304,14 +298,14 @@ bool chooseMethod(Settlement& st, Status& errmes)
     } else if (st.commandFile) {
         int32_t found = 0;
         cmpsoc(statementNamed("method"), TextView(kMethodLetters.view()), found, letter, st.cm, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
     } else {
         if (!say("\\n Which method?  Johansen [j], Euler [e], midpoint [m],\\n%s", errmes,
                  "   or (the default) Gragg [G]"))
             return false;
         FText<1> answer;
         ansck(answer, " jemg", errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
         if (answer[0] != ' ') letter = answer[0];
     }
     MethodSettings& s = st.s;
@@ -377,11 +371,11 @@ bool askSteps(Settlement& st, Status& errmes)
             return false;
         FText<1> answer;
         ansck(answer, " se", errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
         if (answer[0] == 's') {
             if (!say("\\n How many steps ?", errmes)) return false;
             zkinim(s.steps[0], 1, errmes);
-            if (passed(errmes)) return false;
+            if (failed(kTraceName, errmes)) return false;
             st.options.yqpf1.NMSTSL = 1;
             s.extrapolate = 0;
             return true;
@@ -392,7 +386,7 @@ bool askSteps(Settlement& st, Status& errmes)
         zkbet(2, kMostSolutions, count, errmes);
         if (!errmes.failed()) zkto("\\n Numbers of steps in EACH one? ", errmes);
         if (!errmes.failed()) zkinia(kMostSolutions, vecView(s.steps.data(), kMostSolutions), 1, count, 1, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
         TextView fault;
         if (std::any_of(s.steps.begin(), s.steps.begin() + count, [](int32_t n) { return n < 1; })) {
             fault = " Each answer must be at least one.";
@@ -408,7 +402,7 @@ bool askSteps(Settlement& st, Status& errmes)
         if (!say(fault, errmes)) return false;
         bool recovery = false;
         zkrec(recovery, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
         if (!recovery) {
             refuse("E-Unexpected input in non-recovery mode", errmes);
             return false;
@@ -431,7 +425,7 @@ bool newtonStatements(Settlement& st, Status& errmes)
     int32_t count = 0;
     float rvalue = 0.0f;
     cmpsc(TextView(shock.keyword), 'c', 4, found, word, count, rvalue, st.cm, errmes);
-    if (passed(errmes)) return false;
+    if (failed(kTraceName, errmes)) return false;
     if (found != 0) {
         if (!newton) return wrongMethod(shock);
         if (word[0] == 'y' || word[0] == 'Y') {
@@ -448,7 +442,7 @@ bool newtonStatements(Settlement& st, Status& errmes)
     // The counts are unsigned integers: the statement reader refuses anything else.
     constexpr const KeywordRow& perEuler = keywordNamed("Newton steps-per-euler");
     cmpsc(TextView(perEuler.keyword), 'i', 4, found, word, count, rvalue, st.cm, errmes);
-    if (passed(errmes)) return false;
+    if (failed(kTraceName, errmes)) return false;
     if (found != 0) {
         if (!newton) return wrongMethod(perEuler);
         st.r.newti.perEuler = count;
@@ -459,7 +453,7 @@ bool newtonStatements(Settlement& st, Status& errmes)
 
     constexpr const KeywordRow& extraAtEnd = keywordNamed("Newton extra-steps-at-end");
     cmpsc(TextView(extraAtEnd.keyword), 'i', 4, found, word, count, rvalue, st.cm, errmes);
-    if (passed(errmes)) return false;
+    if (failed(kTraceName, errmes)) return false;
     if (found != 0) {
         if (!newton) return wrongMethod(extraAtEnd);
         st.r.newti.extraAtEnd = count;
@@ -476,7 +470,7 @@ bool newtonStatements(Settlement& st, Status& errmes)
 bool readStepsStatement(Settlement& st, Status& errmes)
 {
     cmgnck(statementNamed("steps"), st.stepsStatement, st.cm, errmes);
-    if (passed(errmes)) return false;
+    if (failed(kTraceName, errmes)) return false;
     if (st.stepsStatement == 0) {
         if (st.r.yqrcw1.automatic != 0) {
             st.options.yqpf1.NMSTSL = kMostSolutions;
@@ -494,13 +488,13 @@ bool readStepsStatement(Settlement& st, Status& errmes)
     for (int32_t skip = 2;; skip = 0) {
         FText<80> word;
         cmgnwc(word, st.stepsStatement, next, next, skip, st.cm, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
         if (sameText(word, ";")) break;
         const int32_t position = start + next - 1 - trimmedLength(word);
         bool isInteger = false;
         int32_t value = 0;
         zkctip(word, isInteger, value, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
         if (!isInteger || count == kMostSolutions) {
             if (showStepsStatement(st, position, errmes))
                 refuseAs(stepsFault(isInteger ? stepsTooMany : stepsNotInteger), errmes, kMostSolutions);
@@ -523,7 +517,7 @@ bool stepsOption(Settlement& st, Status& errmes)
     int32_t count = 0;
     bool good = false;
     zkpli(st.o.stepsValue, kStepListLimit, count, vecView(values.data(), kStepListLimit), good, errmes);
-    if (passed(errmes)) return false;
+    if (failed(kTraceName, errmes)) return false;
     if (!good || count < 1 || count > kMostSolutions) {
         refuse("E-Expect up to 3 integers after \"-steps=\" on command line", errmes);
         return false;
@@ -589,7 +583,7 @@ bool checkSteps(Settlement& st, Status& errmes)
     if (!path) {
         int32_t second = 0;
         cmgnck(statementNamed("steps"), second, st.cm, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
         if (second != 0) {
             refuseAs(stepsFault(stepsTwice), errmes);
             return false;
@@ -630,7 +624,7 @@ bool confirmSolutions(const Settlement& st, Status& errmes)
             FText<12> first;
             int32_t length = 0;
             zkpitc(s.steps[0], first, length, errmes);
-            if (passed(errmes)) return false;
+            if (failed(kTraceName, errmes)) return false;
             return say(" (Extrapolating from %s, %i and %i-step solutions.)", errmes, first.sub(1, length), s.steps[1],
                        s.steps[2]);
         }
@@ -648,7 +642,7 @@ bool subintervals(Settlement& st, Status& errmes)
         FText<80> text;
         float rvalue = 0.0f;
         cmpsc(TextView(row.keyword), 'i', 3, found, text, count, rvalue, st.cm, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
     }
     if (found == 0) {
         if (st.r.yqrcw1.automatic == 0) return true;
@@ -691,7 +685,7 @@ bool settleSimulation(Settlement& st, Status& errmes)
 {
     if (st.commandFile) {
         cmpyn(statementNamed("scale equations"), st.s.scaleEquations, st.cm, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kTraceName, errmes)) return false;
     }
     if (!automaticAccuracy(st, errmes) || !rangeTestUpdated(st, errmes) || !chooseMethod(st, errmes)) return false;
     if (!isMultiStep(st.s.method)) return johansen(st, errmes);
@@ -706,7 +700,7 @@ void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, Opti
     Settlement st{settings, records, optionRecords, options, cm};
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
-    if (passed(errmes)) return;
+    if (failed(kTraceName, errmes)) return;
     st.commandFile = commandFile;
     if (simulation != 0 && !settleSimulation(st, errmes)) return;
     rangeTestInitial(st, errmes);

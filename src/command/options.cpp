@@ -16,6 +16,7 @@
 #include "foundation/basicvalues.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -34,6 +35,7 @@ static_assert(YqdsplRecord{}.newPageEach == yesNoStart("DPN", true) &&
 
 namespace {
 
+constexpr TextView kName = "YQOPCF";
 constexpr TextView kNonRecovery = "E-Unexpected input in non-recovery mode";
 
 // What every step of `yqopcf` works with.
@@ -47,32 +49,24 @@ struct OptionRun {
     int32_t endsCmf = 0;  // the Command file's name ends in ".cmf"
 };
 
-// Passes a callee's fault up with the trace line; true when there was one.
-bool passed(Status& errmes)
-{
-    if (!errmes.failed()) return false;
-    peret("YQOPCF");
-    return true;
-}
-
 // Sets the status of a refusal and writes the first trace line.
 void refuse(TextView status, Status& errmes)
 {
     errmes = status;
-    peretm("YQOPCF", errmes);
+    peretm(kName, errmes);
 }
 
 // A message of one template with up to two texts and one real.
 bool say(TextView t, Status& errmes, TextView s1 = " ", TextView s2 = " ", float r1 = 0.0f)
 {
     zktog("t", 0, t, "\\x", "\\x", s1, s2, " ", 0, 0, r1, 0.0f, errmes);
-    return !passed(errmes);
+    return !failed(kName, errmes);
 }
 
 bool sayInt(TextView t, int32_t i1, Status& errmes)
 {
     zkto1(t, " ", i1, errmes);
-    return !passed(errmes);
+    return !failed(kName, errmes);
 }
 
 // One "keyword = yes|no ;" statement: `setting` becomes the answer, or its negation when
@@ -102,7 +96,7 @@ bool takeYesNo(OptionRun& run, std::initializer_list<YesNo> statements, Status& 
     for (const YesNo& s : statements) {
         int32_t answer = s.negated ? (*s.setting == 0 ? 1 : 0) : *s.setting;
         cmpyn(s.keyword, answer, s.yesText, s.noText, run.cm, errmes);
-        if (passed(errmes)) return false;
+        if (failed(kName, errmes)) return false;
         *s.setting = s.negated ? (answer == 0 ? 1 : 0) : answer;
     }
     return true;
@@ -113,14 +107,14 @@ bool takeLetter(OptionRun& run, TextView keyword, int32_t wordNumber, TextView a
                 Status& errmes)
 {
     cmpsoc(keyword, wordNumber, allowed, found, letter, run.cm, errmes);
-    return !passed(errmes);
+    return !failed(kName, errmes);
 }
 
 // A one-letter choice of a statement of the table, among the first letters of its alternatives.
 bool takeLetter(OptionRun& run, const StatementRow& row, int32_t& found, char& letter, Status& errmes)
 {
     cmpsoc(row, TextView(choiceLetters(row).view()), found, letter, run.cm, errmes);
-    return !passed(errmes);
+    return !failed(kName, errmes);
 }
 
 // A one-letter choice of a keyword of the table, with the letters it takes.
@@ -141,7 +135,7 @@ struct Value {
 bool takeValue(OptionRun& run, TextView keyword, char kind, int32_t wordNumber, Value& v, Status& errmes)
 {
     cmpsc(keyword, kind, wordNumber, v.found, v.text, v.integer, v.real, run.cm, errmes);
-    return !passed(errmes);
+    return !failed(kName, errmes);
 }
 
 // The words a keyword of the table matches.
@@ -190,9 +184,9 @@ void commandFileStem(OptionRun& run)
 void logFileName(OptionRun& run, bool logOnly, TextRef name, Status& errmes)
 {
     zkomq(name, errmes);
-    if (passed(errmes)) return;
+    if (failed(kName, errmes)) return;
     zkreps("cmf", run.endsCmf, run.stem, name, errmes);
-    if (passed(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (!(trimmedLength(name) == 3 && sameTextIgnoringCase(name, "yes"))) return;
     if (run.endsCmf == 0) {
         refuseAs((logOnly ? keywordNamed("log only") : keywordNamed("log file")).refusal, errmes);
@@ -220,7 +214,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     char state = 'n';
     int32_t logUnit = 0;
     zklog(state, logUnit, errmes);
-    if (passed(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (state != 'n' && (temporaryLogUnit() == 0 || logUnit != temporaryLogUnit())) {
         refuseAs(keywordNamed("log file").conflict, errmes);
         return;
@@ -228,7 +222,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     int32_t unit = 0;
     FText<6> description("LOGUN");
     zkuni2("new", unit, description, errmes);
-    if (passed(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (!say(mode == 'b' ? echoOf("log file") : echoOf("log only"), errmes)) {
         return;
     }
@@ -236,7 +230,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     logFileName(run, mode == 'l', name, errmes);
     if (!errmes.failed()) {
         opflpn(unit, name, "nwk", "formatted", ok, errmes);  // written in place, as it grows
-        if (!passed(errmes) && ok != 1) refuse("E-Unable to open log file", errmes);
+        if (!failed(kName, errmes) && ok != 1) refuse("E-Unable to open log file", errmes);
     }
     if (errmes.failed()) {
         Status ignored;
@@ -250,7 +244,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
         zkslog(true, unit, mode, errmes);
         if (!errmes.failed()) writeLogCreationLines(unit, run.banner, errmes);
     }
-    if (passed(errmes)) return;
+    if (failed(kName, errmes)) return;
     zkcmdl.logName = name;
     run.opt.LOGOK = 0;
 }
@@ -271,12 +265,12 @@ void refuseNscNse(OptionRun& run, Status& errmes)
     int32_t statement = 0;
     for (const StatementRow* row : {&statementNamed("NSC"), &statementNamed("NSE")}) {
         if (statement == 0) cmgnck(*row, statement, run.cm, errmes);
-        if (passed(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     if (statement == 0) return;
     zkto2("\\n \\%\\% The statements \"NSC = yes|no ;\" and %t", "\\n  are no longer available. %t.",
           "\"NSE = yes|no ;\"", "See section 14.4 of ZKD-3", 0, 0, errmes);
-    if (!passed(errmes)) refuse("E-NSC/NSE statements no longer available", errmes);
+    if (!failed(kName, errmes)) refuse("E-NSC/NSE statements no longer available", errmes);
 }
 
 void takeEchoAll(OptionRun& run, Status& errmes)
@@ -285,7 +279,7 @@ void takeEchoAll(OptionRun& run, Status& errmes)
     constexpr const StatementRow& row = statementNamed("EAA");
     if (!takeLetter(run, row, found, run.opt.EAA, errmes) || found == 0) return;
     echoSetting(TextView(run.opt.EAA == 'y' ? row.yesEcho : row.noEcho), errmes);
-    passed(errmes);
+    failed(kName, errmes);
 }
 
 void takeSecondYesNo(OptionRun& run, Status& errmes)
@@ -439,7 +433,7 @@ void takeListingFiles(OptionRun& run, Status& errmes)
         if (!takeValue(run, l.keyword, 'c', l.wordNumber, v, errmes)) return;
         if (v.found == 0) continue;
         zkreps("cmf", run.endsCmf, run.stem, v.text, errmes);
-        if (passed(errmes)) return;
+        if (failed(kName, errmes)) return;
         *l.requested = 1;
         *l.name = v.text;
     }
@@ -464,7 +458,7 @@ void takeCheckOnRead(OptionRun& run, Status& errmes)
         letters[0] = letters[1] = letters[2] = letter;
         int32_t statement = 0;
         cmgnck(statementNamed("check-on-read"), statement, run.cm, errmes);
-        if (passed(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (statement != 0) {
             refuseAs(keywordNamed("check-on-read all").refusal, errmes);
             return;
@@ -629,7 +623,7 @@ void takeInitialise(OptionRun& run, Status& errmes)
         bool good = false;
         float value = 0.0f;
         zkchtr(word.trimmed(), good, value, errmes);
-        if (passed(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (!good) {
             if (say(TextView(row.refusal[0]), errmes, word)) {
                 refuse(refusalPiece(row.refusal, 3), errmes);
@@ -652,13 +646,13 @@ void takeShareMemory(OptionRun& run, Status& errmes)
     for (;;) {
         int32_t statement = 0;
         cmgnck(TextView(row.keyword), statement, run.cm, errmes);
-        if (passed(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (statement == 0) break;
         FText<20> word;
         int32_t next = 0;
         cmgnwc(word, statement, 1, next, 1, run.cm, errmes);
         if (!errmes.failed() && sameText(word, "=")) cmgnwc(word, statement, 1, next, 2, run.cm, errmes);
-        if (passed(errmes)) return;
+        if (failed(kName, errmes)) return;
         yes = yes || sameTextIgnoringCase(word, "yes");
         no = no || sameTextIgnoringCase(word, "no");
         noCoefficients = noCoefficients || sameTextIgnoringCase(word, "no_coeff");
@@ -741,7 +735,7 @@ void yqopcf(TextView kind, RunOptions& opt, OptionRecords& records, Sp48RunRecor
     if (!sameText(kind, "yq")) {
         errmes = "E-Unexpected CALLER";
         zkpger(0);
-        return peretm("YQOPCF", errmes);
+        return peretm(kName, errmes);
     }
     OptionRun run{opt, records, sp48Run, cm, banner, FText<512>(), 0};
     commandFileStem(run);

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "command/cmdaccess.h"
-#include "command/fault.h"
 #include "command/runfiles.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -296,7 +296,7 @@ void refuseCollision(const PlannedFile& a, const PlannedFile& b, Status& errmes)
     if (!errmes.failed()) zkto1("  and as %t.", TextView(b.what), 0, errmes);
     if (!errmes.failed())
         zkto1(" One of them would destroy the other. You must %s.", "change one of these names", 0, errmes);
-    if (fault::passOn("YQCFNM", errmes)) return;
+    if (failed("YQCFNM", errmes)) return;
     fault::fail("YQCFNM", "E-File name conflict", errmes);
 }
 
@@ -347,7 +347,7 @@ void refuseUnfitOutput(const PlannedFile& f, TextView reason, Status& errmes)
     if (!errmes.failed()) zkto1("  as %t,", TextView(f.what), 0, errmes);
     if (!errmes.failed()) zkto1(" but it %t.", reason, 0, errmes);
     if (!errmes.failed()) zkto1(" A run writes its outputs to regular files %s.", "only", 0, errmes);
-    if (fault::passOn("YQCFNM", errmes)) return;
+    if (failed("YQCFNM", errmes)) return;
     fault::fail("YQCFNM", "E-Not a file an output may replace", errmes);
 }
 

@@ -18,10 +18,10 @@
 #include "command/answers.h"
 #include "command/cmdaccess.h"
 #include "command/datafiles.h"
-#include "command/fault.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -40,7 +40,6 @@ namespace {
 constexpr TextView kName = "YQONDF";
 
 void fail(TextView text, Status& errmes, bool notice = false) { fault::fail(kName, text, errmes, notice); }
-bool passOn(Status& errmes) { return fault::passOn(kName, errmes); }
 
 struct Root {
     FText<512> text;
@@ -70,7 +69,7 @@ void openByStatement(int32_t unit, TextView status, TextView name, TextView suff
     int32_t ok = 0;
     opflps(unit, status, "unformatted", name, suffix, full, ok, errmes);
     if (errmes.warned()) errmes.clear();
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (ok == 0) {
         closeUnopenedFile(unit);
         fail(failure, errmes);
@@ -81,7 +80,7 @@ void readModelIdentification(int32_t unit, RunFileNames& f, Status& errmes)
 {
     FText<2> writeType;
     rmodel(unit, false, writeType, f.modelName, f.version, f.identifier, errmes);
-    passOn(errmes);
+    failed(kName, errmes);
 }
 
 // "use bcv file" reuses the Base Coefficient Values of the run that wrote an Equations
@@ -91,10 +90,10 @@ void refuseBcvWithoutEquations(ZkcmRecord& cm, Status& errmes)
     FText<512> bcv;
     int32_t found = 0;
     statementWord(keywordNamed("use bcv file"), found, bcv, cm, errmes);
-    if (passOn(errmes) || found == 0) return;
+    if (failed(kName, errmes) || found == 0) return;
     zkto2("\\n \\%\\% Cannot use BCV file without %t", "\\n   [A BCV file is reused with its Equations file: add %t.]",
           "\"use equations file\".", "\"use equations file <name> ;\"", 0, 0, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     fail("E-Cannot use BCV file without Equations file", errmes);
 }
 
@@ -105,17 +104,17 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
     FText<512> name;
     int32_t found = 0;
     statementWord(keywordNamed("use equations file"), found, name, cm, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (found != 0) {
         if (!s.canSimulate) {
             zkto2("\\n \\%\\% This program is not capable of doing simulations\\n%s,",
                   "   so cannot use Equations file. \\n%s", " (perhaps because there are no UPDATE statements in the model)",
                   "  You must use PRASKET for simulations.", 0, 0, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             return fail("E-Cannot do sim so cannot use Eq file", errmes);
         }
         givenName(root, name, ".eq4", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         openByStatement(yqun1(unitword::EQSUN), "old", name, ".eq4", f.equations, "E-Could not open Equations file",
                         errmes);
         if (errmes.failed()) return;
@@ -127,43 +126,43 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         if (errmes.failed()) return;
         readModelIdentification(yqun1(unitword::EQSUN), f, errmes);
         if (!errmes.failed()) zkiefn(0, yqun1(unitword::EQSUN), "Using existing Equations file", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         FText<512> bcv;
         statementWord(keywordNamed("use bcv file"), found, bcv, cm, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (found != 0) givenName(root, bcv, ".bcv", errmes);
         else bcv = name;
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         openByStatement(yqun1(unitword::BCVUN), "old", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
         if (errmes.failed()) return;
         options.yqlg1(3) = 1;
         expectFileKind(yqun1(unitword::BCVUN), FileKind::BCV, kName, errmes);
         if (errmes.failed()) return;
         zkiefn(0, yqun1(unitword::BCVUN), "Using existing Base Coefficient Values file", errmes);
-        passOn(errmes);
+        failed(kName, errmes);
         return;
     }
 
     refuseBcvWithoutEquations(cm, errmes);
     if (errmes.failed()) return;
     statementWord(statementNamed("equations file"), found, name, cm, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     f.writeEquations = found != 0;
     if (f.writeEquations) {
         givenName(root, name, ".eq4", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         openByStatement(yqun1(unitword::EQSUN), "new", name, ".eq4", f.equations, "E-Could not open Equations file",
                         errmes);
         if (errmes.failed()) return;
         options.yqlg1(7) = 1;
         zkiefn(0, yqun1(unitword::EQSUN), "New Equations file is", errmes);
         if (!errmes.failed()) zkfnrp("equations file", yqun1(unitword::EQSUN), errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     if (s.canSimulate) {
         FText<512> bcv;
         statementWord(statementNamed("BCV file"), found, bcv, cm, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         f.bcvByDefault = found == 0;
         if (found != 0) {
             givenName(root, bcv, ".bcv", errmes);
@@ -179,28 +178,28 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
             releaseTemporaryClaim(temporary);
             unitio::removeFile(t);
         }
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         openByStatement(yqun1(unitword::BCVUN), "new", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
         if (errmes.failed()) return;
         options.yqlg1(3) = 1;
         if (!f.bcvByDefault) {
             zkiefn(0, yqun1(unitword::BCVUN), "New Base Coefficient Values file is", errmes);
             if (!errmes.failed()) zkfnrp("bcv file", yqun1(unitword::BCVUN), errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
     }
     FText<512> word;
     statementWord(statementNamed("model"), found, word, cm, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (found != 0) f.modelName = word;
     int32_t version = -1;
     float rvalue = 0.0f;
     cmpsc(statementNamed("version"), 'i', found, word, version, rvalue, cm, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     f.version = found != 0 ? version : integerStart("version");
     int32_t statement = 0;
     cmgnck(statementNamed("identifier"), statement, cm, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (statement != 0) {
         // The text after "identifier =" and one blank, without the closing ";".
         const int32_t first = std::abs(cm.cmst(statement));
@@ -210,7 +209,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
     zkto2(" (Model is '%t'.   Version number is %i.)", "\\x", f.modelName.trimmed(), " ", f.version, 0, errmes);
     if (!errmes.failed() && !isBlank(f.identifier))
         zkto1(" (Model identifier is\\b '%t'.)", f.identifier.trimmed(), 0, errmes);
-    passOn(errmes);
+    failed(kName, errmes);
 }
 
 // Without a Command file: the Equations and BCV files are asked for.
@@ -225,7 +224,7 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionReco
             zkto1("\\n Do you want to use existing Equations and \\n%s", "  BCV (Base Coefficient Values) files ? [y/N]", 0,
                   errmes);
             if (!errmes.failed()) ansck(reply, " yn", errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         int32_t ok = 0;
         if (reply[0] != 'y' && writeEquations) {
@@ -234,20 +233,20 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionReco
             int32_t suflen = 0;
             zksuf("eq", suffix, suflen, errmes);
             if (!errmes.failed()) tbopeq(eq, suffix, f.equations, f.modelName, f.version, f.identifier, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             options.yqlg1(7) = 1;
             zkfnrp("equations file", eq, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             const std::string name = f.equations.trimmedStr();
             if (name.size() < 5) return fail("E-File length problem", errmes, true);
             f.bcv = TextView(name.substr(0, name.size() - 4) + ".bcv");
             opflpn(bcv, f.bcv, "new", "header", ok, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             if (ok == 0) return fail("E-Unable to open BCV file", errmes);
             options.yqlg1(3) = 1;
             zkiefn(0, bcv, "Base Coefficient Values file is", errmes);
             if (!errmes.failed()) zkfnrp("bcv file", bcv, errmes);
-            passOn(errmes);
+            failed(kName, errmes);
             return;
         }
         if (reply[0] != 'y') {
@@ -263,14 +262,14 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionReco
             f.identifier = answer;
             if (!errmes.failed()) zkto1("\\n New BCV file\\n%s", " ------------", 0, errmes);
             if (!errmes.failed()) opapps(bcv, "new", "unformatted", ".bcv", f.bcv, ok, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             if (ok == 0) return fail("E-Unable to open BCV file", errmes);
             options.yqlg1(3) = 1;
             return;
         }
         zkto1("\\n Existing Equations file\\n%s", " -----------------------", 0, errmes);
         if (!errmes.failed()) opapps(eq, "old", "unformatted", ".eq4", f.equations, ok, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (ok == 0) continue;
         options.yqlg1(7) = 1;
         f.reuseBcv = true;  // an input from here, kept however the run ends
@@ -283,7 +282,7 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionReco
         zkto1("\\n Existing Base Coefficient Values file\\n%s", " -------------------------------------", 0, errmes);
         if (!errmes.failed())
             opsfod(bcv, TextView(name.substr(0, name.size() - 4)), "old", "unformatted", true, ".bcv", f.bcv, ok, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (ok == 0) return fail("E-BCV file not opened", errmes);
         options.yqlg1(3) = 1;
         expectFileKind(bcv, FileKind::BCV, kName, errmes);
@@ -313,11 +312,11 @@ void writeIdentification(const RunFileSettings& s, RunFileNames& f, OptionRecord
         if (!errmes.failed()) zkwpri(eq, errmes);
         std::vector<int32_t> one{1};
         if (!errmes.failed()) putiv(eq, "XXVN", vecView(one.data(), 1), 1, 1, 1, 1, versionLongName(FileKind::Equations), errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     if (s.canSimulate && options.yqlg1(3) != 0) {
         wrcref(yqun1(unitword::BCVUN), s.identification, "unformatted", errmes);
-        passOn(errmes);
+        failed(kName, errmes);
     }
 }
 
@@ -341,7 +340,7 @@ void startRunFiles(RunFileNames& files, OptionRecords& options, RunFileRecords& 
     if (!errmes.failed()) zkbnf1("mmrlr", options.yqpf1.MMRLR, errmes);
     if (!errmes.failed()) zkbnf1("mmrlch", options.yqpf1.MMRLCH, errmes);
     if (!errmes.failed()) zkbnf1("mmrdr", files.directRecordLength, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     struct Handout {
         const char* description;
         int32_t* unit;
@@ -359,7 +358,7 @@ void startRunFiles(RunFileNames& files, OptionRecords& options, RunFileRecords& 
     for (const Handout& h : handouts) {
         FText<6> description = TextView(h.description, 6);
         zkuni2("new", *h.unit, description, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (h.unit == &yqun1(unitword::EQSUN)) yqun1(2) = -1;
         if (h.unit == &yqun1(unitword::DSPUN)) yqun1(4) = -1;
     }
@@ -378,11 +377,11 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecord
     f.version = integerStart("version");
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (commandFile) {
         Root root;
         commandFileRoot(root.text, root.exists, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         equationsFromCommandFile(s, f, options, root, cm, yqun1, errmes);
     } else {
         // Without a Command file an Equations file is written only when there is no simulation.
@@ -403,7 +402,7 @@ void refuseClaimed(TextView first, TextView second, const std::string& a, const 
                    Status& errmes)
 {
     zkto2(first, second, a, b, 0, 0, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     fail(status, errmes);
 }
 
@@ -436,7 +435,7 @@ RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<s
     }
     if (got == RunClaim::takenStale) {
         zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
-        if (passOn(errmes)) return got;
+        if (failed(kName, errmes)) return got;
     }
     const std::string path = resolvedPath(claim);
     const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
@@ -461,7 +460,7 @@ bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::
         return false;
     }
     const RunClaim got = takeClaim(plan, claim, refusingFolders, errmes);
-    if (passOn(errmes)) return false;
+    if (failed(kName, errmes)) return false;
     if (got == RunClaim::held) {
         refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is an output of another run under way.",
                       "\\n (Two runs writing one file would destroy each other's output. That run's claim\\n  on it is "
@@ -486,7 +485,7 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
     const std::string claim = claimName(cmf);
     std::set<std::string> refusingFolders;
     const RunClaim got = takeClaim(plan, claim, refusingFolders, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (got == RunClaim::held) {
         return refuseClaimed("\\n \\%\\% Another run of the Command file \\b'%t'\\b is under way.",
                              "\\n (Two runs of one Command file would write the same files. Its claim on them is\\n  the "

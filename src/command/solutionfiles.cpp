@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "command/cmdaccess.h"
-#include "command/fault.h"
 #include "command/runfilecontext.h"
 #include "command/runfiles.h"
 #include "command/statementtable.h"
@@ -23,6 +22,7 @@
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -41,7 +41,6 @@ using Context = RunFileContext;
 constexpr TextView kName = "YQONDF";
 
 void fail(TextView text, Status& errmes, bool notice = false) { fault::fail(kName, text, errmes, notice); }
-bool passOn(Status& errmes) { return fault::passOn(kName, errmes); }
 
 
 // An open companion file: its unit and the long-name text of its XXTD.
@@ -100,7 +99,7 @@ void solutionName(Context& c, Status& errmes)
         int32_t found = 0, ivalue = 0;
         float rvalue = 0.0f;
         cmpsc(statementNamed("solution file"), 'c', found, statement, ivalue, rvalue, c.cm, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         const PlannedFile* planned = plannedSolution();
         if (planned == nullptr) {
             zktog("t", 0, "\\n \\%\\% Solution file name has not been specified.", "\\n (Put a statement of the form",
@@ -109,19 +108,19 @@ void solutionName(Context& c, Status& errmes)
             if (!errmes.failed())
                 zkto2("(Alternatively, change Command file name suffix to \".CMF\".",
                       "\\n Then Solution file will be given same name as %s.)", "Command file", " ", 0, 0, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             return fail("E-Solution file name not specified", errmes);
         }
         const std::string root = planned->name.substr(0, planned->name.size() - 4);
         if (!derivedNamesFit(c, root, errmes)) return;
         opflps(unit, "new", "unformatted", TextView(root), ".sl4", c.f.solution, ok, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (ok != 0) zkiefn(0, unit, "Solution file is", errmes);
     } else {
         zkto1("\\n Solution file\\n%s", " -------------", 0, errmes);
         if (!errmes.failed()) opapps(unit, "new", "unformatted", ".sl4", c.f.solution, ok, errmes);
     }
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (ok == 0) return fail("E-Unable to open Solution file", errmes);
     c.options.yqlg1(10) = 1;
     c.f.solutionLength = trimmedLength(c.f.solution);
@@ -149,11 +148,11 @@ void solutionHeaders(Context& c, Status& errmes)
     if (!errmes.failed()) zkwpri(unit, errmes);
     std::vector<int32_t> one{1};
     if (!errmes.failed()) putiv(unit, "XXVN", vecView(one.data(), 1), 1, 1, 1, 1, versionLongName(FileKind::Solution), errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     FText<5> echo;
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     const TextView program_ = zkbas1.exePathFound ? zkbas1.exePath.trimmed() : TextView("<not known>");
     const TextView directory = zkbas1.currentDirFound ? zkbas1.currentDir.trimmed() : TextView("<not known>");
     putcsha(program_, unit, "PGNM", "Full path name of program which wrote this file", 256, errmes);
@@ -162,14 +161,14 @@ void solutionHeaders(Context& c, Status& errmes)
         putcsha(zkcmdl.commandLine, unit, "CMDL", "Command line when this file was written", 256, errmes);
     Status own;
     zkseha(echo, own);
-    passOn(errmes);
+    failed(kName, errmes);
 }
 
 void slcUdcAvcChoices(Context& c, Status& errmes)
 {
     int32_t slc = c.f.writeSlc ? 1 : 0;
     if (c.commandFile && slc != 0) cmpyn(keywordNamed("slc file"), slc, c.cm, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     c.f.writeSlc = slc != 0;
     c.f.writeUdc = c.f.writeAvc = false;
     if (!c.s.simulation || !c.commandFile) return;
@@ -182,12 +181,12 @@ void slcUdcAvcChoices(Context& c, Status& errmes)
     }
     int32_t avc = 0;
     if (!errmes.failed()) cmpyn(keywordNamed("avc file"), avc, c.cm, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     c.f.writeUdc = udc != 0;
     c.f.writeAvc = avc != 0;
     if (!c.f.writeAvc || (c.f.writeSlc && c.f.writeUdc)) return;
     zkto1("\\n \\%\\% Can only write AVC file if producing both %t.\\n", "SLC and UDC files", 0, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     fail("E-AVC/SLC/UDC problem", errmes);
 }
 
@@ -197,13 +196,13 @@ void cvlChoice(Context& c, Status& errmes)
     int32_t found = 0, ivalue = 0;
     float rvalue = 0.0f;
     cmpsc(keywordNamed("CVL file"), 'c', found, c.f.cvl, ivalue, rvalue, c.cm, errmes);
-    if (passOn(errmes) || found == 0) return;
+    if (failed(kName, errmes) || found == 0) return;
     if (sameTextIgnoringCase(c.f.cvl.trimmed(), "yes")) c.f.cvl = "<cmf>";
     c.f.writeCvl = true;
     if (!c.s.simulation) return;
     zkto1("\\n Ignoring request to write CVL file since %t.\\n", "are doing simulation", 0, errmes);
     c.f.writeCvl = false;
-    passOn(errmes);
+    failed(kName, errmes);
 }
 
 void systemCoefficientsAndUnit(Context& c, Status& errmes)
@@ -214,19 +213,19 @@ void systemCoefficientsAndUnit(Context& c, Status& errmes)
         int32_t answer = c.f.systemCoefficients ? 1 : 0;
         cmpyn(c.f.writeSlc ? keywordNamed("slc system_coefficients") : keywordNamed("cvl system_coefficients"), answer,
               c.cm, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         c.f.systemCoefficients = answer != 0;
     }
     FText<6> description = c.f.writeSlc ? TextView("SLCUN ") : TextView("CVLUN ");
     zkuni2("new", c.runFiles.yqslc1.unit, description, errmes);
-    passOn(errmes);
+    failed(kName, errmes);
 }
 
 void openCompanion(int32_t unit, TextView name, TextView failure, int32_t& open, Status& errmes)
 {
     int32_t ok = 0;
     opflpn(unit, name, "new", "unformatted", ok, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (ok == 0) return fail(failure, errmes);
     open = 1;
 }
@@ -239,11 +238,11 @@ void openCoefficientFiles(Context& c, Status& errmes)
         zkto("\\n (Will write CVL file)", errmes);
         zkreps("cmf", c.cmrootExists ? 1 : 0, c.cmroot, f.cvl, errmes);
         if (!errmes.failed()) zkomsf(f.cvl, ".cvl", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         f.cvl = TextView(f.cvl.trimmedStr() + ".cvl");
         int32_t ok = 0;
         opflpn(yqslc1.unit, f.cvl, "new", "header", ok, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (ok == 0) return fail("E-Unable to open CVL file", errmes);
         yqslc1.open = 1;
         FText<40> stamp;
@@ -253,7 +252,7 @@ void openCoefficientFiles(Context& c, Status& errmes)
         int32_t blanks = 4;
         if (!errmes.failed()) zkflwt("wr", yqslc1.unit, type, errmes);
         if (!errmes.failed()) zkflnb("wr", yqslc1.unit, blanks, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     if (f.writeSlc) {
         f.slc = TextView(solutionRoot(f) + ".slc");
@@ -262,11 +261,11 @@ void openCoefficientFiles(Context& c, Status& errmes)
     }
     if (yqslc1.open != 0 && f.writeSlc) {
         wrcref(yqslc1.unit, c.s.identification, "header", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     } else if (f.writeCvl) {
         // The CVL file received its stamp first; its creation information follows.
         wrcref(yqslc1.unit, c.s.identification, "header", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     struct Kind {
         bool wanted;
@@ -281,11 +280,11 @@ void openCoefficientFiles(Context& c, Status& errmes)
         if (!k.wanted) continue;
         FText<6> description = TextView(k.description, 6);
         zkuni2("new", *k.unit, description, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         *k.name = TextView(solutionRoot(f) + k.suffix);
         openCompanion(*k.unit, *k.name, TextView(std::string_view(k.failure)), k.unit == &f.udcUnit ? f.udcOpen : f.avcOpen, errmes);
         if (!errmes.failed()) wrcref(*k.unit, c.s.identification, "header", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     if (!c.s.simulation) return;
     for (const Companion& companion : openCompanions(c)) {
@@ -295,7 +294,7 @@ void openCoefficientFiles(Context& c, Status& errmes)
         wrtmdt(companion.unit, "unformatted", f.stamp, "XXTD", companion.stampName, errmes);
         if (!errmes.failed()) zkflwt("wr", companion.unit, type, errmes);
         if (!errmes.failed()) zkflnb("wr", companion.unit, blanks, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
 }
 
@@ -311,13 +310,13 @@ void copiedHeaders(Context& c, int32_t tableUnit, Status& errmes)
         int32_t found = 0;
         psfils(tableUnit, TextView(header, 4), buffer, found, errmes);
         if (!errmes.failed() && found != 0) zktrhd(TextView(header, 4), tableUnit, target, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     FText<40> when;
     FText<70> longName;
     int32_t found = 0;
     rdtmdt(tableUnit, "unformatted", "DTXT", found, when, longName, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (found == 0) return fail("E-Time/date stamp not found on AXT/ZVT file", errmes, true);
     std::vector<int32_t> units;
     if (c.s.simulation) units.push_back(c.runFiles.yqun1(unitword::SLNUN));
@@ -325,19 +324,19 @@ void copiedHeaders(Context& c, int32_t tableUnit, Status& errmes)
     for (int32_t unit : units) {
         const FText<40> text = when;
         putcv(unit, "XXTT", TextListView(text.data(), 40, 1), 1, 1, 1, 40, "when FRIND created MIN,AXT/ZVT files", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     psfils(tableUnit, "TSFN", buffer, found, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     for (int32_t unit : units) {
         if (found != 0) zktrhd("TSFN", tableUnit, unit, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     if (!c.commandFile) return;
     int32_t commandUnit = 0;
     FText<6> description = "XCMFUN";
     zkuni2("new", commandUnit, description, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     int32_t ok = 0;
     int32_t width = 0;
     opsfpn(commandUnit, zkcmdl.cmfName, "old", "formatted", 0, width, ok, errmes);
@@ -348,11 +347,11 @@ void copiedHeaders(Context& c, int32_t tableUnit, Status& errmes)
         if (!errmes.failed()) clseq(commandUnit, "keep", errmes);
     }
     if (!errmes.failed()) zkunit("end", commandUnit, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     const FText<256> name(zkcmdl.cmfName.sub(1, 256));
     for (int32_t unit : units) {
         putcv(unit, "CMFN", TextListView(name.data(), 256, 1), 1, 1, 1, 256, "Name of the Command file", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
 }
 
@@ -366,7 +365,7 @@ void refuseNameTooLong(TextView routine, TextView heading, const std::string& gi
     zkto2(heading, "\\n  this run would also write the file \\b'%t'\\b, a name too long for the system.", given, derived,
           0, 0, errmes);
     if (!errmes.failed()) zkto1("  (The system's reason: %t.)", std::string(std::strerror(ENAMETOOLONG)), 0, errmes);
-    if (!fault::passOn(routine, errmes)) fault::fail(routine, failure, errmes);
+    if (!failed(routine, errmes)) fault::fail(routine, failure, errmes);
 }
 
 std::string solutionRoot(const RunFileNames& f)
@@ -379,7 +378,7 @@ void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords&
 {
     Context c(s, f, options, cm, runFiles);
     c.start(errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     f.writeSlc = false;
     f.solutionWriteType = s.solutionWriteType;
     if (s.simulation) {
@@ -398,7 +397,7 @@ void openSolutionFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords&
     FText<5> echo;
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     copiedHeaders(c, runFiles.yqun1(unitword::AXTUN), errmes);
     Status own;
     zkseha(echo, own);

@@ -11,12 +11,12 @@
 #include "command/answers.h"
 #include "command/cmdaccess.h"
 #include "command/datafiles.h"
-#include "command/fault.h"
 #include "command/runfilecontext.h"
 #include "command/runfiles.h"
 #include "command/statementtable.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -34,7 +34,6 @@ using Context = RunFileContext;
 constexpr TextView kName = "YQONDF";
 
 void fail(TextView text, Status& errmes, bool notice = false) { fault::fail(kName, text, errmes, notice); }
-bool passOn(Status& errmes) { return fault::passOn(kName, errmes); }
 
 
 // A work file's name: the Solution root, the process number and the suffix, so that runs
@@ -55,7 +54,7 @@ void openWork(int32_t unit, TextView name, TextView kind, TextView failure, int3
 {
     int32_t ok = 0;
     opflpn(unit, name, "new", kind, ok, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (ok == 0) return fail(failure, errmes, notice);
     open = 1;
 }
@@ -64,7 +63,7 @@ void openNamedWork(const Context& c, int32_t unit, TextView suffix, TextRef name
                    int32_t& open, Status& errmes, bool notice = false)
 {
     workName(c, suffix, name, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     openWork(unit, name, kind, failure, open, errmes, notice);
 }
 
@@ -86,16 +85,16 @@ void extrapolationAccuracyFile(Context& c, Status& errmes)
         if (!errmes.failed()) ansck(reply, " yn", errmes);
         choice = reply[0] == 'y' ? 'y' : 'n';
     }
-    if (passOn(errmes) || choice != 'y') return;
+    if (failed(kName, errmes) || choice != 'y') return;
     c.f.xac = TextView(solutionRoot(c.f) + ".xac");
     const int32_t unit = c.runFiles.yqun1(unitword::SLXUN);
     int32_t ok = 0;
     opflpn(unit, c.f.xac, "new", "formatted", ok, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (ok == 0) {
         if (c.commandFile) return fail("E-Could not open XAC file", errmes);
         zkto(" (Not creating an Extrapolation Accuracy file)", errmes);
-        passOn(errmes);
+        failed(kName, errmes);
         return;
     }
     c.options.yqlg1(11) = 1;
@@ -118,7 +117,7 @@ void extrapolationAccuracyFile(Context& c, Status& errmes)
     if (!errmes.failed()) zkiefn(unit, unit, "This Extrapolation Accuracy file is", errmes);
     if (!errmes.failed()) wrcref(unit, s.identification, "print", errmes);
     if (!errmes.failed()) zkiefn(0, unit, "Extrapolation Accuracy file is", errmes);
-    passOn(errmes);
+    failed(kName, errmes);
 }
 
 void displayName(Context& c, Status& errmes)
@@ -127,11 +126,11 @@ void displayName(Context& c, Status& errmes)
     int32_t found = 0, ivalue = 0;
     float rvalue = 0.0f;
     cmpsc(keywordNamed("display file"), 'c', found, name, ivalue, rvalue, c.cm, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (found != 0) {
         zkomq(name, errmes);
         if (!errmes.failed()) zkreps("cmf", c.cmrootExists ? 1 : 0, c.cmroot, name, errmes);
-        passOn(errmes);
+        failed(kName, errmes);
         return;
     }
     if (c.cmrootExists) {
@@ -143,7 +142,7 @@ void displayName(Context& c, Status& errmes)
     if (!errmes.failed())
         zkto2("(Alternatively, change Command file name suffix to \".CMF\".",
               "\\n Then Display file will be given same root name as %s.)", "the Command file", " ", 0, 0, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     fail("E-Display file name not specified", errmes);
 }
 
@@ -166,7 +165,7 @@ void displayFile(Context& c, Status& errmes)
             opsfl(unit, false, " ", "new", "formatted", false, " ", false, " ", width, used, c.f.display, length,
                   !c.recovery, ok, errmes);
     }
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (ok == 0) return fail("E-Display file not opened", errmes);
     c.options.yqlg1(5) = 1;
     c.options.yqlg1(19) = 1;
@@ -175,7 +174,7 @@ void displayFile(Context& c, Status& errmes)
     int32_t u = unit;
     if (!errmes.failed()) zkunit(TextView("w" + std::to_string(std::min(width, 999))), u, errmes);
     if (!errmes.failed()) zkfnrp("display file", unit, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     c.runFiles.displayHeadingEnd = unitio::fileSize(unit);
     ++c.runFiles.reportedFiles;
 }
@@ -188,7 +187,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
     const RunFileSettings& s = c.s;
     RunFileNames& f = c.f;
     workName(c, ".rdt", f.rdt, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     openWork(rdti.unit, f.rdt, "header", "E-Unable to open RDT file", rdti.open, errmes);
     if (errmes.failed()) return;
     if (s.hasAssertions) {
@@ -196,20 +195,20 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
         FText<512> base = f.rdt;
         if (s.simulation) base = TextView(solutionRoot(c.f));
         else zkomsf(base, ".rdt", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         f.assertFail = TextView(assertFailName(base.sub(1, 496).trimmedStr()));
         FText<6> description = "ASFLUN";
         zkuni2("new", f.assertFailUnit, description, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         openWork(f.assertFailUnit, f.assertFail, "header", "E-Unable to open Assert Fail file", f.assertFailOpen, errmes);
         if (errmes.failed()) return;
     }
     if (sameText(s.method, "gragg") || sameText(s.method, "midpt")) {
         workName(c, ".dwk", f.dataWork, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         int32_t ok = 0;
         opdpfn(yqun1(unitword::DWKUN), f.dataWork, "new", "unformatted", 0, 0, f.directRecordLength, ok, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (ok == 0) return fail("E-Unable to open DWK file", errmes);
         c.options.yqlg1(6) = 1;
     }
@@ -222,7 +221,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
     if (s.lowMemorySCS || (s.automaticAccuracy && !s.debugKeepEquationsWork)) {
         if (isBlank(f.equationsWork)) {
             zktmpn(".ewk", f.equationsWork, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         openWork(yqun1(unitword::EWKUN), f.equationsWork, "unformatted", "E-EWK file not opened", c.options.yqlg1(8), errmes,
                  true);
@@ -232,7 +231,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
         FText<512> name;
         if (std::string stem; c.cmrootExists && commandFileWorkStem(stem)) name = TextView(runWorkName(stem, ".e2k"));
         else zktmpn(".e2k", name, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         openWork(e2wk.unit, name, "unformatted", "E-E2K file not opened", e2wk.open, errmes, true);
     }
 }
@@ -247,7 +246,7 @@ void checksAndSubtotalFiles(Context& c, Status& errmes)
     c.options.yqpf1.NSUBIN = f.subintervals;
     if (f.reuseBcv && s.sviRequested) {
         zkto1("\\n \\%\\% Writing SVI file is not allowed when %s.", "using existing Equations/BCV files", 0, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         return fail("E-WRSVI,USOEBC incompatible", errmes);
     }
     if (s.subtotals <= 0) return;
@@ -269,19 +268,19 @@ void automaticAccuracyLog(Context& c, Status& errmes)
     if (!c.s.automaticAccuracy || !c.s.simulation) return;
     FText<512> name = c.f.solution;
     zkomsf(name, ".sl4", errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     yqaal.inUse = 1;
     yqaal.name = TextView(name.trimmedStr() + ".aal");
     int32_t unit = 0;
     FText<6> description = "AA1UN ";
     zkuni2("new", unit, description, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     int32_t open = 0;
     openWork(unit, yqaal.name, "formatted", "E-Could not open AAL file", open, errmes);
     if (errmes.failed()) return;
     clseq(unit, "keep", errmes);
     if (!errmes.failed()) zkunit("end", unit, errmes);
-    passOn(errmes);
+    failed(kName, errmes);
 }
 
 void complementarityCheck(const Context& c, Status& errmes)
@@ -292,7 +291,7 @@ void complementarityCheck(const Context& c, Status& errmes)
           "\\n  subinterval without automatic accuracy. Since this\\n%t", "\\n [See section 16.5.6 of ZKD-3.]\\n",
           "  if are doing single multi-step Euler solve over one", "  not the case here, will not continue.", " ", 0, 0,
           0.0f, 0.0f, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     fail("E-Problem setting up not to do accurate run", errmes);
 }
 
@@ -303,19 +302,19 @@ void memorySharing(Context& c, YqmemwfGroupsRecord& yqmemwfGroups, Status& errme
     if (!c.f.writeEquations && !s.simulation) {
         if (anyShare) {
             zkto1("\\n [Memory sharing not relevant since not doing %t.]", "simulation or saving Equations file", 0, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         c.options.yqmemwf.shareMemory = 0;
         c.options.yqmemwf.shareCoefficients = 0;
     } else if (c.options.yqmemwf.shareMemory != 0 && s.simulation && c.f.writeEquations) {
         zkto2("\\n \\%\\% When sharing memory, cannot save an %t", "\\n  and do a simulation on the same run. \\n %t.",
               "Equations file", "Please choose one or the other", 0, 0, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         return fail("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
     }
     if (anyShare && c.f.reuseBcv && (c.options.yqmemwf.shareMemory != 0 || c.options.yqmemwf.shareCoefficients != 0)) {
         zkto1("\\n \\%\\% Cannot share memory when use %t.", "existing Eq and BCV files", 0, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         return fail("E-Sharing memory not compatible with old EQ,BCV files", errmes);
     }
     const int32_t share = c.options.yqmemwf.shareMemory;
@@ -345,7 +344,7 @@ void memorySharing(Context& c, YqmemwfGroupsRecord& yqmemwfGroups, Status& errme
         if (w.on == 0) continue;
         FText<6> description = TextView(g.description, 6);
         zkuni2("new", w.unit, description, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         openNamedWork(c, w.unit, TextView(g.suffix, 4), w.name, "unformatted", TextView(std::string_view(g.failure)), w.opened, errmes);
         if (errmes.failed()) return;
     }
@@ -358,7 +357,7 @@ void currentStepSubtotals(Context& c, Status& errmes)
     if (!c.s.hasComplementarities || !c.s.simulation) return;
     FText<6> description = "CSTSUN";
     zkuni2("new", c.f.cssUnit, description, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     openNamedWork(c, c.f.cssUnit, ".css", c.f.css, "unformatted", "E-Unable to open Current Step Subtotals work file",
                   c.f.cssOpen, errmes);
 }
@@ -371,7 +370,7 @@ void openWorkFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords& opt
     const Yqun1Record& yqun1 = runFiles.yqun1;
     Context c(s, f, options, cm, runFiles);
     c.start(errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     f.subintervals = s.subintervals;
     if (s.simulation) {
         FText<512> name;

@@ -10,6 +10,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/records.h"
@@ -151,12 +152,12 @@ void listHeaders(int32_t unit, TextArray& headers, int32_t& count, Status& errme
     constexpr TextView name("LSTHD2");
     count = 0;
     zkrew(unit, errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     std::vector<FText<4>> found;
     for (FText<4> start; mrec::nextHeader(unit, start, name, errmes);) found.push_back(start);
     if (errmes.failed()) return;
     zkrew(unit, errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     count = static_cast<int32_t>(found.size());
     headers.resize(4, std::max(count, 1));
     for (int32_t k = 1; k <= count; ++k) headers(k) = found[static_cast<std::size_t>(k - 1)];
@@ -170,13 +171,13 @@ bool checkHeaders(int32_t unit, int32_t& noDuplicates, Status& errmes)
     TextArray headers;
     int32_t count = 0;
     listHeaders(unit, headers, count, errmes);
-    if (!mrec::passed(name, errmes)) return false;
+    if (failed(name, errmes)) return false;
     char policy = ' ';
     char seen = ' ';
     zkdphs("?", policy, seen, unit, errmes);
-    if (!mrec::passed(name, errmes) || policy == 'i') return true;
+    if (failed(name, errmes) || policy == 'i') return true;
     duphd(count, headers, noDuplicates, errmes);
-    return mrec::passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 }  // namespace
@@ -202,18 +203,18 @@ void lsthd2(int32_t unit, bool countOnly, int32_t mmhead, TextView sizeName, Tex
     nheaders = 0;
     if (headers.len() != 4) return (void)mrec::fail("E-UNEXPECTED HEADER LENGTH", name, true, errmes);
     zkrew(unit, errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     FText<4> start;
     while (mrec::nextHeader(unit, start, name, errmes)) {
         ++nheaders;
         if (countOnly) continue;
         incpar(nheaders, std::min(mmhead, headers.count()), sizeName, errmes);
-        if (!mrec::passed(name, errmes)) return;
+        if (failed(name, errmes)) return;
         headers(nheaders) = start;
     }
     if (errmes.failed()) return;
     zkrew(unit, errmes);
-    mrec::passed(name, errmes);
+    failed(name, errmes);
 }
 
 void duphd(int32_t nheaders, TextListView headers, int32_t& noDuplicates, Status& errmes)
@@ -233,7 +234,7 @@ void duphd(int32_t nheaders, TextListView headers, int32_t& noDuplicates, Status
             if (!sameHeader(headers(e), headers(f))) continue;
             if (noDuplicates == 1) {
                 warnDuplicates(errmes);
-                if (!mrec::passed(name, errmes)) return;
+                if (failed(name, errmes)) return;
                 int32_t one = 1;
                 zkwrn("in", one);
                 errmes = "W-Duplicate headers";
@@ -243,16 +244,16 @@ void duphd(int32_t nheaders, TextListView headers, int32_t& noDuplicates, Status
                 zkto1("\\n\\n **** Below are details %s", "of two (or more) identical headers. ***", 0, errmes);
                 if (!errmes.failed()) zkto("\\n   POSITION ON FILE        HEADER\\n", errmes);
                 if (!errmes.failed()) zkto1("       %i                  %s", headers(e), e, errmes);
-                if (!mrec::passed(name, errmes)) return;
+                if (failed(name, errmes)) return;
                 groupOpen = true;
             }
             zkto1("       %i                  %s", headers(f), f, errmes);
-            if (!mrec::passed(name, errmes)) return;
+            if (failed(name, errmes)) return;
         }
     }
     if (noDuplicates == 0) {
         zkto("**** END OF WARNING about duplicate headers.  ********\\n", errmes);
-        mrec::passed(name, errmes);
+        failed(name, errmes);
     }
 }
 
@@ -264,7 +265,7 @@ void clnwhf(int32_t unit, TextView status, Status& errmes)
     if (!checkHeaders(unit, noDuplicates, errmes)) return;
     if (noDuplicates == 0) {
         zkiefn(0, unit, "Headers above are on file", errmes);
-        if (!mrec::passed(name, errmes)) return;
+        if (failed(name, errmes)) return;
         char policy = ' ';
         char seen = 'y';
         Status verdict;

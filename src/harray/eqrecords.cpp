@@ -11,6 +11,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"
@@ -66,7 +67,7 @@ bool readColumn(int32_t unit, bool fourB, TextView header, VecView<T> values, in
         } else {
             r1i1bd(unit, capacity, sizeName, values, first, count, mrec::kTag, buffer, errmes);
         }
-        return mrec::passed(name, errmes);
+        return !failed(name, errmes);
     }
     FText<70> longName;
     int32_t rows = 0;
@@ -80,7 +81,7 @@ bool readColumn(int32_t unit, bool fourB, TextView header, VecView<T> values, in
     // is taken only from an array that was read, and never overflows.
     const int64_t product = static_cast<int64_t>(rows) * columns;
     count = errmes.failed() || product < 0 || product > capacity ? 0 : static_cast<int32_t>(product);
-    return mrec::passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 // Every row number must name a row of the system.
@@ -92,7 +93,7 @@ bool rowsInRange(VecView<int32_t> rows, int32_t first, int32_t nnz, int32_t nrow
         if (!errmes.failed()) zkto1(" When I = %i", " ", i, errmes);
         if (!errmes.failed()) zkto1(" IRN(I) = %i", " ", rows(i), errmes);
         if (!errmes.failed()) zkto1(" but number of equations is %i.\\n", " ", nrow, errmes);
-        if (!mrec::passed(name, errmes)) return false;
+        if (failed(name, errmes)) return false;
         return mrec::fail("E--TYPE: 2", name, false, errmes);
     }
     return true;
@@ -108,7 +109,7 @@ bool pointersInOrder(VecView<int32_t> pointers, int32_t first, int32_t ncol, Tex
         if (!errmes.failed()) zkto1(" When I = %i", " ", i, errmes);
         if (!errmes.failed()) zkto1(" COLPTR(I) = %i", " ", pointers(i), errmes);
         if (!errmes.failed()) zkto1(" but COLPTR(I+1) = %i.\\n", " ", pointers(i + 1), errmes);
-        if (!mrec::passed(name, errmes)) return false;
+        if (failed(name, errmes)) return false;
         return mrec::fail("E--TYPE: 2", name, false, errmes);
     }
     return true;
@@ -119,7 +120,7 @@ bool requiredSize(int32_t unit, TextView writeType, TextView header, int32_t& co
 {
     int32_t found = 0;
     rhmdv2(unit, writeType, header, 1, found, count, errmes);
-    return mrec::passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 // The write type of the Equations file being measured: read from the file unless the
@@ -128,7 +129,7 @@ bool measuredType(int32_t unit, bool writeTypeKnown, TextRef writeType, TextView
 {
     if (!writeTypeKnown) {
         zkflwt("rd", unit, writeType, errmes);
-        if (!mrec::passed(name, errmes)) return false;
+        if (failed(name, errmes)) return false;
     }
     if (mrec::is4b(writeType) || sameText(writeType, "ha")) return true;
     return mrec::failWith("E-Unexpected ThisReadType:", writeType, name, errmes);
@@ -151,10 +152,10 @@ bool measureSets(int32_t unit, TextRef writeType, EquationsFileSizes& sizes, Tex
     if (!mrec::scratch(setSizes, n, name, errmes)) return false;
     int32_t found = 0;
     rdsts(unit, true, writeType, n, found, sizes.nsets, names, setSizes, labels, errmes);
-    if (!mrec::passed(name, errmes) || found == 0) return true;
+    if (failed(name, errmes) || found == 0) return true;
     std::string letters(static_cast<std::size_t>(n), ' ');
     zkhmel(unit, n, sizes.nsets, setSizes, found, TextRef(letters.data(), n), sizes.nelements, errmes);
-    return mrec::passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 }  // namespace
@@ -177,8 +178,8 @@ void wreq4(int32_t unit, TextView writeType, TextView modelName, int32_t version
     }
     const bool fourB = mrec::is4b(writeType);
     wmodel(unit, writeType, modelName, version, identifier, errmes);
-    if (mrec::passed(name, errmes)) wrvars(unit, writeType, 'c', dimVars, nvar, names, components, errmes);
-    if (!mrec::passed(name, errmes) || !writeRowCount(unit, fourB, nrow, name, errmes) ||
+    if (!failed(name, errmes)) wrvars(unit, writeType, 'c', dimVars, nvar, names, components, errmes);
+    if (failed(name, errmes) || !writeRowCount(unit, fourB, nrow, name, errmes) ||
         !mrec::putRealGroup(unit, fourB, "NONZ", values, nnz, "Nonzero entries in the condensed system of equations",
                             name, errmes) ||
         !mrec::putIntGroup(unit, fourB, "RPOS", rows, nnz,
@@ -221,18 +222,18 @@ void wren4(int32_t unit, TextView modelName, int32_t version, TextView identifie
     FText<2> writeType;
     bool atEnd = false;
     zkflwt("rd", unit, writeType, errmes);
-    if (mrec::passed(name, errmes)) endseq(unit, "header", atEnd, errmes);
-    if (mrec::passed(name, errmes)) wmodel(unit, writeType, modelName, version, identifier, errmes);
-    if (mrec::passed(name, errmes)) wrvars(unit, writeType, '?', nvar, nvar, names, components, errmes);
-    if (mrec::passed(name, errmes)) {
+    if (!failed(name, errmes)) endseq(unit, "header", atEnd, errmes);
+    if (!failed(name, errmes)) wmodel(unit, writeType, modelName, version, identifier, errmes);
+    if (!failed(name, errmes)) wrvars(unit, writeType, '?', nvar, nvar, names, components, errmes);
+    if (!failed(name, errmes)) {
         wrptr(unit, "OREX", writeType, "Exogenous components", nvar, nvar, exoPointers, nexoList, nexoList, exoList,
               errmes);
     }
-    if (mrec::passed(name, errmes)) {
+    if (!failed(name, errmes)) {
         wrptr(unit, "ORND", writeType, "Endogenous components", nvar, nvar, endoPointers, nendoList, nendoList,
               endoList, errmes);
     }
-    mrec::passed(name, errmes);
+    failed(name, errmes);
 }
 
 void rdeq4(int32_t unit, int32_t firstNonzero, int32_t firstColumn, int32_t dimNonzeros, int32_t dimRows,
@@ -246,7 +247,7 @@ void rdeq4(int32_t unit, int32_t firstNonzero, int32_t firstColumn, int32_t dimN
     nnz = 0;
     FText<2> writeType;
     zkflwt("rd", unit, writeType, errmes);
-    if (!mrec::passed(name, errmes) ||
+    if (failed(name, errmes) ||
         !harec::holds({{1, firstNonzero, "E 1 110"}, {1, firstColumn, "E 1 120"},
                        {dimNonzeros, harec::clamped(std::min(values.size(), rows.size())), "E 1 130"},
                        {dimColumns, harec::clamped(columnPointers.size()), "E 1 140"}},
@@ -255,10 +256,10 @@ void rdeq4(int32_t unit, int32_t firstNonzero, int32_t firstColumn, int32_t dimN
     }
     int32_t maxComponents = 0;
     rmodel(unit, true, writeType, modelName, version, identifier, errmes);
-    if (mrec::passed(name, errmes)) {
+    if (!failed(name, errmes)) {
         rdvars(unit, true, writeType, dimVars, maxComponents, nvar, names, components, errmes);
     }
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     int64_t columns = 0;
     for (int32_t i = 1; i <= nvar; ++i) columns += components(i);
     if (columns < 0 || int64_t{firstColumn} + columns > dimColumns) {
@@ -271,7 +272,7 @@ void rdeq4(int32_t unit, int32_t firstNonzero, int32_t firstColumn, int32_t dimN
     }
     if (nrow > dimRows) return (void)mrec::fail("E-MMTOTE too small", name, true, errmes);
     zkto2(" The model has %i variables and ", "%i equations.", " ", " ", ncol, nrow, errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     int32_t nrpos = 0;
     int32_t ncptr = 0;
     if (!readColumn(unit, fourB, "NONZ", values, dimNonzeros, firstNonzero, "MMNZ", nnz, name, errmes) ||
@@ -304,7 +305,7 @@ void rdneqsl(int32_t unit, bool writeTypeKnown, TextRef writeType, EquationsFile
     Vec<int32_t> components;
     if (!mrec::scratch(components, nvar, name, errmes)) return;
     rdvars(unit, true, writeType, std::max(nvar, 1), sizes.maxComponents, sizes.nvar, names, components, errmes);
-    if (!mrec::passed(name, errmes) || !measureSets(unit, writeType, sizes, name, errmes)) return;
+    if (failed(name, errmes) || !measureSets(unit, writeType, sizes, name, errmes)) return;
     int32_t count = 0;
     if (!mrec::sizeOf(unit, writeType, "VCAR", count, name, errmes)) return;
     sizes.nvcar = std::max(count, 0);
@@ -322,7 +323,7 @@ void rdneq(int32_t unit, bool writeTypeKnown, TextRef writeType, EquationsFileSi
     constexpr TextView name("RDNEQ");
     if (!measuredType(unit, writeTypeKnown, writeType, name, errmes)) return;
     rdneqsl(unit, true, writeType, sizes, errmes);
-    if (!mrec::passed(name, errmes) || !readRowCount(unit, mrec::is4b(writeType), sizes.nrow, name, errmes) ||
+    if (failed(name, errmes) || !readRowCount(unit, mrec::is4b(writeType), sizes.nrow, name, errmes) ||
         !requiredSize(unit, writeType, "NONZ", sizes.nnz, name, errmes) ||
         !requiredSize(unit, writeType, "CPTR", sizes.ncptr, name, errmes)) {
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"
@@ -155,7 +156,7 @@ bool writeSetElements(int32_t unit, int32_t set, TextListView names, TextView na
 {
     if (set > kMostSets4b) {
         zkto1("Unable to write header Eddd for set %i", " ", set, errmes);
-        if (!mrec::passed(name, errmes)) return false;
+        if (failed(name, errmes)) return false;
         return mrec::fail("E - too many sets ", name, true, errmes);
     }
     return mrec::writeHeaderRecord(unit, setHeader(set), name, errmes) &&
@@ -209,12 +210,12 @@ bool readStel(int32_t unit, int32_t count, int32_t nelt, int32_t mmel, TextArray
 {
     if (nelt > count) {
         zkto2("NEltExpect=%i, NEltFound=%i", "\\x", " ", " ", nelt, count, errmes);
-        if (!mrec::passed(name, errmes)) return false;
+        if (failed(name, errmes)) return false;
         return mrec::fail("E-NEltExpect too large", name, true, errmes);
     }
     if (std::min(mmel, elements.count()) < count) {
         zkto2("MMEL=%i, NEltFound=%i", "\\x", " ", " ", mmel, count, errmes);
-        if (!mrec::passed(name, errmes)) return false;
+        if (failed(name, errmes)) return false;
         return mrec::fail("E-MMEL not large enough", name, true, errmes);
     }
     int32_t length = 0;
@@ -243,11 +244,11 @@ bool readSetElements(int32_t unit, int32_t numst, VecView<int32_t> sizes, TextVi
         const int64_t last = int64_t{elad(i)} + size - 1;
         if (!harec::holds({{1, elad(i), "E 2 410"}}, name, true, errmes)) return false;
         incpar(harec::clamped(last), std::min(mmel, elements.count()), "MMEL", errmes);
-        if (!mrec::passed(name, errmes)) return false;
+        if (failed(name, errmes)) return false;
         FText<4> buffer;
         int32_t total = 0;
         r1c1bd(unit, std::min(mmel, elements.count()), "MMEL", elements, elad(i), total, mrec::kTag, buffer, errmes);
-        if (!mrec::passed(name, errmes)) return false;
+        if (failed(name, errmes)) return false;
         if (!harec::agrees(total, size, "E 2 420", name, errmes)) return false;
         nread += total;
     }

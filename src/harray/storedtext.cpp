@@ -11,6 +11,7 @@
 #include "extra/extra.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
@@ -66,13 +67,13 @@ bool readSourceLines(const Copy& c, int32_t unit, int32_t mmline, int32_t& nline
         std::string record(static_cast<std::size_t>(mmline), ' ');
         for (int32_t k = 1; k <= nlines; ++k) {
             tbgtrc(unit, k, TextRef(record.data(), mmline), errmes);
-            if (!mrec::passed(kZkdt4b, errmes)) return false;
+            if (failed(kZkdt4b, errmes)) return false;
             lines.push_back(record.substr(0, kLongestLine));
         }
         return true;
     }
     zkrew(unit, errmes);
-    if (!mrec::passed(kZkdt4b, errmes)) return false;
+    if (failed(kZkdt4b, errmes)) return false;
     std::string line;
     for (int iostat; (iostat = unitio::readLine(unit, line)) != unitio::kEndOfFile;) {
         if (iostat != unitio::kOk) {
@@ -84,7 +85,7 @@ bool readSourceLines(const Copy& c, int32_t unit, int32_t mmline, int32_t& nline
     }
     nlines = static_cast<int32_t>(lines.size());
     zkrew(unit, errmes);
-    return mrec::passed(kZkdt4b, errmes);
+    return !failed(kZkdt4b, errmes);
 }
 
 // Text or direct lines into a "4b" or "ha" file, every line at the longest line's length.
@@ -100,7 +101,7 @@ void copyIn(const Copy& c, int32_t source, int32_t destination, int32_t mmline, 
     if (c.to == End::Ha) {
         // The table has room for one line even when the source has none.
         putcv(destination, header, table, table.count(), 1, nlines, maxl, longNameOf(header), errmes);
-        mrec::passed(kZkdt4b, errmes);
+        failed(kZkdt4b, errmes);
         return;
     }
     RecordWriter counts;
@@ -121,7 +122,7 @@ bool putLine(End to, int32_t unit, int32_t k, TextView line, Status& errmes)
 {
     if (to == End::Direct) {
         tbptrc(unit, k, line, errmes);
-        return mrec::passed(kZkdt4b, errmes);
+        return !failed(kZkdt4b, errmes);
     }
     const int iostat = unitio::writeLine(unit, line.trimmed().sv());
     if (iostat == unitio::kOk) return true;
@@ -134,7 +135,7 @@ void copyOutOf4b(const Copy& c, int32_t source, int32_t destination, int32_t mml
 {
     if (c.to == End::FourB) {
         zkrew(source, errmes);
-        if (!mrec::passed(kZkdt4b, errmes)) return;
+        if (failed(kZkdt4b, errmes)) return;
     }
     std::vector<unsigned char> record;
     if (!mrec::seek(source, header, found, kZkdt4b, errmes) || found == 0 ||
@@ -184,7 +185,7 @@ void copyOutOfHa(const Copy& c, int32_t source, int32_t destination, int32_t mml
     int32_t nstr = 0;
     int32_t length = 0;
     fndarr(source, header, dataType, nstr, length, longName, found, errmes);
-    if (!mrec::passed(kZkdt4b, errmes)) return;
+    if (failed(kZkdt4b, errmes)) return;
     if (found == 0) {
         return harec::refuseAbsentHeader(source, header, kZkdt4b, errmes);
     }
@@ -196,7 +197,7 @@ void copyOutOfHa(const Copy& c, int32_t source, int32_t destination, int32_t mml
     TextArray table(std::max(length, 1), std::max(nstr, 1));
     int32_t nread = 0;
     getcvn(source, header, table, std::max(nstr, 1), 1, nread, length, longName, errmes);
-    if (!mrec::passed(kZkdt4b, errmes)) return;
+    if (failed(kZkdt4b, errmes)) return;
     if (nread != nstr) return (void)mrec::fail("E-NSRead problem", kZkdt4b, true, errmes);
     nlines = nstr;
     for (int32_t k = 1; k <= nstr; ++k) {
@@ -220,7 +221,7 @@ bool describe(int32_t unit, TextView header, Described& d, Status& errmes)
         return false;
     }
     zkbsp(unit, 2, errmes);
-    return mrec::passed(kZktrhd, errmes);
+    return !failed(kZktrhd, errmes);
 }
 
 template <class T>
@@ -235,18 +236,18 @@ void copyMatrix(int32_t from, int32_t to, TextView header, const Described& d, S
     const int32_t room = static_cast<int32_t>(count + 1);
     if constexpr (std::is_same_v<T, int32_t>) {
         getivn(from, header, values, room, 1, rows, columns, longName, errmes);
-        if (mrec::passed(kZktrhd, errmes) && harec::agrees(rows, d.dims[0], "E 3 410", kZktrhd, errmes) &&
+        if (!failed(kZktrhd, errmes) && harec::agrees(rows, d.dims[0], "E 3 410", kZktrhd, errmes) &&
             harec::agrees(columns, d.dims[1], "E 3 420", kZktrhd, errmes)) {
             putiv(to, header, values, room, 1, rows, columns, d.longName, errmes);
         }
     } else {
         getrvn(from, header, values, room, 1, rows, columns, longName, errmes);
-        if (mrec::passed(kZktrhd, errmes) && harec::agrees(rows, d.dims[0], "E 3 410", kZktrhd, errmes) &&
+        if (!failed(kZktrhd, errmes) && harec::agrees(rows, d.dims[0], "E 3 410", kZktrhd, errmes) &&
             harec::agrees(columns, d.dims[1], "E 3 420", kZktrhd, errmes)) {
             putrv(to, header, values, room, 1, rows, columns, d.longName, errmes);
         }
     }
-    mrec::passed(kZktrhd, errmes);
+    failed(kZktrhd, errmes);
 }
 
 void copyStrings(int32_t from, int32_t to, TextView header, const Described& d, Status& errmes)
@@ -255,7 +256,7 @@ void copyStrings(int32_t from, int32_t to, TextView header, const Described& d, 
     const int32_t length = d.dims[1];
     if (length > kLongestString) {
         zkto1("\\n \\%\\% This routine cannot handle strings of length %i.", " ", length, errmes);
-        if (!mrec::passed(kZktrhd, errmes)) return;
+        if (failed(kZktrhd, errmes)) return;
         return (void)mrec::fail("E-Cannot handle strings of length " + std::to_string(length), kZktrhd, true, errmes);
     }
     if (!mrec::plausible(from, int64_t{nstr} * length, 1, kZktrhd, errmes)) return;
@@ -264,9 +265,9 @@ void copyStrings(int32_t from, int32_t to, TextView header, const Described& d, 
     int32_t nread = 0;
     int32_t lread = 0;
     getcvn(from, header, strings, nstr + 1, 1, nread, lread, longName, errmes);
-    if (mrec::passed(kZktrhd, errmes) && harec::agrees(nread, nstr, "E 3 430", kZktrhd, errmes)) {
+    if (!failed(kZktrhd, errmes) && harec::agrees(nread, nstr, "E 3 430", kZktrhd, errmes)) {
         putcv(to, header, strings, nstr + 1, 1, nstr, length, d.longName, errmes);
-        mrec::passed(kZktrhd, errmes);
+        failed(kZktrhd, errmes);
     }
 }
 
@@ -287,7 +288,7 @@ void copyArray7(int32_t from, int32_t to, TextView header, const Described& d, S
     Dims7 extents{};
     grvade(from, header, values, static_cast<int32_t>(count + 1), "MMRW", 1, extents, 7, longName, labelled, l,
            static_cast<int32_t>(labels), "MMEL", elementStore, false, errmes);
-    if (!mrec::passed(kZktrhd, errmes)) return;
+    if (failed(kZktrhd, errmes)) return;
     for (std::size_t k = 0; k < extents.size(); ++k) {
         if (!harec::agrees(extents[k], d.dims[k], "E 3 440", kZktrhd, errmes)) return;
     }
@@ -302,7 +303,7 @@ void copyArray7(int32_t from, int32_t to, TextView header, const Described& d, S
     put7re(to, header, array, declared, start, extents, labelled, l.trailingOnes, l.acdim, l.name, l.namesFlag, l.ddset,
            l.setNames, l.statusLetters, l.positions, l.elementStart, static_cast<int32_t>(labels), elementStore,
            d.longName, limit, false, errmes);
-    mrec::passed(kZktrhd, errmes);
+    failed(kZktrhd, errmes);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
@@ -195,7 +196,7 @@ void wrcref(int32_t unit, TextView identification, TextView fileType, Status& er
     relinf(release);
     c.release = release;
     zktdc(c.when, errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     switch (kind) {
     case FileType::Header: {
         TextArray texts(kIdLength, 2);
@@ -222,7 +223,7 @@ void wrcref(int32_t unit, TextView identification, TextView fileType, Status& er
         zktog("f", unit, "\\n ! This file was created %t by the program\\n !  %t\\n",
               " ! which accesses some of the routines in the VORTANE software release\\n !  %t\\n", "\\x", c.when,
               c.identification, c.release, 0, 0, 0.0f, 0.0f, errmes);
-        mrec::passed(name, errmes);
+        failed(name, errmes);
     }
 }
 
@@ -233,7 +234,7 @@ void rcrepw(int32_t unit, TextView fileType, bool echo, int32_t echoUnit, Status
     if (kind == FileType::Print) return (void)mrec::fail("E-Print file creation read error", name, true, errmes);
     if (kind == FileType::Other) return (void)mrec::fail("E-UNEXPECTED FILE TYPE", name, true, errmes);
     zkrew(unit, errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     Creation c;
     Found found = Found::No;
     if (kind == FileType::Unformatted) {
@@ -245,7 +246,7 @@ void rcrepw(int32_t unit, TextView fileType, bool echo, int32_t echoUnit, Status
     }
     if (found == Found::Failed || !echo) return;
     echoCreation(echoUnit, found, c, errmes);
-    mrec::passed(name, errmes);
+    failed(name, errmes);
 }
 
 void wrhist(int32_t unit, int32_t declared, TextListView lines, int32_t count, Status& errmes)
@@ -271,7 +272,7 @@ void zkflwt(TextView action, int32_t unit, TextRef writeType, Status& errmes)
     }
     if (!sameText(action, "rd")) return (void)mrec::failWith("E-Unexpected ACTION:", action, name, errmes);
     zkrew(unit, errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     writeType = "4b";
     FText<4> start;
     for (int32_t headers = 0; headers < kHeadersLooked && mrec::nextHeader(unit, start, name, errmes);) {
@@ -283,7 +284,7 @@ void zkflwt(TextView action, int32_t unit, TextRef writeType, Status& errmes)
         FText<70> longName;
         zkbsp(unit, 1, errmes);
         if (!errmes.failed()) getcvc(unit, "XXWT", value, 1, 1, 1, 2, longName, errmes);
-        if (!mrec::passed(name, errmes)) return;
+        if (failed(name, errmes)) return;
         writeType = value(1);
         break;
     }
@@ -307,7 +308,7 @@ void zkflnb(TextView action, int32_t unit, int32_t& nblanks, Status& errmes)
     zkbsp(unit, 1, errmes);
     int32_t count = 0;
     int32_t value = 0;
-    if (!mrec::passed(name, errmes) || !mrec::getInts(unit, "XXNB", vecView(&value, 1), 1, count, name, errmes)) {
+    if (failed(name, errmes) || !mrec::getInts(unit, "XXNB", vecView(&value, 1), 1, count, name, errmes)) {
         return;
     }
     nblanks = value;
@@ -351,13 +352,13 @@ void rdtmdt(int32_t unit, TextView filtyp, TextView header, int32_t& found, Text
         TextArray value(kStampLength, 1);
         zkbsp(unit, 1, errmes);
         if (!errmes.failed()) getcvc(unit, header, value, 1, 1, 1, kStampLength, longName, errmes);
-        if (mrec::passed(name, errmes)) tmdate = value(1);
+        if (!failed(name, errmes)) tmdate = value(1);
         return;
     }
     if (kind != FileType::Formatted) return (void)mrec::fail("E-Unexpected FILTYP", name, true, errmes);
     if (header.len() >= 80) return (void)mrec::fail("E-TEMPLN too short", name, true, errmes);
     zkrew(unit, errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     std::string line;
     for (;;) {
         const int iostat = unitio::readLine(unit, line);
@@ -390,7 +391,7 @@ void wmodel(int32_t unit, TextView writeType, TextView modelName, int32_t versio
         int32_t length = 0;
         texts(1) = modelName;
         zkpitc(version, texts(2), length, errmes);
-        if (!mrec::passed(name, errmes)) return;
+        if (failed(name, errmes)) return;
         texts(3) = identifier;
         mrec::putTexts(unit, "MODL", texts, 3, "Model name, version number and model identifier", name, errmes);
     } else if (sameText(writeType, "4b")) {
@@ -406,7 +407,7 @@ void rmodel(int32_t unit, bool writeTypeKnown, TextRef writeType, TextRef modelN
     constexpr TextView name("RMODEL");
     if (!writeTypeKnown) {
         zkflwt("rd", unit, writeType, errmes);
-        if (!mrec::passed(name, errmes)) return;
+        if (failed(name, errmes)) return;
     }
     if (sameText(writeType, "4b")) {
         std::vector<unsigned char> record;
@@ -422,12 +423,12 @@ void rmodel(int32_t unit, bool writeTypeKnown, TextRef writeType, TextRef modelN
         TextArray texts(kModelTextLength, 3);
         FText<70> longName;
         getcvc(unit, "MODL", texts, 3, 1, 3, kModelTextLength, longName, errmes);
-        if (!mrec::passed(name, errmes)) return;
+        if (failed(name, errmes)) return;
         modelName = texts(1);
         identifier = texts(3);
         bool ok = false;
         zkctai(texts(2).view().trimmed(), ok, version, errmes);
-        if (!mrec::passed(name, errmes)) return;
+        if (failed(name, errmes)) return;
         if (!ok) mrec::fail("E-Problem getting model version number", name, true, errmes);
     }
 }
@@ -438,7 +439,7 @@ void rprwhs(TextView act, TextView type, int32_t ndim, VecView<int32_t> dims, bo
     constexpr TextView name("RPRWHS");
     FText<5> echo;
     zkeha(echo, errmes);
-    if (!mrec::passed(name, errmes) || sameText(echo, "off")) return;
+    if (failed(name, errmes) || sameText(echo, "off")) return;
     std::string text;
     if (!describeArray(act, type, headerGiven, header, text, errmes)) return;
     if (!harec::holds({{ndim, 7, "E 1 110"}}, name, false, errmes)) return;
@@ -449,7 +450,7 @@ void rprwhs(TextView act, TextView type, int32_t ndim, VecView<int32_t> dims, bo
     int32_t length = 0;
     int32_t n = ndim;
     zkcxsz2(n, extents, size, length, errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     text += size.sub(1, length).str();
     if (headerGiven) {
         const int32_t room = static_cast<int32_t>(text.size()) + 16;
@@ -458,5 +459,5 @@ void rprwhs(TextView act, TextView type, int32_t ndim, VecView<int32_t> dims, bo
     }
     text += ".)";
     zkto1("%t", text, 0, errmes);
-    mrec::passed(name, errmes);
+    failed(name, errmes);
 }

@@ -10,6 +10,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
@@ -97,7 +98,7 @@ bool listTagged(int32_t unit, TextView name, Status& errmes)
     RecordReader(record).chars(tag);
     if (!sameText(tag, mrec::kTag)) return mrec::fail("E-FILPB/TFILPB problem", name, true, errmes);
     zkbsp(unit, 1, errmes);
-    return mrec::passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 // The "ha" list array: exactly one column.
@@ -110,7 +111,7 @@ bool readList(int32_t unit, TextView header, int32_t dimList, VecView<int32_t> l
     int32_t rows = 0;
     int32_t columns = 0;
     getivn(unit, listHeader, list, dimList, 1, rows, columns, longName, errmes);
-    if (!mrec::passed(name, errmes)) return false;
+    if (failed(name, errmes)) return false;
     if (columns != 1 && rows * columns > 0) return mrec::fail("E-Expect NCREAD=1", name, true, errmes);
     nlist = rows * columns;
     return true;
@@ -151,9 +152,9 @@ void wrvctp(int32_t unit, TextView writeType, char whichVar, int32_t numvc, Text
     if (whichVar == 'b') longName = "BVCTP(NUMBVC) p=%-change, c=change [condensed+backsolved var only]";
     FText<5> echo;
     zkeha(echo, errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     zkseha("off", errmes);
-    if (!mrec::passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     mrec::putTextGroup(unit, mrec::is4b(writeType), "VCTP", mrec::lettersOf(changeTypes, numvc), numvc, longName, name,
                    errmes);
     Status restored;

@@ -10,6 +10,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
@@ -26,7 +27,6 @@ constexpr TextView kName = "WRLSL4";
 constexpr float kNoLevel = 1.0E10f;
 
 void fail(TextView text, Status& errmes, bool notice = true) { mrec::fail(text, kName, notice, errmes); }
-bool passOn(Status& errmes) { return !mrec::passed(kName, errmes); }
 
 bool writeRecord(int32_t unit, const RecordWriter& record, Status& errmes)
 {
@@ -67,11 +67,11 @@ bool readCondensedList(const LevelsInput& in, std::vector<int32_t>& counts, std:
     int32_t unit = 0;
     FText<6> description = "CNDWKU";
     zkuni2("new", unit, description, errmes);
-    if (passOn(errmes)) return false;
+    if (failed(kName, errmes)) return false;
     int32_t ok = 0;
     opflpn(unit, in.cndWorkFile, "old", "unformatted", ok, errmes);
     if (errmes.warned()) errmes.clear();
-    if (passOn(errmes)) return false;
+    if (failed(kName, errmes)) return false;
     if (ok == 0) {
         closeUnopenedFile(unit);
         zkunit("end", unit, errmes);
@@ -81,10 +81,10 @@ bool readCondensedList(const LevelsInput& in, std::vector<int32_t>& counts, std:
     FText<2> writeType = "ha";
     rptrd(unit, "CMND", true, writeType, in.NUMBVC, in.perVariable, vecView(counts.data(), in.NUMBVC), nlist,
           std::max(in.NC, 1), vecView(list.data(), static_cast<int32_t>(list.size())), errmes);
-    if (passOn(errmes)) return false;
+    if (failed(kName, errmes)) return false;
     clseq(unit, "keep", errmes);
     if (!errmes.failed()) zkunit("end", unit, errmes);
-    if (passOn(errmes)) return false;
+    if (failed(kName, errmes)) return false;
     if (nlist == in.condensed) return true;
     // A list of another length than the caller's is a fault of the run: it stops.
     fail("E-TCNLST problem", errmes);
@@ -137,7 +137,7 @@ void writeStlv(int32_t unit, const LevelsInput& in, int32_t limitNumbers, Status
     if (!readCondensedList(in, counts, list, nlist, errmes)) return;
     int32_t NCC = 0;
     inttot(in.NUMBVC, in.NUMBVC, vecView(counts.data(), in.NUMBVC), NCC, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     // Every component of every variable is in the first set; the second is the condensed one.
     std::vector<int32_t> flags(static_cast<std::size_t>(std::max(in.NC, 1)));
     std::vector<int32_t> work(static_cast<std::size_t>(std::max(in.NC, 1)));
@@ -150,7 +150,7 @@ void writeStlv(int32_t unit, const LevelsInput& in, int32_t limitNumbers, Status
           vecView(list.data(), static_cast<int32_t>(list.size())), std::min(in.flagListSize, in.NC), largest,
           vecView(flags.data(), static_cast<int32_t>(flags.size())), marked, flagged,
           vecView(work.data(), static_cast<int32_t>(work.size())), errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (marked != in.NC || flagged != NCC) return fail("E-Check after SBSET failed", errmes);
 
     if (!headerRecord(unit, "STLV", errmes)) return;
@@ -173,10 +173,10 @@ void writeStlv(int32_t unit, const LevelsInput& in, int32_t limitNumbers, Status
         if (!errmes.failed())
             wr1i1b(unit, static_cast<int32_t>(list.size()), vecView(list.data(), static_cast<int32_t>(list.size())), 1,
                    nlist, limitNumbers, "    ", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (!levelsOfKind(in, kind, flags, NCC, values, errmes)) return;
         wr1r1b(unit, std::max(NCC, 1), vecView(values.data(), NCC), 1, NCC, limitNumbers, "    ", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
 }
 
@@ -208,7 +208,7 @@ void writeHa(int32_t unit, char which, const LevelsInput& in, Status& errmes)
     if (!errmes.failed() && selects(which, "LEVA"))
         putrv(unit, "LEVA", in.post, std::max(in.NL, 1), 1, in.NL, 1,
               "Post-sim levels results for all levels variables (cond+backs, inc exog", errmes);
-    passOn(errmes);
+    failed(kName, errmes);
 }
 
 void write4b(int32_t unit, char which, const LevelsInput& in, int32_t limitNumbers, int32_t limitChars,
@@ -218,7 +218,7 @@ void write4b(int32_t unit, char which, const LevelsInput& in, int32_t limitNumbe
     if (selects(which, "LVOK")) {
         if (!headerRecord(unit, "LVOK", errmes)) return;
         wr1c1b(unit, in.NUMBVC, TextListView(in.VCLVC1.data(), 1, in.NUMBVC), 1, in.NUMBVC, limitChars, "    ", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     struct Section {
         TextView header;
@@ -230,7 +230,7 @@ void write4b(int32_t unit, char which, const LevelsInput& in, int32_t limitNumbe
         if (!selects(which, s.header)) continue;
         if (!headerRecord(unit, s.header, errmes)) return;
         wr1r1b(unit, std::max(s.count, 1), s.values, 1, s.count, limitNumbers, "    ", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     if (which == 'A') writeStlv(unit, in, limitNumbers, errmes);
 }
@@ -258,7 +258,7 @@ void wrlsl4(int32_t unit, TextView writeType, char which, int32_t NUMBVC, TextVi
     int32_t limitChars = 0;
     zkbnf1("mmrlr", limitNumbers, errmes);
     if (!errmes.failed()) zkbnf1("mmrlch", limitChars, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     const LevelsInput in{NUMBVC, VCLVC1, NC, components, NL, pre, post, perVariable, condensed, flagListSize,
                          cndwk.name};
     try {

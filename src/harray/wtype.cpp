@@ -6,6 +6,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
 #include "foundation/unitio.h"
@@ -32,13 +33,6 @@ bool failWith(TextView prefix, TextView value, TextView name, Status& errmes)
     return fail(text, name, true, errmes);
 }
 
-bool passed(TextView name, Status& errmes)
-{
-    if (!errmes.failed()) return true;
-    peret(name);
-    return false;
-}
-
 bool checkWriteType(TextView writeType, TextView name, Status& errmes)
 {
     if (sameText(writeType, "ha") || sameText(writeType, "4b")) return true;
@@ -49,7 +43,7 @@ bool readType(int32_t unit, bool known, TextRef writeType, TextView name, Status
 {
     if (!known) {
         zkflwt("rd", unit, writeType, errmes);
-        if (!passed(name, errmes)) return false;
+        if (failed(name, errmes)) return false;
     }
     if (sameText(writeType, "ha") || sameText(writeType, "4b")) return true;
     return failWith("E-Unexpected ReadType:", writeType, name, errmes);
@@ -58,7 +52,7 @@ bool readType(int32_t unit, bool known, TextRef writeType, TextView name, Status
 bool recordLimit(TextView key, int32_t& limit, TextView name, Status& errmes)
 {
     zkbnf1(key, limit, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 bool writeHeaderRecord(int32_t unit, TextView header, TextView name, Status& errmes)
@@ -73,7 +67,7 @@ bool put4bInts(int32_t unit, VecView<int32_t> values, int32_t count, TextView na
     int32_t limit = 0;
     if (!recordLimit("mmrli", limit, name, errmes)) return false;
     wr1i1b(unit, count, values, 1, count, limit, kTag, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 bool put4bReals(int32_t unit, VecView<float> values, int32_t count, TextView name, Status& errmes)
@@ -81,7 +75,7 @@ bool put4bReals(int32_t unit, VecView<float> values, int32_t count, TextView nam
     int32_t limit = 0;
     if (!recordLimit("mmrlr", limit, name, errmes)) return false;
     wr1r1b(unit, count, values, 1, count, limit, kTag, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 bool put4bTexts(int32_t unit, TextListView texts, int32_t count, TextView name, Status& errmes)
@@ -89,14 +83,14 @@ bool put4bTexts(int32_t unit, TextListView texts, int32_t count, TextView name, 
     int32_t limit = 0;
     if (!recordLimit("mmrlch", limit, name, errmes)) return false;
     wr1c1b(unit, count, texts, 1, count, limit, kTag, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 bool putInts(int32_t unit, TextView header, VecView<int32_t> values, int32_t count, TextView longName, TextView name,
              Status& errmes)
 {
     putiv(unit, header, values, count, 1, count, 1, longName, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 bool putTexts(int32_t unit, TextView header, TextListView texts, int32_t count, TextView longName, TextView name,
@@ -104,7 +98,7 @@ bool putTexts(int32_t unit, TextView header, TextListView texts, int32_t count, 
 {
     // Sized by the list, not the count, so that an empty list writes an array of no strings.
     putcv(unit, header, texts, texts.count(), 1, count, texts.len(), longName, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 bool readNext(int32_t unit, std::vector<unsigned char>& record, TextView name, Status& errmes)
@@ -158,7 +152,7 @@ bool putRealGroup(int32_t unit, bool fourB, TextView header, VecView<float> valu
 {
     if (fourB) return writeHeaderRecord(unit, header, name, errmes) && put4bReals(unit, values, count, name, errmes);
     putrv(unit, header, values, count, 1, count, 1, longName, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 bool putTextGroup(int32_t unit, bool fourB, TextView header, TextListView texts, int32_t count, TextView longName,
@@ -171,14 +165,14 @@ bool putTextGroup(int32_t unit, bool fourB, TextView header, TextListView texts,
 bool seek(int32_t unit, TextView header, int32_t& found, TextView name, Status& errmes)
 {
     ps4bfs(unit, header, found, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 bool seekRequired(int32_t unit, TextView header, TextView name, Status& errmes)
 {
     FText<4> buffer;
     posfil(unit, header, buffer, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 namespace {
@@ -191,9 +185,9 @@ bool readRun(int32_t capacity, TextView sizeName, int32_t& total, TextView name,
 {
     FText<4> buffer;
     read(capacity < 1, std::max(capacity, 1), buffer);
-    if (!passed(name, errmes)) return false;
+    if (failed(name, errmes)) return false;
     if (capacity < 1) incpar(total, 0, sizeName, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 }  // namespace
@@ -223,7 +217,7 @@ bool getInts(int32_t unit, TextView header, VecView<int32_t> values, int32_t cap
     int32_t rows = 0;
     int32_t columns = 0;
     getivn(unit, header, values, capacity, 1, rows, columns, longName, errmes);
-    if (!passed(name, errmes)) return false;
+    if (failed(name, errmes)) return false;
     count = rows * columns;
     return true;
 }
@@ -233,14 +227,14 @@ bool getTexts(int32_t unit, TextView header, TextArray& texts, int32_t capacity,
 {
     FText<70> longName;
     getcvn(unit, header, texts, capacity, 1, count, length, longName, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 bool sizeOf(int32_t unit, TextView writeType, TextView header, int32_t& count, TextView name, Status& errmes)
 {
     int32_t found = 0;
     rhmdv2(unit, writeType, header, 0, found, count, errmes);
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 bool plausible(int32_t unit, int64_t count, int32_t bytes, TextView name, Status& errmes)

@@ -23,8 +23,6 @@ inline constexpr TextView kTag("    ");
 bool fail(TextView status, TextView name, bool notice, Status& errmes);
 // The same with the status text made of `prefix` and `value`.
 bool failWith(TextView prefix, TextView value, TextView name, Status& errmes);
-// Passes a callee's error on with the trace line of `name`; true when `errmes` holds none.
-bool passed(TextView name, Status& errmes);
 
 // "ha" or "4b"; anything else is "E-Unexpected WriteType:" with the notice.
 bool checkWriteType(TextView writeType, TextView name, Status& errmes);

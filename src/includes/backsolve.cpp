@@ -54,7 +54,7 @@ void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, Zvinc5Si
     Yqlg1Record& yqlg1 = options.yqlg1;
     if (s.ISEXPT != 0 && yqlg1(kEnsOpen) != 0) {
         zkrew(yqun1(unitword::ENSUN), errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (!closingSolution(s, options.yqpf1)) return;
     if (subtotalsFromApproximateRun(options.cplog1, options.cplog8)) {
@@ -69,7 +69,7 @@ void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, Zvinc5Si
     }
     if (yqlg1(kPnsOpen) != 0) {
         zkrew(yqun1(unitword::PNSUN), errmes);
-        passed(errmes);
+        failedInProgram(errmes);
     }
 }
 
@@ -86,11 +86,11 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
     if (shared(pass.sharing, kFGA)) {
         simulation.NVNFGA = simulation.TBCOL;
         zvinc5::yqarfga(pass.sharing, simulation, yqpf1.KSINT > 1, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (shared(pass.sharing, kMV)) {
         zvinc5::yqarmv(pass.sharing, simulation, true, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     s.KEEPEP = column > 1 && subtotalsFromApproximateRun(options.cplog1, options.cplog8) ? 0 : 1;
     if (s.KEEPEP != 0) {
@@ -99,20 +99,20 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
                ListedVariables::fromModelTables(context.tables.description, pass.layout),
                ListedVariableTable::fromModelTables(context.tables.description, pass.closure), simulation.endsol,
                simulation.pndsol, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (shared(pass.sharing, kFGA)) {
         zvinc5::yqwfga(pass.sharing, simulation, errmes);
         if (!errmes.failed()) zvinc5::dalfga(simulation, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (shared(pass.sharing, kMV)) {
         zvinc5::yqwdmv(pass.sharing, simulation, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (yqpf1.KSINT == yqpf1.NSUBIN && context.method.yqrcw1.automatic == 0 && column == 1) {
         writeCumulativeSolution(context, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
 }
 
@@ -147,13 +147,13 @@ void keepMovement(MainRunState& s, const Yqpf1Record& yqpf1, const Zvinc1Descrip
     if (shared(pass.sharing, kMV)) {
         if (s.FSTPAS != 0) inttot(model.NUMBVC, model.NUMBVC, pass.layout.zvinc1.bvcncp, simulation.NMVUSE, errmes);
         if (!errmes.failed()) zvinc5::yqarmv(pass.sharing, simulation, s.FSTPAS == 0, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     MovementArrays mv = MovementArrays::fromSimulationArrays(simulation);
     yqsmv(simulation.TBCOL, simulation.fulsol, mv, s.FRLEN, yqpf1.NSTEPS, yqpf1.KPASS, yqpf1.KMSTSL, yqpf1.KSINT);
     if (shared(pass.sharing, kMV)) {
         zvinc5::yqwdmv(pass.sharing, simulation, errmes);
-        passed(errmes);
+        failedInProgram(errmes);
     }
 }
 
@@ -173,16 +173,16 @@ void backsolveColumn(RunContext& context, int32_t column, Status& errmes)
                program::kKind, "r", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
                run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false, run.yqdebg.view(), options.yqincf,
                errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (s.model->backsolve) {
         ModelPass pass = modelPass(context.tables, s, run, context.generatedCode, options, context.method,
                                    context.runFiles);
         s.model->backsolve(pass, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     yqcmpv(model, tables.layout, tables.coefficients.simres0.simres, simulation.fulsol, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (yqpf1.NSUBIN > 1 || options.cplog4.on != 0) {
         keepMovement(s, yqpf1, model, tables, errmes);
         if (errmes.failed()) return;
@@ -192,7 +192,7 @@ void backsolveColumn(RunContext& context, int32_t column, Status& errmes)
            options.cplog2.redo != 0, simulation.cpmsol,
            ListedVariables::fromModelTables(context.tables.description, tables.layout), s.method.method, yqpf1.KPASS,
            s.KSTEPA, yqpf1.NSTEPS, simulation.NSUBTO, column, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // One iteration of the column loop.
@@ -206,17 +206,17 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
     } else {
         yqpbu(context.tables.description, context.tables.pass,
               stepColumn(s, context.run.yqdebg, context.options, column, context.runFiles.yqun1), errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         if (context.tables.pass.simulation.TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
     }
     if (errmes.failed() || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2)) return;
     StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUCOL, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (yqpf1.CPU != 0 && s.ISEXPT != 0) {
         zktog("t", 0, "[CPU for extrapolation is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, stepEnd.CPUCOL - s.CPUSLV,
               0.0f, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (s.ISEXPT != 0) return;
     backsolveColumn(context, column, errmes);
@@ -295,7 +295,7 @@ void writeCumulativeSolution(RunContext& context, Status& errmes)
     run.debug172 = context.run.yqdebg(172) != 0;
     run.MMRLR = yqpf1.MMRLR;
     yqcmst(context.tables.description, context.tables.pass, run, s.NSOLR, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     yqlg1(kSolutionComplete) = 1;
 }
 
@@ -315,14 +315,14 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     stepEnd.keptLogWord = s.ECHO1;
     if (shared(pass.sharing, kSOL1)) {
         zvinc5::yqarsol1(pass.sharing, simulation, s.KSTEPA > 1, simulation.TBCOL, s.method.method, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     zvinc5::yqarmstsol(pass.sharing, simulation, true, simulation.TBCOL,
                yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (s.files.cssOpen != 0 && options.cplog1.approximate != 0 && options.cplog8.on != 0) {
         zkrew(s.files.cssUnit, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     // The full solutions place this pass's own shocks in the shocked components (the
     // first pass of a later solution reuses the first solve, whose set-up left the shock
@@ -330,7 +330,7 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     if (!closingSolution(s, options.yqpf1) && (s.run.EQSOLV != 0 || s.SHCKST != 0)) {
         passShockValues(context.tables.description, context.tables.pass, stepShockSetup(context), yqdebg.view(),
                         errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     // The subtotal columns in order, then the total solution.
     for (int32_t k = 1; k <= simulation.NSUBTO + 1 && !errmes.failed(); ++k)

@@ -173,7 +173,7 @@ void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecord
                program::kKind, "w", "u", yqun1(unitword::UWUN), s.files.updateWork, yqpf1.KSINT,
                yqun1(unitword::IWKUN), run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
                run.yqdebg.view(), options.yqincf, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if ((shareCoefficients || (yqmemwf.shareMemory != 0 && s.options.SIMNEQ != 0)) &&
         !runStoreAction(s.model->releaseCoefficients, errmes))
@@ -217,7 +217,7 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
                                               context.modelFiles.cndwk);
     yqssim(action, exogenousColumnsSplit(s, yqpf1, run.yqdebg), context.tables.description, context.tables.pass, top,
            solutionChoices(context), context.results.slnsel, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     if (yqpf1.SHDONE != 0 || sameText(s.method.method, "path")) return PassEnd::stop;
     return PassEnd::tail;
 }
@@ -229,14 +229,14 @@ void writeSolutionSets(RunContext& context, Status& errmes)
            solutionTopRun(s, context.options, context.run.yqtpsi, context.results.approximateKept,
                           context.tables.pass.simulation, context.runFiles.yqun1, context.modelFiles.cndwk),
            solutionChoices(context), context.results.slnsel, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 PassEnd prepareSolve(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     zkcpu(s.CPUSLV, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     shareMemoryBeforeSolve(s, context.run, context.options, context.tables, context.runFiles.yqun1, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (firstSolveOfRun(s, context.options.yqpf1, context.sparse.nwnz)) {

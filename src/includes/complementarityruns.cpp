@@ -84,7 +84,7 @@ void beginApproximateRun(RunContext& context, Status& errmes)
     if (s.KTRY >= 2) {
         // A later attempt starts from the closure of the approximate run's marks.
         yqcpep(context.tables.description.zvinc1, context.tables.pass, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     // The approximate run's steps: the user's summed over their solutions (as kept at the
     // run set-up) unless the options give them.
@@ -92,7 +92,7 @@ void beginApproximateRun(RunContext& context, Status& errmes)
         approximateRunSteps(s.options.cplSteps, s.method.steps, context.results.approximateKept.NMSTSL);
     ComplementarityRunSettings c = currentSettings(context);
     yqcppr("approx", steps, c, context.results.approximateKept, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     applySettings(context, c);
     s.approximateSteps = {steps, s.method.steps[1], s.method.steps[2]};
     OptionRecords& options = context.options;
@@ -132,11 +132,11 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
     if (s.yqsubt1 <= 0 || context.options.cplog8.on == 0) return;
     zvinc5::yqarmstsol(pass.sharing, simulation, true, simulation.TBCOL,
                context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     for (const auto& [open, unit] : {std::pair{kPnsOpen, unitword::PNSUN}, std::pair{kEnsOpen, unitword::ENSUN}}) {
         if (context.options.yqlg1(open) == 0) continue;
         zkrew(context.runFiles.yqun1(unit), errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {
         if (s.ISEXPT != 0) return internalError("E-Do not expect ISEXPT to be true", errmes);
@@ -145,7 +145,7 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
                context.simulation.yqexst, ListedVariables::fromModelTables(context.tables.description, pass.layout),
                ListedVariableTable::fromModelTables(context.tables.description, pass.closure), simulation.endsol,
                simulation.pndsol, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
 }
 
@@ -204,7 +204,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     ShockCheckData data = ShockCheckData::fromModelTables(context.tables.description, context.tables.pass);
     yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.NMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start,
            s.FRLEN, context.options.cplog1, data, context.shockChecks, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     extrapolateApproximateSubtotals(context, errmes);
     if (errmes.failed()) return;
     const Zvinc1Description& model = context.tables.description.zvinc1;
@@ -213,10 +213,10 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     const int32_t shocks = static_cast<int32_t>(closure.shock.size());
     yqcpsi(yqun1(unitword::SWKUN), model.NUMCVC, closure.shcomp, model.cvctp, shocks, s.NSHK, closure.shock,
            static_cast<float>(start), static_cast<float>(s.FRLEN), errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     ComplementarityRunSettings c = currentSettings(context);
     yqcppr("accurate", 0, c, context.results.approximateKept, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     applySettings(context, c);
     s.approximateSteps.reset();
     context.options.cplog2.measured = 0;
@@ -248,10 +248,10 @@ void listKeptColumns(const Zvinc5SimulationRecord& simulation, TextView cumulati
     if (n <= 0) return;
     zkto(cumulativeTitle, errmes);
     if (!errmes.failed()) zktoar("t", 0, n, vecView(&mstsol(1, 1, 1), n), 1, n, 1, errmes);
-    if (passed(errmes) || simulation.NSUBTO <= 0 || mstsol.extent(2) < 2) return;
+    if (failedInProgram(errmes) || simulation.NSUBTO <= 0 || mstsol.extent(2) < 2) return;
     zkto(subtotalTitle, errmes);
     if (!errmes.failed()) zktoar("t", 0, n, vecView(&mstsol(1, 2, 1), n), 1, n, 1, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void complementarityStates(RunContext& context, TextView action, Status& errmes)
@@ -260,17 +260,17 @@ void complementarityStates(RunContext& context, TextView action, Status& errmes)
     yqcpms(context.tables.description, context.tables.pass.layout, largest, errmes);
     if (!errmes.failed()) zvinc4::allrcm(context.tables.pass.coefficients.zvinc4, "?", largest, context.options.yqincf, errmes);
     if (!errmes.failed()) zvinc7::allucm(context.tables.pass.coefficients.zvinc7, "?", largest, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (!sameText(action, "end-subint")) {
         yqcpsc(complementarityMoment(context, action, nullptr), context.tables.description, context.tables.pass,
                context.options, context.runFiles.yqslc1, errmes);
-        passed(errmes);
+        failedInProgram(errmes);
         return;
     }
     bool accepted = context.main.CPOK != 0;
     yqcpsc(complementarityMoment(context, action, &accepted), context.tables.description, context.tables.pass,
            context.options, context.runFiles.yqslc1, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     context.main.CPOK = accepted ? 1 : 0;
 }
 

@@ -58,7 +58,7 @@ void allocateCondensedArrays(MainRunState& s, PassTables& pass, Status& errmes)
     };
     for (const auto& [allocate, extent] : arrays) {
         allocate(extent, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
 }
 
@@ -74,7 +74,7 @@ void measureStorage(MainRunState& s, RunRecords& records, const Zvinc1Descriptio
     yqapr3(model, pass.layout, s.SHCKST != 0 || s.run.EQSOLV != 0,
            records.yqprei.doPreliminary != 0, records.yqprei.PRELIM != 0, updateStoreShared, s.NCROW,
            records.yqdebg.view(), sizes, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     s.DUCMEM = sizes.DUCMEM;
     s.DSMRES = sizes.DSMRES;
     s.NSOLN = sizes.bvcCount;
@@ -86,16 +86,16 @@ void measureStorage(MainRunState& s, RunRecords& records, const Zvinc1Descriptio
     if (s.run.MODSIM != 0) {
         yqobsz(model.NUMVC, model.vcnind, model.vcstn, model.vcpgch, pass.layout.zvinc5.ssz, pass.layout.zvinc1.ncp,
                errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (s.run.EQSOLV != 0) {
         yqcvc("b", model, pass.layout.zvinc1, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     simulation.TLVAL = 0;
     if (s.run.EQSOLV != 0 && s.levelsResults != 0) {
         yqlevc(model, pass.layout, simulation.TLVAL, errmes);
-        passed(errmes);
+        failedInProgram(errmes);
     }
 }
 
@@ -134,7 +134,7 @@ void reportMemory(RunContext& context, bool sizing, Status& errmes)
                               .autoAccuracy = context.method.yqrcw1.automatic,
                               .NMSTSL = yqpf1.NMSTSL};
         yqmem1(program::kKind, sizes, pass.figures, records.yqdebg.view(), errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         const ExtraStatementCounts& x = s.extra;
         const AuxStatementHeader& h = s.aux;
         const Zvinc1Description& objects = model.zvinc1;
@@ -160,12 +160,12 @@ void reportMemory(RunContext& context, bool sizing, Status& errmes)
                                                       h.NBVSTN};
         int32_t total = 0;
         yqmem2(program::kKind, s.run.MODSIM, s.run.EQSOLV, counts, total, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     yqtmem(context.method.yqrcw1.automatic, yqpf1.NSUBIN, s.run.EQSOLV, o.SIMNEQ, 1, 1, 1, 1, 1, 1, o.USE48, 1,
            context.options.yqmemwf,
            context.tables.pass.sharing, context.tables.pass.figures, records.yqdebg.view(), errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // The simulation arrays, at full size only where the run needs them; during the approximate
@@ -188,11 +188,11 @@ void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, con
     const auto run = [&errmes](const auto& allocate, bool full, int32_t extent) {
         if (errmes.failed()) return;
         allocate(full ? extent : 1, errmes);
-        passed(errmes);
+        failedInProgram(errmes);
     };
     if (S && yqmemwf.furtherFirst == 0) {
         zvinc7::allucm(pass.coefficients.zvinc7, "d", std::max(1, s.DUCMEM) + 1, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     run(std::bind_front(simres0::allsmr, std::ref(pass.coefficients.simres0)), S, std::max(s.DSMRES + 1, 1));
     run(std::bind_front(allbnc, simulation), S || s.SHCKST != 0, std::max(s.NSOLN + 1, 1));
@@ -209,7 +209,7 @@ void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, con
     if (errmes.failed()) return;
     if (S && (twoPoint || approximateRun)) {
         zvinc8::allcow(pass.coefficients.zvinc8, "d", std::max(1, s.NRCOW), errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     run(std::bind_front(allfga, simulation), subintervals && S && sharing[kFGA].on == 0, NSOL1);
     run(std::bind_front(allmv, simulation), subintervals && S, NSOL1);
@@ -225,11 +225,11 @@ bool equationsFileFits(const MainRunState& s, const Zvinc1Description& model, Eq
 {
     FText<2> writeType;
     rdneq(yqun1(unitword::EQSUN), false, writeType, sizes, errmes);
-    if (passed(errmes)) return false;
+    if (failedInProgram(errmes)) return false;
     if (sizes.nvar == model.NUMCVC && sizes.nrow == s.NCROW && sizes.ncptr == s.NCCOMP) return true;
     zkto2("\n Is count mismatch between some features of the", "\n  Equations file being used and the Auxiliary files.",
           " ", " ", 0, 0, errmes);
-    if (passed(errmes)) return false;
+    if (failedInProgram(errmes)) return false;
     refuse("E-Eq file not compatible with Auxiliary files", errmes);
     return false;
 }
@@ -243,7 +243,7 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
     SparseRecords& sparse = context.sparse;
     if (s.run.EQSOLV == 0) {
         yqmnz::allmnz(context.tables.pass.lhs, "p", nonzeros, nonzeros, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         sparse.sgnz2.raise(nonzeros, nonzeros, 0);
     } else {
         if (context.options.cplog1.accurate != 0) return;
@@ -253,7 +253,7 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
                         MMNZ2);
         yqmnz::allmnz2(context.tables.pass.lhs, "p", std::max(twice, MMNZ), std::max(twice, MMNZ1),
                        std::max(twice, MMNZ2), errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         sparse.sgnz2.raise(twice, twice, 0);
     }
     const YqmnzRecord& store = context.tables.pass.lhs.yqmnz;
@@ -261,7 +261,7 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
            store.MMNZ1, store.MMNZ2, sparse.yqnzbg.MMNZ, sparse.yqnzbg.MMNZ1, sparse.yqnzbg.MMNZ2, s.options.USE48,
            sparse.yqnzbg.NE, context.options.yqmemwf, context.tables.pass.sharing, context.tables.pass.figures,
            context.run.yqdebg.view(), errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // The Equations and BCV files of an earlier run: every coefficient allocated, the
@@ -277,7 +277,7 @@ void reuseOldEquations(RunContext& context, Status& errmes)
     if (context.run.yqdebg(95) != 0) {
         float megabytes = 0.0f;
         zkhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", megabytes, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     context.sparse.nwnz.allocation = 1;
 }
@@ -355,7 +355,7 @@ void writeValueFiles(RunContext& context, Status& errmes)
         yqwacv(context.tables.description, context.tables.pass,
                records, program::kKind, {s.valueFileAction, s.valueFileKind}, valueFileRun(s, context.options.yqpf1, records.psimmod1),
                context.options, context.executors.displayPosition, context.runFiles.yqslc1, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         if (!postsim || !f.writeSlc || !f.writeUdc) break;
         if (sameText(s.valueFileKind, "slc")) s.valueFileKind = "udc";
         else if (sameText(s.valueFileKind, "udc") && f.writeAvc) s.valueFileKind = "avc";
@@ -363,7 +363,7 @@ void writeValueFiles(RunContext& context, Status& errmes)
     }
     if (f.writeAvc && (postsimPass3(records) || (postsimPass1(records) && records.psimmod1(5) == 0))) {
         yqwavc(context.tables.description.zvinc1, context.tables.pass.layout, f.udc, f.avcUnit, f.slc, errmes);
-        passed(errmes);
+        failedInProgram(errmes);
     }
 }
 
@@ -374,14 +374,14 @@ PassEnd endReads(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     RunRecords& records = context.run;
     closeDataFiles(context, 'c', errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     float now = 0.0f;
     zkcpu(now, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     if (context.options.yqpf1.CPU != 0) {
         zktog("t", 0, "[CPU for %t is %r seconds.]", " ", " ", "reads, formulas etc", " ", " ", 0, 0, now - s.CPURD, 0.0f,
               errmes);
-        if (passed(errmes)) return PassEnd::tail;
+        if (failedInProgram(errmes)) return PassEnd::tail;
     }
     writeValueFiles(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
@@ -394,13 +394,13 @@ PassEnd endReads(RunContext& context, Status& errmes)
         yqwacv(context.tables.description, context.tables.pass,
                records, program::kKind, {"all", "udctmp"}, valueFileRun(s, context.options.yqpf1, records.psimmod1),
                context.options, context.executors.displayPosition, context.runFiles.yqslc1, errmes);
-        if (passed(errmes)) return PassEnd::tail;
+        if (failedInProgram(errmes)) return PassEnd::tail;
         if (context.options.newtrptlog(3) == 0) return PassEnd::endOfSolution;
     }
     if (s.rangesOk == 0) {
         zkto2("\\n Values of at least one coefficient are not in the %s.", "\\n (See the earlier message.)", "required range",
               " ", 0, 0, errmes);
-        if (passed(errmes)) return PassEnd::tail;
+        if (failedInProgram(errmes)) return PassEnd::tail;
         refuse("E-Coeff out of range", errmes);
         return PassEnd::tail;
     }
@@ -418,12 +418,12 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     yqapr1(context.tables.description.zvinc1, context.tables.pass.layout, yqprei.PRELIM, yqprei.third,
            {records.yqtpri.reals, records.yqtpri.integers}, {postsim.realsNeeded, postsim.integersNeeded},
            records.yqtpsi.NSSMP, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     if (records.yqpostsim1.POSTSIMPASS2 != 0) return PassEnd::tail;
     const bool sizing = s.run.MODSIM != 0 || s.CLOSST != 0 || s.options.SVIREQ != 0;
     yqapr2(context.tables.description.zvinc1, context.tables.pass.layout, sizing, s.NCROW, s.NCCOMP, s.MXVSIZ,
            errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     measureStorage(s, records, context.tables.description.zvinc1, context.tables.pass, errmes);
     if (errmes.failed()) return PassEnd::tail;
     reportMemory(context, sizing, errmes);
@@ -436,7 +436,7 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     const bool shocks = s.run.EQSOLV != 0 || s.SHCKST != 0;
     zvinc5::allsh(context.tables.pass.closure, context.tables.pass.simulation,
                   shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     allocateSimulationArrays(s, context.options, context.results.approximateKept, context.tables.pass, errmes);
     if (errmes.failed()) return PassEnd::tail;
     s.SIMARR = 1;

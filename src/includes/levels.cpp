@@ -25,13 +25,13 @@ void copyLevelsCoefficient(int32_t number, const YqincfRecord& fill, const Zvinc
     Zvinc4Record& memory = pass.coefficients.zvinc4;
     int32_t size = 0;
     yqcvsiz(model, pass.layout, "cs", number, size, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     yqincp(pass, size, memory.DRCMEM, "DRCMEM", fill, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
     vask_c3::ssctri(model, sets, sets.MMNST, sets.ssz, number, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem,
                     errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void recordLevels(const MainRunState& s, VecView<float> levels, const YqincfRecord& fill,
@@ -45,7 +45,7 @@ void recordLevels(const MainRunState& s, VecView<float> levels, const YqincfReco
         }
         yqorlv('1', v, false, tables, s.NSOLN, pass.simulation.levres, levels,
                {model.cspos, pass.coefficients.zvinc4.rcmem}, kNoLevels, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
 }
 
@@ -68,7 +68,7 @@ PassEnd takeInitialLevels(MainRunState& s, const OptionRecords& options, const M
     if (firstStep && s.KTRY == 1 && s.levelsResults != 0) {
         if (options.cplog1.accurate == 0) {
             zvinc5::alllva(simulation, std::max(1, simulation.TLVAL), true, errmes);
-            if (passed(errmes)) return PassEnd::tail;
+            if (failedInProgram(errmes)) return PassEnd::tail;
         }
         recordLevels(s, simulation.prelev, options.yqincf, model.zvinc1, pass, errmes);
         if (errmes.failed()) return PassEnd::tail;

@@ -32,7 +32,7 @@ bool allocateAll(std::initializer_list<Allocation> allocations, Status& errmes)
 {
     for (const Allocation& allocate : allocations) {
         allocate();
-        if (passed(errmes)) return false;
+        if (failedInProgram(errmes)) return false;
     }
     return true;
 }
@@ -109,13 +109,13 @@ void allocateValueRangeLetters(int32_t tableUnit, ModelDescription& model, Statu
     int32_t letters = 0;
     FText<70> longName;
     getimc(tableUnit, "TPCR", ArrayView<int32_t, 2>(&letters, {1, 1}), 1, 1, 1, 1, longName, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (!auxValueInRange(model.yqaxnm, letters, 0, kMostValueRangeLetters,
                          "The number of value-range letters (TPCR)", "Table", program::kName, errmes))
         return;
     model.zvinc1.TPCR = letters;
     zvinc1::alcsvr(model.zvinc1, std::max(letters, 1), errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Checks the two files belong together (unless debug option 26 is on), then reads the
@@ -127,23 +127,23 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, ModelDescriptio
     const int32_t unit = state.AXTUN;
     if (yqdebg(26) == 0) {
         yqcaxd(program::kKind, h.creationText, state.tableCreation, unit, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     allocateValueRangeLetters(unit, model, errmes);
     if (errmes.failed()) return;
     yqrxt1(unit, state.tableCreation, state.NUCS, model, pass.layout, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (h.MODSIM() != 0 || h.flag(6) != 0) {
         yqrxt2(unit, h.MODSIM(), h.EQSOLV(), model, pass.layout, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     // The tolerances of the complementarities, which their states are judged by.
     if (model.zvcomp.NUMCP > 0) {
         yqcpbt(model.zvcomp, state.options.cmfInUse != 0, zkcm, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     yqrfe(unit, state.EL2UN, pass.layout, pass.yqtpei, model.yqaxnm, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // The extra statements of the Command file, parsed against the loaded tables while the
@@ -158,7 +158,7 @@ void recordExtraStatements(MainRunState& state, YqtpsiRecord& yqtpsi, Yqlg1Recor
     state.extraRun = ExtraRun();
     if (state.options.cmfInUse == 0) return;
     yqpeac(state.extraRun, state.aux.flag(17) != 0, zkcm, state.EL2UN, tables.description, tables.pass, parser, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     yqlg1(26) = state.extraRun.exsOpen ? 1 : 0;
     state.XTRAST = state.extraRun.XTRAST ? 1 : 0;
     // The words of the subset-map pool before the first added subset (none while unplaced).
@@ -187,9 +187,9 @@ void loadModelTables(RunContext& context, Status& errmes)
     state.CPLACT = opt.cplApprox;
     yqraxs(state.AXSUN, kAuxiliaryVersion, h, state.CPLACT, context.tables.description, context.tables.pass.layout,
            errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     checkCountsAgainstTableFile(h, state.AXTUN, context.tables.description.yqaxnm, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (h.NUMEQ == 0 || h.NUMVC == 0) {
         opt.CLOSST = 0;
         opt.SVIREQ = 0;
@@ -198,7 +198,7 @@ void loadModelTables(RunContext& context, Status& errmes)
     allocateTables(context.tables, h, state.extra, errmes);
     if (errmes.failed()) return;
     yqiafs(model.zvinc5.MMNFL, context.tables.pass.files.afs, context.tables.pass.files.fltempcopy, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     state.FILTAB = 1;
     yqslc1.open = 0;
     yqslc1.complete = 0;
@@ -209,18 +209,18 @@ void loadModelTables(RunContext& context, Status& errmes)
     state.rangesOk = 1;
 
     zkseha("off", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     readTables(state, context.run.yqdebg, model, context.tables.pass, context.command.zkcm, errmes);
     if (errmes.failed()) return deleteElementFile(state.EL2UN);
     zkseha("on", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     recordExtraStatements(state, context.run.yqtpsi, context.options.yqlg1, context.tables, context.parser,
                           context.command.zkcm, errmes);
     if (!errmes.failed()) {
         yqtem(state.EL2UN, context.tables.pass.yqtpei, context.tables.pass.layout, errmes);
-        passed(errmes);
+        failedInProgram(errmes);
     }
     if (errmes.failed()) return deleteElementFile(state.EL2UN);
     yqmels(context.tables.pass.layout, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }

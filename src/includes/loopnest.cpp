@@ -44,7 +44,7 @@ void subintervalHead(RunContext& context, Status& errmes)
     ++yqpf1.KSINT;
     if ((yqpf1.NSUBIN > 1 || automatic) && context.options.cplog1.approximate == 0 && !postsimJob(context.run)) {
         zkto1("\\n +++>  Beginning subinterval number %i.", " ", yqpf1.KSINT, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (!automatic) subintervalFractions(yqpf1.KSINT, yqpf1.NSUBIN, s.FRBEG, s.FRLEN, s.FREND);
     s.REDOLHS = 0;
@@ -67,10 +67,10 @@ void attemptHead(RunContext& context, const ModelInterface& model, Status& errme
     if (errmes.failed()) return;
     attemptSubtotals(context);
     zkcpu(s.CPUSIN, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (context.options.yqmemwf.furtherFirst != 0 && model.releaseUpdates) {
         model.releaseUpdates(errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (postsimJob(context.run)) yqpf1.NMSTSL = 1;
 }
@@ -95,7 +95,7 @@ void solutionHead(RunContext& context, Status& errmes)
     Yqpf1Record& yqpf1 = context.options.yqpf1;
     CpdblRecord& cpdbl = context.options.cpdbl;
     zkcpu(s.CPUSOL, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     const SolutionPlan plan = planSolution(shapeOf(s, yqpf1.NMSTSL), yqpf1.KMSTSL);
     s.ISEXPT = plan.ISEXPT ? 1 : 0;
     yqpf1.NPASS = plan.NPASS;
@@ -120,7 +120,7 @@ void refuseUncountablePasses(const SolutionShape& shape, Status& errmes)
         const SolutionPlan plan = planSolution(shape, k);
         if (plan.countable) continue;
         zkto1("\\n \\%\\% Too many steps: a %i-step solution has too many passes.", " ", plan.NSTEPS, errmes);
-        if (!passed(errmes)) refuse("E-Too many steps", errmes);
+        if (!failedInProgram(errmes)) refuse("E-Too many steps", errmes);
         return;
     }
 }
@@ -193,7 +193,7 @@ void postsimResults(RunContext& context, Status& errmes)
         PassTables& pass = context.tables.pass;
         yqetsp(context.tables.description.zvinc1, pass.layout, pass.simulation.endsol, pass.coefficients.simres0.simres,
                errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         if (!runStoreAction(s.model->variablesFromResults, errmes)) return;
     }
     if (yqpostsim1.POSTSIMPASS3 != 0) writeSolutionSets(context, errmes);
@@ -245,7 +245,7 @@ void listSetsAndMaps(const YqtpsiRecord& yqtpsi, const PassTables& pass, Status&
             zkto2("J=%i, SSMP(TMPI1)=%i", "\\x", " ", " ", j, ssmp(place), errmes);
         }
     }
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Whether Newton corrections follow this step, how many, and the shocks of the step.
@@ -271,7 +271,7 @@ void decideNewtonCorrections(RunContext& context, Status& errmes)
     FText<1> form;
     yqnewt(context.method, at, s.NPASSD, considered, form, s.NEWTCA, errmes);
     s.shockKind = form[0];
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // The start of a pass, the extra pass of debug option 161 included.
@@ -299,21 +299,21 @@ void passStart(RunContext& context, Status& errmes)
     ++s.KSTEPA;
     yqbpre(context.tables.description.zvinc1, context.tables.pass.layout, run.yqprei.PRELIM, yqpf1.USOEBC,
            run.yqtpri.reals, run.yqtpri.integers, run.yqtpsi.NSSMP, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (run.yqprei.PRELIM != 0) {
         smallestCoefficientMemories(context.tables.pass.coefficients, context.options.yqincf, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     } else {
         s.SAVLHS = s.SAVLHS != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 ? 1 : 0;
     }
     if (s.SAVLHS != 0) {
         // The LHS matrix of this pass is saved from the start of its file.
         zkrew(context.runFiles.yqun1(unitword::EWKUN), errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     reachPhase(RunPhase::passBegins);
     announcePass(s, run.yqprei, yqpf1, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     // Whether the states changed during the previous step of the approximate run.
     if (s.KSTEPA > 1) cplog9.copy = cplog9.changed;
     cplog9.changed = 0;
@@ -321,7 +321,7 @@ void passStart(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     announcePostsimPass(run, errmes);
     if (!errmes.failed()) announceApproximateProgress(s, run, context.options.cplog2, context.options.cpdbl, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // The pass tail: whether the solution has another pass, and the extra pass of debug
@@ -335,7 +335,7 @@ TailStep passTail(RunContext& context, bool& extraPassMade, Status& errmes)
     const bool runAllowsIt = context.options.cplog1.approximate == 0 || context.options.cplog7.on != 0;
     if (context.run.yqdebg(161) != 0 && s.ISEXPT == 0 && runAllowsIt && !extraPassMade) {
         zkto1("\\n [Doing extra pass to get updated coefficient values\\n%s", "   from this solution.]", 0, errmes);
-        if (passed(errmes)) return TailStep::endOfSolution;
+        if (failedInProgram(errmes)) return TailStep::endOfSolution;
         extraPassMade = true;
         s.XTRAPS = 1;
         return TailStep::extraPass;
@@ -416,7 +416,7 @@ bool startPostsimJob(RunContext& context, Status& errmes)
     context.run.yqpostsim1.inProgress = 1;
     reachPhase(RunPhase::postsimJobBegins);
     zkto("\\n ---> Starting the Post-sim Job", errmes);
-    if (passed(errmes)) return false;
+    if (failedInProgram(errmes)) return false;
     if (options.newtrptlog(3) != 0) options.newtrptlog(5) = 1;
     options.cplog1.reset();
     s.CPLACT = 0;
@@ -431,7 +431,7 @@ void finishPostsimJob(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     zkto("\\n [Finished the Post-sim Job.]\\n", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     OptionRecords& options = context.options;
     --options.yqpf1.KSINT;
     context.method.yqrcw1.automatic = options.cplog4.on = s.automatic0;
@@ -494,7 +494,7 @@ bool newtonRepeat(MainRunState& s, int32_t KPASS, Status& errmes)
     ++s.newtonCorrections;
     zktog("t", 0, "\\n  ---> Beginning %t %i after %i Euler steps.", " ", " ", "Newton correction step number", " ", " ",
           s.newtonCorrections, KPASS, 0.0f, 0.0f, errmes);
-    if (passed(errmes)) return false;
+    if (failedInProgram(errmes)) return false;
     ++s.KSTEPA;
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "model/modelseam.h"
@@ -12,14 +13,12 @@ namespace program {
 inline constexpr TextView kName = "YQPROG";
 }  // namespace program
 
-// A callee's fault passed on; true when there was one. A write of the run that failed is a
-// fault, whether or not the callee that met it passed it on.
-inline bool passed(Status& errmes)
+// A callee's fault passed on under the program's name; true when there was one. A write of
+// the run that failed is a fault, whether or not the callee that met it passed it on.
+inline bool failedInProgram(Status& errmes)
 {
     failAfterFailedWrite(errmes);
-    if (!errmes.failed()) return false;
-    peret(program::kName);
-    return true;
+    return failed(program::kName, errmes);
 }
 
 // A fault the main program finds itself: the status and its first trace line.
@@ -44,5 +43,5 @@ bool runStoreAction(const Action& action, Status& errmes, const Inputs&... input
 {
     if (!action) return true;
     action(inputs..., errmes);
-    return !passed(errmes);
+    return !failedInProgram(errmes);
 }

@@ -118,7 +118,7 @@ void schedule(MainRunState& s, const RunRecords& run, const OptionRecords& optio
                         run.yqpostsim1.inProgress != 0 || (run.yqdebg(161) != 0 && s.files.writeUdc);
     if (s.ISEXPT != 0 || !wanted) return;
     yqrftd(model, marks, schedulePass(s, run, yqpf1), s.AXTUN, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     // Newton's method and the Newton errors after the simulation change what later steps
     // need, unless the complementarities reschedule the first step of each run anyway.
     const bool newton = s.method.newtonMethod != 0 || options.newtrptlog(3) != 0;
@@ -156,26 +156,26 @@ void setTablesFromBcv(MainRunState& s, YqtpsiRecord& yqtpsi, ModelTables& tables
     const int32_t unit = yqun1(unitword::BCVUN);
     int32_t setCount = 0, subsets = 0, words = 0;
     yqntb1(unit, sets.NUMST, sets.NUMSS, setCount, subsets, words, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (setCount > sets.NUMST) zvinc5::allst(tables, "d", setCount, errmes);
     if (!errmes.failed()) incpar(setCount, sets.MMNST, "MMNST", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (subsets > sets.NUMSS) {
         zvinc5::allss(tables, "d", subsets, errmes);
         sets.NUMSS = subsets;
     }
     if (!errmes.failed()) incpar(subsets, sets.MMNSS, "MMNSS", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     yqtpsi.NSSMP = words;
     if (words > subsetMaps.DSSMP) zvinc6::allssm(subsetMaps, "d", words, errmes);
     if (!errmes.failed()) incpar(words, subsetMaps.DSSMP, "DSSMP", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     int32_t elements = 0;
     yqrtb1(pass.layout, subsetMaps, unit, setCount, yqtpsi.NSSMP, s.ECHO1 != 0, elements, errmes);
     if (!errmes.failed()) yqszub(pass.layout, "e", sets.NUMST, setCount, errmes);
     if (!errmes.failed() && elements > pass.yqtpei.TPSTEL) zvinc3::allel(pass.layout.zvinc3, "d", elements + 1, errmes);
     if (!errmes.failed()) yqrtb2(pass.layout, unit, s.ECHO1 != 0, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Statements echo on the preliminary pass, the post-simulation job, the first step
@@ -258,14 +258,14 @@ void keepEndPoints(MainRunState& s, const OptionRecords& options, Zvinc5Simulati
     yqceps(static_cast<int32_t>(simulation.pndsol.size()), simulation.pndsol,
            {yqun1(unitword::ENSUN), yqun1(unitword::PNSUN), yqlg1(29) != 0, yqlg1(28) != 0}, s.NSOLN,
            simulation.NSUBTO, s.automatic0 != 0, false, yqpf1.KSINT, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Headers echo with the statements.
 bool echoHeaders(const MainRunState& s, Status& errmes)
 {
     zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
-    return !passed(errmes);
+    return !failedInProgram(errmes);
 }
 
 // The schedule of the pass, the Statement file at its reads and formulas,
@@ -278,17 +278,17 @@ void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& opt
     if (errmes.failed()) return;
     FText<4> buffer;
     posfil(s.AXSUN, "BCBC", buffer, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     zkcpu(s.CPURD, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (s.run.MODSIM != 0 && s.FSTPAS != 0) {
         bool close1 = false;
         bool shock1 = false;
         yqlss(model.zvinc5, s.aux.NIGMOD, s.LSSKND, s.LSSCNT, close1, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         yqlssw(model.zvinc5, s.aux.NIGMOD, s.run.DOWR != 0, s.RATEPC != 0, s.LSWKND, s.LSWCNT,
                shock1, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         s.CLOSE1 = close1 ? 1 : 0;
         s.SHOCK1 = shock1 ? 1 : 0;
     }
@@ -298,7 +298,7 @@ void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& opt
     pass.coefficients.yqsmvl.inUse = 0;
     if (run.yqprei.PRELIM == 0) return;
     smvlst0::all_smvlst(pass.coefficients.smvlst0, model.zvinc1.NUMCS, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 }  // namespace
@@ -311,7 +311,7 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     ModelTables& tables = context.tables;
     newtonErrorTerms(s, run.yqprei, yqpf1, context.options.newtrptlog, tables.pass.simulation, tables.pass.marks);
     zkcpu(s.CPURD, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     s.LATSTP = yqpf1.KSINT > 1 || s.KSTEPA > 1 ? 1 : 0;
     s.FSTPAS = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1 ? 1 : 0;
     settleKeepZeros(s);
@@ -324,7 +324,7 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) {
         zkto("\\n ---> Beginning the extrapolation.", errmes);
-        passed(errmes);
+        failedInProgram(errmes);
         return PassEnd::solve;
     }
     if (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) return PassEnd::solve;

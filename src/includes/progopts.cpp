@@ -37,10 +37,10 @@ bool splitWord(TextView word, OptionWord& w, Status& errmes)
     if (equals == std::string_view::npos) return true;
     w.name = word.sub(2, static_cast<int>(equals));
     tbtrcs(w.name, "lower", errmes);
-    if (passed(errmes)) return false;
+    if (failedInProgram(errmes)) return false;
     w.value = word.from(static_cast<int>(equals) + 2);
     zkctip(w.value, w.isInteger, w.integer, errmes);
-    return !passed(errmes);
+    return !failedInProgram(errmes);
 }
 
 // An integer value, or the refusal "E-<what> string not a positive integer".
@@ -58,7 +58,7 @@ bool realValue(const OptionWord& w, float& value, Status& errmes)
 {
     bool good = false;
     zkchtr(w.value.sub(1, std::max(1, trimmedLength(w.value))), good, value, errmes);
-    if (passed(errmes)) return false;
+    if (failedInProgram(errmes)) return false;
     if (!good) refuse("E-ap string not a positive integer", errmes);
     return good;
 }
@@ -88,7 +88,7 @@ bool csifludOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Sta
     int32_t count = 0;
     bool good = false;
     zkpli(w.value.sub(1, 128), kListLimit, count, vecView(values.data(), kListLimit), good, errmes);
-    if (passed(errmes)) return false;
+    if (failedInProgram(errmes)) return false;
     if (!good || count != 2) {
         refuse("E-Expect two integers after \"-csiflud=\"", errmes);
         return false;
@@ -97,7 +97,7 @@ bool csifludOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Sta
     o.csifludSubinterval = values[0];
     o.csifludSolution = values[1];
     zkto2(" [CSIFLUD set to KSINT=%i, KMSTSL=%i (command line)]", "\\x", " ", " ", values[0], values[1], errmes);
-    return !passed(errmes);
+    return !failedInProgram(errmes);
 }
 
 bool csifludexsiOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
@@ -105,7 +105,7 @@ bool csifludexsiOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>,
     if (!integerValue(w, "csifludexsi", o.csifludexsiValue, errmes)) return false;
     o.csifludexsi = 1;
     zkto1(" [CSIFLUDEXSI set to %i (command line)]", " ", o.csifludexsiValue, errmes);
-    return !passed(errmes);
+    return !failedInProgram(errmes);
 }
 
 bool debugOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug, Status& errmes)
@@ -119,7 +119,7 @@ bool debugOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug,
     o.deb = 1;
     debug(n) = 1;
     zkto1("[DEBG(%i) set (from command line)]", " ", n, errmes);
-    return !passed(errmes);
+    return !failedInProgram(errmes);
 }
 
 // A number of subintervals below 1 would leave the run without a subinterval.
@@ -261,7 +261,7 @@ void applyProgramSwitches(const ProgramOptions& options, RunOptions& run, Yqmemw
         if (e.given == 0) continue;
         e.setting = e.value;
         zkto(e.confirmation, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
 }
 
@@ -270,5 +270,5 @@ void applyNoPostsimOption(const ProgramOptions& options, RunOptions& run, Status
     if (options.nps == 0) return;
     run.NPSOPT = 1;
     zkto("[Postsim processing suppressed (from command line)]", errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }

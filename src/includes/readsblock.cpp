@@ -33,7 +33,7 @@ bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, St
         ModelPass pass = modelPass(context.tables, context.main, context.run, context.generatedCode, context.options,
                                    context.method, context.runFiles);
         driver(pass, errmes);
-        if (passed(errmes)) return false;
+        if (failedInProgram(errmes)) return false;
     }
     return true;
 }
@@ -73,12 +73,12 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescriptio
     int32_t columns = 0;
     int32_t rows = 0;
     yqpreq(model.zvinc1, pass.layout, pass.simulation.MMNCOL, pass.simulation.MMNROW, columns, rows, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     yqcvc("c", model.zvinc1, pass.layout.zvinc1, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     if (s.options.SVIREQ != 0) {
         writeInformationFile(model, pass, "svi", s.options.sviName, errmes);
-        if (passed(errmes)) return PassEnd::tail;
+        if (failedInProgram(errmes)) return PassEnd::tail;
     }
     const bool existingBcv = yqpf1.USOEBC != 0;
     if (s.KTRY != 1 || !(s.run.EQSOLV != 0 || existingBcv || s.CLOSST != 0)) return PassEnd::tail;
@@ -92,11 +92,11 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescriptio
     run.existingBcv = existingBcv;
     run.transpose = s.options.LUTRAN != 0;
     yqen(model, pass, program::kKind, run, yqpf1, clstat, zkcm, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     if (s.options.SIMNEQ == 0 && yqpf1.SHDONE != 0) return PassEnd::reports;
     if (s.options.CLOSST != 0) {
         writeInformationFile(model, pass, "cli", s.options.closureInfoName, errmes);
-        if (passed(errmes)) return PassEnd::tail;
+        if (failedInProgram(errmes)) return PassEnd::tail;
     }
     if (s.run.EQSOLV == 0 && existingBcv) return PassEnd::reports;
     return PassEnd::tail;
@@ -162,7 +162,7 @@ void takeShocks(RunContext& context, Status& errmes)
                         memory.icmem, e);
     };
     zkunit("new", stage.input.fileUnit, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     DataFileState& files = s.io.files;
     OpenDataFile open;
     open.file = files.LFNORD;
@@ -174,7 +174,7 @@ void takeShocks(RunContext& context, Status& errmes)
     files.LFNORD = open.file;
     Status own;
     zkunit("end", stage.input.fileUnit, own);
-    if (passed(errmes) || pass.simulation.NSUBTO <= 0) return;
+    if (failedInProgram(errmes) || pass.simulation.NSUBTO <= 0) return;
     // An approximate complementarity run has subtotals only when it supplies them.
     if (options.cplog1.approximate != 0 && options.cplog7.on == 0 && options.cplog8.on == 0)
         return internalError("E-Expect NSUBTO=0 here", errmes);
@@ -222,7 +222,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
     }
     if (ACTP == "ss" && (records.yqprei.PRELIM != 0 || records.yqpostsim1.POSTSIMPASS2 != 0)) {
         reserveSubsetMap(unit, records, options.yqincf, tables.description.zvinc5, tables.pass, errmes);
-        if (passed(errmes)) return false;
+        if (failedInProgram(errmes)) return false;
     }
     ExtraActionPass pass{.records = records};
     pass.FSTPAS = s.FSTPAS != 0;
@@ -236,7 +236,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
     int32_t count = 0;
     yqdeac(tables.description, tables.pass, unit, ACTP, false, files, pass, s.io, done, count, errmes);
     s.io.files = files;
-    if (passed(errmes)) return false;
+    if (failedInProgram(errmes)) return false;
     s.DONKND = done;
     s.DONCNT = done == "??" ? -4 : count;
     return true;
@@ -330,7 +330,7 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
         s.DONCNT = 0;
         if (s.XTRAST != 0) {
             zkrew(s.extraRun.EXSUN, errmes);
-            if (passed(errmes)) return PassEnd::tail;
+            if (failedInProgram(errmes)) return PassEnd::tail;
         }
     }
     for (;;) {

@@ -33,9 +33,9 @@ constexpr float kLongReallocations = 200.0f;
 void reportCpu(MainRunState& s, const Yqpf1Record& yqpf1, Status& errmes)
 {
     zkcpu(s.CPUEND, errmes);
-    if (passed(errmes) || yqpf1.CPU == 0) return;
+    if (failedInProgram(errmes) || yqpf1.CPU == 0) return;
     zktog("t", 0, " [Total CPU is %r seconds.]", " ", " ", " ", " ", " ", 0, 0, s.CPUEND - s.CPUBEG, 0.0f, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void reportCompressions(const Sp48RunRecord& sp48Run, Status& errmes)
@@ -45,7 +45,7 @@ void reportCompressions(const Sp48RunRecord& sp48Run, Status& errmes)
           "\\n  You might like to consider not allowing compressions\\n%t",
           "\\n  [See the section in ZKD-5 about compressions in SP48.]", "in SP48A was about",
           "   {though larger values of MMNZ may then be needed).", " ", 0, 0, sp48Run.sp50CompressCpu, 0.0f, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // The smallest lengths of the LHS store with which this run would have completed, and,
@@ -60,26 +60,26 @@ void adviseLhsSizes(RunContext& context, Status& errmes)
     FText<12> mmnz2;
     int32_t length = 0;
     zkpitc(sgnz2.MMNZ2, mmnz2, length, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     zktog("t", 0, "\\n (Minimum values for successful completion seem to be:", "\\n   MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", "\\x",
           mmnz2.sub(1, std::max(length, 1)), " ", " ", sgnz2.MMNZ, sgnz2.MMNZ1, 0.0f, 0.0f, errmes);
     // With compressions allowed the LU routines can just manage at these lengths.
     if (!errmes.failed() && !sameText(sparse.sp48Run.sp48Compress, "no"))
         zkto("  (But if you reset these parameters,\\n   ideally set them a few percent higher.)", errmes);
-    if (passed(errmes) || sparse.nwnz2.count <= 0) return;
+    if (failedInProgram(errmes) || sparse.nwnz2.count <= 0) return;
     zkto2("\\n \\%\\% ADVICE. During this run MMNZ,MMNZ1 were", "\\n      reallocated %i times. This may have\\n %t.",
           "   slowed down this run considerably", " ", sparse.nwnz2.count, 0, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     const float seconds = sparse.sp48Run.lhsStoreGrowthCpu;
     if (seconds > kLongReallocations || (context.run.yqdebg(178) != 0 && seconds > 0.0f)) {
         zktog("t", 0, "  These reallocations added about %r seconds to", "\\n   the total CPU time for this run.", "\\x", " ",
               " ", " ", 0, 0, seconds, 0.0f, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     zkto2("  We strongly suggest that you include an appropriate", "\\n    statement of the form %t\\n    %t.",
           "\"start with mmnz = <value> ;\"", " (see section 13.3 of ZKD-3) in your Command file", 0, 0, errmes);
     if (!errmes.failed()) zkto("  [Be guided by the minimum values shown just above.]", errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // The components whose movement failed the convergence test in some subinterval.
@@ -91,15 +91,15 @@ void reportConvergence(const MethodRecords& method, const Yqpf1Record& yqpf1, co
     const bool shared = pass.sharing[kMV].on != 0;
     if (shared) {
         zvinc5::yqarmv(pass.sharing, simulation, true, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     const int32_t listed = static_cast<int32_t>(std::min<int64_t>(simulation.NMVUSE, simulation.mvsint.size()));
     yqwmve(ListedVariables::fromModelTables(model, pass.layout), listed, simulation.mvsint, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     const Status warning = errmes;
     if (shared) {
         zvinc5::yqwdmv(pass.sharing, simulation, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     errmes = warning;
 }
@@ -112,7 +112,7 @@ void reportLowAccuracy(const MethodRecords& method, const Yqpf1Record& yqpf1, Yq
     const FigureTable none{};
     yqface("veryend", 'b', yqpf1.NMSTSL, method.yqrcw1.automatic != 0, yqpf1.KSINT, yqpf1.NSUBIN, none, none,
            yqlowacc, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // The memory used, with the LHS store's largest sizes when memory is shared, else its
@@ -128,7 +128,7 @@ void reportTotalMemory(RunContext& context, Status& errmes)
            store.MMNZ1, store.MMNZ2, shared ? yqnzbg.MMNZ : store.MMNZ, shared ? yqnzbg.MMNZ1 : store.MMNZ1,
            shared ? yqnzbg.MMNZ2 : store.MMNZ2, s.options.USE48, yqnzbg.NE, context.options.yqmemwf,
            context.tables.pass.sharing, context.tables.pass.figures, context.run.yqdebg.view(), errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // A structurally singular LHS matrix was solved by modifying equations: the results hold,
@@ -140,7 +140,7 @@ void reportStructuralSingularity(const OrsngRecord& orsng, Status& errmes)
           "\\n  Keep this in mind when looking at the simulation\\n%t\\n",
           "   modified one or more equations in order to solve the model", "  Check the LOG file to see the details.",
           "   results and updated data.", 0, 0, 0.0f, 0.0f, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     refuse("E-LHS Structurally Singular", errmes);
 }
 
@@ -160,7 +160,7 @@ void reportShockChecks(const ShockCheckRecords& checks, Status& errmes)
         zkto2("There were a total of %i such errors during the run.", "The information above relates to the first of these.",
               " ", " ", shsolcheck1.total, 0, errmes);
     if (!errmes.failed()) zkto1("%t above probably indicates a bug in this program.", "Sorry, the", 0, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     internalError("E-Shock/Solution check problem", errmes);
 }
 
@@ -181,7 +181,7 @@ void reportAndStop(RunContext& context, Status& errmes)
                                               errmes);
     if (!errmes.failed()) {
         yqerwa(context.method.yqrcw1, options.yqbas1, errmes);
-        passed(errmes);
+        failedInProgram(errmes);
     }
     if (!errmes.failed()) reportLowAccuracy(context.method, options.yqpf1, context.simulation.yqlowacc, errmes);
     if (!errmes.failed()) reportStructuralSingularity(options.orsng, errmes);

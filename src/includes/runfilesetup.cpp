@@ -49,7 +49,7 @@ void settleRunSwitches(MainRunState& state, const Zvinc5Description& statements,
     w.writes = writes.count;
     w.assertions = assertions.count;
     w.EAA = echo;
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 namespace {
@@ -157,7 +157,7 @@ void startNamingRunFiles(MainRunState& state, OptionRecords& options, RunFileRec
     // Entries beyond the LHS store wait on the E2K work file, which the run opens when it
     // forms equations; without it they would be lost.
     runFiles.e2wk.use = 1;
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void nameRunFiles(RunContext& context, Status& errmes)
@@ -169,7 +169,7 @@ void nameRunFiles(RunContext& context, Status& errmes)
     yqondf(r, state.files, context.options, context.command.zkcm, context.tables.pass.sharing, context.runFiles,
            context.modelFiles.cndwk, errmes);
     state.fileEnd.subintervals = context.options.yqpf1.NSUBIN;
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void nameDataFiles(RunContext& context, Status& errmes)
@@ -183,10 +183,10 @@ void nameDataFiles(RunContext& context, Status& errmes)
     yqoadf(state.dataFiles, units, context.command.zkcm, context.tables.description.zvinc5, context.tables.pass.files,
            context.runFiles.reportedFiles, formulaInitialName, errmes);
     keepDataUnits(state, context.runFiles.yqun1, units);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     yqntds(context.tables.description.zvinc5, context.options.yqlg1(5) != 0, state.files.display,
            trimmedLength(state.files.display), errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void closeDataFiles(RunContext& context, char phase, Status& errmes)

@@ -36,13 +36,13 @@ namespace {
 void storeCommandFile(int32_t unit, YqdebgRecord& yqdebg, ZkcmRecord& zkcm, Status& errmes)
 {
     yqrcmf(unit, zkcm, true, program::kDebugSwitches, yqdebg.view(), errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     const int32_t statements = zkcm.ncmst;
     const int32_t characters = zkcm.cmst(1);
     zkalcm("d", statements, characters, zkcm, errmes);
     if (!errmes.failed()) yqrcmf(unit, zkcm, false, program::kDebugSwitches, yqdebg.view(), errmes);
     if (!errmes.failed()) cmdbop(zkcm, program::kDebugSwitches, yqdebg.view(), errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 
@@ -55,7 +55,7 @@ void classifyStatements(MainRunState& state, ZkcmRecord& zkcm, Status& errmes)
     int32_t levels = 0;
     yqclos(state.CLOSST, state.SHCKST, levels, zkcm, errmes);
     state.RATEPC = levels;
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // The framed notice naming the model's Information file and what this run can do.
@@ -69,14 +69,14 @@ void announceRun(MainRunState& state, Status& errmes)
     if (!errmes.failed())
         zkto1("\\n as described in the Information file\\n '%t'", h.informationFile.trimmed(), 0, errmes);
     if (!errmes.failed()) zkto("\\n This run of the FRIND-generated program", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     const int32_t blocks = w.EQSOLV != 0 ? h.eqsForEquationsFile : 0;
     const int32_t stop = state.CLOSST == 0 && state.options.SVIREQ == 0 ? 1 : 0;
     tbcdpd(0, blocks, h.eqsForEquationsFile, h.eqsBeforeCondensation, w.DODS != 0 ? w.displays : 0,
            w.DOWR != 0 ? w.writes : 0, w.DOAS != 0 ? w.assertions : 0, h.NUMTR, w.EQSOLV, stop, w.MODSIM, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     zkto(frame, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Whether the post-simulation job runs, and which of its passes are wanted.
@@ -90,7 +90,7 @@ void settlePostsimSwitches(MainRunState& state, Psimmod1Record& psimmod1, const 
         zktog("t", 0, "\\n %s", noEquations ? TextView("\\n    There are no EQUATIONs or UPDATEs so the postsim")
                                             : TextView("\\n    Are not doing a simulation so the postsim"),
               "\\n     statements will be ignored.", "%%WARNING.", " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         int32_t one = 1;
         zkwrn("in", one);
         errmes = noEquations ? TextView("W-Postsim actions will be ignored (no Eq etc)")
@@ -123,7 +123,7 @@ void checkExtraStatementsAgainstBcv(const MainRunState& state, const Yqpf1Record
     if (statements.NUMIG <= state.aux.NIGMOD || yqpf1.USOEBC == 0) return;
     zkto1("\\n Using existing BCV file is not compatible with\\n%s", "  extra FRIND-like statements on Command file.", 0,
           errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     refuse("E-BCV and extra statements not compatible", errmes);
 }
 
@@ -148,7 +148,7 @@ void settleLevelsAndNewton(MainRunState& state, const Yqpf1Record& yqpf1, Newtrp
     if (levels && yqpf1.USOEBC != 0) {
         zkto1("\\n Levels results will not be available since are\\n%s.", " starting from existing Equations and BCV files",
               0, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         levels = false;
     }
     state.levelsResults = levels ? 1 : 0;
@@ -157,14 +157,14 @@ void settleLevelsAndNewton(MainRunState& state, const Yqpf1Record& yqpf1, Newtrp
         bool found = false;
         int32_t position = 0;
         gicfd("$del_Newton", model.NUMVC, model.vcnam, 1, model.NUMVC, found, position, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         state.newtonVariable = found ? position : 0;
         if (!found && opt.NEWTMT != 0) {
             zkto1("\\n \\%\\% The Newton variable \"$del_Newton\" is not %s.", "in the model", 0, errmes);
             if (!errmes.failed())
                 zkto1("\\n   Did you use option NWT when you ran FRIND?\\n%s", "   [See section 7.5 of ZKD-3 for more details.]",
                       0, errmes);
-            if (passed(errmes)) return;
+            if (failedInProgram(errmes)) return;
             return refuse("E-Newton variable not found", errmes);
         }
         if (!found) {
@@ -198,7 +198,7 @@ void settleSolutions(MainRunState& state, const MethodRecords& method, const Yqp
     if (yqpf1.NSUBIN > 1 && (opt.SSL != 'n' || opt.SUP != 'n')) {
         zkto2("\\n \\%\\% Options SSL and SUP (see section 7.7.1 of ZKD-3) %t",
               "   allowed when you have more than one subinterval.\\n", "are not", " ", 0, 0, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         return refuse("E-SSL/SUP incompatible with more than one subinterval", errmes);
     }
     if (yqpf1.NMSTSL == 1) {
@@ -223,54 +223,54 @@ void readCommandFile(RunContext& context, Status& errmes)
     RunOptions& opt = state.options;
     ZkcmRecord& zkcm = context.command.zkcm;
     zkalcm("p", 1, 1, zkcm, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (opt.cmfInUse != 0) {
         storeCommandFile(opt.cmfUnit, context.run.yqdebg, zkcm, errmes);
         if (errmes.failed()) return;
     }
     // The model tables are sized with room for what the extra statements add.
     yqcexs(opt.cmfInUse != 0, zkcm, state.extra, context.run.yqdebg(81), errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     setPreliminaryPassRecords(context.run, context.tables.pass.yqtpei);
     // The Auxiliary files: units and open flags 1 and 2 of the run's files.
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, context.options.yqlg1(1),
            context.options.yqlg1(2), opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, context.tables.description.yqaxnm,
            errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (opt.cmfInUse != 0) {
         holdNewFilesToPlan(context.runFiles.plan);
         planRunFiles(zkcm, context.runFiles.plan, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         claimRunOutputs(context.runFiles.plan, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     // The files the options opened before the Command file was read take their names once the
     // plan has weighed them; a run with no Command file has no plan, and the options end here.
     placeEarlyOutputs(errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (opt.cmfInUse != 0) {
         openCommandLineLog(program::kBanner, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         yqopcf(program::kKind, opt, context.options, context.sparse.sp48Run, zkcm, program::kBanner, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     applyProgramSwitches(state.programOptions, opt, context.options.yqmemwf, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (opt.LUTRAN != 0 && opt.USE48 == 0) {
         zkto2("\\n \\%\\% Sorry. You cannot LU decompose the tranpose %t", "\\n   when using the SP28 routines.",
               "of the LHS Matrix", " ", 0, 0, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         return refuse("E-Cannot LU decomp tranpose if using SP28", errmes);
     }
     // The figures of agreement asked for cannot exceed what the machine's reals hold.
     int32_t figures = 0;
     zkbnf1("machf", figures, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     opt.RQF = std::clamp(opt.RQF, 0, figures);
     zksrnd(0, opt.randomize != 0, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     zkcpu(state.CPUBEG, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void settleRunSetup(RunContext& context, Status& errmes)
@@ -278,12 +278,12 @@ void settleRunSetup(RunContext& context, Status& errmes)
     MainRunState& state = context.main;
     RunOptions& opt = state.options;
     applyNoPostsimOption(state.programOptions, opt, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     startNamingRunFiles(state, context.options, context.runFiles, context.modelFiles.cndwk, errmes);
     if (errmes.failed()) return;
     settleSolutionMethod(state.method, context.method, context.options, state.programOptions.method,
                          opt.NOSIM == 0 ? 1 : 0, context.command.zkcm, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     // The extrapolation of the results and of the data works with the run's own method
     // and required figures.
     context.simulation.yqexst.method = state.method.method;
@@ -291,7 +291,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (context.method.yqrcw1.automatic != 0) {
         // This program offers none of the low-memory options LMC, ECS, SCS and UCS.
         yqcaa(state.method.newtonMethod, 0, 0, 0, 0, opt.NUD == 0 ? 1 : 0, opt.SUP, opt.SSL, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     settleRunSwitches(state, context.tables.description.zvinc5, errmes);
     if (errmes.failed()) return;
@@ -308,7 +308,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     keepUserSettings(state, context.method, context.options, context.results.approximateKept);
     if (state.run.EQSOLV != 0) {
         zkwiacs("i", 0, 0, context.simulation.zkaccsum, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     const ModelDescription& model = context.tables.description;
     checkExtraStatementsAgainstBcv(state, context.options.yqpf1, model.zvinc5, errmes);
@@ -321,17 +321,17 @@ void settleRunSetup(RunContext& context, Status& errmes)
     YqstmnzRecord& startLengths = context.tables.pass.lhs.yqstmnz;
     yqsnz(program::kKind, opt.USE48 != 0, context.options.yq48or, context.options.yqmemwf, startLengths.MMNZ,
           startLengths.MMNZ1, startLengths.MMNZ2, context.command.zkcm, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     yqirwa(context.method.yqrcw1, context.options.yqbas1, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     markNeededVariablesAndReads(state, model.zvinc1, context.tables.pass.marks);
     zkseha("off", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     zktlg(opt.LOGOK, zkbopState.keepTempLog, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     state.LOGDON = 1;
     zkseha("on", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     // The user's automatic-accuracy setting, kept for the end of each subinterval and of
     // the simulation.
     context.options.cplog4.on = context.method.yqrcw1.automatic;

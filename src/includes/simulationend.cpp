@@ -34,11 +34,11 @@ void withoutEcho(Status& errmes, Write write)
     FText<5> echo;
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     write();
     if (errmes.failed()) return;
     zkseha(echo, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Step 5: the accuracy of the overall results of a run of several subintervals, whose
@@ -55,7 +55,7 @@ void overallAccuracySummary(RunContext& context, Status& errmes)
     const bool shared = pass.sharing[kFGA].on != 0;
     if (shared) {
         zvinc5::yqarfga(pass.sharing, pass.simulation, true, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     CndWorkFile cnd;
     cnd.exists = slnsel.cndWorkFile;
@@ -65,9 +65,9 @@ void overallAccuracySummary(RunContext& context, Status& errmes)
     yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0,
            yqpf1.NSUBIN, ListedVariables::fromModelTables(model, pass.layout), pass.simulation.vnfga, cnd,
            context.simulation, errmes);
-    if (passed(errmes) || !shared) return;
+    if (failedInProgram(errmes) || !shared) return;
     zvinc5::dalfga(pass.simulation, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Step 7: the accumulated linear solution, and the shocks checked against it.
@@ -86,7 +86,7 @@ void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& opt
     ShockCheckData data = ShockCheckData::fromModelTables(tables.description, tables.pass);
     yqcshs("end", yqun1(unitword::SWKUN), 0, options.yqpf1.NMSTSL, options.yqpf1.KSINT, s.CPLACT != 0, s.FRBEG,
            s.FRLEN, options.cplog1, data, checks, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Step 8: the post-simulation levels of the levels variables, and the levels results.
@@ -119,7 +119,7 @@ void postSimulationLevels(const ModelDescription& model, const PassTables& pass,
     const LevelsTables tables{variables.NUMVC, pass.layout.zvinc1.ncp, variables.vcstat, variables.vclev,
                               variables.vclevc};
     yqfnlv(true, "post", tables, variables.bvctp, pass.simulation.endsol, pass.simulation.prelev, post, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void endSimulationResults(RunContext& context, Status& errmes)
@@ -133,7 +133,7 @@ void endSimulationResults(RunContext& context, Status& errmes)
     const Zvinc1Description& variables = context.tables.description.zvinc1;
     wrvctp(solutionUnit(context.runFiles.yqun1), s.files.solutionWriteType, 'b', variables.NUMBVC,
            TextView(variables.bvctp.data(), variables.NUMBVC), errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void endSimulationSummaries(RunContext& context, Status& errmes)
@@ -147,7 +147,7 @@ void endSimulationSummaries(RunContext& context, Status& errmes)
     }
     if (solved && solutionOpen(options.yqlg1) && options.yqpf1.NMSTSL == 3) {
         zkwiacs("w", solutionUnit(context.runFiles.yqun1), 0, context.simulation.zkaccsum, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (solved && options.yqpf1.NMSTSL == 3) {
         linearSolutionAndShockCheck(s, options, context.shockChecks, context.tables, context.runFiles.yqun1, errmes);

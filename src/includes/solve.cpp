@@ -212,7 +212,7 @@ void restoreSharedMemory(RunContext& context, Status& errmes)
     yqnzbg.MMNZ = std::max(yqnzbg.MMNZ, store.MMNZ);
     yqnzbg.MMNZ1 = std::max(yqnzbg.MMNZ1, store.MMNZ1);
     yqmnz::allmnz(context.tables.pass.lhs, "d", s.keptMMNZ, s.keptMMNZ1, errmes);
-    if (passed(errmes) || options.yqmemwf.shareCoefficients == 0) return;
+    if (failedInProgram(errmes) || options.yqmemwf.shareCoefficients == 0) return;
     if (!runStoreAction(s.model->allocateCoefficients, errmes, context.tables.description, context.tables.pass.layout,
                         options.yqincf))
         return;
@@ -220,7 +220,7 @@ void restoreSharedMemory(RunContext& context, Status& errmes)
            program::kKind, "r", "u", yqun1(unitword::UWUN), s.files.updateWork, options.yqpf1.KSINT,
            yqun1(unitword::IWKUN), run.yqtpsi.NSSMP, options.yqpf1.MMRLR, s.ECHO1 != 0, s.updateWorkOpen, false,
            run.yqdebg.view(), options.yqincf, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // A singular LHS matrix after the first pass under automatic accuracy is no error: the
@@ -231,7 +231,7 @@ bool redoSingularSubinterval(const Yqsin1Record& yqsin1, const MethodRecords& me
     if (yqsin1.singular == 0 || method.yqrcw1.automatic == 0 || counters.KPASS <= 1) return false;
     errmes.clear();
     zkto1("\\n (Will redo this subinterval to try to avoid %t.)\\n", "this singularity", 0, errmes);
-    return !passed(errmes);
+    return !failedInProgram(errmes);
 }
 
 // A singular LHS matrix in the approximate complementarity run ends the run with the
@@ -252,7 +252,7 @@ void announceBacksolve(const MainRunState& s, const Yqpf1Record& counters, Statu
     else
         zktog("t", 0, "\\n (Beginning the backsolve after pass %i of this", " %i-pass calculation.)", "\\x", " ",
               " ", " ", s.KSTEPA, s.NPASSD, 0.0f, 0.0f, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Steps 8 to 12: the equations block and what the solve leaves behind.
@@ -264,7 +264,7 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     PassTables& pass = context.tables.pass;
     zvinc5::yqarmstsol(pass.sharing, pass.simulation, true, pass.simulation.TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     yqeqb(
         context.tables.description, context.tables.pass, sparse, context.simulation,
         equationsBlock(context), [&](Status& st) { simulatePass(context, st); }, options, errmes);
@@ -272,11 +272,11 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, context.method, options.yqpf1, errmes))
         return PassEnd::endOfSubinterval;
     if (errmes.failed()) reportStatesReached(context);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     if (options.newtrptlog(5) != 0) return context.run.psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
     zvinc5::yqwdmstsol(pass.sharing, pass.simulation, pass.simulation.TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     if (sparse.nwnz.redo) internalError("E-NWALNZ should never be set now", errmes);
     return PassEnd::tail;
 }
@@ -295,12 +295,12 @@ PassEnd solvePass(RunContext& context, Status& errmes)
     if (s.run.EQSOLV == 0 || options.yqpf1.SHDONE != 0) return PassEnd::reports;
     float endOfSolve = 0.0f;
     zkcpu(endOfSolve, errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     if (reuse) return PassEnd::backsolve;
     if (options.yqpf1.CPU != 0) {
         zktog("t", 0, "[CPU for simulation is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, endOfSolve - s.CPUSLV, 0.0f,
               errmes);
-        if (passed(errmes)) return PassEnd::tail;
+        if (failedInProgram(errmes)) return PassEnd::tail;
     }
     if (options.yqmemwf.shareMemory != 0) {
         restoreSharedMemory(context, errmes);

@@ -44,7 +44,7 @@ void keepSubintervalStartValues(RunContext& context, Status& errmes)
            program::kKind, "w", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
            run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, updateWorkOpen, false, run.yqdebg.view(),
            context.options.yqincf, errmes, !unread);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     context.options.yqlg1(kBcvComplete) = 1;
 }
 
@@ -62,18 +62,18 @@ void createLhsStore(RunContext& context, Status& errmes)
     if (yqdebg(95) != 0) {
         float megabytes = 0.0f;
         zkhmem("before preliminary allocation of MMNZ,MMNZ1", megabytes, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
     LhsStore& lhs = context.tables.pass.lhs;
     lhsStartLengths(yqdebg, context.options.yqmemwf, lhs.yqstmnz, MMNZ, MMNZ1, MMNZ2);
     yqmnz::allmnz2(lhs, "p", MMNZ, MMNZ1, MMNZ2, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     yqtmem(context.method.yqrcw1.automatic, context.options.yqpf1.NSUBIN, s.run.EQSOLV, s.options.SIMNEQ,
            lhs.yqmnz.MMNZ, lhs.yqmnz.MMNZ1, lhs.yqmnz.MMNZ2, MMNZ, MMNZ1, MMNZ2, s.options.USE48,
            context.sparse.yqnzbg.NE, context.options.yqmemwf, context.tables.pass.sharing, context.tables.pass.figures,
            yqdebg.view(), errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // This step's shocks, partitioned over the passes, from the shock work file.
@@ -84,13 +84,13 @@ void takeStepShocks(RunContext& context, Status& errmes)
     PassTables& pass = context.tables.pass;
     zvinc5::yqarmstsol(pass.sharing, pass.simulation, s.FSTPAS == 0, pass.simulation.TBCOL, list,
                        context.options.yqpf1.NMSTSL, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     const PassSetup setup = stepShockSetup(context);
     yqprs(context.tables.description, context.tables.pass, s.NCROW, s.NCCOMP, setup, context.run.yqdebg.view(), errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     zvinc5::yqwdmstsol(pass.sharing, pass.simulation, pass.simulation.TBCOL, list, context.options.yqpf1.NMSTSL,
                        errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     PassTables& pass = context.tables.pass;
     zkseha("off", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (s.KSTEPA == 1 && s.aux.EQSOLV() != 0) {
         keepSubintervalStartValues(context, errmes);
         if (errmes.failed()) return;
@@ -160,26 +160,26 @@ void prepareStepEquations(RunContext& context, Status& errmes)
     if (e2wk.use != 0) {
         e2wk.dropWaiting();
         zkrew(e2wk.unit, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (s.run.EQSOLV != 0 || s.SHCKST != 0) {
         takeStepShocks(context, errmes);
         if (errmes.failed()) return;
     }
     zkcpu(s.CPUEQS, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     // The submatrix code places the entries of exogenous columns from the kept solutions.
     zvinc5::yqarmstsol(pass.sharing, pass.simulation, true, pass.simulation.TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (s.SIMARR != 0) {
         zvinc5b::allmco1(context.tables.pass.coefficients.zvinc5b, std::max(1, s.MXVSIZ), errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     pass.lhs.yqmnz.NZSTOR = 0;
     FText<4> buffer;
     posfil(s.AXSUN, "BEQS", buffer, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void runEquationDrivers(RunContext& context, Status& errmes)
@@ -189,26 +189,26 @@ void runEquationDrivers(RunContext& context, Status& errmes)
         ModelPass pass = modelPass(context.tables, s, context.run, context.generatedCode, context.options,
                                    context.method, context.runFiles);
         driver(pass, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     addShockedEntries(context.runFiles.e2wk.shocked);
     float endOfEquations = 0.0f;
     zkcpu(endOfEquations, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (context.options.yqpf1.CPU != 0) {
         zktog("t", 0, "[CPU for %t is %r seconds.]", " ", " ", "equations", " ", " ", 0, 0, endOfEquations - s.CPUEQS,
               0.0f, errmes);
         if (!errmes.failed())
             zktog("t", 0, "[CPU for formulas and %s is %r seconds.]", " ", " ", "equations", " ", " ", 0, 0,
                   endOfEquations - s.CPURD, 0.0f, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (s.SIMARR != 0) {
         zvinc5b::allmco1(context.tables.pass.coefficients.zvinc5b, 1, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     PassTables& tables = context.tables.pass;
     zvinc5::yqwdmstsol(tables.sharing, tables.simulation, tables.simulation.TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }

@@ -44,10 +44,10 @@ void parkSolutionArrays(MainRunState& s, const YqdebgRecord& yqdebg, int32_t NMS
     Zvinc5SimulationRecord& simulation = pass.simulation;
     if (pass.sharing[kSOL1].on != 0) {
         zvinc5::yqwdsol1(pass.sharing, simulation, simulation.TBCOL, s.method.method, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     zvinc5::yqwdmstsol(pass.sharing, simulation, simulation.TBCOL, yqdebg(123) != 0, NMSTSL, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     s.ECHO1 = s.stepEnd.keptLogWord;
 }
 
@@ -55,14 +55,14 @@ void reportBacksolveCpu(StepEndRecord& stepEnd, const Yqpf1Record& counters, Sta
 {
     float now = 0.0f;
     zkcpu(now, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (counters.CPU != 0) {
         zktog("t", 0, " [CPU for backsolve is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - stepEnd.CPUCOL,
               0.0f, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     zkcpu(stepEnd.CPUUPD, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void announceUpdate(const MainRunState& s, const Yqpf1Record& counters, Status& errmes)
@@ -74,7 +74,7 @@ void announceUpdate(const MainRunState& s, const Yqpf1Record& counters, Status& 
     else
         zktog("t", 0, "\\n (Beginning the update after pass %i of this", " %i-pass calculation.)", "\\x", " ", " ", " ",
               s.KSTEPA, s.NPASSD, 0.0f, 0.0f, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Step 8: the last step writes the final version (2), or with an extrapolation solution
@@ -105,7 +105,7 @@ void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const
     yqocuf(files, fileStatus, yqun1(unitword::WRUN), s.io.files.WRFSNO, d.identification, d.EXTIF, d.EXTIF,
            d.stepFiles, options.yqpf1.NMSTSL, vecView(stepsInForce(s).data(), kMostSolutions), s.method.method,
            yqpostsim1.inProgress != 0, phase, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Steps 12 and 13: the update records of the Auxiliary Statement file, carried out by the
@@ -115,14 +115,14 @@ void runUpdateDrivers(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     FText<4> buffer;
     posfil(s.AXSUN, "BUPD", buffer, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
         ModelPass pass =
             modelPass(context.tables, s, context.run, context.generatedCode, context.options, context.method,
                       context.runFiles);
         driver(pass, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
 }
 
@@ -135,7 +135,7 @@ bool csifludActs(MainRunState& s, const Yqpf1Record& counters, const SwitchRecor
         counters.KMSTSL != o.csifludSolution || s.KSTEPA != s.NPASSD)
         return false;
     zkto(" [CONTSI,RTSIOK set false after this KMSTSL (command line).]", errmes);
-    if (passed(errmes)) return true;
+    if (failedInProgram(errmes)) return true;
     s.CONTSI = 0;
     s.RTSIOK = 0;
     o.csifludDone = 1;
@@ -151,7 +151,7 @@ void keepValuesForLaterUpdate(MainRunState& s, ModelTables& tables, const Yqpf1R
            program::kKind, yqun1(unitword::CWKUN), s.DOCOEF != 0, yqun1(unitword::BCVUN), counters.KSINT,
            yqun1(unitword::IWKUN), yqun1(unitword::DWKUN), options.yqlg1(kDataWorkOpen) != 0,
            s.files.directRecordLength, s.ECHO1 != 0, options.yqincf, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Step 16: a BCV file the run made for itself is no longer needed after the first step of
@@ -163,7 +163,7 @@ void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, OptionReco
     const int32_t unit = yqun1(unitword::BCVUN);
     zkiefn(0, unit, " Deleted new BCV file", errmes);
     if (!errmes.failed()) clseq(unit, "delete", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     options.yqlg1(kBcvOpen) = 0;
 }
 
@@ -184,7 +184,7 @@ void listApproximateStep(const YqdebgRecord& yqdebg, const Zvinc5SimulationRecor
         if (mstsol(i, 1, 1) == mstsol(i, 2, 1)) continue;
         differ = true;
         zkto1("Cum and subtotal 1 differ in position %i.", " ", i, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     if (differ) refuse("E-cum and subtotal 1 different", errmes);
 }
@@ -203,7 +203,7 @@ bool approximateStepRedone(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     yqcprs(s.KEEPEP, normal, s.options.cplMinFraction, {s.SAVLHS, s.NZLHS, context.runFiles.yqun1(unitword::EWKUN)},
            context.options, context.run.yqdebg.view(), errmes);
-    if (passed(errmes)) return false;
+    if (failedInProgram(errmes)) return false;
     return options.cplog2.redo != 0;
 }
 
@@ -224,13 +224,13 @@ void endStep(RunContext& context, Status& errmes)
     const OptionRecords& options = context.options;
     if (options.yqmemwf.furtherSecond != 0 && !runStoreAction(s.model->releaseVariables, errmes)) return;
     closeDataFiles(context, 'u', errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     float now = 0.0f;
     zkcpu(now, errmes);
-    if (passed(errmes) || options.yqpf1.CPU == 0) return;
+    if (failedInProgram(errmes) || options.yqpf1.CPU == 0) return;
     zktog("t", 0, " [CPU for update is %r seconds.]", "\\n [CPU for step %i is %r seconds.]", "\\x", " ", " ", " ",
           s.KSTEPA, 0, now - s.stepEnd.CPUUPD, now - s.CPURD, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // Steps 4 to 18: the updates of one step.
@@ -243,13 +243,13 @@ PassEnd updateData(RunContext& context, Status& errmes)
     if (counters.KSINT == 1 && s.KSTEPA == 1 && counters.KMSTSL == 1) {
         yqrlut(context.tables.description.zvinc1, context.tables.pass, context.tables.description.zvinc1.NUMRD,
                context.tables.description.zvinc5.NUMFL, errmes);
-        if (passed(errmes)) return PassEnd::tail;
+        if (failedInProgram(errmes)) return PassEnd::tail;
     }
     announceUpdate(s, counters, errmes);
     if (errmes.failed()) return PassEnd::tail;
     zksefo(s.ECHO1 != 0);
     zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
-    if (passed(errmes)) return PassEnd::tail;
+    if (failedInProgram(errmes)) return PassEnd::tail;
     s.io.files.WRFSNO = writtenVersion(s, options);
     if (sameText(s.method.method, "path") && context.method.yqrcw1.automatic != 0 && (s.SIOK == 0 || s.FREND < 1.0))
         return PassEnd::endOfSubinterval;

@@ -39,7 +39,7 @@ void checkShocks(RunContext& context, TextView moment, int32_t KMSTSL, Status& e
     ShockCheckData data = ShockCheckData::fromModelTables(context.tables.description, context.tables.pass);
     yqcshs(moment, context.runFiles.yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT, s.CPLACT != 0,
            s.FRBEG, s.FRLEN, context.options.cplog1, data, context.shockChecks, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s, RunRecords& records, const Yqpf1Record& counters)
@@ -68,7 +68,7 @@ void csifludexsiActs(MainRunState& s, const Yqpf1Record& counters, const SwitchR
         o.csifludexsiDone != 0)
         return;
     zkto("[CONTSI,RTSIOK set false after YQUDEX (command line).]", errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     s.CONTSI = 0;
     s.RTSIOK = 0;
     o.csifludexsiDone = 1;
@@ -124,7 +124,7 @@ void judgeSubinterval(RunContext& context, Status& errmes)
     bool accepted = false, stop = false;
     yqacok(context.run.yqdebg, context.simulation.yqacokState, j, at, simulation.TBCOL,
            {simulation.endsol, simulation.pndsol}, stepEnd.forced, accepted, stop, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     s.SIOK = accepted ? 1 : 0;
     stepEnd.minimumLengthStop = stop ? 1 : 0;
     s.FRBEG = at.completed;
@@ -139,15 +139,15 @@ void checkConvergence(const MainRunState& s, const Yqpf1Record& counters, bool a
     const bool sharedMv = pass.sharing[kMV].on != 0;
     if (sharedMv) {
         zvinc5::yqarmv(pass.sharing, pass.simulation, true, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
     }
     MovementArrays mv = MovementArrays::fromSimulationArrays(pass.simulation);
     yqcrmv(automatic, s.SIOK != 0, s.stepEnd.minimumLengthStop != 0, counters.KSINT, s.FRBEG, s.FRLEN,
            ListedVariables::fromModelTables(model, pass.layout), pass.simulation.TBCOL, mv, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (sharedMv) {
         zvinc5::yqwdmv(pass.sharing, pass.simulation, errmes);
-        passed(errmes);
+        failedInProgram(errmes);
     }
 }
 
@@ -156,11 +156,11 @@ void reportSubintervalCpu(MainRunState& s, const Yqpf1Record& counters, const Sw
 {
     StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUSND, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if ((counters.NSUBIN > 1 || userAutomatic.on != 0) && counters.CPU != 0) {
         zktog("t", 0, "[CPU for subinterval number %i is %r seconds.]", "\\x", "\\x", " ", " ", " ", counters.KSINT, 0,
               stepEnd.CPUSND - s.CPUSIN, 0.0f, errmes);
-        passed(errmes);
+        failedInProgram(errmes);
     }
 }
 
@@ -172,7 +172,7 @@ void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, const YqdebgRecord
                  const YqmemwfRecord& yqmemwf, LhsStore& lhs, Status& errmes)
 {
     zkto1("\\n +++>  Redoing subinterval number %i.", " ", counters.KSINT, errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (yqdebg(74) == 0 && s.NZLHS <= lhs.yqmnz.MMNZ && s.CPLACT == 0) {
         s.REDOLHS = 1;
         s.SAVLHS = 0;
@@ -180,7 +180,7 @@ void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, const YqdebgRecord
     }
     if (yqmemwf.shareMemory == 0) return;
     yqmnz::allmnz2(lhs, "d", yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 // The accurate complementarity run at the end of its subinterval: the levels the variables
@@ -206,11 +206,11 @@ void endOfSolution(RunContext& context, Status& errmes)
     }
     StepEndRecord& stepEnd = s.stepEnd;
     zkcpu(stepEnd.CPUNOW, errmes);
-    if (passed(errmes) || s.ISEXPT != 0 || counters.CPU == 0) return;
+    if (failedInProgram(errmes) || s.ISEXPT != 0 || counters.CPU == 0) return;
     const int32_t steps = stepsInForce(s)[static_cast<std::size_t>(std::clamp(counters.KMSTSL, 1, kMostSolutions) - 1)];
     zktog("t", 0, "[CPU for all of this %i-step calculation is %r seconds.]", "\\x", "\\x", " ", " ", " ", steps, 0,
           stepEnd.CPUNOW - s.CPUSOL, 0.0f, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }
 
 void afterLastSolution(RunContext& context, Status& errmes)
@@ -228,7 +228,7 @@ void afterLastSolution(RunContext& context, Status& errmes)
         ExtrapolatedUpdateResults out;
         yqudex(context.tables.description, context.tables.pass, extrapolatedUpdateRun(s, context.run, counters),
                context.simulation.yqexst, context.method, out, errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         std::copy(out.histogram.begin(), out.histogram.end(), stepEnd.dataFigures.begin());
         if (!out.subintervalAcceptable) s.RTSIOK = 0;
         csifludexsiActs(s, counters, options.cplog4, errmes);
@@ -246,7 +246,7 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
     if (s.RTSIOK != 0) {
         yqface("endint", 'b', counters.NMSTSL, automatic, counters.KSINT, counters.NSUBIN, s.stepEnd.dataFigures,
                s.stepEnd.figures, context.simulation.yqlowacc, errmes);
-        if (passed(errmes)) return false;
+        if (failedInProgram(errmes)) return false;
         if (s.run.EQSOLV != 0 && counters.NMSTSL == 3) {
             checkShocks(context, "endint", 0, errmes);
             if (errmes.failed()) return false;
@@ -264,7 +264,7 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
     }
     if ((counters.KSINT > 1 || automatic) && s.ISEXPT != 0) {
         closeDataFiles(context, 's', errmes);
-        if (passed(errmes)) return false;
+        if (failedInProgram(errmes)) return false;
     }
     reportSubintervalCpu(s, counters, options.cplog4, errmes);
     if (errmes.failed() || !automatic || s.SIOK != 0) return false;

@@ -35,7 +35,7 @@ char approximateRunLetter(const MainRunState& s, const SwitchRecord& cplog8, con
     if (letter != ' ') return letter;
     if (simulation.NSUBTO < 1) return ' ';
     zkto("\\n (Approximate solution will be first subtotal.)", errmes);
-    passed(errmes);
+    failedInProgram(errmes);
     return 'f';
 }
 
@@ -65,7 +65,7 @@ void countSubtotals(RunContext& context, Status& errmes)
     Zvinc5SimulationRecord& simulation = context.tables.pass.simulation;
     int32_t& NSUBTO = simulation.NSUBTO;
     yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, context.command.zkcm, NSUBTO, context.run.yqdebg.view(), errmes);
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     s.cpch2 = approximateRunLetter(s, context.options.cplog8, simulation, errmes);
     if (errmes.failed()) return;
     if (s.cpch2 != ' ') ++NSUBTO;
@@ -86,7 +86,7 @@ void chooseSubtotals(RunContext& context, char approximateLetter, bool takeAgain
     if (file.open != 0) {
         // Chosen again, the subtotals replace those of the work file: it is made afresh.
         clseq(file.unit, "delete", errmes);
-        if (passed(errmes)) return;
+        if (failedInProgram(errmes)) return;
         file.open = yqlg1(27) = 0;
     }
     // The work file is named after the Solution file with the suffix of its own kind, so
@@ -96,8 +96,8 @@ void chooseSubtotals(RunContext& context, char approximateLetter, bool takeAgain
     sguist(model.zvinc1, pass, program::kKind, s.options.cmfInUse != 0, file, zkcm, s.files.solution, "sbt", chosen,
            approximateLetter, takeAgain, choose, errmes);
     yqlg1(27) = file.open;
-    if (passed(errmes)) return;
+    if (failedInProgram(errmes)) return;
     if (chosen != pass.simulation.NSUBTO) return internalError("E - Inconsistent NSUBTO", errmes);
     zkto1(" (Number of subtotal columns is %i.)", " ", pass.simulation.NSUBTO, errmes);
-    passed(errmes);
+    failedInProgram(errmes);
 }

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "command/fault.h"
 #include "foundation/arith.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/platform.h"
@@ -75,7 +75,7 @@ void realAverages(const Zvinc1Description& coefficients, const Zvinc3Record& ele
         Dims7 found{};
         gtrvad(part == 0 ? in.slc : in.udc, c.header, rtemp, 2 * half, "DTEMP declared locally in YQWAVC",
                1 + part * half, found, 7, longName, false, errmes);
-        if (fault::passOn(kName, errmes)) return;
+        if (failed(kName, errmes)) return;
         if (found != c.N) return fault::fail(kName, "E-RDSZ() and N() differ", errmes, true);
     }
     for (int64_t j = 1; j <= c.size; ++j) {
@@ -85,7 +85,7 @@ void realAverages(const Zvinc1Description& coefficients, const Zvinc3Record& ele
     ArrayView<float, 7> array(rtemp.data(), {c.N[0], c.N[1], c.N[2], c.N[3], c.N[4], c.N[5], c.N[6]});
     put7re(avcUnit, c.header, array, c.N, {1, 1, 1, 1, 1, 1, 1}, c.N, true, true, c.n, coefficients.csnam(i), true, 7,
            c.setNames, c.letters, c.fixed, c.addresses, elements.MMEL, elements.stel, c.longName, limit, false, errmes);
-    fault::passOn(kName, errmes);
+    failed(kName, errmes);
 }
 
 void integerCopy(const CoefficientShape& c, const Inputs& in, int32_t avcUnit, Status& errmes)
@@ -97,7 +97,7 @@ void integerCopy(const CoefficientShape& c, const Inputs& in, int32_t avcUnit, S
     FText<70> longName;
     getisc(in.slc, c.header, matrix, rows, cols, 1, 1, rows, cols, longName, errmes);
     if (!errmes.failed()) putim(avcUnit, c.header, matrix, rows, cols, rows, cols, c.longName, errmes);
-    fault::passOn(kName, errmes);
+    failed(kName, errmes);
 }
 
 // Opens an input file; "E-Unable to reopen ... file" when it cannot be opened.
@@ -105,7 +105,7 @@ bool openInput(int32_t unit, TextView name, TextView failure, Status& errmes)
 {
     int32_t ok = 0;
     opflpn(unit, name, "old", "unformatted", ok, errmes);
-    if (fault::passOn(kName, errmes)) return false;
+    if (failed(kName, errmes)) return false;
     if (ok == 0) fault::fail(kName, failure, errmes);
     return ok != 0;
 }
@@ -146,7 +146,7 @@ void yqwavc(const Zvinc1Description& coefficients, const ModelLayout& layout, Te
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
     if (!errmes.failed()) zkaprw("before calling subroutine YQWAVC", " ", errmes);
-    if (fault::passOn(kName, errmes)) return;
+    if (failed(kName, errmes)) return;
     bool arithmetic = false;
     int32_t limit = 0;
     Inputs in;
@@ -155,7 +155,7 @@ void yqwavc(const Zvinc1Description& coefficients, const ModelLayout& layout, Te
     if (!errmes.failed()) zkuni2("new", in.slc, slcDescription, errmes);
     if (!errmes.failed()) zkuni2("new", in.udc, udcDescription, errmes);
     if (!errmes.failed()) zkto1("\\n (Writing Average values of all %t.)\\n", "Coefficients to AVC file", 0, errmes);
-    if (fault::passOn(kName, errmes)) return;
+    if (failed(kName, errmes)) return;
     if (!openInput(in.slc, slcName, "E-Unable to reopen SLC file", errmes) ||
         !openInput(in.udc, udcName, "E-Unable to reopen UDC file", errmes))
         return;
@@ -168,8 +168,8 @@ void yqwavc(const Zvinc1Description& coefficients, const ModelLayout& layout, Te
     if (!errmes.failed()) zkuni2("end", in.slc, slcDescription, errmes);
     if (!errmes.failed()) zkuni2("end", in.udc, udcDescription, errmes);
     if (!errmes.failed()) zkseha(echo, errmes);
-    if (fault::passOn(kName, errmes)) return;
+    if (failed(kName, errmes)) return;
     if (arithmetic) return fault::fail(kName, "E-Arithmetic problem encountered during routine YQWAVC", errmes);
     zkaprw("while updating coefficients in subroutine YQWAVC", " ", errmes);
-    fault::passOn(kName, errmes);
+    failed(kName, errmes);
 }

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "closure/closure.h"
-#include "command/fault.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -93,7 +93,7 @@ void takeBound(const ModelDescription& model, int32_t i, bool lowerBound, Bound&
     if (b.letter == 's') {
         bool good = false;
         zkchtr(cpchar(i).sub(lowerBound ? 24 : 44, lowerBound ? 43 : 63).trimmed(), good, b.constant, errmes);
-        if (fault::passOn(kSc, errmes)) return;
+        if (failed(kSc, errmes)) return;
         if (!good)
             fault::fail(kSc, lowerBound ? "E-Error converting LB to real" : "E-Error converting UB to real", errmes, true);
         return;
@@ -126,7 +126,7 @@ void checkVariables(const ModelDescription& model, int32_t i, Gathered& g, Statu
     if (!fit) {
         zkto1("\\n A variable associated with a complementarity is \\n%t", "    not in the condensed system.", 0,
               errmes);
-        if (fault::passOn(kSc, errmes)) return;
+        if (failed(kSc, errmes)) return;
         return fault::fail(kSc, "E-Var assoc with complementarity not in condensed", errmes, true);
     }
     OneComplementarity& cp = g.cp;
@@ -164,7 +164,7 @@ void elementOrder(const Zvinc1Description& coefficients, const OneComplementarit
     if (!errmes.failed())
         zkto1(" [However, it should be easy for you to change the order\\n%t", "  of the elements in the relevant subset.]",
               0, errmes);
-    if (fault::passOn(kSc, errmes)) return;
+    if (failed(kSc, errmes)) return;
     fault::fail(kSc, "E-Element order problem for a Complementarity", errmes);
 }
 
@@ -224,12 +224,12 @@ void valuesOf(const ModelDescription& model, const ModelLayout& layout, int32_t 
         std::vector<int32_t> components(list);
         yqcplv(model.zvinc1, layout, coefficient, true, n, levels, vecView(out.data(), n), 0,
                vecView(components.data(), n), errmes);
-        fault::passOn(kSc, errmes);
+        failed(kSc, errmes);
         return;
     }
     std::vector<float> whole(static_cast<std::size_t>(std::max(sizeOf(layout, setsOf(model.zvinc1, coefficient)), 1)));
     (*copy)(coefficient, vecView(whole.data(), static_cast<int64_t>(whole.size())), errmes);
-    if (fault::passOn(kSc, errmes)) return;
+    if (failed(kSc, errmes)) return;
     for (int32_t k = 0; k < n; ++k) out[static_cast<std::size_t>(k)] = whole[static_cast<std::size_t>(list[static_cast<std::size_t>(k)] - 1)];
 }
 
@@ -403,7 +403,7 @@ void writeCpinfo(const ModelLayout& layout, const Gathered& g, const std::vector
     const std::string longName = "Complementarity " + g.cp.name.trimmedStr();
     int32_t limit = 0;
     zkbnf1("mmrlr", limit, errmes);
-    if (fault::passOn(kSc, errmes)) return;
+    if (failed(kSc, errmes)) return;
     std::vector<float> values(cpinfo);
     const ArrayView<float, 7> array(values.data(), {extents[0], extents[1], extents[2], extents[3], extents[4],
                                                     extents[5], extents[6]});
@@ -412,7 +412,7 @@ void writeCpinfo(const ModelLayout& layout, const Gathered& g, const std::vector
     put7re(yqslc1.unit, TextView(header, 4), array, extents, {1, 1, 1, 1, 1, 1, 1}, extents, true, true, nsets + 1,
            g.cp.name.sub(1, 12), true, 7, setNames, letters, vecView(positions.data(), 7), vecView(first.data(), 7),
            names.count(), names, TextView(longName), limit, false, errmes);
-    if (fault::passOn(kSc, errmes)) return;
+    if (failed(kSc, errmes)) return;
     yqslc1.complete = 1;
 }
 
@@ -424,7 +424,7 @@ void verdict(const ComplementarityMoment& m, bool fatal, Status& errmes)
     if (m.automaticAccuracy) {
         if (m.accepted != nullptr) *m.accepted = false;
         zkto1("\\n [Because of errors reported earlier, %t.]\\n", "will reduce subinterval length", 0, errmes);
-        fault::passOn(kSc, errmes);
+        failed(kSc, errmes);
         return;
     }
     int32_t one = 1;
@@ -434,11 +434,11 @@ void verdict(const ComplementarityMoment& m, bool fatal, Status& errmes)
             zkto1("\\n \\%\\% Stopping because of errors reported earlier\\n%t.", what, 0, errmes);
             if (!errmes.failed() && m.solutionOpen)
                 zkto("\\n  [Keeping Solution file to help you anlayse the problem.]", errmes);
-            if (fault::passOn(kSc, errmes)) return;
+            if (failed(kSc, errmes)) return;
             return fault::fail(kSc, "E-Problem with accurate simulation", errmes);
         }
         zkto1("\\n \\%\\%WARNING. Not stopping despite errors noted earlier\\n%t.", what, 0, errmes);
-        if (fault::passOn(kSc, errmes)) return;
+        if (failed(kSc, errmes)) return;
         zkwrn("in", one);
         errmes = "W-Problem with accurate simulation";
         return;
@@ -448,12 +448,12 @@ void verdict(const ComplementarityMoment& m, bool fatal, Status& errmes)
     if (fatal) {
         zkto2("\\n \\%\\% Stopping because of state changes reported earlier.",
               "\\n \\%\\% You should remove the statement\\n   %t\\n    %t", statement, rerun, 0, 0, errmes);
-        if (fault::passOn(kSc, errmes)) return;
+        if (failed(kSc, errmes)) return;
         return fault::fail(kSc, "E-Need to do approx and accurate runs", errmes);
     }
     zkto2("\\n\\%\\%WARNING Not stopping despite state changes noted earlier",
           "\\n \\%\\% Maybe you should remove the statement\\n   %t\\n    %t", statement, rerun, 0, 0, errmes);
-    if (fault::passOn(kSc, errmes)) return;
+    if (failed(kSc, errmes)) return;
     zkwrn("in", one);
     errmes = "W-Need to do approx and accurate runs";
 }
@@ -473,7 +473,7 @@ void storeSwitchedClosure(const ModelDescription& model, PassTables& pass, const
     if (!errmes.failed())
         ssctl('y', 1, shockMarks, NUMCVC, cvcncp, 0, closure.shcomp, MMLIST, "MMLIST", 0, closure.shlst, written,
               errmes);
-    if (fault::passOn(kSc, errmes)) return;
+    if (failed(kSc, errmes)) return;
     zkrew(m.shockUnit, errmes);
     FText<4> buffer;
     if (!errmes.failed()) posfil(m.shockUnit, "SHCI", buffer, errmes);
@@ -482,7 +482,7 @@ void storeSwitchedClosure(const ModelDescription& model, PassTables& pass, const
     const int32_t n = *m.nshk;
     if (!errmes.failed())
         wr1r1b(m.shockUnit, static_cast<int32_t>(closure.shock.size()), closure.shock, 1, n, limit, "    ", errmes);
-    fault::passOn(kSc, errmes);
+    failed(kSc, errmes);
 }
 
 // "end-step" after the last complementarity: redo the step, accept the redone one, or try again.
@@ -511,7 +511,7 @@ void redoDecision(const ComplementarityCall& call, OptionRecords& options, VecVi
     cplog3.on = 1;
     zkto1("\\n No state change when redoing this step.\\n%t.", " Will increase step length slightly and redo the step again",
           0, errmes);
-    fault::passOn(kSc, errmes);
+    failed(kSc, errmes);
 }
 
 // The heading of the call and whether every summary is printed.
@@ -524,7 +524,7 @@ void heading(const ComplementarityMoment& m, ComplementarityCall& call, Status& 
     } else if (sameText(m.action, "end")) {
         zkto("\\n Summary of state changes over whole simulation:\\n", errmes);
     }
-    fault::passOn(kSc, errmes);
+    failed(kSc, errmes);
 }
 
 void createStates(const ZvcompDescription& complementarities, PassTables& pass)
@@ -547,7 +547,7 @@ void fillMarks(const ModelDescription& model, const PassTables& pass, int32_t to
     if (!errmes.failed())
         ssltc('y', 'n', closure.shcomp, closure.shlst, cvcncp, total, NUMCVC, shockMarks.count(), 1, shockMarks,
               errmes);
-    fault::passOn(kSc, errmes);
+    failed(kSc, errmes);
 }
 
 }  // namespace
@@ -590,19 +590,19 @@ void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassT
         g.cp.cpcstStart = start;
         if (acc || end || endSubint) {
             zkto1(" [Processing complementarity %t.]", model.zvcomp.cpchar(i).sub(4, 23).trimmed(), 0, errmes);
-            if (fault::passOn(kSc, errmes)) return;
+            if (failed(kSc, errmes)) return;
         }
         gather(model, pass, m, i, g, errmes);
         if (errmes.failed()) return;
         if (firstStep) {
             const bool fits = closureFits(pass, g.cp, marks, shockMarks, errmes);
-            if (fault::passOn(kSc, errmes)) return;
+            if (failed(kSc, errmes)) return;
             if (!fits) return fault::fail(kSc, "E-Problem with closure/shocks and complementarities", errmes);
         }
         std::vector<float> cpinfo;
         if (end) cpinfo.assign(static_cast<std::size_t>(g.cp.N) * cpinfoElements(g.cp.kind, debug181).size(), 0.0f);
         yqcps1(call, g.cp, g.values, closure, cpinfo, options, m.debug, errmes);
-        if (fault::passOn(kSc, errmes)) return;
+        if (failed(kSc, errmes)) return;
         if (end && slcFile) {
             writeCpinfo(pass.layout, g, cpinfo, debug181, yqslc1, errmes);
             if (errmes.failed()) return;
@@ -616,7 +616,7 @@ void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassT
     if (end && slcFile) {
         zkfnrp("SLC file", yqslc1.unit, errmes);
         if (!errmes.failed()) clnwhf(yqslc1.unit, "keep", errmes);
-        if (fault::passOn(kSc, errmes)) return;
+        if (failed(kSc, errmes)) return;
         yqslc1.open = 0;
     }
     if ((end || endSubint) && call.error) {

@@ -11,8 +11,8 @@
 
 #include "closure/closure.h"
 #include "command/cmdaccess.h"
-#include "command/fault.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
@@ -60,9 +60,9 @@ void refuseStatement(const ZkcmRecord& cm, int32_t statement, int32_t position, 
                      TextView status, Status& errmes)
 {
     cmsep("sy", cm, statement, position, errmes);
-    if (fault::passOn(kBt, errmes)) return;
+    if (failed(kBt, errmes)) return;
     zkto1(line, text, 0, errmes);
-    if (fault::passOn(kBt, errmes)) return;
+    if (failed(kBt, errmes)) return;
     fault::fail(kBt, status, errmes);
 }
 
@@ -74,24 +74,24 @@ void takeTolerance(ZvcompDescription& complementarities, const ToleranceKind& ki
     FText<80> word;
     int32_t next = 0;
     cmgnwc(word, statement, 1, next, 3, cm, errmes);  // the word after "="
-    if (fault::passOn(kBt, errmes)) return;
+    if (failed(kBt, errmes)) return;
     bool good = false;
     float value = 0.0f;
     zkchtr(word.trimmed(), good, value, errmes);
-    if (fault::passOn(kBt, errmes)) return;
+    if (failed(kBt, errmes)) return;
     if (!good) {
         return refuseStatement(cm, statement, wordPosition(cm, statement, next, word),
                                " Expected real value for complementarity tolerance", " ",
                                "E-real value complementarity tolerance not valid;", errmes);
     }
     cmgnwc(word, statement, next, next, 0, cm, errmes);
-    if (fault::passOn(kBt, errmes)) return;
+    if (failed(kBt, errmes)) return;
     int32_t index = 0;
     if (!sameText(word.trimmed(), ";")) {
         for (int32_t i = 1; i <= complementarities.NUMCP && index == 0; ++i) {
             bool equal = false;
             icceq2(word, cpchar(i).sub(4, 23), equal, errmes);
-            if (fault::passOn(kBt, errmes)) return;
+            if (failed(kBt, errmes)) return;
             if (equal) index = i;
         }
         if (index == 0) {
@@ -159,7 +159,7 @@ void listMarks(int32_t NUMCVC, const PassTables& pass, const TextArray& marks, c
     int32_t written = 0;
     ssctl(mark, 1, marks, NUMCVC, pass.layout.zvinc1.cvcncp, 0, counts, pass.simulation.MMLIST, name, 0, list, written,
           errmes);
-    fault::passOn(kEp, errmes);
+    failed(kEp, errmes);
 }
 
 // --- yqcppr ---
@@ -171,13 +171,13 @@ void refuseFirstApproximate(const ComplementarityRunSettings& s, Status& errmes)
     constexpr TextView because("   when model contains complementarities");
     if (s.reused) {
         zkto1("\\n \\%\\% Cannot use existing Equations and BCV file\\n%t.", because, 0, errmes);
-        if (fault::passOn(kPr, errmes)) return;
+        if (failed(kPr, errmes)) return;
         return fault::fail(kPr, "E-Using old Eq/BCV not allowed with complementarities", errmes);
     }
     if (!s.dolevl) {
         zkto2("\\n \\%\\% You must calculate levels results \\n%s.",
               "\\n  Remove \"levels results = no ;\" statement from CMF file.", because, " ", 0, 0, errmes);
-        if (fault::passOn(kPr, errmes)) return;
+        if (failed(kPr, errmes)) return;
         return fault::fail(kPr, "E-Ignoring levels results not allowed with complementarities", errmes);
     }
 }
@@ -204,7 +204,7 @@ void beginApproximate(int32_t steps, ComplementarityRunSettings& s, ApproximateR
     }
     zkto2("\\n ===> Beginning approximate %t run (%i-step Euler).", "\\x", "complementarity", " ", steps, 0,
           errmes);
-    fault::passOn(kPr, errmes);
+    failed(kPr, errmes);
 }
 
 void beginAccurate(ComplementarityRunSettings& s, const ApproximateRunKept& kept, Status& errmes)
@@ -218,7 +218,7 @@ void beginAccurate(ComplementarityRunSettings& s, const ApproximateRunKept& kept
     s.automaticAccuracy = s.userAutomaticAccuracy;
     s.SIMNEQ = 0;
     zkto("\\n ===> Beginning accurate complementarity calculation.\\n", errmes);
-    fault::passOn(kPr, errmes);
+    failed(kPr, errmes);
 }
 
 }  // namespace
@@ -239,7 +239,7 @@ void yqcpbt(ZvcompDescription& complementarities, bool commandFile, ZkcmRecord& 
         const ToleranceKind* kind = nullptr;
         for (const ToleranceKind& k : kKinds) {
             cmgnck(k.keyword, statement, cm, errmes);
-            if (fault::passOn(kBt, errmes)) return;
+            if (failed(kBt, errmes)) return;
             if (statement != 0) {
                 kind = &k;
                 break;

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <string>
 
-#include "command/fault.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/textlen.h"
@@ -147,7 +147,7 @@ void switchComponent(int32_t v, int32_t c, double value, ComplementarityClosure&
     if (n + 1 > z.shock.size()) {
         zktog("t", 0, "\\n \\%\\% The shock vector holds at most %i shocks,", "\\n   too few for the accurate run.",
               "\\x", " ", " ", " ", static_cast<int32_t>(z.shock.size()), 0, 0.0f, 0.0f, errmes);
-        if (fault::passOn(kS1, errmes)) return;
+        if (failed(kS1, errmes)) return;
         return fault::fail(kS1, "E-No room for the shocks of the complementarity closure", errmes);
     }
     markOf(*z.marks, z, v, c) = 'x';
@@ -287,7 +287,7 @@ void summary(char kind, const Counts& n, Status& errmes)
     if (kind == 'L') summaryOfTwo(n, 1, 2, errmes);
     else if (kind == 'U') summaryOfTwo(n, 2, 3, errmes);
     else summaryOfThree(n, errmes);
-    fault::passOn(kS1, errmes);
+    failed(kS1, errmes);
 }
 
 void initialNumbers(const OneComplementarity& cp, const Counts& n, Status& errmes)
@@ -301,7 +301,7 @@ void initialNumbers(const OneComplementarity& cp, const Counts& n, Status& errme
         zktog("t", 0, head, "\\n  1, 2 and 3 are %t, %i and %i respectively.]", "\\x", cp.name.trimmed(),
               numberText(n.before(1), errmes), " ", n.before(2), n.before(3), 0.0f, 0.0f, errmes);
     }
-    fault::passOn(kS1, errmes);
+    failed(kS1, errmes);
 }
 
 // The bound check of the post X at "end" and "end-subint": a bound error per broken bound.
@@ -320,7 +320,7 @@ void checkBounds(ComplementarityCall& call, const OneComplementarity& cp, const 
         call.error = true;
         zktog("t", 0, TextView(" \\%\\% Complementarity %t: Value of complementarity variable"), when, line,
               cp.name.trimmed(), component, why, 0, 0, x, bound, errmes);
-        fault::passOn(kS1, errmes);
+        failed(kS1, errmes);
     };
     if (cp.hasLower()) {
         const float l = post.l;
@@ -360,7 +360,7 @@ void compareWithApproximate(ComplementarityCall& call, const OneComplementarity&
               "\\n   accurate simulation is different from state %i after",
               "\\n    approx run, but states are sufficiently close to %t.", cp.name.trimmed(), elements, "be ok", post.s,
               a, 0.0f, 0.0f, errmes);
-        fault::passOn(kS1, errmes);
+        failed(kS1, errmes);
         return;
     }
     ++call.stateErrors;
@@ -369,7 +369,7 @@ void compareWithApproximate(ComplementarityCall& call, const OneComplementarity&
           "\\n   simulation is different from state %i after approx",
           "\\n    run (so complementarity simulation has not worked).\\n ", cp.name.trimmed(), elements, " ", post.s, a,
           0.0f, 0.0f, errmes);
-    fault::passOn(kS1, errmes);
+    failed(kS1, errmes);
 }
 
 // "end-step": the report of a state change in the step and its crossing fraction.
@@ -384,7 +384,7 @@ void stepChange(const OneComplementarity& cp, const Component& pre, const Compon
     zktog("t", 0, " [Complementarity %t%t:", "\\n   State change from %i to %i during this step.",
           "\\n    Occurs after %r part of the step.]", cp.name.trimmed(), elementsOf(cp, pre.k), " ", pre.s, post.s,
           static_cast<float>(t), 0.0f, errmes);
-    if (fault::passOn(kS1, errmes)) return;
+    if (failed(kS1, errmes)) return;
     if (options.cplog1.approximate != 0) options.cplog9.changed = 1;
 }
 
@@ -490,7 +490,7 @@ void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const Compl
         if (repStates) {
             zkto2(" Complementarity %t%t: Pre-step state is %i.", "\\x", cp.name.trimmed(), elementsOf(cp, k), pre.s, 0,
                   errmes);
-            if (fault::passOn(kS1, errmes)) return;
+            if (failed(kS1, errmes)) return;
             continue;
         }
         const Component post = pick(cp, v, k, true);
@@ -512,7 +512,7 @@ void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const Compl
             zktog("t", 0, " \\%\\% Complementarity %t%t: Post-sim state %i", "\\n   is different from pre-sim state %i",
                   "\\n    so complementarity simulation has not worked.\\n ", cp.name.trimmed(), elementsOf(cp, k), " ",
                   post.s, pre.s, 0.0f, 0.0f, errmes);
-            fault::passOn(kS1, errmes);
+            failed(kS1, errmes);
         }
         if (!errmes.failed() && endSubint) compareWithApproximate(call, cp, post, errmes);
         if (!errmes.failed() && (end || endSubint)) {
@@ -611,11 +611,11 @@ void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs,
               static_cast<float>(D), static_cast<float>(E), errmes);
     if (!errmes.failed() && debugOn(debug, 188))
         zktog("t", 0, "  [CPSLEN=%r.]", "\\x", "\\x", " ", " ", " ", 0, 0, static_cast<float>(S), 0.0f, errmes);
-    if (fault::passOn(name, errmes)) return;
+    if (failed(name, errmes)) return;
     if (lhs.saved != 0) {
         lhs.shockEntries = 0;
         zkrew(lhs.unit, errmes);
-        if (fault::passOn(name, errmes)) return;
+        if (failed(name, errmes)) return;
     }
     if (options.cplog7.on != 0) flag = 0;
 }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "command/fault.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/platform.h"
@@ -60,10 +60,10 @@ bool retainedFlags(const ModelDescription& model, const PassTables& pass, const 
     int32_t unit = 0;
     FText<6> description("CNDWKU");
     zkuni2("new", unit, description, errmes);
-    if (fault::passOn(kName, errmes)) return false;
+    if (failed(kName, errmes)) return false;
     int32_t ok = 0;
     opflpn(unit, run.cndWorkFile, "old", "unformatted", ok, errmes);
-    if (fault::passOn(kName, errmes)) return false;
+    if (failed(kName, errmes)) return false;
     if (ok == 0) return fault::fail(kName, "E-Unable to open CND Work file", errmes), false;
     const int32_t total = std::max(pass.simulation.TBCOL, 1);
     std::vector<int32_t> counts(static_cast<std::size_t>(std::max(NUMBVC, 1))), list(static_cast<std::size_t>(total));
@@ -74,7 +74,7 @@ bool retainedFlags(const ModelDescription& model, const PassTables& pass, const 
     Status closing;
     clseq(unit, "keep", closing);
     zkuni2("end", unit, description, closing);
-    if (fault::passOn(kName, errmes)) return false;
+    if (failed(kName, errmes)) return false;
     int32_t retained = 0;
     for (int32_t v = 0; v < NUMBVC; ++v) retained += counts[static_cast<std::size_t>(v)];
     if (retained != run.cumulativeTotal) return internalError("E-TCNLST problem", errmes), false;
@@ -83,7 +83,7 @@ bool retainedFlags(const ModelDescription& model, const PassTables& pass, const 
     int32_t nmarked = 0;
     sbset(NUMBVC, bvcncp, bvcncp, vecView(none.data(), 1), vecView(counts.data(), NUMBVC), vecView(list.data(), total),
           total, total, vecView(flags.data(), total), nmarked, NCUM, vecView(work.data(), total), errmes);
-    if (fault::passOn(kName, errmes)) return false;
+    if (failed(kName, errmes)) return false;
     pcum.clear();
     int32_t position = 1;
     for (int32_t v = 0; v < NUMBVC; ++v) {
@@ -102,7 +102,7 @@ bool retainedValues(const std::vector<float>& vector, const std::vector<int32_t>
     for (std::size_t i = 0; i < flags.size() && i < vector.size(); ++i)
         if (flags[i] == 1) out[copied++] = vector[i];
     tsteqi(copied, NCUM, "E 1 110", errmes);
-    return !fault::passOn(kName, errmes);
+    return !failed(kName, errmes);
 }
 
 class Writer {
@@ -125,23 +125,23 @@ public:
         FText<4> tag;
         r1r1bd(run_.endSubtotals.unit, static_cast<int32_t>(vector.size()), "MBNCOL", vecView(vector.data(), static_cast<int64_t>(vector.size())), 1,
                total, "    ", tag, errmes);
-        if (fault::passOn(kName, errmes)) return false;
+        if (failed(kName, errmes)) return false;
         if (total != pass_.simulation.TBCOL) return internalError("E-TBCOL problem after R1R1BD", errmes), false;
         if (run_.subtotals.open == 0) return internalError("E - Subtotal unit not open", errmes), false;
         if (k == 1) {
             zkrew(run_.subtotals.unit, errmes);
-            if (fault::passOn(kName, errmes)) return false;
+            if (failed(kName, errmes)) return false;
         }
         const int32_t capacity = std::max(pass_.simulation.TBCOL, model_.zvinc1.NUMCVC) + 1;
         std::vector<int32_t> counts(static_cast<std::size_t>(capacity)), list(static_cast<std::size_t>(capacity));
         int32_t ncounts = 0, nlist = 0, nread = 0;
         rdsbrc(run_.subtotals.unit, number, column.description, ncounts, vecView(counts.data(), capacity), nlist, nread,
                vecView(list.data(), capacity), errmes);
-        if (fault::passOn(kName, errmes)) return false;
+        if (failed(kName, errmes)) return false;
         tsteqi(number, k, "E 2 450", errmes);
         if (!errmes.failed()) tsteqi(ncounts, model_.zvinc1.NUMCVC, "E 2 460", errmes);
         if (!errmes.failed()) tsteqi(nread, nlist, "E 2 470", errmes);
-        if (fault::passOn(kName, errmes)) return false;
+        if (failed(kName, errmes)) return false;
         column.counts = spreadCounts(model_.zvinc1, vecView(counts.data(), ncounts));
         column.list.assign(list.begin(), list.begin() + nlist);
         return true;
@@ -154,7 +154,7 @@ public:
             zvinc5::readpartmstsol(pass_.sharing, pass_.simulation, 1, s,
                                    static_cast<int32_t>(vector.size()),
                                    vecView(vector.data(), static_cast<int64_t>(vector.size())), run_.nsol, errmes);
-            if (fault::passOn(kName, errmes)) return false;
+            if (failed(kName, errmes)) return false;
         } else {
             const Array<float, 3>& mstsol = pass_.simulation.mstsol;
             for (int32_t i = 1; i <= n; ++i) vector[static_cast<std::size_t>(i - 1)] = mstsol(i, 1, s);
@@ -198,7 +198,7 @@ public:
                 first = k + 1;
             }
             zkto1("\\n Subtotal %i written to Solution file.", " ", k, errmes);
-            if (fault::passOn(kName, errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         const int64_t n = std::min<int64_t>(run_.endsol.size(), static_cast<int64_t>(vector.size()));
         for (int64_t i = 1; i <= n; ++i) vector[static_cast<std::size_t>(i - 1)] = run_.endsol(i);
@@ -216,10 +216,10 @@ public:
                 putrv(run_.unit, "CUMS", vecView(cumulative.data(), static_cast<int64_t>(cumulative.size())),
                       static_cast<int32_t>(cumulative.size()), 1, NCUM_, 1,
                       "Cumulative solution (cum-retained endogenous components only)", errmes);
-            if (fault::passOn(kName, errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         zkto("\\n (Final solution written to Solution file.)", errmes);
-        if (fault::passOn(kName, errmes)) return;
+        if (failed(kName, errmes)) return;
         if (!fourB_ && ncol > 0) tail(ncol, errmes);
     }
 
@@ -241,7 +241,7 @@ private:
         if (!errmes.failed())
             putiv(run_.unit, "STLS", vecView(stls.data(), 2), 2, 1, 2, 1,
                   "Number of subtotals and total number of cum-retained endog components", errmes);
-        return !fault::passOn(kName, errmes);
+        return !failed(kName, errmes);
     }
 
     bool groupHa(int32_t g, int32_t first, int32_t last, const std::vector<Column>& group, std::vector<float>& results,
@@ -271,7 +271,7 @@ private:
             putrv(run_.unit, std::string(code) + "S", vecView(results.data(), static_cast<int64_t>(results.size())),
                   static_cast<int32_t>(results.size()), 1, NCUM_, n,
                   (results62 + " (cum-retained endog comps only)").substr(0, 70), errmes);
-        return !fault::passOn(kName, errmes);
+        return !failed(kName, errmes);
     }
 
     void tail(int32_t ncol, Status& errmes)
@@ -282,7 +282,7 @@ private:
         if (!errmes.failed() && ncol > 1)
             putiv(run_.unit, "STNL", vecView(listLengths_.data(), ncol), ncol, 1, ncol, 1,
                   "Number in LIST arrays for all subtotals", errmes);
-        fault::passOn(kName, errmes);
+        failed(kName, errmes);
     }
 
     bool heading4b(int32_t ncol, Status& errmes)
@@ -307,7 +307,7 @@ private:
         if (!errmes.failed())
             wr1r1b(run_.unit, static_cast<int32_t>(results.size()), vecView(results.data(), static_cast<int64_t>(results.size())), 1,
                    NCUM_, limit(), "    ", errmes);
-        return !fault::passOn(kName, errmes);
+        return !failed(kName, errmes);
     }
 
     bool cumulative4b(std::vector<float>& values, Status& errmes)
@@ -317,7 +317,7 @@ private:
             return false;
         wr1r1b(run_.unit, static_cast<int32_t>(values.size()), vecView(values.data(), static_cast<int64_t>(values.size())), 1,
                NCUM_, limit(), "    ", errmes);
-        return !fault::passOn(kName, errmes);
+        return !failed(kName, errmes);
     }
 
     int32_t limit() const { return run_.MMRLR; }
@@ -343,7 +343,7 @@ void yqcmst(const ModelDescription& model, PassTables& pass, const CumulativeRun
     if (run.nsubto > 0) {
         if (run.endSubtotals.open == 0) return internalError("E-Expect ENSOP to be true", errmes);
         zkrew(run.endSubtotals.unit, errmes);
-        if (fault::passOn(kName, errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     std::vector<int32_t> flags, pcum;
     if (!retainedFlags(model, pass, run, flags, pcum, NCUM, errmes)) return;

@@ -32,11 +32,11 @@
 #include <vector>
 
 #include "command/datafiles.h"
-#include "command/fault.h"
 #include "command/method.h"
 #include "foundation/arith.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
@@ -58,7 +58,6 @@ namespace {
 constexpr TextView kName = "YQUDEX";
 
 void internalError(TextView text, Status& errmes) { fault::fail(kName, text, errmes, true); }
-bool passOn(Status& errmes) { return fault::passOn(kName, errmes); }
 
 // One write statement of the section.
 struct Write {
@@ -147,7 +146,7 @@ public:
     void start(Status& errmes)
     {
         zkaprw("before calling subroutine YQUDEX", " ", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         out_.subintervalAcceptable = true;
         out_.valuesAcceptable = true;
         total_.clear(R());
@@ -155,23 +154,23 @@ public:
         postsim_.clear(R());
         if (run_.nsol > 1) {
             zkto("\\n (Beginning the update after the extrapolation.)", errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         if (postsimPass()) {
             FText<6> d("SUIUN");
             zkuni2("new", suiunUnit_, d, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             int32_t ok = 0;
             opflpn(suiunUnit_, run_.postsimName, "new", "header", ok, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             if (ok == 0) return fault::fail(kName, "E-suiun file not opened", errmes);
             wrcref(suiunUnit_, run_.identification, "header", errmes);
             if (!errmes.failed()) yqwhs(suiunUnit_, "header", run_.identification, run_.nsol, run_.steps, run_.method, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         FText<4> buffer;
         posfil(run_.axsUnit, "BUDX", buffer, errmes);
-        passOn(errmes);
+        failed(kName, errmes);
     }
 
     void loop(Status& errmes)
@@ -211,15 +210,15 @@ private:
                 TextView failure, Status& errmes)
     {
         yqcfn(model_.zvinc5, entry, slot, errmes);
-        if (passOn(errmes)) return false;
+        if (failed(kName, errmes)) return false;
         if (unit == 0) {
             FText<6> d(description);
             zkuni2("new", unit, d, errmes);
-            if (passOn(errmes)) return false;
+            if (failed(kName, errmes)) return false;
         }
         int32_t ok = 0;
         opflpn(unit, model_.zvinc5.afnAt(entry, slot), status, kind, ok, errmes);
-        if (passOn(errmes)) return false;
+        if (failed(kName, errmes)) return false;
         if (ok == 0) return fault::fail(kName, failure, errmes), false;
         return true;
     }
@@ -248,7 +247,7 @@ private:
             Status releasing;
             FText<6> d("EX89UN");
             zkuni2("end", unit, d, releasing);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         pass_.files.afsAt(e, slot) = debug(6) ? "k" : "d";
     }
@@ -305,7 +304,7 @@ private:
     {
         bool done = false;
         endseq(outUnit_, "header", done, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (!done) fault::fail(kName, failure, errmes);
     }
 
@@ -344,7 +343,7 @@ private:
         wrcref(outUnit_, run_.identification, creationKind, errmes);
         if (!errmes.failed())
             yqwhs(outUnit_, historyKind, run_.identification, run_.nsol, run_.steps, run_.method, errmes);
-        passOn(errmes);
+        failed(kName, errmes);
     }
 
     void endFile(Status& errmes)
@@ -361,13 +360,13 @@ private:
             const bool keep = run_.perSolutionFiles == 'a' || (s == run_.nsol && run_.perSolutionFiles == 'l') ||
                               action[0] == 'k' || debug(173);
             clseq(units_[static_cast<std::size_t>(s - 1)], keep ? TextView("keep") : TextView("delete"), errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             pass_.files.afsAt(read_, 4 + s) = keep ? "k" : "d";
         }
         if (postsimOnly_) return;
         if (outText_) clseq(outUnit_, "keep", errmes);
         else clnwhf(outUnit_, "keep", errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         const bool interim = form_ == 't' && !last_;
         pass_.files.afsAt(interim ? extraEntry() : write_, interim ? interimSlot() : slot_) = "k";
         if (run_.nsol == 3 && fileCounted_) fileSummary(errmes);
@@ -390,7 +389,7 @@ private:
     {
         TextArray labels(3, MMRES);  // the code labels, filled by the summary writer
         yqwexs({"t", 0}, R(), false, true, t, labels, false, nullptr, "d", errmes);
-        passOn(errmes);
+        failed(kName, errmes);
     }
 
     void rangeTest(Status& errmes)
@@ -511,13 +510,13 @@ private:
         FText<70> longName;
         FText<5> echo;
         zkeha(echo, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         for (int32_t s = 1; s <= S; ++s) {
             Dims7 found{};
             gtrvad(units_[static_cast<std::size_t>(s - 1)], w.header, values, static_cast<int32_t>(values.size()),
                    "DWA declared locally in YQUDEX", static_cast<int32_t>(1 + (s - 1) * n), found, 7, longName,
                    sameText(echo, "on"), errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             if (found != N) return internalError("E-RDSZ() and N() differ", errmes);
         }
         if (S > 1) extrapolate(w, csno, values, n, S, errmes);
@@ -526,7 +525,7 @@ private:
             bool reported = false;
             zkapw2(" The problem occurred while extrapolating",
                    "\\n  to find updated values of coefficient \"" + w.name.trimmedStr() + "\".", false, reported, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             arithmetic_ = arithmetic_ || reported;
         }
         const char setting = method_.yqrcw2.updated;
@@ -554,7 +553,7 @@ private:
             put7re(unit, w.header, ArrayView<float, 7>(values.data(), {N[0], N[1], N[2], N[3], N[4], N[5], N[6]}), N,
                    {1, 1, 1, 1, 1, 1, 1}, N, true, true, w.narg, w.name.sub(1, 12), true, 7, l.setNames, l.letters,
                    l.positions, l.addresses, elements_.MMEL, elements_.stel, name, 8000, echoOn, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
     }
 
@@ -566,19 +565,19 @@ private:
             const double a = values(i), b = values(i + n), c = S == 3 ? values(i + 2 * n) : 0.0;
             double result = 0.0;
             yqrex1(debug_, yqexst_, S, steps, a, b, c, result, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             if (S == 3) {
                 int32_t code = 0, figures = 0, levels = 0;
                 yqtds(3, steps, values(i), values(i + n), values(i + 2 * n), run_.method, R(), run_.RQF, code,
                       figures, ' ', levels, errmes);
-                if (passOn(errmes)) return;
+                if (failed(kName, errmes)) return;
                 count(code, figures);
                 if (debug(84)) {
                     if (i == 1) zkto1(" Coefficient \"%t\"", w.name.trimmed(), 0, errmes);
                     if (!errmes.failed())
                         zkto2(" Component number %i: %i figures agree, code %t.", "\\x", std::to_string(code), " ",
                               static_cast<int32_t>(i), figures, errmes);
-                    if (passOn(errmes)) return;
+                    if (failed(kName, errmes)) return;
                 }
             }
             values(i) = static_cast<float>(result);
@@ -587,7 +586,7 @@ private:
             zkapsc(false, csno, static_cast<int32_t>(i), coefficients.NUMCS, coefficients.csnam, coefficients.csnind,
                    coefficients.csstn, sets_.ssz, sets_.stelst, sets_.elad, elements_.stel,
                    "while extrapolating to find updated values", "Coefficient", reported, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             problem = problem || reported;
         }
         if (problem) arithmetic_ = true;
@@ -615,7 +614,7 @@ private:
         std::array<int32_t, 7> sizes = N;
         std::array<int32_t, 7> selectors{};
         yqhwct(outUnit_, w.name.sub(1, 12), w.narg, N, " ", longName, w.sets, selectors, tables, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         bool success = false, headerGiven = true;
         FText<4> header = w.header;
         FText<70> name(longName);
@@ -624,7 +623,7 @@ private:
         rwr7tx("w", outUnit_, "a", true, false, w.narg, N, values, {1, 1, 1, 1, 1, 1, 1}, static_cast<int32_t>(work.size()),
                "DWA", work, 1, sizes, layout, ' ', false, pass_.files.flrls(write_), false, false, labels, success,
                headerGiven, header, name, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (!success) {
             errmes = "E-Stop because of RWR7TX error";
             peretm(kName, errmes);
@@ -648,11 +647,11 @@ private:
         int32_t rows = 0, cols = 0;
         FText<70> longName;
         getivn(units_[0], w.header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (static_cast<int64_t>(rows) * cols != n) return internalError("E-RDSZ() and N() differ", errmes);
         for (int32_t unit : headerUnits()) {
             putiv(unit, w.header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         if (!to_.normal || !outText_) return;
         const SetTableView tables{sets_.stnm, TextView(sets_.stelst.data(), sets_.NUMST), sets_.elad, elements_.stel};
@@ -666,7 +665,7 @@ private:
         FText<4> header = w.header;
         rwi2tx("w", outUnit_, layout, w.narg, values, ' ', pass_.files.flrls(write_), rows, cols, 1, 1, rows, cols,
                false, false, labels, false, success, headerGiven, header, longName, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (!success) {
             errmes = "E-Stop because of RWI2TX error";
             peretm(kName, errmes);
@@ -682,16 +681,16 @@ private:
         const int64_t expected = extents(w, N);
         strings.resize(12, static_cast<int>(std::max<int64_t>(expected, 1)));
         getcvn(units_[0], w.header, strings, strings.count(), 1, nstr, lenstr, longName, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (nstr != expected) return internalError("E-Unexpected number of strings read", errmes);
         for (int32_t unit : headerUnits()) {
             putcv(unit, w.header, strings, strings.count(), 1, nstr, 12, longName, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         if (!to_.normal || !outText_) return;
         zktog("f", outUnit_, "%i strings length %i ;", "\\x", "\\x", " ", " ", " ", nstr, 12, 0.0f, 0.0f, errmes);
         for (int32_t i = 1; i <= nstr && !errmes.failed(); ++i) zktow("f", outUnit_, " ", strings(i), errmes);
-        passOn(errmes);
+        failed(kName, errmes);
     }
 
     void copySetVector(Status& errmes)
@@ -710,11 +709,11 @@ private:
         int32_t rows = 0, cols = 0;
         FText<70> longName;
         getivn(units_[0], header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         if (!((rows == size && cols == 1) || (rows == 1 && cols == size)))
             return fault::fail(kName, "E-Sizes not as expected", errmes);
         putiv(outUnit_, header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
-        passOn(errmes);
+        failed(kName, errmes);
     }
 
     void copyElements(Status& errmes)
@@ -731,14 +730,14 @@ private:
         getcvc(units_[0], model_.zvinc5.stelhd(set), elements_.stel, elements_.MMEL, at, size, 12, longName, errmes);
         if (!errmes.failed())
             putcv(outUnit_, model_.zvinc5.stelhd(set), elements_.stel, elements_.MMEL, at, size, 12, longName, errmes);
-        passOn(errmes);
+        failed(kName, errmes);
     }
 
     void finish(Status& errmes)
     {
         if (suiunUnit_ != 0) {
             clnwhf(suiunUnit_, "keep", errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             if (run_.nsol == 3) {
                 zkto1("\\n NEXT SUMMARY IS FOR %s\\n", "UPDATED FORMULA INITIAL DATA FILE", 0, errmes);
                 if (!errmes.failed()) summary(postsim_, errmes);
@@ -769,7 +768,7 @@ private:
             Status releasing;
             FText<6> d("UNPSIM");
             zkuni2("end", unpsimUnit_, d, releasing);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
         }
         if (suiunUnit_ != 0) {
             Status releasing;
@@ -780,12 +779,12 @@ private:
             zkto1("\\n Extrapolated values of at least one coefficient are \\n%s.", "  not in the required range", 0, errmes);
             if (!errmes.failed())
                 zkto1("\\n (See the earlier message(s) referring to %s.)", "\"test that extrapolated value\"", 0, errmes);
-            if (passOn(errmes)) return;
+            if (failed(kName, errmes)) return;
             return fault::fail(kName, "E-Extrap value out of range", errmes);
         }
         if (arithmetic_) return fault::fail(kName, "E-Arithmetic problem encountered during routine YQUDEX", errmes);
         zkaprw("while updating coefficients in subroutine YQUDEX", " ", errmes);
-        passOn(errmes);
+        failed(kName, errmes);
     }
 
     const YqdebgRecord debug_;  // the run's debug switches, as the extrapolation takes them

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <string>
 
-#include "command/fault.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "harray/harray.h"
 #include "results/results.h"
@@ -220,7 +220,7 @@ void compare(VecView<float> a, VecView<float> b, int64_t n, TextView line, TextV
         if (a(i) == b(i)) continue;
         differ = true;
         zkto1(line, " ", static_cast<int32_t>(i), errmes);
-        if (fault::passOn(kPbu, errmes)) return;
+        if (failed(kPbu, errmes)) return;
     }
     if (differ) fault::fail(kPbu, failure, errmes);
 }
@@ -260,13 +260,13 @@ void yqpbu(const ModelDescription& model, PassTables& pass, const StepColumn& s,
         int32_t total = 0;
         FText<4> buffer;
         r1r1bd(s.cstsUnit, static_cast<int32_t>(fulsol.size()), "MMNCOL", fulsol, 1, total, "    ", buffer, errmes);
-        if (fault::passOn(kPbu, errmes)) return;
+        if (failed(kPbu, errmes)) return;
         if (s.b == 2 && s.debug131)
             compare(fulsol, cpfsol, used, "FULSOL,CPFSOL differ at position %i.", "E-FULSOL (subtotal 1) and CPFSOL are different", errmes);
         if (errmes.failed()) return;
         for (int32_t i = 1; i <= used; ++i) fulsol(i) = static_cast<float>(s.cpdbl1 * fulsol(i));
         r1r1bd(s.cstsUnit, static_cast<int32_t>(mrows), "MBNCOL", mcol, 1, total, "    ", buffer, errmes);
-        if (fault::passOn(kPbu, errmes)) return;
+        if (failed(kPbu, errmes)) return;
         if (s.b == 2 && s.debug131)
             compare(mcol, cpmsol, TBCOL, "MSTSOL,CPMSOL differ at position %i.", "E-MSTSOL (subtotal 1) and CPMSOL are different", errmes);
         if (errmes.failed()) return;
@@ -275,19 +275,19 @@ void yqpbu(const ModelDescription& model, PassTables& pass, const StepColumn& s,
         const int32_t MMNCOL = simulation.MMNCOL;
         yqfssb(shock, sumOf(c.shocked, c.nvar), sumOf(c.endogenous, c.nvar), columnOf(cumcol.data(), cumcol.extent(1), s.b),
                used, fulsol, s.b, ArrayView<char, 2>(shenv.data(), {MMNCOL, shenv.count() / std::max(MMNCOL, 1)}), errmes);
-        if (fault::passOn(kPbu, errmes)) return;
+        if (failed(kPbu, errmes)) return;
         if (s.approximate && s.redoSteps) {
             needWorkFile(s, errmes);
             if (!errmes.failed()) wr1r1b(s.cstsUnit, static_cast<int32_t>(fulsol.size()), fulsol, 1, used, s.MMRLR, "    ", errmes);
             if (!errmes.failed()) wr1r1b(s.cstsUnit, static_cast<int32_t>(mrows), mcol, 1, TBCOL, s.MMRLR, "    ", errmes);
-            if (fault::passOn(kPbu, errmes)) return;
+            if (failed(kPbu, errmes)) return;
         }
     }
     yqspdv(model.zvinc1, pass.layout, 'c', fulsol, pass.coefficients.simres0.simres, errmes);
-    if (fault::passOn(kPbu, errmes)) return;
+    if (failed(kPbu, errmes)) return;
     if (s.eaOpen != 0 && s.debug1) {
         yqesl(s, fulsol, mstsol, simulation.NSUBTO, c, pass.layout.zvinc1.cvcnam, errmes);
-        if (fault::passOn(kPbu, errmes)) return;
+        if (failed(kPbu, errmes)) return;
         if (s.eaWritten) *s.eaWritten = 1;
     }
 }

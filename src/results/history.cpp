@@ -4,8 +4,8 @@
 // built by yqwhsl from a given time-and-date text. No shared records.
 #include <string>
 
-#include "command/fault.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "harray/modelrecords.h"
@@ -61,19 +61,19 @@ void yqwhs(int32_t unit, TextView kind, TextView identification, int32_t nsol, V
     if (!header && !sameText(kind, "text")) return fault::fail(kName, "E-Unexpected FTYPE", errmes, true);
     FText<40> tmdate;
     zktdc(tmdate, errmes);
-    if (fault::passOn(kName, errmes)) return;
+    if (failed(kName, errmes)) return;
     TextArray lines;
     int32_t count = 0;
     yqwhsl(tmdate, identification, nsol, steps, method, lines, count, errmes);
     if (errmes.failed()) return;
     if (header) {
         wrhist(unit, 5, lines, count, errmes);
-        fault::passOn(kName, errmes);
+        failed(kName, errmes);
         return;
     }
     zktog("f", unit, " ", "\\x", "\\x", " ", " ", " ", 0, 0, 0.0f, 0.0f, errmes);
     for (int32_t i = 1; i <= count && !errmes.failed(); ++i)
         zktog("f", unit, " ! %t", "\\x", "\\x", lines(i), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
     if (!errmes.failed()) zktog("f", unit, " ", "\\x", "\\x", " ", " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-    fault::passOn(kName, errmes);
+    failed(kName, errmes);
 }

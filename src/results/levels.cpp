@@ -4,9 +4,9 @@
 // vclevc, bvctp of zvinc1); the results go to `levres` (laid out like the cumulative
 // solution, 1.0E10 marking a variable without levels value) and to packed lists holding
 // the levels variables only (prelev/pstlev or prelvi/pstlvi of zvinc5).
-#include "command/fault.h"
 #include "foundation/arith.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/utilities.h"
 #include "results/results.h"
 
@@ -44,7 +44,7 @@ void yqorlv(char action, int32_t p, bool levelsOnly, const LevelsTables& t, int3
         if (v < 0) {
             bool good = false;
             zkchtr(t.vclevc(i), good, constant, errmes);
-            if (fault::passOn(kOrlv, errmes)) return;
+            if (failed(kOrlv, errmes)) return;
             if (!good) return fault::fail(kOrlv, "E-VCLEVC conversion error", errmes, true);
         }
         const int64_t start = v > 0 ? (action == 'a' ? starts(v) : 1) : 0;
@@ -69,7 +69,7 @@ void yqfnlv(bool levelsOnly, TextView which, const LevelsTables& t, TextListView
         return fault::fail(kFnlv, "E-Unexpected WHICH", errmes, true);
     if (!sameText(which, "post") || !levelsOnly) return fault::fail(kFnlv, "E-Unexpected call to YQFNLV", errmes, true);
     zkaprw("before working out final levels values in routine YQFNLV", " ", errmes);
-    if (fault::passOn(kFnlv, errmes)) return;
+    if (failed(kFnlv, errmes)) return;
     int64_t s = 0, l = 0;
     int32_t j = 0;
     for (int32_t i = 1; i <= t.nvar; ++i) {
@@ -89,5 +89,5 @@ void yqfnlv(bool levelsOnly, TextView which, const LevelsTables& t, TextListView
         s += n;
     }
     zkaprw("while working out final levels values in routine YQFNLV", " ", errmes);
-    fault::passOn(kFnlv, errmes);
+    failed(kFnlv, errmes);
 }

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <string>
 
-#include "command/fault.h"
 #include "command/method.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/utilities.h"
@@ -81,7 +81,7 @@ void yqcuv(const Zvinc1Description& coefficients, const ModelLayout& layout, Tex
     float bound = 0.0f;
     bool good = false;
     zkchtr(boundText, good, bound, errmes);
-    if (fault::passOn(kCuv, errmes)) return;
+    if (failed(kCuv, errmes)) return;
     if (!good) return fault::fail(kCuv, "E-Not a real", errmes, true);
     if (!sameText(op, "GE") && !sameText(op, "GT") && !sameText(op, "LE") && !sameText(op, "LT")) {
         FText<70> text;
@@ -161,7 +161,7 @@ void yqerwa(const Yqrcw1Record& counters, const Yqbas1Record& assertions, Status
               "    file to see the first few of each type of these warnings.]", " ", n, 0, errmes);
         if (!errmes.failed())
             zkto1("  These warnings relate to the following types of values:\\n%t", " " + types, 0, errmes);
-        if (fault::passOn("YQERWA", errmes)) return;
+        if (failed("YQERWA", errmes)) return;
     }
     if (assertions.count <= 0) return;
     zktog("t", 0, "\\n \\%\\%WARNING. There have been %i warnings that %s.",
@@ -171,5 +171,5 @@ void yqerwa(const Yqrcw1Record& counters, const Yqbas1Record& assertions, Status
         zkto2(" The values of the Coefficients and Variables involved in",
               "  these assertion failures are in Header Array file\\n  \"%t\".", assertions.name.trimmed(), " ", 0, 0,
               errmes);
-    fault::passOn("YQERWA", errmes);
+    failed("YQERWA", errmes);
 }

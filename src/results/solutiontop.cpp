@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "command/fault.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
@@ -121,13 +121,13 @@ void choose(const SolutionChoices& choices, const ChoiceSetting& setting, TextVi
                                defaults.length};
         choices.choose(choice, vecView(out.counts.data(), n), vecView(out.list.data(), static_cast<int64_t>(out.list.size())),
                        out.length, out.chosen, errmes);
-        if (fault::passOn(kName, errmes)) return;
+        if (failed(kName, errmes)) return;
         if (commandFile || out.chosen > 0) return;
         zkto1("\\n At least one component must be %s", std::string(what.trimmed().sv()) + ".", 0, errmes);
-        if (fault::passOn(kName, errmes)) return;
+        if (failed(kName, errmes)) return;
         if (!recovery) return fault::fail(kName, "E-Unexpected input in non-recovery mode", errmes);
         zkto(" Please respond again.", errmes);
-        if (fault::passOn(kName, errmes)) return;
+        if (failed(kName, errmes)) return;
     }
 }
 
@@ -147,7 +147,7 @@ bool choiceSetting(ChoiceSetting& c, const SolutionSelections& slnsel, Status& e
 {
     zkcmdf(c.commandFile, errmes);
     if (!errmes.failed()) zkrec(c.recovery, errmes);
-    if (fault::passOn(kName, errmes)) return false;
+    if (failed(kName, errmes)) return false;
     const int32_t nb = c.model.zvinc1.NUMBVC;
     c.endogenous = selectionOf(nb, slnsel.bndcmp, c.pass.closure.endlst,
                                listLength(slnsel.bndcmp, c.pass.layout.zvinc1.bvcncp, nb));
@@ -164,7 +164,7 @@ void chooseCumulative(const ModelDescription& model, const PassTables& pass, con
     const Selection& endogenous = c.endogenous;
     if (commandFile) {
         zkto1("\\n CUMULATIVELY-RETAINED ENDOGENOUS\\n%s\\n", " --------------------------------", 0, errmes);
-        if (fault::passOn(kName, errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     Selection cumulative;
     choose(choices, c, "cumulatively-retained endogenous", 'a', endogenous, endogenous, cumulative, errmes);
@@ -192,7 +192,7 @@ void chooseXac(const ModelDescription& model, const PassTables& pass, const Solu
         xac = endogenous;
         zkto2("\\n  Total number (of components) chosen to", "\\n   be XAC-retained is %i.\\n", " ", " ", xac.chosen, 0,
               errmes);
-        if (fault::passOn(kName, errmes)) return;
+        if (failed(kName, errmes)) return;
     } else {
         const Vec<int32_t>& bvcncp = pass.layout.zvinc1.bvcncp;
         const int32_t NUMBVC = model.zvinc1.NUMBVC;
@@ -356,10 +356,10 @@ void writeCndWorkFile(int32_t n, const SolutionTopRun& run, SolutionSelections& 
     int32_t unit = 0;
     FText<6> description("CNDWKU");
     zkuni2("new", unit, description, errmes);
-    if (fault::passOn(kName, errmes)) return;
+    if (failed(kName, errmes)) return;
     int32_t ok = 0;
     opflpn(unit, run.cndWorkFile, "new", "unformatted", ok, errmes);
-    if (fault::passOn(kName, errmes)) return;
+    if (failed(kName, errmes)) return;
     if (ok == 0) return fault::fail(kName, "E-Unable to open CND Work file", errmes);
     wrptr(unit, "CMND", "ha", " ", n, n, slnsel.cndcmp, slnsel.ncndls, static_cast<int32_t>(slnsel.cndlst.size()),
           slnsel.cndlst, errmes);
@@ -370,7 +370,7 @@ void writeCndWorkFile(int32_t n, const SolutionTopRun& run, SolutionSelections& 
     Status closing;
     clseq(unit, "keep", closing);
     zkuni2("end", unit, description, closing);
-    if (fault::passOn(kName, errmes)) return;
+    if (failed(kName, errmes)) return;
     slnsel.cndWorkFile = true;
     slnsel.cndHoldsSlxr = extrapolates;
 }
@@ -401,7 +401,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
     TopWriter w(model, pass, run, errmes);
     if (!all && !notstss) {
         w.sets();
-        fault::passOn(kName, errmes);
+        failed(kName, errmes);
         return;
     }
     if (run.accurateRun) return;
@@ -414,7 +414,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
     TextArray lines(79, 1);
     int32_t nlines = 0;
     choices.describe(lines, nlines, errmes);
-    if (fault::passOn(kName, errmes)) return;
+    if (failed(kName, errmes)) return;
     chooseXac(model, pass, run, choices, slnsel, errmes);
     if (errmes.failed()) return;
     if (slnsel.topWritten) return internalError("E-Top of Solution file written twice", errmes);
@@ -436,7 +436,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
     w.list("ORND", slnsel.bndcmp, closure.endlst, listLength(slnsel.bndcmp, bvcncp, nb), "Endogenous components (condensed+backsolved)");
     w.pivotThreshold(run.U);
     w.list("SHCK", slnsel.bshcmp, closure.shlst, listLength(slnsel.bshcmp, bvcncp, nb), "Shocked components (condensed+backsolved)");
-    if (fault::passOn(kName, errmes)) return;
+    if (failed(kName, errmes)) return;
     const int32_t nshk = sum(slnsel.bshcmp, nb);
     if (shocksFromWorkFile) {
         FText<4> buffer;
@@ -446,7 +446,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
         if (!errmes.failed())
             r1r1bd(run.shockUnit, static_cast<int32_t>(pass.closure.shock.size()), "MMSHK", pass.closure.shock, 1, total,
                    "    ", buffer, errmes);
-        if (fault::passOn(kName, errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     w.shocks(closure.shock, nshk, slnsel);
     w.cumulativeAnswer(run.ssl == 'n' && run.nsubto == 0 ? 'y' : 'b');
@@ -455,7 +455,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
     if (all) w.sets();
     if (w.ok())
         yqwcva(model, pass.layout, "b", run.unit, run.writeType, false, errmes);
-    if (fault::passOn(kName, errmes)) return;
+    if (failed(kName, errmes)) return;
     setSmnd(variables, pass);
     writeCndWorkFile(nb, run, slnsel, errmes);
     if (errmes.failed()) return;

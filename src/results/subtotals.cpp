@@ -8,8 +8,8 @@
 
 #include "closure/closure.h"
 #include "command/cmdaccess.h"
-#include "command/fault.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -200,27 +200,27 @@ void sguist(const Zvinc1Description& variables, PassTables& pass, TextView calle
     const int32_t total = condensedComponents(variables, pass.layout);
     int32_t MMRLR = 0;
     zkbnf1("mmrlr", MMRLR, errmes);
-    if (fault::passOn(kSguist, errmes)) return;
+    if (failed(kSguist, errmes)) return;
     if (takeAgain) {
         for (int32_t i = 1; i <= cm.ncmst; ++i) {
             const bool subtotal = isSubtotalStatement(i, cm, errmes);
-            if (fault::passOn(kSguist, errmes)) return;
+            if (failed(kSguist, errmes)) return;
             if (subtotal) cm.cmst(i) = std::abs(cm.cmst(i));
         }
     }
     int32_t statement = commandFile ? nextSubtotalStatement(cm, errmes) : 0;
-    if (fault::passOn(kSguist, errmes)) return;
+    if (failed(kSguist, errmes)) return;
     if (statement == 0 && approximateLetter != 'f' && approximateLetter != 'l') return;
 
     FText<4> suffix;
     int32_t suflen = 0;
     zksuf(codeword, suffix, suflen, errmes);
-    if (fault::passOn(kSguist, errmes)) return;
+    if (failed(kSguist, errmes)) return;
     FText<512> name;
     subtotalFileName(solutionName, suffix, name);
     int32_t ok = 0;
     opflpn(file.unit, name, "new", "unformatted", ok, errmes);
-    if (fault::passOn(kSguist, errmes)) return;
+    if (failed(kSguist, errmes)) return;
     if (ok == 0) {
         FText<70> text;
         text = std::string("E--could not open ") + std::string(suffix.data(), 4) + " file.";
@@ -234,7 +234,7 @@ void sguist(const Zvinc1Description& variables, PassTables& pass, TextView calle
         recordStatement(variables, pass, file, choose, total, count, MMRLR, errmes);
         if (errmes.failed()) return;
         statement = nextSubtotalStatement(cm, errmes);
-        if (fault::passOn(kSguist, errmes)) return;
+        if (failed(kSguist, errmes)) return;
     }
     if (!errmes.failed() && approximateLetter == 'l') recordApproximateRun(variables, pass, file, count, MMRLR, errmes);
 }

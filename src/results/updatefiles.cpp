@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "command/datafiles.h"
-#include "command/fault.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/openfile.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
@@ -76,7 +76,7 @@ void openVersion(const Zvinc5Description& logicalFiles, const DataFileStatus& fi
     int32_t ok = 0;
     const bool existing = logical && S == 2;
     opflpn(unit, logicalFiles.afnAt(i, S), existing ? TextView("WRO") : TextView("new"), "header", ok, errmes);
-    if (fault::passOn(kOcuf, errmes)) return;
+    if (failed(kOcuf, errmes)) return;
     if (ok == 0) {
         if (existing) {
             errmes = "E-WRO header file not opened";
@@ -87,12 +87,12 @@ void openVersion(const Zvinc5Description& logicalFiles, const DataFileStatus& fi
     if (!existing) return;
     if (phase.approximate && !phase.accurateFollows) {
         afterFirstArrays(unit, files.flntru(i), errmes);
-        fault::passOn(kOcuf, errmes);
+        failed(kOcuf, errmes);
         return;
     }
     bool done = false;
     endseq(unit, "header", done, errmes);
-    if (fault::passOn(kOcuf, errmes)) return;
+    if (failed(kOcuf, errmes)) return;
     if (!done) fault::fail(kOcuf, "E-ENDSEQ failed", errmes);
 }
 
@@ -111,7 +111,7 @@ void yqocuf(const Zvinc5Description& logicalFiles, DataFileStatus& files, int32_
     if (extraWanted) {
         entries = nfiles + 1;
         tstlei(entries, logicalFiles.MMNFL, "E 1 430", errmes);
-        if (fault::passOn(kOcuf, errmes)) return;
+        if (failed(kOcuf, errmes)) return;
     }
     for (int32_t i = 1; i <= entries; ++i) {
         const bool logical = i <= nfiles;
@@ -119,16 +119,16 @@ void yqocuf(const Zvinc5Description& logicalFiles, DataFileStatus& files, int32_
         if (intermediate && !intermediateFiles) continue;
         const int32_t S = !logical && K == 2 ? 5 : K;
         yqcfn(logicalFiles, i, S, errmes);
-        if (fault::passOn(kOcuf, errmes)) return;
+        if (failed(kOcuf, errmes)) return;
         openVersion(logicalFiles, files, i, S, logical, unit, phase, errmes);
         if (errmes.failed()) return;
         if (S == 2 && !(phase.approximate && phase.accurateFollows)) {
             wrcref(unit, identification, "header", errmes);
             if (!errmes.failed()) yqwhs(unit, "header", identification, nsol, steps, method, errmes);
-            if (fault::passOn(kOcuf, errmes)) return;
+            if (failed(kOcuf, errmes)) return;
         }
         clseq(unit, "keep", errmes);
-        if (fault::passOn(kOcuf, errmes)) return;
+        if (failed(kOcuf, errmes)) return;
         // A step or per-solution version is the run's own, to go once read.
         if (S >= 3 && S <= 7) files.afsAt(i, S) = "d";
     }

@@ -13,6 +13,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
@@ -25,14 +26,7 @@ namespace {
 
 constexpr TextView kTag("    ");
 
-bool passed(TextView name, Status& errmes)
-{
-    if (!errmes.failed()) return true;
-    peret(name);
-    return false;
-}
-
-bool failed(TextView status, TextView name, bool notice, Status& errmes)
+bool fail(TextView status, TextView name, bool notice, Status& errmes)
 {
     errmes = status;
     if (notice) zkpger(0);
@@ -85,7 +79,7 @@ bool writeTypeOf(int32_t unit, bool& fourB, TextView name, Status& errmes)
 {
     FText<2> writeType;
     zkflwt("rd", unit, writeType, errmes);
-    if (!passed(name, errmes)) return false;
+    if (failed(name, errmes)) return false;
     fourB = sameText(writeType, "4b");
     return true;
 }
@@ -107,7 +101,7 @@ bool present(int32_t unit, TextView header, bool& found, TextView name, Status& 
     int32_t f = 0;
     ps4bfs(unit, header, f, errmes);
     found = f != 0;
-    return passed(name, errmes);
+    return !failed(name, errmes);
 }
 
 // Writes elements 1..count in the file's form: an array of count rows ("ha") or the
@@ -121,13 +115,13 @@ struct GroupWriter {
     {
         if (fourB) wr1r1b(unit, count, v, 1, count, realLimit, kTag, errmes);
         else putrv(unit, header, v, count, 1, count, 1, longName, errmes);
-        return passed("SGWLU", errmes);
+        return !failed("SGWLU", errmes);
     }
     bool ints(TextView header, VecView<int32_t> v, int32_t count, TextView longName)
     {
         if (fourB) wr1i1b(unit, count, v, 1, count, intLimit, kTag, errmes);
         else putiv(unit, header, v, count, 1, count, 1, longName, errmes);
-        return passed("SGWLU", errmes);
+        return !failed("SGWLU", errmes);
     }
 };
 
@@ -152,7 +146,7 @@ struct GroupReader {
             // A refused array may report dimensions whose product passes any count.
             count = static_cast<int32_t>(std::min<int64_t>(int64_t{rows} * cols, INT32_MAX));
         }
-        return passed("SGRLU", errmes);
+        return !failed("SGRLU", errmes);
     }
     bool reals(TextView header, VecView<float> v, int32_t capacity, TextView sizeName, int32_t& count)
     {
@@ -167,7 +161,7 @@ struct GroupReader {
     {
         int32_t found = 0;
         rhmdv2(unit, "ha", header, 1, found, count, errmes);
-        return passed("SGRLU", errmes);
+        return !failed("SGRLU", errmes);
     }
 };
 
@@ -301,9 +295,9 @@ bool readScaleFactors(GroupReader& in, int32_t n, VecView<float> rscal, VecView<
     for (auto [header, v] : {std::pair<TextView, VecView<float>>{"RSCL", rscal}, {"CSCL", cscal}}) {
         if (!in.reals(header, v, capacity, "N", count)) return false;
         tsteqi(count, n, "E 2 370", errmes);
-        if (!passed("SGRLU", errmes)) return false;
+        if (failed("SGRLU", errmes)) return false;
         for (int32_t i = 1; i <= n; ++i)
-            if (!std::isfinite(v(i)) || v(i) <= 0) return failed("E-LU file scale factors damaged", "SGRLU", false, errmes);
+            if (!std::isfinite(v(i)) || v(i) <= 0) return fail("E-LU file scale factors damaged", "SGRLU", false, errmes);
     }
     return true;
 }
@@ -318,7 +312,7 @@ void sgwlu(int32_t unit, bool sp48, float u, int32_t n, const int32_t* lunz, Vec
     int32_t intLimit = 0, realLimit = 0;
     zkbnf1("mmrli", intLimit, errmes);
     if (!errmes.failed()) zkbnf1("mmrlr", realLimit, errmes);
-    if (!passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     bool fourB = false;
     if (!writeTypeOf(unit, fourB, name, errmes) || !toEnd(unit, name, errmes)) return;
     GroupWriter out{unit, fourB, realLimit, intLimit, errmes};
@@ -326,36 +320,36 @@ void sgwlu(int32_t unit, bool sp48, float u, int32_t n, const int32_t* lunz, Vec
         if (!writeWord(unit, "UVAL", name, errmes) || !writeTagged(unit, u, name, errmes)) return;
     } else {
         putrv(unit, "UVAL", vecView(&u, 1), 1, 1, 1, 1, "Value of pivot U parameter", errmes);
-        if (!passed(name, errmes)) return;
+        if (failed(name, errmes)) return;
     }
     const int32_t extent = lunz[1];
     if (sp48) {
         if (extent > std::min(a.size(), irn.size()) || extent < 0)
-            return (void)failed("E-LUNZ,DimA,DimIRN error", name, true, errmes);
+            return (void)fail("E-LUNZ,DimA,DimIRN error", name, true, errmes);
         const int64_t nblockAt = 6 * int64_t{n} + 5;
         const int64_t keepLength = nblockAt <= keep.size() ? 6 * int64_t{n} + 3 * int64_t{keep(nblockAt)} + 2 : -1;
         if (keepLength < nblockAt || keepLength > keep.size())
-            return (void)failed("E-KEEP,DimKEEP error", name, true, errmes);
+            return (void)fail("E-KEEP,DimKEEP error", name, true, errmes);
         if (fourB && (!writeWord(unit, "SP48", name, errmes) || !writeTagged(unit, extent, name, errmes))) return;
         if (out.reals("SP48", a, extent, "A array - entries") && out.ints("IR48", irn, extent, "IRN array - row positions"))
             out.ints("IK48", keep, static_cast<int32_t>(keepLength), "IKEEP1 array");
     } else {
         if (extent > std::min(a.size(), icn.size()) || extent < 0)
-            return (void)failed("E-LUNZ,DimA,DimICN error", name, true, errmes);
-        if (keep.size() < 5 * int64_t{n}) return (void)failed("E-KEEP,DimKEEP error", name, true, errmes);
+            return (void)fail("E-LUNZ,DimA,DimICN error", name, true, errmes);
+        if (keep.size() < 5 * int64_t{n}) return (void)fail("E-KEEP,DimKEEP error", name, true, errmes);
         if (fourB) {
             if (!writeWord(unit, "SP28", name, errmes) || !writeTagged(unit, lunz[0], name, errmes)) return;
         } else {
             int32_t idisp[2] = {lunz[0], lunz[1]};
             putiv(unit, "SP28", vecView(idisp, 2), 2, 1, 2, 1, "IDISP(1,2)", errmes);
-            if (!passed(name, errmes)) return;
+            if (failed(name, errmes)) return;
         }
         if (out.reals("AE28", a, extent, "A array - entries") && out.ints("IC28", icn, extent, "ICN array - column positions"))
             out.ints("IK28", keep, 5 * n, "IKEEP1 array");
     }
     if (errmes.failed() || !scaled) return;
     if (n > scaleLength || n > std::min(rscal.size(), cscal.size()))
-        return (void)failed("E-N,DimSCAL error", name, true, errmes);
+        return (void)fail("E-N,DimSCAL error", name, true, errmes);
     if (fourB && !writeWord(unit, "SCAL", name, errmes)) return;
     if (out.reals("RSCL", rscal, n, "RSCAL array - row scaling values"))
         out.reals("CSCL", cscal, n, "CSCAL array - row scaling values");
@@ -365,13 +359,13 @@ void sgrnlu(int32_t unit, bool& sp48, int32_t& lunz, Status& errmes)
 {
     constexpr TextView name("SGRNLU");
     zkrew(unit, errmes);
-    if (!passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     bool fourB = false;
     if (!writeTypeOf(unit, fourB, name, errmes) || !present(unit, "SP48", sp48, name, errmes)) return;
     int32_t found = 0;
     if (!fourB) {
         rhmdv2(unit, "ha", sp48 ? "SP48" : "AE28", 1, found, lunz, errmes);
-        passed(name, errmes);
+        failed(name, errmes);
         return;
     }
     if (sp48) {
@@ -380,11 +374,11 @@ void sgrnlu(int32_t unit, bool& sp48, int32_t& lunz, Status& errmes)
     }
     bool sp28 = false;
     if (!present(unit, "SP28", sp28, name, errmes)) return;
-    if (!sp28) return (void)failed("E-No LU decomposition on LU file", name, false, errmes);
+    if (!sp28) return (void)fail("E-No LU decomposition on LU file", name, false, errmes);
     int32_t first = 0;
     if (!readTagged(unit, first, name, errmes)) return;
     rhmd1(unit, 1, lunz, errmes);
-    passed(name, errmes);
+    failed(name, errmes);
 }
 
 void sgsclu(int32_t unit, bool& scaled, Status& errmes)
@@ -392,7 +386,7 @@ void sgsclu(int32_t unit, bool& scaled, Status& errmes)
     constexpr TextView name("SGSCLU");
     zkrew(unit, errmes);
     bool fourB = false;
-    if (!passed(name, errmes) || !writeTypeOf(unit, fourB, name, errmes)) return;
+    if (failed(name, errmes) || !writeTypeOf(unit, fourB, name, errmes)) return;
     present(unit, fourB ? "SCAL" : "RSCL", scaled, name, errmes);
 }
 
@@ -402,9 +396,9 @@ void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t ava
 {
     constexpr TextView name("SGRLU");
     const bool all = sameText(action, "all");
-    if (!all && !sameText(action, "pivot")) return (void)failed("E-Unexpected action", name, true, errmes);
+    if (!all && !sameText(action, "pivot")) return (void)fail("E-Unexpected action", name, true, errmes);
     zkrew(unit, errmes);
-    if (!passed(name, errmes)) return;
+    if (failed(name, errmes)) return;
     bool fourB = false, sp48 = false;
     if (!writeTypeOf(unit, fourB, name, errmes)) return;
     // Never more than the caller's arrays hold, whatever it says it has.
@@ -417,89 +411,89 @@ void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t ava
     if (fourB) {
         bool found = false;
         if (!present(unit, "UVAL", found, name, errmes)) return;
-        if (!found) return (void)failed("E-LU file record UVAL damaged", name, false, errmes);
+        if (!found) return (void)fail("E-LU file record UVAL damaged", name, false, errmes);
         if (!readTagged(unit, u, name, errmes)) return;
     } else {
         if (!in.reals("UVAL", vecView(&u, 1), 1, "UVAL", count)) return;
     }
-    if (!std::isfinite(u)) return (void)failed("E-LU file record UVAL damaged", name, false, errmes);
+    if (!std::isfinite(u)) return (void)fail("E-LU file record UVAL damaged", name, false, errmes);
     if (!present(unit, "SP48", sp48, name, errmes)) return;
     if (sp48) {
-        if (!all) return (void)failed("E-cannot read pivots from SP48 LU file", name, true, errmes);
+        if (!all) return (void)fail("E-cannot read pivots from SP48 LU file", name, true, errmes);
         int32_t lunz = 0;
         if (fourB ? !readTagged(unit, lunz, name, errmes) : !in.size("SP48", lunz)) return;
-        if (lunz < 1) return (void)failed("E-LU file record SP48 damaged", name, false, errmes);
+        if (lunz < 1) return (void)fail("E-LU file record SP48 damaged", name, false, errmes);
         incpar(lunz, room, sizeName, errmes);
-        if (!passed(name, errmes) || !in.reals("SP48", a, room, sizeName, count)) return;
+        if (failed(name, errmes) || !in.reals("SP48", a, room, sizeName, count)) return;
         tsteqi(count, lunz, "E 2 110", errmes);
-        if (!passed(name, errmes) || !in.ints("IR48", index, room, sizeName, count)) return;
+        if (failed(name, errmes) || !in.ints("IR48", index, room, sizeName, count)) return;
         tsteqi(count, lunz, "E 2 120", errmes);
-        if (!passed(name, errmes) || !in.ints("IK48", keep, keepRoom, "KEEP", count)) return;
+        if (failed(name, errmes) || !in.ints("IK48", keep, keepRoom, "KEEP", count)) return;
         const int32_t nblockAt = 6 * n + 5;
-        if (count < nblockAt) return (void)failed("E-NIKeep1Read error", name, true, errmes);
-        if (!inRange(keep(nblockAt), 1, n)) return (void)failed("E-LU file record IK48 damaged", name, false, errmes);
+        if (count < nblockAt) return (void)fail("E-NIKeep1Read error", name, true, errmes);
+        if (!inRange(keep(nblockAt), 1, n)) return (void)fail("E-LU file record IK48 damaged", name, false, errmes);
         tsteqi(count, 6 * n + 3 * keep(nblockAt) + 2, "E 2 130", errmes);
-        if (!passed(name, errmes)) return;
+        if (failed(name, errmes)) return;
         if (const std::string damage = sp48Damage(n, lunz, a, index, keep); !damage.empty())
-            return (void)failed(damage, name, false, errmes);
+            return (void)fail(damage, name, false, errmes);
         idisp[1] = lunz;
         if (keep(6 * n + 2) != lhsnz + 1) {
             zkto1("\\n \\%\\% Cannot use this LU file since the number of %s", "LHS nonzeros when", 0, errmes);
             if (!errmes.failed())
                 zkto1("\\n  LU decomp was calculated is different from the \\n%s\\n", "   current number of LHS nonzeros.",
                       0, errmes);
-            if (!passed(name, errmes)) return;
-            return (void)failed("E-LHSNZ mismatch on LU file", name, false, errmes);
+            if (failed(name, errmes)) return;
+            return (void)fail("E-LHSNZ mismatch on LU file", name, false, errmes);
         }
     } else {
         bool sp28 = false;
         if (!present(unit, "SP28", sp28, name, errmes)) return;
-        if (!sp28) return (void)failed("E-No LU decomposition on LU file", name, false, errmes);
+        if (!sp28) return (void)fail("E-No LU decomposition on LU file", name, false, errmes);
         int32_t first = 0, extent = 0, icnCount = 0, aCount = 0;
         if (fourB) {
             int32_t again = 0;
             if (!readTagged(unit, first, name, errmes)) return;
             rhmd1(unit, 1, extent, errmes);
-            if (!passed(name, errmes)) return;
+            if (failed(name, errmes)) return;
             incpar(extent, room, sizeName, errmes);
-            if (!passed(name, errmes) || !present(unit, "SP28", sp28, name, errmes)) return;
+            if (failed(name, errmes) || !present(unit, "SP28", sp28, name, errmes)) return;
             if (!readTagged(unit, again, name, errmes)) return;
             tsteqi(again, first, "E 2 183", errmes);
-            if (!passed(name, errmes)) return;
+            if (failed(name, errmes)) return;
             if (all) {
                 if (!in.reals("AE28", a, room, "?LLICN", aCount)) return;
             } else {
                 FText<4> buffer;
                 skarb(unit, 1, kTag, buffer, errmes);
-                if (!passed(name, errmes)) return;
+                if (failed(name, errmes)) return;
             }
             if (!in.ints("IC28", index, room, "?LLICN", icnCount)) return;
             tsteqi(icnCount, extent, "E 2 212", errmes);
             if (all && !errmes.failed()) tsteqi(aCount, extent, "E 2 210", errmes);
-            if (!passed(name, errmes) || !in.ints("IK28", keep, keepRoom, "IKEEP", count)) return;
+            if (failed(name, errmes) || !in.ints("IK28", keep, keepRoom, "IKEEP", count)) return;
             tsteqi(count, 5 * n, "E 2 220", errmes);
         } else {
             int32_t stored[2] = {0, 0};
             if (!in.ints("SP28", vecView(stored, 2), 2, "IDISP", count)) return;
             tsteqi(count, 2, "E 2 180", errmes);
-            if (!passed(name, errmes) || !in.size("IC28", extent)) return;
+            if (failed(name, errmes) || !in.size("IC28", extent)) return;
             incpar(extent, room, sizeName, errmes);
-            if (!passed(name, errmes)) return;
+            if (failed(name, errmes)) return;
             first = stored[0];
-            if (stored[1] != extent) return (void)failed("E-LU file record SP28 damaged", name, false, errmes);
+            if (stored[1] != extent) return (void)fail("E-LU file record SP28 damaged", name, false, errmes);
             if (all) {
                 if (!in.reals("AE28", a, room, sizeName, aCount)) return;
                 tsteqi(aCount, extent, "E 2 210", errmes);
-                if (!passed(name, errmes)) return;
+                if (failed(name, errmes)) return;
             }
             if (!in.ints("IC28", index, room, sizeName, icnCount)) return;
             if (!in.ints("IK28", keep, keepRoom, "IKEEP", count)) return;
             tsteqi(count, 5 * n, "E 2 225", errmes);
         }
-        if (!passed(name, errmes)) return;
+        if (failed(name, errmes)) return;
         const int32_t stored[2] = {first, extent};
         if (const std::string damage = sp28Damage(n, stored, a, index, keep, all); !damage.empty())
-            return (void)failed(damage, name, false, errmes);
+            return (void)fail(damage, name, false, errmes);
         idisp[0] = first;
         idisp[1] = extent;
     }
@@ -510,5 +504,5 @@ void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t ava
     if (scaled && !readScaleFactors(in, n, rscal, cscal, errmes)) return;
     zkto("\\n  (Old LU decomposition read.)", errmes);
     if (scaled && !errmes.failed()) zkto("  (Equations are scaled.)", errmes);
-    passed(name, errmes);
+    failed(name, errmes);
 }

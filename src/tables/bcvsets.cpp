@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/unitfile.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+constexpr TextView kName = "YQRTB1";
+
 void internalFault(TextView trace, std::string_view text, Status& errmes)
 {
     zkpger(0);
@@ -33,15 +36,7 @@ void internalFault(TextView trace, std::string_view text, Status& errmes)
 // The internal-error notice and `text` as the status of a failed read; returns false.
 bool readFault(std::string_view text, Status& errmes)
 {
-    internalFault("YQRTB1", text, errmes);
-    return false;
-}
-
-// A callee's error passed on with the trace line; true when there is none.
-bool passed(Status& errmes)
-{
-    if (!errmes.failed()) return true;
-    peret("YQRTB1");
+    internalFault(kName, text, errmes);
     return false;
 }
 
@@ -55,7 +50,7 @@ bool readInts(int32_t unit, TextView header, VecView<int32_t> values, int64_t ca
     int32_t rows = 0, columns = 0;
     FText<70> longName;
     getivn(unit, header, values, static_cast<int32_t>(capacity), 1, rows, columns, longName, errmes);
-    if (!passed(errmes)) return false;
+    if (failed(kName, errmes)) return false;
     if (static_cast<int64_t>(rows) * columns != expected) return readFault(kCountProblem, errmes);
     return true;
 }
@@ -66,14 +61,14 @@ bool readTexts(int32_t unit, TextView header, TextArray& texts, int32_t n, int32
     if (n > texts.count()) return readFault(kCountProblem, errmes);
     FText<70> longName;
     getcvc(unit, header, texts, texts.count(), 1, n, length, longName, errmes);
-    return passed(errmes);
+    return !failed(kName, errmes);
 }
 
 // After the lines that explain why the file is refused: `status` and the first trace line,
 // unless writing the lines failed. Returns false.
-bool refused(std::string_view status, Status& errmes, TextView routine = "YQRTB1")
+bool refused(std::string_view status, Status& errmes, TextView routine = kName)
 {
-    if (!passed(errmes)) return false;
+    if (failed(kName, errmes)) return false;
     errmes = status;
     peretm(routine, errmes);
     return false;
@@ -106,15 +101,15 @@ bool readElementStatus(TextArray& stelst, int32_t unit, int32_t NUMSTF, Status& 
     constexpr std::string_view kCountDiffers = "E-N1/NUMSTF problem";
     int32_t count = 0;
     rhmd1h(unit, "ELST", count, errmes);
-    if (!passed(errmes)) return false;
+    if (failed(kName, errmes)) return false;
     if (count != NUMSTF) return readFault(kCountDiffers, errmes);
     int32_t found = 0;
     ps4bfs(unit, "ELST", found, errmes);
-    if (!passed(errmes)) return false;
+    if (failed(kName, errmes)) return false;
     if (!found) return readFault("E-STELST info not available", errmes);
     FText<4> tag;
     r1c1bd(unit, stelst.count(), "MMNST", stelst, 1, count, "    ", tag, errmes);
-    if (!passed(errmes)) return false;
+    if (failed(kName, errmes)) return false;
     if (count != NUMSTF) return readFault(kCountDiffers, errmes);
     return true;
 }
@@ -189,14 +184,14 @@ void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t
 {
     Zvinc5Layout& sets = layout.zvinc5;
     zkseha("off", errmes);
-    if (errmes.failed()) return peret("YQRTB1");
+    if (errmes.failed()) return peret(kName);
     if (!currentVersion(unit, errmes)) return;
     int32_t fileSets = 0, fileSubsets = 0;
     hahmd1(unit, "SSZ ", fileSets, errmes);
     if (!errmes.failed()) hahmd1(unit, "SSIO", fileSubsets, errmes);
-    if (errmes.failed()) return peret("YQRTB1");
+    if (errmes.failed()) return peret(kName);
     if (fileSets != NUMSTF || fileSubsets != sets.NUMSS || NUMSTF > sets.MMNST || sets.NUMSS + 1 > sets.ssmpst.size())
-        return internalFault("YQRTB1", kCountProblem, errmes);
+        return internalFault(kName, kCountProblem, errmes);
 
     if (NUMSTF > 0) {
         if (!readInts(unit, "SZUB", sets.elad, sets.MMNST, NUMSTF, errmes) ||
@@ -218,10 +213,10 @@ void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t
     for (int32_t i = 1; i <= NUMSTF; ++i) {
         if (sets.stelst(i)[0] == 'k') known += sets.ssz(i);
     }
-    if (known > INT32_MAX || known < 0) return internalFault("YQRTB1", kCountProblem, errmes);
+    if (known > INT32_MAX || known < 0) return internalFault(kName, kCountProblem, errmes);
     knownElements = static_cast<int32_t>(known);
     echoAfter(ECHO1, errmes);
-    if (errmes.failed()) peret("YQRTB1");
+    if (errmes.failed()) peret(kName);
 }
 
 void yqszub(ModelLayout& layout, TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes)

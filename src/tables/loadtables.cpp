@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "harray/harray.h"
 #include "tables/tablecheck.h"
 #include "tables/tables.h"
@@ -30,7 +31,7 @@ public:
     bool texts(TextView header, TextArray& array, int32_t n)
     {
         getcvc(unit_, header, array, array.count(), 1, n, array.len(), longName_, errmes_);
-        return passed();
+        return !failed(trace_, errmes_);
     }
     // An n x m integer matrix (a vector when m is 1).
     bool ints(TextView header, int32_t* data, int64_t rows, int64_t columns, int32_t n, int32_t m)
@@ -47,7 +48,7 @@ public:
         const ArrayView<int32_t, 2> matrix(data, {rows, columns});
         getimc(unit_, header, matrix, static_cast<int32_t>(rows), static_cast<int32_t>(columns), n, m, longName_,
                errmes_);
-        return passed();
+        return !failed(trace_, errmes_);
     }
     bool ints(TextView header, Vec<int32_t>& vector, int32_t n)
     {
@@ -68,13 +69,6 @@ public:
     }
 
 private:
-    bool passed()
-    {
-        if (!errmes_.failed()) return true;
-        peret(trace_);
-        return false;
-    }
-
     int32_t unit_;
     TextView trace_;
     Status& errmes_;

@@ -1,5 +1,6 @@
-// The error trace, the standard reporters and their status texts, the internal-error
-// notice, the warning counter and the internal checks with their composed status.
+// The error trace, the check that passes a callee's fault on and the fault found here, the
+// standard reporters and their status texts, the internal-error notice, the warning
+// counter and the internal checks with their composed status.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/unitio.h"
 #include "message_fixture.h"
@@ -42,6 +44,40 @@ TEST_F(MessageTest, TraceShowsTheChainFromTheFaultToTheTop)
     outermost(errmes);
     EXPECT_EQ(terminalLines(), (Lines{"  ", "   (ERROR RETURN FROM ROUTINE: INNER )", "   (E-Something broke)",
                                       "   (ERROR RETURN FROM ROUTINE: MIDDLE)", "   (ERROR RETURN FROM ROUTINE: OUTER)"}));
+}
+
+// Only a fault ('E', in capitals) is passed on, with one trace line and the status kept; a
+// warning, a success or a lower-case letter is no fault and writes nothing.
+TEST_F(MessageTest, FailedPassesOnOnlyAFaultWithOneTraceLine)
+{
+    struct Case {
+        std::string_view status;
+        bool fault;
+    };
+    const Case cases[] = {{"E-Something broke", true}, {"E", true},      {"W-Only a warning", false},
+                          {"", false},                 {"Done", false}, {"e-lower case", false}};
+    for (const Case& c : cases) {
+        Status status = TextView(c.status);
+        const std::size_t mark = terminal.text().size();
+        EXPECT_EQ(failed("CALLER", status), c.fault) << c.status;
+        EXPECT_EQ(status.trimmedStr(), c.status);
+        EXPECT_EQ(terminalSince(mark), c.fault ? "   (ERROR RETURN FROM ROUTINE: CALLER)\n" : "") << c.status;
+    }
+}
+
+// A fault found here replaces whatever the status held, writes the first trace line with
+// the status, and the internal-error notice only when asked.
+TEST_F(MessageTest, FailSetsTheStatusAndTheFirstTraceLineWithTheNoticeWhenAsked)
+{
+    for (const bool notice : {false, true}) {
+        Status status = "W-An earlier warning";
+        const std::size_t mark = terminal.text().size();
+        fault::fail("FINDER", "E-Found here", status, notice);
+        EXPECT_EQ(status.trimmedStr(), "E-Found here");
+        const std::string out = terminalSince(mark);
+        EXPECT_EQ(contains(out, "A fatal error has occurred while running this program."), notice);
+        EXPECT_TRUE(contains(out, "   (ERROR RETURN FROM ROUTINE: FINDER)\n   (E-Found here)\n")) << out;
+    }
 }
 
 TEST_F(MessageTest, TraceLinesKeepTheNameWidthAndAtLeastTheStatusLetter)

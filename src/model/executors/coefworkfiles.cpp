@@ -12,6 +12,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
@@ -27,13 +28,6 @@ namespace {
 constexpr TextView kName = "YQRWCV";
 
 void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
-
-bool passOn(Status& errmes)
-{
-    if (!errmes.failed()) return false;
-    peret(kName);
-    return true;
-}
 
 // The set, subset, element and READ tables at the start of the BCV file.
 void writeTables(const ModelDescription& model, const PassTables& pass, int32_t unit, int32_t NSSMP, Status& errmes)
@@ -121,7 +115,7 @@ void realCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, 
     Zvinc4Record& m = f.memory;
     zvinc4::allrcm(m, "?", inPlace ? 1 : std::max(size, 1), f.fill, errmes);
     if (!errmes.failed()) zvinc4::allicm(m, "?", 1, f.fill, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     float* const values = inPlace ? own.data() : m.rcmem.data();
     const FText<4> header(TextView(coefficientHeader(c)));
     if (f.write) {
@@ -129,7 +123,7 @@ void realCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, 
         if (!errmes.failed())
             put7r(f.unit, header, array7(values, extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents, f.model.csnam(c),
                   f.recordLimit, f.report, errmes);
-        passOn(errmes);
+        failed(kName, errmes);
         return;
     }
     FText<70> longName;
@@ -139,7 +133,7 @@ void realCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, 
            work, 1, errmes);
     if (!errmes.failed() && !inPlace)
         vask_c4::ssritc(f.model, f.sets, f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
-    passOn(errmes);
+    failed(kName, errmes);
 }
 
 // An integer coefficient is a "2I" matrix of its two extents; more arguments would not fit.
@@ -150,20 +144,20 @@ void integerCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extent
     Zvinc4Record& m = f.memory;
     zvinc4::allicm(m, "?", std::max(size, 1), f.fill, errmes);
     if (!errmes.failed()) zvinc4::allrcm(m, "?", 1, f.fill, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     const FText<4> header(TextView(coefficientHeader(c)));
     ArrayView<int32_t, 2> matrix(m.icmem.data(), {extents[0], extents[1]});
     if (f.write) {
         vask_c3::ssctri(f.model, f.sets, f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
         if (!errmes.failed())
             putim(f.unit, header, matrix, extents[0], extents[1], extents[0], extents[1], " ", errmes);
-        passOn(errmes);
+        failed(kName, errmes);
         return;
     }
     FText<70> longName;
     getimc(f.unit, header, matrix, extents[0], extents[1], extents[0], extents[1], longName, errmes);
     if (!errmes.failed()) vask_c4::ssritc(f.model, f.sets, f.sets.MMNST, f.sets.ssz, c, m.DRCMEM, m.rcmem, m.DICMEM, m.icmem, errmes);
-    passOn(errmes);
+    failed(kName, errmes);
 }
 
 void activityLine(bool write, char CFHTP, int32_t KSINT, Status& errmes)
@@ -177,12 +171,12 @@ void openUpdateWorkFile(int32_t unit, TextView fileName, int32_t& uwOpen, Status
 {
     bool reportOpenings = false;
     zkefo(reportOpenings, errmes);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     zksefo(false);
     int32_t opened = 0;
     opflpn(unit, fileName, "new", "unformatted", opened, errmes);
     zksefo(reportOpenings);
-    if (passOn(errmes)) return;
+    if (failed(kName, errmes)) return;
     if (opened == 0) {
         errmes = "E-Unable to open UW file";
         return peretm(kName, errmes);
@@ -234,7 +228,7 @@ void yqrwcv(const ModelDescription& model, PassTables& pass, TextView, TextView 
     if (!write && !sameText(ACT, "r")) return internalFault("E-Unexpected ACT", errmes);
     if (report) {
         activityLine(write, kind, KSINT, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     if (write && kind == 'u') {
         openUpdateWorkFile(unit, fileName, uwOpen, errmes);
@@ -247,12 +241,12 @@ void yqrwcv(const ModelDescription& model, PassTables& pass, TextView, TextView 
             if (write) writeTables(model, pass, unit, NSSMP, errmes);
             else readReadTables(coefficients, pass.marks, unit, errmes);
         }
-        if (passOn(errmes) || (write && !values)) return;
+        if (failed(kName, errmes) || (write && !values)) return;
     }
     const int32_t file = kind == 'b' && KSINT > 1 ? intervalUnit : unit;
     if (!(write && baseFile)) {
         zkrew(file, errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
     }
     const CoefficientFile onUnit{coefficients, pass.layout.zvinc5, pass.coefficients.zvinc4, write, file, recordLimit,
                                  report, fill};
@@ -274,7 +268,7 @@ void yqrwcv(const ModelDescription& model, PassTables& pass, TextView, TextView 
     if (!write && kind == 'u') {
         const bool keep = debug.size() >= 124 && debug(124) != 0;
         clseq(file, keep ? TextView("keep") : TextView("delete"), errmes);
-        if (passOn(errmes)) return;
+        if (failed(kName, errmes)) return;
         uwOpen = 0;
     }
 }
