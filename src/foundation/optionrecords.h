@@ -1,12 +1,14 @@
 // The shared records that the option statements and the options menu set and the rest of
 // the run reads: the run counters `yqpf1`, the file-open flags `yqlg1`, the display
 // settings `yqdspi` and `yqdspl`, the Newton settings `newtl`, `newtr` and `newtrptlog`,
-// the shock flag `sh0x`, the complementarity run state `cplog1` to `cplog9` and `cpdbl`, the
+// the shock flag `sh0x`, the complementarity settings `cplog5` to `cplog8`, the
 // check-on-read letters `yqchel`, the coefficient fill `yqincf`, the memory-sharing
 // switches `yqmemwf`, the SP48 choices `yqmkow` and `yq48or`, `orsng` and the assertion
 // setting `yqbas1`. Each record starts in the state the main program gives it. They are
 // the members of one object, `OptionRecords`: the run's is the run context's `options`, and
 // each function is handed the records it uses, so that a fresh run constructs them afresh.
+// The complementarity run's own state is not an option: it is in
+// foundation/complementaritystate.h.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +20,9 @@
 #include "foundation/ftext.h"
 
 // Run counters: 18 words, the first 17 integers (yes/no words hold 1 or 0), the last a real.
+// The first seven are where the loop nest stands and how far it runs (subinterval, pass,
+// multi-step solution); the rest are settings of the run. They stay one record: nearly every
+// function handed it reads words of both kinds, and two records would lengthen those lists.
 struct Yqpf1Record {
     int32_t KSINT = 0;    // current subinterval
     int32_t NSUBIN = 1;   // number of subintervals
@@ -102,39 +107,6 @@ struct SwitchRecord {
     bool operator==(const SwitchRecord&) const = default;
 };
 
-// The complementarity run state.
-// Word 1 the accurate run is in progress, word 2 the approximate run is.
-struct Cplog1Record {
-    int32_t accurate = 0;
-    int32_t approximate = 0;
-    void reset() { *this = Cplog1Record(); }
-    bool operator==(const Cplog1Record&) const = default;
-};
-// The approximate run's step: word 1 redo it, word 2 the run's progress is measured.
-struct Cplog2Record {
-    int32_t redo = 0;
-    int32_t measured = 0;
-    void reset() { *this = Cplog2Record(); }
-    bool operator==(const Cplog2Record&) const = default;
-};
-// A state changed during the current step of the approximate run, and its copy.
-struct Cplog9Record {
-    int32_t changed = 0;
-    int32_t copy = 0;
-    void reset() { *this = Cplog9Record(); }
-    bool operator==(const Cplog9Record&) const = default;
-};
-// The step fractions of the approximate run: cpdbl1 the fraction of the step at the first
-// state change (after a redo, new length over old); cpdbl2 the step's length, the fraction
-// done before it and at its end; cpdbl3 the length of the last accepted step.
-struct CpdblRecord {
-    double cpdbl1 = 1.0;
-    double length = 0.0, before = 0.0, after = 0.0;
-    double cpdbl3 = 0.0;
-    void reset() { *this = CpdblRecord(); }
-    bool operator==(const CpdblRecord&) const = default;
-};
-
 // Check-on-read letters for sets, elements, coefficients and exact matches.
 struct YqchelRecord {
     FText<4> letters{"wynn"};
@@ -214,16 +186,10 @@ struct OptionRecords {
     NewtrRecord newtr;
     NewtrptlogRecord newtrptlog;
     SwitchRecord sh0x{0, 0};    // shock statements allowed for a variable with no exogenous component
-    Cplog1Record cplog1;
     SwitchRecord cplog5{1, 1};  // redo steps when a state changes during the approximate run
     SwitchRecord cplog6{1, 1};  // state/bound errors are fatal
     SwitchRecord cplog7{0, 0};  // no accurate run
     SwitchRecord cplog8{1, 1};  // subtotals on the approximate run
-    Cplog2Record cplog2;
-    SwitchRecord cplog3{0, 0};  // the step being redone was redone once without a state change
-    SwitchRecord cplog4{0, 0};  // the user's automatic accuracy, kept during the approximate run
-    Cplog9Record cplog9;
-    CpdblRecord cpdbl;
     YqchelRecord yqchel;
     YqincfRecord yqincf;
     YqmemwfRecord yqmemwf;

@@ -176,8 +176,9 @@ ModelDriver updateDriver(UpdateDriver driver)
         updates::UpdateStep step{modelFormulaTables(s.tables, s.ECHO1), s.method, s.runFiles.yqun1(unitword::DWKUN),
                                  o.yqpf1.KPASS, o.yqpf1.NSTEPS, s.tables.layout.zvinc1.dwkpos,
                                  s.records.yqdebg(11) != 0};
-        driver(updates::UpdatePhase{run, s.generatedCode.updateWords, step, s.KSTEPA, s.NPASSD, o.cpdbl.after,
-                                    o.cplog1.approximate != 0, o.cplog7.on != 0},
+        driver(updates::UpdatePhase{run, s.generatedCode.updateWords, step, s.KSTEPA, s.NPASSD,
+                                    s.complementarity.cpdbl.after, s.complementarity.cplog1.approximate != 0,
+                                    o.cplog7.on != 0},
                errmes);
     };
 }

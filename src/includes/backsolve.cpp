@@ -48,8 +48,8 @@ int32_t retainedLength(const Zvinc5SimulationRecord& simulation)
 }
 
 // The closing solution's preparation of the two extrapolation work files (steps 2 and 5).
-void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, Zvinc5SimulationRecord& simulation,
-                               const Yqun1Record& yqun1, Status& errmes)
+void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, const Cplog1Record& cplog1,
+                               Zvinc5SimulationRecord& simulation, const Yqun1Record& yqun1, Status& errmes)
 {
     Yqlg1Record& yqlg1 = options.yqlg1;
     if (s.ISEXPT != 0 && yqlg1(kEnsOpen) != 0) {
@@ -57,7 +57,7 @@ void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, Zvinc5Si
         if (failedInProgram(errmes)) return;
     }
     if (!closingSolution(s, options.yqpf1)) return;
-    if (subtotalsFromApproximateRun(options.cplog1, options.cplog8)) {
+    if (subtotalsFromApproximateRun(cplog1, options.cplog8)) {
         // The accurate run extrapolates only its total solution; the subtotals of the run,
         // extrapolated at the end of the approximate run, wait on the end-point work file.
         simulation.NSUBTO = s.yqsubt1;
@@ -92,7 +92,7 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
         zvinc5::yqarmv(pass.sharing, simulation, true, errmes);
         if (failedInProgram(errmes)) return;
     }
-    s.KEEPEP = column > 1 && subtotalsFromApproximateRun(options.cplog1, options.cplog8) ? 0 : 1;
+    s.KEEPEP = column > 1 && subtotalsFromApproximateRun(context.complementarity.cplog1, options.cplog8) ? 0 : 1;
     if (s.KEEPEP != 0) {
         yqpext(context.run.yqdebg, s.ISEXPT != 0, endpointRun(context), retainedLength(simulation), simulation.TBCOL,
                column, simulation.mstsol, context.simulation.yqexst,
@@ -116,8 +116,8 @@ void extrapolateColumn(RunContext& context, int32_t column, Status& errmes)
     }
 }
 
-StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, const OptionRecords& options, int32_t column,
-                      const Yqun1Record& yqun1)
+StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, const OptionRecords& options,
+                      const ComplementarityState& complementarity, int32_t column, const Yqun1Record& yqun1)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
     StepColumn c;
@@ -125,9 +125,9 @@ StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, const O
     c.solution = yqpf1.KMSTSL;
     c.pass = s.KSTEPA;
     c.passes = s.NPASSD;
-    c.approximate = options.cplog1.approximate != 0;
-    c.redo = options.cplog2.redo != 0;
-    c.cpdbl1 = options.cpdbl.cpdbl1;
+    c.approximate = complementarity.cplog1.approximate != 0;
+    c.redo = complementarity.cplog2.redo != 0;
+    c.cpdbl1 = complementarity.cpdbl.cpdbl1;
     c.redoSteps = options.cplog5.on != 0;
     c.debug1 = yqdebg(1) != 0;
     c.debug131 = yqdebg(131) != 0;
@@ -176,20 +176,20 @@ void backsolveColumn(RunContext& context, int32_t column, Status& errmes)
         if (failedInProgram(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(context.tables, s, run, context.generatedCode, options, context.method,
-                                   context.runFiles);
+        ModelPass pass = modelPass(context.tables, s, run, context.generatedCode, options,
+                                   context.complementarity, context.method, context.runFiles);
         s.model->backsolve(pass, errmes);
         if (failedInProgram(errmes)) return;
     }
     yqcmpv(model, tables.layout, tables.coefficients.simres0.simres, simulation.fulsol, errmes);
     if (failedInProgram(errmes)) return;
-    if (yqpf1.NSUBIN > 1 || options.cplog4.on != 0) {
+    if (yqpf1.NSUBIN > 1 || context.complementarity.cplog4.on != 0) {
         keepMovement(s, yqpf1, model, tables, errmes);
         if (errmes.failed()) return;
     }
     int32_t retained = simulation.TBCOL;
     yqcbsl(retainedLength(simulation), retained, simulation.mstsol, yqpf1.KMSTSL, simulation.fulsol, simulation.lstsol,
-           options.cplog2.redo != 0, simulation.cpmsol,
+           context.complementarity.cplog2.redo != 0, simulation.cpmsol,
            ListedVariables::fromModelTables(context.tables.description, tables.layout), s.method.method, yqpf1.KPASS,
            s.KSTEPA, yqpf1.NSTEPS, simulation.NSUBTO, column, errmes);
     failedInProgram(errmes);
@@ -205,7 +205,9 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
         extrapolateColumn(context, column, errmes);
     } else {
         yqpbu(context.tables.description, context.tables.pass,
-              stepColumn(s, context.run.yqdebg, context.options, column, context.runFiles.yqun1), errmes);
+              stepColumn(s, context.run.yqdebg, context.options, context.complementarity, column,
+                         context.runFiles.yqun1),
+              errmes);
         if (failedInProgram(errmes)) return;
         if (context.tables.pass.simulation.TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
     }
@@ -309,7 +311,7 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     if (options.yqmemwf.furtherSecond != 0 &&
         !runStoreAction(s.model->allocateVariables, errmes, context.tables.description, pass.layout))
         return;
-    prepareExtrapolationFiles(s, options, simulation, context.runFiles.yqun1, errmes);
+    prepareExtrapolationFiles(s, options, context.complementarity.cplog1, simulation, context.runFiles.yqun1, errmes);
     if (errmes.failed()) return;
     StepEndRecord& stepEnd = s.stepEnd;
     stepEnd.keptLogWord = s.ECHO1;
@@ -320,7 +322,7 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     zvinc5::yqarmstsol(pass.sharing, simulation, true, simulation.TBCOL,
                yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (failedInProgram(errmes)) return;
-    if (s.files.cssOpen != 0 && options.cplog1.approximate != 0 && options.cplog8.on != 0) {
+    if (s.files.cssOpen != 0 && context.complementarity.cplog1.approximate != 0 && options.cplog8.on != 0) {
         zkrew(s.files.cssUnit, errmes);
         if (failedInProgram(errmes)) return;
     }

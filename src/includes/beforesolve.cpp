@@ -100,7 +100,7 @@ SolutionMethod methodInForce(RunContext& context)
     m.solutions = options.yqpf1.NMSTSL;
     m.steps = vecView(stepsInForce(s).data(), kMostSolutions);
     m.NS = options.yqpf1.NSUBIN;
-    m.automaticAccuracy = context.method.yqrcw1.automatic != 0 || options.cplog4.on != 0;
+    m.automaticAccuracy = context.method.yqrcw1.automatic != 0 || context.complementarity.cplog4.on != 0;
     return m;
 }
 
@@ -123,12 +123,13 @@ SolutionChoices solutionChoices(RunContext& context)
     return choices;
 }
 
-SolutionTopRun solutionTopRun(const MainRunState& s, const OptionRecords& options, const YqtpsiRecord& yqtpsi,
+SolutionTopRun solutionTopRun(const MainRunState& s, const OptionRecords& options,
+                              const ComplementarityState& complementarity, const YqtpsiRecord& yqtpsi,
                               const ApproximateRunKept& kept, const Zvinc5SimulationRecord& simulation,
                               const Yqun1Record& yqun1, const CndwkRecord& cndwk)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
-    const Cplog1Record& cplog1 = options.cplog1;
+    const Cplog1Record& cplog1 = complementarity.cplog1;
     SolutionTopRun run;
     run.unit = yqun1(unitword::SLNUN);
     run.writeType = s.files.solutionWriteType;
@@ -146,7 +147,7 @@ SolutionTopRun solutionTopRun(const MainRunState& s, const OptionRecords& option
     run.NSSMP = yqtpsi.NSSMP;
     run.accurateRun = cplog1.accurate != 0;
     run.approximateRun = cplog1.approximate != 0;
-    run.redo = options.cplog2.redo != 0;
+    run.redo = complementarity.cplog2.redo != 0;
     run.MMRLR = yqpf1.MMRLR;
     run.MMRLCH = yqpf1.MMRLCH;
     run.cndWorkFile = cndwk.name;
@@ -212,9 +213,9 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
     const TextView action = run.psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
     // The shocks of the Solution file are the whole shocks, not those of this step.
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
-    const SolutionTopRun top = solutionTopRun(s, context.options, run.yqtpsi, context.results.approximateKept,
-                                              context.tables.pass.simulation, context.runFiles.yqun1,
-                                              context.modelFiles.cndwk);
+    const SolutionTopRun top = solutionTopRun(s, context.options, context.complementarity, run.yqtpsi,
+                                              context.results.approximateKept, context.tables.pass.simulation,
+                                              context.runFiles.yqun1, context.modelFiles.cndwk);
     yqssim(action, exogenousColumnsSplit(s, yqpf1, run.yqdebg), context.tables.description, context.tables.pass, top,
            solutionChoices(context), context.results.slnsel, errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;
@@ -226,8 +227,9 @@ void writeSolutionSets(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     yqssim("juststss", s.SAVLHS != 0, context.tables.description, context.tables.pass,
-           solutionTopRun(s, context.options, context.run.yqtpsi, context.results.approximateKept,
-                          context.tables.pass.simulation, context.runFiles.yqun1, context.modelFiles.cndwk),
+           solutionTopRun(s, context.options, context.complementarity, context.run.yqtpsi,
+                          context.results.approximateKept, context.tables.pass.simulation, context.runFiles.yqun1,
+                          context.modelFiles.cndwk),
            solutionChoices(context), context.results.slnsel, errmes);
     failedInProgram(errmes);
 }

@@ -6,9 +6,8 @@
 // loop its subtotals are extrapolated, the user's settings restored (the user's steps are
 // never replaced: the approximate run has steps of its own, `approximateSteps` of the main
 // program's state), the states and the subtotals of the accurate run prepared and the
-// subinterval started again. Writes the complementarity words of the context's option
-// records (`cplog1`, `cplog2`, `cpdbl`), the run counters and the loop fields of the main
-// state handed down.
+// subinterval started again. Writes the context's complementarity run state (`cplog1`,
+// `cplog2`, `cpdbl`), the run counters and the loop fields of the main state handed down.
 #include "includes/loopnest.h"
 
 #include <algorithm>
@@ -60,7 +59,7 @@ ComplementarityRunSettings currentSettings(const RunContext& context)
     c.reused = context.options.yqpf1.USOEBC != 0;
     c.attempt = s.KTRY;
     c.accurateRunFollows = context.options.cplog7.on == 0;
-    c.userAutomaticAccuracy = context.options.cplog4.on;
+    c.userAutomaticAccuracy = context.complementarity.cplog4.on;
     return c;
 }
 
@@ -95,12 +94,13 @@ void beginApproximateRun(RunContext& context, Status& errmes)
     if (failedInProgram(errmes)) return;
     applySettings(context, c);
     s.approximateSteps = {steps, s.method.steps[1], s.method.steps[2]};
-    OptionRecords& options = context.options;
-    options.cplog1.approximate = 1;
-    options.cplog1.accurate = 0;
+    ComplementarityState& complementarity = context.complementarity;
+    complementarity.cplog1.approximate = 1;
+    complementarity.cplog1.accurate = 0;
     // The run is measured as a fraction of the whole, each step as long as the states allow.
-    options.cplog2.measured = context.run.yqdebg(kNotMeasured) != 0 ? 0 : 1;
-    if (options.cplog2.measured != 0) options.cpdbl.before = options.cpdbl.after = s.approximateDone = 0.0;
+    complementarity.cplog2.measured = context.run.yqdebg(kNotMeasured) != 0 ? 0 : 1;
+    if (complementarity.cplog2.measured != 0)
+        complementarity.cpdbl.before = complementarity.cpdbl.after = s.approximateDone = 0.0;
 }
 
 // The endpoint driver's view of the run for the approximate run's subtotal columns; its
@@ -203,7 +203,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     const double start = s.FREND - s.FRLEN;
     ShockCheckData data = ShockCheckData::fromModelTables(context.tables.description, context.tables.pass);
     yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.NMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start,
-           s.FRLEN, context.options.cplog1, data, context.shockChecks, errmes);
+           s.FRLEN, context.complementarity.cplog1, data, context.shockChecks, errmes);
     if (failedInProgram(errmes)) return;
     extrapolateApproximateSubtotals(context, errmes);
     if (errmes.failed()) return;
@@ -219,7 +219,7 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     if (failedInProgram(errmes)) return;
     applySettings(context, c);
     s.approximateSteps.reset();
-    context.options.cplog2.measured = 0;
+    context.complementarity.cplog2.measured = 0;
     complementarityStates(context, "acc", errmes);
     if (errmes.failed()) return;
     for (int32_t v = 1; v <= model.NUMVC; ++v) pass.marks.smnd(v) = "y";
@@ -263,28 +263,28 @@ void complementarityStates(RunContext& context, TextView action, Status& errmes)
     if (failedInProgram(errmes)) return;
     if (!sameText(action, "end-subint")) {
         yqcpsc(complementarityMoment(context, action, nullptr), context.tables.description, context.tables.pass,
-               context.options, context.runFiles.yqslc1, errmes);
+               context.options, context.complementarity, context.runFiles.yqslc1, errmes);
         failedInProgram(errmes);
         return;
     }
     bool accepted = context.main.CPOK != 0;
     yqcpsc(complementarityMoment(context, action, &accepted), context.tables.description, context.tables.pass,
-           context.options, context.runFiles.yqslc1, errmes);
+           context.options, context.complementarity, context.runFiles.yqslc1, errmes);
     if (failedInProgram(errmes)) return;
     context.main.CPOK = accepted ? 1 : 0;
 }
 
-bool approximateRunComplete(const OptionRecords& options)
+bool approximateRunComplete(const ComplementarityState& complementarity, const Yqpf1Record& counters)
 {
-    if (options.cplog1.approximate == 0) return false;
-    if (options.cplog2.measured != 0) return !(options.cpdbl.before < 1.0);
-    return options.yqpf1.KPASS == options.yqpf1.NPASS;
+    if (complementarity.cplog1.approximate == 0) return false;
+    if (complementarity.cplog2.measured != 0) return !(complementarity.cpdbl.before < 1.0);
+    return counters.KPASS == counters.NPASS;
 }
 
 void startComplementarityRun(RunContext& context, Status& errmes)
 {
     if (context.main.CPLACT == 0 || context.run.yqpostsim1.inProgress != 0) return;
-    Cplog1Record& cplog1 = context.options.cplog1;
+    Cplog1Record& cplog1 = context.complementarity.cplog1;
     if (cplog1.approximate == 0) return beginApproximateRun(context, errmes);
     cplog1.approximate = 0;
     cplog1.accurate = 1;
@@ -294,7 +294,7 @@ void attemptSubtotals(RunContext& context)
 {
     if (context.run.yqpostsim1.inProgress != 0) return;
     const MainRunState& s = context.main;
-    const Cplog1Record& cplog1 = context.options.cplog1;
+    const Cplog1Record& cplog1 = context.complementarity.cplog1;
     Yqlg1Record& yqlg1 = context.options.yqlg1;
     const bool approximate = cplog1.approximate != 0, accurate = cplog1.accurate != 0;
     const bool computed = context.options.cplog8.on != 0 ? approximate : accurate;
@@ -314,8 +314,8 @@ bool anotherPass(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
-    const CpdblRecord& cpdbl = context.options.cpdbl;
-    if (context.options.cplog2.measured == 0) return yqpf1.KPASS < yqpf1.NPASS;
+    const CpdblRecord& cpdbl = context.complementarity.cpdbl;
+    if (context.complementarity.cplog2.measured == 0) return yqpf1.KPASS < yqpf1.NPASS;
     // Measured as a fraction the approximate run goes on until the whole is done.
     s.NPASSD = std::max(yqpf1.KPASS + 1, s.NPASSD);
     if (!(cpdbl.before < 1.0)) return false;
@@ -330,7 +330,7 @@ bool anotherPass(RunContext& context, Status& errmes)
 
 LoopEnd endOfSubintervalLoop(RunContext& context, Status& errmes)
 {
-    const bool approximate = context.main.CPLACT != 0 && context.options.cplog1.approximate != 0;
+    const bool approximate = context.main.CPLACT != 0 && context.complementarity.cplog1.approximate != 0;
     if (approximate && context.options.cplog7.on == 0) {
         beginAccurateRun(context, errmes);
         return LoopEnd::accurateRun;

@@ -170,13 +170,13 @@ void reportMemory(RunContext& context, bool sizing, Status& errmes)
 
 // The simulation arrays, at full size only where the run needs them; during the approximate
 // complementarity run, for the user's method kept in `kept` as well.
-void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, const ApproximateRunKept& kept,
-                              PassTables& pass, Status& errmes)
+void allocateSimulationArrays(MainRunState& s, const OptionRecords& options, const Cplog1Record& cplog1,
+                              const ApproximateRunKept& kept, PassTables& pass, Status& errmes)
 {
     using namespace zvinc5;
     YqmemwfGroupsRecord& sharing = pass.sharing;
     const YqmemwfRecord& yqmemwf = options.yqmemwf;
-    const bool approximateRun = options.cplog1.approximate != 0;
+    const bool approximateRun = cplog1.approximate != 0;
     const bool S = s.run.EQSOLV != 0;
     const bool general = yqmemwf.shareMemory != 0;
     const bool sol1Shared = sharing[kSOL1].on != 0;
@@ -246,7 +246,7 @@ void storeForOldEquations(RunContext& context, int32_t nonzeros, Status& errmes)
         if (failedInProgram(errmes)) return;
         sparse.sgnz2.raise(nonzeros, nonzeros, 0);
     } else {
-        if (context.options.cplog1.accurate != 0) return;
+        if (context.complementarity.cplog1.accurate != 0) return;
         const int32_t twice = 2 * nonzeros;
         int32_t MMNZ = 0, MMNZ1 = 0, MMNZ2 = 0;
         lhsStartLengths(context.run.yqdebg, context.options.yqmemwf, context.tables.pass.lhs.yqstmnz, MMNZ, MMNZ1,
@@ -318,7 +318,8 @@ TextView valueFileAction(RunRecords& records, TextView kind, TextView previous)
     return previous;
 }
 
-CoefficientValueRun valueFileRun(const MainRunState& s, const Yqpf1Record& yqpf1, Psimmod1Record& psimmod1)
+CoefficientValueRun valueFileRun(const MainRunState& s, const Yqpf1Record& yqpf1, Psimmod1Record& psimmod1,
+                                 const Cplog1Record& cplog1)
 {
     CoefficientValueRun run;
     run.udcUnit = s.files.udcUnit;
@@ -333,6 +334,7 @@ CoefficientValueRun valueFileRun(const MainRunState& s, const Yqpf1Record& yqpf1
     run.systemCoefficients = s.files.systemCoefficients;
     run.postsimFollows = psimmod1(3) != 0;
     run.postsimStatements = psimmod1(2) != 0;
+    run.accurateComplementarityRun = cplog1.accurate != 0;
     return run;
 }
 
@@ -353,7 +355,8 @@ void writeValueFiles(RunContext& context, Status& errmes)
     for (;;) {
         s.valueFileAction = valueFileAction(records, s.valueFileKind, s.valueFileAction);
         yqwacv(context.tables.description, context.tables.pass,
-               records, program::kKind, {s.valueFileAction, s.valueFileKind}, valueFileRun(s, context.options.yqpf1, records.psimmod1),
+               records, program::kKind, {s.valueFileAction, s.valueFileKind},
+               valueFileRun(s, context.options.yqpf1, records.psimmod1, context.complementarity.cplog1),
                context.options, context.executors.displayPosition, context.runFiles.yqslc1, errmes);
         if (failedInProgram(errmes)) return;
         if (!postsim || !f.writeSlc || !f.writeUdc) break;
@@ -392,7 +395,8 @@ PassEnd endReads(RunContext& context, Status& errmes)
     if (s.files.writeUdc && s.XTRAPS != 0) {
         // The extra pass for updated values writes them all to a temporary UDC file.
         yqwacv(context.tables.description, context.tables.pass,
-               records, program::kKind, {"all", "udctmp"}, valueFileRun(s, context.options.yqpf1, records.psimmod1),
+               records, program::kKind, {"all", "udctmp"},
+               valueFileRun(s, context.options.yqpf1, records.psimmod1, context.complementarity.cplog1),
                context.options, context.executors.displayPosition, context.runFiles.yqslc1, errmes);
         if (failedInProgram(errmes)) return PassEnd::tail;
         if (context.options.newtrptlog(3) == 0) return PassEnd::endOfSolution;
@@ -437,7 +441,8 @@ PassEnd afterPreliminaryPass(RunContext& context, Status& errmes)
     zvinc5::allsh(context.tables.pass.closure, context.tables.pass.simulation,
                   shocks ? std::max(s.MXVSIZ + s.NCCOMP - s.NCROW + 1, 1) : 1, errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;
-    allocateSimulationArrays(s, context.options, context.results.approximateKept, context.tables.pass, errmes);
+    allocateSimulationArrays(s, context.options, context.complementarity.cplog1, context.results.approximateKept,
+                             context.tables.pass, errmes);
     if (errmes.failed()) return PassEnd::tail;
     s.SIMARR = 1;
     allocateStores(context, errmes);

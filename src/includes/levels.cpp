@@ -3,9 +3,11 @@
 // holds its levels (or the marker value when it has none), for the levels results at the
 // end of the run; the update store released when memory is shared; and the checks that
 // the closure and the shocks have been taken on the first step. Reads the option records
-// handed in; writes the simulation arrays' `prelev` and `levres` of the pass tables handed in.
+// and the complementarity run's `cplog1` handed in; writes the simulation arrays' `prelev`
+// and `levres` of the pass tables handed in.
 #include "includes/passes.h"
 
+#include "foundation/complementaritystate.h"
 #include "foundation/optionrecords.h"
 #include "includes/mainstatus.h"
 #include "model/stores/stores.h"
@@ -59,21 +61,21 @@ void checkFirstStepTookClosureAndShocks(const MainRunState& s, const Yqpf1Record
     if (s.run.EQSOLV != 0 && s.SHDONE == 0 && yqpf1.SHDONE == 0) internalError("E-Expect SHDONE true", errmes);
 }
 
-PassEnd takeInitialLevels(MainRunState& s, const OptionRecords& options, const ModelDescription& model,
-                          PassTables& pass, Status& errmes)
+PassEnd takeInitialLevels(MainRunState& s, const OptionRecords& options, const Cplog1Record& cplog1,
+                          const ModelDescription& model, PassTables& pass, Status& errmes)
 {
     Zvinc5SimulationRecord& simulation = pass.simulation;
     if (options.yqmemwf.furtherFirst != 0 && !runStoreAction(s.model->releaseUpdates, errmes)) return PassEnd::tail;
     const bool firstStep = s.KSTEPA == 1 && options.yqpf1.KMSTSL == 1;
     if (firstStep && s.KTRY == 1 && s.levelsResults != 0) {
-        if (options.cplog1.accurate == 0) {
+        if (cplog1.accurate == 0) {
             zvinc5::alllva(simulation, std::max(1, simulation.TLVAL), true, errmes);
             if (failedInProgram(errmes)) return PassEnd::tail;
         }
         recordLevels(s, simulation.prelev, options.yqincf, model.zvinc1, pass, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }
-    if (options.cplog1.approximate != 0 && s.KSTEPA == 1) {
+    if (cplog1.approximate != 0 && s.KSTEPA == 1) {
         recordLevels(s, simulation.prelvi, options.yqincf, model.zvinc1, pass, errmes);
         if (errmes.failed()) return PassEnd::tail;
     }

@@ -42,7 +42,8 @@ void subintervalHead(RunContext& context, Status& errmes)
     reachPhase(RunPhase::subintervalBegins);
     const bool automatic = automaticAccuracy(context.method);
     ++yqpf1.KSINT;
-    if ((yqpf1.NSUBIN > 1 || automatic) && context.options.cplog1.approximate == 0 && !postsimJob(context.run)) {
+    if ((yqpf1.NSUBIN > 1 || automatic) && context.complementarity.cplog1.approximate == 0 &&
+        !postsimJob(context.run)) {
         zkto1("\\n +++>  Beginning subinterval number %i.", " ", yqpf1.KSINT, errmes);
         if (failedInProgram(errmes)) return;
     }
@@ -93,7 +94,7 @@ void solutionHead(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     Yqpf1Record& yqpf1 = context.options.yqpf1;
-    CpdblRecord& cpdbl = context.options.cpdbl;
+    CpdblRecord& cpdbl = context.complementarity.cpdbl;
     zkcpu(s.CPUSOL, errmes);
     if (failedInProgram(errmes)) return;
     const SolutionPlan plan = planSolution(shapeOf(s, yqpf1.NMSTSL), yqpf1.KMSTSL);
@@ -102,9 +103,9 @@ void solutionHead(RunContext& context, Status& errmes)
     if (plan.NSTEPS >= 0) yqpf1.NSTEPS = plan.NSTEPS;
     s.NPASSD = yqpf1.NPASS;
     s.KSTEP0 = firstPassNumber(yqpf1.KMSTSL, s.KTRY, context.run.yqprei.doPreliminary != 0,
-                               context.options.cplog1.accurate != 0);
+                               context.complementarity.cplog1.accurate != 0);
     s.KSTEPA = s.KSTEP0 - 1;
-    if (context.options.cplog2.measured != 0 && yqpf1.NSTEPS > 0) {
+    if (context.complementarity.cplog2.measured != 0 && yqpf1.NSTEPS > 0) {
         // The nominal length of a step of the approximate run, as a fraction of the whole.
         cpdbl.length = 1.0 / static_cast<double>(yqpf1.NSTEPS);
         cpdbl.cpdbl3 = cpdbl.length;
@@ -281,7 +282,7 @@ void passStart(RunContext& context, Status& errmes)
     RunRecords& run = context.run;
     Yqpostsim1Record& yqpostsim1 = run.yqpostsim1;
     Yqpf1Record& yqpf1 = context.options.yqpf1;
-    Cplog9Record& cplog9 = context.options.cplog9;
+    Cplog9Record& cplog9 = context.complementarity.cplog9;
     ++yqpf1.KPASS;
     const bool job = postsimJob(run);
     yqpostsim1.POSTSIMPASS1 = job && yqpf1.KPASS == 1 ? 1 : 0;
@@ -320,7 +321,8 @@ void passStart(RunContext& context, Status& errmes)
     decideNewtonCorrections(context, errmes);
     if (errmes.failed()) return;
     announcePostsimPass(run, errmes);
-    if (!errmes.failed()) announceApproximateProgress(s, run, context.options.cplog2, context.options.cpdbl, errmes);
+    if (!errmes.failed())
+        announceApproximateProgress(s, run, context.complementarity.cplog2, context.complementarity.cpdbl, errmes);
     failedInProgram(errmes);
 }
 
@@ -332,7 +334,7 @@ TailStep passTail(RunContext& context, bool& extraPassMade, Status& errmes)
     MainRunState& s = context.main;
     if (anotherPass(context, errmes)) return TailStep::nextPass;
     if (errmes.failed()) return TailStep::endOfSolution;
-    const bool runAllowsIt = context.options.cplog1.approximate == 0 || context.options.cplog7.on != 0;
+    const bool runAllowsIt = context.complementarity.cplog1.approximate == 0 || context.options.cplog7.on != 0;
     if (context.run.yqdebg(161) != 0 && s.ISEXPT == 0 && runAllowsIt && !extraPassMade) {
         zkto1("\\n [Doing extra pass to get updated coefficient values\\n%s", "   from this solution.]", 0, errmes);
         if (failedInProgram(errmes)) return TailStep::endOfSolution;
@@ -418,11 +420,11 @@ bool startPostsimJob(RunContext& context, Status& errmes)
     zkto("\\n ---> Starting the Post-sim Job", errmes);
     if (failedInProgram(errmes)) return false;
     if (options.newtrptlog(3) != 0) options.newtrptlog(5) = 1;
-    options.cplog1.reset();
+    context.complementarity.cplog1.reset();
     s.CPLACT = 0;
-    options.cplog2.measured = 0;
+    context.complementarity.cplog2.measured = 0;
     context.method.yqrcw1.automatic = 0;
-    options.cplog4.on = 0;
+    context.complementarity.cplog4.on = 0;
     s.NMSTSL0 = options.yqpf1.NMSTSL;
     return true;
 }
@@ -434,7 +436,7 @@ void finishPostsimJob(RunContext& context, Status& errmes)
     if (failedInProgram(errmes)) return;
     OptionRecords& options = context.options;
     --options.yqpf1.KSINT;
-    context.method.yqrcw1.automatic = options.cplog4.on = s.automatic0;
+    context.method.yqrcw1.automatic = context.complementarity.cplog4.on = s.automatic0;
     options.yqpf1.NMSTSL = s.NMSTSL0;
     context.run.yqpostsim1.inProgress = 0;
 }

@@ -60,8 +60,8 @@ void complementarityStates(RunContext& context, TextView action, Status& errmes)
 void listKeptColumns(const Zvinc5SimulationRecord& simulation, TextView cumulativeTitle, TextView subtotalTitle,
                      Status& errmes);
 // The approximate run in progress has covered the whole subinterval: its fraction done
-// reached 1 (measured as a fraction) or its last pass is done.
-bool approximateRunComplete(const OptionRecords& options);
+// reached 1 (measured as a fraction) or its last pass is done (`counters`).
+bool approximateRunComplete(const ComplementarityState& complementarity, const Yqpf1Record& counters);
 // Where the subinterval loop goes at its end: the accurate run of the subinterval the
 // approximate run has just done (begun here), the next subinterval, or the end of the
 // simulation.

@@ -35,7 +35,8 @@ PassEnd runPass(RunContext& context, Status& errmes)
     if (errmes.failed() || end != PassEnd::tail) return end;
     // A pass that computes no coefficients goes on to the solve stage.
     if (s.DOCOEF == 0) return solveStep(context, errmes);
-    takeInitialLevels(s, context.options, context.tables.description, context.tables.pass, errmes);
+    takeInitialLevels(s, context.options, context.complementarity.cplog1, context.tables.description,
+                      context.tables.pass, errmes);
     if (errmes.failed()) return PassEnd::tail;
     end = endReads(context, errmes);
     if (errmes.failed()) return PassEnd::tail;

@@ -28,10 +28,11 @@ void writeInformationFile(const ModelDescription& model, const PassTables& pass,
 // An end of file or a read error is reported for the EXS file (false, the trace line written).
 bool readExtraAction(int32_t unit, FText<2>& ACTP, Status& errmes);
 // The initial levels values of the variables on the first step of the run, then the checks
-// that the closure and the shocks have been taken. Reads the variables of `model`, writes the
-// levels arrays and the coefficient memory of `pass`.
-PassEnd takeInitialLevels(MainRunState& state, const OptionRecords& options, const ModelDescription& model,
-                          PassTables& pass, Status& errmes);
+// that the closure and the shocks have been taken. Reads the variables of `model` and which
+// complementarity run is in progress (`cplog1`), writes the levels arrays and the coefficient
+// memory of `pass`.
+PassEnd takeInitialLevels(MainRunState& state, const OptionRecords& options, const Cplog1Record& cplog1,
+                          const ModelDescription& model, PassTables& pass, Status& errmes);
 // Internal errors when the first step of a simulation has not taken the closure (status
 // `closureMissing`) or, in a run that solves equations, the shocks (taken when the main
 // state's or the options' SHDONE is set).

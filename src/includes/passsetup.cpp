@@ -211,11 +211,11 @@ void settleExogenousColumns(MainRunState& s, const YqdebgRecord& yqdebg, const Y
 // In a model with complementarities the first step of every run after the first (and of
 // the accurate run) needs only the variables that have endogenous or shocked components:
 // the closure has been switched. The schedule of later steps is then worked out again.
-void complementaritySelection(MainRunState& s, const OptionRecords& options, const Zvinc1Description& model,
-                              PassTables& pass)
+void complementaritySelection(MainRunState& s, const OptionRecords& options, const Cplog1Record& cplog1,
+                              const Zvinc1Description& model, PassTables& pass)
 {
     if (s.aux.NUMCP <= 0 || s.KSTEPA != 1 || options.yqpf1.KMSTSL != 1) return;
-    if (s.FSTPAS != 0 && !(options.cplog1.accurate != 0 && options.cplog7.on == 0)) return;
+    if (s.FSTPAS != 0 && !(cplog1.accurate != 0 && options.cplog7.on == 0)) return;
     int32_t k = 0;
     TextArray& smnd = pass.marks.smnd;
     const ClosureColumns& closure = pass.closure;
@@ -242,15 +242,15 @@ bool subtotalsAllowed(const MainRunState& s, const Yqpf1Record& yqpf1, const Zvi
 
 // The end-point solutions of the subintervals between the two
 // extrapolation work files, on the passes that keep them.
-void keepEndPoints(MainRunState& s, const OptionRecords& options, Zvinc5SimulationRecord& simulation,
-                   const Yqun1Record& yqun1, Status& errmes)
+void keepEndPoints(MainRunState& s, const OptionRecords& options, const Cplog1Record& cplog1,
+                   Zvinc5SimulationRecord& simulation, const Yqun1Record& yqun1, Status& errmes)
 {
     const Yqpf1Record& yqpf1 = options.yqpf1;
     const Yqlg1Record& yqlg1 = options.yqlg1;
     s.KEEPEP = (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2) || s.ISEXPT != 0 ? 1 : 0;
     // Subtotals taken from the approximate complementarity run are kept on its passes only.
     if (s.aux.NUMCP > 0 && options.cplog8.on != 0 && s.yqsubt1 >= 1) {
-        s.KEEPEP = options.cplog1.approximate;
+        s.KEEPEP = cplog1.approximate;
         if (s.KEEPEP != 0 && simulation.NSUBTO != s.yqsubt1)
             return internalError("E-Expect NSUBTO=NSUBTOAC here", errmes);
     }
@@ -318,9 +318,11 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
     settleEcho(s, run, yqpf1);
     settleExogenousColumns(s, run.yqdebg, yqpf1);
     if (!subtotalsAllowed(s, yqpf1, tables.pass.simulation, errmes)) return PassEnd::tail;
-    complementaritySelection(s, context.options, tables.description.zvinc1, tables.pass);
+    complementaritySelection(s, context.options, context.complementarity.cplog1, tables.description.zvinc1,
+                             tables.pass);
     zksefo(s.ECHO1 != 0);
-    keepEndPoints(s, context.options, tables.pass.simulation, context.runFiles.yqun1, errmes);
+    keepEndPoints(s, context.options, context.complementarity.cplog1, tables.pass.simulation, context.runFiles.yqun1,
+                  errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (s.ISEXPT != 0) {
         zkto("\\n ---> Beginning the extrapolation.", errmes);

@@ -31,7 +31,7 @@ bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, St
 {
     for (const ModelDriver& driver : drivers) {
         ModelPass pass = modelPass(context.tables, context.main, context.run, context.generatedCode, context.options,
-                                   context.method, context.runFiles);
+                                   context.complementarity, context.method, context.runFiles);
         driver(pass, errmes);
         if (failedInProgram(errmes)) return false;
     }
@@ -145,7 +145,7 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.NSUBIN = options.yqpf1.NSUBIN;
     // The user's automatic accuracy, which the approximate complementarity run suspends: a
     // subinterval it redoes starts again from the closure marks kept here.
-    stage.automaticAccuracy = context.method.yqrcw1.automatic != 0 || options.cplog4.on != 0;
+    stage.automaticAccuracy = context.method.yqrcw1.automatic != 0 || context.complementarity.cplog4.on != 0;
     stage.solutions = options.yqpf1.NMSTSL;
     stage.passes = s.NPASSD;
     stage.workUnit = context.runFiles.yqun1(unitword::SWKUN);
@@ -176,7 +176,7 @@ void takeShocks(RunContext& context, Status& errmes)
     zkunit("end", stage.input.fileUnit, own);
     if (failedInProgram(errmes) || pass.simulation.NSUBTO <= 0) return;
     // An approximate complementarity run has subtotals only when it supplies them.
-    if (options.cplog1.approximate != 0 && options.cplog7.on == 0 && options.cplog8.on == 0)
+    if (context.complementarity.cplog1.approximate != 0 && options.cplog7.on == 0 && options.cplog8.on == 0)
         return internalError("E-Expect NSUBTO=0 here", errmes);
     chooseSubtotals(context, s.cpch2, false, errmes);
 }
@@ -206,8 +206,8 @@ void reserveSubsetMap(int32_t unit, RunRecords& records, const YqincfRecord& fil
 }
 
 // One extra action; false when the actions are exhausted or the run fails.
-bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& options, ModelTables& tables,
-                 Status& errmes)
+bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& options, const Cplog1Record& cplog1,
+                 ModelTables& tables, Status& errmes)
 {
     const int32_t unit = s.extraRun.EXSUN;
     s.DONCNT = -4;
@@ -230,7 +230,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
     pass.DOWR = s.run.DOWR != 0;
     pass.DOUD = s.run.DOUD != 0;
     pass.ECHO1 = s.ECHO1 != 0;
-    pass.approximateRunBeforeAccurate = options.cplog1.approximate != 0 && options.cplog7.on == 0;
+    pass.approximateRunBeforeAccurate = cplog1.approximate != 0 && options.cplog7.on == 0;
     DataFileState files = s.io.files;
     FText<2> done;
     int32_t count = 0;
@@ -337,7 +337,9 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
         end = closureAndShocks(context, false, errmes);
         if (errmes.failed() || end != PassEnd::tail) return end;
         if (s.DOCOEF == 0) return PassEnd::tail;  // on to the solve stage
-        if (s.XTRAST == 0 || !extraAction(s, context.run, context.options, context.tables, errmes)) break;
+        if (s.XTRAST == 0 ||
+            !extraAction(s, context.run, context.options, context.complementarity.cplog1, context.tables, errmes))
+            break;
     }
     if (errmes.failed()) return PassEnd::tail;
     checkFirstStepTookClosureAndShocks(s, context.options.yqpf1, "E-Expect SZENDN  true", errmes);

@@ -204,7 +204,7 @@ void closeDataFiles(RunContext& context, char phase, Status& errmes)
     closing.NSUBIN = context.options.yqpf1.NSUBIN;
     closing.keepSubintervalFiles = context.run.yqdebg(6) != 0;
     // The accurate complementarity run reads the subinterval's start data again.
-    closing.complementarityKeeps = context.options.cplog1.approximate != 0;
+    closing.complementarityKeeps = context.complementarity.cplog1.approximate != 0;
     closing.extrapolation = state.method.extrapolate != 0;
     closing.simulationComplete = state.simulationComplete != 0;
     for (std::size_t k = 0; k < closing.extrapolationUnits.size(); ++k)

@@ -77,8 +77,8 @@ void setPreliminaryPassRecords(RunRecords& records, YqtpeiRecord& yqtpei)
 }
 
 ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& records,
-                    generated::GeneratedRecords& generatedCode, const OptionRecords& options, MethodRecords& method,
-                    RunFileRecords& runFiles)
+                    generated::GeneratedRecords& generatedCode, const OptionRecords& options,
+                    const ComplementarityState& complementarity, MethodRecords& method, RunFileRecords& runFiles)
 {
     return ModelPass{.description = tables.description,
                      .tables = tables.pass,
@@ -86,6 +86,7 @@ ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& record
                      .records = records,
                      .generatedCode = generatedCode,
                      .options = options,
+                     .complementarity = complementarity,
                      .methodRecords = method,
                      .runFiles = runFiles,
                      .FSTPAS = state.FSTPAS,

@@ -23,6 +23,7 @@
 #include "extra/parserstate.h"
 #include "foundation/farray.h"
 #include "foundation/foundationrecords.h"
+#include "foundation/complementaritystate.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runrecords.h"
@@ -195,9 +196,10 @@ struct MainRunState {
 const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state);
 std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 
-// The records of one run, every one of them owned: its main state, the sparse, option, run,
-// run-file, method, shock-check, Stored Command file, parser, model-file, generated-code,
-// executor, closure, results and simulation records, and the model tables. Constructing a
+// The records of one run, every one of them owned: its main state, the sparse, option,
+// complementarity-state, run, run-file, method, shock-check, Stored Command file, parser,
+// model-file, generated-code, executor, closure, results and simulation records, and the
+// model tables. Constructing a
 // context starts them as a run starts, with nothing left of another run; the one place that
 // makes the run's context is runMainProgram (the tests and tools that drive phases make their
 // own). The process's own records (the run foundation's session, units, command line and
@@ -207,6 +209,7 @@ struct RunContext {
     MainRunState main{};
     SparseRecords sparse{};
     OptionRecords options{};
+    ComplementarityState complementarity{};
     RunRecords run{};
     RunFileRecords runFiles{};
     MethodRecords method{};
@@ -239,8 +242,8 @@ void startUp(RunContext& context, Status& errmes);
 // before the first pass.
 void setPreliminaryPassRecords(RunRecords& records, YqtpeiRecord& yqtpei);
 // What the model's drivers see of the pass `state` stands at, with the run records, the
-// records of the model's generated code, the options, the method records and the run
-// files' records.
+// records of the model's generated code, the options, the complementarity run's state, the
+// method records and the run files' records.
 ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& records,
-                    generated::GeneratedRecords& generatedCode, const OptionRecords& options, MethodRecords& method,
-                    RunFileRecords& runFiles);
+                    generated::GeneratedRecords& generatedCode, const OptionRecords& options,
+                    const ComplementarityState& complementarity, MethodRecords& method, RunFileRecords& runFiles);

@@ -106,12 +106,12 @@ void settlePostsimSwitches(MainRunState& state, Psimmod1Record& psimmod1, const 
 // What the complementarity runs switch and the accurate run restores: the user's method
 // and solutions (kept for the accurate run in `kept`), automatic accuracy and the
 // end-point work files' open flags.
-void keepUserSettings(MainRunState& state, const MethodRecords& method, OptionRecords& options,
-                      ApproximateRunKept& kept)
+void keepUserSettings(MainRunState& state, const MethodRecords& method, const OptionRecords& options,
+                      ComplementarityState& complementarity, ApproximateRunKept& kept)
 {
     kept.method = state.method.method;
     kept.NMSTSL = options.yqpf1.NMSTSL;
-    options.cplog4.on = method.yqrcw1.automatic;
+    complementarity.cplog4.on = method.yqrcw1.automatic;
     state.PNOPEN0 = options.yqlg1(28);
     state.ENOPEN0 = options.yqlg1(29);
 }
@@ -305,7 +305,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     settlePostsimSwitches(state, context.run.psimmod1, context.tables.description.zvinc5, errmes);
     if (errmes.failed()) return;
-    keepUserSettings(state, context.method, context.options, context.results.approximateKept);
+    keepUserSettings(state, context.method, context.options, context.complementarity, context.results.approximateKept);
     if (state.run.EQSOLV != 0) {
         zkwiacs("i", 0, 0, context.simulation.zkaccsum, errmes);
         if (failedInProgram(errmes)) return;
@@ -334,6 +334,6 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (failedInProgram(errmes)) return;
     // The user's automatic-accuracy setting, kept for the end of each subinterval and of
     // the simulation.
-    context.options.cplog4.on = context.method.yqrcw1.automatic;
+    context.complementarity.cplog4.on = context.method.yqrcw1.automatic;
     settleSolutions(state, context.method, context.options.yqpf1, errmes);
 }

@@ -71,8 +71,9 @@ void overallAccuracySummary(RunContext& context, Status& errmes)
 }
 
 // Step 7: the accumulated linear solution, and the shocks checked against it.
-void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& options, ShockCheckRecords& checks,
-                                 ModelTables& tables, const Yqun1Record& yqun1, Status& errmes)
+void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& options, const Cplog1Record& cplog1,
+                                 ShockCheckRecords& checks, ModelTables& tables, const Yqun1Record& yqun1,
+                                 Status& errmes)
 {
     const Zvinc5SimulationRecord& simulation = tables.pass.simulation;
     if (solutionOpen(options.yqlg1) && s.options.dolevl != 0) {
@@ -85,7 +86,7 @@ void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& opt
     }
     ShockCheckData data = ShockCheckData::fromModelTables(tables.description, tables.pass);
     yqcshs("end", yqun1(unitword::SWKUN), 0, options.yqpf1.NMSTSL, options.yqpf1.KSINT, s.CPLACT != 0, s.FRBEG,
-           s.FRLEN, options.cplog1, data, checks, errmes);
+           s.FRLEN, cplog1, data, checks, errmes);
     failedInProgram(errmes);
 }
 
@@ -125,7 +126,7 @@ void postSimulationLevels(const ModelDescription& model, const PassTables& pass,
 void endSimulationResults(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
-    if (sameText(s.method.method, "path") || context.options.cplog4.on != 0) {
+    if (sameText(s.method.method, "path") || context.complementarity.cplog4.on != 0) {
         writeCumulativeSolution(context, errmes);
         if (errmes.failed()) return;
     }
@@ -150,7 +151,8 @@ void endSimulationSummaries(RunContext& context, Status& errmes)
         if (failedInProgram(errmes)) return;
     }
     if (solved && options.yqpf1.NMSTSL == 3) {
-        linearSolutionAndShockCheck(s, options, context.shockChecks, context.tables, context.runFiles.yqun1, errmes);
+        linearSolutionAndShockCheck(s, options, context.complementarity.cplog1, context.shockChecks, context.tables,
+                                    context.runFiles.yqun1, errmes);
         if (errmes.failed()) return;
     }
     if (s.levelsResults != 0) levelsResults(context, errmes);

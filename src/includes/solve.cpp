@@ -60,10 +60,10 @@ EquationsBlock equationsBlock(RunContext& context)
     b.subinterval = options.yqpf1.KSINT;
     b.NSUBIN = options.yqpf1.NSUBIN;
     b.allocationNumber = nwnz.allocation;
-    b.complementarityStarted = options.cplog2.redo != 0;
+    b.complementarityStarted = context.complementarity.cplog2.redo != 0;
     // The accurate run of a complementarity simulation follows the approximate run, whose
     // first pass has written the levels information already.
-    b.complementarityAll = s.CPLACT != 0 && options.cplog1.accurate != 0;
+    b.complementarityAll = s.CPLACT != 0 && context.complementarity.cplog1.accurate != 0;
     b.equationsComputed = s.DOCOEF != 0;
     b.simulating = s.options.SIMNEQ == 0;
     b.equationsFile = s.files.writeEquations;
@@ -109,7 +109,7 @@ void simulatePass(RunContext& context, Status& errmes)
     Zvinc5SimulationRecord& simulation = pass.simulation;
     ClosureRecord& clstat = context.closure.clstat;
     std::vector<int32_t> rowptr(static_cast<size_t>(std::max(s.NCROW, 0)) + 1, 0);
-    PassCall c(context.options, context.tables.pass);
+    PassCall c(context.options, context.complementarity, context.tables.pass);
     c.USE48 = s.options.USE48 != 0;
     // The old LU file the closure stage left open and the new one it headed: the run's
     // first pass reads its decomposition from the one and writes it to the other.
@@ -154,7 +154,7 @@ void simulatePass(RunContext& context, Status& errmes)
     in.NMSTSL = context.options.yqpf1.NMSTSL;
     in.method = setup.method;
     in.fractions = setup.fractions;
-    in.complementarityHeader = context.options.cplog1.accurate != 0;
+    in.complementarityHeader = context.complementarity.cplog1.accurate != 0;
     in.shockUnit = setup.shockUnit;
     in.zvotl3 = s.zvotl3 != 0;
     c.cumcol = closure.cumcol;
@@ -186,16 +186,16 @@ void simulatePass(RunContext& context, Status& errmes)
 // solution, without extrapolation, complementarity runs or Newton corrections. The solve
 // ended automatic accuracy; the run's own record of it goes too, so that the end of the
 // simulation does not write the solution the backsolve already wrote.
-void continueAsOnePassSolution(MainRunState& s, OptionRecords& options)
+void continueAsOnePassSolution(MainRunState& s, OptionRecords& options, ComplementarityState& complementarity)
 {
-    options.cplog4.on = 0;
+    complementarity.cplog4.on = 0;
     options.yqpf1.NPASS = 1;
     stepsInForce(s)[1] = stepsInForce(s)[2] = 0;
     s.NSOLT = 2;
     s.XSOLN = 0;
     s.FRBEG = 1.0;
     s.CPLACT = 0;
-    options.cplog1.accurate = options.cplog1.approximate = 0;
+    complementarity.cplog1.accurate = complementarity.cplog1.approximate = 0;
     s.options.NEWTMT = 0;
 }
 
@@ -238,7 +238,7 @@ bool redoSingularSubinterval(const Yqsin1Record& yqsin1, const MethodRecords& me
 // solve's error, after the states reached so far are reported.
 void reportStatesReached(RunContext& context)
 {
-    if (context.options.cplog1.approximate == 0 || context.sparse.yqsin1.singular == 0) return;
+    if (context.complementarity.cplog1.approximate == 0 || context.sparse.yqsin1.singular == 0) return;
     Status report;
     complementarityStates(context, "rep-states", report);
 }
@@ -268,7 +268,7 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     yqeqb(
         context.tables.description, context.tables.pass, sparse, context.simulation,
         equationsBlock(context), [&](Status& st) { simulatePass(context, st); }, options, errmes);
-    if (options.orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s, options);
+    if (options.orsng(1) != 0 && s.FSTPAS != 0) continueAsOnePassSolution(s, options, context.complementarity);
     if (errmes.failed() && redoSingularSubinterval(sparse.yqsin1, context.method, options.yqpf1, errmes))
         return PassEnd::endOfSubinterval;
     if (errmes.failed()) reportStatesReached(context);

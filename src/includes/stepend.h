@@ -33,8 +33,10 @@ void writeCumulativeSolution(RunContext& context, Status& errmes);
 PassEnd updateAndEndStep(RunContext& context, Status& errmes);
 // Whether the BCV file is one the run made for itself that goes after this step: the first
 // step of a run that neither reuses the file nor redoes subintervals. Reads the run
-// counters, the complementarity run state and the BCV file's open flag of `options`.
-bool temporaryBcvEndsWithStep(const MainRunState& state, const MethodRecords& method, const OptionRecords& options);
+// counters and the BCV file's open flag of `options` and the complementarity run in
+// progress (`cplog1`).
+bool temporaryBcvEndsWithStep(const MainRunState& state, const MethodRecords& method, const OptionRecords& options,
+                              const Cplog1Record& cplog1);
 // The end of a solution: the accumulated solution checked against the shocks, its CPU.
 void endOfSolution(RunContext& context, Status& errmes);
 // After the last solution of a subinterval: the update after the extrapolation when due

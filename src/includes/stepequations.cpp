@@ -39,7 +39,8 @@ void keepSubintervalStartValues(RunContext& context, Status& errmes)
     RunRecords& run = context.run;
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     int32_t updateWorkOpen = 0;
-    const bool unread = s.DOCOEF != 0 && temporaryBcvEndsWithStep(s, context.method, context.options);
+    const bool unread = s.DOCOEF != 0 && temporaryBcvEndsWithStep(s, context.method, context.options,
+                                                                     context.complementarity.cplog1);
     yqrwcv(context.tables.description, context.tables.pass,
            program::kKind, "w", "b", yqun1(unitword::BCVUN), s.files.bcv, yqpf1.KSINT, yqun1(unitword::IWKUN),
            run.yqtpsi.NSSMP, yqpf1.MMRLR, s.ECHO1 != 0, updateWorkOpen, false, run.yqdebg.view(),
@@ -125,12 +126,13 @@ PassSetup stepShockSetup(RunContext& context)
     setup.fractions.automaticAccuracy = context.method.yqrcw1.automatic != 0;
     setup.fractions.H = static_cast<float>(s.FRBEG);
     setup.fractions.I = static_cast<float>(s.FRLEN);
-    setup.fractions.accurateComplementarity = options.cplog1.accurate != 0;
+    setup.fractions.accurateComplementarity = context.complementarity.cplog1.accurate != 0;
     // The approximate complementarity run measured as a fraction of the whole shocks each
     // step by its own length: a step shortened to the end of the run or to a change of state.
-    setup.fractions.approximateFraction = options.cplog1.approximate != 0 && options.cplog2.measured != 0;
-    setup.fractions.cDone = static_cast<float>(options.cpdbl.before);
-    setup.fractions.cStep = static_cast<float>(options.cpdbl.length);
+    setup.fractions.approximateFraction =
+        context.complementarity.cplog1.approximate != 0 && context.complementarity.cplog2.measured != 0;
+    setup.fractions.cDone = static_cast<float>(context.complementarity.cpdbl.before);
+    setup.fractions.cStep = static_cast<float>(context.complementarity.cpdbl.length);
     setup.method = s.method.method;
     setup.newtan = s.shockKind;
     setup.everyColumn = s.files.writeEquations && s.KTRY == 1;
@@ -152,7 +154,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
     }
     if (context.tables.description.zvinc1.NUMVC == 0 || s.run.MODSIM == 0)
         return internalError("E-Should not get here", errmes);
-    if (storeIsDue(s, context.options.yqpf1, context.options.cplog1)) {
+    if (storeIsDue(s, context.options.yqpf1, context.complementarity.cplog1)) {
         createLhsStore(context, errmes);
         if (errmes.failed()) return;
     }
@@ -187,7 +189,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     for (const ModelDriver& driver : s.model->equations) {
         ModelPass pass = modelPass(context.tables, s, context.run, context.generatedCode, context.options,
-                                   context.method, context.runFiles);
+                                   context.complementarity, context.method, context.runFiles);
         driver(pass, errmes);
         if (failedInProgram(errmes)) return;
     }

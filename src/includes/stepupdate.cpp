@@ -82,25 +82,26 @@ void announceUpdate(const MainRunState& s, const Yqpf1Record& counters, Status& 
 // The last pass of the solution. The approximate complementarity run measured as a fraction
 // of the whole ends with the step that completes it: a redone step adds a pass, so its
 // pass count grows as it goes.
-bool lastPassOfSolution(const MainRunState& s, const OptionRecords& options)
+bool lastPassOfSolution(const MainRunState& s, const ComplementarityState& complementarity)
 {
-    if (options.cplog1.approximate != 0 && options.cplog2.measured != 0) return !(options.cpdbl.after < 1.0);
+    if (complementarity.cplog1.approximate != 0 && complementarity.cplog2.measured != 0)
+        return !(complementarity.cpdbl.after < 1.0);
     return s.KSTEPA == s.NPASSD;
 }
 
-int32_t writtenVersion(const MainRunState& s, const OptionRecords& options)
+int32_t writtenVersion(const MainRunState& s, const OptionRecords& options, const ComplementarityState& complementarity)
 {
-    if (lastPassOfSolution(s, options)) return s.XSOLN != 0 ? options.yqpf1.KMSTSL + 4 : 2;
+    if (lastPassOfSolution(s, complementarity)) return s.XSOLN != 0 ? options.yqpf1.KMSTSL + 4 : 2;
     return s.KSTEPA % 2 == 1 ? 3 : 4;
 }
 
 void openUpdatedFiles(MainRunState& s, const Yqpostsim1Record& yqpostsim1, const OptionRecords& options,
-                      const Zvinc5Description& files, DataFileStatus& fileStatus, const Yqun1Record& yqun1,
-                      Status& errmes)
+                      const Cplog1Record& cplog1, const Zvinc5Description& files, DataFileStatus& fileStatus,
+                      const Yqun1Record& yqun1, Status& errmes)
 {
     const DataFileSettings& d = s.dataFiles;
     ComplementarityPhase phase;
-    phase.approximate = options.cplog1.approximate != 0;
+    phase.approximate = cplog1.approximate != 0;
     phase.accurateFollows = options.cplog7.on == 0;
     yqocuf(files, fileStatus, yqun1(unitword::WRUN), s.io.files.WRFSNO, d.identification, d.EXTIF, d.EXTIF,
            d.stepFiles, options.yqpf1.NMSTSL, vecView(stepsInForce(s).data(), kMostSolutions), s.method.method,
@@ -119,8 +120,8 @@ void runUpdateDrivers(RunContext& context, Status& errmes)
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
         ModelPass pass =
-            modelPass(context.tables, s, context.run, context.generatedCode, context.options, context.method,
-                      context.runFiles);
+            modelPass(context.tables, s, context.run, context.generatedCode, context.options,
+                      context.complementarity, context.method, context.runFiles);
         driver(pass, errmes);
         if (failedInProgram(errmes)) return;
     }
@@ -157,9 +158,9 @@ void keepValuesForLaterUpdate(MainRunState& s, ModelTables& tables, const Yqpf1R
 // Step 16: a BCV file the run made for itself is no longer needed after the first step of
 // a run that neither reuses it nor redoes subintervals.
 void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, OptionRecords& options,
-                        const Yqun1Record& yqun1, Status& errmes)
+                        const Cplog1Record& cplog1, const Yqun1Record& yqun1, Status& errmes)
 {
-    if (!temporaryBcvEndsWithStep(s, method, options)) return;
+    if (!temporaryBcvEndsWithStep(s, method, options, cplog1)) return;
     const int32_t unit = yqun1(unitword::BCVUN);
     zkiefn(0, unit, " Deleted new BCV file", errmes);
     if (!errmes.failed()) clseq(unit, "delete", errmes);
@@ -194,17 +195,17 @@ void listApproximateStep(const YqdebgRecord& yqdebg, const Zvinc5SimulationRecor
 bool approximateStepRedone(RunContext& context, Status& errmes)
 {
     const OptionRecords& options = context.options;
-    if (options.cplog1.approximate == 0) return false;
+    if (context.complementarity.cplog1.approximate == 0) return false;
     listApproximateStep(context.run.yqdebg, context.tables.pass.simulation, errmes);
     if (errmes.failed()) return false;
     complementarityStates(context, "end-step", errmes);
-    if (errmes.failed() || options.cplog2.measured == 0) return false;
+    if (errmes.failed() || context.complementarity.cplog2.measured == 0) return false;
     const double normal = options.yqpf1.NSTEPS > 0 ? 1.0 / static_cast<double>(options.yqpf1.NSTEPS) : 1.0;
     MainRunState& s = context.main;
     yqcprs(s.KEEPEP, normal, s.options.cplMinFraction, {s.SAVLHS, s.NZLHS, context.runFiles.yqun1(unitword::EWKUN)},
-           context.options, context.run.yqdebg.view(), errmes);
+           context.options, context.complementarity, context.run.yqdebg.view(), errmes);
     if (failedInProgram(errmes)) return false;
-    return options.cplog2.redo != 0;
+    return context.complementarity.cplog2.redo != 0;
 }
 
 // Step 19: results that cannot be used end the approximate run, with the user's automatic
@@ -239,7 +240,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     OptionRecords& options = context.options;
     const Yqpf1Record& counters = options.yqpf1;
-    if (counters.NMSTSL == 1 && s.run.DOUD == 0 && lastPassOfSolution(s, options)) return PassEnd::tail;
+    if (counters.NMSTSL == 1 && s.run.DOUD == 0 && lastPassOfSolution(s, context.complementarity)) return PassEnd::tail;
     if (counters.KSINT == 1 && s.KSTEPA == 1 && counters.KMSTSL == 1) {
         yqrlut(context.tables.description.zvinc1, context.tables.pass, context.tables.description.zvinc1.NUMRD,
                context.tables.description.zvinc5.NUMFL, errmes);
@@ -250,36 +251,42 @@ PassEnd updateData(RunContext& context, Status& errmes)
     zksefo(s.ECHO1 != 0);
     zkseha(s.ECHO1 != 0 ? TextView("on") : TextView("off"), errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;
-    s.io.files.WRFSNO = writtenVersion(s, options);
+    s.io.files.WRFSNO = writtenVersion(s, options, context.complementarity);
     if (sameText(s.method.method, "path") && context.method.yqrcw1.automatic != 0 && (s.SIOK == 0 || s.FREND < 1.0))
         return PassEnd::endOfSubinterval;
-    openUpdatedFiles(s, context.run.yqpostsim1, options, context.tables.description.zvinc5, context.tables.pass.files,
-                     context.runFiles.yqun1, errmes);
+    openUpdatedFiles(s, context.run.yqpostsim1, options, context.complementarity.cplog1,
+                     context.tables.description.zvinc5, context.tables.pass.files, context.runFiles.yqun1, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (options.yqmemwf.furtherFirst != 0 && s.run.UPDMOD != 0 && !runStoreAction(s.model->allocateUpdates, errmes, context.tables.description, context.tables.pass.layout))
         return PassEnd::tail;
     runUpdateDrivers(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (csifludActs(s, counters, options.cplog4, errmes))
-        return errmes.failed() ? PassEnd::tail : unusableResults(context.method, options.cplog1, options.cplog4);
+    if (csifludActs(s, counters, context.complementarity.cplog4, errmes))
+        return errmes.failed() ? PassEnd::tail
+                               : unusableResults(context.method, context.complementarity.cplog1,
+                                                 context.complementarity.cplog4);
     keepValuesForLaterUpdate(s, context.tables, counters, options, context.runFiles.yqun1, errmes);
-    if (!errmes.failed()) deleteTemporaryBcv(s, context.method, options, context.runFiles.yqun1, errmes);
+    if (!errmes.failed())
+        deleteTemporaryBcv(s, context.method, options, context.complementarity.cplog1, context.runFiles.yqun1, errmes);
     if (errmes.failed()) return PassEnd::tail;
     if (approximateStepRedone(context, errmes)) return PassEnd::backsolve;
     if (!errmes.failed()) endStep(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (s.RTSIOK == 0) return unusableResults(context.method, options.cplog1, options.cplog4);
+    if (s.RTSIOK == 0)
+        return unusableResults(context.method, context.complementarity.cplog1, context.complementarity.cplog4);
     // Step 20: the last step of the approximate run hands over to the accurate run.
-    if (approximateRunComplete(options) && options.cplog7.on == 0) return PassEnd::endOfApproximateRun;
+    if (approximateRunComplete(context.complementarity, options.yqpf1) && options.cplog7.on == 0)
+        return PassEnd::endOfApproximateRun;
     return PassEnd::tail;
 }
 
 }  // namespace
 
-bool temporaryBcvEndsWithStep(const MainRunState& s, const MethodRecords& method, const OptionRecords& options)
+bool temporaryBcvEndsWithStep(const MainRunState& s, const MethodRecords& method, const OptionRecords& options,
+                              const Cplog1Record& cplog1)
 {
     const Yqpf1Record& counters = options.yqpf1;
-    return s.run.MODSIM != 0 && options.cplog1.approximate == 0 && counters.KSINT == 1 && s.KSTEPA == 1 &&
+    return s.run.MODSIM != 0 && cplog1.approximate == 0 && counters.KSINT == 1 && s.KSTEPA == 1 &&
            counters.KMSTSL == counters.NMSTSL && counters.USOEBC == 0 && s.files.bcvByDefault &&
            method.yqrcw1.automatic == 0 && options.yqlg1(kBcvOpen) != 0;
 }

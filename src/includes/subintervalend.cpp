@@ -38,7 +38,7 @@ void checkShocks(RunContext& context, TextView moment, int32_t KMSTSL, Status& e
     const Yqpf1Record& counters = context.options.yqpf1;
     ShockCheckData data = ShockCheckData::fromModelTables(context.tables.description, context.tables.pass);
     yqcshs(moment, context.runFiles.yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT, s.CPLACT != 0,
-           s.FRBEG, s.FRLEN, context.options.cplog1, data, context.shockChecks, errmes);
+           s.FRBEG, s.FRLEN, context.complementarity.cplog1, data, context.shockChecks, errmes);
     failedInProgram(errmes);
 }
 
@@ -219,7 +219,7 @@ void afterLastSolution(RunContext& context, Status& errmes)
     if (context.run.yqpostsim1.inProgress != 0) return;
     const OptionRecords& options = context.options;
     const Yqpf1Record& counters = options.yqpf1;
-    const bool approximateEnds = options.cplog1.approximate == 0 || options.cplog7.on != 0;
+    const bool approximateEnds = context.complementarity.cplog1.approximate == 0 || options.cplog7.on != 0;
     const bool due = ((counters.KSINT < counters.NSUBIN || s.run.DOUD != 0) && s.XSOLN != 0) ||
                      (counters.NMSTSL == 1 && s.run.DOUD != 0 && approximateEnds);
     StepEndRecord& stepEnd = s.stepEnd;
@@ -231,10 +231,10 @@ void afterLastSolution(RunContext& context, Status& errmes)
         if (failedInProgram(errmes)) return;
         std::copy(out.histogram.begin(), out.histogram.end(), stepEnd.dataFigures.begin());
         if (!out.subintervalAcceptable) s.RTSIOK = 0;
-        csifludexsiActs(s, counters, options.cplog4, errmes);
+        csifludexsiActs(s, counters, context.complementarity.cplog4, errmes);
         if (errmes.failed() || s.RTSIOK == 0) return;
     }
-    if (options.cplog1.accurate != 0) checkAccurateRunStates(context, errmes);
+    if (context.complementarity.cplog1.accurate != 0) checkAccurateRunStates(context, errmes);
 }
 
 bool endOfSubinterval(RunContext& context, Status& errmes)
@@ -258,7 +258,7 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
     } else if (options.orsng(1) == 0) {
         s.FRBEG = s.FREND;
     }
-    if (counters.NSUBIN > 1 || options.cplog4.on != 0) {
+    if (counters.NSUBIN > 1 || context.complementarity.cplog4.on != 0) {
         checkConvergence(s, counters, automatic, context.tables.description, context.tables.pass, errmes);
         if (errmes.failed()) return false;
     }
@@ -266,7 +266,7 @@ bool endOfSubinterval(RunContext& context, Status& errmes)
         closeDataFiles(context, 's', errmes);
         if (failedInProgram(errmes)) return false;
     }
-    reportSubintervalCpu(s, counters, options.cplog4, errmes);
+    reportSubintervalCpu(s, counters, context.complementarity.cplog4, errmes);
     if (errmes.failed() || !automatic || s.SIOK != 0) return false;
     prepareRedo(s, context.sparse.yqnzbg, context.run.yqdebg, counters, options.yqmemwf, context.tables.pass.lhs,
                 errmes);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/complementaritystate.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runrecords.h"
@@ -30,10 +31,10 @@ struct RunFileRecords;
 
 // What a driver reads and sets of the pass the main program is running: the model's
 // description and the pass tables, the READ executor's arguments with the open data
-// files, the run records, the model's own records,
-// the run's options (the step counters of yqpf1, the complementarity words), the method
-// records (where range tests count their warnings), the run files' records, the pass
-// settings as they stand when the driver is called, and the two words a driver may set.
+// files, the run records, the model's own records, the run's options (the step counters of
+// yqpf1, the complementarity settings), the complementarity run's state, the method records
+// (where range tests count their warnings), the run files' records, the pass settings as
+// they stand when the driver is called, and the two words a driver may set.
 struct ModelPass {
     const ModelDescription& description;
     PassTables& tables;
@@ -41,6 +42,7 @@ struct ModelPass {
     RunRecords& records;
     generated::GeneratedRecords& generatedCode;
     const OptionRecords& options;
+    const ComplementarityState& complementarity;
     MethodRecords& methodRecords;
     RunFileRecords& runFiles;    // the units of the run's files, the E2K work file
     int32_t FSTPAS = 0;          // the first step of the run

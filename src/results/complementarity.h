@@ -2,9 +2,9 @@
 // the slack. Every subinterval is solved by an approximate Euler run, in which states are
 // followed and steps redone so that a state changes at a step's end, and then by an
 // accurate run with the closure switched to the states found. The operations read the
-// complementarity tables (zvcomp) and the model tables handed to them; the run's
-// complementarity words (cplog1 to cplog9 and cpdbl of foundation/optionrecords.h) and
-// everything else come as arguments, the status text last.
+// complementarity tables (zvcomp) and the model tables handed to them; the complementarity
+// run's state (foundation/complementaritystate.h), the complementarity settings of the
+// options (cplog5 to cplog8) and everything else come as arguments, the status text last.
 //   yqcpbt   the tolerances of every complementarity from the Command file (cpsetup.cpp)
 //   yqcpms   the size of the value work area (cpsetup.cpp)
 //   yqcpep   the closure lists of a redone approximate run from its marks (cpsetup.cpp)
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "command/cmdreader.h"
+#include "foundation/complementaritystate.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
@@ -144,10 +145,10 @@ std::vector<std::string> cpinfoElements(char kind, bool debug181);
 // The states of one complementarity for the call's action ("end-step", "rep-states", "acc",
 // "end-subint", "end"): reports, counts, crossing fractions, the closure switch of "acc"
 // and, for "end", the CPINFO values (N per element, in cpinfoElements order). "end-step"
-// reads cplog1 and cplog2 of `options` and writes the crossing fraction (cpdbl), cplog3
-// and cplog9.
+// reads cplog1 and cplog2 of the complementarity run's state `runState` and writes the
+// crossing fraction (cpdbl), cplog3 and cplog9.
 void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const ComplementarityValues& v,
-            ComplementarityClosure& closure, std::vector<float>& cpinfo, OptionRecords& options,
+            ComplementarityClosure& closure, std::vector<float>& cpinfo, ComplementarityState& runState,
             VecView<int32_t> debug, Status& errmes);
 // n levels values of the variable whose levels coefficient is c, from the packed levels
 // list `levels`, into dest(position + 1 ..): component list(k) when `useList`, else k.
@@ -161,12 +162,13 @@ struct SavedLhsMatrix {
     int32_t& shockEntries;
     int32_t unit;
 };
-// The length of the next step of the approximate run, or of the redone step (cplog2 of
-// `options` read, cplog3 and cpdbl written). `normal` is 1 / steps; `minFraction` the
-// smallest fraction of a redone step. Clears `flag` when no accurate run follows (cplog7);
-// a redone step of a run that saves the LHS matrix clears its entries and rewinds its file.
-void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs, OptionRecords& options,
-            VecView<int32_t> debug, Status& errmes);
+// The length of the next step of the approximate run, or of the redone step (cplog2 of the
+// complementarity run's state `runState` read, cplog3 and cpdbl written). `normal` is
+// 1 / steps; `minFraction` the smallest fraction of a redone step. Clears `flag` when no
+// accurate run follows (cplog7 of `options`); a redone step of a run that saves the LHS
+// matrix clears its entries and rewinds its file.
+void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs, const OptionRecords& options,
+            ComplementarityState& runState, VecView<int32_t> debug, Status& errmes);
 
 // --- Processing (cpprocess.cpp) -------------------------------------------------------------------
 
@@ -195,7 +197,8 @@ struct ComplementarityMoment {
 // SLC file (its unit and flags in `yqslc1`) and with "end-subint" gives the verdict; "acc"
 // rebuilds the closure lists from the switched marks and writes the new shocks after
 // "SHCI" on the shock work file. The
-// complementarity words of `options` are read and written as yqcps1 and the redo decision
-// of "end-step" need them (cplog2, cplog3, cpdbl; cplog5 and cplog6 read).
-void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassTables& pass, OptionRecords& options,
-            Yqslc1Record& yqslc1, Status& errmes);
+// complementarity run's state `runState` is read and written as yqcps1 and the redo
+// decision of "end-step" need it (cplog2, cplog3, cpdbl); the settings cplog5 and cplog6 of
+// `options` are read.
+void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassTables& pass,
+            const OptionRecords& options, ComplementarityState& runState, Yqslc1Record& yqslc1, Status& errmes);

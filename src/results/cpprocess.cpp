@@ -6,9 +6,9 @@
 // accurate run, and for "acc" the switched closure turned back into the closure lists and
 // the new shocks written after "SHCI" on the shock work file. Reads zvcomp, the model
 // tables and the closure (zvinc1, zvinc5); writes cpcst, the closure, the shock vector, the
-// SLC file's record yqslc1 it is handed, and the complementarity words of the option
-// records handed to it (the redo switches cplog2 and cplog3 and the step fractions cpdbl;
-// reads cplog5 and cplog6). The closure and shock marks are the call's own.
+// SLC file's record yqslc1 it is handed, and the complementarity run's state handed to it
+// (the redo switches cplog2 and cplog3 and the step fractions cpdbl); reads the settings
+// cplog5 and cplog6 of the options. The closure and shock marks are the call's own.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -486,12 +486,13 @@ void storeSwitchedClosure(const ModelDescription& model, PassTables& pass, const
 }
 
 // "end-step" after the last complementarity: redo the step, accept the redone one, or try again.
-void redoDecision(const ComplementarityCall& call, OptionRecords& options, VecView<int32_t> debug, Status& errmes)
+void redoDecision(const ComplementarityCall& call, const OptionRecords& options, ComplementarityState& runState,
+                  VecView<int32_t> debug, Status& errmes)
 {
     const auto on = [&](int32_t n) { return debug.size() >= n && debug(n) != 0; };
-    Cplog2Record& cplog2 = options.cplog2;
-    SwitchRecord& cplog3 = options.cplog3;
-    CpdblRecord& cpdbl = options.cpdbl;
+    Cplog2Record& cplog2 = runState.cplog2;
+    SwitchRecord& cplog3 = runState.cplog3;
+    CpdblRecord& cpdbl = runState.cpdbl;
     if (cplog2.redo == 0) {
         const double S = cpdbl.length;
         const bool redo = S > static_cast<double>(1.0E-5f) && cpdbl.cpdbl1 < static_cast<double>(0.999f) &&
@@ -552,8 +553,8 @@ void fillMarks(const ModelDescription& model, const PassTables& pass, int32_t to
 
 }  // namespace
 
-void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassTables& pass, OptionRecords& options,
-            Yqslc1Record& yqslc1, Status& errmes)
+void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassTables& pass,
+            const OptionRecords& options, ComplementarityState& runState, Yqslc1Record& yqslc1, Status& errmes)
 {
     const TextView a = m.action;
     const bool endStep = sameText(a, "end-step"), acc = sameText(a, "acc"), end = sameText(a, "end");
@@ -601,7 +602,7 @@ void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassT
         }
         std::vector<float> cpinfo;
         if (end) cpinfo.assign(static_cast<std::size_t>(g.cp.N) * cpinfoElements(g.cp.kind, debug181).size(), 0.0f);
-        yqcps1(call, g.cp, g.values, closure, cpinfo, options, m.debug, errmes);
+        yqcps1(call, g.cp, g.values, closure, cpinfo, runState, m.debug, errmes);
         if (failed(kSc, errmes)) return;
         if (end && slcFile) {
             writeCpinfo(pass.layout, g, cpinfo, debug181, yqslc1, errmes);
@@ -610,7 +611,7 @@ void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassT
         start += g.cp.N;
     }
     if (endStep) {
-        redoDecision(call, options, m.debug, errmes);
+        redoDecision(call, options, runState, m.debug, errmes);
         if (errmes.failed()) return;
     }
     if (end && slcFile) {

@@ -3,9 +3,9 @@
 // their changes and their accuracy, finds where in a step a state changes and, for "acc",
 // switches the closure so that the accurate run holds each component in its state; yqcplv
 // picks one variable's levels values out of a levels list; yqcprs sets the length of the
-// next or of the redone step. Reads and writes the complementarity words of the option
-// records handed to them (cplog2, cplog3, cplog9 and cpdbl; reads cplog1 and cplog7); "acc"
-// writes the states the call hands (cpcst), "end-subint" reads them.
+// next or of the redone step. Reads and writes the complementarity run's state handed to
+// them (cplog2, cplog3, cplog9 and cpdbl; reads cplog1) and reads the setting cplog7 of the
+// options; "acc" writes the states the call hands (cpcst), "end-subint" reads them.
 #include <array>
 #include <cmath>
 #include <string>
@@ -373,19 +373,19 @@ void compareWithApproximate(ComplementarityCall& call, const OneComplementarity&
 }
 
 // "end-step": the report of a state change in the step and its crossing fraction.
-void stepChange(const OneComplementarity& cp, const Component& pre, const Component& post, OptionRecords& options,
-                Status& errmes)
+void stepChange(const OneComplementarity& cp, const Component& pre, const Component& post,
+                ComplementarityState& runState, Status& errmes)
 {
     double t = 1.0;
     crossing(pre, post, t, errmes);
     if (errmes.failed()) return;
-    CpdblRecord& cpdbl = options.cpdbl;
-    if (options.cplog2.redo == 0 && std::isless(t, cpdbl.cpdbl1)) cpdbl.cpdbl1 = t;
+    CpdblRecord& cpdbl = runState.cpdbl;
+    if (runState.cplog2.redo == 0 && std::isless(t, cpdbl.cpdbl1)) cpdbl.cpdbl1 = t;
     zktog("t", 0, " [Complementarity %t%t:", "\\n   State change from %i to %i during this step.",
           "\\n    Occurs after %r part of the step.]", cp.name.trimmed(), elementsOf(cp, pre.k), " ", pre.s, post.s,
           static_cast<float>(t), 0.0f, errmes);
     if (failed(kS1, errmes)) return;
-    if (options.cplog1.approximate != 0) options.cplog9.changed = 1;
+    if (runState.cplog1.approximate != 0) runState.cplog9.changed = 1;
 }
 
 // The CPINFO values of one component in the element order of cpinfoElements.
@@ -421,7 +421,7 @@ bool shapeFits(const OneComplementarity& cp, const ComplementarityClosure& z)
            z.components(cp.compVar) >= cp.N;
 }
 
-void startOfCall(ComplementarityCall& call, const OneComplementarity& cp, OptionRecords& options)
+void startOfCall(ComplementarityCall& call, const OneComplementarity& cp, ComplementarityState& runState)
 {
     if (cp.number != 1) return;
     call.changed = 0;
@@ -431,8 +431,8 @@ void startOfCall(ComplementarityCall& call, const OneComplementarity& cp, Option
         call.stateErrors = call.boundErrors = 0;
     }
     if (sameText(a, "end-step")) {
-        if (options.cplog2.redo == 0) options.cpdbl.cpdbl1 = 1.0;
-        else options.cplog3.on = 0;
+        if (runState.cplog2.redo == 0) runState.cpdbl.cpdbl1 = 1.0;
+        else runState.cplog3.on = 0;
     }
 }
 
@@ -465,14 +465,14 @@ std::vector<std::string> cpinfoElements(char kind, bool debug181)
 }
 
 void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const ComplementarityValues& v,
-            ComplementarityClosure& closure, std::vector<float>& cpinfo, OptionRecords& options,
+            ComplementarityClosure& closure, std::vector<float>& cpinfo, ComplementarityState& runState,
             VecView<int32_t> debug, Status& errmes)
 {
     const TextView a = call.action.trimmed();
     const bool endStep = sameText(a, "end-step"), repStates = sameText(a, "rep-states"), acc = sameText(a, "acc");
     const bool endSubint = sameText(a, "end-subint"), end = sameText(a, "end");
     if (!(endStep || repStates || acc || endSubint || end)) return fault::fail(kS1, "E-Unexpected ACTION", errmes, true);
-    startOfCall(call, cp, options);
+    startOfCall(call, cp, runState);
     if (!shapeFits(cp, closure)) return fault::fail(kS1, "E-CVCNCP problem", errmes, true);
     Insertions ins;
     if (acc) {
@@ -505,7 +505,7 @@ void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const Compl
         ++n.c[static_cast<std::size_t>(pre.s)][static_cast<std::size_t>(post.s)];
         if (acc) (*call.states)[static_cast<std::size_t>(cp.cpcstStart + k - 1)] = static_cast<char>('0' + post.s);
         if (pre.s != post.s) ++call.changed;
-        if (endStep && pre.s != post.s) stepChange(cp, pre, post, options, errmes);
+        if (endStep && pre.s != post.s) stepChange(cp, pre, post, runState, errmes);
         if (end && pre.s != post.s && !call.userApproximate) {
             ++call.stateErrors;
             call.error = true;
@@ -530,7 +530,7 @@ void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const Compl
         summary(cp.kind, n, errmes);
         if (errmes.failed()) return;
     }
-    if (endStep && call.pass == 1 && options.cplog2.redo == 0) initialNumbers(cp, n, errmes);
+    if (endStep && call.pass == 1 && runState.cplog2.redo == 0) initialNumbers(cp, n, errmes);
 }
 
 void yqcplv(const Zvinc1Description& variables, const ModelLayout& layout, int32_t c, bool useList, int32_t n,
@@ -559,17 +559,17 @@ void yqcplv(const Zvinc1Description& variables, const ModelLayout& layout, int32
     }
 }
 
-void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs, OptionRecords& options,
-            VecView<int32_t> debug, Status& errmes)
+void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs, const OptionRecords& options,
+            ComplementarityState& runState, VecView<int32_t> debug, Status& errmes)
 {
     constexpr TextView name("YQCPRS");
     const double whole = static_cast<double>(0.9999995f);
-    CpdblRecord& cpdbl = options.cpdbl;
-    SwitchRecord& cplog3 = options.cplog3;
+    CpdblRecord& cpdbl = runState.cpdbl;
+    SwitchRecord& cplog3 = runState.cplog3;
     double& S = cpdbl.length;
     double& D = cpdbl.before;
     double& E = cpdbl.after;
-    if (options.cplog2.redo == 0) {
+    if (runState.cplog2.redo == 0) {
         cplog3.on = 0;
         D += S;
         if (D >= 1.0) return;

@@ -13,7 +13,7 @@
 #include "command/runfiles.h"
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
+#include "foundation/complementaritystate.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "simulation/multistep.h"

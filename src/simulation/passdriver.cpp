@@ -1523,7 +1523,7 @@ void restoreAfterThePass(PassCall& c, Status& errmes)
 // no later pass reads what it writes there.
 bool pivotWorkEndsWith(const PassCall& c)
 {
-    return lastPassOfRun(c) && c.pwkUnit != 0 && c.options.cplog1.approximate == 0 && !c.automaticAccuracy;
+    return lastPassOfRun(c) && c.pwkUnit != 0 && c.complementarity.cplog1.approximate == 0 && !c.automaticAccuracy;
 }
 
 // --- Timing the decompositions (debug switch 177) -----------------------------------------
@@ -1790,10 +1790,11 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
     v.passKind = c.passKind;
     v.newtonCount = c.newtonCount;
     v.eulerSteps = counters.KPASS;
-    v.approximateComplementarity = options.cplog1.approximate != 0;
-    v.cplog9Second = options.cplog9.copy != 0;
-    v.stepLength = options.cpdbl.length;
-    v.cpdbl3 = options.cpdbl.cpdbl3;
+    const ComplementarityState& complementarity = c.complementarity;
+    v.approximateComplementarity = complementarity.cplog1.approximate != 0;
+    v.cplog9Second = complementarity.cplog9.copy != 0;
+    v.stepLength = complementarity.cpdbl.length;
+    v.cpdbl3 = complementarity.cpdbl.cpdbl3;
     Status said;
     passVariation(v, vecView(&c.cumcol(1, 1), c.n), state.previousSum, said);
     if (said.failed()) {

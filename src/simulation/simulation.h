@@ -25,6 +25,7 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/farray.h"
+#include "foundation/complementaritystate.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
 #include "foundation/status.h"
@@ -160,14 +161,18 @@ void yqapr3(const Zvinc1Description& model, ModelLayout& layout, bool wanted, bo
 
 // What yqsim reads and returns besides the LHS nonzero store (yqmnz).
 struct PassCall {
-    PassCall(OptionRecords& runOptions, PassTables& passTables) : options(runOptions), tables(passTables) {}
+    PassCall(OptionRecords& runOptions, const ComplementarityState& runComplementarity, PassTables& passTables)
+        : options(runOptions), complementarity(runComplementarity), tables(passTables)
+    {
+    }
     // The run's options: its counters and settings (yqpf1), the singular-system choice
-    // (orsng), the SP48 and memory choices (yqmkow, yq48or, yqmemwf) and the complementarity
-    // words (cplog1, cplog9, cpdbl). The pass writes a few of them: a structurally singular
-    // system it modifies marks orsng(1) and leaves the run one solution of one subinterval
-    // (NMSTSL, NSUBIN) at once, as the rest of the pass reads them; debug switch 177 reports
-    // CPU times and reuses no pivots (CPU, NRP).
+    // (orsng) and the SP48 and memory choices (yqmkow, yq48or, yqmemwf). The pass writes a
+    // few of them: a structurally singular system it modifies marks orsng(1) and leaves the
+    // run one solution of one subinterval (NMSTSL, NSUBIN) at once, as the rest of the pass
+    // reads them; debug switch 177 reports CPU times and reuses no pivots (CPU, NRP).
     OptionRecords& options;
+    // The complementarity run's state, which the pass reads (cplog1, cplog9, cpdbl).
+    const ComplementarityState& complementarity;
     // The pass tables: the LHS store the pass forms and decomposes (lhs), the scale factors
     // and the simulation work set (simulation, sharing, closure).
     PassTables& tables;

@@ -10,6 +10,7 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/complementaritystate.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
@@ -250,11 +251,12 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
     int32_t shockEntries = 0, rangesOk = 1;
     generated::GeneratedRecords generatedCode;
     OptionRecords options;
+    const ComplementarityState complementarity;
     MethodRecords method;
     RunRecords runRecords;
     options.yqpf1.KPASS = 1;
     ModelPass step{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .generatedCode = generatedCode, .options = options,
-                   .methodRecords = method, .runFiles = runFiles, .KSTEPA = 1,
+                   .complementarity = complementarity, .methodRecords = method, .runFiles = runFiles, .KSTEPA = 1,
                    .AXSUN = kUnit, .MODSIM = 1, .NZLHS = shockEntries, .rangesOk = rangesOk};
     runRecords.yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above
     const std::vector<Placed> want = expectedStore();

@@ -661,9 +661,10 @@ TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
     ASSERT_EQ(modelTables.pass.layout.zvinc1.dwkpos.allocate({vask_c1::kCoefficients}), 0);  // the seam hands the table's positions
     generated::GeneratedRecords own;
     const OptionRecords options;
+    const ComplementarityState complementarity;
     MethodRecords method;
     RunRecords runRecords;
-    ModelPass pass{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .generatedCode = own, .options = options, .methodRecords = method,
+    ModelPass pass{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .generatedCode = own, .options = options, .complementarity = complementarity, .methodRecords = method,
                    .runFiles = runFiles, .KSTEPA = 1, .NPASSD = 3,
                    .method = "euler", .NZLHS = shockEntries, .rangesOk = rangesOk};
     const std::vector<ModelDriver> drivers = generated::vaskUpdateDrivers();

@@ -40,6 +40,7 @@ protected:
     RunContext& context = *own;
     MainRunState& state = context.main;
     OptionRecords& options = context.options;
+    ComplementarityState& complementarity = context.complementarity;
     RunRecords& run = context.run;
     MethodRecords& method = context.method;
     ResultsRecords& results = context.results;
@@ -50,9 +51,9 @@ TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)
     Status s;
     startComplementarityRun(context, s);
     ASSERT_FALSE(s.failed()) << s.str();
-    EXPECT_EQ(options.cplog1.approximate, 1);
-    EXPECT_EQ(options.cplog1.accurate, 0);
-    EXPECT_EQ(options.cplog2.measured, 1);
+    EXPECT_EQ(complementarity.cplog1.approximate, 1);
+    EXPECT_EQ(complementarity.cplog1.accurate, 0);
+    EXPECT_EQ(complementarity.cplog2.measured, 1);
     // One Euler solution of the user's steps summed, without extrapolation or automatic accuracy.
     EXPECT_EQ(state.method.method.trimmedStr(), "euler");
     EXPECT_EQ(options.yqpf1.NMSTSL, 1);
@@ -68,11 +69,11 @@ TEST_F(ComplementarityRuns, TheFirstAttemptBeginsAnEulerRunMeasuredAsAFraction)
 
 TEST_F(ComplementarityRuns, TheNextRoundOfTheSameAttemptIsTheAccurateRun)
 {
-    options.cplog1.approximate = 1;
+    complementarity.cplog1.approximate = 1;
     Status s;
     startComplementarityRun(context, s);
-    EXPECT_EQ(options.cplog1.approximate, 0);
-    EXPECT_EQ(options.cplog1.accurate, 1);
+    EXPECT_EQ(complementarity.cplog1.approximate, 0);
+    EXPECT_EQ(complementarity.cplog1.accurate, 1);
     EXPECT_EQ(state.method.method.trimmedStr(), "gragg");  // nothing else changes here
 }
 
@@ -83,7 +84,7 @@ TEST_F(ComplementarityRuns, NoRunStartsWithoutApproximateRunOrDuringThePostSimul
         run.yqpostsim1.inProgress = postsim ? 1 : 0;
         Status s;
         startComplementarityRun(context, s);
-        EXPECT_EQ(options.cplog1.approximate, 0);
+        EXPECT_EQ(complementarity.cplog1.approximate, 0);
         EXPECT_EQ(state.method.method.trimmedStr(), "gragg");
     }
 }
@@ -93,7 +94,7 @@ TEST_F(ComplementarityRuns, DebugOption182RunsTheApproximateStepsAsPasses)
     run.yqdebg(182) = 1;
     Status s;
     startComplementarityRun(context, s);
-    EXPECT_EQ(options.cplog2.measured, 0);
+    EXPECT_EQ(complementarity.cplog2.measured, 0);
 }
 
 TEST_F(ComplementarityRuns, OnlyTheRunThatComputesTheSubtotalsHasThem)
@@ -114,8 +115,8 @@ TEST_F(ComplementarityRuns, OnlyTheRunThatComputesTheSubtotalsHasThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromApproximate << c.approximate << c.accurate);
         options.cplog8.on = c.fromApproximate ? 1 : 0;
-        options.cplog1.approximate = c.approximate ? 1 : 0;
-        options.cplog1.accurate = c.accurate ? 1 : 0;
+        complementarity.cplog1.approximate = c.approximate ? 1 : 0;
+        complementarity.cplog1.accurate = c.accurate ? 1 : 0;
         context.tables.pass.simulation.NSUBTO = 7;
         options.yqlg1(28) = options.yqlg1(29) = 9;
         attemptSubtotals(context);
@@ -127,19 +128,19 @@ TEST_F(ComplementarityRuns, OnlyTheRunThatComputesTheSubtotalsHasThem)
 
 TEST_F(ComplementarityRuns, AMeasuredRunHasPassesUntilTheWholeIsDone)
 {
-    options.cplog2.measured = 1;
+    complementarity.cplog2.measured = 1;
     options.yqpf1.NPASS = 2;
     options.yqpf1.KPASS = 5;  // beyond the nominal passes
     state.NPASSD = 2;
-    options.cpdbl.before = 0.75;
+    complementarity.cpdbl.before = 0.75;
     Status s;
     EXPECT_TRUE(anotherPass(context, s));
     EXPECT_EQ(state.NPASSD, 6);  // the passes announced grow with the passes made
     for (const double done : {1.0, 1.25, std::numeric_limits<double>::quiet_NaN()}) {
-        options.cpdbl.before = done;
+        complementarity.cpdbl.before = done;
         EXPECT_FALSE(anotherPass(context, s)) << done;
     }
-    options.cplog2.measured = 0;
+    complementarity.cplog2.measured = 0;
     EXPECT_FALSE(anotherPass(context, s));  // otherwise the solution's passes count
     options.yqpf1.KPASS = 1;
     EXPECT_TRUE(anotherPass(context, s));
@@ -148,13 +149,13 @@ TEST_F(ComplementarityRuns, AMeasuredRunHasPassesUntilTheWholeIsDone)
 
 TEST_F(ComplementarityRuns, AStepThatCoversNothingOfTheWholeEndsTheRunRatherThanRepeat)
 {
-    options.cplog2.measured = 1;
+    complementarity.cplog2.measured = 1;
     Status s;
-    options.cpdbl.before = 0.0;
+    complementarity.cpdbl.before = 0.0;
     run.yqprei.PRELIM = 1;  // the preliminary pass makes no step
     EXPECT_TRUE(anotherPass(context, s));
     run.yqprei.PRELIM = 0;
-    options.cpdbl.before = 0.25;
+    complementarity.cpdbl.before = 0.25;
     EXPECT_TRUE(anotherPass(context, s));
     EXPECT_FALSE(anotherPass(context, s));  // still 0.25 after the next pass
     EXPECT_EQ(s.trimmedStr(), "E-Approximate run makes no progress");
@@ -180,11 +181,11 @@ TEST_F(ComplementarityRuns, TheApproximateRunIsCompleteWhenItHasCoveredTheWhole)
     options.yqpf1.NPASS = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.approximate << c.measured << c.before << " " << c.KPASS);
-        options.cplog1.approximate = c.approximate ? 1 : 0;
-        options.cplog2.measured = c.measured ? 1 : 0;
-        options.cpdbl.before = c.before;
+        complementarity.cplog1.approximate = c.approximate ? 1 : 0;
+        complementarity.cplog2.measured = c.measured ? 1 : 0;
+        complementarity.cpdbl.before = c.before;
         options.yqpf1.KPASS = c.KPASS;
-        EXPECT_EQ(approximateRunComplete(options), c.complete);
+        EXPECT_EQ(approximateRunComplete(complementarity, options.yqpf1), c.complete);
     }
 }
 
@@ -203,7 +204,7 @@ TEST_F(ComplementarityRuns, TheSubintervalLoopEndsAfterAnApproximateRunWithoutAc
         {false, false, nan, LoopEnd::endOfSimulation},
     };
     for (const Case& c : cases) {
-        options.cplog1.approximate = c.approximate ? 1 : 0;
+        complementarity.cplog1.approximate = c.approximate ? 1 : 0;
         options.cplog7.on = c.noAccurateRun ? 1 : 0;
         state.FRBEG = c.FRBEG;
         Status s;

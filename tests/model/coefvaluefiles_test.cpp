@@ -159,7 +159,7 @@ TEST_F(CoefficientValueFilesTest, CallsThatHaveNothingToWriteWriteNothing)
     // The accurate run of a complementarity simulation leaves the SLC file as the
     // approximate run wrote it.
     openSlc();
-    options.cplog1.accurate = 1;
+    run.accurateComplementarityRun = true;
     const std::size_t beforeAccurate = terminal.text().size();
     ASSERT_EQ(call("all", "slc"), "");
     EXPECT_EQ(terminal.text().size(), beforeAccurate);

@@ -78,7 +78,7 @@ protected:
         modelTables.pass.closure.shock(1) = 30;
         modelTables.pass.closure.shock(2) = 10;
         nshk = 2;
-        options.cplog1.approximate = 1;
+        runState.cplog1.approximate = 1;
         moment.nshk = &nshk;
         moment.debug = vecView(debug.data(), 200);
         moment.fromStore = [this](int32_t c, VecView<float> dest, Status&) { copy(c, startValues, dest); };
@@ -109,30 +109,30 @@ protected:
     // steps done (redone ones counted again).
     int32_t approximateRun(int32_t steps)
     {
-        options.cplog2.measured = 1;
-        options.cpdbl.before = 0;
-        options.cpdbl.length = 1.0 / steps;
-        options.cpdbl.after = options.cpdbl.length;
+        runState.cplog2.measured = 1;
+        runState.cpdbl.before = 0;
+        runState.cpdbl.length = 1.0 / steps;
+        runState.cpdbl.after = runState.cpdbl.length;
         int32_t pass = 1, done = 0;
-        while (options.cpdbl.before < 1.0 && done < 50) {
-            startValues = at(options.cpdbl.before);
-            endValues = at(options.cpdbl.before + options.cpdbl.length);
+        while (runState.cpdbl.before < 1.0 && done < 50) {
+            startValues = at(runState.cpdbl.before);
+            endValues = at(runState.cpdbl.before + runState.cpdbl.length);
             moment.action = "end-step";
             moment.pass = pass;
             Status s;
-            yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
+            yqcpsc(moment, modelTables.description, modelTables.pass, options, runState, yqslc1, s);
             EXPECT_FALSE(s.failed()) << s.str();
             if (s.failed()) break;
             ++done;
-            if (options.cplog2.redo != 0 && changeStep == 0) {
+            if (runState.cplog2.redo != 0 && changeStep == 0) {
                 changeStep = pass;
-                changeFraction = options.cpdbl.cpdbl1 - static_cast<double>(1.0E-4f);
+                changeFraction = runState.cpdbl.cpdbl1 - static_cast<double>(1.0E-4f);
             }
-            const bool redoing = options.cplog2.redo != 0;
+            const bool redoing = runState.cplog2.redo != 0;
             int32_t flag = 1, companion = 0;
-            yqcprs(flag, 1.0 / steps, 0.005f, {0, companion, 0}, options, moment.debug, s);
-            if (redoing) redoneEnd = options.cpdbl.after;
-            if (options.cplog2.redo == 0) ++pass;
+            yqcprs(flag, 1.0 / steps, 0.005f, {0, companion, 0}, options, runState, moment.debug, s);
+            if (redoing) redoneEnd = runState.cpdbl.after;
+            if (runState.cplog2.redo == 0) ++pass;
         }
         return done;
     }
@@ -175,6 +175,7 @@ protected:
     }
 
     OptionRecords options;
+    ComplementarityState runState;
     Yqslc1Record yqslc1;  // the SLC file's record the calls are handed
     ComplementarityMoment moment;
     std::vector<int32_t> debug = std::vector<int32_t>(200, 0);
@@ -193,7 +194,7 @@ TEST_F(QuotaHarness, ApproximateRunFindsTheSwitchInStepThreeAndEndsARedoneStepAt
     EXPECT_NEAR(redoneEnd, 0.5 + 0.25 * static_cast<double>(static_cast<float>(2.0 / 3.0 + 1.0E-4f)), 1e-7);
     EXPECT_NEAR(redoneEnd, kSwitch, 1e-4);
     EXPECT_EQ(done, 6);  // four steps, the third tried twice and the rest cut short
-    EXPECT_DOUBLE_EQ(options.cpdbl.before, 1.0);
+    EXPECT_DOUBLE_EQ(runState.cpdbl.before, 1.0);
     EXPECT_NE(output().find("Numbers initially in states\n   2 and 3 are 2 and 0 respectively.]"),
               std::string::npos)
         << output();
@@ -214,7 +215,7 @@ TEST_F(QuotaHarness, AccHoldsTheQuotaAndTheExpressionWithShocksInComponentOrder)
     int32_t workArea = 0;
     yqcpms(modelTables.description, modelTables.pass.layout, workArea, s);
     EXPECT_EQ(workArea, 4);  // XLEV and ELEV, two values each; the bound is a constant
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, runState, yqslc1, s);
     ASSERT_TRUE(s.ok()) << s.str() << output();
     EXPECT_EQ(modelTables.pass.marks.cpcst, "32");
     // x(north) exogenous at Q - Xpre = 20, e(south) exogenous at -Epre = 0, then d's shocks.
@@ -246,7 +247,7 @@ protected:
         moment.preLevels = vecView(pre.data(), 4);
         moment.postLevels = vecView(post.data(), 4);
         Status s;
-        yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
+        yqcpsc(moment, modelTables.description, modelTables.pass, options, runState, yqslc1, s);
         return s;
     }
     // "end" on the SLC file `name`; the file as an independent reader finds it.
@@ -306,7 +307,7 @@ TEST_F(QuotaHarness, SingularMatrixReportsEveryPreStepStateAndChangesNothing)
     startValues = at(0.75);  // north already past the quota
     moment.action = "rep-states";
     Status s;
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, runState, yqslc1, s);
     ASSERT_TRUE(s.ok()) << s.str();
     EXPECT_NE(output().find("Complementarity QUOTA(north): Pre-step state is 3."), std::string::npos) << output();
     EXPECT_NE(output().find("Complementarity QUOTA(south): Pre-step state is 2."), std::string::npos);
@@ -324,7 +325,7 @@ TEST_F(QuotaHarness, SummaryAfterTheAccurateRunOnlyWithSeveralSubintervals)
         moment.NSUBIN = nsubin;
         const std::size_t before = output().size();
         Status s;
-        yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
+        yqcpsc(moment, modelTables.description, modelTables.pass, options, runState, yqslc1, s);
         ASSERT_TRUE(s.ok()) << s.str();
         const std::string shown = output().substr(before);
         EXPECT_EQ(shown.find("Summary of state changes after accurate") != std::string::npos, nsubin > 1) << shown;
@@ -371,7 +372,7 @@ TEST_F(QuotaHarness, ClosureCheckOfTheFirstStepNamesEveryFault)
     moment.action = "end-step";
     moment.pass = 1;
     Status s;
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, runState, yqslc1, s);
     EXPECT_EQ(s.trimmedStr(), "E-Problem with closure/shocks and complementarities");
     EXPECT_NE(output().find("   variable x relevant to this complementarity must be endogenous.\n"
                             "  However, 1 such components are exogenous."),
@@ -410,7 +411,7 @@ TEST_F(QuotaHarness, VerdictsOnTheAccurateRunAndOnARunWithoutApproximateRun)
         moment.accepted = &accepted;
         if (action == "end") yqslc1.unit = newFile("v.slc");
         Status s;
-        yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
+        yqcpsc(moment, modelTables.description, modelTables.pass, options, runState, yqslc1, s);
         EXPECT_EQ(s.trimmedStr(), c.status) << c.action << c.fatal << c.automatic;
         EXPECT_EQ(accepted, !c.automatic);
     }
@@ -470,7 +471,7 @@ TEST_F(QuotaHarness, ABoundTextThatIsNoNumberStopsTheCallWithoutACrash)
     moment.action = "end-step";
     moment.pass = 2;
     Status s;
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, runState, yqslc1, s);
     EXPECT_EQ(s.trimmedStr(), "E-Error converting UB to real");
 }
 
@@ -517,7 +518,7 @@ TEST_F(SubsetQuota, ComponentsOfXFollowTheSubsetMap)
     modelTables.pass.coefficients.zvinc6.ssmp(1) = 2;
     modelTables.pass.coefficients.zvinc6.ssmp(2) = 3;
     Status s;
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, runState, yqslc1, s);
     ASSERT_TRUE(s.ok()) << s.str() << output();
     // serv (COM's third element) goes from 90 to 120, past the quota; manuf stays at 80.
     EXPECT_NE(output().find("[Complementarity QUOTA(serv):"), std::string::npos) << output();
@@ -529,7 +530,7 @@ TEST_F(SubsetQuota, ElementsOutOfOrderAreRefusedWithTheirExplanation)
     modelTables.pass.coefficients.zvinc6.ssmp(1) = 3;
     modelTables.pass.coefficients.zvinc6.ssmp(2) = 2;
     Status s;
-    yqcpsc(moment, modelTables.description, modelTables.pass, options, yqslc1, s);
+    yqcpsc(moment, modelTables.description, modelTables.pass, options, runState, yqslc1, s);
     EXPECT_EQ(s.trimmedStr(), "E-Element order problem for a Complementarity");
     for (const char* line : {"%% Complementarity \"QUOTA\".", "The Complementarity Variable \"XLEV\" has 1 arguments.",
                              "(see section 4.14 of ZKD-2).", "of the elements in the relevant subset.]"}) {

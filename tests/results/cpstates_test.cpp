@@ -107,11 +107,12 @@ protected:
         call.states = &modelTables.pass.marks.cpcst;
         std::vector<float> cpinfo(static_cast<std::size_t>(cp.N) * cpinfoElements(cp.kind, debug[180] != 0).size());
         ComplementarityClosure view = z.view();
-        yqcps1(call, cp, v, view, cpinfo, options, vecView(debug.data(), 200), errmes);
+        yqcps1(call, cp, v, view, cpinfo, runState, vecView(debug.data(), 200), errmes);
         return cpinfo;
     }
     ModelTables modelTables;
     OptionRecords options;
+    ComplementarityState runState;
     ComplementarityCall call;
     std::vector<int32_t> debug = std::vector<int32_t>(200, 0);
     Status errmes;
@@ -227,14 +228,14 @@ TEST_F(ComplementarityStates, CrossingFractionOfTheQuotaStepIsTwoThirds)
 {
     // D = 80 + 30 tau; the third of four steps goes from D = 95 to D = 102.5 past Q = 100.
     SmallClosure z(1);
-    options.cplog1.approximate = 1;
+    runState.cplog1.approximate = 1;
     call.userApproximate = true;
-    options.cpdbl.cpdbl1 = 5.0;  // reset to 1 by the first complementarity of the call
+    runState.cpdbl.cpdbl1 = 5.0;  // reset to 1 by the first complementarity of the call
     run("end-step", quota('U', 1), valuesOf({{95, 0, 0, 100}}, {{102.5f, 0, 0, 100}}), z, 3);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    EXPECT_NEAR(options.cpdbl.cpdbl1, 2.0 / 3.0, 1e-9);
+    EXPECT_NEAR(runState.cpdbl.cpdbl1, 2.0 / 3.0, 1e-9);
     EXPECT_EQ(call.changed, 1);
-    EXPECT_EQ(options.cplog9.changed, 1);
+    EXPECT_EQ(runState.cplog9.changed, 1);
     EXPECT_NE(output().find("State change from 2 to 3 during this step."), std::string::npos);
 }
 
@@ -244,7 +245,7 @@ TEST_F(ComplementarityStates, ReturnToStateTwoRaisesTheFractionOrFailsWhenItCann
     // From state 3 (d = 104) back to 2 (d = 96) past U = 100: t = 0.5, raised by 1.00001.
     run("end-step", quota('U', 1), valuesOf({{104, 0, 0, 100}}, {{96, 0, 0, 100}}), z, 2);
     ASSERT_TRUE(errmes.ok()) << errmes.str();
-    EXPECT_DOUBLE_EQ(options.cpdbl.cpdbl1, 0.5 * static_cast<double>(1.00001f));
+    EXPECT_DOUBLE_EQ(runState.cpdbl.cpdbl1, 0.5 * static_cast<double>(1.00001f));
     // A fraction far below the smallest single-precision step cannot be raised.
     run("end-step", quota('U', 1), valuesOf({{1e-30f, 0, 0, 0}}, {{-1e30f, 0, 0, 0}}), z, 2);
     EXPECT_EQ(errmes.trimmedStr(), "E-STFRA0 problem");
@@ -337,14 +338,14 @@ class RedoneSteps : public ComplementarityStates {
 protected:
     void step(double S, double D, double R, bool redo, bool again)
     {
-        options.cpdbl.length = S;
-        options.cpdbl.before = D;
-        options.cpdbl.after = D + S;
-        options.cpdbl.cpdbl1 = R;
-        options.cplog2.redo = redo ? 1 : 0;
-        options.cplog3.on = again ? 1 : 0;
+        runState.cpdbl.length = S;
+        runState.cpdbl.before = D;
+        runState.cpdbl.after = D + S;
+        runState.cpdbl.cpdbl1 = R;
+        runState.cplog2.redo = redo ? 1 : 0;
+        runState.cplog3.on = again ? 1 : 0;
         int32_t flag = 1, companion = 1;
-        yqcprs(flag, 0.1, 0.005f, {0, companion, 0}, options, vecView(debug.data(), 200), errmes);
+        yqcprs(flag, 0.1, 0.005f, {0, companion, 0}, options, runState, vecView(debug.data(), 200), errmes);
         ASSERT_TRUE(errmes.ok()) << errmes.str();
     }
 };
@@ -352,11 +353,11 @@ protected:
 TEST_F(RedoneSteps, FirstRedoCutsTheStepToTheChangeWithTheMinimumFraction)
 {
     step(0.1, 0.3, static_cast<double>(0.4f) + static_cast<double>(1.0E-4f), true, false);
-    EXPECT_NEAR(options.cpdbl.length, 0.04001, 1e-7);
-    EXPECT_NEAR(options.cpdbl.cpdbl1, 0.4001, 1e-6);
-    EXPECT_NEAR(options.cpdbl.after, 0.34001, 1e-7);
+    EXPECT_NEAR(runState.cpdbl.length, 0.04001, 1e-7);
+    EXPECT_NEAR(runState.cpdbl.cpdbl1, 0.4001, 1e-6);
+    EXPECT_NEAR(runState.cpdbl.after, 0.34001, 1e-7);
     step(0.1, 0.3, 0.001 + 1.0E-4, true, false);
-    EXPECT_NEAR(options.cpdbl.length, 0.0005, 1e-9);
+    EXPECT_NEAR(runState.cpdbl.length, 0.0005, 1e-9);
     EXPECT_NE(output().find("(Redoing this step to change state more gradually.)"), std::string::npos);
 }
 
@@ -367,34 +368,34 @@ TEST_F(RedoneSteps, AnotherRedoGrowsTheStepByItsSizeBand)
     };
     for (const Case& c : {Case{0.01, 1.01f}, Case{5e-4, 1.08f}, Case{5e-5, 1.15f}, Case{5e-6, 1.3f}}) {
         step(c.S, 0.2, 0.5, true, true);
-        EXPECT_DOUBLE_EQ(options.cpdbl.length, c.S * c.factor) << c.S;
-        EXPECT_DOUBLE_EQ(options.cpdbl.cpdbl1, 0.5 * c.factor) << c.S;
+        EXPECT_DOUBLE_EQ(runState.cpdbl.length, c.S * c.factor) << c.S;
+        EXPECT_DOUBLE_EQ(runState.cpdbl.cpdbl1, 0.5 * c.factor) << c.S;
     }
 }
 
 TEST_F(RedoneSteps, AcceptedStepsAdvanceAndTheLastOneNeverOvershoots)
 {
     step(0.1, 0.3, 1.0, false, false);  // normal
-    EXPECT_DOUBLE_EQ(options.cpdbl.before, 0.4);
-    EXPECT_DOUBLE_EQ(options.cpdbl.length, 0.1);
-    EXPECT_DOUBLE_EQ(options.cpdbl.cpdbl3, 0.1);
+    EXPECT_DOUBLE_EQ(runState.cpdbl.before, 0.4);
+    EXPECT_DOUBLE_EQ(runState.cpdbl.length, 0.1);
+    EXPECT_DOUBLE_EQ(runState.cpdbl.cpdbl3, 0.1);
     step(0.04, 0.9, 1.0, false, false);  // 0.94 done: the last step is 0.06 long
-    EXPECT_NEAR(options.cpdbl.length, 0.06, 1e-12);
-    EXPECT_EQ(options.cpdbl.after, 1.0);
+    EXPECT_NEAR(runState.cpdbl.length, 0.06, 1e-12);
+    EXPECT_EQ(runState.cpdbl.after, 1.0);
     step(0.0999996, 0.8, 1.0, false, false);  // the next step ends at 0.9999996: counted as 1
-    EXPECT_EQ(options.cpdbl.after, 1.0);
+    EXPECT_EQ(runState.cpdbl.after, 1.0);
     step(0.01, 0.2, 0.5, true, true);  // a redone step grown past the end is cut to it
-    options.cpdbl.before = 0.95;
-    options.cpdbl.length = 0.1;
-    options.cplog2.redo = 1;
-    options.cplog3.on = 1;
+    runState.cpdbl.before = 0.95;
+    runState.cpdbl.length = 0.1;
+    runState.cplog2.redo = 1;
+    runState.cplog3.on = 1;
     int32_t flag = 1, companion = 0;
-    yqcprs(flag, 0.1, 0.005f, {0, companion, 0}, options, vecView(debug.data(), 200), errmes);
-    EXPECT_NEAR(options.cpdbl.length, 0.05, 1e-12);
-    EXPECT_EQ(options.cpdbl.after, 1.0);
+    yqcprs(flag, 0.1, 0.005f, {0, companion, 0}, options, runState, vecView(debug.data(), 200), errmes);
+    EXPECT_NEAR(runState.cpdbl.length, 0.05, 1e-12);
+    EXPECT_EQ(runState.cpdbl.after, 1.0);
     step(0.1, 0.9, 1.0, false, false);  // the run is complete: nothing else changes
-    EXPECT_DOUBLE_EQ(options.cpdbl.before, 1.0);
-    EXPECT_DOUBLE_EQ(options.cpdbl.length, 0.1);
+    EXPECT_DOUBLE_EQ(runState.cpdbl.before, 1.0);
+    EXPECT_DOUBLE_EQ(runState.cpdbl.length, 0.1);
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ namespace passsim_test {
 
 namespace {
 
+// The passes of these tests are no part of a complementarity run.
+const ComplementarityState kNoComplementarityRun{};
+
 template <class T>
 VecView<T> v(std::vector<T>& x)
 {
@@ -104,7 +107,7 @@ struct DriverPass {
 
     DriverPass(OptionRecords& options, PassTables& tables, unsigned seed, int32_t S, int32_t nsteps,
                int32_t solutions = 1)
-        : p(seed, 3), subtotals(S), steps(3, nsteps), call(options, tables)
+        : p(seed, 3), subtotals(S), steps(3, nsteps), call(options, kNoComplementarityRun, tables)
     {
         const int32_t n = p.n, nexo = static_cast<int32_t>(p.exogenousColumns.size());
         for (int k = 1; k <= 6; ++k) {
@@ -446,7 +449,7 @@ struct StoredLhs {
     PassCall call;
     StoredLhs(OptionRecords& options, PassTables& tables, CoordMatrix matrix, int32_t length, VecView<int32_t> debg,
               Status& errmes)
-        : m(std::move(matrix)), call(options, tables)
+        : m(std::move(matrix)), call(options, kNoComplementarityRun, tables)
     {
         const int32_t n = m.rows;
         colptr.assign(static_cast<size_t>(n) + 1, 0);

@@ -565,8 +565,8 @@ void updateCoefficient(ModelPass& s, int32_t number, char kind, const std::funct
            s.method}, dims, dims, vecView(current.begin(), current.size()), vecView(next.begin(), next.size()),
           earlier.view(), true, kind, s.records.yqdebg(11) != 0, errmes);
     if (errmes.failed()) return peret("ECON05");
-    s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, o.cpdbl.after, o.cplog1.approximate != 0,
-                                                  o.cplog7.on != 0);
+    s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, s.complementarity.cpdbl.after,
+                                                  s.complementarity.cplog1.approximate != 0, o.cplog7.on != 0);
     yqscrs("yq", 1, s.description, s.tables, s.io, errmes);
     s.io.LLAST = false;
     if (errmes.failed()) peret("ECON05");

@@ -318,7 +318,7 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
             zkiefn(0, yqslc1.unit, "CVL (Coefficient Values) file [for DELVEMOD] is", errmes);
             if (errmes.failed()) return peret(kName);
         }
-        if (options.cplog1.accurate != 0) return;
+        if (run.accurateComplementarityRun) return;
         unit = yqslc1.unit;
     }
     progressLine(STSSACT, ACTTP, cvl, run.report, errmes);

@@ -225,8 +225,10 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
 // What a call of yqwacv takes besides the model tables and the run records it is handed:
 // the UDC and AVC units, the UDC file's name, the multi-step solution, the model's own
 // coefficients (NUCS), the pass's report flag, the first step of the simulation, the
-// complementarities, a CVL file asked for, system coefficients on the files, and the
-// post-simulation job (one follows; its statements are processed, so that pass 3 follows 1).
+// complementarities, a CVL file asked for, system coefficients on the files, the
+// post-simulation job (one follows; its statements are processed, so that pass 3 follows 1)
+// and the accurate complementarity run in progress, which leaves the SLC file as the
+// approximate run wrote it.
 struct CoefficientValueRun {
     int32_t udcUnit = 0;
     FText<512> udcName;
@@ -240,15 +242,15 @@ struct CoefficientValueRun {
     bool systemCoefficients = false;
     bool postsimFollows = false;
     bool postsimStatements = false;
+    bool accurateComplementarityRun = false;
 };
 // Writes the tables STSSACT asks for ("all", "notstss", "juststss", "none") and the
 // coefficients' values to the file of ACTTP ("slc": the SLC or CVL file, "udc", "avc",
 // "udctmp": the temporary UDC file it opens, "top": the tables alone on the UDC unit),
 // each coefficient under its number in four digits, and closes a file once complete (the
 // SLC file's open and complete flags in `yqslc1`). Of the run's `options` it reads the
-// Display settings, the coefficient fill and, in `cplog1`, the accurate complementarity
-// run, which leaves the SLC file as the approximate run wrote it; the Display file's page
-// position goes with the settings.
+// Display settings and the coefficient fill; the Display file's page position goes with
+// the settings.
 struct CoefficientValueAction {
     TextView STSSACT;  // the tables asked for
     TextView ACTTP;    // the file written
