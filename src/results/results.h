@@ -107,14 +107,15 @@ struct LevelsTables {
     VecView<int32_t> vclev;  // > 0 coefficient of the levels values, < 0 a constant, 0 none
     TextListView vclevc;     // 16: the constant as text
 };
-// Pre-simulation levels values: action 'a' all variables (coefficient c's values from
-// memory(starts(c)) on), '1' only variable p (its values from memory(1) on). Fills the
-// packed list `pre` and, unless `levelsOnly`, `levres` (ncum long at least; `marker` for
-// the components of variables without levels value).
+// The coefficients' values yqorlv takes the levels from.
 struct LevelsMemory {
     VecView<int32_t> starts;  // where each coefficient's values start in `memory`
     VecView<float> memory;
 };
+// Pre-simulation levels values: action 'a' all variables (coefficient c's values from
+// memory(starts(c)) on), '1' only variable p (its values from memory(1) on). Fills the
+// packed list `pre` and, unless `levelsOnly`, `levres` (ncum long at least; `marker` for
+// the components of variables without levels value).
 void yqorlv(char action, int32_t p, bool levelsOnly, const LevelsTables& t, int32_t ncum, VecView<float> levres,
             VecView<float> pre, LevelsMemory values, float marker, Status& errmes);
 // Post-simulation levels values (which "post", levelsOnly true): (1 + 0.01x)·a for a

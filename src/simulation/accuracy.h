@@ -88,14 +88,15 @@ struct SummaryRun {
 
 // --- Accuracy summaries and the Extrapolation Accuracy file (accuracysummary.cpp) -------
 
-// Judges each XAC-retained component of column `column`, tallies and writes its block of
-// the Extrapolation Accuracy file and its summary, and keeps the accuracy records. Sets the
-// machine figures of the run's extrapolation settings and bounds their required figures.
+// One column of the solutions yqexsl judges.
 struct ExtrapolatedColumn {
     ArrayView<float, 3> mstsol;  // the multi-step solutions
     VecView<float> extsol;       // the column extrapolated from them
     int32_t column;
 };
+// Judges each XAC-retained component of column `column`, tallies and writes its block of
+// the Extrapolation Accuracy file and its summary, and keeps the accuracy records. Sets the
+// machine figures of the run's extrapolation settings and bounds their required figures.
 void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const SummaryRun& run, int32_t declaredLength,
             const ExtrapolatedColumn& at, const XacSelection& selection, const ListedVariables& list,
             const ListedVariableTable& table, Status& errmes);
@@ -192,15 +193,15 @@ struct AccuracyJudgement {
     int32_t NSUBTO = 0;
     YqaalRecord log{};             // the automatic-accuracy log: its name, whether in use
 };
-// Accepts the subinterval just done (OK) or asks for it to be redone shorter, or for the
-// run to stop (`stop`); sizes the next attempt and keeps the end-point solutions, the
-// Extrapolation Accuracy file and the automatic-accuracy log in step with the verdict. The
-// accuracy worked out is kept in `yqacokState`, which a path-method run judges by.
 // The end-point solutions: the accumulated one and the one at the previous subinterval's end.
 struct EndPointSolutions {
     VecView<float> endsol;
     VecView<float> pndsol;
 };
+// Accepts the subinterval just done (OK) or asks for it to be redone shorter, or for the
+// run to stop (`stop`); sizes the next attempt and keeps the end-point solutions, the
+// Extrapolation Accuracy file and the automatic-accuracy log in step with the verdict. The
+// accuracy worked out is kept in `yqacokState`, which a path-method run judges by.
 void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const AccuracyJudgement& j, SubintervalPosition& at,
             int32_t retained, EndPointSolutions solutions, ForcedFailures& forced, bool& OK, bool& stop,
             Status& errmes);

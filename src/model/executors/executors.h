@@ -244,6 +244,11 @@ struct CoefficientValueRun {
     bool postsimStatements = false;
     bool accurateComplementarityRun = false;
 };
+// What yqwacv writes: the tables asked for and the file they go to.
+struct CoefficientValueAction {
+    TextView STSSACT;  // the tables asked for
+    TextView ACTTP;    // the file written
+};
 // Writes the tables STSSACT asks for ("all", "notstss", "juststss", "none") and the
 // coefficients' values to the file of ACTTP ("slc": the SLC or CVL file, "udc", "avc",
 // "udctmp": the temporary UDC file it opens, "top": the tables alone on the UDC unit),
@@ -251,10 +256,6 @@ struct CoefficientValueRun {
 // SLC file's open and complete flags in `yqslc1`). Of the run's `options` it reads the
 // Display settings and the coefficient fill; the Display file's page position goes with
 // the settings.
-struct CoefficientValueAction {
-    TextView STSSACT;  // the tables asked for
-    TextView ACTTP;    // the file written
-};
 void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& records, TextView PRGTYP,
             CoefficientValueAction action, const CoefficientValueRun& run, const OptionRecords& options,
             DisplayPosition& displayPosition, Yqslc1Record& yqslc1, Status& errmes);
@@ -266,9 +267,6 @@ void yqords(int32_t outputSize, int32_t n, TextListView letters, VecView<int32_t
 
 // --- Block copies through subset maps (blocktransfer.cpp) ------------------------------------
 
-// ACT "t": VECT (dense, extents N) into the block of ARR (extents BD) from BS, each index
-// carried through its dimension's maps (NSSMAP entries of MPSK into ssmp, or ssios offsets
-// when negative); "f": the other way. Every check runs before a value moves.
 // The subset maps a block copy carries each index through: the map pool `ssmp` (DSSMP
 // long), each dimension's number of entries (NSSMAP, negative for intertemporal offsets),
 // the entries `MPSK` (MXMPSK at most) and the intertemporal offsets `ssios` (MMNSS long).
@@ -281,6 +279,9 @@ struct SubsetMaps {
     int32_t MMNSS;
     VecView<int32_t> ssios;
 };
+// ACT "t": VECT (dense, extents N) into the block of ARR (extents BD) from BS, each index
+// carried through its dimension's maps (NSSMAP entries of MPSK into ssmp, or ssios offsets
+// when negative); "f": the other way. Every check runs before a value moves.
 void yqtrss(TextView ACT, int32_t DSVECT, TextView vectorName, VecView<float> VECT, const Dims7& N, const Dims7& BD,
             VecView<float> ARR, const Dims7& BS, const SubsetMaps& maps, Status& errmes);
 void yqtiss(TextView ACT, int32_t DSVECT, TextView vectorName, VecView<int32_t> VECT, const Dims7& N,
