@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "benchfolder.h"
+#include "foundation/complementaritystate.h"
 #include "foundation/optionrecords.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
@@ -279,9 +280,10 @@ int main(int argc, char** argv)
     OptionRecords options;
     options.yqpf1.KSINT = options.yqpf1.KMSTSL = 1;
     options.yqpf1.NRP = 0;
+    ComplementarityState complementarity;
     ModelTables modelTables;
     modelTables.pass.simulation.MBNCOL = n;
-    PassCall call(options, modelTables.pass);
+    PassCall call(options, complementarity, modelTables.pass);
     call.n = n;
     call.ncol = m.ncol;
     call.TOTNZ = m.full.entries();
