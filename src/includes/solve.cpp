@@ -150,6 +150,7 @@ void simulatePass(RunContext& context, Status& errmes)
     in.NEWTAN = setup.newtan == 'c' ? TextView("c") : setup.newtan == 'n' ? TextView("n") : TextView("u");
     in.NSUBTO = simulation.NSUBTO;
     in.shenv = closure.shenv;
+    in.shenvRows = simulation.MMNCOL;
     in.at = setup.at;
     in.NMSTSL = context.options.yqpf1.NMSTSL;
     in.method = setup.method;

@@ -88,7 +88,8 @@ struct PassRhsInput {
     VecView<float> shock;
     TextView NEWTAN = "u";
     int32_t NSUBTO = 0;
-    TextListView shenv;  // NCOL x (NSUBTO + 1) letters
+    TextListView shenv;  // shenvRows x (NSUBTO + 1) letters
+    int32_t shenvRows = 0;  // the first extent of shenv, as allocated (MMNCOL)
     PassPosition at;     // pass, solution and step counts of the pass
     int32_t NMSTSL = 1;
     TextView method = "euler";

@@ -92,7 +92,7 @@ void formColumns(const PassRhsInput& in, const FullMatrix& full, int32_t m, Arra
         return sgcirh(in.nvar, in.components, in.n, in.shockedCounts, in.shockedList, in.shock, full, b, errmes);
     }
     for (int32_t k = 1; k <= in.NSUBTO + 1 && !errmes.failed(); ++k)
-        yqstrh(in.shock, in.n, full, in.shenv, full.ncol, k, m, cumcol, mstsol, errmes);
+        yqstrh(in.shock, in.n, full, in.shenv, in.shenvRows, k, m, cumcol, mstsol, errmes);
 }
 
 }  // namespace

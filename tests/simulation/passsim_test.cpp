@@ -97,6 +97,7 @@ protected:
 struct DriverPass {
     PassFixture p;
     int32_t subtotals;
+    int32_t shenvRows = p.ncol + 3;
     TextArray types{1, 6}, names{15, 6}, varNames{15, 6}, shenv;
     std::vector<int32_t> steps, argCounts = std::vector<int32_t>(6, 0), none = std::vector<int32_t>(1, 0);
     std::vector<float> shock, rscal, cscal;
@@ -119,14 +120,15 @@ struct DriverPass {
         cscal.assign(static_cast<size_t>(n), 1.0f);
         cumcol.allocate({n, S + 1});
         mstsol.allocate({n, S + 1, 3});
-        // Subtotal k sums the shocked columns whose position is divisible by k + 1.
-        shenv.resize(1, p.ncol * (S + 1));
+        // Subtotal k sums the shocked columns whose position is divisible by k + 1. The marks
+        // are laid out with rows to spare, as the run allocates them (MMNCOL beyond NCCOMP).
+        shenv.resize(1, shenvRows * (S + 1));
         picked.assign(static_cast<size_t>(S) + 1, std::vector<bool>(static_cast<size_t>(nexo), false));
         for (int32_t e = 0; e < nexo; ++e)
             for (int32_t k = 0; k <= S; ++k)
                 if (k == 0 || e % (k + 1) == 0) {
                     picked[static_cast<size_t>(k)][static_cast<size_t>(e)] = true;
-                    shenv(k * p.ncol + p.exogenousColumns[static_cast<size_t>(e)]) = "s";
+                    shenv(k * shenvRows + p.exogenousColumns[static_cast<size_t>(e)]) = "s";
                 }
         options.yqpf1.NMSTSL = solutions;
         call.n = n;
@@ -155,6 +157,7 @@ struct DriverPass {
         in.shock = v(shock);
         in.NSUBTO = S;
         in.shenv = shenv;
+        in.shenvRows = shenvRows;
         in.at.steps = nsteps;
         in.at.solutionSteps = v(steps);
         in.NMSTSL = solutions;
