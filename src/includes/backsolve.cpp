@@ -329,7 +329,7 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
     // The full solutions place this pass's own shocks in the shocked components (the
     // first pass of a later solution reuses the first solve, whose set-up left the shock
     // vector holding another solution's shocks).
-    if (!closingSolution(s, options.yqpf1) && (s.run.EQSOLV != 0 || s.SHCKST != 0)) {
+    if (!closingSolution(s, options.yqpf1) && stepTakesShocks(s)) {
         passShockValues(context.tables.description, context.tables.pass, stepShockSetup(context), yqdebg.view(),
                         errmes);
         if (failedInProgram(errmes)) return;

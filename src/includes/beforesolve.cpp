@@ -192,31 +192,18 @@ bool firstSolveOfRun(const MainRunState& s, const Yqpf1Record& yqpf1, const Nwnz
 
 }  // namespace
 
-namespace {
-
-// Entries of exogenous columns go to the shock side of the equations, unless saved
-// Equations and BCV files are reused, the first step simulates without equations, or
-// debug option 12 is set; then the whole shocks are on the shock work file.
-bool exogenousColumnsSplit(const MainRunState& s, const Yqpf1Record& yqpf1, const YqdebgRecord& yqdebg)
-{
-    if (yqpf1.KSINT == 1 && yqpf1.USOEBC != 0) return false;
-    if (s.KSTEPA == 1 && s.options.SIMNEQ != 0 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1) return false;
-    return yqdebg(12) == 0;
-}
-
-}  // namespace
-
 PassEnd writeSolutionTop(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     RunRecords& run = context.run;
     const TextView action = run.psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
-    // The shocks of the Solution file are the whole shocks, not those of this step.
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     const SolutionTopRun top = solutionTopRun(s, context.options, context.complementarity, run.yqtpsi,
                                               context.results.approximateKept, context.tables.pass.simulation,
                                               context.runFiles.yqun1, context.modelFiles.cndwk);
-    yqssim(action, exogenousColumnsSplit(s, yqpf1, run.yqdebg), context.tables.description, context.tables.pass, top,
+    // The shocks of the Solution file are the whole shocks, read back from the shock work
+    // file in place of the pass's share the set-up left.
+    yqssim(action, stepTakesShocks(s), context.tables.description, context.tables.pass, top,
            solutionChoices(context), context.results.slnsel, errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;
     if (yqpf1.SHDONE != 0 || sameText(s.method.method, "path")) return PassEnd::stop;

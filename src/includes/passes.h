@@ -56,6 +56,9 @@ void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, c
 // Where this step stands and how its shocks are taken (the shock work file, the method,
 // the fractions of the simulation), for the shocks and the right-hand sides of the step.
 PassSetup stepShockSetup(RunContext& context);
+// Whether each step takes its shocks (the run solves equations or shocks a model without
+// them): the pass set-up then leaves the pass's share of the shocks in the shock vector.
+bool stepTakesShocks(const MainRunState& s);
 // The model's equation drivers fill the LHS store; the CPU of the equations reported, the
 // submatrix work arrays reduced and the kept multi-step solutions back on their work file.
 void runEquationDrivers(RunContext& context, Status& errmes);

@@ -109,6 +109,11 @@ void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, c
     }
 }
 
+bool stepTakesShocks(const MainRunState& s)
+{
+    return s.run.EQSOLV != 0 || s.SHCKST != 0;
+}
+
 PassSetup stepShockSetup(RunContext& context)
 {
     const Yqun1Record& yqun1 = context.runFiles.yqun1;
@@ -164,7 +169,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
         zkrew(e2wk.unit, errmes);
         if (failedInProgram(errmes)) return;
     }
-    if (s.run.EQSOLV != 0 || s.SHCKST != 0) {
+    if (stepTakesShocks(s)) {
         takeStepShocks(context, errmes);
         if (errmes.failed()) return;
     }

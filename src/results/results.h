@@ -291,7 +291,8 @@ struct SolutionTopRun {
 };
 // Writes the top of the Solution file: action "all", "notstss" (no set headers) or
 // "juststss" (only the set headers); settles the selections in `slnsel` and writes the
-// CND Work file (named in `run`).
+// CND Work file (named in `run`). `shocksFromWorkFile`: the shock vector holds a pass's share
+// of the shocks, so the whole shocks written are read back from the shock work file.
 void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& model, PassTables& pass,
             const SolutionTopRun& run, const SolutionChoices& choices, SolutionSelections& slnsel, Status& errmes);
 
