@@ -31,16 +31,22 @@ bool countsAgree(int32_t nvar, VecView<int32_t> shcomp, int32_t nshk, VecView<fl
     return !errmes.failed();
 }
 
-// Writes why a percentage-change shock X would leave the levels value exactly zero after
-// `done` passes of a `passes`-pass solution (during subinterval `sub` when there are several)
-// and sets "E-Will not be able to partition shock". After all the passes of a subinterval
-// the pass that cannot be shocked is the first of the next subinterval.
-void refuseZeroLevel(float X, TextView variable, int32_t sub, int32_t NS, int32_t done, int32_t passes, bool gragg,
-                     Status& errmes)
+// Where a pass of a solution would start: the levels value exactly zero, or below zero.
+enum class LevelAtPass { zero, negative };
+
+// Writes why a percentage-change shock X would leave the levels value exactly zero (or
+// below zero) after `done` passes of a `passes`-pass solution (during subinterval `sub`
+// when there are several) and sets "E-Will not be able to partition shock". After all the
+// passes of a subinterval the pass that cannot be shocked is the first of the next
+// subinterval.
+void refuseLevelAtPass(LevelAtPass level, float X, TextView variable, int32_t sub, int32_t NS, int32_t done,
+                       int32_t passes, bool gragg, Status& errmes)
 {
+    const bool negative = level == LevelAtPass::negative;
     zktog("t", 0, "\\n The shock of %r %s to one of the components of '%t'",
-          "\\n  would result in that variable being exactly zero (in", "\\x", "per cent", variable, " ", 0, 0, X, 0,
-          errmes);
+          negative ? TextView("\\n  would make that variable negative (in")
+                   : TextView("\\n  would result in that variable being exactly zero (in"),
+          "\\x", "per cent", variable, " ", 0, 0, X, 0, errmes);
     if (errmes.failed()) return;
     if (NS == 1) {
         zkto2("\\n  levels) after %i passes of the %i-pass simulation.", "\\x", " ", " ", done, passes, errmes);
@@ -52,10 +58,10 @@ void refuseZeroLevel(float X, TextView variable, int32_t sub, int32_t NS, int32_
         }
     }
     if (errmes.failed()) return;
-    if (done < passes) {
+    if (!negative && done < passes) {
         zkto2(" This would make it impossible to assign a shock to this",
               "\\n  percentage-change variable on pass number %i.", " ", " ", done + 1, 0, errmes);
-    } else {
+    } else if (!negative) {
         zkto2(" This would make it impossible to assign a shock to this",
               "\\n  percentage-change variable on pass 1 of subinterval number %i.", " ", " ", sub + 1, 0, errmes);
     }
@@ -80,20 +86,26 @@ void refuseZeroLevel(float X, TextView variable, int32_t sub, int32_t NS, int32_
 // The zero-level test: after j = steps_k*(s'-1) + i passes of a solution the levels value
 // stands at 100 + X*j/(steps_k*NS) per cent of its start, and it must not be exactly zero
 // where another pass starts from it: within a subinterval, and at the end of each
-// subinterval but the last, from which the next one starts.
-bool levelStaysNonzero(float X, TextView variable, const PassPosition& at, TextView method, Status& errmes)
+// subinterval but the last, from which the next one starts. Nor may it be below zero
+// there: the solution would go on from a negative level, which no percentage change of a
+// positive one reaches, to results and updated data that are plainly wrong. The exact
+// zero is looked for first, over every solution, as its message gives other advice.
+bool levelStaysPositive(float X, TextView variable, const PassPosition& at, TextView method, Status& errmes)
 {
     const bool gragg = isWord(method, "gragg");
-    for (int32_t sub = 1; sub <= at.NS; ++sub) {
-        for (int32_t k = 1; k <= static_cast<int32_t>(at.solutionSteps.size()); ++k) {
-            const int32_t stepsK = at.solutionSteps(k);
-            const int32_t passes = stepsK + (gragg ? 1 : 0);
-            const int32_t last = sub < at.NS ? std::max(passes - 1, stepsK) : passes - 1;
-            for (int32_t i = 1; i <= last; ++i) {
-                const Real j = static_cast<Real>(stepsK) * (sub - 1) + i;
-                if (j * X + Real(100) * stepsK * at.NS != 0) continue;
-                refuseZeroLevel(X, variable, sub, at.NS, i, passes, gragg, errmes);
-                return false;
+    for (const LevelAtPass level : {LevelAtPass::zero, LevelAtPass::negative}) {
+        for (int32_t sub = 1; sub <= at.NS; ++sub) {
+            for (int32_t k = 1; k <= static_cast<int32_t>(at.solutionSteps.size()); ++k) {
+                const int32_t stepsK = at.solutionSteps(k);
+                const int32_t passes = stepsK + (gragg ? 1 : 0);
+                const int32_t last = sub < at.NS ? std::max(passes - 1, stepsK) : passes - 1;
+                for (int32_t i = 1; i <= last; ++i) {
+                    const Real j = static_cast<Real>(stepsK) * (sub - 1) + i;
+                    const Real scaledLevel = j * X + Real(100) * stepsK * at.NS;
+                    if (level == LevelAtPass::zero ? scaledLevel != 0 : scaledLevel >= 0) continue;
+                    refuseLevelAtPass(level, X, variable, sub, at.NS, i, passes, gragg, errmes);
+                    return false;
+                }
             }
         }
     }
@@ -162,7 +174,7 @@ void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextL
             const float X = value;
             Real S = X;
             if (type == 'p') {
-                if (firstPassOfRun && X <= -100 && !levelStaysNonzero(X, cvcnam(v), at, method, errmes)) {
+                if (firstPassOfRun && X <= -100 && !levelStaysPositive(X, cvcnam(v), at, method, errmes)) {
                     return peretm("YQPSHK", errmes);
                 }
                 if (!percentShare(X, at, fractions, equalShares, S, errmes)) return peretm("YQPSHK", errmes);

@@ -234,7 +234,7 @@ bool readShockFile(const FileWord& at, const std::string& name, const std::strin
         if (errmes.failed()) return traced(errmes);
         int32_t ok = 0;
         zkseci(false);
-        opflpn(unit, TextView(name), "old", ha ? TextView("unformatted") : TextView("formatted"), ok, errmes);
+        opflpn(unit, TextView(name), "old", ha ? TextView("header") : TextView("formatted"), ok, errmes);
         zkseci(echoing);
         if (errmes.failed() || ok != 1) {
             closeUnopenedFile(unit);

@@ -198,7 +198,7 @@ bool valuesOnFile(Applying& a, TextView file, TextView header, int32_t v, int32_
     }
     int32_t ok = 0;
     zkseci(false);
-    opflpn(unit, file, "old", isBlank(header) ? TextView("formatted") : TextView("unformatted"), ok, a.errmes);
+    opflpn(unit, file, "old", isBlank(header) ? TextView("formatted") : TextView("header"), ok, a.errmes);
     zkseci(echo);
     if (a.errmes.failed() || ok != 1) {
         a.fail("E-Closure values file not opened");

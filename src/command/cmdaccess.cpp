@@ -1,6 +1,7 @@
-// Statement access (cmgnck, cmgnwc, cmexwd, cmsep, cmpsc, cmpsoc, cmpyn, cmdbop, zkreps):
-// the consumers' way into the Stored Command file. Reads the statements of the store it is
-// given and writes only their taken marks (negative cmst elements).
+// Statement access (cmgnck, cmgnwc, cmexwd, cmsep, refuseSecondStatement,
+// refuseTypographicQuotes, cmpsc, cmpsoc, cmpyn, cmdbop, zkreps): the consumers' way into
+// the Stored Command file. Reads the statements of the store it is given and writes only
+// their taken marks (negative cmst elements).
 #include "command/cmdaccess.h"
 
 #include <algorithm>
@@ -131,6 +132,38 @@ std::string valueLead(std::string_view lead, bool equals)
     return std::string(lead) + (equals ? " =" : "");
 }
 
+// The typographic quotes in UTF-8 (left and right, double and single): three bytes each.
+constexpr int kTypographicQuoteBytes = 3;
+constexpr std::string_view kTypographicQuotes[] = {"\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x98", "\xE2\x80\x99"};
+
+// The offset of the first typographic quote of the statement outside plain double quotes
+// (a quoted name may hold any character); 0 when there is none.
+int32_t typographicQuoteAt(TextView text)
+{
+    const std::string_view s = text.sv();
+    bool quoted = false;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        if (s[k] == '"') quoted = !quoted;
+        if (quoted) continue;
+        for (const std::string_view quote : kTypographicQuotes) {
+            if (s.substr(k, quote.size()) == quote) return static_cast<int32_t>(k) + 1;
+        }
+    }
+    return 0;
+}
+
+// Statement `statement` begins as an earlier one does, with `keyword`, where one is allowed.
+void refuseRepeated(TextView keyword, const ZkcmRecord& cm, int32_t statement, TextView name, Status& errmes)
+{
+    cmsep("sm", cm, statement, statementStart(cm, statement), errmes);
+    if (!errmes.failed())
+        zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.", keyword,
+              " ", 0, 0, errmes);
+    if (errmes.failed()) return peret(name);
+    errmes = "E-Repeated command not allowed here";
+    peretm(name, errmes);
+}
+
 // The part of the statement shown around `position` and the column of the pointer in it.
 // A minus sign before a whole number: a value the integer statements refuse.
 bool isNegativeInteger(TextView word, Status& errmes)
@@ -250,6 +283,44 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
     if (errmes.failed()) peret("CMSEP");
 }
 
+void refuseSecondStatement(const StatementRow& row, const ZkcmRecord& cm, Status& errmes)
+{
+    const std::string lead(statementLead(row));
+    const std::vector<TextView> keywords = wordsOf(TextView(lead), errmes);
+    if (errmes.failed()) return peret("REFUSESECONDSTATEMENT");
+    bool seen = false;
+    const int32_t count = std::min<int32_t>(cm.ncmst, static_cast<int32_t>(cm.cmst.size()));
+    for (int32_t i = 1; i <= count; ++i) {
+        const bool found = beginsWith(statementText(cm, i), keywords, errmes);
+        if (errmes.failed()) return peret("REFUSESECONDSTATEMENT");
+        if (found && seen) return refuseRepeated(TextView(lead), cm, i, "REFUSESECONDSTATEMENT", errmes);
+        seen = seen || found;
+    }
+}
+
+void refuseTypographicQuotes(const ZkcmRecord& cm, Status& errmes)
+{
+    const std::vector<TextView> verbal = wordsOf(TextView(statementLead(statementNamed("verbal description"))), errmes);
+    if (errmes.failed()) return peret("REFUSETYPOGRAPHICQUOTES");
+    const int32_t count = std::min<int32_t>(cm.ncmst, static_cast<int32_t>(cm.cmst.size()));
+    for (int32_t i = 1; i <= count; ++i) {
+        const TextView text = statementText(cm, i);
+        const bool described = beginsWith(text, verbal, errmes);
+        if (errmes.failed()) return peret("REFUSETYPOGRAPHICQUOTES");
+        if (described) continue;  // a description is the user's prose
+        const int32_t at = typographicQuoteAt(text);
+        if (at == 0) continue;
+        cmsep("sy", cm, i, statementStart(cm, i) + at - 1, errmes);
+        if (!errmes.failed())
+            zkto1(" A typographic quote (a word processor's) stands here: %t", text.sub(at, at + kTypographicQuoteBytes - 1),
+                  0, errmes);
+        if (!errmes.failed()) zkto(" Write plain double quotes (\") around names and elements.", errmes);
+        if (errmes.failed()) return peret("REFUSETYPOGRAPHICQUOTES");
+        errmes = "E-Typographic quote in Command file statement";
+        return peretm("REFUSETYPOGRAPHICQUOTES", errmes);
+    }
+}
+
 void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, TextRef text, int32_t& ivalue,
            float& rvalue, ZkcmRecord& cm, Status& errmes)
 {
@@ -263,15 +334,7 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
         if (errmes.failed()) return peret("CMPSC");
         if (statement == 0) return;
         const int32_t start = statementStart(cm, statement);
-        if (found == 1) {
-            cmsep("sm", cm, statement, start, errmes);
-            if (!errmes.failed())
-                zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.",
-                      keyword, " ", 0, 0, errmes);
-            if (errmes.failed()) return peret("CMPSC");
-            errmes = "E-Repeated command not allowed here";
-            return peretm("CMPSC", errmes);
-        }
+        if (found == 1) return refuseRepeated(keyword, cm, statement, "CMPSC", errmes);
         found = 1;
 
         FText<kValueBuffer> word;

@@ -34,6 +34,12 @@ void cmexwd(TextView expected, int32_t start, int32_t& next, int32_t skip, const
 // Shows the statement with "?" under `position` and names the error: kind "sy" (Syntax)
 // or "sm" (Semantic). Leaves `errmes` as it is on success; the caller sets its own error.
 void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t position, Status& errmes);
+// Refuses a second statement of the row, taken or not, as `cmpsc` refuses one: for a
+// statement read late in the run, checked before any data are read. Takes nothing.
+void refuseSecondStatement(const StatementRow& row, const ZkcmRecord& cm, Status& errmes);
+// Refuses the first statement that holds a typographic quote (“ ” ‘ ’, as word processors
+// write them) outside plain double quotes, pointing at it; the verbal description may.
+void refuseTypographicQuotes(const ZkcmRecord& cm, Status& errmes);
 // Reads the one statement "keyword ... value ;": kind 'c' a word, 'i' an unsigned integer,
 // 'r' a real, the value being word number `wordNumber`. Absent: found 0, text blank,
 // integer -1, real -1.0. A second such statement is an error.

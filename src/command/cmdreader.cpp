@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kLineBuffer = 512;        // a longer line is cut here
+constexpr int kLineBuffer = 512;        // characters of a line echoed
 constexpr int kMostSignificant = 500;   // significant characters allowed in a line
 constexpr int kShownLineEnd = 41;       // characters shown of a line that is too long
 constexpr int kVerbalWidth = 79;        // longest piece of a verbal-description line
@@ -56,10 +56,10 @@ public:
 private:
     void readFile(Status& errmes);
     void raise(TextView text, Status& errmes);
-    void readLine(FText<kLineBuffer>& line, int32_t& length, bool& atEnd, Status& errmes);
-    void cleanLine(FText<kLineBuffer>& line, int32_t length, Status& errmes);
+    void readLine(std::string& record, bool& atEnd, Status& errmes);
+    void cleanLine(TextRef line, int32_t length, Status& errmes);
     void reportControlCharacter(int32_t line, int32_t position, char code, Status& errmes);
-    void checkLength(TextView line, int32_t significant, Status& errmes);
+    bool tooLong(TextView line, int32_t significant, Status& errmes);
     void takeWordsOf(TextView line, Status& errmes);
     bool unmatchedQuote(TextView line, int32_t quote, Status& errmes);
     void takeWord(TextView word, Status& errmes);
@@ -129,19 +129,25 @@ void CommandFileReader::readFile(Status& errmes)
     if (errmes.failed()) return;
     ok_ = 1;
 
-    FText<kLineBuffer> line;
+    std::string record;
     while (true) {
         bool atEnd = false;
-        readLine(line, length, atEnd, errmes);
+        readLine(record, atEnd, errmes);
         if (errmes.failed()) return;
         if (atEnd) break;
+        // The whole line is cleaned and measured: a statement past the echo's 512
+        // characters is refused as too long, never lost.
+        const TextRef line(record.data(), static_cast<int>(record.size()));
+        length = trimmedLength(line);
         cleanLine(line, length, errmes);
-        if (!counting_ && !errmes.failed()) zkto1("%t", line, 0, errmes);
+        if (!counting_ && !errmes.failed()) zkto1("%t", FText<kLineBuffer>(line), 0, errmes);
         if (!errmes.failed()) zkisex(line, length, errmes);
         if (errmes.failed()) return;
         if (length == 0) continue;
-        checkLength(line, length, errmes);
-        if (errmes.failed()) return;
+        if (tooLong(line, length, errmes)) {
+            if (errmes.failed()) return;
+            continue;
+        }
         if (verbal_ && verbalWhole_) {
             takeVerbalLine(line.sub(1, length), errmes);
         } else {
@@ -152,11 +158,10 @@ void CommandFileReader::readFile(Status& errmes)
     finish(errmes);
 }
 
-// The next line into `line` (cut at 512 characters) and its length without trailing blanks.
-void CommandFileReader::readLine(FText<kLineBuffer>& line, int32_t& length, bool& atEnd, Status& errmes)
+// The next line into `record`, whole.
+void CommandFileReader::readLine(std::string& record, bool& atEnd, Status& errmes)
 {
-    std::string text;
-    const int iostat = unitio::readLine(unit_, text);
+    const int iostat = unitio::readLine(unit_, record);
     if (iostat == unitio::kEndOfFile) {
         atEnd = true;
         return;
@@ -168,23 +173,21 @@ void CommandFileReader::readLine(FText<kLineBuffer>& line, int32_t& length, bool
         return;
     }
     // An editor's byte-order mark before the first line is no part of it.
-    if (lineNumber_ == 0 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    if (lineNumber_ == 0 && record.starts_with(kByteOrderMark)) record.erase(0, kByteOrderMark.size());
     ++lineNumber_;
-    line = TextView(text);
-    length = trimmedLength(line);
 }
 
 // TABs become blanks. Any other control character is fatal, except a Control-Z that ends
 // the last line holding anything.
-void CommandFileReader::cleanLine(FText<kLineBuffer>& line, int32_t length, Status& errmes)
+void CommandFileReader::cleanLine(TextRef line, int32_t length, Status& errmes)
 {
     if (controlZSeen_ && length > 0) return reportControlCharacter(controlZLine_, controlZPosition_, controlZ_, errmes);
-    const FText<kLineBuffer> raw = line;
+    const std::string raw = line.str();
     bool found = false;
     int32_t position = 0;
     zkrmcc(raw, "\t", "", line, found, position, errmes);
     if (errmes.failed() || !found) return;
-    const char code = raw.at(position);
+    const char code = TextView(raw).at(position);
     if (code == controlZ_ && position == length) {
         controlZSeen_ = true;
         controlZLine_ = lineNumber_;
@@ -212,15 +215,18 @@ void CommandFileReader::reportControlCharacter(int32_t line, int32_t position, c
     if (!errmes.failed()) raise("E-Control character in Command file", errmes);
 }
 
-// Only the storing pass measures lines: more than 500 significant characters is fatal.
-void CommandFileReader::checkLength(TextView line, int32_t significant, Status& errmes)
+// More than 500 significant characters: fatal on the storing pass, which stops there; the
+// counting pass passes over the line.
+bool CommandFileReader::tooLong(TextView line, int32_t significant, Status& errmes)
 {
-    if (counting_ || significant <= kMostSignificant) return;
+    if (significant <= kMostSignificant) return false;
+    if (counting_) return true;
     const TextView end = line.sub(significant - kShownLineEnd + 1, significant);
     zktog("t", 0, "\\n \\%\\% This line of the Command file is too long.",
           "\\n  At most %i characters are allowed in each line.", "\\n The line in question ends with \\n  '%t'.", end,
           " ", " ", kMostSignificant, 0, 0.0f, 0.0f, errmes);
     if (!errmes.failed()) raise("E-Line too long", errmes);
+    return true;
 }
 
 // The words of a line: "=" and ";" are words of their own, double quotes group a word.

@@ -104,10 +104,33 @@ bool begins(const std::vector<std::string>& words, const std::vector<std::string
 // Solution, Equations, BCV, Display, CVL, LU and Environment files).
 constexpr std::size_t kValueWord = 256;
 
+// Whether the word is a pair of quotes around nothing but blanks.
+bool emptyQuoted(const std::string& word)
+{
+    return word.size() >= 2 && word.front() == '"' && word.back() == '"' &&
+           word.find_first_not_of(' ', 1) == word.size() - 1;
+}
+
+// An empty name ("") would make a file named by its suffix alone, or none: the statement
+// is refused, named by its number and its words.
+void refuseEmptyName(int32_t statement, const std::vector<std::string>& words, Status& errmes)
+{
+    std::string text;
+    for (const std::string& word : words) text += word + " ";
+    text += ";";
+    zkto1("\\n \\%\\% The file name in Command file statement number %i is empty:", " ", statement, errmes);
+    if (!errmes.failed()) zkto1("   %t", TextView(text), 0, errmes);
+    if (!errmes.failed()) zkto(" Give the file a name, or leave the statement out.", errmes);
+    if (failed("YQCFNM", errmes)) return;
+    fault::fail("YQCFNM", "E-Empty file name", errmes);
+}
+
 struct Namer {
     bool rootExists = false;
     std::string root;  // the Command file's name less ".cmf"
     std::vector<PlannedFile> files;
+    int32_t statement = 0;  // the statement whose names are taken, and its words
+    std::vector<std::string> words;
 
     void plan(const std::string& name, FileRole role, const std::string& what)
     {
@@ -118,13 +141,25 @@ struct Namer {
     bool add(const std::string& word, const std::string& suffix, FileRole role, const std::string& what,
              Status& errmes, std::size_t longest = 512)
     {
-        FText<512> name = TextView(word.substr(0, longest));
-        zkomq(name, errmes);
-        if (!errmes.failed()) zkreps("cmf", rootExists ? 1 : 0, TextView(root), name, errmes);
+        FText<512> name;
+        if (!unquoted(word, longest, name, errmes)) return false;
+        zkreps("cmf", rootExists ? 1 : 0, TextView(root), name, errmes);
         if (!errmes.failed() && !suffix.empty()) zkomsf(name, TextView(suffix), errmes);
         if (errmes.failed()) return false;
         plan(name.trimmedStr() + suffix, role, what);
         return true;
+    }
+    // The name of a statement without its quotes, at most `longest` characters; an empty
+    // one is refused.
+    bool unquoted(const std::string& word, std::size_t longest, FText<512>& name, Status& errmes) const
+    {
+        if (emptyQuoted(word)) {
+            refuseEmptyName(statement, words, errmes);
+            return false;
+        }
+        name = TextView(word.substr(0, longest));
+        zkomq(name, errmes);
+        return !errmes.failed();
     }
     void addRooted(const std::string& suffix, FileRole role, const std::string& what)
     {
@@ -205,6 +240,8 @@ bool nameStatementFiles(const std::vector<std::vector<std::string>>& all, Namer&
 {
     const std::set<std::string> newExtra = newExtraFiles(all);
     for (const auto& w : all) {
+        ++n.statement;
+        n.words = w;
         bool ok = true;
         if ((begins(w, {"log", "file", "="}) || begins(w, {"log", "only", "="})) && w.size() > 3) {
             if (lower(w[3]) == "yes") n.addRooted(".log", FileRole::Log, "the log file");
@@ -239,6 +276,9 @@ bool nameStatementFiles(const std::vector<std::vector<std::string>>& all, Namer&
             ok = n.add(w[4], "", FileRole::Updated, "the updated terminal data file", errmes);
         } else if (begins(w, {"updated", "formula", "initial", "data", "="}) && w.size() > 5) {
             ok = n.add(w[5], "", FileRole::Updated, "the updated formula initial data file", errmes);
+        } else if (begins(w, {"intermediate"}) && w.size() > 4 && w[3] == "=") {
+            FText<512> stem;  // of files the run derives and names for itself
+            ok = n.unquoted(w[4], 512, stem, errmes);
         } else if (begins(w, {"xfile"})) {
             ok = nameExtraFile(w, n, errmes);
         } else if (begins(w, {"display", "file", "="}) && w.size() > 3) {

@@ -493,6 +493,35 @@ void readCreationInformation(int32_t unit, TextView kindText, Kind kind, bool re
     zkrew(unit, own);
 }
 
+// A Header Array file is a sequence of records, each framed by its length before and after
+// it. An existing file whose first record is not so framed (a text file, most often) is no
+// Header Array file; an empty file is left to the readers, which find no header on it. Old
+// binary files are tested only while the run tests them for the Kirro convention.
+bool framedAsHeaderArray(int32_t unit)
+{
+    bool testOldFiles = true;
+    Status own;
+    zktlf(testOldFiles, own);
+    if (!testOldFiles) return true;
+    std::vector<unsigned char> first;
+    const int iostat = unitio::readRecordStart(unit, 0, first);
+    unitio::rewind(unit);
+    return iostat == unitio::kOk || iostat == unitio::kEndOfFile;
+}
+
+// The file given where a Header Array file is read is named as what it is, once, before
+// any reader reports the record it cannot read; the unit is closed.
+void refuseNotHeaderArray(int32_t unit, int32_t& ok, Status& errmes)
+{
+    ok = 0;
+    closeUnopenedFile(unit);
+    zkto1("\\n \\%\\% File '%t' does not look like a Header Array (binary) file:", zkcvnm.givenName.trimmed(), 0,
+          errmes);
+    if (!errmes.failed()) zkto("    it is a text file, perhaps, or a damaged one.", errmes);
+    if (errmes.failed()) return peret("OPSFPN");
+    fail("OPSFPN", "E-Not a Header Array file", errmes);
+}
+
 void reportOpening(int32_t unit, OpenStatus status, TextView kindText, Kind kind, int32_t& ok, Status& errmes)
 {
     bool report = false;
@@ -503,6 +532,7 @@ void reportOpening(int32_t unit, OpenStatus status, TextView kindText, Kind kind
     } else if (status == OpenStatus::Old) {
         if (report) zkiefn(0, unit, "Opened existing file", errmes);
         if (errmes.failed()) return peret("OPSFPN");
+        if (kind == Kind::Header && !framedAsHeaderArray(unit)) return refuseNotHeaderArray(unit, ok, errmes);
         return readCreationInformation(unit, kindText, kind, report, ok, errmes);
     } else {
         if (report) zkiefn(0, unit, "Opened, for writing, file", errmes);

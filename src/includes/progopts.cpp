@@ -234,18 +234,21 @@ void parseProgramOptions(ProgramOptions& options, VecView<int32_t> debug, Status
     if (c.extraCount <= 0) return;
     if (!c.cmfGiven) return refuse("E-Options on command line allowed only if also have \"-cmf\"", errmes);
     const int32_t count = std::min<int32_t>(c.extraCount, ZkcmdlRecord::kMostExtraWords);
-    int32_t unknown = 0;
+    std::string unknown;
     for (int32_t i = 0; i < count; ++i) {
         const TextView word = c.extraWords[static_cast<std::size_t>(i)];
         if (word[0] != '-') {
-            ++unknown;
+            unknown += " " + word.trimmedStr();
             continue;
         }
         OptionWord w;
         if (!splitWord(word, w, errmes)) return;
         if (!recordOption(w, options, debug, errmes)) return;
     }
-    if (unknown > 0) refuse("E-Found unknown options on command line", errmes);
+    if (unknown.empty()) return;
+    zkto1("\\n \\%\\% Words on the command line that are not options:%t", TextView(unknown), 0, errmes);
+    if (!errmes.failed()) zkto(" (An option is one word that begins with \"-\", as in -steps=2,4,6.)", errmes);
+    if (!failedInProgram(errmes)) refuse("E-Found unknown options on command line", errmes);
 }
 
 void applyProgramSwitches(const ProgramOptions& options, RunOptions& run, YqmemwfRecord& yqmemwf, Status& errmes)

@@ -7,6 +7,7 @@
 #include "includes/setup.h"
 
 #include <algorithm>
+#include <string>
 
 #include "includes/runfilesetup.h"
 
@@ -23,6 +24,7 @@
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
+#include "foundation/unitio.h"
 #include "foundation/utilities.h"
 #include "results/results.h"
 #include "simulation/accuracy.h"
@@ -32,9 +34,19 @@
 
 namespace {
 
+// A Command file without a statement is said to be one: else the run would stop at the
+// first statement it needs, as though that one alone were missing.
+void refuseEmptyCommandFile(const std::string& name, Status& errmes)
+{
+    zkto1("\\n \\%\\% The Command file '%t' holds no statement:", TextView(name), 0, errmes);
+    if (!errmes.failed()) zkto(" it is empty, or holds only comments and blank lines.", errmes);
+    if (!failedInProgram(errmes)) refuse("E-No statement in the Command file", errmes);
+}
+
 // The Command file is read twice: once to size the store, once to fill it.
 void storeCommandFile(int32_t unit, YqdebgRecord& yqdebg, ZkcmRecord& zkcm, Status& errmes)
 {
+    const std::string name = unitio::connectedName(unit);
     yqrcmf(unit, zkcm, true, program::kDebugSwitches, yqdebg.view(), errmes);
     if (failedInProgram(errmes)) return;
     const int32_t statements = zkcm.ncmst;
@@ -42,6 +54,12 @@ void storeCommandFile(int32_t unit, YqdebgRecord& yqdebg, ZkcmRecord& zkcm, Stat
     zkalcm("d", statements, characters, zkcm, errmes);
     if (!errmes.failed()) yqrcmf(unit, zkcm, false, program::kDebugSwitches, yqdebg.view(), errmes);
     if (!errmes.failed()) cmdbop(zkcm, program::kDebugSwitches, yqdebg.view(), errmes);
+    if (failedInProgram(errmes)) return;
+    if (zkcm.ncmst == 0) return refuseEmptyCommandFile(name, errmes);
+    // The verbal description is read after the data: a second one is refused now, as every
+    // statement given twice is.
+    refuseSecondStatement(statementNamed("verbal description"), zkcm, errmes);
+    if (!errmes.failed()) refuseTypographicQuotes(zkcm, errmes);
     failedInProgram(errmes);
 }
 

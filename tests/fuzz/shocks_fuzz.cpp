@@ -15,44 +15,11 @@
 #include "fuzz_run.h"
 #include "harray/harray.h"
 #include "includes/foundationslots.h"
+#include "shock_model.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
 namespace {
-
-// x (p, 4 components, 2 and 4 exogenous, levels LX = 1, 2, 0, 4), y (c, 3, exogenous,
-// levels constant 5), z (p, 1, exogenous, no levels), q (c, 2, endogenous).
-void model(ModelTables& tables, Status& errmes)
-{
-    zvinc1::allcvc(tables, 4, errmes);
-    zvinc1::allvc(tables, 4, errmes);
-    zvinc1::allcs(tables, 1, errmes);
-    zvinc5::allmli(tables.pass.closure, tables.pass.simulation, 16, errmes);
-    tables.pass.simulation.MMSHK = 40;
-    zvinc5::allsh(tables.pass.closure, tables.pass.simulation, 40, errmes);
-    Zvinc1Description& items = tables.description.zvinc1;
-    items.NUMCVC = items.NUMVC = 4;
-    items.NUMCS = 1;
-    items.csnam(1) = "LX";
-    tables.pass.marks.cscalc(1) = "y";
-    const char* names[] = {"x", "y", "z", "q"};
-    const char* types[] = {"p", "c", "p", "c"};
-    const int32_t counts[] = {4, 3, 1, 2};
-    const int32_t exo[] = {2, 3, 1, 0};
-    const int32_t levels[] = {1, -1, 0, 0};
-    for (int32_t v = 1; v <= 4; ++v) {
-        tables.pass.layout.zvinc1.cvcnam(v) = items.vcnam(v) = TextView(std::string_view(names[v - 1]));
-        items.cvctp(v) = TextView(std::string_view(types[v - 1]));
-        tables.pass.layout.zvinc1.cvcncp(v) = counts[v - 1];
-        tables.pass.closure.excmp(v) = exo[v - 1];
-        items.vcstat(v) = "c";
-        items.vclev(v) = levels[v - 1];
-        items.vclevc(v) = "5";
-        tables.pass.layout.zvinc1.cvclvn(v) = levels[v - 1] == 1 ? TextView("LX") : TextView(" ");
-    }
-    tables.pass.closure.exlst(1) = 2;
-    tables.pass.closure.exlst(2) = 4;
-}
 
 void shockFiles(FuzzRun& run)
 {
@@ -83,19 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const VecView<int32_t> debugView = vecView(debug.data(), static_cast<int64_t>(debug.size()));
     Status errmes;
     if (!run.storeCommandFile(data, size, debugView)) return 0;
-    model(modelTables, errmes);
+    shockfuzz::model(modelTables, errmes);
     if (errmes.failed()) return 0;
-    zkscmf(true);
-    ShockInput input;
-    input.fileUnit = FuzzRun::newUnit();
-    input.debug = debugView;
-    input.levelsCopy = [&modelTables](int32_t, Status&) {
-        const float lx[] = {1, 2, 0, 4};
-        for (int32_t k = 1; k <= 4; ++k) modelTables.pass.coefficients.zvinc4.rcmem(k) = lx[k - 1];
-    };
-    int32_t nshk = 0;
-    ShockRecord shkstat;
-    cmchsh(modelTables.description, modelTables.pass, input, run.zkcm, nshk, shkstat, errmes);
+    shockfuzz::readShocks(run, modelTables, debugView, errmes);
     for (const char* phrase : {"XAC-retained", "subtotal"}) {
         errmes.clear();
         SetChoice c;

@@ -3,6 +3,7 @@
 // file of every other kind, a text file and an empty file. Each run must end with exit
 // status 1 and a plain message that names the file, says what kind it should be and what
 // it is, never the internal-error notice, and leave every file as it was and none behind.
+// A text file given where a Header Array file is read is named so, once.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -170,6 +171,48 @@ TEST_F(WrongKinds, ABcvFileOfAnotherReleaseIsRefusedNamingTheFile)
     expectRefused("use equations file old ;\nuse bcv file fake ;\n{closure}",
                   {"%% This BCV file cannot be used. It must have been", "written by a different release of VORTANE.",
                    "[File is fake.bcv]", "(E-Not current BCV file)"});
+}
+
+// A text file given where a Header Array file is read (base data, a shock file read at a
+// header, the file hadump lists) is named once as what it is, before any reader tries its
+// records: no unit numbers, no IOSTAT, no second report.
+TEST_F(WrongKinds, ATextFileGivenForAHeaderArrayFileIsNamedOnce)
+{
+    const std::string named = "%% File 'text.txt' does not look like a Header Array (binary) file:";
+    const std::vector<std::string> said = {named, "it is a text file, perhaps, or a damaged one.",
+                                           "(E-Not a Header Array file)"};
+    const std::vector<std::string> internals = {"IOSTAT", "Kirro error message", "Despite that, continue", kInternal};
+    const auto expectNamedOnce = [&](const testing_support::RunResult& r, const std::vector<std::string>& more) {
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string& text : wholerun::plus(said, more))
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        for (const std::string& text : internals) EXPECT_FALSE(shows(r.output, text)) << text << "\n" << r.output;
+        EXPECT_EQ(matches(r.output, "does not look like a Header Array").size(), 1u) << r.output;
+    };
+    {
+        SCOPED_TRACE("base data");
+        std::string files = kFiles;
+        files.replace(files.find("base.har"), 8, "text.txt");
+        testing_support::writeText(dir.file("run.cmf"), files + kClosure + "method = johansen ;\n");
+        const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+        const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+        expectNamedOnce(r, {"(Data file with logical name 'BASEDATA')", kTerminated});
+        wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+        fs::remove(dir.file("zkxx1.log"));
+    }
+    {
+        SCOPED_TRACE("shock file read at a header");
+        expectRefused("exogenous xfs pnum ;\nrest endogenous ;\nshock xfs = file text.txt header \"XFS\" ;\n",
+                      wholerun::plus(said, {"Semantic error in Command file statement number 8",
+                                            "(E-Shock file not opened)"}));
+    }
+    {
+        SCOPED_TRACE("hadump");
+        const fs::path hadump = fs::path(VASK_ECONOMY_PROGRAM).parent_path() / "hadump";
+        const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+        expectNamedOnce(testing_support::runProgram({"text.txt"}, dir.path().string(), "", hadump.string()), {});
+        wholerun::expectFolder(dir.path(), before, {});
+    }
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 // and a run that reads a file as the guide writes it gets the levels answer.
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "command/statementtable.h"
 #include "includes/wholerun.h"
 #include "support/support.h"
 #include "support/textmatch.h"
@@ -63,6 +69,11 @@ const std::vector<Row> kShockFiles = {
      .before = {"write.cmf"},
      .status = 1,
      .shows = {kStatementEight, "Header \"XF  \" not found on shock file", "(E - Header not found on shock file)"}},
+    {.name = "ATextShockFileWithItsNumberPastALongLineOfBlanksIsRefused",
+     .cmf = "{files}" + kFactorsExogenous + "shock xfs(\"lab\") = file shocks.txt ;\n" + kGragg,
+     .files = {{"shocks.txt", "1 real ;\n" + std::string(600, ' ') + "10\n"}},
+     .status = 1,
+     .shows = {kStatementEight, "Line is too long. Line length should not exceed 500.", "(E-Error reading shocks)"}},
     {.name = "TooManyValuesOnTheShockFilePointAtTheStatement",
      .cmf = "{files}" + kFactorsExogenous + "shock xfs(\"lab\") = file shocks.txt ;\n" + kGragg,
      .files = {{"shocks.txt", "2 real ;\n10 5\n"}},
@@ -70,6 +81,33 @@ const std::vector<Row> kShockFiles = {
      .shows = {kStatementEight, "Expected 1 values but found 2.", "(E-Error reading shocks)"}},
 };
 WHOLE_RUN_TABLE(ShockFiles, kShockFiles);
+
+// A line of the Command file is measured whole: a statement past the end of what the
+// reader echoes (512 characters) is refused with the line, never lost.
+const std::string kLongBlanks(600, ' ');
+
+const std::vector<Row> kLongLines = {
+    {.name = "AStatementAfterFiveHundredBlanksOnALineIsRefusedAsTooLong",
+     .cmf = "{files}exogenous xfs pnum ;\nrest endogenous ;" + std::string(500, ' ') +
+            "shock xfs(\"cap\") = 5 ;\nshock xfs(\"lab\") = 10 ;\n" + kGragg,
+     .status = 1,
+     .shows = {"This line of the Command file is too long.", "At most 500 characters are allowed in each line.",
+               "shock xfs(\"cap\") = 5 ;'", "(E-Line too long)"},
+     .hides = {"Total number of nonzero shocks"},
+     .kept = {"zkxx1.log"}},
+    {.name = "AStatementAfterALineOfBlanksPastTheEchoIsRefusedAsTooLong",
+     .cmf = "{files}{closure}" + kLongBlanks + "method = gragg ;\nsteps = 2 4 6 ;\n",
+     .status = 1,
+     .shows = {"This line of the Command file is too long.", "method = gragg ;'", "(E-Line too long)"},
+     .kept = {"zkxx1.log"}},
+    // What follows a "!" is no part of the line's statement text, however long.
+    {.name = "CommentsPastTheEchoAreNoPartOfTheLine",
+     .cmf = "{files}{closure}! " + std::string(600, 'c') + "\nmethod = gragg ; ! " + std::string(600, 'd') + "\n" +
+            "steps = 2 4 6 ;\n",
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-6)},
+};
+WHOLE_RUN_TABLE(LongLines, kLongLines);
 
 const std::vector<Row> kMistakes = {
     {.name = "AByteOrderMarkBeforeTheFirstStatementIsSkipped",
@@ -84,6 +122,65 @@ const std::vector<Row> kMistakes = {
      .hides = {"change the shock slightly", "midpoint method"},
      // The SLC and summary files were complete before the shock was refused.
      .kept = {"run.slc", "sum.har"}},
+    // 2, 4 and 8 steps never leave the level exactly zero where a pass starts, but below it.
+    {.name = "AShockBelowMinusOneHundredIsRefusedWhereAPassWouldStartBelowZero",
+     .cmf = "{files}" + kFactorsExogenous + "shock xfs(\"lab\") = -150 ;\nmethod = gragg ;\nsteps = 2 4 8 ;\n",
+     .status = 1,
+     .shows = {"The shock of -150.00000 per cent to one of the components of 'xfs'",
+               "would make that variable negative (in levels) after 2 passes of the 3-pass simulation.",
+               "A percentage change below -100 would make the levels value negative:",
+               "give a shock of more than -100 per cent.", "(E-Will not be able to partition shock)"},
+     .hides = {"Beginning pass number 2", "Accuracy too low"},
+     .kept = {"run.slc", "sum.har"}},
+    // A Johansen run makes no pass from the shocked level: the linear answer stands.
+    {.name = "AShockBelowMinusOneHundredStandsInAJohansenRun",
+     .cmf = "{files}" + kFactorsExogenous + "shock xfs(\"lab\") = -150 ;\nmethod = johansen ;\n",
+     .kept = kOutputs,
+     .check = wholerun::linear(1e-5, 1e-6),
+     .closure = economylevels::standardClosure(-150)},
+    {.name = "ATypographicQuoteIsNamedInItsStatement",
+     .cmf = "{files}" + kFactorsExogenous + "shock xfs(\u201Clab\u201D) = 10 ;\n" + kGragg,
+     .status = 1,
+     .shows = {"shock xfs(\u201Clab\u201D) = 10 ;", "Syntax error in Command file statement number 8",
+               "A typographic quote (a word processor's) stands here: \u201C",
+               "Write plain double quotes (\") around names and elements.",
+               "(E-Typographic quote in Command file statement)"},
+     .hides = {"Expecting a set name"},
+     .kept = {"zkxx1.log"}},
+    // A description may hold them: it is the user's prose.
+    {.name = "ATypographicQuoteInTheVerbalDescriptionIsKept",
+     .cmf = "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.har ;\n"
+            "updated file basedata = upd.har ;\nverbal description = the \u2018labour\u2019 shock ;\n{closure}" +
+            std::string(kGragg),
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-6)},
+    {.name = "ASecondVerbalDescriptionIsRefusedBeforeAnyDataAreRead",
+     .cmf = "{files}{closure}verbal description = a second one ;\n" + std::string(kGragg),
+     .status = 1,
+     .shows = {"Semantic error in Command file statement number 9",
+               "Found more than one command beginning with 'verbal description'", "(E-Repeated command not allowed here)"},
+     .hides = {"Data file with logical name"},
+     .kept = {"zkxx1.log"}},
+    {.name = "AStrayWordOnTheCommandLineIsNamed",
+     .cmf = "{files}{closure}" + std::string(kGragg),
+     .words = {"-steps=2", "4", "6"},
+     .status = 1,
+     .shows = {"Words on the command line that are not options: 4 6",
+               "(An option is one word that begins with \"-\", as in -steps=2,4,6.)",
+               "(E-Found unknown options on command line)"},
+     .kept = {"zkxx1.log"}},
+    {.name = "ACommandFileOfCommentsAndBlanksIsSaidToHoldNoStatement",
+     .cmf = "! a comment only\n\n   \n",
+     .status = 1,
+     .shows = {"The Command file 'run.cmf' holds no statement:", "it is empty, or holds only comments and blank lines.",
+               "(E-No statement in the Command file)"},
+     .hides = {"Number of steps has not been specified"},
+     .kept = {"zkxx1.log"}},
+    {.name = "AnEmptyCommandFileIsSaidToHoldNoStatement",
+     .cmf = "",
+     .status = 1,
+     .shows = {"The Command file 'run.cmf' holds no statement:", "(E-No statement in the Command file)"},
+     .kept = {"zkxx1.log"}},
     {.name = "ASubtotalWithoutADescriptionIsSaidToLackOne",
      .cmf = "{files}{closure}subtotal xfs(\"lab\") ;\n" + std::string(kGragg),
      .status = 1,
@@ -111,6 +208,72 @@ const std::vector<Row> kMistakes = {
      .check = wholerun::exact(1e-5, 1e-6)},
 };
 WHOLE_RUN_TABLE(Mistakes, kMistakes);
+
+// --- Empty file names ------------------------------------------------------------------------
+
+// The file statements of the statement table, each given an empty name (""), placed before
+// the standard statements so that it is the first to name its file. The table's other file
+// statements take no file name: a yes/no, a logical name, or the Auxiliary files, which
+// are opened before the names of the run's files are weighed and are refused as a file
+// that cannot be opened.
+const std::map<std::string_view, std::vector<std::string>> kEmptyNames = {
+    {"equations file = * ;", {"equations file = \"\" ;"}},
+    {"solution file = * ;", {"solution file = \"\" ;"}},
+    {"use environment|lu|equations|bcv file * ;", {"use equations file \"\" ;", "use bcv file \"\" ;"}},
+    {"take closure from environment|lu|solution file * ;", {"take closure from environment file \"\" ;"}},
+    {"modify closure from environment|lu|solution file * ;", {"modify closure from lu file \"\" ;"}},
+    {"save environment|LU file * ;", {"save environment file \"\" ;", "save LU file \"  \" ;"}},
+    {"display file|width|length|decimals = * ;", {"display file = \"\" ;"}},
+    {"file * = * ;", {"file basedata = \"\" ;"}},
+    {"updated file|terminal|formula ... ;", {"updated file basedata = \"\" ;"}},
+    {"intermediate file|extra * = * ;", {"intermediate file basedata = \"\" ;"}},
+    {"log file|only = * ;", {"log file = \"\" ;", "log only = \"\" ;"}},
+    {"BCV file = * ;", {"BCV file = \"\" ;"}},
+    {"xfile ... ;", {"xfile (new) out \"\" ;"}},
+    {"closure information file = * ;", {"closure information file = \"\" ;"}},
+    {"SVI file = * ;", {"SVI file = \"\" ;"}},
+    {"CVL file|system_coefficients = * ;", {"CVL file = \"\" ;"}},
+    {"shock ... ;", {"shock xfs = file \"\" ;"}},
+};
+const std::set<std::string_view> kNoFileName = {
+    "extrapolation accuracy file = yes|NO ;", "slc file|system_coefficients = YES|no ;", "UDC file = * ;",
+    "AVC file = * ;", "Auxiliary files = * ;", "xtransfer * from file * to updated|file * ;"};
+
+bool namesAFile(std::string_view syntax)
+{
+    std::istringstream words{std::string(syntax)};
+    for (std::string word; words >> word;) {
+        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (word == "file" || word == "files" || word.starts_with("file|") || word == "xfile") return true;
+    }
+    return false;
+}
+
+class EmptyNames : public EconomyRun {};
+
+// Every file statement of the table with "" for its name stops the run before any file is
+// made, naming the statement; the folder stays as it was but for the log of the failure.
+TEST_F(EmptyNames, AnEmptyFileNameIsRefusedInEveryFileStatement)
+{
+    for (const StatementRow& row : kStatements) {
+        if (!namesAFile(row.syntax) && row.syntax != "shock ... ;") continue;
+        SCOPED_TRACE(std::string(row.syntax));
+        if (kNoFileName.count(row.syntax) != 0) continue;
+        ASSERT_TRUE(kEmptyNames.count(row.syntax)) << "a file statement without an empty-name case";
+        for (const std::string& statement : kEmptyNames.at(row.syntax)) {
+            SCOPED_TRACE(statement);
+            testing_support::writeText(dir.file("run.cmf"), statement + "\n" + kFiles + kClosure + kGragg);
+            const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+            const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+            EXPECT_EQ(r.status, 1) << r.output;
+            for (const std::string& text : {std::string("The file name in Command file statement number 1 is empty:"),
+                                            statement, std::string("(E-Empty file name)")})
+                EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+            wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+            std::filesystem::remove(dir.file("zkxx1.log"));
+        }
+    }
+}
 
 // A working folder the run may not write: the temporary log names the folder and the
 // system's reason. The folder is one not even the superuser may write in.
