@@ -906,8 +906,9 @@ TEST_F(VaskSubintervals, SslAllPutsEachMultiStepSolutionInAColumnOfTheSolutionFi
 
 // The standard closures through the Command files the writer puts beside the description
 // (the long-run capital swap with the rental raised, the labour-market swap with employment
-// raised, the anchor swap with the national price index raised): each Gragg 2-4-6 run ends well and judges at least 99 per cent of
-// its results accurate to 4 figures or more.
+// raised, the anchor swap with the national price index raised): each Gragg 2-4-6 run ends well, judges at least 99 per cent of
+// its results accurate to 4 figures or more, and shows no line marked "%%" (no advice to
+// start the LHS store larger either).
 TEST_F(VaskRun, TheStandardClosuresCommandFilesRunAccuratelyInGragg)
 {
     const std::string at = dir->file("closures");
@@ -923,6 +924,7 @@ TEST_F(VaskRun, TheStandardClosuresCommandFilesRunAccuratelyInGragg)
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_TRUE(std::filesystem::exists(at + "/" + c.name + ".sl4"));
         EXPECT_EQ(inaccurate(r.output), "");
+        EXPECT_EQ(r.output.find("%%"), std::string::npos) << r.output;
     }
 }
 

@@ -459,7 +459,8 @@ TEST_P(AnswerDigests, RunsOffTheMainRoadWriteTheSameFiles)
 }
 
 // The description's runs: the Johansen run, the Gragg run with its reuse of pivots, and
-// the same Gragg run analysing every pass afresh.
+// the same Gragg run analysing every pass afresh; none shows a line marked "%%" (the
+// Gragg runs' start of the LHS store leaves no advice to start it larger).
 TEST_P(AnswerDigests, TheSyntheticDescriptionsRunsWriteTheSameSolutionUpdatedDataAndAccuracy)
 {
     constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
@@ -479,6 +480,7 @@ TEST_P(AnswerDigests, TheSyntheticDescriptionsRunsWriteTheSameSolutionUpdatedDat
         SCOPED_TRACE(run.cmf);
         const auto r = testing_support::runProgram({"-cmf", std::string(run.cmf) + ".cmf"}, at, "", at + "/vask");
         EXPECT_RUN(r, 0, "(The program has completed without error.)");
+        EXPECT_EQ(r.output.find("%%"), std::string::npos) << r.output;
         EXPECT_EQ(shows(r.output, "(Calculating the LU decomposition reusing pivots.)"), run.reuses) << r.output;
         expectStoredDigests(kHere + "answerdigests_description.txt", kDescriptionAbout, at, run.files);
     }

@@ -1,22 +1,30 @@
 // The examples of the user's guide, run as the guide shows them. docs/guide.md marks every
-// example by the info strings of its fenced blocks, each naming the example's Command file
-// (a path in the source tree):
-//   ```cmf FILE [after=FILE...] [status=N]   a part of FILE, as it stands there; the run
-//                                            of FILE (after the runs of the files named,
-//                                            each of which must end with status 0) ends
-//                                            with status N (0 when not given)
+// example by the info strings of its fenced blocks, each naming the example's file (a path
+// in the source tree), which is run as its kind says:
+//   ```cmf FILE [after=FILE...] [beside=FILE...] [status=N]
+//                                            a part of the Command file FILE, as it stands
+//                                            there, run with "-cmf FILE"
+//   ```sti FILE [...]                        the same for a Stored-input file, run with
+//                                            "-sti FILE"
+//   ```typed FILE [...]                      the same for answers typed at the terminal: the
+//                                            program runs without a key, FILE its input
+// The run of FILE (after the runs of the files named by after=, each of which must end with
+// status 0, and with the files named by beside= put beside it) ends with status N (0 when
+// not given).
 //   ```output FILE                           lines the run of FILE shows, in this order
 //   ```file FILE NAME                        lines of the file NAME that the run leaves, in
 //                                            this order
 //   ```input FILE NAME                       lines of docs/examples/NAME, an input file that
 //                                            is put beside FILE before it runs
+// A quoted line is found whole: it starts and ends where the output's words do.
 // Each example runs with the test model's program in a fresh folder holding the model's
 // Auxiliary files and its base data economy.har, which must come out unchanged. Where the
-// guide shows results (Extrapolation Accuracy lines, Display-file tables) or describes them
-// (a swapped closure, compounded shocks, reused LU files, a run from updated data, the
+// guide shows results (Extrapolation Accuracy lines, Display-file tables, the lengths
+// automatic accuracy gives its subintervals) or describes them (a swapped closure,
+// compounded shocks, shocks given as levels, reused LU files, a run from updated data, the
 // files of the extra statements), they are checked against answers worked out apart from
-// the program (the model's levels answer of economy_levels.h, or the base data), not
-// against numbers taken from the program's output.
+// the program (the model's levels answer of economy_levels.h, the base data, or the rule
+// the guide states), not against numbers taken from the program's output.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -48,9 +56,14 @@ struct Quoted {
     std::vector<std::string> lines;
 };
 
+// How an example's file is run: as a Command file, a Stored-input file or typed answers.
+enum class Kind { cmf, sti, typed };
+
 struct Example {
     std::string cmf;  // path from the source tree's top
+    Kind kind = Kind::cmf;
     std::vector<std::string> after{};
+    std::vector<std::string> beside{};  // files of the source tree put beside it, not run
     int status = 0;
     std::vector<std::string> parts{};  // the parts of the Command file the guide shows
     std::vector<Quoted> quoted{};
@@ -75,15 +88,19 @@ Example& exampleNamed(std::vector<Example>& examples, const std::string& cmf)
     return examples.back();
 }
 
+const std::map<std::string, Kind> kKinds = {{"cmf", Kind::cmf}, {"sti", Kind::sti}, {"typed", Kind::typed}};
+
 // Adds the fenced block with these info words and lines to its example.
 void addBlock(std::vector<Example>& examples, const std::vector<std::string>& info, const std::string& text,
               const std::vector<std::string>& lines)
 {
     Example& e = exampleNamed(examples, info[1]);
-    if (info[0] == "cmf") {
+    if (kKinds.contains(info[0])) {
+        e.kind = kKinds.at(info[0]);
         e.parts.push_back(text);
         for (std::size_t i = 2; i < info.size(); ++i) {
             if (info[i].rfind("after=", 0) == 0) e.after.push_back(info[i].substr(6));
+            if (info[i].rfind("beside=", 0) == 0) e.beside.push_back(info[i].substr(7));
             if (info[i].rfind("status=", 0) == 0) e.status = std::stoi(info[i].substr(7));
         }
     } else if (info[0] == "input") {
@@ -121,7 +138,7 @@ std::vector<Example> guideExamples()
         text.clear();
         lines.clear();
         const std::vector<std::string> w = words(line.substr(start + 3));
-        if (inside && w.size() >= 2 && (w[0] == "cmf" || w[0] == "output" || w[0] == "file" || w[0] == "input"))
+        if (inside && w.size() >= 2 && (kKinds.contains(w[0]) || w[0] == "output" || w[0] == "file" || w[0] == "input"))
             info = w;
     }
     return examples;
@@ -137,13 +154,24 @@ std::string testName(const ::testing::TestParamInfo<Example>& info)
     return name;
 }
 
+// Where `flat` holds `words` whole from `from` on: not as the end or the start of a longer
+// word ("-4.44444" is not in "-4.4444447").
+std::size_t findWhole(const std::string& flat, const std::string& words, std::size_t from)
+{
+    for (std::size_t at = flat.find(words, from); at != std::string::npos; at = flat.find(words, at + 1)) {
+        const std::size_t end = at + words.size();
+        if ((at == 0 || flat[at - 1] == ' ') && (end == flat.size() || flat[end] == ' ')) return at;
+    }
+    return std::string::npos;
+}
+
 // Whether `text` holds every line, each after the one before, however the lines break.
 void expectInOrder(const std::string& text, const std::vector<std::string>& lines, const std::string& where)
 {
     const std::string flat = flattened(text);
     std::size_t at = 0;
     for (const std::string& line : lines) {
-        const std::size_t found = flat.find(flattened(line), at);
+        const std::size_t found = findWhole(flat, flattened(line), at);
         EXPECT_NE(found, std::string::npos) << where << " lacks, after the lines before it: " << line << "\n" << text;
         if (found != std::string::npos) at = found + flattened(line).size();
     }
@@ -197,6 +225,59 @@ void checkAccuracyLines(const std::vector<std::string>& lines, const economyleve
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no result lines quoted";
+}
+
+// Extrapolation Accuracy lines of two multi-step solutions, which carry no component names:
+// under "-->  Variable NAME(SETS)" the k-th line of numbers is component k, the first set
+// running fastest, its last number the extrapolated result, against the exact answer.
+void checkPositionalLines(const std::vector<std::string>& lines, const economylevels::Answer& exact)
+{
+    const std::regex heading(R"(-->\s+Variable\s+(\w+))");
+    std::string variable;
+    std::size_t position = 0;
+    int checked = 0;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (std::regex_search(line, m, heading)) {
+            variable = m[1];
+            position = 0;
+            continue;
+        }
+        const std::vector<std::string> w = words(line);
+        if (variable.empty() || w.size() != 3) continue;
+        const std::vector<double>& want = exact.percent.at(variable);
+        ASSERT_LT(position, want.size()) << line;
+        expectClose(std::stod(w.back()), want[position++], 1e-5, variable + ": " + line);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no result lines quoted";
+}
+
+// The lengths automatic accuracy gives its subintervals, against the rule the guide states
+// (80 per cent asked for): after an accuracy of p per cent not enough, the subinterval of
+// length L is redone with length max(0.4 L, L (2/3) p / 80); after one enough, the next has
+// length L (1 + (p - 80) / 100), at most 2 L.
+void checkSubintervalLengths(const std::string& output)
+{
+    const std::regex event(R"(accuracy was ([0-9.]+) percent\.|(Reducing|Increasing) subinterval length from ([0-9.]+) to ([0-9.]+)\.)");
+    double p = -1.0;
+    std::map<std::string, int> checked;
+    const std::string flat = flattened(output);
+    for (auto m = std::sregex_iterator(flat.begin(), flat.end(), event); m != std::sregex_iterator(); ++m) {
+        if ((*m)[1].matched) {
+            p = std::stod((*m)[1]);
+            continue;
+        }
+        ASSERT_GE(p, 0.0) << m->str() << " before any accuracy";
+        const double from = std::stod((*m)[3]), to = std::stod((*m)[4]);
+        const bool reduced = (*m)[2] == "Reducing";
+        const double want = reduced ? std::max(0.4 * from, from * (2.0 / 3.0) * p / 80.0)
+                                    : from * std::min(2.0, 1.0 + 0.01 * (p - 80.0));
+        expectClose(to, want, 1e-6, m->str() + " after an accuracy of " + std::to_string(p));
+        ++checked[(*m)[2]];
+    }
+    EXPECT_GT(checked["Reducing"], 0) << "no subinterval redone shorter";
+    EXPECT_GT(checked["Increasing"], 0) << "no subinterval made longer";
 }
 
 // A Display-file table of a two-dimensional array: "Display of (all of) 'xf(FAC,SECT)'.",
@@ -293,13 +374,28 @@ Closure closure(const std::string& numeraire, double labour, double capital = 0.
 }
 
 // The examples whose results are checked, and how.
-enum class Results { accuracyLines, displayTable, linearSolution, extraStatements, updatedPayments, keptAfterError };
+enum class Results {
+    accuracyLines,
+    positionalLines,
+    displayTable,
+    linearSolution,
+    levelsShocks,
+    subintervalLengths,
+    extraStatements,
+    updatedPayments,
+    keptAfterError
+};
 struct ResultCheck {
     Results kind;
     Closure closure;
 };
 const std::map<std::string, ResultCheck> kResultChecks = {
     {"examples/economy.cmf", {Results::accuracyLines, closure("pnum", 10.0, 5.0)}},
+    {"docs/examples/two-solutions.cmf", {Results::positionalLines, closure("pnum", 10.0, 5.0)}},
+    // Agriculture's output from 100 to 110 (final_level), manufacturing's from 80 by -4
+    // (change): shocks of 10 and -5 per cent to both outputs, held exogenous.
+    {"docs/examples/levels.cmf", {Results::levelsShocks, {{{"x", 0}, {"pnum", 0}}, {{"x", 1, 10.0}, {"x", 2, -5.0}}}}},
+    {"docs/examples/automatic-redo.cmf", {Results::subintervalLengths, {}}},
     {"docs/examples/tabulate.cmf", {Results::displayTable, closure("pnum", 10.0, 5.0)}},
     // The cost shares of the base data, displayed and written; a header copied.
     {"docs/examples/extras.cmf", {Results::extraStatements, {}}},
@@ -348,11 +444,27 @@ void checkKeptFiles(const fs::path& dir, const std::string& stem, const economyl
         expectClose(payments->reals[i], exact.payments[i], 5e-2, "FINP " + std::to_string(i + 1));
 }
 
+// The levels shocks' run: every result against the exact answer, and the outputs' levels
+// after the simulation on the Solution file as the statements gave them: 110, and the base
+// output of manufacturing (its factor payments) less 4.
+void checkLevelsShocks(const std::string& solution, const economylevels::Answer& exact)
+{
+    checkSolution(solution, exact);
+    const hareader::File file = hareader::read(solution);
+    const hareader::Array* after = file.find("LEVA");
+    ASSERT_NE(after, nullptr) << "no levels results on " << solution;
+    const std::vector<float>& pay = economy::kFactorPayments;
+    const std::vector<double> want = {110.0, pay[2] + pay[3] - 4.0};
+    ASSERT_EQ(after->reals.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) expectClose(after->reals[i], want[i], 1e-6, "x level " + std::to_string(i + 1));
+}
+
 void checkResults(const Example& e, const fs::path& dir, const std::string& output)
 {
     const auto found = kResultChecks.find(e.cmf);
     if (found == kResultChecks.end()) return;
     const ResultCheck& check = found->second;
+    if (check.kind == Results::subintervalLengths) return checkSubintervalLengths(output);
     const auto base = economylevels::baseEconomy();
     if (check.kind == Results::extraStatements) {
         for (const Quoted& q : e.quoted)
@@ -369,6 +481,7 @@ void checkResults(const Example& e, const fs::path& dir, const std::string& outp
     const auto exact = economylevels::exactAnswer(base, check.closure);
     ASSERT_TRUE(exact.solved) << exact.failure;
     if (check.kind == Results::keptAfterError) return checkKeptFiles(dir, fs::path(e.cmf).stem().string(), exact, output);
+    if (check.kind == Results::levelsShocks) return checkLevelsShocks((dir / fs::path(e.cmf).stem()).string() + ".sl4", exact);
     if (check.kind == Results::updatedPayments) {
         const std::string updated = (dir / fs::path(e.cmf).stem()).string() + "-updated.har";
         const hareader::File data = hareader::read(updated);
@@ -383,6 +496,7 @@ void checkResults(const Example& e, const fs::path& dir, const std::string& outp
     ASSERT_FALSE(e.quoted.empty()) << "the guide quotes no results of " << e.cmf;
     for (const Quoted& q : e.quoted) {
         if (check.kind == Results::accuracyLines && q.file.ends_with(".xac")) checkAccuracyLines(q.lines, exact);
+        if (check.kind == Results::positionalLines && q.file.ends_with(".xac")) checkPositionalLines(q.lines, exact);
         if (check.kind == Results::displayTable && q.file.ends_with(".dis")) checkDisplayTable(q.lines, exact.percent);
     }
 }
@@ -391,11 +505,18 @@ void checkResults(const Example& e, const fs::path& dir, const std::string& outp
 
 class GuideExample : public EconomyRun, public ::testing::WithParamInterface<Example> {
 protected:
-    testing_support::RunResult runExample(const std::string& cmf)
+    // Puts the source tree's file `path` beside the program; its name there.
+    std::string putBeside(const std::string& path)
     {
-        const std::string name = fs::path(cmf).filename().string();
-        fs::copy_file(kSource + cmf, dir.file(name), fs::copy_options::overwrite_existing);
-        return testing_support::runProgram({"-cmf", name}, dir.path().string(), "", program());
+        const std::string name = fs::path(path).filename().string();
+        fs::copy_file(kSource + path, dir.file(name), fs::copy_options::overwrite_existing);
+        return name;
+    }
+    testing_support::RunResult runExample(const std::string& path, Kind kind = Kind::cmf)
+    {
+        const std::string name = putBeside(path);
+        if (kind == Kind::typed) return testing_support::runProgram({}, dir.path().string(), readText(dir.file(name)), program());
+        return testing_support::runProgram({kind == Kind::sti ? "-sti" : "-cmf", name}, dir.path().string(), "", program());
     }
 };
 
@@ -418,7 +539,8 @@ TEST_P(GuideExample, RunsAsTheGuideSays)
         const auto r = runExample(before);
         ASSERT_EQ(r.status, 0) << before << "\n" << r.output;
     }
-    const auto r = runExample(e.cmf);
+    for (const std::string& file : e.beside) putBeside(file);
+    const auto r = runExample(e.cmf, e.kind);
     EXPECT_EQ(r.status, e.status) << r.output;
     for (const Quoted& q : e.quoted) {
         if (q.file.empty()) {
@@ -444,6 +566,7 @@ TEST(GuideExamples, EveryExampleFileIsRun)
         shown.push_back(e.cmf);
         run.push_back(e.cmf);
         run.insert(run.end(), e.after.begin(), e.after.end());
+        run.insert(run.end(), e.beside.begin(), e.beside.end());
         for (const Quoted& input : e.inputs) run.push_back("docs/examples/" + input.file);
         EXPECT_FALSE(e.parts.empty()) << e.cmf << " has quoted lines but the guide does not show it";
     }

@@ -427,9 +427,12 @@ namespace {
 // reuses the pivots of the one before: E_wp_eff's coefficient on pw, the sum over commodities
 // of the export less the import shares, is 0 but for rounding (each set of shares sums to 1),
 // so that without KZ2 its entries come and go with the updated data from step to step and a
-// step reuses the pivots only where the last analysis happened to have all of them.
+// step reuses the pivots only where the last analysis happened to have all of them. They
+// start the LHS store with room for the largest analysis of any of them (about 2.14 million
+// entries, in labour.cmf), as the run's advice asks: started at its default, the store grows
+// part-way through the first step, which costs a pass through a work file.
 const std::vector<std::string> kGraggLines = {"method = gragg ;", "steps = 2 4 6 ;", "KZ2 = yes ;",
-                                              "extrapolation accuracy file = yes ;"};
+                                              "start with MMNZ = 2200000 ;", "extrapolation accuracy file = yes ;"};
 
 }  // namespace
 
