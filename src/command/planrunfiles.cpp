@@ -2,12 +2,12 @@
 // `planRunFiles` names every file the Command file's statements and the command line give,
 // and those the run derives, before the run creates any, and refuses a run in which two
 // uses meet on one file while one of them writes it, or an output would replace what is no
-// regular file or the program itself (`unfitForOutput`, foundation/runfileplan.h, which the
-// openers of new files ask too). Names differing in letter case only are two files. The files only read become
-// inputs at once. `refuseToDestroyInput` is
-// the last guard: before a file is closed with "delete" or cut short, its identity is
-// looked up among the inputs the openers recorded (`zkinputs`); a temporary converted
-// copy, which the run made itself, may go.
+// regular file, the program itself or a link the run does not follow (`unfitForOutput`,
+// `unfollowedLink`, foundation/runfileplan.h, which the openers of new files ask too). Names
+// differing in letter case only are two files. The files only read become inputs at once.
+// `refuseToDestroyInput` is the last guard: before a file is closed with "delete" or cut
+// short, its identity is looked up among the inputs the openers recorded (`zkinputs`); a
+// temporary converted copy, which the run made itself, may go.
 #include "command/planrunfiles.h"
 
 #include <sys/stat.h>
@@ -381,14 +381,17 @@ void nameClaims(Namer& n)
     }
 }
 
-void refuseUnfitOutput(const PlannedFile& f, TextView reason, Status& errmes)
+// The refusal of an output's name: why the name cannot take the output, what the user can
+// do (`advice`, its "%s" the word `word`) and the status.
+void refuseOutputName(const PlannedFile& f, TextView reason, TextView advice, TextView word, TextView status,
+                      Status& errmes)
 {
     zkto1("\\n \\%\\% The file '%t' is named", TextView(f.name), 0, errmes);
     if (!errmes.failed()) zkto1("  as %t,", TextView(f.what), 0, errmes);
     if (!errmes.failed()) zkto1(" but it %t.", reason, 0, errmes);
-    if (!errmes.failed()) zkto1(" A run writes its outputs to regular files %s.", "only", 0, errmes);
+    if (!errmes.failed()) zkto1(advice, word, 0, errmes);
     if (failed("YQCFNM", errmes)) return;
-    fault::fail("YQCFNM", "E-Not a file an output may replace", errmes);
+    fault::fail("YQCFNM", status, errmes);
 }
 
 // The intermediate versions of an updated file take its name less its suffix, the process
@@ -435,8 +438,12 @@ void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes)
     nameClaims(n);
     for (const PlannedFile& f : n.files) {
         if (useOf(f.role) != FileUse::Writes) continue;
-        const std::string reason = unfitForOutput(f.name);
-        if (!reason.empty()) return refuseUnfitOutput(f, reason, errmes);
+        if (const std::string link = unfollowedLink(f.name); !link.empty())
+            return refuseOutputName(f, link, " Remove the link, or name %s.", "another file",
+                                    "E-Link a run does not follow", errmes);
+        if (const std::string reason = unfitForOutput(f.name); !reason.empty())
+            return refuseOutputName(f, reason, " A run writes its outputs to regular files %s.", "only",
+                                    "E-Not a file an output may replace", errmes);
     }
     for (PlannedFile& f : n.files) {
         f.key = fileKey(f.name);

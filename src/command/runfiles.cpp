@@ -447,18 +447,35 @@ RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<s
     return got;
 }
 
+// A claim file of a run that has ended, or of another user, which this run can neither lock
+// nor remove: without the claim, two runs could write one file at once.
+void refuseUnremovableClaim(const std::string& claim, Status& errmes)
+{
+    refuseClaimed("\\n \\%\\% The claim \\b'%t'\\b is a file of %t that this run can neither remove nor hold as its own.",
+                  "\\n (Without its claim, a run could write one file with another run at once.\\n  Its owner may "
+                  "delete it once no run of its files is under way.)",
+                  claim, ownerOf(claim), "E-Claim this run cannot take", errmes);
+}
+
+// An output held by a run under way under another name (a hard link), or that is its claim.
+bool refuseOutputUnderWay(const std::string& output, Status& errmes)
+{
+    refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is an output of another run under way%t",
+                  "\\n (Two runs writing one file would destroy each other's output.)", output, " (under another name).",
+                  "E-Output file in use by another run", errmes);
+    return false;
+}
+
 // The claim on one output: the output itself while it exists, so that a run that names it
-// otherwise (a hard link, another path) meets this one, and its claim file.
+// otherwise (a hard link, another path) meets this one, and its claim file. Whether the output
+// or the claim's own name stands for another run is looked at after this run's claim file is
+// made, so that of two runs whose claim and output share a name (one run's output
+// "u.har.lock", the other's claim on "u.har"), one meets the other.
 bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::string& claim,
                  std::set<std::string>& refusingFolders, Status& errmes)
 {
-    const bool exists = unitio::fileExists(output);
-    if (exists && claimExistingFile(output) == RunClaim::held) {
-        refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is an output of another run under way%t",
-                      "\\n (Two runs writing one file would destroy each other's output.)", output, " (under another name).",
-                      "E-Output file in use by another run", errmes);
-        return false;
-    }
+    if (unitio::fileExists(output) && claimExistingFile(output) == RunClaim::held)
+        return refuseOutputUnderWay(output, errmes);
     const RunClaim got = takeClaim(plan, claim, refusingFolders, errmes);
     if (failed(kName, errmes)) return false;
     if (got == RunClaim::held) {
@@ -474,6 +491,17 @@ bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::
                       "E-File in the place of a claim", errmes);
         return false;
     }
+    if (got == RunClaim::unremovable) {
+        refuseUnremovableClaim(claim, errmes);
+        return false;
+    }
+    if (claimOfARunUnderWay(claimName(claim))) {
+        refuseClaimed("\\n \\%\\% The file \\b'%t'\\b, this run's claim on its output",
+                      "\\n  \\b'%t'\\b, is an output of another run under way.", claim, output,
+                      "E-Output file in use by another run", errmes);
+        return false;
+    }
+    if (claimOfARunUnderWay(output)) return refuseOutputUnderWay(output, errmes);
     return true;
 }
 
@@ -492,6 +520,7 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
                              "file \\b'%t'\\b, which it deletes as it ends.)",
                              cmf, claim, "E-Command file in use by another run", errmes);
     }
+    if (got == RunClaim::unremovable) return refuseUnremovableClaim(claim, errmes);
     if (got == RunClaim::notAClaim) {
         return refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is in the place of this run's claim on its Command file",
                              "\\n  \\b'%t'\\b (a file of that name made by a run). Rename or move it.", claim, cmf,

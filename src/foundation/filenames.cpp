@@ -61,6 +61,7 @@ int createExclusively(const std::string& name, Status& errmes)
     if (errmes.failed()) return unitio::kBadUnit;
     unitio::OpenOptions options;
     options.disposition = unitio::Disposition::NewExclusive;
+    options.listed = true;  // a killed run's temporary files go with its claim
     int iostat = unitio::open(unit, name, options);
     if (iostat == unitio::kOk) {
         iostat = unitio::close(unit, true);

@@ -338,9 +338,6 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
     ok = 1;
 }
 
-// Opens a new file: deletes a file of the name, then proves the new file writable with a
-// test record before opening it for good. A staged file deletes nothing: the rename that
-// puts it in place replaces the file of the name, which until then stays as it was.
 // A new file the run opens before it has planned its files, and that is none of its own
 // temporary or work files.
 bool opensEarly(const std::string& name, bool claimed)
@@ -350,34 +347,49 @@ bool opensEarly(const std::string& name, bool claimed)
            !isRunWorkName(name) && !isTemporaryName(name);
 }
 
+// Proves the new file on `unit` writable with a test record that reaches the disk, then takes
+// it back: the file stays open, empty, never closed and opened again by its name.
+int proveWritable(int32_t unit, bool formatted)
+{
+    const std::string test = "OPSEQ2";
+    int iostat = formatted ? unitio::writeLine(unit, test) : unitio::writeRecord(unit, test.data(), test.size());
+    if (iostat == unitio::kOk) iostat = unitio::flush(unit);
+    if (iostat == unitio::kOk) iostat = unitio::truncate(unit, 0);
+    if (iostat == unitio::kOk) iostat = unitio::rewind(unit);
+    return iostat;
+}
+
+// Opens a new file: deletes a file of the name (the new file takes its permissions), creates
+// the new one exclusively, never through a link put at its name meanwhile, and proves it
+// writable. A staged file deletes nothing: the rename that puts it in place replaces the file
+// of the name, which until then stays as it was. A claimed temporary name holds the run's
+// own empty file, made exclusively and proved writable when it was claimed: it is opened in
+// place, as it is.
 void openNew(int32_t unit, const std::string& name, bool formatted, bool staged, int32_t& ok, bool quiet,
              Status& errmes)
 {
     if (refuseUnplannedOutput(name, "OPSEQ2", errmes) || refuseToReplaceInput(name, "OPSEQ2", errmes)) return;
-    // A claimed temporary name proved itself writable when it was created: its file is
-    // opened in place, with no test record that would delete it in between.
     const bool claimed = releaseTemporaryClaim(name);
     const bool early = opensEarly(name, claimed);
     staged = (staged || early) && !claimed;
     // A file written in place through a link is the file the link leads to: the link stays.
     const std::string inPlace = staged || claimed ? name : outputcommit::linkTarget(name);
-    for (int attempt = claimed ? 2 : 1; attempt <= 2; ++attempt) {
-        if (!claimed && !staged && unitio::fileExists(inPlace) && !deleteExisting(inPlace, errmes)) {
-            oseq.reason = 2;
-            return;
-        }
-        const unitio::OpenOptions options = sequentialOptions(formatted, unitio::Disposition::New, false, staged);
-        const int iostat = early ? unitio::openAside(unit, name, options) : unitio::open(unit, inPlace, options);
-        if (iostat != unitio::kOk) return noteRefusal(iostat, quiet);
-        if (attempt == 2) break;
-        const std::string test = "OPSEQ2";
-        int written = formatted ? unitio::writeLine(unit, test) : unitio::writeRecord(unit, test.data(), test.size());
-        if (written == unitio::kOk) written = unitio::flush(unit);  // the record must reach the disk
-        const int closed = unitio::close(unit, false);
-        if (written != unitio::kOk || closed != unitio::kOk || (!staged && unitio::fileExists(inPlace))) {
-            oseq.reason = 3;
-            return noteRefusal(written != unitio::kOk ? written : closed, quiet);
-        }
+    struct stat earlier;
+    const bool replaces = !claimed && !staged && stat(inPlace.c_str(), &earlier) == 0;
+    if (replaces && !deleteExisting(inPlace, errmes)) {
+        oseq.reason = 2;
+        return;
+    }
+    using unitio::Disposition;
+    unitio::OpenOptions options = sequentialOptions(
+        formatted, claimed ? Disposition::Old : staged ? Disposition::New : Disposition::NewExclusive, false, staged);
+    if (replaces) options.earlier = &earlier;
+    const int iostat = early ? unitio::openAside(unit, name, options) : unitio::open(unit, inPlace, options);
+    if (iostat != unitio::kOk) return noteRefusal(iostat, quiet);
+    if (const int proved = claimed ? unitio::kOk : proveWritable(unit, formatted); proved != unitio::kOk) {
+        unitio::close(unit, false);
+        oseq.reason = 3;
+        return noteRefusal(proved, quiet);
     }
     // The file of an early output's name is not the run's until the output is placed there.
     if (early) openerRecords.earlyOutputs.files.push_back({unit, name, unitio::connectedName(unit)});

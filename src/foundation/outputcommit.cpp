@@ -130,7 +130,7 @@ std::string freeOwnName(const std::string& beside, std::string_view suffix, cons
 // Writes a copy of the record, made new and locked for as long as `fd` stays open.
 bool writeCommitRecord(const std::string& path, const std::string& content, int& fd)
 {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     // Locked while this run commits, so that no other run settles it meanwhile. Where the file
     // system refuses locks it stays unlocked, and no run settles it: none can tell that this
@@ -190,15 +190,42 @@ void syncFolders(const Record& r)
     for (const std::string& folder : folders) syncFolder(folder);
 }
 
+// Whether the temporary name of `o` still holds the file the run made there (not a file or
+// a link put in its place since).
+bool madeByRun(const Output& o)
+{
+    struct stat st;
+    return lstat(o.temporary.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == o.device &&
+           st.st_ino == o.inode;
+}
+
+std::string notMadeByRun(const Output& o)
+{
+    return "is no longer the file this run wrote under the temporary name '" + o.temporary + "'";
+}
+
 // Why the final name of `o` may not take its output: "" when it may.
 std::string changedName(const Output& o)
 {
+    if (!madeByRun(o)) return notMadeByRun(o);
     const std::string leadsTo = linkTarget(o.name);
     if (leadsTo != o.target) return "now leads to '" + leadsTo + "', not to '" + o.target + "'";
     struct stat st;
     if (lstat(o.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "is no longer a regular file";
     if (finalNameCheck) return finalNameCheck(o.name);
     return "";
+}
+
+// The temporary file of `o` takes the permissions of the earlier file it is to replace.
+void keepPermissions(const Output& o)
+{
+    struct stat earlier;
+    if (lstat(o.target.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) return;
+    const int fd = ::open(o.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat made;
+    if (fstat(fd, &made) == 0 && made.st_dev == o.device && made.st_ino == o.inode) takePermissions(fd, earlier);
+    ::close(fd);
 }
 
 // The record of a set, its second links to the earlier files made, on the disk; false (with
@@ -236,6 +263,7 @@ bool prepare(const std::vector<Output>& outputs, Record& r, std::vector<int>& lo
     }
     for (std::size_t i = 0; i < r.entries.size(); ++i) {
         const Entry& e = r.entries[i];
+        keepPermissions(outputs[i]);
         if (!syncFile(e.temporary)) {
             failure = {outputs[i].name, errno, ""};
             return false;
@@ -261,6 +289,15 @@ void unlock(std::vector<int>& locks)
 }
 
 }  // namespace
+
+void takePermissions(int fd, const struct stat& earlier)
+{
+    // The owner first: a change of owner clears the set-user bits the mode then gives back.
+    // Where the earlier group cannot be given, its permissions are not given to the run's.
+    const bool group = fchown(fd, earlier.st_uid, earlier.st_gid) == 0 ||
+                       fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) == 0;
+    fchmod(fd, earlier.st_mode & (group ? 07777 : 07707));
+}
 
 std::string linkTarget(const std::string& name)
 {
@@ -308,8 +345,13 @@ Result commitTogether(const std::vector<Output>& outputs, Failure& failure)
     }
     for (std::size_t i = 0; i < r.entries.size(); ++i) {
         reachPhase(RunPhase::renaming);
-        if (::rename(r.entries[i].temporary.c_str(), r.entries[i].target.c_str()) == 0) continue;
-        failure = {outputs[i].name, errno, ""};
+        // Checked again just before its rename: a file put in its place is never installed.
+        if (!madeByRun(outputs[i]))
+            failure = {outputs[i].name, 0, notMadeByRun(outputs[i])};
+        else if (::rename(r.entries[i].temporary.c_str(), r.entries[i].target.c_str()) == 0)
+            continue;
+        else
+            failure = {outputs[i].name, errno, ""};
         const bool back = putEarlierFilesBack(r, i);
         syncFolders(r);
         // An earlier file that could not be put back stays under its second name, and the

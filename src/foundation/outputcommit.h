@@ -8,6 +8,9 @@
 // Nothing here writes messages; the run's stop reports what the results say.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,10 @@ struct Output {
     std::string name;       // as the run named it
     std::string temporary;  // the complete file, beside `target`
     std::string target;     // where it goes: `name`, or the file the link `name` led to when staged
+    // The identity of the file the run made under `temporary` (from its open descriptor): the
+    // commit renames that file only, never one put under its name since.
+    uint64_t device = 0;
+    uint64_t inode = 0;
 };
 
 enum class Result {
@@ -33,8 +40,9 @@ struct Failure {
     std::string reason;  // otherwise: what became of the name since it was planned
 };
 
-// Renames every output into place, all or nothing. The temporary files are left to the
-// caller whatever the result (a renamed one is gone).
+// Renames every output into place, all or nothing, each taking the permissions (and, where
+// the run may, the owner) of the earlier file it replaces. The temporary files are left to
+// the caller whatever the result (a renamed one is gone).
 Result commitTogether(const std::vector<Output>& outputs, Failure& failure);
 
 // The check of a final name against what the run planned for it: "" when the name still
@@ -49,6 +57,12 @@ void settleCommitsLeftIn(const std::string& folder);
 void settleCommitsBeside(const std::string& name);
 // The function told of each output of a commit settled.
 void setSettledCommitReport(void (*report)(bool completed, const std::string& target));
+
+// The file open on `fd` takes the permissions of the earlier file `earlier` it replaces, and
+// its owner and group where the run may give them (a run of root), else its group where it
+// may (without the group's permissions where it may not): a replaced output is never open to
+// more users than the earlier one.
+void takePermissions(int fd, const struct stat& earlier);
 
 // The file that `name` stands for: the end of the chain of links it starts, whether or not
 // a file is there; `name` itself when it is no link.

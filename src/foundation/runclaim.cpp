@@ -199,13 +199,14 @@ Published publishOpen(int& fd, const std::string& text, Link link)
 Published publishLocked(const std::string& name, int& fd)
 {
     const std::string text = claimText();
-    fd = unnamedFile(name, 0644);
+    // Readable by the user alone: no other user can hold its lock and so pass for a run.
+    fd = unnamedFile(name, 0600);
     if (fd >= 0) {
         const Published how = publishOpen(fd, text, [&] { return giveName(fd, name); });
         if (how != Published::failed || errno != ENOENT) return how;  // ENOENT: no /proc
     }
     const std::string own = fitted(folderPart(name), lastPart(name), "." + std::to_string(::getpid()) + ".new");
-    fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return Published::failed;
     const Published how = publishOpen(fd, text, [&] { return ::link(own.c_str(), name.c_str()); });
     ::unlink(own.c_str());
@@ -223,7 +224,24 @@ void deleteListed(int fd, const struct stat& claim, LeftFiles& left)
     });
 }
 
-enum class Found { stale, gone, held, locksRefused, notAClaim };
+// The lock of a whole file of `type`, for fcntl.
+struct flock wholeFile(short type)
+{
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return whole;
+}
+
+// Whether a write lock (a run's, never a reader's) is what keeps the lock of the file open on
+// `fd` from this run.
+bool writeLocked(int fd)
+{
+    struct flock asked = wholeFile(F_WRLCK);
+    return fcntl(fd, F_OFD_GETLK, &asked) == 0 && asked.l_type == F_WRLCK;
+}
+
+enum class Found { stale, gone, held, locksRefused, notAClaim, unremovable };
 
 // Locks the claim file found under `name`, which succeeds only when the run that made it has
 // ended, and deletes what its list names.
@@ -236,8 +254,11 @@ Found takeOverFound(int fd, const std::string& name, LeftFiles& left)
     if (!namesFile(fd, name)) return Found::gone;
     if (!isClaimFile(fd)) return Found::notAClaim;
     deleteListed(fd, st, left);
-    // Removed while locked, so that a run that opened it meanwhile finds it gone.
-    return ::unlink(name.c_str()) == 0 ? Found::stale : Found::gone;
+    // Removed while locked, so that a run that opened it meanwhile finds it gone. A claim the
+    // run may not remove (another user's, in a folder where only its owner may) is no claim
+    // this run holds: it never goes on as though it were.
+    if (::unlink(name.c_str()) == 0) return Found::stale;
+    return errno == ENOENT ? Found::gone : Found::unremovable;
 }
 
 }  // namespace
@@ -256,16 +277,19 @@ RunClaim claimRun(const std::string& name, LeftFiles& left)
         }
         if (how == Published::locksRefused) return RunClaim::locksRefused;
         if (how == Published::failed) return RunClaim::unavailable;
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        // A link at the claim's name is no claim: the run never writes through it.
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
         if (fd < 0) {
             if (errno == ENOENT) continue;  // its holder deleted it meanwhile
-            return RunClaim::unavailable;
+            if (errno == ELOOP) return RunClaim::notAClaim;
+            return errno == EACCES ? RunClaim::unremovable : RunClaim::unavailable;
         }
         const Found found = takeOverFound(fd, name, left);
         ::close(fd);
         if (found == Found::held) return RunClaim::held;
         if (found == Found::locksRefused) return RunClaim::locksRefused;
         if (found == Found::notAClaim) return RunClaim::notAClaim;
+        if (found == Found::unremovable) return RunClaim::unremovable;
         removedStale = removedStale || found == Found::stale;
     }
     return RunClaim::unavailable;
@@ -273,15 +297,29 @@ RunClaim claimRun(const std::string& name, LeftFiles& left)
 
 RunClaim claimExistingFile(const std::string& name)
 {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return RunClaim::unavailable;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool busy = errno == EWOULDBLOCK;
+    struct flock whole = wholeFile(F_WRLCK);
+    if (fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+        const bool busy = (errno == EAGAIN || errno == EACCES) && writeLocked(fd);
         ::close(fd);
         return busy ? RunClaim::held : RunClaim::unavailable;
     }
     held.push_back({fd, name, false});
     return RunClaim::taken;
+}
+
+bool claimOfARunUnderWay(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    bool locked = false;
+    if (isClaimFile(fd)) {
+        locked = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (!locked) flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return locked;
 }
 
 int createListedFile(const std::string& name)

@@ -26,6 +26,8 @@ enum class RunClaim {
     unavailable,   // the claim file can be neither made nor opened (a read-only folder)
     locksRefused,  // the file system of the claim's folder refuses locks
     notAClaim,     // a file of the claim's name is there that no run made as a claim
+    unremovable,   // a claim of a run that has ended (or of another user) is there that this run
+                   // can neither read and lock nor remove: it never goes on without its claim
 };
 
 // The claim file of `path`: "<path>.lock", or, where that last part would pass the system's
@@ -46,9 +48,14 @@ struct LeftFiles {
 // does not keep are deleted and named in `left.deleted`, then the claim file goes. A file
 // that is no claim stays as it is.
 RunClaim claimRun(const std::string& name, LeftFiles& left);
-// Takes the claim on the existing file `name` itself (whatever name leads to it): `held`
-// while another run holds it, `unavailable` when it cannot be read.
+// Takes the claim on the existing file `name` itself (whatever name leads to it): a write
+// lock, which only a user who may write the file can take, so that a reader's lock never
+// stands for a run under way. `held` while another run holds it, `unavailable` when it
+// cannot be opened for writing or a reader's lock is on it.
 RunClaim claimExistingFile(const std::string& name);
+// Whether the file `name` is the claim file of a run under way: a file with a claim's mark,
+// locked. Takes no lock that lasts.
+bool claimOfARunUnderWay(const std::string& name);
 // Creates the file `name` as an exclusive open for reading and writing does (failing with
 // EEXIST when a file of the name is there), listed first in every claim file of this run,
 // and in those it makes later. Returns the descriptor, or -1 with errno set.

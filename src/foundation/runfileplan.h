@@ -103,10 +103,19 @@ bool planHoldsOutput(const RunFilePlan& plan, const std::string& name);
 // weighed for it (a link made at its name during the run); "" when it is, or when no plan
 // names it.
 std::string changeSincePlanned(const std::string& name);
-// Why a file of this name may not be replaced by an output: it is not a regular file (a
-// device, a FIFO, a socket or a folder), or it is the running program. Empty when it may,
-// or when there is no such file.
+// Why the run may not follow the links at `name`, which it writes: they lead round in a loop,
+// or one of them stands in a folder that other users may write (sticky, or writable by its
+// group or by all) and is neither this user's nor the folder owner's, the links the kernel
+// would not follow there either (fs.protected_symlinks). Empty when it may, or when `name`
+// is no link.
+std::string unfollowedLink(const std::string& name);
+// Why a file of this name may not be replaced by an output: a link the run does not follow
+// (unfollowedLink), not a regular file (a device, a FIFO, a socket or a folder), or the
+// running program. Empty when it may, or when there is no such file.
 std::string unfitForOutput(const std::string& name);
+// The owner of the file `name` for a message: "user 'bob'", or the user's number where it has
+// no name.
+std::string ownerOf(const std::string& name);
 // Whether the run claims the planned file as its output, and the name of that claim.
 bool claimedByRun(const PlannedFile& f);
 std::string outputClaimName(const PlannedFile& f);

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Set by a test program only: the shipped program reads no VASK_TEST_SIGNAL.
+bool obeying = false;
+
 constexpr std::size_t kPhases = std::size(kRunPhaseNames);
 
 struct Stop {
@@ -28,7 +31,7 @@ struct Stop {
 // "<phase>/<n>/<signal number>[/hang]"; a text of another form asks for no signal.
 Stop stopAsked()
 {
-    const char* text = std::getenv("VASK_TEST_SIGNAL");
+    const char* text = obeying ? std::getenv("VASK_TEST_SIGNAL") : nullptr;
     if (text == nullptr) return {};
     const std::string asked = text;
     const std::size_t first = asked.find('/');
@@ -59,6 +62,8 @@ void writeOutLog()
 }
 
 }  // namespace
+
+void obeyTestSignal() { obeying = true; }
 
 void reachPhase(RunPhase phase)
 {

@@ -1,8 +1,9 @@
 // The phases of a run, in the order a run reaches them, by name: the places where a test
-// stops a run with a signal, to see what each way of stopping leaves. A run given the
-// environment variable VASK_TEST_SIGNAL = "<phase>/<n>/<signal number>" sends itself the
-// signal the n-th time it reaches the phase, and with "/hang" added then waits, writing
-// nothing, as in a long factorisation. Nothing else reads the variable.
+// stops a run with a signal, to see what each way of stopping leaves. A test program that
+// obeys the tests' signal (obeyTestSignal) and is given the environment variable
+// VASK_TEST_SIGNAL = "<phase>/<n>/<signal number>" sends itself the signal the n-th time it
+// reaches the phase, and with "/hang" added then waits, writing nothing, as in a long
+// factorisation. The shipped program never obeys it: a user's environment cannot stop it.
 #pragma once
 
 #include <string_view>
@@ -29,3 +30,5 @@ inline constexpr std::string_view kRunPhaseNames[] = {
 };
 
 void reachPhase(RunPhase phase);
+// Called by a test program's main before the run: reachPhase obeys VASK_TEST_SIGNAL.
+void obeyTestSignal();

@@ -129,6 +129,7 @@ struct Held {
     std::string path;
     std::string target;  // where the file goes, as the staging found it
     int slot = -1;
+    std::pair<uint64_t, uint64_t> fileId;  // the file the run made, from its descriptor
 };
 bool holdingForCommit = false;
 outputcommit::Result lastCommit = outputcommit::Result::done;
@@ -192,6 +193,21 @@ void unlistStaged(int slot)
 // the temporary takes a short name of its own in the folder.
 std::string stagedName(const std::string& name, int k) { return outputcommit::ownNameBeside(name, k, "part"); }
 
+// A new file of `name`, created exclusively and listed in the run's claims first.
+std::FILE* createListed(const std::string& name)
+{
+    const int fd = createListedFile(name);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "w+b");
+    if (!f) {
+        const int failure = errno;
+        ::unlink(name.c_str());
+        ::close(fd);
+        errno = failure;
+    }
+    return f;
+}
+
 // The temporary file is listed in the run's claims before it has its name (runclaim.h): a run
 // that finds the claims of this one ended deletes it, and no other file.
 std::FILE* createStaged(const std::string& name, std::string& temporary)
@@ -201,19 +217,20 @@ std::FILE* createStaged(const std::string& name, std::string& temporary)
     for (int k = 0; k < 1000; ++k) {
         temporary = stagedName(name, k);
         if (temporary.size() >= kLongestPath) return nullptr;
-        const int fd = createListedFile(temporary);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return nullptr;
-        std::FILE* f = ::fdopen(fd, "w+b");
-        if (!f) {
-            const int failure = errno;
-            ::unlink(temporary.c_str());
-            ::close(fd);
-            errno = failure;
-        }
-        return f;
+        std::FILE* f = createListed(temporary);
+        if (f || errno != EEXIST) return f;
     }
     return nullptr;
+}
+
+// Deletes the file `path` while it is still the one the run made (`made`): a file or link put
+// under its name since stays.
+void removeMade(const std::string& path, const std::pair<uint64_t, uint64_t>& made)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == made.first &&
+        static_cast<uint64_t>(st.st_ino) == made.second)
+        ::unlink(path.c_str());
 }
 
 // The operating system's reason for the last failed operation on a file, kept for its report.
@@ -508,7 +525,7 @@ void dropHeld(std::string_view name)
 {
     const auto it = findHeld(name);
     if (it == heldOutputs().end()) return;
-    ::unlink(it->path.c_str());
+    removeMade(it->path, it->fileId);
     unlistStaged(it->slot);
     heldOutputs().erase(it);
 }
@@ -536,7 +553,9 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     std::string onDisk = options.disposition == Disposition::Old ? diskName(path) : path;
     const std::string target = staged ? outputcommit::linkTarget(path) : path;
     bool readOnly = options.readOnly && options.disposition == Disposition::Old;
-    std::FILE* f = staged ? createStaged(target, onDisk) : std::fopen(onDisk.c_str(), openMode(options, readOnly));
+    std::FILE* f = staged                                                       ? createStaged(target, onDisk)
+                   : options.listed && options.disposition == Disposition::NewExclusive ? createListed(onDisk)
+                                                                                       : std::fopen(onDisk.c_str(), openMode(options, readOnly));
     // An existing file that may not be written is still opened, for reading only.
     if (!f && options.disposition == Disposition::Old && !readOnly && (errno == EACCES || errno == EROFS)) {
         readOnly = true;
@@ -559,6 +578,8 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     c.buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);  // the C library writes before it reads
     struct stat st {};
     if (fstat(fileno(f), &st) == 0) c.fileId = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    if (options.earlier != nullptr && options.disposition != Disposition::Old)
+        outputcommit::takePermissions(fileno(f), *options.earlier);
     stampAnew(c);
     std::setvbuf(f, c.buffer.get(), _IOFBF, kBufferBytes);
     table().emplace(unit, std::move(c));
@@ -574,7 +595,7 @@ int settleStaged(Connection& c, bool closed)
 {
     const bool whole = closed && c.failedErrnum == 0;
     if (whole && holdingForCommit) {
-        heldOutputs().push_back({c.name, c.path, c.target, c.slot});
+        heldOutputs().push_back({c.name, c.path, c.target, c.slot, c.fileId});
         return kOk;
     }
     unlistStaged(c.slot);
@@ -613,7 +634,7 @@ void holdOutputsForCommit() { holdingForCommit = true; }
 int commitOutputs()
 {
     std::vector<outputcommit::Output> outputs;
-    for (const Held& h : heldOutputs()) outputs.push_back({h.name, h.path, h.target});
+    for (const Held& h : heldOutputs()) outputs.push_back({h.name, h.path, h.target, h.fileId.first, h.fileId.second});
     outputcommit::Failure failure;
     lastCommit = outputcommit::commitTogether(outputs, failure);
     if (lastCommit != outputcommit::Result::done) {
@@ -643,7 +664,7 @@ std::vector<std::string> heldNames()
 void discardOutputs()
 {
     for (const Held& h : heldOutputs()) {
-        ::unlink(h.path.c_str());
+        removeMade(h.path, h.fileId);
         unlistStaged(h.slot);
     }
     heldOutputs().clear();

@@ -13,6 +13,8 @@
 //   Stream      raw bytes (used only to convert files of another record convention).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -59,12 +61,18 @@ struct OpenOptions {
     // staged beside the file the link leads to, which the rename replaces. The temporary name
     // is listed in the run's claims before the file has it (foundation/runclaim.h).
     bool staged = false;
+    // NewExclusive: the file is listed in the run's claims before it has its name
+    // (foundation/runclaim.h), so that a run that finds this one killed deletes it.
+    bool listed = false;
+    // New: the earlier file of the name, whose permissions (and owner, where the run may give
+    // it) the new file takes; none when null.
+    const struct stat* earlier = nullptr;
 };
 
 // Connects `name` to `unit`. Old: the file must exist; it is opened for reading and
 // writing, or for reading only when that is asked or the file may not be written.
 // New: any file of the name is replaced. NewExclusive: fails with kExists when the file
-// is there already. A folder is never opened.
+// (or a link) is there already. A folder is never opened.
 int open(int unit, std::string_view name, const OpenOptions& options);
 // Disconnects the unit, keeping or deleting its file; a unit with no file is left as it is.
 int close(int unit, bool keep);

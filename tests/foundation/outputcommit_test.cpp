@@ -30,7 +30,9 @@ protected:
     {
         const std::string temporary = dir.file(name + ".1.part");
         writeText(temporary, content);
-        return {dir.file(name), temporary, dir.file(name)};
+        struct stat made {};
+        stat(temporary.c_str(), &made);
+        return {dir.file(name), temporary, dir.file(name), made.st_dev, made.st_ino};
     }
     std::vector<std::string> names() const
     {

@@ -44,7 +44,8 @@ Snapshot snapshot(const fs::path& dir)
 {
     Snapshot files;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.is_regular_file())
+        std::error_code unreadable;  // a link in a loop, which a test may make, is no file
+        if (entry.is_regular_file(unreadable))
             files[entry.path().filename().string()] = testing_support::readBytes(entry.path().string());
     }
     return files;

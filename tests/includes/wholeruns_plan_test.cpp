@@ -4,13 +4,18 @@
 // stays byte for byte as it was. And the claims that keep two runs off one output: runs
 // sharing an output (through a symlink, a hard link, a copy of the Command file, or only one
 // name) never both write it.
+#include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -437,6 +442,203 @@ TEST_F(RunsSharingAnOutput, AStaleClaimIsRemovedAndAFileInItsPlaceIsLeftAlone)
             fs::remove(dir.file("zkxx1.log"));
             fs::remove(dir.file(claim));
         }
+    }
+}
+
+// --- Folders other users may write -------------------------------------------------------
+
+// Runs `words` in the test's folder as the user `nobody` (through setpriv), for the cases
+// where the run's user is not the owner of the files it meets; nullopt where the tests cannot
+// start a run of another user (not root, or no such user or tool).
+std::optional<testing_support::RunResult> runAsNobody(const std::string& folder, const std::string& program,
+                                                      const std::vector<std::string>& words)
+{
+    const struct passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || nobody == nullptr || !fs::exists("/usr/bin/setpriv")) return std::nullopt;
+    std::vector<std::string> args{"--reuid=" + std::to_string(nobody->pw_uid), "--regid=" + std::to_string(nobody->pw_gid),
+                                  "--clear-groups", program};
+    args.insert(args.end(), words.begin(), words.end());
+    return testing_support::runProgram(args, folder, "", "/usr/bin/setpriv");
+}
+
+uid_t nobodyUid()
+{
+    const struct passwd* nobody = getpwnam("nobody");
+    return nobody != nullptr ? nobody->pw_uid : 0;
+}
+
+// The mode of the file `name` itself (no link followed), its permission bits.
+mode_t modeOf(const std::string& name)
+{
+    struct stat st {};
+    lstat(name.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// A link at a name the run writes is followed only where the kernel would follow it for this
+// user: a loop of links is refused at the start, at every kind of output, and in a folder
+// other users may write (sticky and writable by all) a link of another user is refused,
+// naming its owner; the run's own link there is followed. A refused run leaves every file as
+// it was, the file the link leads to included, and no file but its temporary log.
+TEST_F(RunsSharingAnOutput, ALinkAtANameTheRunWritesIsFollowedOnlyWhereTheKernelWould)
+{
+    const std::string cmf = namedOutputs("sum.har", "upd.har", "sol", "run.log");
+    testing_support::writeText(dir.file("run.cmf"), cmf);
+    fs::create_directory(dir.file("private"));
+    testing_support::writeText(dir.file("private/precious.txt"), "the user's own file\n");
+    struct Case {
+        std::string name;
+        std::string link;       // the name the run writes
+        std::string leadsTo;    // where the link leads
+        bool foreign;           // the link is nobody's, in a folder all may write
+        std::vector<std::string> words;
+        std::vector<std::string> shown;
+    };
+    const std::string loop = "is a link that leads round in a loop of links, to no file";
+    const std::vector<std::string> refused{"(E-Link a run does not follow)", "Remove the link, or name another file."};
+    const std::vector<std::string> foreign{"is a link of user 'nobody' in the folder '" + dir.path().string() + "'",
+                                           refused[0]};
+    const std::vector<Case> cases = {
+        {"a loop at the Solution file", "sol.sl4", "sol.sl4", false, {}, {"sol.sl4' is named", loop, refused[0], refused[1]}},
+        {"a loop at the updated data", "upd.har", "upd.har", false, {}, {"upd.har' is named", loop, refused[0]}},
+        {"a loop of two at the log", "run.log", "loop.log", false, {}, {"run.log' is named", loop, refused[0]}},
+        // The file of option SIF is opened before the Command file is read: its opener refuses it.
+        {"a loop at the file of option SIF", "run.sif", "run.sif", false, {"-sti", "run.sti"},
+         {"UNABLE TO OPEN NEW FILE 'run.sif'.", "This file " + loop, "(E-Not a file an output may replace)"}},
+        {"another user's link at the Solution file", "sol.sl4", "private/precious.txt", true, {},
+         {"sol.sl4' is named", foreign[0], foreign[1]}},
+        {"another user's link at the log", "run.log", "private/precious.txt", true, {},
+         {"run.log' is named", foreign[0], foreign[1]}},
+    };
+    testing_support::writeText(dir.file("run.sti"), "sif\nrun.sif\ncmf\nrun.cmf\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.foreign && nobodyUid() == 0) {
+            std::cout << "[  SKIPPED ] " << c.name << ": no user 'nobody' to own the link\n";
+            continue;
+        }
+        fs::create_symlink(c.leadsTo, dir.file(c.link));
+        if (c.link == "run.log" && c.leadsTo == "loop.log") fs::create_symlink("run.log", dir.file("loop.log"));
+        if (c.foreign) {
+            ASSERT_EQ(lchown(dir.file(c.link).c_str(), nobodyUid(), static_cast<gid_t>(-1)), 0);
+            fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+        }
+        const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+        const wholerun::Snapshot privateBefore = wholerun::snapshot(dir.file("private"));
+        std::vector<std::string> words = c.words.empty() ? std::vector<std::string>{"-cmf", "run.cmf"} : c.words;
+        const auto r = testing_support::runProgram(words, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string& text : c.shown)
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+        wholerun::expectFolder(dir.file("private"), privateBefore, {});
+        EXPECT_TRUE(fs::is_symlink(dir.file(c.link)));
+        fs::permissions(dir.path(), fs::perms::owner_all);
+        for (const std::string& name : {c.link, std::string("loop.log"), std::string("zkxx1.log")}) fs::remove(dir.file(name));
+    }
+    // The run's own link in the folder all may write leads its output where it says.
+    fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+    fs::create_symlink("private/precious.txt", dir.file("sol.sl4"));
+    const auto own = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(own.status, 0) << own.output;
+    EXPECT_TRUE(fs::is_symlink(dir.file("sol.sl4")));
+    EXPECT_TRUE(hareader::read(dir.file("private/precious.txt")).ok());
+}
+
+// Another user can read the run's outputs but never stand for a run under way: a lock a
+// reader holds on an output (flock, or a read lock) lets the next run replace it, and the
+// claims, which the run locks, are readable by their user alone.
+TEST_F(RunsSharingAnOutput, AReadersLockOnAnOutputIsNoRunUnderWay)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    ASSERT_EQ(testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program()).status, 0);
+    const auto earlier = testing_support::readBytes(dir.file("upd.har"));
+    const int flocked = open(dir.file("upd.har").c_str(), O_RDONLY);
+    const int readLocked = open(dir.file("sum.har").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(flocked, LOCK_EX), 0);
+    struct flock reading {};
+    reading.l_type = F_RDLCK;
+    reading.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(readLocked, F_OFD_SETLK, &reading), 0);
+    testing_support::writeText(dir.file("run.cmf"),
+                               namedOutputs("sum.har", "upd.har", "sol", "run.log") + "shock xfs(\"cap\") = 5 ;\n");
+    const pid_t pid = start("run.cmf", "run.out");
+    const bool held = stopWhileHolding(pid, dir.file("upd.har.lock"));
+    if (held) {
+        for (const char* claim : {"run.cmf.lock", "upd.har.lock", "sol.sl4.lock"})
+            EXPECT_EQ(modeOf(dir.file(claim)), 0600u) << claim;
+    }
+    EXPECT_EQ(finish(pid), 0) << testing_support::readText(dir.file("run.out"));
+    close(flocked);
+    close(readLocked);
+    EXPECT_NE(testing_support::readBytes(dir.file("upd.har")), earlier);
+    EXPECT_TRUE(hareader::read(dir.file("sum.har")).ok());
+    if (!held) GTEST_SKIP() << "the run could not be caught holding its claims to see their modes";
+}
+
+// A claim file of a run that has ended which this run can neither remove nor hold as its own
+// (root's, in a folder all may write, the run nobody's) stops the run, naming the claim and
+// its owner; no run goes on without its claim. Every file stays as it was.
+TEST_F(RunsSharingAnOutput, AClaimTheRunCannotRemoveOrHoldStopsIt)
+{
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
+    fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+    for (const char* claim : {"run.cmf.lock", "upd.har.lock"}) {
+        for (const mode_t mode : {0644u, 0600u}) {
+            SCOPED_TRACE(std::string(claim) + " of mode " + std::to_string(mode));
+            testing_support::writeText(dir.file(claim), "claim of the run of process 999999999\n");
+            chmod(dir.file(claim).c_str(), mode);
+            const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+            const auto r = runAsNobody(dir.path().string(), program(), {"-cmf", "run.cmf"});
+            if (!r) {
+                fs::permissions(dir.path(), fs::perms::owner_all);
+                GTEST_SKIP() << "the tests cannot run the program as another user (they run as root with 'nobody' and setpriv)";
+            }
+            EXPECT_EQ(r->status, 1) << r->output;
+            for (const std::string& text : {"The claim '" + dir.file(claim) + "' is a file of user 'root'",
+                                            std::string("(E-Claim this run cannot take)")})
+                EXPECT_TRUE(shows(r->output, text)) << "missing: " << text << "\n" << r->output;
+            wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+            fs::remove(dir.file("zkxx1.log"));
+            fs::remove(dir.file(claim));
+        }
+    }
+    fs::permissions(dir.path(), fs::perms::owner_all);
+}
+
+// One run's output named like another run's claim (run a's updated data "u.har.lock", run b's
+// claim on its updated data "u.har"): whichever starts second while the other is under way is
+// refused, and the first keeps its output whole.
+TEST_F(RunsSharingAnOutput, AClaimNeverStandsWhereAnotherRunPutsItsOutput)
+{
+    testing_support::writeText(dir.file("a.cmf"), namedOutputs("a-sum.har", "u.har.lock", "a", "a.log"));
+    testing_support::writeText(dir.file("b.cmf"), namedOutputs("b-sum.har", "u.har", "b", "b.log"));
+    for (const bool aFirst : {true, false}) {
+        SCOPED_TRACE(aFirst ? "a under way, b started" : "b under way, a started");
+        const std::string first = aFirst ? "a.cmf" : "b.cmf", second = aFirst ? "b.cmf" : "a.cmf";
+        const std::string updated = aFirst ? "u.har.lock" : "u.har";
+        const auto alone = testing_support::runProgram({"-cmf", first}, dir.path().string(), "", program());
+        ASSERT_EQ(alone.status, 0) << alone.output;
+        const auto expected = wholerun::dataArrays(dir.file(updated));
+        for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
+            if (!name.ends_with(".cmf") && name != "base.har" && !name.starts_with("economy")) fs::remove(dir.file(name));
+        const pid_t pid = start(first, "first.out");
+        if (!stopWhileHolding(pid, claimName(dir.file(updated)))) {
+            finish(pid);
+            GTEST_SKIP() << "the run could not be caught holding its claims";
+        }
+        const auto refused = testing_support::runProgram({"-cmf", second}, dir.path().string(), "", program());
+        EXPECT_EQ(refused.status, 1) << refused.output;
+        // Refused at its claim: the first run's output is under way there, or the first run
+        // has made the empty file that proves its output can be written.
+        EXPECT_TRUE(shows(refused.output, "(E-Output file in use by another run)") ||
+                    shows(refused.output, "(E-File in the place of a claim)"))
+            << refused.output;
+        EXPECT_EQ(finish(pid), 0) << testing_support::readText(dir.file("first.out"));
+        EXPECT_EQ(wholerun::dataArrays(dir.file(updated)), expected);
+        for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
+            if (!name.ends_with(".cmf") && name != "base.har" && !name.starts_with("economy")) fs::remove(dir.file(name));
     }
 }
 

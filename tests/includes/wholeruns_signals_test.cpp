@@ -675,6 +675,114 @@ TEST_F(OutputsOfARun, AnOutputNamedByALinkIsWrittenThroughIt)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("data")), fs::directory_iterator()), 1);
 }
 
+// The commit renames only the files the run made: a temporary name whose file was swapped
+// for another (a link to a bystander's file, or a file of the same content) while the run was
+// held at its commit or between its renames fails the run; the file put there is never
+// installed, the bystander is untouched, and every earlier output is back as it was.
+TEST_F(HeldCommit, AFileSwappedForARunsTemporaryIsNeverInstalled)
+{
+    struct Swap {
+        const char* name;
+        RunPhase when;
+        int count;
+        bool link;
+    };
+    for (const Swap& swap : {Swap{"a link, at the commit", RunPhase::commit, 1, true},
+                             Swap{"a link, between renames", RunPhase::renaming, 3, true},
+                             Swap{"a copy, between renames", RunPhase::renaming, 2, false}}) {
+        SCOPED_TRACE(swap.name);
+        writeCmf(10);
+        ASSERT_EQ(runToEnd().status, 0);
+        writeCmf(20);
+        testing_support::writeText(dir.file("bystander.txt"), "another user's file\n");
+        const Snapshot before = wholerun::snapshot(dir.path());
+        startHeldAt(swap.when, swap.count);
+        const std::vector<std::string> left = stillToRename();
+        ASSERT_FALSE(left.empty());
+        std::string temporary;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (std::regex_match(entry.path().filename().string(), std::regex(left.back() + R"(\.[0-9]+(-[0-9]+)?\.part)")))
+                temporary = entry.path().string();
+        ASSERT_FALSE(temporary.empty());
+        // Made beside it and renamed over it, so that the file put there is never given the
+        // identity of the one it replaces.
+        const std::string put = temporary + ".put";
+        if (swap.link) fs::create_symlink("bystander.txt", put);
+        else testing_support::writeBytes(put, testing_support::readBytes(temporary));
+        fs::rename(put, temporary);
+        EXPECT_EQ(letGo(), 1) << terminal();
+        for (const std::string& text : {left.back() + "' is no longer the file this run wrote",
+                                        std::string("(No output of this run has been put in place"), std::string(kTerminated)})
+            EXPECT_TRUE(shows(terminal(), text)) << "missing: " << text << "\n" << terminal();
+        EXPECT_EQ(fs::is_symlink(temporary), swap.link) << "the file put there stays, as it was put";
+        fs::remove(temporary);
+        expectEarlierFiles(before);
+    }
+}
+
+// A replaced output keeps the permissions of the earlier file (and its owner, where the run
+// may give it): the Solution file, the updated data and the log, each set to 0600 (one of
+// them owned by another user where the tests run as root), are 0600 after the next run.
+TEST_F(OutputsOfARun, AReplacedOutputKeepsTheEarlierFilesPermissions)
+{
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = gragg ;\nsteps = 2 ;\nlog file = run.log ;\n");
+    const auto runOnce = [&] { return testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program()); };
+    ASSERT_EQ(runOnce().status, 0);
+    const bool root = ::geteuid() == 0;
+    for (const char* name : {"run.sl4", "upd.har", "run.log"}) fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
+    if (root) {
+        ASSERT_EQ(::chown(dir.file("upd.har").c_str(), 65534, 65534), 0);
+    }
+    const auto earlier = testing_support::readBytes(dir.file("upd.har"));
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "shock xfs(\"cap\") = 5 ;\nmethod = gragg ;\nsteps = 2 ;\nlog file = run.log ;\n");
+    const auto again = runOnce();
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(testing_support::readBytes(dir.file("upd.har")), earlier);
+    for (const char* name : {"run.sl4", "upd.har", "run.log"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+        if (root && std::string(name) == "upd.har") {
+            EXPECT_EQ(st.st_uid, 65534u);
+        }
+    }
+    struct stat other {};
+    ::stat(dir.file("sum.har").c_str(), &other);
+    EXPECT_NE(other.st_mode & 0044, 0u) << "an output that replaced no file of tighter permissions keeps the usual ones";
+}
+
+// The tests' signal is the test programs' own: the shipped program, given VASK_TEST_SIGNAL,
+// is not stopped by it (here at the start, SIGKILL), and ends as it would without it (the
+// test model's Auxiliary files are not its model's).
+TEST_F(OutputsOfARun, TheShippedProgramIgnoresTheTestSignal)
+{
+    fs::copy_file(VASK_PROGRAM, dir.file("vask"));
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = johansen ;\n");
+    const std::string asked = "VASK_TEST_SIGNAL=started/1/" + std::to_string(SIGKILL) + " ";
+    const auto shipped = testing_support::runProgram({"-c", "exec env " + asked + "./vask -cmf run.cmf"}, dir.path().string(), "", "/bin/sh");
+    EXPECT_EQ(shipped.status, 1) << shipped.output;
+    EXPECT_TRUE(shows(shipped.output, "is damaged or was not made for this program:")) << shipped.output;
+    const auto tested = testing_support::runProgram({"-c", "exec env " + asked + "./economy -cmf run.cmf"}, dir.path().string(), "", "/bin/sh");
+    EXPECT_NE(tested.status, 0);
+    EXPECT_FALSE(shows(tested.output, "is damaged")) << tested.output;
+}
+
+// A killed run's temporary log (a run that names no log keeps its output there) is listed in
+// its claim: the next run of the Command file deletes it, and says so.
+TEST_F(OutputsOfARun, AKilledRunsTemporaryLogGoesWithItsClaim)
+{
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = gragg ;\nsteps = 2 ;\n");
+    const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+    const std::string killed = "VASK_TEST_SIGNAL=model-loaded/1/" + std::to_string(SIGKILL) + " ";
+    testing_support::runProgram({"-c", "exec env " + killed + "./economy -cmf run.cmf"}, dir.path().string(), "", "/bin/sh");
+    ASSERT_TRUE(fs::exists(dir.file("zkxx1.log")));
+    const auto next = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(next.status, 0) << next.output;
+    EXPECT_TRUE(reportedWhole(next.output, "zkxx1.log")) << next.output;
+    EXPECT_FALSE(fs::exists(dir.file("zkxx1.log")));
+    wholerun::expectFolder(dir.path(), before, {"run.sl4", "run.slc", "sum.har", "upd.har"});
+}
+
 }  // namespace
 
 }  // namespace wholeruns_signals_test
