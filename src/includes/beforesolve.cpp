@@ -210,7 +210,10 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     RunRecords& run = context.run;
-    const TextView action = run.psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
+    // The sets are left for the post-simulation job only when its third pass, which writes
+    // them, will run: a job of one pass (a UDC file, Newton errors after the simulation)
+    // never writes them.
+    const TextView action = run.psimmod1(5) != 0 ? TextView("notstss") : TextView("all");
     // The shocks of the Solution file are the whole shocks, not those of this step.
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     const SolutionTopRun top = solutionTopRun(s, context.options, context.complementarity, run.yqtpsi,
