@@ -185,9 +185,12 @@ void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecord
     }
 }
 
+// The top of the Solution file, before the run's first solve; a run that only saves the
+// Equations file has no Solution file.
 bool firstSolveOfRun(const MainRunState& s, const Yqpf1Record& yqpf1, const NwnzRecord& nwnz)
 {
-    return s.KTRY == 1 && s.run.EQSOLV != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && nwnz.allocation == 1;
+    return s.KTRY == 1 && s.run.MODSIM != 0 && s.run.EQSOLV != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 &&
+           nwnz.allocation == 1;
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
         keepSubintervalStartValues(context, errmes);
         if (errmes.failed()) return;
     }
-    if (context.tables.description.zvinc1.NUMVC == 0 || s.run.MODSIM == 0)
+    if (context.tables.description.zvinc1.NUMVC == 0 || (s.run.MODSIM == 0 && !savesEquationsWithoutSimulation(s)))
         return internalError("E-Should not get here", errmes);
     if (storeIsDue(s, context.options.yqpf1, context.complementarity.cplog1)) {
         createLhsStore(context, errmes);
@@ -164,7 +164,9 @@ void prepareStepEquations(RunContext& context, Status& errmes)
         zkrew(e2wk.unit, errmes);
         if (failedInProgram(errmes)) return;
     }
-    if (s.run.EQSOLV != 0 || s.SHCKST != 0) {
+    // A run without a simulation has no shock work file: its equations go to the
+    // Equations file whole, with no shocks on their other side.
+    if (s.run.MODSIM != 0 && (s.run.EQSOLV != 0 || s.SHCKST != 0)) {
         takeStepShocks(context, errmes);
         if (errmes.failed()) return;
     }

@@ -1,5 +1,6 @@
 // Paths of a run that meet another path or an output: a UDC file with the sets of the
-// Solution file, and the listings with backsolved variables. Each is a whole run of the test model
+// Solution file, the listings with backsolved variables, and an Equations file saved
+// without a simulation. Each is a whole run of the test model
 // from a Command file, checked from outside: its exit status, the lines shown, the files it
 // keeps, its results against the levels answer, and its outputs against those of the plain
 // run (bit for bit where the path must not change them) read by the tests' own Header
@@ -97,6 +98,23 @@ void expectListingCounts(const fs::path& dir)
 
 constexpr const char* kListings = "SVI file = svi.txt ;\nclosure information file = cli.txt ;\n";
 
+// The Equations file of a run without a simulation holds what a simulation's holds.
+void expectThePlainRunsEquations(const fs::path& dir)
+{
+    runPlain(dir, "method = johansen ;\nequations file = peq ;\n");
+    expectAsThePlainRun(dir, "peq.eq4", "eq.eq4");
+}
+
+const std::vector<std::string> kEquationsOnly = {"eq.eq4", "sum.har"};
+constexpr const char* kSavesEquations = "(New Equations file is 'eq.eq4'.)";
+constexpr const char* kEquationsKept = "E-EQS should be kept";
+
+// A run without a simulation that saves its Equations and BCV files for a later run.
+const wholerun::File kSavingRun{"save.cmf",
+                                "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum0.har ;\n"
+                                "{closure}method = johansen ;\nsimulation = no ;\nequations file = old ;\n"
+                                "bcv file = old ;\n"};
+
 const std::vector<Row> kRows = {
     // A UDC file (and with it the first pass of the post-simulation job) leaves the sets on
     // the Solution file, which only a third pass of the job would otherwise write.
@@ -128,6 +146,36 @@ const std::vector<Row> kRows = {
      .shows = {kCompleted},
      .kept = {"sum.har", "svi.txt", "cli.txt"},
      .inspect = expectListingCounts},
+    // A run without a simulation saves the Equations file a simulation would save, however
+    // the simulation is refused, with memory shared or not.
+    {.name = "ARunWithoutASimulationSavesTheEquationsFile",
+     .cmf = std::string(kJohansen) + "simulation = no ;\nequations file = eq ;\n",
+     .shows = {kSavesEquations, kCompleted},
+     .hides = {kEquationsKept},
+     .kept = kEquationsOnly,
+     .inspect = expectThePlainRunsEquations},
+    {.name = "NoSimulationOnTheCommandLineSavesTheEquationsFile",
+     .cmf = std::string(kJohansen) + "equations file = eq ;\n",
+     .words = {"-nosim"},
+     .shows = {kSavesEquations, kCompleted},
+     .hides = {kEquationsKept},
+     .kept = kEquationsOnly,
+     .inspect = expectThePlainRunsEquations},
+    {.name = "NoSimulationWithMemorySharedSavesTheEquationsFile",
+     .cmf = std::string(kJohansen) + "equations file = eq ;\n",
+     .words = {"-nosim", "-shm"},
+     .shows = {kSavesEquations, kCompleted},
+     .hides = {kEquationsKept, "Memory sharing not relevant"},
+     .kept = kEquationsOnly,
+     .inspect = expectThePlainRunsEquations},
+    // The files saved without a simulation serve a later simulation.
+    {.name = "EquationsAndBcvFilesSavedWithoutASimulationServeALaterOne",
+     .cmf = std::string(kJohansen) + "use equations file old ;\nuse bcv file old ;\n",
+     .files = {kSavingRun},
+     .before = {"save.cmf"},
+     .shows = {kCompleted},
+     .kept = {"run.sl4", "upd.har"},
+     .check = wholerun::linear(1e-5)},
 };
 WHOLE_RUN_TABLE(PathPairs, kRows);
 
