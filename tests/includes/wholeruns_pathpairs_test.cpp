@@ -1,6 +1,6 @@
 // Paths of a run that meet another path or an output: a UDC file with the sets of the
-// Solution file, the listings with backsolved variables, and an Equations file saved
-// without a simulation. Each is a whole run of the test model
+// Solution file, the listings with backsolved variables, an Equations file saved without a
+// simulation, and an updated formula initial data file the run names itself. Each is a whole run of the test model
 // from a Command file, checked from outside: its exit status, the lines shown, the files it
 // keeps, its results against the levels answer, and its outputs against those of the plain
 // run (bit for bit where the path must not change them) read by the tests' own Header
@@ -175,6 +175,14 @@ const std::vector<Row> kRows = {
      .before = {"save.cmf"},
      .shows = {kCompleted},
      .kept = {"run.sl4", "upd.har"},
+     .check = wholerun::linear(1e-5)},
+    // The updated formula initial data file the run names itself is in the plan of its files.
+    {.name = "SuiWithAUdcFileNamesItsOwnFormulaInitialFile",
+     .cmf = std::string(kJohansen) + "SUI = yes ;\nUDC file = yes ;\n",
+     .shows = {"Saving updated formula(initial) data", "run-suifil.ud0", kCompleted},
+     .hides = {"E-New file not in the plan"},
+     .kept = wholerun::plus(kOutputs, {"run.udc"}),
+     .gone = {"run-suifil.ud0"},
      .check = wholerun::linear(1e-5)},
 };
 WHOLE_RUN_TABLE(PathPairs, kRows);
