@@ -1,6 +1,7 @@
 // Paths of a run that meet another path or an output: a UDC file with the sets of the
 // Solution file, the listings with backsolved variables, an Equations file saved without a
-// simulation, and an updated formula initial data file the run names itself. Each is a whole run of the test model
+// simulation, an updated formula initial data file the run names itself, and a redo of
+// automatic accuracy after a solution made unusable. Each is a whole run of the test model
 // from a Command file, checked from outside: its exit status, the lines shown, the files it
 // keeps, its results against the levels answer, and its outputs against those of the plain
 // run (bit for bit where the path must not change them) read by the tests' own Header
@@ -115,6 +116,25 @@ const wholerun::File kSavingRun{"save.cmf",
                                 "{closure}method = johansen ;\nsimulation = no ;\nequations file = old ;\n"
                                 "bcv file = old ;\n"};
 
+const std::string kGraggAutomatic =
+    "{files}{closure}method = gragg ;\nsteps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n"
+    "automatic accuracy = yes ;\n";
+const std::vector<std::string> kOutputsWithLog = wholerun::plus(wholerun::kOutputsWithXac, {"run.aal"});
+
+// The subinterval and solution "-csiflud=" ends unusable: each must be redone and the run
+// reach the answer.
+Row unusableSolution(const std::string& name, const std::string& subintervalAndSolution)
+{
+    return {.name = name,
+            .cmf = kGraggAutomatic,
+            .words = {"-csiflud=" + subintervalAndSolution},
+            .shows = {"[CONTSI,RTSIOK set false after this KMSTSL (command line).]", "Redoing subinterval number",
+                      kCompleted},
+            .hides = {"already connected", "E-Unable to open a header update file"},
+            .kept = kOutputsWithLog,
+            .check = wholerun::claimed()};
+}
+
 const std::vector<Row> kRows = {
     // A UDC file (and with it the first pass of the post-simulation job) leaves the sets on
     // the Solution file, which only a third pass of the job would otherwise write.
@@ -184,6 +204,12 @@ const std::vector<Row> kRows = {
      .kept = wholerun::plus(kOutputs, {"run.udc"}),
      .gone = {"run-suifil.ud0"},
      .check = wholerun::linear(1e-5)},
+    // A solution made unusable leaves the data files of its last step closed: the redo of
+    // its subinterval opens them anew.
+    unusableSolution("UnusableFirstSolutionIsRedone", "1,1"),
+    unusableSolution("UnusableSecondSolutionIsRedone", "1,2"),
+    unusableSolution("UnusableThirdSolutionIsRedone", "1,3"),
+    unusableSolution("UnusableSolutionOfTheSecondSubintervalIsRedone", "2,2"),
 };
 WHOLE_RUN_TABLE(PathPairs, kRows);
 
