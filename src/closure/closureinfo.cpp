@@ -144,7 +144,6 @@ void yqwcli(const ModelDescription& model, const ModelLayout& layout, const Clos
     // The listed variables: condensed ("c") and backsolved ("b"), in variable order.
     std::vector<ListedVariable> vars;
     int32_t condensed = 0;
-    int32_t backsolved = 0;
     int32_t partial = 0;
     for (int32_t i = 1; i <= model.zvinc1.NUMVC; ++i) {
         const char status = model.zvinc1.vcstat(i)[0];
@@ -159,9 +158,9 @@ void yqwcli(const ModelDescription& model, const ModelLayout& layout, const Clos
             if (at < 1 || at > model.zvinc1.vcstn.size()) return closureFault(name, "E-DBVCSN error", errmes);
             v.sets.push_back(model.zvinc1.vcstn(at));
         }
+        v.components = layout.zvinc1.ncp(i);
         if (status == 'c') {
             if (++condensed > model.zvinc1.NUMCVC) return closureFault(name, "E - NUMCVC incorrect", errmes);
-            v.components = layout.zvinc1.cvcncp(condensed);
             v.exogenous = closure.excmp(condensed);
             if (v.exogenous > 0 && v.exogenous < v.components) {
                 for (int32_t k = 1; k <= v.exogenous; ++k) {
@@ -170,9 +169,6 @@ void yqwcli(const ModelDescription& model, const ModelLayout& layout, const Clos
                 }
                 partial += v.exogenous;
             }
-        } else {
-            ++backsolved;
-            v.components = backsolved <= layout.zvinc1.bvcncp.size() ? layout.zvinc1.bvcncp(backsolved) : 0;
         }
         vars.push_back(v);
     }

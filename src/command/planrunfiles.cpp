@@ -299,8 +299,8 @@ bool nameStatementFiles(const std::vector<std::vector<std::string>>& all, Namer&
 
 // The names the run derives itself: the Solution file's companions (each planned when the
 // run may write it: the UDC file and the automatic-accuracy log may also be asked for on the
-// command line), the default Display file and the BCV file the user did not name, which is
-// a work file of the run.
+// command line), the default updated formula initial data file, the default Display file
+// and the BCV file the user did not name, which is a work file of the run.
 void nameDerivedFiles(const std::vector<std::vector<std::string>>& all, Namer& n, std::string solution,
                       bool solutionNamed)
 {
@@ -318,6 +318,13 @@ void nameDerivedFiles(const std::vector<std::vector<std::string>>& all, Namer& n
         n.plan(root + ".aal", FileRole::AutomaticAccuracyLog, "the automatic-accuracy log");
         n.plan(assertFailName(root), FileRole::AssertFail, "the Assert Fail file");
     }
+    const bool formulaInitialNamed = std::any_of(all.begin(), all.end(), [](const auto& w) {
+        return begins(w, {"updated", "formula", "initial", "data", "="});
+    });
+    // Saved when a post-simulation job runs, which the plan cannot yet tell.
+    if (valueOf(all, {"sui"}) == "yes" && !formulaInitialNamed)
+        n.plan(n.rootExists ? n.root + "-suifil.ud0" : "ZKXXX.ud0", FileRole::Updated,
+               "the updated formula initial data file");
     const bool displayNamed = std::any_of(all.begin(), all.end(), [](const auto& w) {
         return begins(w, {"display", "file", "="});
     });

@@ -185,9 +185,12 @@ void shareMemoryBeforeSolve(MainRunState& s, RunRecords& run, const OptionRecord
     }
 }
 
+// The top of the Solution file, before the run's first solve; a run that only saves the
+// Equations file has no Solution file.
 bool firstSolveOfRun(const MainRunState& s, const Yqpf1Record& yqpf1, const NwnzRecord& nwnz)
 {
-    return s.KTRY == 1 && s.run.EQSOLV != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && nwnz.allocation == 1;
+    return s.KTRY == 1 && s.run.MODSIM != 0 && s.run.EQSOLV != 0 && s.KSTEPA == 1 && yqpf1.KMSTSL == 1 &&
+           nwnz.allocation == 1;
 }
 
 }  // namespace
@@ -196,7 +199,10 @@ PassEnd writeSolutionTop(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     RunRecords& run = context.run;
-    const TextView action = run.psimmod1(3) != 0 ? TextView("notstss") : TextView("all");
+    // The sets are left for the post-simulation job only when its third pass, which writes
+    // them, will run: a job of one pass (a UDC file, Newton errors after the simulation)
+    // never writes them.
+    const TextView action = run.psimmod1(5) != 0 ? TextView("notstss") : TextView("all");
     const Yqpf1Record& yqpf1 = context.options.yqpf1;
     const SolutionTopRun top = solutionTopRun(s, context.options, context.complementarity, run.yqtpsi,
                                               context.results.approximateKept, context.tables.pass.simulation,

@@ -46,7 +46,7 @@ PassEnd runPass(RunContext& context, Status& errmes)
     // The extra pass of debug option 161 only works out the coefficients at the end of the
     // solution: solving and updating again would add one more step to the solution.
     if (s.XTRAPS != 0) return PassEnd::endOfSolution;
-    if (s.run.MODSIM == 0) return PassEnd::reports;
+    if (s.run.MODSIM == 0 && !savesEquationsWithoutSimulation(s)) return PassEnd::reports;
     prepareStepEquations(context, errmes);
     if (!errmes.failed()) runEquationDrivers(context, errmes);
     if (errmes.failed()) return PassEnd::tail;

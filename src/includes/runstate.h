@@ -196,6 +196,13 @@ struct MainRunState {
 const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state);
 std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state);
 
+// A run without a simulation that saves the Equations file: its one pass forms the
+// equations and writes them, and solves nothing.
+inline bool savesEquationsWithoutSimulation(const MainRunState& state)
+{
+    return state.run.MODSIM == 0 && state.options.SIMNEQ != 0 && state.files.writeEquations;
+}
+
 // The records of one run, every one of them owned: its main state, the sparse, option,
 // complementarity-state, run, run-file, method, shock-check, Stored Command file, parser,
 // model-file, generated-code, executor, closure, results and simulation records, and the

@@ -293,7 +293,8 @@ PassEnd solvePass(RunContext& context, Status& errmes)
         const PassEnd end = solveEquations(context, errmes);
         if (errmes.failed() || end != PassEnd::tail || options.newtrptlog(5) != 0) return end;
     }
-    if (s.run.EQSOLV == 0 || options.yqpf1.SHDONE != 0) return PassEnd::reports;
+    if (s.run.EQSOLV == 0 || savesEquationsWithoutSimulation(s) || options.yqpf1.SHDONE != 0)
+        return PassEnd::reports;
     float endOfSolve = 0.0f;
     zkcpu(endOfSolve, errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;

@@ -157,7 +157,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
         keepSubintervalStartValues(context, errmes);
         if (errmes.failed()) return;
     }
-    if (context.tables.description.zvinc1.NUMVC == 0 || s.run.MODSIM == 0)
+    if (context.tables.description.zvinc1.NUMVC == 0 || (s.run.MODSIM == 0 && !savesEquationsWithoutSimulation(s)))
         return internalError("E-Should not get here", errmes);
     if (storeIsDue(s, context.options.yqpf1, context.complementarity.cplog1)) {
         createLhsStore(context, errmes);
@@ -169,7 +169,9 @@ void prepareStepEquations(RunContext& context, Status& errmes)
         zkrew(e2wk.unit, errmes);
         if (failedInProgram(errmes)) return;
     }
-    if (stepTakesShocks(s)) {
+    // A run without a simulation has no shock work file: its equations go to the
+    // Equations file whole, with no shocks on their other side.
+    if (s.run.MODSIM != 0 && stepTakesShocks(s)) {
         takeStepShocks(context, errmes);
         if (errmes.failed()) return;
     }

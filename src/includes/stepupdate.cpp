@@ -261,10 +261,14 @@ PassEnd updateData(RunContext& context, Status& errmes)
         return PassEnd::tail;
     runUpdateDrivers(context, errmes);
     if (errmes.failed()) return PassEnd::tail;
-    if (csifludActs(s, counters, context.complementarity.cplog4, errmes))
+    if (csifludActs(s, counters, context.complementarity.cplog4, errmes)) {
+        // The step's updated data files are closed as at the end of any step: the redo of
+        // the subinterval opens them anew.
+        if (!errmes.failed()) endStep(context, errmes);
         return errmes.failed() ? PassEnd::tail
                                : unusableResults(context.method, context.complementarity.cplog1,
                                                  context.complementarity.cplog4);
+    }
     keepValuesForLaterUpdate(s, context.tables, counters, options, context.runFiles.yqun1, errmes);
     if (!errmes.failed())
         deleteTemporaryBcv(s, context.method, options, context.complementarity.cplog1, context.runFiles.yqun1, errmes);

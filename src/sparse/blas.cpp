@@ -8,13 +8,15 @@
 // registers: four to an SSE register (the baseline of every x86-64 processor), or, on the
 // lane paths with AVX2 (foundation/lanepaths.h), eight to an AVX register, where the
 // products take half the instructions. Each element keeps its own operations and order (no
-// contraction into fused multiply-adds, which AVX2 leaves out; no reassociation), so the
-// results are the same bits however wide the vectors.
+// contraction into fused multiply-adds, which AVX2 leaves out; no reassociation), and
+// sgemm and strsm give every NaN of their results as the one quiet NaN, so the results are
+// the same bits however wide the vectors.
 #include "sparse/blas.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "foundation/lanepaths.h"
 
@@ -193,6 +195,19 @@ void solveUnitLower(int32_t m, int32_t n, const float* a, int32_t lda, float* b,
     for (; j < n; ++j) subtractLowerTerms(0, m, 0, a, lda, column(b, ldb, j));
 }
 
+// Every NaN of the m by n matrix C made the one quiet NaN. Where two NaNs meet, an
+// operation passes on the one in its first operand, and the compiler orders the operands of
+// a sum or product as suits each copy's registers: without this the copies would agree on
+// every value but the payload of such a NaN.
+void oneQuietNaN(int32_t m, int32_t n, float* c, int32_t ldc)
+{
+    const float quiet = std::numeric_limits<float>::quiet_NaN();
+    for (int32_t j = 0; j < n; ++j) {
+        float* cj = column(c, ldc, j);
+        for (int32_t i = 0; i < m; ++i) cj[i] = std::isnan(cj[i]) ? quiet : cj[i];
+    }
+}
+
 #if defined(__x86_64__)
 // The copies for a processor with AVX2, everything they call compiled here for it.
 [[gnu::target("avx2"), gnu::flatten]] void multiplyAddAvx2(int32_t m, int32_t n, int32_t k, float alpha, const float* a,
@@ -260,17 +275,25 @@ void sgemm(int32_t m, int32_t n, int32_t k, float alpha, const float* a, int32_t
            float* c, int32_t ldc)
 {
 #if defined(__x86_64__)
-    if (lanePath() != LanePath::scalar) return multiplyAddAvx2(m, n, k, alpha, a, lda, b, ldb, c, ldc);
+    if (lanePath() != LanePath::scalar) {
+        multiplyAddAvx2(m, n, k, alpha, a, lda, b, ldb, c, ldc);
+        return oneQuietNaN(m, n, c, ldc);
+    }
 #endif
     multiplyAdd<Lanes4>(m, n, k, alpha, a, lda, b, ldb, c, ldc);
+    oneQuietNaN(m, n, c, ldc);
 }
 
 void strsm(int32_t m, int32_t n, const float* a, int32_t lda, float* b, int32_t ldb)
 {
 #if defined(__x86_64__)
-    if (lanePath() != LanePath::scalar) return solveUnitLowerAvx2(m, n, a, lda, b, ldb);
+    if (lanePath() != LanePath::scalar) {
+        solveUnitLowerAvx2(m, n, a, lda, b, ldb);
+        return oneQuietNaN(m, n, b, ldb);
+    }
 #endif
     solveUnitLower<Lanes4>(m, n, a, lda, b, ldb);
+    oneQuietNaN(m, n, b, ldb);
 }
 
 void strsv(char uplo, char trans, char diag, int32_t n, const float* a, int32_t lda, float* x)

@@ -33,13 +33,15 @@ void sgemv(char trans, int32_t m, int32_t n, float alpha, const float* a, int32_
            int32_t incx, float* y, int32_t incy);
 
 // C := C + alpha A B for A m by k, B k by n, C m by n (the BLAS sgemm 'N', 'N' with beta 1):
-// each c(i, j) plus (alpha b(l, j)) a(i, l) for l = 1..k in ascending order.
+// each c(i, j) plus (alpha b(l, j)) a(i, l) for l = 1..k in ascending order; a NaN of C
+// comes out as the one quiet NaN.
 void sgemm(int32_t m, int32_t n, int32_t k, float alpha, const float* a, int32_t lda, const float* b, int32_t ldb,
            float* c, int32_t ldc);
 
 // B := inv(L) B for the m by n matrix B and the unit lower triangle L of the m by m matrix A
 // (the BLAS strsm 'L', 'L', 'N', 'U' with alpha 1): each b(i, j) less l(i, k) b(k, j) for
-// k = 1..i-1 in ascending order, every term subtracted.
+// k = 1..i-1 in ascending order, every term subtracted; a NaN of B comes out as the one
+// quiet NaN.
 void strsm(int32_t m, int32_t n, const float* a, int32_t lda, float* b, int32_t ldb);
 
 // x := inv(op(T)) x for the n by n triangle T of A: uplo 'L' (lower) or 'U' (upper), trans

@@ -358,6 +358,42 @@ TEST_P(Blas, TriangularSolvesFollowTheirOrderAndSolve)
     }
 }
 
+// Quiet NaNs of distinct payloads and both signs, at every seventh float of `values`: where
+// two meet, an operation passes one of them on.
+void sprinkleNaNs(std::vector<float>& values, uint32_t firstPayload)
+{
+    for (std::size_t k = 0; k < values.size(); k += 7) {
+        const uint32_t sign = (k / 7) % 2 == 0 ? 0u : 0x80000000u;
+        values[k] = std::bit_cast<float>(sign | 0x7fc00000u | (firstPayload + static_cast<uint32_t>(k)));
+    }
+}
+
+// sgemm and strsm on matrices whose NaNs meet, under each lane path the processor runs:
+// the baseline's bits, NaNs and all (the tiles of the vector copies and the elements of the
+// rows beyond them both meet them).
+TEST(BlasLanePaths, WhereNaNsMeetEveryLanePathGivesTheSameBits)
+{
+    constexpr int32_t m = 21, n = 9, k = 70;
+    Matrix a = randomMatrix(m, k, 11), b = randomMatrix(k, n, 12), c = randomMatrix(m, n, 13);
+    Matrix l = randomMatrix(m, m, 14), rhs = randomMatrix(m, n, 15);
+    sprinkleNaNs(a.buffer, 1);
+    sprinkleNaNs(b.buffer, 0x1000);
+    sprinkleNaNs(c.buffer, 0x2000);
+    sprinkleNaNs(l.buffer, 0x3000);
+    sprinkleNaNs(rhs.buffer, 0x4000);
+    std::optional<std::vector<float>> baseline;
+    for (const LanePath path : testing_support::runnableLanePaths()) {
+        const ForcedLanePath forced(path);
+        Matrix product = c, solution = rhs;
+        blas::sgemm(m, n, k, -0.75f, a.data(), a.ld, b.data(), b.ld, product.data(), product.ld);
+        blas::strsm(m, n, l.data(), l.ld, solution.data(), solution.ld);
+        std::vector<float> both = product.buffer;
+        both.insert(both.end(), solution.buffer.begin(), solution.buffer.end());
+        if (!baseline) baseline = both;
+        else expectSameBits(both, *baseline, "the " + testing_support::lanePathName(path) + " lane kernels");
+    }
+}
+
 }  // namespace
 
 }  // namespace blas_test

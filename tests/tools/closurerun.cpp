@@ -62,7 +62,8 @@ void placeSubsetMaps(ModelLayout& layout, Zvinc6Record& maps, Status& errmes)
 }
 
 // What the main program knows of the condensed system before the closure: the set sizes,
-// the condensed variables' names and component counts, and the equation components.
+// the component counts of the condensed and backsolved variables, the condensed variables'
+// names, and the equation components.
 void measureCondensedSystem(const ModelDescription& model, PassTables& pass, int32_t& required, Status& errmes)
 {
     const Zvinc1Description& objects = model.zvinc1;
@@ -73,9 +74,12 @@ void measureCondensedSystem(const ModelDescription& model, PassTables& pass, int
     int32_t k = 0;
     int32_t total = 0;
     for (int32_t i = 1; i <= objects.NUMVC && !errmes.failed(); ++i) {
-        if (objects.vcstat(i)[0] != 'c') continue;
+        const char status = objects.vcstat(i)[0];
+        if (status != 'c' && status != 'b') continue;
         int32_t size = 0;
         yqcvsiz(objects, pass.layout, "vc", i, size, errmes);
+        pass.layout.zvinc1.ncp(i) = size;
+        if (status != 'c') continue;
         pass.layout.zvinc1.cvcnam(++k) = objects.vcnam(i);
         pass.layout.zvinc1.cvcncp(k) = size;
         total += size;

@@ -1,0 +1,218 @@
+// Paths of a run that meet another path or an output: a UDC file with the sets of the
+// Solution file, the listings with backsolved variables, an Equations file saved without a
+// simulation, an updated formula initial data file the run names itself, and a redo of
+// automatic accuracy after a solution made unusable. Each is a whole run of the test model
+// from a Command file, checked from outside: its exit status, the lines shown, the files it
+// keeps, its results against the levels answer, and its outputs against those of the plain
+// run (bit for bit where the path must not change them) read by the tests' own Header
+// Array reader.
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "includes/economy_fixture.h"
+#include "includes/wholerun.h"
+#include "support/hareader.h"
+
+namespace wholeruns_pathpairs_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using wholerun::kOutputs;
+using wholerun::Row;
+
+constexpr const char* kCompleted = "(The program has completed without error.)";
+constexpr const char* kJohansen = "{files}{closure}method = johansen ;\n";
+
+// The plain run of `statements` in the same folder, beside the row's own run: its Solution
+// file plain.sl4, its summary psum.har and its updated data pupd.har.
+void runPlain(const fs::path& dir, const std::string& statements)
+{
+    std::string cmf = wholerun::expand(std::string("{files}{closure}") + statements + "solution file = plain ;\n");
+    cmf = std::regex_replace(cmf, std::regex("sum\\.har"), "psum.har");
+    cmf = std::regex_replace(cmf, std::regex("upd\\.har"), "pupd.har");
+    testing_support::writeText((dir / "plain.cmf").string(), cmf);
+    const auto r = testing_support::runProgram({"-cmf", "plain.cmf"}, dir.string(), "", (dir / "economy").string());
+    ASSERT_EQ(r.status, 0) << "the plain run failed:\n" << r.output;
+}
+
+// Every array of `file` the same bits as in the plain run's `plainFile`.
+void expectAsThePlainRun(const fs::path& dir, const std::string& plainFile, const std::string& file)
+{
+    EXPECT_EQ(hareader::bitDepartures((dir / plainFile).string(), (dir / file).string(), {}), "")
+        << file << " against the plain run's " << plainFile;
+}
+
+// The headers of the sets, their elements and the subsets on a Solution file.
+const std::vector<std::string> kSetHeaders = {"STNM", "SSZ ", "STLB", "SIST", "STIM", "ELST", "STEL",
+                                              "STTP", "SSLS", "SSBS", "SSIO", "SSMS", "SSMP"};
+
+// The Solution file has every set header, names the model's sets and holds their elements,
+// and is the plain Johansen run's bit for bit.
+void expectSetsOnTheSolutionFile(const fs::path& dir)
+{
+    const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
+    ASSERT_TRUE(sl4.ok()) << sl4.problems.front();
+    for (const std::string& header : kSetHeaders) EXPECT_NE(sl4.find(header), nullptr) << header;
+    const hareader::Array* names = sl4.find("STNM");
+    ASSERT_NE(names, nullptr);
+    std::vector<std::string> trimmed;
+    for (const std::string& s : names->strings) trimmed.push_back(s.substr(0, s.find_last_not_of(' ') + 1));
+    EXPECT_EQ(trimmed, (std::vector<std::string>{"FAC", "MOB", "SECT"}));
+    const hareader::Array* elements = sl4.find("STEL");
+    ASSERT_NE(elements, nullptr);
+    std::string all;
+    for (const std::string& s : elements->strings) all += s + " ";
+    for (const char* e : {"lab", "cap", "agri", "manu"}) EXPECT_NE(all.find(e), std::string::npos) << e;
+    runPlain(dir, "method = johansen ;\n");
+    expectAsThePlainRun(dir, "plain.sl4", "run.sl4");
+}
+
+// The component count of each variable of the test model, from its sets' sizes.
+std::map<std::string, int> componentCounts()
+{
+    const int factors = static_cast<int>(economy::kFactors.size()), sectors = static_cast<int>(economy::kSectors.size());
+    return {{"p", sectors},        {"x", sectors}, {"xh", sectors}, {"xf", factors * sectors}, {"pf", factors},
+            {"xfs", factors},      {"y", 1},       {"pnum", 1},     {"realy", 1}};
+}
+
+// Each variable line of the listing `file` gives the variable's component count.
+void expectComponentCounts(const fs::path& dir, const std::string& file)
+{
+    const std::string text = testing_support::readText((dir / file).string());
+    const std::regex line(R"(\n +[0-9]+ (\S+) +([0-9]+) +[0-9]+ [NXx?]variable label)");
+    std::map<std::string, int> listed;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+        listed[(*it)[1]] = std::stoi((*it)[2]);
+    EXPECT_EQ(listed, componentCounts()) << file << ":\n" << text;
+}
+
+void expectListingCounts(const fs::path& dir)
+{
+    expectComponentCounts(dir, "svi.txt");
+    expectComponentCounts(dir, "cli.txt");
+}
+
+constexpr const char* kListings = "SVI file = svi.txt ;\nclosure information file = cli.txt ;\n";
+
+// The Equations file of a run without a simulation holds what a simulation's holds.
+void expectThePlainRunsEquations(const fs::path& dir)
+{
+    runPlain(dir, "method = johansen ;\nequations file = peq ;\n");
+    expectAsThePlainRun(dir, "peq.eq4", "eq.eq4");
+}
+
+const std::vector<std::string> kEquationsOnly = {"eq.eq4", "sum.har"};
+constexpr const char* kSavesEquations = "(New Equations file is 'eq.eq4'.)";
+constexpr const char* kEquationsKept = "E-EQS should be kept";
+
+// A run without a simulation that saves its Equations and BCV files for a later run.
+const wholerun::File kSavingRun{"save.cmf",
+                                "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum0.har ;\n"
+                                "{closure}method = johansen ;\nsimulation = no ;\nequations file = old ;\n"
+                                "bcv file = old ;\n"};
+
+const std::string kGraggAutomatic =
+    "{files}{closure}method = gragg ;\nsteps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n"
+    "automatic accuracy = yes ;\n";
+const std::vector<std::string> kOutputsWithLog = wholerun::plus(wholerun::kOutputsWithXac, {"run.aal"});
+
+// The subinterval and solution "-csiflud=" ends unusable: each must be redone and the run
+// reach the answer.
+Row unusableSolution(const std::string& name, const std::string& subintervalAndSolution)
+{
+    return {.name = name,
+            .cmf = kGraggAutomatic,
+            .words = {"-csiflud=" + subintervalAndSolution},
+            .shows = {"[CONTSI,RTSIOK set false after this KMSTSL (command line).]", "Redoing subinterval number",
+                      kCompleted},
+            .hides = {"already connected", "E-Unable to open a header update file"},
+            .kept = kOutputsWithLog,
+            .check = wholerun::claimed()};
+}
+
+const std::vector<Row> kRows = {
+    // A UDC file (and with it the first pass of the post-simulation job) leaves the sets on
+    // the Solution file, which only a third pass of the job would otherwise write.
+    {.name = "AUdcFileLeavesTheSetsOnTheSolutionFile",
+     .cmf = std::string(kJohansen) + "UDC file = yes ;\n",
+     .kept = wholerun::plus(kOutputs, {"run.udc"}),
+     .check = wholerun::linear(1e-5),
+     .inspect = expectSetsOnTheSolutionFile},
+    {.name = "AUdcFileOnTheCommandLineLeavesTheSetsOnTheSolutionFile",
+     .cmf = kJohansen,
+     .words = {"-udc"},
+     .kept = wholerun::plus(kOutputs, {"run.udc"}),
+     .check = wholerun::linear(1e-5),
+     .inspect = expectSetsOnTheSolutionFile},
+    {.name = "AnAvcFileLeavesTheSetsOnTheSolutionFile",
+     .cmf = std::string(kJohansen) + "UDC file = yes ;\nAVC file = yes ;\n",
+     .kept = wholerun::plus(kOutputs, {"run.udc", "run.avc"}),
+     .check = wholerun::linear(1e-5),
+     .inspect = expectSetsOnTheSolutionFile},
+    // The listings count the components of backsolved variables as of the others, with and
+    // without a simulation.
+    {.name = "TheListingsCountEveryVariablesComponents",
+     .cmf = std::string(kJohansen) + kListings,
+     .kept = wholerun::plus(kOutputs, {"svi.txt", "cli.txt"}),
+     .check = wholerun::linear(1e-5),
+     .inspect = expectListingCounts},
+    {.name = "TheListingsOfARunWithoutASimulationCountEveryVariablesComponents",
+     .cmf = std::string(kJohansen) + "simulation = no ;\n" + kListings,
+     .shows = {kCompleted},
+     .kept = {"sum.har", "svi.txt", "cli.txt"},
+     .inspect = expectListingCounts},
+    // A run without a simulation saves the Equations file a simulation would save, however
+    // the simulation is refused, with memory shared or not.
+    {.name = "ARunWithoutASimulationSavesTheEquationsFile",
+     .cmf = std::string(kJohansen) + "simulation = no ;\nequations file = eq ;\n",
+     .shows = {kSavesEquations, kCompleted},
+     .hides = {kEquationsKept},
+     .kept = kEquationsOnly,
+     .inspect = expectThePlainRunsEquations},
+    {.name = "NoSimulationOnTheCommandLineSavesTheEquationsFile",
+     .cmf = std::string(kJohansen) + "equations file = eq ;\n",
+     .words = {"-nosim"},
+     .shows = {kSavesEquations, kCompleted},
+     .hides = {kEquationsKept},
+     .kept = kEquationsOnly,
+     .inspect = expectThePlainRunsEquations},
+    {.name = "NoSimulationWithMemorySharedSavesTheEquationsFile",
+     .cmf = std::string(kJohansen) + "equations file = eq ;\n",
+     .words = {"-nosim", "-shm"},
+     .shows = {kSavesEquations, kCompleted},
+     .hides = {kEquationsKept, "Memory sharing not relevant"},
+     .kept = kEquationsOnly,
+     .inspect = expectThePlainRunsEquations},
+    // The files saved without a simulation serve a later simulation.
+    {.name = "EquationsAndBcvFilesSavedWithoutASimulationServeALaterOne",
+     .cmf = std::string(kJohansen) + "use equations file old ;\nuse bcv file old ;\n",
+     .files = {kSavingRun},
+     .before = {"save.cmf"},
+     .shows = {kCompleted},
+     .kept = {"run.sl4", "upd.har"},
+     .check = wholerun::linear(1e-5)},
+    // The updated formula initial data file the run names itself is in the plan of its files.
+    {.name = "SuiWithAUdcFileNamesItsOwnFormulaInitialFile",
+     .cmf = std::string(kJohansen) + "SUI = yes ;\nUDC file = yes ;\n",
+     .shows = {"Saving updated formula(initial) data", "run-suifil.ud0", kCompleted},
+     .hides = {"E-New file not in the plan"},
+     .kept = wholerun::plus(kOutputs, {"run.udc"}),
+     .gone = {"run-suifil.ud0"},
+     .check = wholerun::linear(1e-5)},
+    // A solution made unusable leaves the data files of its last step closed: the redo of
+    // its subinterval opens them anew.
+    unusableSolution("UnusableFirstSolutionIsRedone", "1,1"),
+    unusableSolution("UnusableSecondSolutionIsRedone", "1,2"),
+    unusableSolution("UnusableThirdSolutionIsRedone", "1,3"),
+    unusableSolution("UnusableSolutionOfTheSecondSubintervalIsRedone", "2,2"),
+};
+WHOLE_RUN_TABLE(PathPairs, kRows);
+
+}  // namespace
+
+}  // namespace wholeruns_pathpairs_test
