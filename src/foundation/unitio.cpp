@@ -588,6 +588,14 @@ int open(int unit, std::string_view name, const OpenOptions& options)
 
 namespace {
 
+// The staged file of `c` takes the permissions of the earlier file at `target` it is to replace.
+void takeEarlierPermissions(const Connection& c, const std::string& target)
+{
+    struct stat earlier;
+    if (lstat(target.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode))
+        outputcommit::takePermissions(fileno(c.file), earlier);
+}
+
 // Puts a staged file complete under its name, or holds it for the commit; an incomplete one
 // (a write of it failed, or its last buffer could not be written) goes, and whatever stands
 // under its name stays.
@@ -615,6 +623,8 @@ int close(int unit, bool keep)
     table().erase(it);
     // What a file to be deleted still holds in its buffer is never written.
     if (!keep) __fpurge(c.file);
+    // A staged file put in place as it closes replaces the earlier file now (a held one, at the commit).
+    if (keep && c.staged && !holdingForCommit) takeEarlierPermissions(c, c.target);
     beginNoting();
     const bool closed = std::fclose(c.file) == 0;
     if (!closed && errno != 0) keepFailure(c, errno);
@@ -685,6 +695,7 @@ int placeStaged(int unit, const std::string& under)
     const std::string to = outputcommit::linkTarget(under);
     beginNoting();
     if (!writeOut(*c)) return kWriteFailed;
+    takeEarlierPermissions(*c, to);
     if (::rename(c->path.c_str(), to.c_str()) != 0) {
         keepFailure(*c, errno);
         return kCloseFailed;

@@ -721,15 +721,18 @@ TEST_F(HeldCommit, AFileSwappedForARunsTemporaryIsNeverInstalled)
 }
 
 // A replaced output keeps the permissions of the earlier file (and its owner, where the run
-// may give it): the Solution file, the updated data and the log, each set to 0600 (one of
-// them owned by another user where the tests run as root), are 0600 after the next run.
+// may give it): the Solution file, the updated data, the log and the file of option SIF,
+// each set to 0600 (one of them owned by another user where the tests run as root), are 0600
+// after the next run.
 TEST_F(OutputsOfARun, AReplacedOutputKeepsTheEarlierFilesPermissions)
 {
     testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = gragg ;\nsteps = 2 ;\nlog file = run.log ;\n");
-    const auto runOnce = [&] { return testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program()); };
+    testing_support::writeText(dir.file("run.sti"), "sif\nrun.sif\ncmf\nrun.cmf\n");
+    const auto runOnce = [&] { return testing_support::runProgram({"-sti", "run.sti"}, dir.path().string(), "", program()); };
     ASSERT_EQ(runOnce().status, 0);
     const bool root = ::geteuid() == 0;
-    for (const char* name : {"run.sl4", "upd.har", "run.log"}) fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
+    for (const char* name : {"run.sl4", "upd.har", "run.log", "run.sif"})
+        fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
     if (root) {
         ASSERT_EQ(::chown(dir.file("upd.har").c_str(), 65534, 65534), 0);
     }
@@ -738,7 +741,7 @@ TEST_F(OutputsOfARun, AReplacedOutputKeepsTheEarlierFilesPermissions)
     const auto again = runOnce();
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_NE(testing_support::readBytes(dir.file("upd.har")), earlier);
-    for (const char* name : {"run.sl4", "upd.har", "run.log"}) {
+    for (const char* name : {"run.sl4", "upd.har", "run.log", "run.sif"}) {
         struct stat st {};
         ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
