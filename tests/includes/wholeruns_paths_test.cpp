@@ -130,13 +130,14 @@ struct Path {
     bool sameBits = false;
     bool everyMethod = false;          // crossed with every method, else with a few
     bool severalSubintervals = false;  // no separate columns of the multi-step solutions
-    // Automatic accuracy on shocks large enough that it redoes a subinterval.
+    // Automatic accuracy that redoes a subinterval, on shocks large enough or when told to.
     bool redo = false;
+    bool largeShocks = false;
 };
 
 const std::string kAutomaticAccuracy =
     "automatic accuracy = yes ;\naccuracy figures = 5 ;\naccuracy percent = 100 ;\n";
-const std::string kRedone = "Redoing subinterval number 1.";
+const std::string kRedone = "Redoing subinterval number";
 
 const std::vector<Path> kPaths = {
     // The identities alone.
@@ -156,14 +157,24 @@ const std::vector<Path> kPaths = {
     // Paths that change the answer: the identities and the exact answer.
     {.name = "TwoSubintervals", .setting = "subintervals = 2 ;\n", .everyMethod = true, .severalSubintervals = true},
     {.name = "ThreeSubintervals", .setting = "subintervals = 3 ;\n", .severalSubintervals = true},
-    {.name = "AutomaticAccuracyRedo", .severalSubintervals = true, .redo = true},
+    {.name = "AutomaticAccuracyRedo", .severalSubintervals = true, .redo = true, .largeShocks = true},
+    // And each of the causes a run can be told to redo for: the first subinterval ends
+    // unusable after its extra updates, or a subinterval, an attempt or the last subinterval
+    // is judged not accurate enough.
+    {.name = "AutomaticAccuracyRedoAfterExtraUpdates", .words = {"-csifludexsi=1"}, .severalSubintervals = true,
+     .redo = true},
+    {.name = "AutomaticAccuracyRedoOfSubinterval1", .words = {"-aaflsi=1"}, .severalSubintervals = true,
+     .redo = true},
+    {.name = "AutomaticAccuracyRedoOfAttempt2", .words = {"-aaflsia=2"}, .severalSubintervals = true, .redo = true},
+    {.name = "AutomaticAccuracyRedoOfTheLastSubinterval", .words = {"-aafllast"}, .severalSubintervals = true,
+     .redo = true},
     // Pairs: a change that must not move the bits on a path that changes the answer.
     {.name = "EquationsFileOverTwoSubintervals", .setting = "subintervals = 2 ;\n",
      .change = "equations file = eq ;\n", .files = {"eq.eq4"}, .sameBits = true, .severalSubintervals = true},
     {.name = "EquationsFileWithAutomaticAccuracyRedo", .change = "equations file = eq ;\n", .files = {"eq.eq4"},
-     .sameBits = true, .severalSubintervals = true, .redo = true},
+     .sameBits = true, .severalSubintervals = true, .redo = true, .largeShocks = true},
     {.name = "Debug12WithAutomaticAccuracyRedo", .words = {"-deb=12"}, .sameBits = true, .severalSubintervals = true,
-     .redo = true},
+     .redo = true, .largeShocks = true},
     {.name = "SharedMemoryOverThreeSubintervals", .setting = "subintervals = 3 ;\n", .words = {"-shm"},
      .sameBits = true, .severalSubintervals = true},
     {.name = "LuFileOverTwoSubintervals", .setting = "subintervals = 2 ;\n", .change = "save LU file lu.lu4 ;\n",
@@ -187,7 +198,7 @@ bool crossed(const Path& path, const Method& method)
 // setting (and, for the second run, its change).
 std::string commandFile(const Path& path, const Method& method, const Subtotals& subtotals, bool changed)
 {
-    std::string cmf = "{files}" + kClosure + (path.redo ? kLargeShocks : kShocks) + method.statements +
+    std::string cmf = "{files}" + kClosure + (path.largeShocks ? kLargeShocks : kShocks) + method.statements +
                       subtotals.statements + path.setting + (path.redo ? kAutomaticAccuracy : "");
     if (method.solutions > 1 && !path.severalSubintervals) cmf += "SSL = all ;\n";
     return changed ? cmf + path.change : cmf;
@@ -365,7 +376,7 @@ std::vector<wholerun::Row> crossingRows()
                     .shows = path.redo ? std::vector<std::string>{kRedone} : std::vector<std::string>{},
                     .kept = kept,
                     .check = method.check,
-                    .closure = path.redo ? closureOf(300, -75) : closureOf(10, 5),
+                    .closure = path.largeShocks ? closureOf(300, -75) : closureOf(10, 5),
                     .inspect =
                         [c](const fs::path& dir) {
                             const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
