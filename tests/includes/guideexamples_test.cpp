@@ -556,6 +556,35 @@ TEST_P(GuideExample, RunsAsTheGuideSays)
 
 INSTANTIATE_TEST_SUITE_P(Guide, GuideExample, ::testing::ValuesIn(kExamples), testName);
 
+// The log keys of the command line as the guide states them: "-log" before "-cmf" as after
+// it, a log named from the Command file ("%cmf") after "-cmf", and refused before it.
+TEST_F(EconomyRun, TheGuidesLogKeysNameTheLogBeforeOrAfterTheCommandFile)
+{
+    struct Line {
+        std::vector<std::string> words;
+        int status;
+        std::string log;    // the log file the run leaves, or "" for none
+        std::string shown;  // in the log when there is one, else in the output
+    };
+    fs::copy_file(kSource + "docs/examples/minimal.cmf", dir.file("minimal.cmf"));
+    auxfixture::writeDataFile(model, dir.file("economy.har"));
+    for (const Line& line : {Line{{"-log", "first.log", "-cmf", "minimal.cmf"}, 0, "first.log",
+                                  "(The program has completed without error.)"},
+                             Line{{"-cmf", "minimal.cmf", "-log", "%cmf"}, 0, "minimal.log",
+                                  "(The program has completed without error.)"},
+                             Line{{"-log", "%cmf", "-cmf", "minimal.cmf"}, 1, "", "(E-Need \"-cmf\" first)"}}) {
+        SCOPED_TRACE(line.words.front() + " " + line.words[1]);
+        const auto r = testing_support::runProgram(line.words, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, line.status) << r.output;
+        if (line.log.empty()) {
+            EXPECT_TRUE(shows(r.output, line.shown)) << r.output;
+        } else {
+            ASSERT_TRUE(fs::exists(dir.file(line.log))) << r.output;
+            EXPECT_TRUE(shows(readText(dir.file(line.log)), line.shown)) << line.log;
+        }
+    }
+}
+
 // Every Command file of docs/examples/ is run: an example the guide shows, or a run one of
 // them starts from; every other file there is an input the guide shows. Every example whose
 // results are checked is in the guide.
