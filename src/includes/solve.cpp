@@ -186,11 +186,13 @@ void simulatePass(RunContext& context, Status& errmes)
 // A structurally singular LHS that the solve modified: the run goes on as one one-pass
 // solution, without extrapolation, complementarity runs or Newton corrections. The solve
 // ended automatic accuracy; the run's own record of it goes too, so that the end of the
-// simulation does not write the solution the backsolve already wrote.
+// simulation does not write the solution the backsolve already wrote. The pass in
+// progress is the last of that solution, so its updates write the final updated data.
 void continueAsOnePassSolution(MainRunState& s, OptionRecords& options, ComplementarityState& complementarity)
 {
     complementarity.cplog4.on = 0;
     options.yqpf1.NPASS = 1;
+    s.NPASSD = 1;
     stepsInForce(s)[1] = stepsInForce(s)[2] = 0;
     s.NSOLT = 2;
     s.XSOLN = 0;

@@ -149,7 +149,7 @@ TEST_F(Description, EveryDatumIsReadOnceAndNoFormulaComputesOne)
         const bool isData = std::binary_search(data.begin(), data.end(), c);
         EXPECT_NE(computed[static_cast<std::size_t>(c)], isData) << "coefficient " << c;
     }
-    EXPECT_EQ(vaskfixture::writtenCoefficients().size(), 17u);
+    EXPECT_EQ(vaskfixture::writtenCoefficients().size(), 15u);
     EXPECT_EQ(vaskfixture::descriptionFaults(vaskfixture::auxiliaryModel()), std::vector<std::string>{});
 }
 

@@ -139,7 +139,8 @@ std::string setName(int32_t set) { return "SET" + std::string(set < 10 ? "0" : "
 
 // What the description's records make the drivers carry out: on the preliminary pass the
 // SET and SUBSET statements (reads wait for the first step), on the first step the READ
-// statements (the sets are formed and are not reported again).
+// statements but the carried ones, which wait for the later steps (the sets are formed and
+// are not reported again).
 std::vector<std::string> expectedSequence(const auxfixture::Model& m)
 {
     std::vector<std::string> preliminary{"pass"}, firstStep{"pass"};
@@ -149,7 +150,7 @@ std::vector<std::string> expectedSequence(const auxfixture::Model& m)
         } else if (r.kind == "ss") {
             const vaskfixture::SubsetShape shape = vaskfixture::subsetShape(r.number);
             preliminary.push_back("subset " + setName(shape.small) + " of " + setName(shape.big));
-        } else if (r.kind == "rd") {
+        } else if (r.kind == "rd" && !r.carried) {
             firstStep.push_back("read " + m.coefficients[static_cast<std::size_t>(r.number - 1)].name);
         }
     }
@@ -925,6 +926,61 @@ TEST_F(VaskRun, TheStandardClosuresCommandFilesRunAccuratelyInGragg)
         EXPECT_TRUE(std::filesystem::exists(at + "/" + c.name + ".sl4"));
         EXPECT_EQ(inaccurate(r.output), "");
         EXPECT_EQ(r.output.find("%%"), std::string::npos) << r.output;
+    }
+}
+
+// The coefficients a formula gives on the first step only, through the anchor's Command
+// file by Johansen's method, Euler's with 4 steps and Gragg's 2-4-6 in one and in two
+// subintervals. P_GLOBAL starts at 1 and its update moves it by natxim on every step, so
+// the updated data hold 1 + natxim / 100 whatever the method (natxim's own result compounds
+// the same steps); VALK_T1 moves by every step as well, so the methods agree on it to their
+// accuracy; VALK_0, without an update, holds its first step's values, bit for bit the same
+// in every run.
+TEST_F(VaskRun, FirstStepCoefficientsCarryTheirUpdatesIntoTheUpdatedDataByEveryMethod)
+{
+    const std::string at = dir->file("firststep");
+    std::filesystem::create_directory(at);
+    vaskcondition::writeDescription(description(), at);
+    std::filesystem::copy_file(VASK_PROGRAM, at + "/vask");
+    const std::string anchor = testing_support::readText(at + "/anchor.cmf");
+    const std::string gragg = "method = gragg ;\nsteps = 2 4 6 ;\n";
+    ASSERT_NE(anchor.find(gragg), std::string::npos);
+    const std::map<std::string, std::string> methods = {
+        {"johansen", "method = johansen ;\n"},
+        {"euler", "method = euler ;\nsteps = 4 ;\n"},
+        {"gragg", gragg},
+        {"twosubintervals", gragg + "subintervals = 2 ;\n"},
+    };
+    std::map<std::string, hareader::File> updated;
+    for (const auto& [name, lines] : methods) {
+        SCOPED_TRACE(name);
+        std::string cmf = anchor;
+        cmf.replace(cmf.find(gragg), gragg.size(), lines);
+        testing_support::writeText(at + "/" + name + ".cmf", cmf);
+        const auto r = testing_support::runProgram({"-cmf", name + ".cmf"}, at, "", at + "/vask");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const hareader::File sl4 = hareader::read(at + "/" + name + ".sl4");
+        updated[name] = hareader::read(at + "/" + name + ".upd");
+        ASSERT_TRUE(sl4.ok() && updated[name].ok());
+        const double natxim = hareader::cumulativeResults(sl4).at("natxim").at(0);
+        EXPECT_GT(std::abs(natxim), 0.1);
+        const hareader::Array* pGlobal = updated[name].find(vaskfixture::formulaHeader(259));
+        ASSERT_NE(pGlobal, nullptr);
+        ASSERT_EQ(pGlobal->reals.size(), 1u);
+        EXPECT_NEAR(pGlobal->reals[0], 1 + natxim / 100, 2e-6);
+    }
+    const hareader::File& johansen = updated.at("johansen");
+    for (const auto& [name, data] : updated) {
+        SCOPED_TRACE(name);
+        const hareader::Array* valkT1 = data.find(vaskfixture::formulaHeader(140));
+        const hareader::Array* first = johansen.find(vaskfixture::formulaHeader(140));
+        ASSERT_TRUE(valkT1 && first);
+        ASSERT_EQ(valkT1->reals.size(), first->reals.size());
+        for (std::size_t k = 0; k < first->reals.size(); ++k)
+            EXPECT_NEAR(valkT1->reals[k], first->reals[k], 1e-4 * std::abs(first->reals[k])) << k;
+        const hareader::Array* valk0 = data.find(vaskfixture::formulaHeader(139));
+        ASSERT_TRUE(valk0 && johansen.find(vaskfixture::formulaHeader(139)));
+        EXPECT_EQ(valk0->reals, johansen.find(vaskfixture::formulaHeader(139))->reals);
     }
 }
 

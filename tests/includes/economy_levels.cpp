@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 #include "support/economy.h"
@@ -247,6 +248,9 @@ Answer solve(const Economy& e, const Closure& c, bool linear)
             a.payments.push_back(e.payments[static_cast<size_t>(f - 1 + L.F * (j - 1))] * ratio(L.at("pf", f), L.xf(f, j)));
     for (int j = 1; j <= L.J; ++j)
         a.spending.push_back(s.spending[static_cast<size_t>(j - 1)] * ratio(L.at("p", j), L.at("xh", j)));
+    // The income level moves by Y alone.
+    const double y = u[static_cast<size_t>(L.at("y", 1))];
+    a.income = std::accumulate(e.payments.begin(), e.payments.end(), 0.0) * (linear ? 1 + y : std::exp(y));
     a.solved = true;
     return a;
 }

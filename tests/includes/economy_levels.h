@@ -55,6 +55,7 @@ struct Answer {
     Results percent;              // every variable, endogenous and exogenous
     std::vector<double> payments;  // FACINP after the change, factor fastest
     std::vector<double> spending;  // HOUS after the change
+    double income = 0.0;           // INCLEV after the change: the base income moved by Y
 };
 
 // The exact levels answer.

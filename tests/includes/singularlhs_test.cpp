@@ -1,10 +1,13 @@
 // Runs of the test model whose LHS matrix is structurally singular: with x(agri), y and
 // p(agri) exogenous, the market equation and the household demand of agri are left with
 // xh(agri) alone, while no row or column is empty. The run stops with the advice, or, when
-// asked, solves the modified system as one one-pass solution, keeps its results and still
-// ends with an error.
+// asked, solves the modified system as one one-pass solution, keeps its results and the
+// updated data they give (the closing message asks the user to keep the modification in
+// mind when looking at both) and still ends with an error.
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "includes/economy_fixture.h"
 #include "support/hareader.h"
@@ -18,6 +21,31 @@ constexpr const char* kSingularClosure =
 constexpr const char* kModify = "structurally singular solve modified equations = yes ;\n";
 
 class SingularLhs : public EconomyRun {};
+
+// The updated data are the base data moved by the results of the one pass: FACINP(f,j) by
+// pf(f) + xf(f,j), INCLEV by y. (The pass solved the first step's share of the shock to
+// p(agri), while the Solution file gives the shock whole, so HOUS is left out.)
+void expectDataMovedByTheResults(const std::map<std::string, std::vector<double>>& results, const hareader::File& updated)
+{
+    ASSERT_TRUE(updated.ok()) << (updated.problems.empty() ? "" : updated.problems.front());
+    const auto moved = [](double base, double percent) { return base * (1 + percent / 100); };
+    const auto expectValues = [&](const char* header, const std::vector<double>& want) {
+        const hareader::Array* a = updated.find(header);
+        ASSERT_NE(a, nullptr) << header;
+        ASSERT_EQ(a->reals.size(), want.size()) << header;
+        for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(a->reals[k], want[k], 1e-5 * want[k]) << header << " " << k;
+    };
+    const std::vector<float>& payments = economy::kFactorPayments;
+    const std::size_t F = economy::kFactors.size();
+    std::vector<double> factorPayments;
+    double income = 0.0;
+    for (std::size_t k = 0; k < payments.size(); ++k) {
+        factorPayments.push_back(moved(payments[k], results.at("pf").at(k % F) + results.at("xf").at(k)));
+        income += payments[k];
+    }
+    expectValues("FINP", factorPayments);
+    expectValues("INCL", {moved(income, results.at("y").at(0))});
+}
 
 TEST_F(SingularLhs, TheRunStopsOrSolvesTheModifiedSystemAsAsked)
 {
@@ -51,6 +79,8 @@ TEST_F(SingularLhs, TheRunStopsOrSolvesTheModifiedSystemAsAsked)
         const hareader::File sl4 = hareader::read(dir.file("run.sl4"));
         ASSERT_TRUE(sl4.ok()) << (sl4.problems.empty() ? "" : sl4.problems.front()) << r.output;
         EXPECT_NE(sl4.find("CUMS"), nullptr);
+        EXPECT_TRUE(shows(r.output, "Keep this in mind when looking at the simulation")) << r.output;
+        expectDataMovedByTheResults(hareader::cumulativeResults(sl4), hareader::read(dir.file("upd.har")));
     }
 }
 

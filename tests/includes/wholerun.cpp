@@ -370,6 +370,7 @@ double WholeRun::judgeResults(const Row& row, const economylevels::LimitedAnswer
     const double absolute = c.kind == Kind::claimed ? 0.0 : c.absolute;
     expectData(arrayOf(dir.file(row.updated), "FINP"), answer.payments, relative, absolute, "FINP");
     expectData(arrayOf(dir.file(row.updated), "HOUS"), answer.spending, relative, absolute, "HOUS");
+    expectData(arrayOf(dir.file(row.updated), "INCL"), {answer.income}, relative, absolute, "INCL");
     if (!row.limits.empty()) judgeLimits(row, limited, relative, absolute);
     if (HasFailure()) ADD_FAILURE() << wholerun::describe(got, answer.percent);
     return worst;

@@ -703,8 +703,8 @@ TEST_F(FilesOfARun, ARunOutOfRoomSaysSoAndLeavesOnlyCompleteFiles)
     // the limit as it is written out at the head of a pass, before any output is complete.
     for (const Room& room : {Room{kGragg2, 4, "sum.har", {}},
                              Room{kGragg2, 16, folder + "/run.slc", {"sum.har"}},
-                             Room{kGragg2, 24, folder + "/run.sl4", {"run.slc", "sum.har", "upd.har"}},
-                             Room{std::string(kGragg2) + "log file = run.log ;\n", 24, folder + "/run.sl4",
+                             Room{kGragg2, 26, folder + "/run.sl4", {"run.slc", "sum.har", "upd.har"}},
+                             Room{std::string(kGragg2) + "log file = run.log ;\n", 26, folder + "/run.sl4",
                                   {"run.log", "run.slc", "sum.har", "upd.har"}, "run.log", "", true},
                              Room{std::string(kGragg2) + "slc file = no ;\n", 6, folder + "/run-[0-9]+\\.dwk", {"sum.har"}},
                              // The log, written out at each phase, runs out of room before the

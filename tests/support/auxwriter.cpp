@@ -778,7 +778,9 @@ void writeDataFile(const Model& m, const std::string& path)
         // A write may name a file the model does not list (the run names it).
         const bool headerArrayFile =
             s.file >= 1 && s.file <= count(m.files) && m.files[static_cast<std::size_t>(s.file - 1)].form == 'h';
-        if (s.kind == "rd" && headerArrayFile && s.fileType == 'h') writeReadArray(file.unit(), m, s);
+        // A READ of a coefficient that a formula gives on the first step (PRLET 'f') finds
+        // its values in the updated data, never in the base data.
+        if (s.kind == "rd" && s.preliminary != 'f' && headerArrayFile && s.fileType == 'h') writeReadArray(file.unit(), m, s);
     }
 }
 

@@ -81,7 +81,7 @@ auxfixture::Model limitedEconomyModel(const std::vector<SalesLimit>& limits)
                                    .levelsCoefficient = coefficient});
             const std::string h = k == 1 ? header : header.substr(0, 3) + suffix;
             reads.push_back(readOf(kFirstRead + static_cast<int32_t>(reads.size()), coefficient, sets, name + suffix, h,
-                                   static_cast<int32_t>(reads.size()) + 3, label));
+                                   static_cast<int32_t>(m.reads.size()) + 1, label));
             m.reads.push_back({1, h});
             m.dataValues[h] = std::move(values);
             return coefficient;
@@ -113,6 +113,8 @@ auxfixture::Model limitedEconomyModel(const std::vector<SalesLimit>& limits)
     }
     const int32_t added = static_cast<int32_t>(reads.size());
     shiftGroups(m.ioStatements, kFirstRead, added);
+    shiftGroups(m.updateWrites, kFirstRead, added);
+    shiftGroups(m.extrapolatedUpdate[0].writes, kFirstRead, added);
     for (const IoStatement& r : reads)
         m.groups.insert(m.groups.begin() + r.group - 1, Group{"rd", {r.object}});
     m.ownCoefficients = coefficient;
@@ -166,6 +168,8 @@ auxfixture::Model economyModel(const std::vector<std::string>& factors, const st
         {.name = "HSHR", .sets = {kSect}, .neededWhenSolving = 'y', .rangeTested = 'y'},  // at least 0
         {.name = "FACCONT", .sets = {kFac, kSect, kSect}},
         {.name = "MOBSHR", .sets = {kMob, kSect}},
+        // Its update reads it on every step.
+        {.name = "INCLEV", .sets = {}, .neededWhenSolving = 'y', .updated = 'y'},
     };
     // Every coefficient is read or given by a formula over all its elements.
     for (auxfixture::Coefficient& c : m.coefficients) c.assigned = 'a';
@@ -194,7 +198,7 @@ auxfixture::Model economyModel(const std::vector<std::string>& factors, const st
         {"BASEDATA", "old", 'h', 'y'},
         {"SUMMARY", "new", 'h'},
     };
-    m.reads = {{1, "FINP"}, {1, "HOUS"}};
+    m.reads = {{1, "FINP"}, {1, "HOUS"}, {1, "INCL"}};
     m.writes = {{2, "FSHR"}, {2, "INC0"}, {2, "HSHR"}, {2, "FCON"}, {2, "MOBS"}};
     m.groups = {
         {"st", {}},                       // 1 FAC and MOB named, SECT from the data
@@ -205,16 +209,18 @@ auxfixture::Model economyModel(const std::vector<std::string>& factors, const st
         {"fm", {FACTOT, FACINP}},         // 6
         {"fm", {FSHR, FACINP, OUTPUT}},   // 7
         {"fm", {INCOME0, FACTOT}},        // 8 first step only
-        {"fm", {FDSHR, FACINP, FACTOT}},  // 9 formula group 2
-        {"fm", {INCOME, FACTOT}},         // 10
-        {"fm", {HSHR, HOUS, INCOME}},     // 11
-        {"fm", {FACCONT, FSHR, HSHR}},    // 12
-        {"fm", {MOBSHR, FSHR}},           // 13
-        {"wr", {FSHR}},                   // 14
-        {"wr", {INCOME0}},                // 15
-        {"wr", {HSHR}},                   // 16
-        {"wr", {FACCONT}},                // 17
-        {"wr", {MOBSHR}},                 // 18
+        {"fm", {INCLEV, FACTOT}},         // 9 first step only
+        {"rd", {INCLEV}},                 // 10 its updated values on the later steps
+        {"fm", {FDSHR, FACINP, FACTOT}},  // 11 formula group 2
+        {"fm", {INCOME, FACTOT}},         // 12
+        {"fm", {HSHR, HOUS, INCOME}},     // 13
+        {"fm", {FACCONT, FSHR, HSHR}},    // 14
+        {"fm", {MOBSHR, FSHR}},           // 15
+        {"wr", {FSHR}},                   // 16
+        {"wr", {INCOME0}},                // 17
+        {"wr", {HSHR}},                   // 18
+        {"wr", {FACCONT}},                // 19
+        {"wr", {MOBSHR}},                 // 20
     };
     m.setStatements = {
         {.group = 1, .set = kFac, .name = "FAC", .maxSize = F},
@@ -228,22 +234,30 @@ auxfixture::Model economyModel(const std::vector<std::string>& factors, const st
          .updatedHeader = "FINP", .objectName = "FACINP", .readNumber = 1, .updated = 'y', .label = "Factor payments"},
         {.kind = "rd", .group = 4, .object = HOUS, .sets = {kSect}, .file = 1, .header = "HOUS", .updatedHeader = "HOUS",
          .objectName = "HOUS", .readNumber = 2, .updated = 'y', .label = "Household spending"},
-        writeOf(14, FSHR, {kFac, kSect}, "FSHR", "FSHR"),
-        writeOf(15, INCOME0, {}, "INC0", "INCOME0"),
-        writeOf(16, HSHR, {kSect}, "HSHR", "HSHR"),
-        writeOf(17, FACCONT, {kFac, kSect, kSect}, "FCON", "FACCONT"),
-        writeOf(18, MOBSHR, {kMob, kSect}, "MOBS", "MOBSHR"),
+        // Not on the first step, whose formula gives the values, nor on the preliminary pass:
+        // from the update store on the later steps of a subinterval, from the updated data
+        // at the start of a later one.
+        {.kind = "rd", .group = 10, .object = INCLEV, .sets = {}, .file = 1, .header = "INCL", .updatedHeader = "INCL",
+         .objectName = "INCLEV", .preliminary = 'f', .readNumber = 3, .updated = 'y', .label = "Income level"},
+        writeOf(16, FSHR, {kFac, kSect}, "FSHR", "FSHR"),
+        writeOf(17, INCOME0, {}, "INC0", "INCOME0"),
+        writeOf(18, HSHR, {kSect}, "HSHR", "HSHR"),
+        writeOf(19, FACCONT, {kFac, kSect, kSect}, "FCON", "FACCONT"),
+        writeOf(20, MOBSHR, {kMob, kSect}, "MOBS", "MOBSHR"),
     };
     // The updates write the new values of the data to the updated version of BASEDATA:
-    // FACINP by pf + xf, HOUS by p + xh (product updates).
+    // FACINP by pf + xf, HOUS by p + xh, INCLEV by y (product updates).
     m.updateWrites = {
         {.kind = "wr", .group = 3, .object = FACINP, .sets = {kFac, kSect}, .file = 1, .header = "FINP",
          .longName = " ", .objectName = "FACINP", .updateMode = true, .readNumber = 1, .updated = 'y',
          .label = "Factor payments"},
         {.kind = "wr", .group = 4, .object = HOUS, .sets = {kSect}, .file = 1, .header = "HOUS", .longName = " ",
          .objectName = "HOUS", .updateMode = true, .readNumber = 2, .updated = 'y', .label = "Household spending"},
+        {.kind = "wr", .group = 10, .object = INCLEV, .sets = {}, .file = 1, .header = "INCL", .longName = " ",
+         .objectName = "INCLEV", .updateMode = true, .preliminary = 'f', .readNumber = 3, .updated = 'y',
+         .label = "Income level"},
     };
-    // After the extrapolation: the extrapolated FACINP and HOUS to the updated BASEDATA.
+    // After the extrapolation: the extrapolated FACINP, HOUS and INCLEV to the updated BASEDATA.
     auxfixture::ExtrapolatedFile updated;
     for (auxfixture::IoStatement w : m.updateWrites) {
         w.updateMode = false;

@@ -3,7 +3,8 @@
 // factor income on the two goods with Cobb-Douglas shares; capital is fixed, labour
 // supply is shocked, and a consumer price index is the numeraire; real income is a
 // backsolved variable, and the factor payments and household spending are updated by the
-// results of each step (their answer: economy_answer.h of the tests). The sectors are read
+// results of each step (their answer: economy_answer.h of the tests), and so is the income
+// level, which a formula gives on the first step only. The sectors are read
 // from the data file, the factors are named in the model, the mobile factors are a
 // subset of them. Its Auxiliary files, its data file and its store and drivers
 // (economymodel.h) all come from `economyModel()`, so they cannot drift apart.
@@ -31,7 +32,8 @@ enum Coefficient : int32_t {
     HSHR,        // budget shares (SECT) = HOUS / INCOME
     FACCONT,     // factor content of spending (FAC, SECT, SECT) = FSHR(f,j) * HSHR(k)
     MOBSHR,      // cost shares of the mobile factors (MOB, SECT) = FSHR over the subset
-    kCoefficients = MOBSHR,
+    INCLEV,      // income level: SUM(f, FACTOT) on the first step only, then carried by its update
+    kCoefficients = INCLEV,
     // The limited economy's own: the levels of each limit's variable and expression, read,
     // two coefficients a limit (see limitedEconomyModel).
     XQUOTA,      // sales of the first limited sector = its output held within the limit
@@ -49,7 +51,7 @@ inline const std::vector<std::string> kFactors{"lab", "cap"};
 inline const std::vector<float> kFactorPayments{40.0f, 60.0f, 60.0f, 20.0f};
 
 // The first group of the second driver (formula group 2 onwards).
-inline constexpr int32_t kFirstGroupOfSecondDriver = 9;
+inline constexpr int32_t kFirstGroupOfSecondDriver = 11;
 
 // The description: sets, coefficients, variables, equations, files, statement groups and
 // their statements, and the data.

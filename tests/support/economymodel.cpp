@@ -213,6 +213,7 @@ const std::vector<Formula>& formulas()
         {HSHR, budgetShares},
         {FACCONT, factorContent},
         {MOBSHR, mobileShares},
+        {INCLEV, [](const PassTables& pass) { incomeInto(pass, INCLEV); }},
     };
     return list;
 }
@@ -526,10 +527,12 @@ void equations(ModelPass& s, Status& errmes)
 
 // --- Updates ------------------------------------------------------------------------------
 // Product updates by the step's results in the simulation results: FACINP(f,j) by
-// pf(f) + xf(f,j), HOUS(j) by p(j) + xh(j). The change of each element goes to the update
-// array, which yquda turns into the next values by the solution method; the update-mode
-// WRITE of the coefficient follows (carried out on the last pass of a solution only).
-enum PriceQuantity : int32_t { kP = 1, kXh = 3, kXf = 4, kPf = 5 };
+// pf(f) + xf(f,j), HOUS(j) by p(j) + xh(j), INCLEV by y. The change of each element goes to
+// the update array, which yquda turns into the next values by the solution method; the
+// update-mode WRITE of the coefficient follows (carried out on the last pass of a solution
+// only).
+// The model's variables by number.
+enum ModelVariable : int32_t { kP = 1, kXh = 3, kXf = 4, kPf = 5, kY = 7, kPnum = 8, kRealy = 9 };
 
 // The result of a component of a variable by its number in the model's tables.
 float resultOf(const PassTables& pass, int32_t variable, int32_t component)
@@ -589,6 +592,8 @@ void updates(ModelPass& s, Status& errmes)
     updateCoefficient(s, HOUS, 'p', [&result](int32_t j, int32_t) {
         return static_cast<double>(result(kP, j)) + result(kXh, j);
     }, errmes);
+    if (errmes.failed()) return;
+    updateCoefficient(s, INCLEV, 'p', [&result](int32_t, int32_t) { return result(kY, 1); }, errmes);
     // Each limit's levels: X and the bound variables by their percentage changes, E by its change.
     for (int32_t i = 1; i <= model.zvcomp.NUMCP && !errmes.failed(); ++i) {
         const Limit l = limit(model, pass.layout, i);
@@ -605,7 +610,6 @@ void updates(ModelPass& s, Status& errmes)
 // --- Backsolve ----------------------------------------------------------------------------
 // E_realy: realy = y - pnum, from the condensed results of the column in the simulation
 // results, where the backsolved variable has its own place.
-enum ModelVariable : int32_t { kY = 7, kPnum = 8, kRealy = 9 };
 
 void backsolve(ModelPass& s, Status& errmes)
 {
@@ -635,7 +639,7 @@ ModelInterface makeInterface()
     model.equations = {equations};
     model.backsolve = backsolve;
     model.updates = {updates};
-    model.firstStepOnlyFormulas = {"INCOME0"};
+    model.firstStepOnlyFormulas = {"INCOME0", "INCLEV"};
     model.releaseCoefficients = releaseCoefficients;
     // The fixture's store is made with zeros whatever the fill setting.
     model.allocateEveryCoefficient = [](const ModelDescription& tables, const ModelLayout& layout, const YqincfRecord&,

@@ -106,7 +106,7 @@ void RecordingExecutors::yqscrs(generated::WriteWords& words, Status& errmes)
     record("yqscrs", r ? r->number : 0);
     if (!r || (injected("yqscrs", r->number, errmes) && errmes.failed())) return;
     words.flag = r->kind == "wr" ? 1 : 0;
-    if (r->kind != "rd" || !data) return;
+    if (r->kind != "rd" || r->carried || !data) return;  // a carried READ reads nothing before the later steps
     std::vector<float> values = dataValues(r->number, *data, seed);
     if (vask_c1::kCoefficientTable[r->number].type == stores::Element::integer) {
         // An integer coefficient holds the data's small integers, unscaled.

@@ -19,6 +19,7 @@
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 #include "support/recordingequations.h"
+#include "support/vaskdrivers.h"
 
 namespace vaskequations {
 
@@ -1394,8 +1395,7 @@ namespace {
 WrittenArray formulaArray(const auxfixture::Model& m, int32_t coefficient, int32_t group)
 {
     const auxfixture::Coefficient& c = m.coefficients.at(static_cast<std::size_t>(coefficient - 1));
-    const std::string digits = std::to_string(coefficient);
-    return {coefficient, c.name, c.sets, c.type, 0, group, "F" + std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits};
+    return {coefficient, c.name, c.sets, c.type, 0, group, vaskfixture::formulaHeader(coefficient)};
 }
 
 // (group, coefficient) pairs in statement-group order.
@@ -1413,12 +1413,15 @@ std::vector<WrittenArray> writtenArrays(const auxfixture::Model& m)
 {
     std::map<int32_t, WrittenArray> reads;
     for (const auxfixture::IoStatement& s : m.ioStatements) {
-        if (s.kind != "rd" || reads.count(s.object)) continue;
+        // A carried READ brings back what a formula gave: its coefficient is written as one.
+        if (s.kind != "rd" || s.preliminary == 'f' || reads.count(s.object)) continue;
         reads[s.object] = {s.object, s.objectName, s.sets, s.objectType, s.readNumber, s.group, s.header};
     }
     const std::vector<int32_t> slots = updateRecordSlots();
-    // The arrays without an update: the read ones first, then real formula arrays in
-    // statement-group order, each once.
+    // The arrays without an update: the read ones first, then the real arrays of the
+    // formulas done on the first step only, in statement-group order, each once. An
+    // update-mode write of a coefficient without an update writes its values as they stand,
+    // which only values that stay through the simulation make the updated data's.
     std::vector<WrittenArray> unchanged;
     for (const auto& [c, read] : reads)
         if (std::find(slots.begin(), slots.end(), c) == slots.end()) unchanged.push_back(read);
@@ -1431,8 +1434,11 @@ std::vector<WrittenArray> writtenArrays(const auxfixture::Model& m)
         if (c < 1 || static_cast<std::size_t>(c) > m.coefficients.size()) continue;
         computed.emplace(c, static_cast<int32_t>(g) + 1);
     }
+    std::set<int32_t> firstStepOnly;
+    for (const vaskfixture::DriverStep& step : vaskfixture::driverSteps())
+        if (step.kind == vaskfixture::Step::formula && step.firstStepOnly) firstStepOnly.insert(vaskfixture::computedBy(step));
     for (const auto& [group, c] : groupOrder(computed)) {
-        if (m.coefficients[static_cast<std::size_t>(c - 1)].type != 'r') continue;
+        if (m.coefficients[static_cast<std::size_t>(c - 1)].type != 'r' || !firstStepOnly.count(c)) continue;
         if (std::find(slots.begin(), slots.end(), c) == slots.end()) unchanged.push_back(formulaArray(m, c, group));
     }
     const auto executorOnly = static_cast<std::size_t>(std::count(slots.begin(), slots.end(), 0));

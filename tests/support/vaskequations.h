@@ -138,8 +138,8 @@ struct WrittenArray {
 // coefficient's own READ (or, for one a formula computes on the first step, that
 // formula's array), and in the executor-only slots, in slot order, the read
 // coefficients without an update in ascending number and, when those run out, the real
-// coefficients formulas compute, in statement-group order (under headers "F" and their
-// number). Throws std::runtime_error naming the coefficient when an updated coefficient
+// coefficients a formula gives on the first step only, whose values stay through the
+// simulation, in statement-group order (under headers "F" and their number). Throws std::runtime_error naming the coefficient when an updated coefficient
 // is not read, or when fewer than 29 arrays without an update exist.
 std::vector<WrittenArray> writtenArrays(const auxfixture::Model& m);
 // The 131 statements, `arrays` in slot order (one per record); `dataFile` is the file the

@@ -157,17 +157,21 @@ namespace {
 // a positive number reads that coefficient, a negative one writes coefficient -n to the
 // terminal. Every datum is read before the formula that first reads it, C00258 only after
 // m00006 has formed set 17 and allocated it; the data no formula reads come where no
-// datum is due. The 17 WRITE statements show national totals of the first formulas
-// (NATGDPEX and NATGDPIN first), each once.
+// datum is due. The 15 WRITE statements show national totals of the first formulas
+// (NATGDPEX and NATGDPIN first), each once. The carried READs of P_GLOBAL and VALK_T1
+// come in their drivers' stretches (driverRecords).
 const std::array<std::vector<int32_t>, 4> kFirstGroupStatements = {{
     {115, 116, 137, 134, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 189, 191, 192, 199, 209, 214, 215, 225,
      229, 230, 231},
     {232, 234, 246, 248, 249, 253, 260, 261, 263, 270, 133, 131, 27, 132, 136, 178, 179, 180, 181, 182, 183, 184,
      185, 186, 193, 194, 195},
     {196, 197, 198, 200, 201, 202, 203, 204, 205, 206, 207, 208, 210, 211, 216, 217, 218, 219, 220, 221, 222, 223,
-     224, 226, 227, 228, 233, 235, 236, 237, 268, 258, 272, -103, -104},
-    {-59, -61, -63, -65, -67, -73, -75, -78, -80, -82, -86, -94, -95, -96, -101},
+     224, 226, 227, 228, 233, 235, 236, 237, 268, 258, 272, -103},
+    {-104, -63, -65, -67, -73, -75, -78, -80, -82, -86, -94, -95, -96, -101},
 }};
+
+// The updated coefficients that a formula gives on the first step only.
+constexpr int32_t kValkT1 = 140, kPGlobal = 259;
 
 std::vector<Record> statements(const std::vector<int32_t>& numbers)
 {
@@ -186,15 +190,19 @@ std::vector<Record> driverRecords(int32_t driver)
     case 4: return statements(kFirstGroupStatements[0]);
     case 5: return statements(kFirstGroupStatements[1]);
     case 6: {
-        // 31 statements, the SET statement of set 17, then 4 statements.
+        // 31 statements, the SET statement of set 17, then 4 statements, the last the
+        // carried READ after P_GLOBAL's formula, before BT's formula reads it.
         std::vector<Record> r = statements(kFirstGroupStatements[2]);
         r.insert(r.begin() + 31, Record{"st", 17});
+        r.push_back({"rd", kPGlobal, true});
         return r;
     }
     case 7: {
-        // 15 statements, the SET statements of sets 18 to 24, their SUBSET statements, the
-        // SET statement of set 25.
+        // 15 statements (the carried READ of VALK_T1, which no formula reads, second), the
+        // SET statements of sets 18 to 24, their SUBSET statements, the SET statement of
+        // set 25.
         std::vector<Record> r = statements(kFirstGroupStatements[3]);
+        r.insert(r.begin() + 1, Record{"rd", kValkT1, true});
         for (int32_t k = 0; k < 7; ++k) r.push_back({"st", 18 + k});
         for (int32_t k = 0; k < 7; ++k) r.push_back({"ss", 17 + k});
         r.push_back({"st", 25});
@@ -638,6 +646,16 @@ std::string dataHeader(int32_t c)
     return "D" + std::string(3 - digits.size(), '0') + digits;
 }
 
+}  // namespace
+
+std::string formulaHeader(int32_t c)
+{
+    const std::string digits = std::to_string(c);
+    return "F" + std::string(3 - std::min<std::size_t>(3, digits.size()), '0') + digits;
+}
+
+namespace {
+
 // Appends the statement of `r` in statement group `group` to the model.
 void addStatement(auxfixture::Model& m, const Record& r, int32_t group)
 {
@@ -662,9 +680,10 @@ void addStatement(auxfixture::Model& m, const Record& r, int32_t group)
                               .objectName = c.name};
     if (r.kind == "rd") {
         s.file = 1;
-        s.header = dataHeader(r.number);
+        s.header = r.carried ? formulaHeader(r.number) : dataHeader(r.number);
         s.updatedHeader = s.header;  // the update section writes each read array under its own header
-        m.coefficients[static_cast<std::size_t>(r.number - 1)].assigned = 'a';  // read whole
+        if (r.carried) s.preliminary = 'f';
+        else m.coefficients[static_cast<std::size_t>(r.number - 1)].assigned = 'a';  // read whole
         s.readNumber = static_cast<int32_t>(m.reads.size()) + 1;
         s.updated = vask_u1::kUpdateTable.has(r.number) ? 'y' : 'n';
         m.reads.push_back({1, s.header});
@@ -681,7 +700,7 @@ void addStatement(auxfixture::Model& m, const Record& r, int32_t group)
 void addData(auxfixture::Model& m)
 {
     for (const auxfixture::IoStatement& s : m.ioStatements) {
-        if (s.kind != "rd") continue;
+        if (s.kind != "rd" || s.preliminary == 'f') continue;
         const std::vector<float> values = dataValues(s.object, Data::balanced);
         if (s.objectType == 'i') {
             m.dataIntegers[s.header] = std::vector<int32_t>(values.begin(), values.end());
@@ -827,7 +846,7 @@ std::vector<std::string> descriptionFaults(const auxfixture::Model& m)
             faults.push_back("unique headers: header " + s.header + " is read for " + at->second + " and for " +
                              s.objectName);
         }
-        dataFaults(m, s, faults);
+        if (s.preliminary != 'f') dataFaults(m, s, faults);  // a carried READ has no data
     }
     const auto labour = m.dataValues.find(dataHeader(191));
     const auto employed = m.dataValues.find(dataHeader(192));

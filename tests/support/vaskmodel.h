@@ -55,10 +55,14 @@ std::vector<int32_t> subsetMap(int32_t subset);
 
 // One statement as its records start: kind "st" (a SET statement of set `number`), "ss"
 // (SUBSET statement of subset `number`), "rd" (a READ of coefficient `number`), "wr" (a
-// WRITE of coefficient `number` to the terminal).
+// WRITE of coefficient `number` to the terminal). A `carried` READ follows the formula that
+// gives an updated coefficient on the first step only: it reads nothing on the preliminary
+// pass and the first step, and brings the coefficient's updated values back on the later
+// steps.
 struct Record {
     std::string kind;
     int32_t number;
+    bool carried = false;
 };
 // The records m00001 consumes (50), then those of m00002 (20), then those of m00004 to
 // m00008 (25, 27, 36, 30 and 1).
@@ -83,6 +87,9 @@ std::vector<float> dataValues(int32_t coefficient, Data kind, uint32_t seed = 1)
 std::vector<int32_t> readCoefficients();
 std::vector<int32_t> firstGroupReads();
 std::vector<int32_t> dataCoefficients();
+// The header under which the updated data hold coefficient c when a formula gives it: "F"
+// and its number in three digits.
+std::string formulaHeader(int32_t c);
 // The coefficients the WRITE statements show, in order.
 std::vector<int32_t> writtenCoefficients();
 // The index sets of coefficient c (none for a coefficient of one value).
