@@ -143,6 +143,8 @@ void CommandFileReader::readFile(Status& errmes)
         if (!counting_ && !errmes.failed()) zkto1("%t", FText<kLineBuffer>(line), 0, errmes);
         if (!errmes.failed()) zkisex(line, length, errmes);
         if (errmes.failed()) return;
+        // What a read passes over beyond its longest line may hold a statement: too long.
+        if (record.size() >= unitio::kLongestLine) length = std::max(length, kMostSignificant + 1);
         if (length == 0) continue;
         if (tooLong(line, length, errmes)) {
             if (errmes.failed()) return;

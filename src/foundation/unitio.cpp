@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kLargestUnit = 99999;
 constexpr std::size_t kMarkerBytes = 4;            // an unformatted record's byte count
-constexpr std::size_t kLongestLine = 1u << 20;     // characters of a text line kept
 constexpr std::size_t kBufferBytes = 1u << 16;
 constexpr std::size_t kShortMoveBytes = 4096;  // a move forward read through rather than positioned
 

@@ -105,8 +105,9 @@ int flush(int unit);      // writes what the unit holds back to its file
 // are taken back whole.
 int truncate(int unit, int64_t size);
 
-// Formatted sequential. A line read keeps at most its first 1 MiB characters (far more
-// than any text of the system holds); the rest of a longer line is passed over.
+// Formatted sequential. A line read keeps at most its first kLongestLine characters (far
+// more than any text of the system holds); the rest of a longer line is passed over.
+inline constexpr std::size_t kLongestLine = 1u << 20;
 int writeLine(int unit, std::string_view line);
 int readLine(int unit, std::string& line);
 

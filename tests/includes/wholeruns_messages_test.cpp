@@ -100,6 +100,12 @@ const std::vector<Row> kLongLines = {
      .status = 1,
      .shows = {"This line of the Command file is too long.", "method = gragg ;'", "(E-Line too long)"},
      .kept = {"zkxx1.log"}},
+    // A read keeps 1 MiB of a line: a statement beyond that is refused as well.
+    {.name = "AStatementPastTheLongestLineAReadKeepsIsRefusedAsTooLong",
+     .cmf = "{files}{closure}" + std::string(std::size_t{1} << 20, ' ') + "method = gragg ;\nsteps = 2 4 6 ;\n",
+     .status = 1,
+     .shows = {"This line of the Command file is too long.", "(E-Line too long)"},
+     .kept = {"zkxx1.log"}},
     // What follows a "!" is no part of the line's statement text, however long.
     {.name = "CommentsPastTheEchoAreNoPartOfTheLine",
      .cmf = "{files}{closure}! " + std::string(600, 'c') + "\nmethod = gragg ; ! " + std::string(600, 'd') + "\n" +
