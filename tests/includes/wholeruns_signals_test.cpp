@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -382,6 +383,16 @@ TEST_F(OutputsOfARun, AReaderThatHasGoneStopsTheRunWithItsCleanUp)
         EXPECT_TRUE(shows(log, text)) << "missing: " << text << "\n" << log;
 }
 
+// The lines of `output` that hold `text`, each whole.
+std::vector<std::string> linesWith(const std::string& output, const std::string& text)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    return found;
+}
+
 // A Command file of another run whose outputs lie in `folder`: the next run there.
 std::string otherRunIn(const std::string& folder)
 {
@@ -594,16 +605,6 @@ TEST_F(HeldCommit, ARunKilledDuringItsCommitIsCompletedOrUndoneByTheNextRun)
     }
 }
 
-// The lines of `output` that hold `text`, each whole.
-std::vector<std::string> linesWith(const std::string& output, const std::string& text)
-{
-    std::vector<std::string> found;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(text) != std::string::npos) found.push_back(line);
-    return found;
-}
-
 // A folder moved (renamed, into a long path) after a run was killed during its commit: the
 // next run in it completes the set where it now lies, each output named whole on one line.
 TEST_F(HeldCommit, ACommitKilledInAFolderMovedSinceIsCompletedWhereItLies)
@@ -668,35 +669,64 @@ TEST_F(HeldCommit, ASetFoundByTwoRunsAtOnceIsSettledByOne)
         }
 }
 
-// A record damaged since its run was killed (its end line cut) is named by every run that
-// finds it, with what the user can do, and left with every file it names: the clean-up of
-// the killed run's claims by a rerun of its Command file spares the temporary files it lists.
-TEST_F(HeldCommit, ADamagedRecordIsNamedByEveryRunThatFindsItAndItsFilesSpared)
+// A record damaged since its run was killed, or given to another user, is named by every run
+// that finds it, with the reason and what the user can do, and left with every file it names:
+// the clean-up of the killed run's claims by a rerun of its Command file spares the files a
+// record of the user's own lists.
+struct LeftRecordCase {
+    const char* name;
+    std::function<void(const std::string& record)> change;
+    const char* reason;
+    std::vector<const char*> runs;  // the Command files of the runs that find it, in turn
+    bool byRoot = false;            // a change only root can make
+};
+
+TEST_F(HeldCommit, ARecordThatCannotBeSettledIsNamedByEveryRunThatFindsItAndItsFilesKept)
 {
-    killedInItsCommit();
-    std::string record;
-    for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
-        if (name.ends_with(".commit")) record = name;
-    ASSERT_FALSE(record.empty());
-    std::string text = testing_support::readText(dir.file(record));
-    ASSERT_TRUE(text.ends_with("\nend\n"));
-    testing_support::writeText(dir.file(record), text.substr(0, text.size() - 4));
-    const std::vector<std::string> left = stillToRename();
-    ASSERT_EQ(left.size(), 2u);
-    std::map<std::string, std::vector<unsigned char>> kept;
-    for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
-        if (name.ends_with(".part") || name.ends_with(".was") || name == record) kept[name] = bytes;
-    for (const char* cmf : {"run.cmf", "other.cmf"}) {
-        SCOPED_TRACE(cmf);
-        const auto next = runToEnd(cmf);
-        EXPECT_EQ(next.status, 0) << next.output;
-        const auto named = linesWith(next.output, "%% Left the record '");
-        ASSERT_EQ(named.size(), 1u) << next.output;
-        EXPECT_TRUE(shows(named[0], "/" + record + "' of a commit that ended part-way")) << named[0];
-        EXPECT_TRUE(shows(named[0], "it has no end line")) << named[0];
-        EXPECT_TRUE(shows(named[0], "then delete the rest and the record.")) << named[0];
-        const Snapshot now = wholerun::snapshot(dir.path());
-        for (const auto& [name, bytes] : kept) EXPECT_TRUE(now.count(name) && now.at(name) == bytes) << "not kept: " << name;
+    const std::vector<LeftRecordCase> cases = {
+        {"its end line cut",
+         [](const std::string& record) {
+             const std::string text = testing_support::readText(record);
+             ASSERT_TRUE(text.ends_with("\nend\n"));
+             testing_support::writeText(record, text.substr(0, text.size() - 4));
+         },
+         "it has no end line", {"run.cmf", "other.cmf"}},
+        {"given to another user",
+         [](const std::string& record) {
+             ASSERT_EQ(::chown(record.c_str(), 65534, 65534), 0);
+         },
+         "it belongs to another user", {"other.cmf"}, true},
+    };
+    for (const LeftRecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.byRoot && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": only root can give a file another owner here\n";
+            continue;
+        }
+        killedInItsCommit();
+        std::string record;
+        for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
+            if (name.ends_with(".commit")) record = name;
+        ASSERT_FALSE(record.empty());
+        c.change(dir.file(record));
+        ASSERT_EQ(stillToRename().size(), 2u);
+        std::map<std::string, std::vector<unsigned char>> kept;
+        for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
+            if (name.ends_with(".part") || name.ends_with(".was") || name == record) kept[name] = bytes;
+        for (const char* cmf : c.runs) {
+            SCOPED_TRACE(cmf);
+            const auto next = runToEnd(cmf);
+            EXPECT_EQ(next.status, 0) << next.output;
+            const auto named = linesWith(next.output, "%% Left the record '");
+            ASSERT_EQ(named.size(), 1u) << next.output;
+            EXPECT_TRUE(shows(named[0], "/" + record + "' of a commit that ended part-way")) << named[0];
+            EXPECT_TRUE(shows(named[0], c.reason)) << named[0];
+            EXPECT_TRUE(shows(named[0], "then delete the rest and the record.")) << named[0];
+            const Snapshot now = wholerun::snapshot(dir.path());
+            for (const auto& [name, bytes] : kept)
+                EXPECT_TRUE(now.count(name) && now.at(name) == bytes) << "not kept: " << name;
+        }
+        for (const auto& [name, bytes] : kept) fs::remove(dir.file(name));
     }
 }
 
