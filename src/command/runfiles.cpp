@@ -406,15 +406,29 @@ void refuseClaimed(TextView first, TextView second, const std::string& a, const 
     fail(status, errmes);
 }
 
-// Whether this run uses the file `name`: a file of its plan (by identity, or by path where it
-// was not there when planned) or a file it has read.
-bool usedByRun(const RunFilePlan& plan, const std::string& name)
+// What this run does with the file `name`: reads it (a file it has read, or one of its plan
+// that is no output of its own), writes it as one of its outputs, or nothing. A file of the
+// plan is known by its identity, or by its path where it was not there when planned.
+outputcommit::RunUse useOfFile(const RunFilePlan* plan, const std::string& name)
 {
+    if (readByThisRun(name)) return outputcommit::RunUse::other;
+    if (!plan) return outputcommit::RunUse::none;
     const std::string key = fileKey(name);
     const std::string path = resolvedPath(name);
-    for (const PlannedFile& f : plan.files)
-        if (f.key == key || f.path == path) return true;
-    return readByThisRun(name);
+    outputcommit::RunUse use = outputcommit::RunUse::none;
+    for (const PlannedFile& f : plan->files) {
+        if (f.key != key && f.path != path) continue;
+        if (!claimedByRun(f)) return outputcommit::RunUse::other;
+        use = outputcommit::RunUse::output;
+    }
+    return use;
+}
+
+// Whether the clean-up of an ended run's claim spares the file `name`: one this run uses, or
+// one a commit record left for a later run to settle names.
+bool sparedByCleanUp(const RunFilePlan& plan, const std::string& name)
+{
+    return useOfFile(&plan, name) != outputcommit::RunUse::none || outputcommit::namedByRecordLeft(name);
 }
 
 // Takes the claim file `claim`: deletes what an ended run's claim there lists and this run does
@@ -426,7 +440,7 @@ RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<s
     // A commit an ended run left part-way is settled first: its temporary files, which the
     // run's claim lists, are outputs of the set.
     outputcommit::settleCommitsBeside(claim);
-    LeftFiles left{[&](const std::string& name) { return usedByRun(plan, name); }, {}};
+    LeftFiles left{[&](const std::string& name) { return sparedByCleanUp(plan, name); }, {}};
     const RunClaim got = claimRun(claim, left);
     // Each report on one line, however long the name, so that it is never broken inside its quotes.
     for (const std::string& name : left.deleted) {
@@ -506,6 +520,8 @@ bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::
 }
 
 }  // namespace
+
+outputcommit::RunUse runUseOf(const std::string& name) { return useOfFile(planOfNewFiles(), name); }
 
 void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
 {

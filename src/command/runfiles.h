@@ -18,6 +18,7 @@
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/optionrecords.h"
+#include "foundation/outputcommit.h"
 #include "foundation/runfileplan.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
@@ -279,6 +280,9 @@ void commandFileRoot(TextRef root, bool& exists, Status& errmes);
 // this run, refusing the run, naming the file, while another run holds one of them. A claim
 // left by a run that no longer exists is removed, and the removal shown.
 void claimRunOutputs(const RunFilePlan& plan, Status& errmes);
+// What the run does with the file `name`, by the plan the openers hold.
+// It reads it, writes it as an output, or neither (the settling of a commit left part-way asks).
+outputcommit::RunUse runUseOf(const std::string& name);
 // Refuses, under `routine`, a name the user gave (`given`, shown by `heading`) because a name
 // the run derives from it (`derived`) is too long for the system, with the status `failure`.
 void refuseNameTooLong(TextView routine, TextView heading, const std::string& given, const std::string& derived,

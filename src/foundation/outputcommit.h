@@ -4,7 +4,9 @@
 // of a final name under a name of its own (a second link to it) and writes a record of the
 // set; a rename that fails puts every earlier file back. A run that ends part-way through its
 // commit (killed, or a power cut) leaves the record, from which the next run that writes in
-// that folder completes the set, or undoes it when part of it is lost, and says which.
+// that folder completes the set, or undoes it when part of it is lost, and says which. The
+// record names its files relative to its own folder, so that a folder moved since can still
+// be settled.
 // Nothing here writes messages; the run's stop reports what the results say.
 #pragma once
 
@@ -49,14 +51,34 @@ Result commitTogether(const std::vector<Output>& outputs, Failure& failure);
 // leads to the file planned, else what it leads to now. None is made while none is set.
 void setFinalNameCheck(std::string (*check)(const std::string& name));
 
+// What a run that settles the commits ended runs left part-way did with each name.
+enum class Settled {
+    completed,   // the output: it holds the output of the run that ended
+    undone,      // the output: it is as it was before that run
+    keptNew,     // the output: it keeps that run's output, its earlier file being gone
+    changed,     // the output: a file put there since that run ended, left as it is
+    recordLeft,  // the record: left as it is, with every file it names, and `why`
+};
+
+// The use this run makes of a file, as far as settling a record is concerned.
+enum class RunUse { none, output, other };
+
 // The commits that runs which have ended left part-way in `folder` (the folder of a file,
-// with its trailing slash, or "." ), each completed or undone, once a run; `report` is told
-// of each output of such a commit: whether the set was completed, and its final name.
+// with its trailing slash, or "." ), each completed or undone, once a run, from records of the
+// user's own that prove themselves commits of this kind; `report` is told of each output of
+// such a commit, and of each record left.
 void settleCommitsLeftIn(const std::string& folder);
 // The same for the folder of the file `name`.
 void settleCommitsBeside(const std::string& name);
-// The function told of each output of a commit settled.
-void setSettledCommitReport(void (*report)(bool completed, const std::string& target));
+// The function told what became of each name.
+void setSettledCommitReport(void (*report)(Settled what, const std::string& name, const std::string& why));
+// The function that says what this run does with a file.
+// A record that names an input of the run, or one of its planned files as anything but an
+// output, is left.
+void setRunUse(RunUse (*use)(const std::string& name));
+// Whether a record this run found and left names the file `name`.
+// The clean-up of an ended run's claim spares such a file, for the record to be settled later.
+bool namedByRecordLeft(const std::string& name);
 
 // The file open on `fd` takes the permissions of the earlier file `earlier` it replaces, and
 // its owner and group where the run may give them (a run of root), else its group where it

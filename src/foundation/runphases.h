@@ -11,6 +11,7 @@
 enum class RunPhase {
     started,            // start-up done, the command line read
     commandFileRead,    // the Command file read, the run's files named
+    settling,           // a commit an ended run left part-way is about to be settled, its records locked
     modelLoaded,        // the model tables loaded
     runSetUp,           // the closure, shocks and data files set up
     subintervalBegins,  // the head of each subinterval
@@ -24,7 +25,7 @@ enum class RunPhase {
 };
 
 inline constexpr std::string_view kRunPhaseNames[] = {
-    "started",     "command-file-read",  "model-loaded", "run-set-up", "subinterval-begins", "pass-begins",
+    "started",     "command-file-read",  "settling", "model-loaded", "run-set-up", "subinterval-begins", "pass-begins",
     "simulation-ended", "postsim-job-begins", "reports",   "stop",       "commit",
     "renaming",
 };

@@ -33,13 +33,35 @@ void endOnSignal(int)
     stopAfterError(*process.running, errmes);
 }
 
-// An output of a run that ended during its commit, completed or undone.
-void reportSettledCommit(bool completed, const std::string& target)
+// What became of a name of a commit a run that ended during it left: each report on one line,
+// however long the name, so that it is never broken inside its quotes.
+void reportSettledCommit(outputcommit::Settled what, const std::string& name, const std::string& why)
 {
-    Status own;
-    zkto1(completed ? TextView("\\n (Completed the commit of a run that ended during it: '%s' holds that run's output.)")
-                    : TextView("\\n (Undid the commit of a run that ended during it: '%s' is as it was before that run.)"),
-          target, 0, own);
+    using outputcommit::Settled;
+    std::string text;
+    switch (what) {
+    case Settled::completed:
+        text = " (Completed the commit of a run that ended during it: '" + name + "' holds that run's output.)";
+        break;
+    case Settled::undone:
+        text = " (Undid the commit of a run that ended during it: '" + name + "' is as it was before that run.)";
+        break;
+    case Settled::keptNew:
+        text = " (Undid the commit of a run that ended during it, but the earlier file of '" + name +
+               "' is gone: it keeps that run's output.)";
+        break;
+    case Settled::changed:
+        text = " (Undid the commit of a run that ended during it: '" + name + "' was replaced since, and is left as it is.)";
+        break;
+    case Settled::recordLeft:
+        text = " %% Left the record '" + name + "' of a commit that ended part-way, and every file it names, as they are: " +
+               why + ". Each output it lists is under its final name, or beside it under that name with the "
+               "record's process number and \".part\" added, the earlier file with \".was\": keep under each final name "
+               "the file you want there, then delete the rest and the record.";
+        break;
+    }
+    zktowe("t", 0, "x", "");
+    zktowe("t", 0, "x", text);
 }
 
 }  // namespace
@@ -63,6 +85,7 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
     unitio::holdOutputsForCommit();
     outputcommit::setSettledCommitReport(reportSettledCommit);
     outputcommit::setFinalNameCheck(changeSincePlanned);
+    outputcommit::setRunUse(runUseOf);
     Status errmes;
     startUp(context, errmes);
     if (!errmes.failed()) {

@@ -9,10 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -173,7 +176,10 @@ std::vector<Moment> momentsBeforeTheStop()
     std::vector<Moment> moments;
     for (std::size_t p = 0; p < std::size(kRunPhaseNames); ++p) {
         const auto phase = static_cast<RunPhase>(p);
-        if (phase == RunPhase::stop || phase == RunPhase::commit || phase == RunPhase::renaming) continue;
+        // A run settles a commit left part-way only where it finds one.
+        if (phase == RunPhase::stop || phase == RunPhase::commit || phase == RunPhase::renaming ||
+            phase == RunPhase::settling)
+            continue;
         moments.push_back({kRunPhaseNames[p], 1});
         if (phase == RunPhase::passBegins || phase == RunPhase::subintervalBegins) moments.push_back({kRunPhaseNames[p], 2});
         if (phase == RunPhase::passBegins) moments.push_back({kRunPhaseNames[p], 9});
@@ -377,6 +383,24 @@ TEST_F(OutputsOfARun, AReaderThatHasGoneStopsTheRunWithItsCleanUp)
         EXPECT_TRUE(shows(log, text)) << "missing: " << text << "\n" << log;
 }
 
+// The lines of `output` that hold `text`, each whole.
+std::vector<std::string> linesWith(const std::string& output, const std::string& text)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+// A Command file of another run whose outputs lie in `folder`: the next run there.
+std::string otherRunIn(const std::string& folder)
+{
+    return std::string(EconomyRun::kClosure) + "method = gragg ;\nsteps = 2 ;\nauxiliary files = economy ;\n"
+           "file basedata = base.har ;\nfile summary = " + folder + "other-sum.har ;\nupdated file basedata = " + folder +
+           "other-upd.har ;\nverbal description = other ;\n";
+}
+
 // A run held still by the test at a phase of its commit (SIGSTOP), for the test to change its
 // folder, then let go on or killed.
 class HeldCommit : public EconomyRun {
@@ -400,7 +424,7 @@ protected:
     }
 
     // Starts the run, which stops itself the `count`-th time it reaches `phase`.
-    void startHeldAt(RunPhase phase, int count)
+    void startHeldAt(RunPhase phase, int count, const char* cmf = "run.cmf")
     {
         const std::string asked = std::string(kRunPhaseNames[static_cast<int>(phase)]) + "/" + std::to_string(count) + "/" +
                                   std::to_string(SIGSTOP);
@@ -411,12 +435,22 @@ protected:
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
             ::setenv("VASK_TEST_SIGNAL", asked.c_str(), 1);
-            ::execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
+            ::execl("./economy", "./economy", "-cmf", cmf, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(pid_, &status, WUNTRACED), pid_);
         ASSERT_TRUE(WIFSTOPPED(status)) << terminal();
+    }
+    // A complete run of labour up 10 per cent, then one of 20 killed before the third rename
+    // of its commit, and beside them other.cmf, a run of other outputs in the folder.
+    void killedInItsCommit()
+    {
+        testing_support::writeText(dir.file("other.cmf"), otherRunIn(""));
+        ASSERT_EQ(runToEnd().status, 0);
+        writeCmf(20);
+        startHeldAt(RunPhase::renaming, 3);
+        EXPECT_EQ(letGo(SIGKILL), -1);
     }
     // Lets the held run go on (or kills it) and waits for its end: its exit status, -1 when killed.
     int letGo(int signal = SIGCONT)
@@ -452,11 +486,11 @@ protected:
 
     // The outputs hold the answer to labour up `labour` per cent: the updated data within the
     // accuracy of Gragg's two steps.
-    void expectOutputsOf(int labour) const
+    void expectOutputsOf(int labour, const std::string& updated = "upd.har") const
     {
         const auto answer = economylevels::exactAnswer(economylevels::baseEconomy(), economylevels::standardClosure(labour));
         ASSERT_TRUE(answer.solved);
-        const auto payments = wholerun::dataArrays(dir.file("upd.har")).at("FINP");
+        const auto payments = wholerun::dataArrays(dir.file(updated)).at("FINP");
         ASSERT_EQ(payments.size(), answer.payments.size());
         for (std::size_t i = 0; i < payments.size(); ++i)
             EXPECT_NEAR(payments[i], answer.payments[i], 1e-3 * std::abs(answer.payments[i])) << "FINP " << i + 1;
@@ -568,6 +602,131 @@ TEST_F(HeldCommit, ARunKilledDuringItsCommitIsCompletedOrUndoneByTheNextRun)
             for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
                 EXPECT_TRUE(before.count(name) || logOrClaim(name) || name == "terminal.txt") << "left behind: " << name;
         }
+    }
+}
+
+// A folder moved (renamed, into a long path) after a run was killed during its commit: the
+// next run in it completes the set where it now lies, each output named whole on one line.
+TEST_F(HeldCommit, ACommitKilledInAFolderMovedSinceIsCompletedWhereItLies)
+{
+    killedInItsCommit();
+    const fs::path moved = dir.path().string() + "-moved-" + std::string(150, 'x');
+    fs::rename(dir.path(), moved);
+    const auto next = testing_support::runProgram({"-cmf", "other.cmf"}, moved.string(), "", (moved / "economy").string());
+    fs::rename(moved, dir.path());
+    EXPECT_EQ(next.status, 0) << next.output;
+    for (const std::string name : {"run.sl4", "run.slc", "sum.har", "upd.har"}) {
+        const auto lines = linesWith(next.output, "(Completed the commit of a run that ended during it: '");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.ends_with("/" + name + "' holds that run's output.)");
+                                }),
+                  1)
+            << name << "\n" << next.output;
+    }
+    expectOutputsOf(20);
+    for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
+        EXPECT_FALSE(name.find(".part") != std::string::npos || name.find(".was") != std::string::npos ||
+                     name.ends_with(".commit"))
+            << "left behind: " << name;
+}
+
+// A set whose outputs lie in two folders has a record in each; two runs, one in each folder,
+// find it at once: the one that locks every copy settles it, held there while the other runs
+// to its end, which leaves the set alone. The set is completed, every output whole.
+TEST_F(HeldCommit, ASetFoundByTwoRunsAtOnceIsSettledByOne)
+{
+    fs::create_directory(dir.file("sub"));
+    const auto writeSplitCmf = [&](int labour) {
+        testing_support::writeText(dir.file("run.cmf"),
+                                   std::string("auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.har ;\n"
+                                               "updated file basedata = sub/upd.har ;\nverbal description = split ;\n"
+                                               "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = ") +
+                                       std::to_string(labour) + " ;\n" + kCmf);
+    };
+    testing_support::writeText(dir.file("here.cmf"), otherRunIn(""));
+    testing_support::writeText(dir.file("sub.cmf"), otherRunIn("sub/"));
+    writeSplitCmf(10);
+    ASSERT_EQ(runToEnd().status, 0);
+    writeSplitCmf(20);
+    startHeldAt(RunPhase::renaming, 3);
+    EXPECT_EQ(letGo(SIGKILL), -1);
+    startHeldAt(RunPhase::settling, 1, "here.cmf");
+    const auto other = runToEnd("sub.cmf");
+    EXPECT_EQ(other.status, 0) << other.output;
+    EXPECT_FALSE(shows(other.output, "the commit of a run that ended during it")) << other.output;
+    EXPECT_FALSE(shows(other.output, "Left the record")) << other.output;
+    EXPECT_EQ(letGo(), 0) << terminal();
+    for (const std::string name : {"/run.sl4'", "/run.slc'", "/sum.har'", "/sub/upd.har'"})
+        EXPECT_TRUE(shows(terminal(), "(Completed the commit of a run that ended during it: '") && shows(terminal(), name))
+            << name << "\n" << terminal();
+    expectOutputsOf(20, "sub/upd.har");
+    for (const fs::path& folder : {dir.path(), dir.path() / "sub"})
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.ends_with(".part") || name.ends_with(".was") || name.ends_with(".commit"))
+                << "left behind: " << entry.path();
+        }
+}
+
+// A record damaged since its run was killed, or given to another user, is named by every run
+// that finds it, with the reason and what the user can do, and left with every file it names:
+// the clean-up of the killed run's claims by a rerun of its Command file spares the files a
+// record of the user's own lists.
+struct LeftRecordCase {
+    const char* name;
+    std::function<void(const std::string& record)> change;
+    const char* reason;
+    std::vector<const char*> runs;  // the Command files of the runs that find it, in turn
+    bool byRoot = false;            // a change only root can make
+};
+
+TEST_F(HeldCommit, ARecordThatCannotBeSettledIsNamedByEveryRunThatFindsItAndItsFilesKept)
+{
+    const std::vector<LeftRecordCase> cases = {
+        {"its end line cut",
+         [](const std::string& record) {
+             const std::string text = testing_support::readText(record);
+             ASSERT_TRUE(text.ends_with("\nend\n"));
+             testing_support::writeText(record, text.substr(0, text.size() - 4));
+         },
+         "it has no end line", {"run.cmf", "other.cmf"}},
+        {"given to another user",
+         [](const std::string& record) {
+             ASSERT_EQ(::chown(record.c_str(), 65534, 65534), 0);
+         },
+         "it belongs to another user", {"other.cmf"}, true},
+    };
+    for (const LeftRecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.byRoot && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": only root can give a file another owner here\n";
+            continue;
+        }
+        killedInItsCommit();
+        std::string record;
+        for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
+            if (name.ends_with(".commit")) record = name;
+        ASSERT_FALSE(record.empty());
+        c.change(dir.file(record));
+        ASSERT_EQ(stillToRename().size(), 2u);
+        std::map<std::string, std::vector<unsigned char>> kept;
+        for (const auto& [name, bytes] : wholerun::snapshot(dir.path()))
+            if (name.ends_with(".part") || name.ends_with(".was") || name == record) kept[name] = bytes;
+        for (const char* cmf : c.runs) {
+            SCOPED_TRACE(cmf);
+            const auto next = runToEnd(cmf);
+            EXPECT_EQ(next.status, 0) << next.output;
+            const auto named = linesWith(next.output, "%% Left the record '");
+            ASSERT_EQ(named.size(), 1u) << next.output;
+            EXPECT_TRUE(shows(named[0], "/" + record + "' of a commit that ended part-way")) << named[0];
+            EXPECT_TRUE(shows(named[0], c.reason)) << named[0];
+            EXPECT_TRUE(shows(named[0], "then delete the rest and the record.")) << named[0];
+            const Snapshot now = wholerun::snapshot(dir.path());
+            for (const auto& [name, bytes] : kept)
+                EXPECT_TRUE(now.count(name) && now.at(name) == bytes) << "not kept: " << name;
+        }
+        for (const auto& [name, bytes] : kept) fs::remove(dir.file(name));
     }
 }
 
