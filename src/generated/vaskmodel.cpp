@@ -86,7 +86,8 @@ struct StepEquations {
               .TOTNZ = s.tables.lhs.yqmnz.NZSTOR,
               .timing = s.records.yqdebg(64) != 0},
           program(run, s.tables, s.runFiles.e2wk),
-          pass(equations::modelEquationPass(program, s.tables, s.MODSIM != 0, keepZeros(s), s.zvotl3 != 0, s.ECHO1))
+          pass(equations::modelEquationPass(program, s.tables, s.addsEquations != 0, keepZeros(s), s.zvotl3 != 0,
+                                            s.ECHO1))
     {
     }
     equations::EquationRun run;

@@ -97,7 +97,7 @@ ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& record
                      .SAVLHS = state.SAVLHS,
                      .zvkzc = state.zvkzc,
                      .zvotl3 = state.zvotl3,
-                     .MODSIM = state.run.MODSIM,
+                     .addsEquations = state.run.MODSIM != 0 || savesEquationsWithoutSimulation(state),
                      .SERTAB = state.options.SERTAB,
                      .keepZerosStep1 = state.options.keepZerosStep1,
                      .keepZerosLater = state.options.keepZerosLater,

@@ -53,7 +53,9 @@ struct ModelPass {
     int32_t SAVLHS = 0;          // the first pass's LHS matrix is saved
     int32_t zvkzc = 0;           // zero entries of the LHS matrix are kept
     int32_t zvotl3 = 0;          // exogenous columns go to the shock side while equations are built
-    int32_t MODSIM = 0;          // the run simulates
+    // The equation drivers add their entries: the run simulates, or saves the Equations
+    // file without a simulation.
+    int32_t addsEquations = 0;
     int32_t SERTAB = 0;          // set elements read in FRIND style
     int32_t keepZerosStep1 = 0;  // keep zero coefficients on step 1, on later steps
     int32_t keepZerosLater = 0;

@@ -257,7 +257,7 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
     options.yqpf1.KPASS = 1;
     ModelPass step{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .generatedCode = generatedCode, .options = options,
                    .complementarity = complementarity, .methodRecords = method, .runFiles = runFiles, .KSTEPA = 1,
-                   .AXSUN = kUnit, .MODSIM = 1, .NZLHS = shockEntries, .rangesOk = rangesOk};
+                   .AXSUN = kUnit, .addsEquations = 1, .NZLHS = shockEntries, .rangesOk = rangesOk};
     runRecords.yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above
     const std::vector<Placed> want = expectedStore();
     const std::vector<ModelDriver>& drivers = generated::vaskModel().equations;

@@ -2,19 +2,25 @@
 // Solution file, the listings with backsolved variables, an Equations file saved without a
 // simulation, an updated formula initial data file the run names itself, and a redo of
 // automatic accuracy after a solution made unusable. Each is a whole run of the test model
-// from a Command file, checked from outside: its exit status, the lines shown, the files it
-// keeps, its results against the levels answer, and its outputs against those of the plain
-// run (bit for bit where the path must not change them) read by the tests' own Header
-// Array reader.
+// (and, for the Equations file and the listings, of the synthetic description) from a
+// Command file, checked from outside: its exit status, the lines shown, the files it keeps,
+// its results against the levels answer, and its outputs against those of the plain run
+// (bit for bit where the path must not change them) read by the tests' own Header Array
+// reader.
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "includes/economy_fixture.h"
 #include "includes/wholerun.h"
 #include "support/hareader.h"
+#include "support/vaskcondition.h"
+#include "support/vaskequations.h"
+#include "support/vaskmodel.h"
 
 namespace wholeruns_pathpairs_test {
 
@@ -72,23 +78,37 @@ void expectSetsOnTheSolutionFile(const fs::path& dir)
     expectAsThePlainRun(dir, "plain.sl4", "run.sl4");
 }
 
-// The component count of each variable of the test model, from its sets' sizes.
-std::map<std::string, int> componentCounts()
-{
-    const int factors = static_cast<int>(economy::kFactors.size()), sectors = static_cast<int>(economy::kSectors.size());
-    return {{"p", sectors},        {"x", sectors}, {"xh", sectors}, {"xf", factors * sectors}, {"pf", factors},
-            {"xfs", factors},      {"y", 1},       {"pnum", 1},     {"realy", 1}};
-}
-
-// Each variable line of the listing `file` gives the variable's component count.
+// Each variable line of a listing gives as its component count the product of the sizes
+// of its argument sets, as the listing's own set lines give them (a set line: its number in
+// columns 1-5, the size in 19-24; a variable line: the count in 23-32, the number of
+// arguments in 34-38, then the argument sets seven to a line).
 void expectComponentCounts(const fs::path& dir, const std::string& file)
 {
-    const std::string text = testing_support::readText((dir / file).string());
-    const std::regex line(R"(\n +[0-9]+ (\S+) +([0-9]+) +[0-9]+ [NXx?]variable label)");
-    std::map<std::string, int> listed;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
-        listed[(*it)[1]] = std::stoi((*it)[2]);
-    EXPECT_EQ(listed, componentCounts()) << file << ":\n" << text;
+    std::istringstream text(testing_support::readText((dir / file).string()));
+    std::map<int, long> sizes;
+    std::string line;
+    while (std::getline(text, line) && line != "#VARIABLES") {
+        if (line.size() > 24 && line[5] == ' ' && std::isdigit(static_cast<unsigned char>(line[4])))
+            sizes[std::stoi(line.substr(0, 5))] = std::stol(line.substr(18, 6));
+    }
+    ASSERT_FALSE(sizes.empty()) << file;
+    int listed = 0;
+    std::getline(text, line);
+    const int variables = std::stoi(line);
+    while (listed < variables && std::getline(text, line)) {
+        if (line.size() < 40) continue;  // the exogenous components of a partly exogenous variable
+        const std::string name = line.substr(6, 15);
+        const long components = std::stol(line.substr(22, 10));
+        int arguments = std::stoi(line.substr(33, 5));
+        long product = 1;
+        while (arguments > 0 && std::getline(text, line)) {
+            std::istringstream sets(line);
+            for (int set = 0; arguments > 0 && sets >> set; --arguments) product *= sizes.at(set);
+        }
+        EXPECT_EQ(components, product) << file << ": " << name;
+        ++listed;
+    }
+    EXPECT_EQ(listed, variables) << file;
 }
 
 void expectListingCounts(const fs::path& dir)
@@ -212,6 +232,29 @@ const std::vector<Row> kRows = {
     unusableSolution("UnusableSolutionOfTheSecondSubintervalIsRedone", "2,2"),
 };
 WHOLE_RUN_TABLE(PathPairs, kRows);
+
+// The synthetic description's Johansen run without a simulation saves the Equations file of
+// the same run with one, every equation's entries added; its listing gives each variable
+// (the backsolved ones among them) the product of its sets' sizes.
+TEST(DescriptionPathPairs, ARunWithoutASimulationSavesTheEquationsAndListsEveryVariable)
+{
+    constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+    const testing_support::TempDir dir;
+    const std::string at = dir.path().string();
+    vaskcondition::writeDescription(vaskfixture::describe(kParts), at);
+    fs::copy_file(VASK_PROGRAM, at + "/vask");
+    const std::string johansen = testing_support::readText(at + "/johansen.cmf");
+    testing_support::writeText(at + "/plain.cmf", johansen + "equations file = plain ;\n");
+    testing_support::writeText(at + "/nosim.cmf",
+                               johansen + "simulation = no ;\nequations file = eq ;\nSVI file = svi.txt ;\n");
+    for (const char* cmf : {"plain.cmf", "nosim.cmf"}) {
+        const auto r = testing_support::runProgram({"-cmf", cmf}, at, "", at + "/vask");
+        EXPECT_RUN(r, 0, kCompleted);
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "nosim.sl4"));
+    expectAsThePlainRun(dir.path(), "plain.eq4", "eq.eq4");
+    expectComponentCounts(dir.path(), "svi.txt");
+}
 
 }  // namespace
 
