@@ -23,6 +23,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/filenames.h"
+#include "foundation/heldfolders.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
@@ -440,6 +441,7 @@ RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<s
     // A commit an ended run left part-way is settled first: its temporary files, which the
     // run's claim lists, are outputs of the set.
     outputcommit::settleCommitsBeside(claim);
+    heldfolders::holdFolderOf(claim);
     LeftFiles left{[&](const std::string& name) { return sparedByCleanUp(plan, name); }, {}};
     const RunClaim got = claimRun(claim, left);
     // Each report on one line, however long the name, so that it is never broken inside its quotes.
@@ -546,7 +548,12 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
     // outputs, the one that claims the first shared output first takes them all.
     std::vector<std::pair<std::string, std::string>> outputs;
     for (const PlannedFile& f : plan.files) {
-        if (claimedByRun(f)) outputs.emplace_back(outputClaimName(f), f.name);
+        if (!claimedByRun(f)) continue;
+        outputs.emplace_back(outputClaimName(f), f.name);
+        // The folders of its outputs are held for the rest of the run, as the plan names them.
+        heldfolders::holdFolderOf(f.name);
+        heldfolders::holdFolderOf(outputcommit::linkTarget(f.name));
+        heldfolders::holdFolderOf(f.path);
     }
     std::sort(outputs.begin(), outputs.end());
     for (const auto& [claimFile, output] : outputs) {

@@ -31,11 +31,18 @@
 #include <set>
 #include <utility>
 
+#include "foundation/heldfolders.h"
 #include "foundation/runphases.h"
 
 namespace outputcommit {
 
 namespace {
+
+using heldfolders::linkHeld;
+using heldfolders::lstatHeld;
+using heldfolders::openHeld;
+using heldfolders::renameHeld;
+using heldfolders::unlinkHeld;
 
 constexpr std::string_view kMagic = "VASK output commit";
 constexpr std::string_view kRecordSuffix = "commit";
@@ -69,7 +76,7 @@ std::string inodeOf(const struct stat& st)
 std::string identity(const std::string& path)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return "";
+    if (!lstatHeld(path, st)) return "";
     return inodeOf(st) + ":" + std::to_string(static_cast<long long>(st.st_size)) + ":" +
            std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
            std::to_string(static_cast<long long>(st.st_mtim.tv_nsec));
@@ -77,7 +84,7 @@ std::string identity(const std::string& path)
 
 bool syncPath(const std::string& path, int flags)
 {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    const int fd = openHeld(path, flags);
     if (fd < 0) return false;
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
@@ -213,7 +220,7 @@ std::string freeOwnName(const std::string& beside, std::string_view suffix, cons
     for (int k = 0;; ++k) {
         const std::string name = ownNameBeside(beside, k, suffix);
         struct stat st;
-        if (lstat(name.c_str(), &st) != 0 && errno == ENOENT && !taken.count(name)) return name;
+        if (!lstatHeld(name, st) && errno == ENOENT && !taken.count(name)) return name;
     }
 }
 
@@ -221,7 +228,7 @@ std::string freeOwnName(const std::string& beside, std::string_view suffix, cons
 // `fd` stays open.
 bool writeCommitRecord(const std::string& path, const std::string& content, int& fd)
 {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    fd = openHeld(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     // Locked while this run commits, so that no other run settles it meanwhile. Where the file
     // system refuses locks it stays unlocked, and no run settles it: none can tell that this
@@ -238,7 +245,7 @@ bool writeCommitRecord(const std::string& path, const std::string& content, int&
 
 void removeCommitRecords(const Record& r)
 {
-    for (const std::string& path : r.paths) ::unlink(path.c_str());
+    for (const std::string& path : r.paths) unlinkHeld(path);
 }
 
 // Two names of one file, or none.
@@ -254,8 +261,8 @@ bool sameFile(const std::string& a, const std::string& b)
 bool keepEarlierFile(const Entry& e)
 {
     if (e.earlier.empty() || identity(e.earlier) != e.earlierId) return true;
-    if (identity(e.target).empty()) return ::rename(e.earlier.c_str(), e.target.c_str()) == 0;
-    return ::unlink(e.earlier.c_str()) == 0;
+    if (identity(e.target).empty()) return renameHeld(e.earlier, e.target);
+    return unlinkHeld(e.earlier);
 }
 
 // The earlier files back under their names, for the first `renamed` outputs and the others.
@@ -266,8 +273,8 @@ bool putEarlierFilesBack(const Record& r, std::size_t renamed)
     for (std::size_t i = 0; i < r.entries.size(); ++i) {
         const Entry& e = r.entries[i];
         if (i >= renamed) back = keepEarlierFile(e) && back;
-        else if (!e.earlier.empty()) back = ::rename(e.earlier.c_str(), e.target.c_str()) == 0 && back;
-        else back = ::unlink(e.target.c_str()) == 0 && back;
+        else if (!e.earlier.empty()) back = renameHeld(e.earlier, e.target) && back;
+        else back = unlinkHeld(e.target) && back;
     }
     return back;
 }
@@ -277,8 +284,8 @@ bool putEarlierFilesBack(const Record& r, std::size_t renamed)
 // rename, and the record says where the file is).
 bool setAside(const Entry& e)
 {
-    if (e.earlier.empty() || ::link(e.target.c_str(), e.earlier.c_str()) == 0) return true;
-    return errno != EEXIST && ::rename(e.target.c_str(), e.earlier.c_str()) == 0;
+    if (e.earlier.empty() || linkHeld(e.target, e.earlier)) return true;
+    return errno != EEXIST && renameHeld(e.target, e.earlier);
 }
 
 void syncFolders(const Record& r)
@@ -293,7 +300,7 @@ void syncFolders(const Record& r)
 bool madeByRun(const Output& o)
 {
     struct stat st;
-    return lstat(o.temporary.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == o.device &&
+    return lstatHeld(o.temporary, st) && S_ISREG(st.st_mode) && st.st_dev == o.device &&
            st.st_ino == o.inode;
 }
 
@@ -309,7 +316,7 @@ std::string changedName(const Output& o)
     const std::string leadsTo = linkTarget(o.name);
     if (leadsTo != o.target) return "now leads to '" + leadsTo + "', not to '" + o.target + "'";
     struct stat st;
-    if (lstat(o.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "is no longer a regular file";
+    if (lstatHeld(o.target, st) && !S_ISREG(st.st_mode)) return "is no longer a regular file";
     if (finalNameCheck) return finalNameCheck(o.name);
     return "";
 }
@@ -318,8 +325,8 @@ std::string changedName(const Output& o)
 void keepPermissions(const Output& o)
 {
     struct stat earlier;
-    if (lstat(o.target.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) return;
-    const int fd = ::open(o.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (!lstatHeld(o.target, earlier) || !S_ISREG(earlier.st_mode)) return;
+    const int fd = openHeld(o.temporary, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return;
     struct stat made;
     if (fstat(fd, &made) == 0 && made.st_dev == o.device && made.st_ino == o.inode) takePermissions(fd, earlier);
@@ -444,7 +451,7 @@ Result commitTogether(const std::vector<Output>& outputs, Failure& failure)
         // Checked again just before its rename: a file put in its place is never installed.
         if (!madeByRun(outputs[i]))
             failure = {outputs[i].name, 0, notMadeByRun(outputs[i])};
-        else if (::rename(r.entries[i].temporary.c_str(), r.entries[i].target.c_str()) == 0)
+        else if (renameHeld(r.entries[i].temporary, r.entries[i].target))
             continue;
         else
             failure = {outputs[i].name, errno, ""};
@@ -458,7 +465,7 @@ Result commitTogether(const std::vector<Output>& outputs, Failure& failure)
     }
     syncFolders(r);
     for (const Entry& e : r.entries)
-        if (!e.earlier.empty()) ::unlink(e.earlier.c_str());
+        if (!e.earlier.empty()) unlinkHeld(e.earlier);
     removeCommitRecords(r);
     unlock(locks);
     return Result::done;

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <set>
 
+#include "foundation/heldfolders.h"
+
 namespace {
 
 struct Held {
@@ -96,13 +98,23 @@ bool namesFile(int fd, const std::string& name)
            open.st_ino == named.st_ino;
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 // Whether `name` itself (no link to it) is still the file open on `fd`: a claim file is
 // deleted only then, never a file that has since taken its name. Safe in a signal handler.
 bool stillNamed(int fd, const char* name)
 {
     struct stat open, named;
-    return fstat(fd, &open) == 0 && lstat(name, &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+    return fstat(fd, &open) == 0 && lstat(name, &named) == 0 && sameFile(open, named);
+}
+
+// Deletes the claim file `name` while it is still the one open on `fd`, through its folder
+// held: the claim goes from the folder where it now is, though that folder moved.
+void removeOwnClaim(int fd, const std::string& name)
+{
+    struct stat open, named;
+    if (fstat(fd, &open) == 0 && heldfolders::lstatHeld(name, named) && sameFile(open, named))
+        heldfolders::unlinkHeld(name);
 }
 
 // Whether the file the list names is still there as the one listed, a file of this user.
@@ -348,7 +360,7 @@ int createListedFile(const std::string& name)
 void releaseRunClaim()
 {
     for (const Held& claim : held) {
-        if (claim.created && stillNamed(claim.fd, claim.name.c_str())) ::unlink(claim.name.c_str());
+        if (claim.created) removeOwnClaim(claim.fd, claim.name);
         ::close(claim.fd);
     }
     held.clear();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/filenames.h"
+#include "foundation/heldfolders.h"
 #include "foundation/outputcommit.h"
 #include "foundation/runclaim.h"
 #include "foundation/unitio.h"
@@ -126,6 +127,8 @@ std::string changeSincePlanned(const std::string& name)
     for (const PlannedFile& f : heldPlan->files) {
         if (useOf(f.role) == FileUse::Reads || f.role == FileRole::Claim) continue;
         if (std::filesystem::absolute(f.name, ec).lexically_normal() != spelt || f.path == path) continue;
+        // Its folder renamed or moved while the run is under way, the name leads to the same file.
+        if (heldfolders::inHeldFolderOf(f.path, path)) continue;
         return "now leads to '" + path + "', not to '" + f.path + "' as when the run began";
     }
     return "";

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 
+#include "foundation/heldfolders.h"
 #include "foundation/outputcommit.h"
 #include "foundation/records.h"
 #include "foundation/runclaim.h"
@@ -227,9 +228,9 @@ std::FILE* createStaged(const std::string& name, std::string& temporary)
 void removeMade(const std::string& path, const std::pair<uint64_t, uint64_t>& made)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == made.first &&
+    if (heldfolders::lstatHeld(path, st) && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == made.first &&
         static_cast<uint64_t>(st.st_ino) == made.second)
-        ::unlink(path.c_str());
+        heldfolders::unlinkHeld(path);
 }
 
 // The operating system's reason for the last failed operation on a file, kept for its report.
@@ -591,7 +592,7 @@ namespace {
 void takeEarlierPermissions(const Connection& c, const std::string& target)
 {
     struct stat earlier;
-    if (lstat(target.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode))
+    if (heldfolders::lstatHeld(target, earlier) && S_ISREG(earlier.st_mode))
         outputcommit::takePermissions(fileno(c.file), earlier);
 }
 
@@ -606,9 +607,9 @@ int settleStaged(Connection& c, bool closed)
         return kOk;
     }
     unlistStaged(c.slot);
-    if (whole && ::rename(c.path.c_str(), c.target.c_str()) == 0) return kOk;
+    if (whole && heldfolders::renameHeld(c.path, c.target)) return kOk;
     if (whole) keepFailure(c, errno);
-    ::unlink(c.path.c_str());
+    heldfolders::unlinkHeld(c.path);
     return kCloseFailed;
 }
 
@@ -629,7 +630,7 @@ int close(int unit, bool keep)
     if (!closed && errno != 0) keepFailure(c, errno);
     if (!keep) {
         unlistStaged(c.slot);
-        const bool gone = ::unlink(c.path.c_str()) == 0;
+        const bool gone = heldfolders::unlinkHeld(c.path);
         // A held output read back and deleted is no longer held.
         if (c.path != c.name) dropHeld(c.name);
         return gone ? kOk : kCloseFailed;
@@ -695,7 +696,7 @@ int placeStaged(int unit, const std::string& under)
     beginNoting();
     if (!writeOut(*c)) return kWriteFailed;
     takeEarlierPermissions(*c, to);
-    if (::rename(c->path.c_str(), to.c_str()) != 0) {
+    if (!heldfolders::renameHeld(c->path, to)) {
         keepFailure(*c, errno);
         return kCloseFailed;
     }

@@ -727,6 +727,48 @@ TEST_F(HeldCommit, ARecordThatCannotBeSettledIsNamedByEveryRunThatFindsItAndItsF
                 EXPECT_TRUE(now.count(name) && now.at(name) == bytes) << "not kept: " << name;
         }
         for (const auto& [name, bytes] : kept) fs::remove(dir.file(name));
+// A folder renamed while the run is held at its commit, or between its renames, loses
+// nothing: the run completes, every output under its final name in the folder where it now
+// is, holding the arrays of the same run alone (their creation time aside), the inputs as they
+// were, and no temporary, second name, record or claim left.
+TEST_F(HeldCommit, AFolderRenamedDuringTheCommitKeepsEveryOutputInItsNewPlace)
+{
+    struct Move {
+        const char* name;
+        RunPhase when;
+        int count;
+    };
+    const std::vector<std::string> outputs = {"run.sl4", "run.slc", "sum.har", "upd.har"};
+    const fs::path moved = dir.path().string() + "-moved";
+    for (const Move& move : {Move{"at the commit", RunPhase::commit, 1}, Move{"between renames", RunPhase::renaming, 3}}) {
+        SCOPED_TRACE(move.name);
+        fs::remove(dir.file("terminal.txt"));
+        writeCmf(20);
+        ASSERT_EQ(runToEnd().status, 0);
+        const Snapshot alone = wholerun::snapshot(dir.path());
+        std::map<std::string, std::map<std::string, std::vector<float>>> aloneArrays;
+        for (const std::string& name : outputs) aloneArrays[name] = wholerun::dataArrays(dir.file(name));
+        writeCmf(10);
+        ASSERT_EQ(runToEnd().status, 0);
+        writeCmf(20);
+        startHeldAt(move.when, move.count);
+        fs::rename(dir.path(), moved);
+        const int status = letGo();
+        const Snapshot after = wholerun::snapshot(moved);
+        std::map<std::string, std::map<std::string, std::vector<float>>> afterArrays;
+        for (const std::string& name : outputs)
+            if (after.count(name)) afterArrays[name] = wholerun::dataArrays((moved / name).string());
+        fs::rename(moved, dir.path());
+        EXPECT_EQ(status, 0) << terminal();
+        EXPECT_TRUE(shows(terminal(), kCompleted)) << terminal();
+        EXPECT_EQ(afterArrays, aloneArrays);
+        for (const auto& [name, bytes] : alone) {
+            if (std::find(outputs.begin(), outputs.end(), name) != outputs.end()) continue;
+            EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << "input changed: " << name;
+        }
+        for (const auto& [name, bytes] : after)
+            EXPECT_TRUE(alone.count(name) || name == "terminal.txt") << "left behind: " << name << "\n" << terminal();
+        expectOutputsOf(20);
     }
 }
 
