@@ -727,6 +727,9 @@ TEST_F(HeldCommit, ARecordThatCannotBeSettledIsNamedByEveryRunThatFindsItAndItsF
                 EXPECT_TRUE(now.count(name) && now.at(name) == bytes) << "not kept: " << name;
         }
         for (const auto& [name, bytes] : kept) fs::remove(dir.file(name));
+    }
+}
+
 // A folder renamed while the run is held at its commit, or between its renames, loses
 // nothing: the run completes, every output under its final name in the folder where it now
 // is, holding the arrays of the same run alone (their creation time aside), the inputs as they
