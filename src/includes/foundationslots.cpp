@@ -1,12 +1,12 @@
 // The one place that fills the run foundation's slots with the operations they stand for.
 #include "includes/foundationslots.h"
 
-#include "command/answers.h"
 #include "command/basicscreens.h"
-#include "command/linetools.h"
 #include "command/zkpbop.h"
 #include "foundation/slots.h"
 #include "harray/modelrecords.h"
+#include "text/answers.h"
+#include "text/linetools.h"
 #include "text/text.h"
 
 void fillFoundationSlots()
