@@ -24,6 +24,7 @@
 #include <sstream>
 
 #include "foundation/runphases.h"
+#include "foundation/slots.h"
 
 namespace outputcommit {
 
@@ -33,8 +34,6 @@ constexpr std::string_view kMagic = "VASK output commit";
 constexpr std::string_view kRecordSuffix = "commit";
 constexpr std::string_view kEarlierSuffix = "was";
 
-std::string (*finalNameCheck)(const std::string& name) = nullptr;
-void (*settledReport)(bool completed, const std::string& target) = nullptr;
 
 std::string folderOf(const std::string& path)
 {
@@ -197,8 +196,7 @@ std::string changedName(const Output& o)
     if (leadsTo != o.target) return "now leads to '" + leadsTo + "', not to '" + o.target + "'";
     struct stat st;
     if (lstat(o.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "is no longer a regular file";
-    if (finalNameCheck) return finalNameCheck(o.name);
-    return "";
+    return foundationSlots().finalNameCheck(o.name);
 }
 
 // The record of a set, its second links to the earlier files made, on the disk; false (with
@@ -285,8 +283,6 @@ std::string ownNameBeside(const std::string& name, int k, std::string_view suffi
     return name.substr(0, slash == std::string::npos ? 0 : slash + 1) + "staged" + tail;
 }
 
-void setFinalNameCheck(std::string (*check)(const std::string& name)) { finalNameCheck = check; }
-void setSettledCommitReport(void (*report)(bool completed, const std::string& target)) { settledReport = report; }
 
 Result commitTogether(const std::vector<Output>& outputs, Failure& failure)
 {
@@ -436,8 +432,9 @@ void settleCommitsLeftIn(const std::string& folder)
         syncFolders(r);
         removeCommitRecords(r);
         ::close(fd);
-        if (settledReport && r.whole)
-            for (const Entry& e : r.entries) settledReport(completed, e.target);
+        // Without the report the commit is settled all the same, and nothing says so.
+        if (foundationSlots().settledCommitReport.filled() && r.whole)
+            for (const Entry& e : r.entries) foundationSlots().settledCommitReport(completed, e.target);
     }
 }
 

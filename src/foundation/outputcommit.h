@@ -37,18 +37,13 @@ struct Failure {
 // caller whatever the result (a renamed one is gone).
 Result commitTogether(const std::vector<Output>& outputs, Failure& failure);
 
-// The check of a final name against what the run planned for it: "" when the name still
-// leads to the file planned, else what it leads to now. None is made while none is set.
-void setFinalNameCheck(std::string (*check)(const std::string& name));
-
 // The commits that runs which have ended left part-way in `folder` (the folder of a file,
 // with its trailing slash, or "." ), each completed or undone, once a run; `report` is told
-// of each output of such a commit: whether the set was completed, and its final name.
+// of each output of such a commit (the slot settledCommitReport, foundation/slots.h): whether
+// the set was completed, and its final name.
 void settleCommitsLeftIn(const std::string& folder);
 // The same for the folder of the file `name`.
 void settleCommitsBeside(const std::string& name);
-// The function told of each output of a commit settled.
-void setSettledCommitReport(void (*report)(bool completed, const std::string& target));
 
 // The file that `name` stands for: the end of the chain of links it starts, whether or not
 // a file is there; `name` itself when it is no link.

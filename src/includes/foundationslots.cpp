@@ -3,6 +3,7 @@
 
 #include "command/basicscreens.h"
 #include "command/zkpbop.h"
+#include "foundation/runfileplan.h"
 #include "foundation/slots.h"
 #include "harray/modelrecords.h"
 #include "text/answers.h"
@@ -23,4 +24,5 @@ void fillFoundationSlots()
     slots.zkdphs.fill(zkdphs);
     slots.zkptcs.fill(zkptcs);
     slots.zkoaie.fill(zkoaie);
+    slots.finalNameCheck.fill(changeSincePlanned);
 }
