@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "closure/pivotsave.h"
 #include "command/cmdreader.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
-#include "sparse/pivotsave.h"
 #include "tables/tablerecords.h"
 
 struct ClosureRecord;

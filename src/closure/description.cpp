@@ -9,13 +9,13 @@
 
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
-#include "command/answers.h"
 #include "command/cmdaccess.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
+#include "text/answers.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <array>
 #include <string>
 
+#include "closure/choices.h"
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
-#include "command/answers.h"
-#include "command/choices.h"
+#include "closure/pivotsave.h"
 #include "command/cmdreader.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
@@ -22,9 +22,9 @@
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 #include "foundation/utilities.h"
-#include "sparse/pivotsave.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
+#include "text/answers.h"
 
 namespace {
 

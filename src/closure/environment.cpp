@@ -12,7 +12,7 @@
 
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
-#include "command/answers.h"
+#include "closure/pivotsave.h"
 #include "command/cmdaccess.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
@@ -25,9 +25,9 @@
 #include "foundation/utilities.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "sparse/pivotsave.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
+#include "text/answers.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <string>
 
+#include "closure/choices.h"
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
-#include "command/answers.h"
-#include "command/choices.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
+#include "text/answers.h"
 
 namespace {
 

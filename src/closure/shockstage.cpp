@@ -8,7 +8,6 @@
 
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
-#include "command/answers.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
@@ -19,6 +18,7 @@
 #include "foundation/utilities.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
+#include "text/answers.h"
 #include "text/textdata.h"
 
 namespace {

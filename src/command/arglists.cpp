@@ -9,10 +9,10 @@
 #include <string>
 
 #include "command/components.h"
-#include "command/linetools.h"
 #include "command/wordmark.h"
 #include "foundation/errtrace.h"
 #include "foundation/utilities.h"
+#include "text/linetools.h"
 
 namespace {
 

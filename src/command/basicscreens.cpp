@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <string>
 
-#include "command/answers.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/runflags.h"
+#include "text/answers.h"
 
 namespace {
 

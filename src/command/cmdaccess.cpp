@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "command/linetools.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
+#include "text/linetools.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <limits>
 #include <string>
 
-#include "command/linetools.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
+#include "text/linetools.h"
 
 namespace {
 

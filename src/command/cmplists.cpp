@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "command/answers.h"
 #include "command/components.h"
-#include "command/linetools.h"
 #include "command/wordmark.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
+#include "text/answers.h"
+#include "text/linetools.h"
 
 namespace {
 

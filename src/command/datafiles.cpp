@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "command/answers.h"
 #include "command/cmdaccess.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
@@ -28,6 +27,7 @@
 #include "foundation/utilities.h"
 #include "harray/modelrecords.h"
 #include "tables/modeltables.h"
+#include "text/answers.h"
 #include "text/text.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <utility>
 
-#include "command/answers.h"
 #include "command/cmdaccess.h"
 #include "command/statementtable.h"
 #include "foundation/errtrace.h"
@@ -25,6 +24,7 @@
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
+#include "text/answers.h"
 
 namespace {
 

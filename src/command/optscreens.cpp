@@ -14,7 +14,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "command/answers.h"
 #include "command/basicscreens.h"
 #include "command/dispscreens.h"
 #include "command/opthelp.h"
@@ -30,6 +29,7 @@
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
+#include "text/answers.h"
 
 namespace {
 

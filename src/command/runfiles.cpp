@@ -14,10 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "closure/tbopeq.h"
-#include "command/answers.h"
 #include "command/cmdaccess.h"
 #include "command/datafiles.h"
+#include "command/tbopeq.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
@@ -35,6 +34,7 @@
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
+#include "text/answers.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "harray/modelrecords.h"
+#include "tables/memory.h"
 
 struct YqmemwfGroupsRecord;
 
@@ -49,12 +50,6 @@ struct RdtiRecord {
     int32_t open = 0;
     void reset() { *this = RdtiRecord(); }
     bool operator==(const RdtiRecord&) const = default;
-};
-
-// LHS entries as three columns, the store's own layout: values, rows and columns.
-struct EntryColumns {
-    ZeroedBuffer<float> values;
-    ZeroedBuffer<int32_t> rows, columns;
 };
 
 // LHS entries in the order placed, in three columns each of one block of memory that grows

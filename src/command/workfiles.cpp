@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "command/answers.h"
 #include "command/cmdaccess.h"
 #include "command/datafiles.h"
 #include "command/runfilecontext.h"
@@ -26,6 +25,7 @@
 #include "foundation/units.h"
 #include "harray/modelrecords.h"
 #include "tables/memory.h"
+#include "text/answers.h"
 
 namespace {
 

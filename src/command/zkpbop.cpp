@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <string>
 
-#include "command/answers.h"
-#include "command/linetools.h"
 #include "foundation/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
@@ -20,6 +18,8 @@
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 #include "foundation/units.h"
+#include "text/answers.h"
+#include "text/linetools.h"
 
 namespace {
 

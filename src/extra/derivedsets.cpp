@@ -10,7 +10,6 @@
 
 #include "extra/xsetparser.h"
 #include "foundation/errtrace.h"
-#include "model/executors/executors.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 

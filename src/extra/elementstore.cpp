@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "foundation/directtext.h"
 #include "foundation/errtrace.h"
 
 namespace {

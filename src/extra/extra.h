@@ -1,9 +1,8 @@
 // Extra statements on the Command file: "xfile", "xset", "xsubset", "xwrite", "xdisplay",
 // "xtransfer" and "xpostsim" are parsed against the model tables, added to them and
-// recorded on the EXS statement work file; plus the services other subsystems use,
-// reading and writing one fixed-length text record by its record number on a
-// direct-access file, and the subset test that follows the chain of declared subset
-// relations.
+// recorded on the EXS statement work file; plus the services other subsystems use: the
+// subset test that follows the chain of declared subset relations and the names of the
+// pairs of a product set.
 #pragma once
 
 #include <array>
@@ -15,13 +14,6 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
-
-// --- Direct-access records (tbtrc.cpp) ------------------------------------------------------
-// Reads record `record` of the direct-access file on `unit` into `text` (its declared
-// length is the record length read).
-void tbgtrc(int32_t unit, int32_t record, TextRef text, Status& errmes);
-// Writes `text` as record `record` of the direct-access file on `unit`.
-void tbptrc(int32_t unit, int32_t record, TextView text, Status& errmes);
 
 // --- Subset test (subsetchain.cpp) ---------------------------------------------------------
 // The subset relations searched: relations 1..n of `declared` (small sets `ssltsn`, big
@@ -359,3 +351,17 @@ void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUn
             PassTables& pass, ParserRecords& parser, Status& errmes);
 // The rest of an "xpostsim" statement: ( BEGIN|END ) ;
 void tbsps(bool& endOfText, const Statement& st, Status& errmes);
+
+// --- Names of product sets (productnames.cpp) -------------------------------------------------
+
+// Whether the element store holds the n names from `address` on (the internal errors "E 1
+// 501" and "E 1 502" otherwise).
+bool elementStoreHolds(const Zvinc3Record& names, int32_t address, int64_t n, Status& errmes);
+// The s1 x s2 names of a product set from address ap on, in the element store `names`
+// (unit 0) or the EL2 file on `unit`; ok false when a name repeats an earlier one, the pair
+// that did named.
+// Read: unit, firstSetName, secondSetName, productSetName, a1, a2, ap, s1, s2. Written: ok, firstElement,
+//  secondElement, i, j, errmes. Read and written: names.
+void yqelpr(Zvinc3Record& names, int32_t unit, TextView firstSetName, TextView secondSetName,
+            TextView productSetName, int32_t a1, int32_t a2, int32_t ap, int32_t s1, int32_t s2, bool& ok,
+            TextRef firstElement, TextRef secondElement, int32_t& i, int32_t& j, Status& errmes);

@@ -31,11 +31,6 @@ void ZkcmdlRecord::clearWords()
 
 namespace {
 
-// The word tool and the basic options' help, through the slots.
-const auto& zkgnw3 = foundationSlots().zkgnw3;
-const auto& zkibop = foundationSlots().zkibop;
-const auto& zkbhop = foundationSlots().zkbhop;
-
 constexpr int kLongestName = 512;
 
 // Writes a message of up to two template pieces and two texts, then sets `status`.
@@ -57,7 +52,7 @@ public:
     {
         int32_t first = 0;
         int32_t last = 0;
-        zkgnw3(line_, position_, false, " ", true, found, first, last, errmes);
+        foundationSlots().zkgnw3(line_, position_, false, " ", true, found, first, last, errmes);
         if (errmes.failed()) return peret("ZKPCML");
         if (!found) {
             // An opening quote with no closing one (reported by the word reader) would leave
@@ -353,11 +348,11 @@ void zkhop(TextView option, TextRef reply, Status& errmes)
 {
     int32_t known = 0;
     int32_t all = 0;
-    zkibop(option, reply.len(), reply, known, all, errmes);
+    foundationSlots().zkibop(option, reply.len(), reply, known, all, errmes);
     if (errmes.failed()) return peret("ZKHOP");
     if (known == 0 && all == 0)
         zkto1(" Either '%t' is not an option or no help is available yet.", option, 0, errmes);
     else
-        zkbhop(reply, all, errmes);
+        foundationSlots().zkbhop(reply, all, errmes);
     if (errmes.failed()) peret("ZKHOP");
 }

@@ -77,3 +77,9 @@ bool sameTextIgnoringCase(TextView a, TextView b)
         return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
     });
 }
+
+bool endsWithIgnoringCase(TextView text, TextView suffix)
+{
+    const int n = trimmedLength(text);
+    return n > suffix.len() && sameTextIgnoringCase(text.sub(n - suffix.len() + 1, n), suffix);
+}

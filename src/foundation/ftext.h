@@ -138,4 +138,7 @@ bool isBlank(TextView t);
 bool sameText(TextView a, TextView b);
 // The same, without regard to letter case.
 bool sameTextIgnoringCase(TextView a, TextView b);
+// True when `text` (without trailing blanks) is longer than its suffix and ends in it,
+// letter case ignored.
+bool endsWithIgnoringCase(TextView text, TextView suffix);
 inline bool operator==(TextView a, TextView b) { return sameText(a, b); }

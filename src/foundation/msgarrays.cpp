@@ -14,10 +14,6 @@
 
 namespace {
 
-// The text layer's field and integer layout, through the slots.
-const auto& zkptcs = foundationSlots().zkptcs;
-const auto& zkoaie = foundationSlots().zkoaie;
-
 constexpr int kLineLength = 80;
 constexpr int kLabelLength = 12;
 constexpr int kValueField = 16;  // a 15-character real and the blank after it
@@ -70,7 +66,7 @@ bool layOutLabels(TextView colname, const SetTables& sets, int32_t colset, int32
         std::string text;
         if (!elementText(sets, colset, firstElement + j, text, errmes)) return false;
         FText<kLabelLength> label;
-        zkptcs("c", text, label, errmes);
+        foundationSlots().zkptcs("c", text, label, errmes);
         if (errmes.failed()) return false;
         at += kGapBefore[j];
         line.sub(at + 1, at + kLabelLength).assign(label);
@@ -88,7 +84,7 @@ bool addRowComment(TextView rowname, const SetTables& sets, int32_t rowset, int3
     line.sub(at, kLineLength).assign(" !%" + rowname.str() + "=");
     std::string text;
     if (!elementText(sets, rowset, rowelement, text, errmes)) return false;
-    zkptcs("l", text, line.sub(at + 5, kLineLength), errmes);
+    foundationSlots().zkptcs("l", text, line.sub(at + 5, kLineLength), errmes);
     return !errmes.failed();
 }
 
@@ -141,8 +137,8 @@ void zktoai(TextView dest, int32_t unit, int32_t dim, ArrayView<int32_t, 1> arra
             int32_t step, Status& errmes)
 {
     const TextArray noNames;
-    zkoaie(dest, unit, dim, array, first, n, step, false, false, false, " ", " ", 0, 0, 0, 0, "",
-           ArrayView<int32_t, 1>(), 0, noNames, errmes);
+    foundationSlots().zkoaie(dest, unit, dim, array, first, n, step, false, false, false, " ", " ", 0, 0, 0, 0, "",
+                             ArrayView<int32_t, 1>(), 0, noNames, errmes);
     if (errmes.failed()) peret("ZKTOAI");
 }
 

@@ -32,11 +32,6 @@
 
 namespace {
 
-// The terminal's answers and the Creation Information of a file, through the slots.
-const auto& zkincs = foundationSlots().zkincs;
-const auto& ansck = foundationSlots().ansck;
-const auto& rcrepw = foundationSlots().rcrepw;
-
 constexpr int32_t kLongestName = 512;
 constexpr int32_t kLongestRecord = 32000;  // the platform's largest record length
 constexpr int32_t kLeastWidth = 80;
@@ -487,7 +482,7 @@ void readCreationInformation(int32_t unit, TextView kindText, Kind kind, bool re
     bool echo = false;
     zkeci(echo, errmes);
     if (errmes.failed()) return peret("OPSFPN");
-    rcrepw(unit, kindText, report && echo, 0, errmes);
+    foundationSlots().rcrepw(unit, kindText, report && echo, 0, errmes);
     if (!errmes.failed()) {
         // A Header Array file is read from its start; the others from after their creation records.
         if (kind == Kind::Header) zkrew(unit, errmes);
@@ -583,7 +578,7 @@ void promptForName(bool autoSuffix, TextView suffix, bool offerDefault, TextView
     }
     if (errmes.failed()) return peret("OPSFL");
     FText<kLongestName> answer;
-    zkincs(answer, errmes);
+    foundationSlots().zkincs(answer, errmes);
     if (errmes.failed()) return peret("OPSFL");
     if (offerDefault && isBlank(answer)) {
         name = defaultName.trimmedStr();
@@ -798,7 +793,7 @@ void zkdfnm(bool& again, Status& errmes)
     zkto("\\n Do you wish to enter a different file name?    [Y/n]", errmes);
     if (errmes.failed()) return peret("ZKDFNM");
     FText<1> answer;
-    ansck(answer, " yn", errmes);
+    foundationSlots().ansck(answer, " yn", errmes);
     if (errmes.failed()) return peret("ZKDFNM");
     again = answer[0] != 'n';
     if (!again) zkto("  (Not attempting again to open the file.)", errmes);

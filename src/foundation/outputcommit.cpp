@@ -33,6 +33,7 @@
 
 #include "foundation/heldfolders.h"
 #include "foundation/runphases.h"
+#include "foundation/slots.h"
 
 namespace outputcommit {
 
@@ -51,9 +52,6 @@ constexpr std::string_view kTemporarySuffix = "part";
 // Far above the record of any run's outputs; a larger file is no record.
 constexpr off_t kLongestRecord = 1 << 22;
 
-std::string (*finalNameCheck)(const std::string& name) = nullptr;
-void (*settledReport)(Settled what, const std::string& name, const std::string& why) = nullptr;
-RunUse (*runUse)(const std::string& name) = nullptr;
 
 std::string folderOf(const std::string& path)
 {
@@ -317,8 +315,7 @@ std::string changedName(const Output& o)
     if (leadsTo != o.target) return "now leads to '" + leadsTo + "', not to '" + o.target + "'";
     struct stat st;
     if (lstatHeld(o.target, st) && !S_ISREG(st.st_mode)) return "is no longer a regular file";
-    if (finalNameCheck) return finalNameCheck(o.name);
-    return "";
+    return foundationSlots().finalNameCheck(o.name);
 }
 
 // The temporary file of `o` takes the permissions of the earlier file it is to replace.
@@ -421,12 +418,6 @@ std::string ownNameBeside(const std::string& name, int k, std::string_view suffi
     return nameBeside(name, static_cast<int>(::getpid()), k, suffix);
 }
 
-void setFinalNameCheck(std::string (*check)(const std::string& name)) { finalNameCheck = check; }
-void setSettledCommitReport(void (*report)(Settled what, const std::string& name, const std::string& why))
-{
-    settledReport = report;
-}
-void setRunUse(RunUse (*use)(const std::string& name)) { runUse = use; }
 
 Result commitTogether(const std::vector<Output>& outputs, Failure& failure)
 {
@@ -475,7 +466,8 @@ namespace {
 
 void report(Settled what, const std::string& name, const std::string& why = "")
 {
-    if (settledReport) settledReport(what, name, why);
+    // Without the report the commit is settled all the same, and nothing says so.
+    if (foundationSlots().settledCommitReport.filled()) foundationSlots().settledCommitReport(what, name, why);
 }
 
 // The inodes ("<device>:<inode>") of the files named by records this run found and left.
@@ -641,7 +633,7 @@ std::string unlikeItsForms(const Record& r, const std::string& path)
 // no other name any file of the run's.
 std::string namesAFileOfThisRun(const Record& r, const std::string& path)
 {
-    if (!runUse) return "";
+    const auto& runUse = foundationSlots().runUse;
     for (const Entry& e : r.entries) {
         if (runUse(e.target) == RunUse::other) return "'" + e.target + "' is a file this run reads";
         for (const std::string* name : {&e.temporary, &e.earlier})

@@ -47,10 +47,6 @@ struct Failure {
 // the caller whatever the result (a renamed one is gone).
 Result commitTogether(const std::vector<Output>& outputs, Failure& failure);
 
-// The check of a final name against what the run planned for it: "" when the name still
-// leads to the file planned, else what it leads to now. None is made while none is set.
-void setFinalNameCheck(std::string (*check)(const std::string& name));
-
 // What a run that settles the commits ended runs left part-way did with each name.
 enum class Settled {
     completed,   // the output: it holds the output of the run that ended
@@ -65,17 +61,13 @@ enum class RunUse { none, output, other };
 
 // The commits that runs which have ended left part-way in `folder` (the folder of a file,
 // with its trailing slash, or "." ), each completed or undone, once a run, from records of the
-// user's own that prove themselves commits of this kind; `report` is told of each output of
-// such a commit, and of each record left.
+// user's own that prove themselves commits of this kind; the slot settledCommitReport
+// (foundation/slots.h) is told of each output of such a commit, and of each record left. A
+// record that names an input of the run, or one of its planned files as anything but an output
+// (the slot runUse), is left.
 void settleCommitsLeftIn(const std::string& folder);
 // The same for the folder of the file `name`.
 void settleCommitsBeside(const std::string& name);
-// The function told what became of each name.
-void setSettledCommitReport(void (*report)(Settled what, const std::string& name, const std::string& why));
-// The function that says what this run does with a file.
-// A record that names an input of the run, or one of its planned files as anything but an
-// output, is left.
-void setRunUse(RunUse (*use)(const std::string& name));
 // Whether a record this run found and left names the file `name`.
 // The clean-up of an ended run's claim spares such a file, for the record to be settled later.
 bool namedByRecordLeft(const std::string& name);

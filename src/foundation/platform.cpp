@@ -22,6 +22,7 @@
 #include "foundation/messages.h"
 #include "foundation/runclaim.h"
 #include "foundation/runflags.h"
+#include "foundation/slots.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
 #include "foundation/utilities.h"
@@ -472,7 +473,7 @@ void actOnStopSignal()
 {
     if (pendingSignal == 0 || acting) return;
     alarm(0);
-    unitio::setSafePoint(nullptr);
+    foundationSlots().safePoint.empty();
     signalAction(pendingSignal);
 }
 
@@ -502,7 +503,7 @@ int holdStopSignals()
     sigaddset(&held, SIGALRM);
     sigprocmask(SIG_BLOCK, &held, nullptr);
     alarm(0);
-    unitio::setSafePoint(nullptr);
+    foundationSlots().safePoint.empty();
     const int signal = acting ? 0 : pendingSignal;
     acting = 1;
     return signal;
@@ -513,7 +514,7 @@ void catchStopSignals(void (*onSignal)(int signal))
     signalAction = onSignal;
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
         emergencyLines[i] = " " + stopSignalLine(kStopSignals[i]) + "\n";
-    unitio::setSafePoint(actOnStopSignal);
+    foundationSlots().safePoint.fill(actOnStopSignal);
     handle(SIGALRM, endWithoutSafePoint);
     for (const int signal : kStopSignals) handle(signal, noteStopSignal);
 }

@@ -22,7 +22,7 @@ void checkFoundationSlots(Status& errmes)
 {
     bool allFilled = true;
     for (const SlotState* slot : foundationSlots().all()) {
-        if (slot->filled()) continue;
+        if (!slot->required() || slot->filled()) continue;
         allFilled = false;
         Status own;
         zkto1("\\n **The foundation's slot '%t' was not filled at start-up.", std::string(slot->name()), 0, own);

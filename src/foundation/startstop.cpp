@@ -33,11 +33,6 @@
 
 namespace {
 
-// The basic options and the duplicate-header policy, through the slots.
-const auto& zkpbop = foundationSlots().zkpbop;
-const auto& zksbop = foundationSlots().zksbop;
-const auto& zkdphs = foundationSlots().zkdphs;
-
 // A run stopped by a signal keeps none of its outputs: it was cut short at a moment no phase
 // of the run chose.
 bool stoppedBySignal = false;
@@ -81,7 +76,7 @@ void resetRunSettings(int32_t version, TextView kind, Status& errmes)
     zkscmp();
     char policy = 'd';
     char seen = 'n';
-    zkdphs("s", policy, seen, 0, errmes);
+    foundationSlots().zkdphs("s", policy, seen, 0, errmes);
     if (errmes.failed()) return;
     zktlogFile.reset();
     zkbopState.reset();
@@ -293,8 +288,8 @@ void switchOnBasicOption(TextView code, TextView banner, Status& errmes)
 {
     ZkbopRecord& s = zkbopState;
     FText<70> reply;
-    zkpbop('+', code, s.batch, s.briefPrompts, s.stiState, s.storeInputs, s.logFlag, reply, banner, s.tempLog,
-           s.report, s.keepTempLog, errmes);
+    foundationSlots().zkpbop('+', code, s.batch, s.briefPrompts, s.stiState, s.storeInputs, s.logFlag, reply, banner,
+                             s.tempLog, s.report, s.keepTempLog, errmes);
     if (!errmes.failed()) zkto1("%t", reply, 0, errmes);
 }
 
@@ -316,7 +311,7 @@ void zkcbop(TextView banner, bool verbose, [[maybe_unused]] bool fromcmd, Status
     const bool logNow = logKey && !zkcmdl.cmfGiven;
     if (logNow) switchOnBasicOption("log", banner, errmes);
     if (!errmes.failed() && zkcmdl.stiGiven) switchOnBasicOption("sti", banner, errmes);
-    if (!errmes.failed()) zksbop(s.batch, s.briefPrompts, errmes);
+    if (!errmes.failed()) foundationSlots().zksbop(s.batch, s.briefPrompts, errmes);
     if (!errmes.failed() && logNow) zktlg(s.tempLog, s.keepTempLog, errmes);
     if (errmes.failed()) peret("ZKCBOP");
 }
@@ -398,7 +393,7 @@ void zkstop(Status& errmes)
     zksstp(true);
     char policy = ' ';
     char seen = ' ';
-    zkdphs("m", policy, seen, 0, errmes);
+    foundationSlots().zkdphs("m", policy, seen, 0, errmes);
     reportArithmeticProblems(errmes);
     closeInputFiles(errmes);
     settleNominatedFile("?o", !errmes.failed(), "(Ran ok so deleting specified file)", errmes);

@@ -167,6 +167,19 @@ void zkctip(TextView text, bool& isInteger, int32_t& value, Status& errmes)
     if (isInteger) value = converted;
 }
 
+void zkctai(TextView text, bool& ok, int32_t& value, Status& errmes)
+{
+    const TextView word = text.trimmed();
+    const bool negative = word.len() > 0 && word[0] == '-';
+    const TextView digits = negative ? word.from(2) : word;
+    ok = false;
+    if (digits.len() == 0) return;  // nothing, or a lone "-"
+    int32_t unsignedValue = 0;
+    zkctip(digits, ok, unsignedValue, errmes);
+    if (errmes.failed()) return peret("ZKCTAI");
+    if (ok) value = negative ? -unsignedValue : unsignedValue;
+}
+
 void zkpli(TextView text, int32_t largest, int32_t& count, VecView<int32_t> values, bool& good,
            Status& errmes)
 {

@@ -37,6 +37,8 @@ void zkaitc(int32_t n, TextRef text, int32_t& length, Status& errmes);
 void zkchti(TextView text, int32_t& value, Status& errmes);
 // Whether the text up to its last non-blank character is an unsigned integer, and its value.
 void zkctip(TextView text, bool& isInteger, int32_t& value, Status& errmes);
+// Converts a text to a signed integer; `ok` is false when it holds none.
+void zkctai(TextView text, bool& ok, int32_t& value, Status& errmes);
 // A comma-separated list of unsigned integers (no blanks, at most 128 characters) into
 // values(1..largest); count items reached, good true when the whole list was read.
 void zkpli(TextView text, int32_t largest, int32_t& count, VecView<int32_t> values, bool& good,

@@ -23,6 +23,7 @@
 #include "foundation/outputcommit.h"
 #include "foundation/records.h"
 #include "foundation/runclaim.h"
+#include "foundation/slots.h"
 
 namespace unitio {
 
@@ -92,11 +93,11 @@ bool readerGone = false;
 std::FILE* terminalIn = nullptr;
 std::FILE* judgedOutput = nullptr;  // the terminal output whose kind eachLineOut holds
 bool eachLineOut = true;
-void (*safePoint)() = nullptr;
 
+// Without the safe point (no stop signal caught, or one being acted on) the write goes straight on.
 void reachSafePoint()
 {
-    if (safePoint) safePoint();
+    if (foundationSlots().safePoint.filled()) foundationSlots().safePoint();
 }
 
 Connection* find(int unit)
@@ -1222,7 +1223,6 @@ int readTerminal(std::string& line)
     return readTextLine(terminalIn ? terminalIn : stdin, line);
 }
 
-void setSafePoint(void (*check)()) { safePoint = check; }
 
 void closeAll()
 {

@@ -218,10 +218,6 @@ void writeOutAtAbort(int unit, std::string_view line);
 int writeConsoleError(std::string_view line);
 int readTerminal(std::string& line);
 
-// A function every write calls first (nullptr: none), so that what a signal asked for is
-// done at a point where the run's state is whole.
-void setSafePoint(void (*check)());
-
 // Disconnects every unit (keeping the files, and committing the held outputs) and forgets
 // the failures kept; for tests and the end of a run.
 void closeAll();

@@ -14,11 +14,11 @@
 #include "foundation/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/blocks7.h"
+#include "harray/extents.h"
 #include "harray/finite.h"
 #include "harray/harray.h"
 #include "harray/records.h"
 #include "harray/wtype.h"
-#include "text/arraysizes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "extra/extra.h"
 #include "foundation/closing.h"
+#include "foundation/directtext.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"

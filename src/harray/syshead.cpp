@@ -17,12 +17,11 @@
 #include "foundation/startstop.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
+#include "harray/extents.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "harray/records.h"
 #include "harray/wtype.h"
-#include "text/arraysizes.h"
-#include "text/lineinput.h"
 
 namespace {
 

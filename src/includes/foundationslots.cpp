@@ -1,12 +1,14 @@
 // The one place that fills the run foundation's slots with the operations they stand for.
 #include "includes/foundationslots.h"
 
-#include "command/answers.h"
 #include "command/basicscreens.h"
-#include "command/linetools.h"
+#include "command/runfiles.h"
 #include "command/zkpbop.h"
+#include "foundation/runfileplan.h"
 #include "foundation/slots.h"
 #include "harray/modelrecords.h"
+#include "text/answers.h"
+#include "text/linetools.h"
 #include "text/text.h"
 
 void fillFoundationSlots()
@@ -23,4 +25,6 @@ void fillFoundationSlots()
     slots.zkdphs.fill(zkdphs);
     slots.zkptcs.fill(zkptcs);
     slots.zkoaie.fill(zkoaie);
+    slots.finalNameCheck.fill(changeSincePlanned);
+    slots.runUse.fill(runUseOf);
 }

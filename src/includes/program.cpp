@@ -7,10 +7,9 @@
 #include "foundation/cmdline.h"
 #include "foundation/lanepaths.h"
 #include "foundation/messages.h"
-#include "foundation/outputcommit.h"
 #include "foundation/platform.h"
-#include "foundation/runfileplan.h"
 #include "foundation/runphases.h"
+#include "foundation/slots.h"
 #include "foundation/unitio.h"
 #include "includes/foundationslots.h"
 
@@ -83,9 +82,7 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
     state.model = model;
     catchStopSignals(endOnSignal);
     unitio::holdOutputsForCommit();
-    outputcommit::setSettledCommitReport(reportSettledCommit);
-    outputcommit::setFinalNameCheck(changeSincePlanned);
-    outputcommit::setRunUse(runUseOf);
+    foundationSlots().settledCommitReport.fill(reportSettledCommit);
     Status errmes;
     startUp(context, errmes);
     if (!errmes.failed()) {

@@ -7,6 +7,7 @@
 #include "includes/setup.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "includes/runfilesetup.h"
@@ -15,6 +16,7 @@
 #include "command/cmdaccess.h"
 #include "command/cmdreader.h"
 #include "command/planrunfiles.h"
+#include "command/tablestatements.h"
 #include "command/templates.h"
 #include "command/zkpbop.h"
 #include "foundation/errtrace.h"
@@ -251,8 +253,13 @@ void readCommandFile(RunContext& context, Status& errmes)
     if (failedInProgram(errmes)) return;
     setPreliminaryPassRecords(context.run, context.tables.pass.yqtpei);
     // The Auxiliary files: units and open flags 1 and 2 of the run's files.
+    FText<512> statementBase;
+    bool stated = false;
+    if (opt.cmfInUse != 0) auxiliaryBaseName(zkcm, statementBase, stated, errmes);
+    if (failedInProgram(errmes)) return;
     yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, context.options.yqlg1(1),
-           context.options.yqlg1(2), opt.auxNamed != 0, opt.cmfInUse != 0, zkcm, context.tables.description.yqaxnm,
+           context.options.yqlg1(2), opt.auxNamed != 0,
+           stated ? std::optional<TextView>(statementBase.view()) : std::nullopt, context.tables.description.yqaxnm,
            errmes);
     if (failedInProgram(errmes)) return;
     if (opt.cmfInUse != 0) {

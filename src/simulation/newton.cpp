@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "command/answers.h"
 #include "command/method.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"
 #include "simulation/simulation.h"
 #include "sparse/rowcolumns.h"
+#include "text/answers.h"
 
 void yqnewt(const MethodRecords& method, const NewtonPass& at, int32_t& N, bool& considered, FText<1>& shockForm, int32_t& corrections,
             Status& errmes)

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "command/answers.h"
 #include "foundation/arith.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
@@ -22,6 +21,7 @@
 #include "sparse/pwkrecord.h"
 #include "sparse/sp48.h"
 #include "tables/memory.h"
+#include "text/answers.h"
 
 namespace {
 

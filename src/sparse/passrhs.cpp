@@ -3,7 +3,6 @@
 // file and split for the pass. Writes cumcol and, on pass 1 of solution 1, mstsol.
 #include <vector>
 
-#include "command/answers.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
@@ -11,6 +10,7 @@
 #include "harray/arrays7.h"
 #include "harray/harray.h"
 #include "sparse/passlu.h"
+#include "text/answers.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "foundation/arith.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "command/answers.h"
+#include "foundation/slots.h"
 #include "sparse/btf.h"
 #include "sparse/sp48.h"
 #include "sparse/sp48_internal.h"
@@ -399,7 +399,7 @@ bool analyseBlockGrowing(Analyse& s, int32_t jb, int32_t nr, int32_t kOff, Sp50C
         if (g.switchOn(136)) {
             zkto("        About to call SP50AG. C/R to continue", errmes);
             FText<80> reply;
-            if (!errmes.failed()) zkincs(reply, errmes);
+            if (!errmes.failed()) foundationSlots().zkincs(reply, errmes);
             if (errmes.failed()) return false;
         }
         const int32_t code = sp50(holdInt, holdReal);

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "command/answers.h"
 #include "foundation/errtrace.h"
 #include "foundation/farray.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
+#include "foundation/slots.h"
 #include "sparse/blas.h"
 #include "sparse/listindex.h"
 #include "sparse/sp48_internal.h"
@@ -1079,7 +1079,7 @@ void sp50ag(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn
         zkto("Called SP50AG. C/R to continue", errmes);
         if (errmes.failed()) return peret("SP50AG");
         FText<80> reply;
-        zkincs(reply, errmes);
+        foundationSlots().zkincs(reply, errmes);
         if (errmes.failed()) return peret("SP50AG");
     }
     Analyser an = makeAnalyser(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, work.jfirst, work.lenr, work.lastr,

@@ -1,18 +1,17 @@
 // The Auxiliary Statement and Auxiliary Table files: naming and opening both (yqoaxf),
 // reading the header records of the Statement file (yqraxs), clearing the file-status
 // letters (yqiafs) and checking that the two files belong together (yqcaxd).
-// Reads `zkbas1` (the program's path), `zkcmdl` (the Command file's name) and the Stored
-// Command file; writes the full names of the files as opened (the description's yqaxnm),
-// the count words of the model description and of the set layout it is handed, and run
-// flags 13 (header echo) and 17 (creation-information echo).
+// Reads `zkbas1` (the program's path); writes the full names of the files as opened (the
+// description's yqaxnm), the count words of the model description and of the set layout it
+// is handed, and run flags 13 (header echo) and 17 (creation-information echo).
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "command/cmdaccess.h"
 #include "foundation/basicvalues.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
@@ -31,14 +30,6 @@ namespace {
 
 constexpr int32_t kNameLength = 512;
 
-// True when `text` (without trailing blanks) is longer than its suffix and ends in it,
-// letter case ignored.
-bool endsWithIgnoringCase(TextView text, TextView suffix)
-{
-    const int32_t n = trimmedLength(text);
-    return n > suffix.len() && sameTextIgnoringCase(text.sub(n - suffix.len() + 1, n), suffix);
-}
-
 // The base name from the running program's path: the path less ".exe" when it ends so.
 void baseNameFromProgram(TextRef baseName, Status& errmes)
 {
@@ -52,26 +43,6 @@ void baseNameFromProgram(TextRef baseName, Status& errmes)
         return peretm("YQOAXF", errmes);
     }
     baseName = endsWithIgnoringCase(path, ".exe") ? path.sub(1, n - 4) : path.sub(1, n);
-}
-
-// The base name of the "Auxiliary files =" statement, with "<cmf>" standing for the
-// Command file's name less ".cmf"; `found` false when there is no such statement.
-void baseNameFromStatement(ZkcmRecord& cm, TextRef baseName, bool& found, Status& errmes)
-{
-    int32_t present = 0;
-    int32_t ivalue = 0;
-    float rvalue = 0.0f;
-    FText<kNameLength> name;
-    cmpsc(statementNamed("Auxiliary files"), 'c', present, name, ivalue, rvalue, cm, errmes);
-    if (errmes.failed()) return peret("YQOAXF");
-    found = present != 0;
-    if (!found) return;
-    const TextView cmf = zkcmdl.cmfName.view();
-    const bool allowed = endsWithIgnoringCase(cmf, ".cmf");
-    const TextView root = allowed ? cmf.sub(1, trimmedLength(cmf) - 4) : TextView(" ");
-    zkreps("cmf", allowed ? 1 : 0, root, name, errmes);
-    if (errmes.failed()) return peret("YQOAXF");
-    baseName = name;
 }
 
 // Opens one Auxiliary file as an essential file; a file that cannot be opened ends in
@@ -325,7 +296,7 @@ void checkCountsAgainstTableFile(const AuxStatementHeader& h, int32_t tableUnit,
 }
 
 void yqoaxf(TextView, TextRef statementName, TextRef tableName, int32_t& statementUnit, int32_t& tableUnit,
-            int32_t& statementOpen, int32_t& tableOpen, bool namesGiven, bool commandFileInUse, ZkcmRecord& cm,
+            int32_t& statementOpen, int32_t& tableOpen, bool namesGiven, std::optional<TextView> statementBase,
             YqaxnmRecord& opened, Status& errmes)
 {
     statementOpen = 0;
@@ -339,10 +310,8 @@ void yqoaxf(TextView, TextRef statementName, TextRef tableName, int32_t& stateme
 
     // Names the user gave (typed in the menu, or the Command file's statement) come first,
     // so that they take effect beside a program whose path is known.
-    FText<kNameLength> baseName(statementName);
-    bool named = false;
-    if (commandFileInUse) baseNameFromStatement(cm, baseName, named, errmes);
-    if (errmes.failed()) return;
+    FText<kNameLength> baseName(statementBase.value_or(statementName.view()));
+    bool named = statementBase.has_value();
     if (!namesGiven && !named && zkbas1.exePathFound) {
         baseNameFromProgram(baseName, errmes);
         named = true;

@@ -11,9 +11,9 @@
 #include <new>
 #include <string>
 
-#include "extra/extra.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
+#include "foundation/directtext.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/openfile.h"

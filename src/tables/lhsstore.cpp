@@ -18,8 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "command/cmdaccess.h"
-#include "command/runfiles.h"
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
@@ -360,64 +358,3 @@ void yqsvramnzxx(YqmnzRecord& store, int32_t increaseMMNZ1, int32_t increaseMMNZ
 }
 
 }  // namespace yqmnz
-
-void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const YqmemwfRecord& memorySharing,
-           int32_t& mmnzStart, int32_t& mmnz1Start, int32_t& mmnz2Start, ZkcmRecord& cm, Status& errmes)
-{
-    const bool sg = sameText(kind, "sg");
-    if (!sg && !sameText(kind, "yq") && !sameText(kind, "zv"))
-        return internalFault("YQSNZ", "E-Unexpected CALLER: " + kind.str(), errmes);
-    mmnzStart = mmnz1Start = mmnz2Start = -1;
-    bool commandFile = false;
-    zkcmdf(commandFile, errmes);
-    if (errmes.failed()) return peret("YQSNZ");
-    if (!commandFile) return;
-
-    FText<80> word;
-    float real = 0.0f;
-    int32_t found2 = 0, found1 = 0, found = 0;
-    if (!sg) {
-        cmpsc(keywordNamed("start with MMNZ2"), 'i', found2, word, mmnz2Start, real, cm, errmes);
-        if (errmes.failed()) return peret("YQSNZ");
-    }
-    cmpsc(keywordNamed("start with MMNZ1"), 'i', found1, word, mmnz1Start, real, cm, errmes);
-    if (errmes.failed()) return peret("YQSNZ");
-    cmpsc(keywordNamed("start with MMNZ"), 'i', found, word, mmnzStart, real, cm, errmes);
-    if (errmes.failed()) return peret("YQSNZ");
-    if (found) mmnz1Start = std::max(mmnz1Start, mmnzStart);
-
-    if (found2 || found1 || found) {
-        if (!found2) mmnz2Start = sp48 ? mmnzStart : mmnz1Start;
-        if (originalSp48.on) {
-            if (found2) {
-                zkto1("\\n(Ignoring \"start with mmnz2\" statement since %t.)", "are using original SP48 routines", 0,
-                      errmes);
-                if (errmes.failed()) return peret("YQSNZ");
-            }
-            mmnz2Start = std::max(mmnzStart, mmnz1Start);
-        }
-        if (sp48) mmnzStart = mmnz1Start = std::max(mmnzStart, mmnz1Start);
-        else mmnz1Start = mmnz2Start = std::max(mmnz1Start, mmnz2Start);
-        // A start that no statement settled (only MMNZ1 given with SP48, say) takes the
-        // largest one given, so that no length stays at the mark -1.
-        const int32_t largest = std::max({mmnzStart, mmnz1Start, mmnz2Start});
-        for (int32_t* start : {&mmnzStart, &mmnz1Start, &mmnz2Start}) {
-            if (*start < 0) *start = largest;
-        }
-        if (sg) say("\\n (Starting with MMNZ=%i, MMNZ1=%i.)", " ", " ", mmnzStart, mmnz1Start, errmes);
-        else if (memorySharing.shareMemory)
-            say("\\n (Will start with MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", digits(mmnz2Start), " ", mmnzStart, mmnz1Start, errmes);
-        else say("\\n (Starting with MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", digits(mmnz2Start), " ", mmnzStart, mmnz1Start, errmes);
-        if (errmes.failed()) return peret("YQSNZ");
-    }
-
-    int32_t statement = 0;
-    cmgnck(statementNamed("start"), statement, cm, errmes);
-    if (errmes.failed()) return peret("YQSNZ");
-    if (statement == 0) return;
-    cmsep("sy", cm, statement, std::abs(cm.cmst(statement)), errmes);
-    if (!errmes.failed()) zkto("\\n Unexpected statement.", errmes);
-    if (errmes.failed()) return peret("YQSNZ");
-    errmes = "E-Unexpected \"start with\" statement";
-    peretm("YQSNZ", errmes);
-}

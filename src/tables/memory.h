@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "command/cmdreader.h"
 #include "foundation/farray.h"
-#include "foundation/optionrecords.h"
 #include "foundation/ftext.h"
+#include "foundation/optionrecords.h"
 #include "foundation/status.h"
 #include "foundation/textlist.h"
 #include "tables/tablerecords.h"
@@ -164,8 +163,11 @@ void yqarsimwk(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simul
 
 // --- LHS nonzero store (lhsstore.cpp) ------------------------------------------------------
 
-// Entries in the store's three columns (command/runfiles.h).
-struct EntryColumns;
+// LHS entries as three columns, the store's own layout: values, rows and columns.
+struct EntryColumns {
+    ZeroedBuffer<float> values;
+    ZeroedBuffer<int32_t> rows, columns;
+};
 
 namespace yqmnz {
 void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3, Status& errmes);
@@ -184,11 +186,6 @@ void yqsvraeqcol(YqmnzRecord& store, int32_t n, Status& errmes);
 void yqsvramnzxx(YqmnzRecord& store, int32_t increaseMMNZ1, int32_t increaseMMNZ, int32_t increaseMMNZ2,
                  Status& errmes);
 }  // namespace yqmnz
-
-// Start lengths of the store from the Command file (program kind "yq", "zv" or "sg"); the
-// original SP48 routines and memory sharing change what the messages say and which start wins.
-void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const YqmemwfRecord& memorySharing,
-           int32_t& mmnzStart, int32_t& mmnz1Start, int32_t& mmnz2Start, ZkcmRecord& cm, Status& errmes);
 
 // --- Set tables from an existing BCV file (bcvsets.cpp) ------------------------------------
 

@@ -8,8 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
-#include "command/cmdreader.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 #include "tables/modeltables.h"
@@ -55,13 +55,14 @@ struct AuxStatementHeader {
 
 // Names and opens both Auxiliary files: the base name is the names given when `namesGiven`
 // (the user named the files), else the "Auxiliary files =" statement, else the program's
-// path less ".exe" (or as it is), else the names given. The full names as opened go to
-// `opened` (the description's yqaxnm), which names the files in the loaders' messages.
-// Read: programKind, namesGiven, commandFileInUse. Written: statementOpen, tableOpen, opened, errmes. Read and
-//  written: statementName, tableName, statementUnit, tableUnit, cm.
+// path less ".exe" (or as it is), else the names given. `statementBase` is the statement's
+// base name when the Command file has one. The full names as opened go to `opened` (the
+// description's yqaxnm), which names the files in the loaders' messages.
+// Read: programKind, namesGiven, statementBase. Written: statementOpen, tableOpen, opened, errmes. Read and
+//  written: statementName, tableName, statementUnit, tableUnit.
 void yqoaxf(TextView programKind, TextRef statementName, TextRef tableName, int32_t& statementUnit,
-            int32_t& tableUnit, int32_t& statementOpen, int32_t& tableOpen, bool namesGiven, bool commandFileInUse,
-            ZkcmRecord& cm, YqaxnmRecord& opened, Status& errmes);
+            int32_t& tableUnit, int32_t& statementOpen, int32_t& tableOpen, bool namesGiven,
+            std::optional<TextView> statementBase, YqaxnmRecord& opened, Status& errmes);
 // Checks the counts of the Statement file that size the model tables against the entries
 // of the Table file's arrays they count (or, for an array the loader does not read, against
 // the Table file's size), before anything is allocated by them: "E-Damaged Auxiliary

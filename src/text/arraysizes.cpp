@@ -1,7 +1,5 @@
-// Size texts of arrays (zkcxsz2, zkcxsz), argument texts (zkses2, zksesz), position
-// texts of blocks (zkcpsz), and the check of an array's extents in memory against the sizes
-// found on a file (zkchmd), which readers use to accept data that differs from what they
-// expect only by extents of 1. Reads the set tables handed to it; no shared records.
+// Argument texts (zkses2, zksesz) and position texts of blocks (zkcpsz). Reads the set
+// tables handed to it; no shared records.
 #include "text/arraysizes.h"
 
 #include <algorithm>
@@ -15,92 +13,6 @@
 namespace {
 
 constexpr int32_t kDims = 7;
-
-// The entries greater than 1 among the first n.
-std::vector<int32_t> aboveOne(const std::array<int32_t, 7>& extents, int32_t n)
-{
-    std::vector<int32_t> list;
-    for (int32_t k = 0; k < n; ++k) {
-        if (extents[k] > 1) list.push_back(extents[k]);
-    }
-    return list;
-}
-
-}  // namespace
-
-void zkcxsz2(int32_t& ndim, const std::array<int32_t, 7>& extents, TextRef text, int32_t& length, Status& errmes)
-{
-    text.blank();
-    length = 0;
-    if (ndim < 0) {
-        // The last dimension whose extent is 0 or above 1; trailing extents of 1 are dropped.
-        ndim = 0;
-        for (int32_t k = 1; k <= kDims; ++k) {
-            if (extents[k - 1] == 0 || extents[k - 1] > 1) ndim = k;
-        }
-    }
-    if (ndim == 0) {
-        text = "1";
-        length = 1;
-        ndim = 1;
-        return;
-    }
-    const int32_t n = ndim > kDims ? kDims : ndim;
-    for (int32_t k = 1; k <= n; ++k) {
-        if (k > 1 && length < text.len()) text[length++] = 'x';
-        int32_t used = 0;
-        zkpitc(extents[k - 1], text.sub(length + 1, text.len()), used, errmes);
-        if (errmes.failed()) return peret("ZKCXSZ2");
-        length += used;
-    }
-}
-
-void zkchmd(const std::array<int32_t, 7>& expected, int32_t ndim, const std::array<int32_t, 7>& found,
-            bool& compatible, bool& exact, Status& errmes)
-{
-    constexpr TextView name("ZKCHMD");
-    const int32_t n = ndim < 0 ? 0 : (ndim > kDims ? kDims : ndim);
-    exact = true;
-    for (int32_t k = 1; k <= kDims; ++k) {
-        const int32_t wanted = k <= n ? found[k - 1] : 1;
-        if (expected[k - 1] != wanted) exact = false;
-    }
-    compatible = exact;
-    if (exact) return;
-    const std::vector<int32_t> inMemory = aboveOne(expected, kDims);
-    compatible = inMemory == aboveOne(found, n);
-    if (compatible) return;
-
-    std::array<int32_t, 7> memoryList{};
-    for (std::size_t k = 0; k < inMemory.size(); ++k) memoryList[k] = inMemory[k];
-    int32_t memoryDims = static_cast<int32_t>(inMemory.size());
-    int32_t fileDims = n;
-    FText<kSizeTextMost> memoryText;
-    FText<kSizeTextMost> fileText;
-    int32_t memoryLength = 0;
-    int32_t fileLength = 0;
-    zkcxsz2(memoryDims, memoryList, memoryText, memoryLength, errmes);
-    if (errmes.failed()) return peret(name);
-    zkcxsz2(fileDims, found, fileText, fileLength, errmes);
-    if (errmes.failed()) return peret(name);
-    zkto2("\\n Expecting data of size %s but found data of size %s", " on the file.", memoryText.sub(1, memoryLength),
-          fileText.sub(1, fileLength), 0, 0, errmes);
-    if (errmes.failed()) return peret(name);
-}
-
-void zkcxsz(int32_t ndim, const std::array<int32_t, 7>& extents, TextRef text, int32_t& length, Status& errmes)
-{
-    if (ndim < 0 || ndim > kDims) {
-        errmes = "E-ACDIM is out of range";
-        zkpger(0);
-        return peretm("ZKCXSZ", errmes);
-    }
-    int32_t copy = ndim;
-    zkcxsz2(copy, extents, text, length, errmes);
-    if (errmes.failed()) peret("ZKCXSZ");
-}
-
-namespace {
 
 // Appends `item` after `position` (the last character written); false when the text is
 // too small, the item then cut at the text's end.

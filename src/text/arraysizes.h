@@ -1,5 +1,5 @@
-// Size, argument and position texts of arrays, and the comparison of an array's extents in memory with the sizes
-// found on a file. No shared records.
+// Argument and position texts of arrays, beside the size texts and the extents check
+// (harray/extents.h). No shared records.
 #pragma once
 
 #include <array>
@@ -8,15 +8,7 @@
 #include "foundation/farray.h"
 #include "foundation/ftext.h"
 #include "foundation/status.h"
-
-// The longest size text: seven extents of up to 10 digits (an extent is never negative)
-// and six "x".
-inline constexpr int kSizeTextMost = 7 * 10 + 6;
-// The extents joined by "x" (3x4x2). A negative `ndim` asks for the count of dimensions
-// (trailing extents of 1 left out), returned in it; 0 dimensions give "1" and ndim 1.
-void zkcxsz2(int32_t& ndim, const std::array<int32_t, 7>& extents, TextRef text, int32_t& length, Status& errmes);
-// zkcxsz2 for 0 to 7 dimensions, leaving the caller's count as it is.
-void zkcxsz(int32_t ndim, const std::array<int32_t, 7>& extents, TextRef text, int32_t& length, Status& errmes);
+#include "harray/extents.h"
 
 // The model's set tables as the argument texts and labels read them: per set its name,
 // element-status letter ("k": names known) and element address (position in `elements` of
@@ -40,8 +32,3 @@ void zksesz(int32_t nargs, const std::array<int32_t, 7>& sets, const std::array<
 // else the position, "0" for an empty range, or the range of `counts` positions.
 void zkcpsz(int32_t ndim, const std::array<int32_t, 7>& firsts, const std::array<int32_t, 7>& counts, TextRef text,
             int32_t& length, Status& errmes);
-// Exact: the file's ndim sizes equal the first extents in memory and the rest are 1.
-// Compatible: the extents greater than 1 agree in order. Not compatible writes the message
-// "Expecting data of size ... but found data of size ... on the file.".
-void zkchmd(const std::array<int32_t, 7>& expected, int32_t ndim, const std::array<int32_t, 7>& found,
-            bool& compatible, bool& exact, Status& errmes);

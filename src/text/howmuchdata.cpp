@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "command/linetools.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
@@ -18,6 +17,7 @@
 #include "foundation/unitio.h"
 #include "text/arraysizes.h"
 #include "text/lineinput.h"
+#include "text/linetools.h"
 
 namespace {
 

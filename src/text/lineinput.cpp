@@ -1,4 +1,4 @@
-// Line input (zkinc2, zkcpmt) and integer input (zkini2, zkctai), with the free-style
+// Line input (zkinc2, zkcpmt) and integer input (zkini2), with the free-style
 // number reader that the real reader shares. Reads the run flags of recovery (1),
 // Stored-input (9), store-inputs (11) and log (19); on the end of an incomplete
 // Stored-input file it switches the run to the terminal and to storing the answers on that
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <string>
 
-#include "command/linetools.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/inputchannels.h"
@@ -18,6 +17,7 @@
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
+#include "text/linetools.h"
 
 namespace {
 
@@ -313,19 +313,6 @@ void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes)
     zkrec(recovery, errmes);
     if (errmes.failed()) return peret("ZKINC2");
     if (!recovery) fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
-}
-
-void zkctai(TextView text, bool& ok, int32_t& value, Status& errmes)
-{
-    const TextView word = text.trimmed();
-    const bool negative = word.len() > 0 && word[0] == '-';
-    const TextView digits = negative ? word.from(2) : word;
-    ok = false;
-    if (digits.len() == 0) return;  // nothing, or a lone "-"
-    int32_t unsignedValue = 0;
-    zkctip(digits, ok, unsignedValue, errmes);
-    if (errmes.failed()) return peret("ZKCTAI");
-    if (ok) value = negative ? -unsignedValue : unsignedValue;
 }
 
 // --- The free style of the number readers -------------------------------------------------

@@ -27,8 +27,6 @@ void zkcpmt(Status& errmes);
 // "zk" (terminal or file) or the plain list style "ft" (files only).
 void zkini2(int32_t unit, TextView style, int32_t size, ArrayView<int32_t, 1> values, int32_t first, int32_t count,
             int32_t stride, bool& done, Status& errmes);
-// Converts a text to a signed integer; `ok` is false when it holds none.
-void zkctai(TextView text, bool& ok, int32_t& value, Status& errmes);
 
 // The free style shared by the integer and real readers: numbers separated by blanks,
 // TABs and commas, "k*v" for k copies, a refused number shown under its line with "?",

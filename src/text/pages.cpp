@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "command/answers.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
+#include "text/answers.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "command/answers.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
@@ -17,6 +16,7 @@
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "harray/modelrecords.h"
+#include "text/answers.h"
 #include "text/lineinput.h"
 #include "text/textlayout.h"
 

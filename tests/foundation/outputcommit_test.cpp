@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/slots.h"
+#include "includes/foundationslots.h"
 #include "support/support.h"
 
 namespace outputcommit_test {
@@ -297,11 +299,11 @@ TEST(OutputCommitLeft, ARecordIsSettledOnlyWhenItProvesACommitOfThisKind)
         std::vector<std::string> said;
         heard = &said;
         uses = &row.runUses;
-        outputcommit::setSettledCommitReport(hear);
-        outputcommit::setRunUse(useOf);
+        foundationSlots().settledCommitReport.fill(hear);
+        foundationSlots().runUse.fill(useOf);
         outputcommit::settleCommitsLeftIn(set.at.string() + "/");
-        outputcommit::setSettledCommitReport(nullptr);
-        outputcommit::setRunUse(nullptr);
+        foundationSlots().settledCommitReport.empty();
+        fillFoundationSlots();
         EXPECT_EQ(said, row.said);
         auto expected = before;
         const std::string folder = set.at.filename().string() + "/";
@@ -323,9 +325,9 @@ TEST(OutputCommitLeft, ARecordOfAnotherUserIsLeft)
     const auto before = filesUnder(set.dir.path());
     std::vector<std::string> said;
     heard = &said;
-    outputcommit::setSettledCommitReport(hear);
+    foundationSlots().settledCommitReport.fill(hear);
     outputcommit::settleCommitsLeftIn(set.at.string() + "/");
-    outputcommit::setSettledCommitReport(nullptr);
+    foundationSlots().settledCommitReport.empty();
     EXPECT_EQ(said, kLeft);
     EXPECT_EQ(filesUnder(set.dir.path()), before);
 }

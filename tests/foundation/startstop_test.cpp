@@ -368,10 +368,11 @@ TEST_F(StartStop, StartUpSetsTheRunSettingsAndReadsTheCommandLine)
     EXPECT_TRUE(contains(terminal.text(), " <test banner>\n"));
 }
 
-// The floor asks the folders above it through its slots: a run's start with one of them
-// empty fails with the internal error naming it, before the run does anything, and a call
-// through an empty slot is a fault, never a call that does nothing.
-TEST_F(StartStop, AStartWithAnEmptySlotFailsNamingIt)
+// The floor asks the folders above it through its slots: a run's start with a required one
+// empty fails with the internal error naming it, before the run does anything, while an
+// optional one may stay empty; a call through an empty slot is a fault, never a call that
+// does nothing.
+TEST_F(StartStop, AStartWithAnEmptyRequiredSlotFailsNamingIt)
 {
     zkcmdl.platformArgs = {"-cmf", "sim.cmf"};
     for (SlotState* slot : foundationSlots().all()) {
@@ -379,6 +380,11 @@ TEST_F(StartStop, AStartWithAnEmptySlotFailsNamingIt)
         fillFoundationSlots();
         slot->empty();
         Status status;
+        if (!slot->required()) {
+            checkFoundationSlots(status);
+            EXPECT_FALSE(status.failed()) << status.str() << terminal.text();
+            continue;
+        }
         zkstrt("<test banner>", false, "YQPROG", 34000, status);
         EXPECT_EQ(status.trimmedStr(), "E-Foundation slot not filled");
         EXPECT_TRUE(contains(terminal.text(), "slot '" + std::string(slot->name()) + "' was not filled")) << terminal.text();

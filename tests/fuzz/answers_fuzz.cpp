@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "command/answers.h"
 #include "fuzz_run.h"
 #include "includes/foundationslots.h"
+#include "text/answers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

@@ -3,6 +3,7 @@
 // then the Table file, loaded as a run loads them from beside the program.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "fuzz_run.h"
 #include "includes/foundationslots.h"
@@ -28,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     zkbas1.exePath = TextView(run.folder() + "/model");
     zkbas1.exePathFound = true;
     Status errmes;
-    yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2), false, false,
-           context->command.zkcm, context->tables.description.yqaxnm, errmes);
+    yqoaxf(program::kKind, state.axsName, state.axtName, state.AXSUN, state.AXTUN, yqlg1(1), yqlg1(2), false,
+           std::nullopt, context->tables.description.yqaxnm, errmes);
     if (!errmes.failed()) loadModelTables(*context, errmes);
     return 0;
 }

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "closure/pivotsave.h"
 #include "closure_fuzz.h"
 #include "includes/foundationslots.h"
 #include "sparse/lufile.h"
-#include "sparse/pivotsave.h"
 
 namespace {
 

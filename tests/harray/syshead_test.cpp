@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "extra/extra.h"
+#include "foundation/directtext.h"
 #include "harray/arrays7.h"
 #include "harray/modelrecords.h"
 #include "harray_fixture.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "closure/pivotsave.h"
 #include "command/cmdfile_fixture.h"
 #include "foundation/runflags.h"
 #include "harray/harray_fixture.h"
 #include "harray/modelrecords.h"
 #include "sparse/lufile.h"
-#include "sparse/pivotsave.h"
 #include "sparse/sp28.h"
 #include "sparse/sp48.h"
 #include "sparse/sparse_reference.h"

@@ -1,9 +1,11 @@
 // The Auxiliary files: found beside the program, their header records read, and the
 // refusals of files that do not belong to this program or to each other.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "command/cmdfile_fixture.h"
+#include "command/tablestatements.h"
 #include "foundation/unitio.h"
 #include "tables/tables_fixture.h"
 
@@ -28,7 +30,7 @@ TEST_F(TablesTest, FindsTheFilesBesideTheProgramWithOrWithoutExe)
         FText<512> statementName("VASK");
         FText<512> tableName("VASK");
         Status errmes;
-        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm,
+        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, std::nullopt,
                modelTables.description.yqaxnm, errmes);
         ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
         EXPECT_EQ(statementName.trimmedStr(), file(c.base));
@@ -47,7 +49,7 @@ TEST_F(TablesTest, WithoutTheProgramPathTheGivenNamesServe)
     FText<512> statementName("VASK");  // the model name, in the current folder
     FText<512> tableName("VASK");
     Status errmes;
-    yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm,
+    yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, std::nullopt,
            modelTables.description.yqaxnm, errmes);
     ASSERT_FALSE(errmes.failed()) << errmes.str() << output();
     EXPECT_EQ(statementName.trimmedStr(), "VASK");
@@ -217,7 +219,12 @@ protected:
         if (!named) base = "VASK";
         FText<512> tableName(base);
         int32_t axsUnit = 0, axtUnit = 0, axsOpen = 0, axtOpen = 0;
-        yqoaxf("yq", base, tableName, axsUnit, axtUnit, axsOpen, axtOpen, named, true, zkcm, opened, errmes);
+        FText<512> statementBase;
+        bool stated = false;
+        auxiliaryBaseName(zkcm, statementBase, stated, errmes);
+        if (errmes.failed()) return errmes;
+        yqoaxf("yq", base, tableName, axsUnit, axtUnit, axsOpen, axtOpen, named,
+               stated ? std::optional<TextView>(statementBase.view()) : std::nullopt, opened, errmes);
         return errmes;
     }
 

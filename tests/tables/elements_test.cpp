@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "extra/extra.h"
+#include "foundation/directtext.h"
 #include "foundation/unitio.h"
 #include "tables/tables_fixture.h"
 

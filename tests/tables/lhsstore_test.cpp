@@ -6,6 +6,7 @@
 
 #include "command/cmdfile_fixture.h"
 #include "command/runfiles.h"
+#include "command/tablestatements.h"
 #include "foundation/filenames.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"

@@ -4,6 +4,7 @@
 // tables and the set elements.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
     {
         FText<512> statementName("VASK");
         FText<512> tableName("VASK");
-        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, false, zkcm,
+        yqoaxf("yq", statementName, tableName, axsUnit, axtUnit, axsOpen, axtOpen, false, std::nullopt,
                modelTables.description.yqaxnm, errmes);
         if (!errmes.failed())
             yqraxs(axsUnit, kAuxiliaryVersion, header, CPLACT, modelTables.description, modelTables.pass.layout,

@@ -10,6 +10,7 @@
 #include "command/console_fixture.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
+#include "foundation/textlen.h"
 #include "foundation/unitio.h"
 #include "support/support.h"
 #include "text/lineinput.h"

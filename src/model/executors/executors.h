@@ -445,14 +445,6 @@ void yqrsti(TextView programType, int32_t unit, int32_t& setNumber, int32_t& SZC
 void yqst(const ModelDescription& model, PassTables& pass, TextView programType, int32_t unit, int32_t& SETNO,
           DataFileState& files, bool FSTPAS, bool SERTAB, RunRecords& records, const YqincfRecord& fill,
           Status& errmes);
-// The s1 x s2 names of a product set from address ap on, in the element store `names`
-// (unit 0) or the EL2 file on `unit`; ok false when a name repeats an earlier one, the pair
-// that did named.
-// Read: unit, firstSetName, secondSetName, productSetName, a1, a2, ap, s1, s2. Written: ok, firstElement,
-//  secondElement, i, j, errmes. Read and written: names.
-void yqelpr(Zvinc3Record& names, int32_t unit, TextView firstSetName, TextView secondSetName,
-            TextView productSetName, int32_t a1, int32_t a2, int32_t ap, int32_t s1, int32_t s2, bool& ok,
-            TextRef firstElement, TextRef secondElement, int32_t& i, int32_t& j, Status& errmes);
 // The n names of the store from address rankedFrom on, ordered by values(1..n) (descending
 // when 1), to rankedTo on.
 void yqstrnk(Zvinc3Record& names, int32_t n, int32_t descending, int32_t rankedFrom, int32_t rankedTo,

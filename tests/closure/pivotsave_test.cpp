@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "closure/pivotsave.h"
 #include "command/cmdfile_fixture.h"
 #include "foundation/openfile.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "sparse/pivotsave.h"
 #include "support/envreader.h"
 
 namespace pivotsave_test {

@@ -1,6 +1,6 @@
 // Line and word tools (zkrmcc, zkisex, zkgnw3, zkgnw2): control characters, "!" comments
 // and the words of a line. No shared records.
-#include "command/linetools.h"
+#include "text/linetools.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,12 +4,12 @@
 // which answer for one variable (avlc).
 #include <algorithm>
 
-#include "command/answers.h"
-#include "command/choices.h"
+#include "closure/choices.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
+#include "text/answers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // zkinrl), read through the line input from the terminal or the Stored-input file; the
 // real reader also reads text files. Reads the recovery flag (run flag 1) at every
 // decision to ask again.
-#include "command/answers.h"
+#include "text/answers.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command/choices.h"
+#include "closure/choices.h"
 #include "command/console_fixture.h"
 #include "foundation/runflags.h"
 #include "tables/modeltables.h"

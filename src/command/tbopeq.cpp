@@ -1,11 +1,11 @@
 // `tbopeq`: a new Equations file and the model's identification from the terminal.
 // No shared records.
-#include "closure/tbopeq.h"
+#include "command/tbopeq.h"
 
-#include "command/answers.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
+#include "text/answers.h"
 
 void tbopeq(int32_t unit, TextView suffix, TextRef name, TextRef modelName, int32_t& version, TextRef identifier,
             Status& errmes)

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "command/linetools.h"
+#include "text/linetools.h"
 
 namespace linetools_test {
 

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <string>
 
-#include "command/choices.h"
-#include "command/components.h"
-#include "command/answers.h"
+#include "closure/choices.h"
 #include "command/cmdreader.h"
+#include "command/components.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
+#include "text/answers.h"
 
 namespace {
 

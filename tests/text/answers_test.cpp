@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "command/answers.h"
 #include "command/console_fixture.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "support/support.h"
+#include "text/answers.h"
 
 namespace answers_test {
 

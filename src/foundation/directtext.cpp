@@ -1,7 +1,7 @@
 // One text record of a direct-access file by its record number (tbgtrc, tbptrc): the whole
 // text is one transfer, and a failure names the record before the read or write report.
 // No shared records.
-#include "extra/extra.h"
+#include "foundation/directtext.h"
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"

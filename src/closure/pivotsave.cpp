@@ -5,7 +5,7 @@
 // No shared records: the caller stores U in the run counters.
 #include <vector>
 
-#include "command/answers.h"
+#include "closure/pivotsave.h"
 #include "command/cmdaccess.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
@@ -18,7 +18,7 @@
 #include "foundation/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "sparse/pivotsave.h"
+#include "text/answers.h"
 
 namespace {
 
