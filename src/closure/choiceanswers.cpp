@@ -6,6 +6,7 @@
 
 #include "closure/choices.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
@@ -25,7 +26,7 @@ void refusedAnswer(TextView routine, bool& ok, Status& errmes)
     ok = false;
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) return peret(routine);
+    if (failed(routine, errmes)) return;
     if (recovery) return;
     errmes = "E - Error in non-recovery mode";
     peretm(routine, errmes);
@@ -70,18 +71,18 @@ void chfew(const ChoiceDialogue& d, int32_t preset, bool& ok, Status& errmes)
             // No count between 1 and 0 can be read: the choice is refused as a whole.
             write("\\n There are no %t vector variables available for selection.", "\\x", d.candidateWord, " ", 0, 0,
                   errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             return refusedAnswer(name, ok, errmes);
         }
         write("\\n  Type in the NUMBER of %t vector variables you", "\\n   wish to be %t.", d.candidateWord,
               d.choiceWord, 0, 0, errmes);
         if (!errmes.failed()) zkbet(1, vectors, number, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
     if (number > 1)
         write("\\n  Type in the %i NAMES of the vectors you want", "\\n   to be %t    (one per line).", d.choiceWord, " ",
               number, 0, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (number <= 0) {
         ok = true;
         return;
@@ -92,13 +93,13 @@ void chfew(const ChoiceDialogue& d, int32_t preset, bool& ok, Status& errmes)
         write(" Enter the NAME of the%svector to be %t.", "\\x", which, d.choiceWord, 0, 0, errmes);
         FText<80> typed;
         if (!errmes.failed()) zkincs(typed, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         const TextView variable = typed.view().sub(1, std::min(typed.len(), d.vars.names.len())).trimmed();
         int32_t v = 0;
         int32_t already = 0;
         bool done = false;
         chai1v(d, variable, 'a', 0, v, already, done, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (done && d.candidates(v) == 0) {
             write("\\n   No components of '%t' are %t.", "\\x", variable, d.choiceWord, 0, 0, errmes);
             done = false;
@@ -107,7 +108,7 @@ void chfew(const ChoiceDialogue& d, int32_t preset, bool& ok, Status& errmes)
                   d.choiceWord, 0, 0, errmes);
             done = false;
         }
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (!done) return refusedAnswer(name, ok, errmes);
     }
     ok = true;
@@ -162,7 +163,7 @@ void chsome(const ChoiceDialogue& d, bool& ok, Status& errmes)
               " ", 0, 0, errmes);
     }
     write(" ", "\\x", " ", " ", 0, 0, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     for (int32_t v = 1; v <= d.vars.nvar; ++v) {
         if (d.candidates(v) == 0) {
             d.chosen(v) = 0;
@@ -172,7 +173,7 @@ void chsome(const ChoiceDialogue& d, bool& ok, Status& errmes)
         write("%t", "\\x", d.vars.names(v), " ", 0, 0, errmes);
         if (!errmes.failed()) ansck(answer, "asnw", errmes);
         for (bool done = false; !done;) {
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             const char a = answer[0];
             if (a == 'w') {
                 avlc(d.candidateWord, v, d, errmes);
@@ -189,12 +190,12 @@ void chsome(const ChoiceDialogue& d, bool& ok, Status& errmes)
             if (a == 's') {
                 chgcn(d.vars.names(v), d.candidates(v), d.choiceWord,
                       {static_cast<int32_t>(d.work.size()), "MMCOMP", d.work, 0}, d.width, count, listed, errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
             }
             int32_t reported = v;
             int32_t already = 0;
             if (listed) chai1v(d, d.vars.names(v), a, count, reported, already, done, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             tsteqi(reported, v, "E 1 200", errmes);
             if (errmes.failed()) return peretm(name, errmes);
             if (done) break;

@@ -10,6 +10,7 @@
 #include "command/cmdreader.h"
 #include "command/components.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
@@ -71,10 +72,10 @@ bool listAccepted(const ArgumentList& args, TextView line, int32_t& position, bo
 {
     constexpr TextView name("CHASL");
     done = false;
-    if (errmes.failed()) return peret(name), false;
+    if (failed(name, errmes)) return false;
     if (!args.syntaxOk || !args.namesOk) {
         if (!args.syntaxOk) write("\\n Ignoring the rest of this input line.", "\\x", " ", " ", 0, 0, errmes);
-        if (errmes.failed()) return peret(name), false;
+        if (failed(name, errmes)) return false;
         if (!goesOn(name, errmes)) return false;
         if (!args.syntaxOk) position = line.len() + 1;
         done = true;
@@ -103,7 +104,7 @@ bool setForm(TextView line, int32_t first, int32_t& position, const ChoiceDialog
     position = first + args.closePosition;
     int32_t count = 0;
     chsvs(d, args.count, args.setCodes, count, errmes);
-    if (errmes.failed()) return peret(name), false;
+    if (failed(name, errmes)) return false;
     return count > 0 || goesOn(name, errmes);
 }
 
@@ -129,17 +130,17 @@ bool argumentForm(TextView line, int32_t first, int32_t open, int32_t& position,
     bool increasing = false;
     clcmpa(variable, args, d.vars, *d.layout, *d.subsetMaps, true, static_cast<int32_t>(d.work.size()), "MMCOMP", 0,
            d.work, count, success, increasing, errmes);
-    if (errmes.failed()) return peret(name), false;
+    if (failed(name, errmes)) return false;
     if (!success) return goesOn(name, errmes);
     int32_t v = 0;
     int32_t already = 0;
     bool ok = false;
     chai1v(d, variable, 's', count, v, already, ok, errmes);
-    if (errmes.failed()) return peret(name), false;
+    if (failed(name, errmes)) return false;
     if (!ok) return goesOn(name, errmes);
     if (already == 0) return true;
     write("\\n Some components of '%t' have been specified ", "more than once.", d.vars.names(v), " ", 0, 0, errmes);
-    if (errmes.failed()) return peret(name), false;
+    if (failed(name, errmes)) return false;
     return goesOn(name, errmes);
 }
 
@@ -193,7 +194,7 @@ void chai1v(const ChoiceDialogue& d, TextView name, char letter, int32_t count, 
     v = outcome.variable;
     already = outcome.already;
     ok = outcome.success;
-    if (errmes.failed()) return peret("CHAI1V");
+    if (failed("CHAI1V", errmes)) return;
     if (ok && outcome.chosen + outcome.already > 0 && !ordered(d, v, "CHAI1V", errmes)) ok = false;
 }
 
@@ -206,7 +207,7 @@ void chasl(TextView line, int32_t position, char letter, const ChoiceDialogue& d
         int32_t first = 0;
         int32_t last = 0;
         zkgnwl(line, start, found, first, last, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (!found) break;
         any = true;
         start = last + 1;
@@ -225,15 +226,15 @@ void chasl(TextView line, int32_t position, char letter, const ChoiceDialogue& d
             bool known = false;
             int32_t v = 0;
             gicfd(word, d.vars.nvar, d.vars.names, 1, d.vars.nvar, known, v, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             if (known) {
                 bool ok = false;
                 chgcn(word, d.vars.components(v), d.choiceWord,
                       {static_cast<int32_t>(d.work.size()), "MMCOMP", d.work, 0}, d.width, count, ok, errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
                 if (!ok) {
                     write(" No change made to the variable '%t'.)", "\\x", word, " ", 0, 0, errmes);
-                    if (errmes.failed()) return peret(name);
+                    if (failed(name, errmes)) return;
                     if (!goesOn(name, errmes)) return;
                     continue;
                 }
@@ -243,11 +244,11 @@ void chasl(TextView line, int32_t position, char letter, const ChoiceDialogue& d
         int32_t already = 0;
         bool ok = false;
         chai1v(d, word, letter, count, v, already, ok, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
     if (any) return;
     write("\\n No variables specified. (No change made.)", "\\x", " ", " ", 0, 0, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     goesOn(name, errmes);
 }
 
@@ -265,7 +266,7 @@ void chsvs(const ChoiceDialogue& d, int32_t nsets, VecView<int32_t> sets, int32_
         int32_t already = 0;
         bool ok = false;
         chai1v(d, d.vars.names(v), 'a', 0, reported, already, ok, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (!ok || reported != v) {
             errmes = "E-var by set arg choice not done correctly";
             return peretm(name, errmes);
@@ -351,7 +352,7 @@ void chhlp(TextView line, int32_t position, TextView candidateWord, TextView cho
     int32_t first = 0;
     int32_t last = 0;
     zkgnwl(line, position, found, first, last, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (!found) {
         say("\\nThe commands are:\\n%s", "\\x", "COMMAND          MEANING");
         say("a <list>         All  %t components of", "\\x", candidateWord);
@@ -430,12 +431,12 @@ void chgcn(TextView name, int32_t ncomp, TextView choiceWord, const NumberRoom& 
     count = 0;
     write("\\n Type in the NUMBER of components of '%t' you", " wish to set %t.", name, choiceWord, 0, 0, errmes);
     if (!errmes.failed()) zkbet(1, ncomp, count, errmes);
-    if (errmes.failed()) return peret(routine);
+    if (failed(routine, errmes)) return;
     if (!errmes.failed())
         zktog("t", 0, "\\n Type in the %i ACTUAL COMPONENT(S) of '%t' you", " wish to set %t.", "\\x", name, choiceWord,
               " ", count, 0, 0.0f, 0.0f, errmes);
     FText<2> answer;
     if (!errmes.failed()) rdcmp(capacity, capacityName, list, count, offset, lineLength, answer, errmes);
-    if (errmes.failed()) return peret(routine);
+    if (failed(routine, errmes)) return;
     ok = answer != "no";
 }

@@ -10,6 +10,7 @@
 #include "closure/closureinternal.h"
 #include "command/cmdaccess.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
@@ -48,10 +49,10 @@ struct Item {
 void refuse(const Item& it, bool note, Status& errmes)
 {
     if (note) zkto1(" (No change made to components of '%t'.)", it.c.name, 0, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (recovery) return;
     errmes = "E-Unexpected input in non-recovery mode";
     peretm(kName, errmes);
@@ -171,7 +172,7 @@ void secondPass(const Item& it, int32_t considered, Status& errmes)
     const ChoiceItem& c = it.c;
     if (considered == it.n) {
         zkto2(" (All components of '%t' chosen to be\\b %t.)", "\\x", c.name, it.description(), 0, 0, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         for (int32_t cmp = 1; cmp <= it.n; ++cmp) {
             const char f = finalMark(it, it.target(cmp));
             if (f == 0) return closureFault(kName, "E-Unexpected SUBSET case 1", errmes);
@@ -181,7 +182,7 @@ void secondPass(const Item& it, int32_t considered, Status& errmes)
     }
     zkto2(" (The following components of '%t'", " have been chosen to be\\b %t :", c.name, it.description(), 0, 0,
           errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     FText<kMostWidth> line;
     StreamedRun run;
     int32_t listed = 0;
@@ -191,7 +192,7 @@ void secondPass(const Item& it, int32_t considered, Status& errmes)
         it.target(cmp) = f;
         ++listed;
         zklstc(0, c.width, line, true, cmp, run, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     zklstc(0, c.width, line, false, 0, run, errmes);
     if (!errmes.failed()) tsteqi(listed, considered, "E 1 320", errmes);
@@ -214,14 +215,14 @@ void cai1v2(const ChoiceItem& c, ChoiceOutcome& outcome, Status& errmes)
     if (c.mode != 'a' && c.mode != 's') return closureFault(kName, "E-Unexpected WHICH", errmes);
     Item it{c};
     zkcmdf(it.commandFile, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     it.additive = isWord(c.description, "shocked") && (c.mark == 'a' || c.mark == 't') && c.tempMark == '?';
 
     bool found = false;
     gicfd(c.name, c.vars.nvar, c.vars.names, 1, c.vars.nvar, found, it.v, errmes);
     if (!found && !errmes.failed() && c.levelsAccepted)
         gicfd(c.name, c.vars.nvar, c.vars.levelsNames, 1, c.vars.nvar, found, it.v, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!found) {
         zkto1(" '%t' is not one of the variables.", c.name, 0, errmes);
         return refuse(it, false, errmes);
@@ -242,7 +243,7 @@ void cai1v2(const ChoiceItem& c, ChoiceOutcome& outcome, Status& errmes)
         if (errmes.failed()) return;
     }
     if (already > 0) zkto2("\\n (%i of these components were already %t.)", "\\x", it.description(), " ", already, 0, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     outcome.chosen = fresh;
     outcome.already = already;
     outcome.success = true;

@@ -11,6 +11,7 @@
 #include "closure/closureinternal.h"
 #include "command/cmdaccess.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"
 #include "tables/modeltables.h"
@@ -311,14 +312,14 @@ void cmchss(const SetChoice& c, const ModelDescription& model, const PassTables&
     bool found = false;
     for (;;) {
         cmgnck(c.phrase, s.statement, cm, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         if (s.statement == 0) break;
         if (!found && !begin(s)) return;
         found = true;
         FText<512> word;
         int32_t start = 0;
         cmgnwc(word, s.statement, 1, start, phraseWords - 1, cm, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         int32_t end = 0;
         if (!items(s, start, end)) return;
         if (s.subtotal) {
@@ -331,7 +332,7 @@ void cmchss(const SetChoice& c, const ModelDescription& model, const PassTables&
     } else {
         ssctl('y', 1, s.chosen, c.vars.nvar, c.vars.components, 0, c.pointers, c.capacity, c.capacityName, 0, c.list,
               listLength, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     for (int32_t v = 1; v <= c.vars.nvar; ++v) total += c.pointers(v);
     zkto2("\\n  Total number (of components) chosen to", "\\n   be %t is %i.", s.description, " ", total, 0, errmes);

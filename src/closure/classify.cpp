@@ -9,6 +9,7 @@
 #include "closure/closureinternal.h"
 #include "command/cmdaccess.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 
 namespace {
 
@@ -43,13 +44,13 @@ void yqclos(int32_t& closurePresent, int32_t& shocksPresent, int32_t& levelsNeed
     for (TextView keyword : {TextView("exogenous"), TextView("endogenous"), TextView("modify"), TextView("rest"),
                              TextView("swap"), TextView("use"), TextView("take")}) {
         closurePresent = firstUntaken(keyword, cm, errmes) > 0 ? 1 : 0;
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (closurePresent) break;
     }
     if (!closurePresent) return;
     for (TextView keyword : {TextView("final_level"), TextView("change"), TextView("percent_change")}) {
         const int32_t found = firstUntaken(keyword, cm, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (found > 0) {
             levelsNeeded = 1;
             shocksPresent = 1;
@@ -59,7 +60,7 @@ void yqclos(int32_t& closurePresent, int32_t& shocksPresent, int32_t& levelsNeed
     // "shock" statements are taken one by one while scanned, then all given back.
     for (int32_t statement = 1; levelsNeeded == 0;) {
         cmgnck(statementNamed("shock"), statement, cm, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (statement == 0) break;
         if (holdsRate(cm, statement)) levelsNeeded = 1;
     }
@@ -68,12 +69,12 @@ void yqclos(int32_t& closurePresent, int32_t& shocksPresent, int32_t& levelsNeed
         FText<12> word;
         int32_t next = 0;
         cmgnwc(word, i, 1, next, 0, cm, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (isWord(word, "shock")) cm.cmst(i) = std::abs(cm.cmst(i));
     }
     for (TextView keyword : {TextView("shock"), TextView("ashock")}) {
         if (firstUntaken(keyword, cm, errmes) > 0) shocksPresent = 1;
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (shocksPresent) return;
     }
 }

@@ -15,6 +15,7 @@
 #include "closure/closureinternal.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/unitio.h"
@@ -175,7 +176,7 @@ void yqwcli(const ModelDescription& model, const ModelLayout& layout, const Clos
     unit = 0;
     FText<6> description("CLIUN");
     zkuni2("new", unit, description, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     int32_t width = 0;
     int32_t ok = 0;
     opsfpn(unit, fileName, "new", "formatted", kRecordWidth, width, ok, errmes);

@@ -8,6 +8,7 @@
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"
 #include "tables/memory.h"
@@ -24,7 +25,7 @@ void force(const ModelDescription& model, const ModelLayout& layout, ClosureColu
     bool found = false;
     int32_t v = 0;
     gicfd(name, model.zvinc1.NUMCVC, layout.zvinc1.cvcnam, 1, model.zvinc1.NUMCVC, found, v, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!found) return closureFault(kName, "E-Comp variable not found in condensed", errmes);
     closure.excmp(v) = mark == 'x' ? layout.zvinc1.cvcncp(v) : 0;
     closure.endcmp(v) = mark == 'x' ? 0 : layout.zvinc1.cvcncp(v);
@@ -45,7 +46,7 @@ void forceModelVariable(const ModelDescription& model, const ModelLayout& layout
             "  But variable \"" + model.zvinc1.vcnam(var).trimmedStr() + "\" is not in the condensed system.";
         zkto2("\\%\\% System-initiated variables associated with\\n%t.",
               "    complementarities must be left in the condensed system.", but, " ", 0, 0, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         errmes = "E-Complementarity variable condensed out";
         return peretm(kName, errmes);
     }
@@ -60,13 +61,13 @@ void yqcpbc(const ModelDescription& model, const ModelLayout& layout, ClosureCol
     if (model.zvcomp.NUMCP > 0 && !commandFile) {
         zkto2("\\n \\%\\% A Command file must be used when there are\\n%s\\n", "\\x",
               "  Complementarity statements in the model.", " ", 0, 0, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         errmes = "E-Command file must be used";
         return peretm(kName, errmes);
     }
     int32_t total = 0;
     inttot(model.zvinc1.NUMCVC, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, total, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (total > closure.sbset1.count()) return closureFault(kName, "E-DSSET not large enough", errmes);
     for (int32_t i = 1; i <= total; ++i) closure.sbset1(i)[0] = 'u';
     for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) closure.excmp(v) = closure.endcmp(v) = 0;

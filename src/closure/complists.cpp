@@ -14,6 +14,7 @@
 #include "extra/extra.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
@@ -107,7 +108,7 @@ void userError(TextView routine, bool& success, Status& errmes)
     success = false;
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) return peret(routine);
+    if (failed(routine, errmes)) return;
     if (recovery) return;
     errmes = "E-Unexpected input in non-recovery mode";
     peretm(routine, errmes);
@@ -149,9 +150,9 @@ void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char&
     mode = 'a';
     increasing = true;
     cmgnwc(word, statement, start, next, 0, cm, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     const int32_t v = findVariable(word, vars, levelsAccepted, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (v == 0) {
         cmsep("sm", cm, statement, wordPosition(cm, statement, next, word), errmes);
         if (!errmes.failed()) {
@@ -159,7 +160,7 @@ void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char&
                                  : TextView(" '%t' is not one of the variables."),
                   word, 0, errmes);
         }
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         errmes = "E-Unknown variables";
         return peretm(name, errmes);
     }
@@ -170,7 +171,7 @@ void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char&
         FText<512> following;
         int32_t after = 0;
         cmgnwc(following, statement, from, after, 0, cm, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (mode == 'a') {
             if (following[0] < '0' || following[0] > '9') return;
             mode = 's';
@@ -180,7 +181,7 @@ void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char&
             clcmp2("c", following.trimmed(), true, word, vars.components(v), {capacity, capacityName, list, 0}, rule,
                    result, errmes);
         }
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (!result.ok || result.ended) break;
         from = after;
         next = after;
@@ -199,7 +200,7 @@ void cmgas(int32_t statement, int32_t start, int32_t& next, int32_t nsets, TextL
     constexpr TextView name("CMGAS");
     FText<80> word;
     cmgnwc(word, statement, start, next, 0, cm, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     const int32_t open = static_cast<int32_t>(word.view().sv().find('('));
     if (open == static_cast<int32_t>(std::string_view::npos)) return closureFault(name, "E-no (", errmes);
     clas("s", word.view().from(open + 1), nsets, nsets, setNames, true, limit, args, false, errmes);
@@ -210,7 +211,7 @@ void cmgas(int32_t statement, int32_t start, int32_t& next, int32_t nsets, TextL
         next = after;
         clas("c", word, nsets, nsets, setNames, true, limit, args, false, errmes);
     }
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (!args.syntaxOk || !args.namesOk) {
         errmes = "E-Error reading set arguments";
         return peretm(name, errmes);
@@ -227,16 +228,16 @@ void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, 
     count = 0;
     if (args.count > kMostArguments7) return closureFault(routine, "E-XMMARG too small", errmes);
     const int32_t v = findVariable(name, vars, levelsAccepted, errmes);
-    if (errmes.failed()) return peret(routine);
+    if (failed(routine, errmes)) return;
     if (v == 0) {
         zkto1("\\n Unknown variable '%t'.", name, 0, errmes);
-        if (errmes.failed()) return peret(routine);
+        if (failed(routine, errmes)) return;
         return userError(routine, success, errmes);
     }
     const int32_t nargs = vars.argCounts(v);
     if (args.count != nargs) {
         zkto2("\\n Expected %i arguments for variable '%t',", " but found %i.", name, " ", nargs, args.count, errmes);
-        if (errmes.failed()) return peret(routine);
+        if (failed(routine, errmes)) return;
         return userError(routine, success, errmes);
     }
     const int32_t first = firstArgument(vars, v);
@@ -248,7 +249,7 @@ void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, 
         bool refused = false;
         if (!argumentRange(layout, subsetMaps, args, k, R, name, ranges[static_cast<std::size_t>(k - 1)], refused,
                            errmes)) {
-            if (errmes.failed()) return peret(routine);
+            if (failed(routine, errmes)) return;
             return userError(routine, success, errmes);
         }
     }
@@ -261,10 +262,10 @@ void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, 
         for (int32_t k = 0; k < nargs; ++k) positions[k] = ranges[static_cast<std::size_t>(k)][static_cast<std::size_t>(at[k])];
         const int32_t number = zkparg("f", kMostArguments7, nargs, vecView(sizes, kMostArguments7),
                                       vecView(positions, kMostArguments7), errmes);
-        if (errmes.failed()) return peret(routine);
+        if (failed(routine, errmes)) return;
         ++count;
         incpar(offset + count, std::min<int32_t>(capacity, static_cast<int32_t>(list.size())), capacityName, errmes);
-        if (errmes.failed()) return peret(routine);
+        if (failed(routine, errmes)) return;
         list(offset + count) = number;
         if (count > 1 && number <= list(offset + count - 1)) increasing = false;
         more = false;
@@ -309,7 +310,7 @@ void ssctl(char mark, int32_t first, const TextArray& marks, int32_t nvar, VecVi
                 ++written;
                 incpar(listOffset + written, std::min<int32_t>(capacity, static_cast<int32_t>(list.size())),
                        capacityName, errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
                 list(listOffset + written) = c;
             }
         }
@@ -328,13 +329,13 @@ void prcmp(int32_t unit, VecView<int32_t> list, int32_t n, int32_t first, int32_
         int32_t written = 0;
         prcmpc(static_cast<int32_t>(list.size()), list, n - done, first - 1 + done, lineLength, line, used, written,
                errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (written == 0) {
             errmes = "E-No room to write next part";
             return peretm(name, errmes);
         }
         zktog("u", unit, " %t", "\\x", "\\x", line.view().sub(1, used), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         done += written;
     }
 }

@@ -12,6 +12,7 @@
 #include "command/cmdaccess.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
@@ -61,7 +62,7 @@ void vbdsce(int32_t capacity, int32_t& count, TextArray& lines, const SolutionMe
     append(lines, count, line.substr(0, 100));
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
-    if (errmes.failed()) return peret("VBDSCE");
+    if (failed("VBDSCE", errmes)) return;
     if (!commandFile) return;
     const std::string cmf = "[CMF file: " + zkcmdl.cmfName.trimmedStr() + "]";
     const int32_t needed = static_cast<int32_t>((cmf.size() + kLineLength - 1) / kLineLength);
@@ -86,12 +87,12 @@ void vbdsc(const SolutionMethod& m, VerbalDescription& d, Status& errmes)
         zkto1(" (Type '%t' to end it.)", "**end", 0, errmes);
     }
     if (!errmes.failed()) zkto(" ", errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     std::vector<std::string> typed;
     for (;;) {
         FText<kLineLength> line;
         zkincs(line, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (sameTextIgnoringCase(line.trimmed(), "**end")) break;
         typed.push_back(line.trimmedStr());
     }
@@ -107,7 +108,7 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     constexpr TextView name("SGVDCF");
     int32_t statement = 0;
     cmgnck(statementNamed("verbal description"), statement, cm, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (statement == 0) {
         zkto("\\n Verbal description missing.", errmes);
         if (!errmes.failed()) errmes = "E-no verbal description";
@@ -116,7 +117,7 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     FText<512> word;
     int32_t next = 0;
     cmgnwc(word, statement, 1, next, 1, cm, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     // The text starts right after the "=" that follows the two keywords.
     int32_t first = std::abs(cm.cmst(statement)) + next - 1;
     const int32_t last = cm.cmen(statement);
@@ -128,7 +129,7 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     FText<1> separator;
     int32_t length = 0;
     zkbnfc("npch", separator, length, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     std::vector<std::string> parts;
     for (std::size_t from = 0;;) {
         const std::size_t at = text.find(separator[0], from);
@@ -144,7 +145,7 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     }
     int32_t second = 0;
     cmgnck(statementNamed("verbal description"), second, cm, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (second != 0) {
         zkto1("\\n Found at least two lots of verbal description.\\n%s", "  This is not allowed.", 0, errmes);
         if (!errmes.failed()) errmes = "E-Repeated verbal description";

@@ -16,6 +16,7 @@
 #include "command/cmdreader.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -142,7 +143,7 @@ void save(const ModelDescription& model, const ModelLayout& layout, ClosureColum
     FText<512> name;
     int32_t ok = 0;
     if (!errmes.failed()) opapps(unit, "new", "unformatted", suffix, name, ok, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (ok != 1) {
         Status releasing;
         zkuni2("end", unit, description, releasing);
@@ -155,7 +156,7 @@ void save(const ModelDescription& model, const ModelLayout& layout, ClosureColum
     Status closing;
     clseq(unit, errmes.failed() ? TextView("delete") : TextView("keep"), closing);
     zkuni2("end", unit, description, closing);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     say(errmes, "(Environment saved.)");
 }
 
@@ -171,7 +172,7 @@ bool aborts(bool recovery, Status& errmes)
     } else {
         say(errmes, "(Aborting in non-recovery mode)");
     }
-    if (errmes.failed()) return peret(kName), true;
+    if (failed(kName, errmes)) return true;
     if (answer[0] == 'n') {
         say(errmes, "\\n(Continuing to modify your current closure.)");
         return false;
@@ -299,7 +300,7 @@ void enswp(const ModelDescription& model, const ModelLayout& layout, ClosureColu
 {
     constexpr TextView name("ENSWP");
     const std::vector<std::string> words = wordsOf(line, position, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     const auto noChange = [&] {
         say(errmes, "(No change made.)");
         if (errmes.failed()) peret(name);
@@ -374,7 +375,7 @@ void enwxn(const ModelDescription& model, const ModelLayout& layout, ClosureColu
     if (mark != 'x' && mark != 'n') return closureFault(name, "E-illegal value in the variable COMParer.", errmes);
     const TextView word = mark == 'x' ? TextView("exogenous") : TextView("endogenous");
     const std::vector<std::string> words = wordsOf(line, position, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (words.empty()) {
         for (int32_t v = 1; v <= model.zvinc1.NUMCVC && !errmes.failed(); ++v)
             endec(layout, closure, mark, word, v, errmes);
@@ -392,7 +393,7 @@ void enwxn(const ModelDescription& model, const ModelLayout& layout, ClosureColu
                 return peretm(name, errmes);
             }
         }
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
 }
 
@@ -431,18 +432,18 @@ void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& ru
     if (!errmes.failed())
         ssltc('x', 'n', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, clstat.total, model.zvinc1.NUMCVC,
               closure.sbset1.count(), 1, closure.sbset1, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     for (;;) {
         ensum(clstat.total, run.required, model.zvinc1.NUMCVC, closure.excmp, valid, errmes);
         say(errmes, "\\n > Next command (or ? for help)\\n");
         FText<80> line;
         if (!errmes.failed()) zkincs(line, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         bool found = false;
         int32_t first = 0;
         int32_t last = 0;
         zkgnwl(line, 1, found, first, last, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         if (!found) continue;
         const std::string command = commandWord(line.view().sub(first, last).str());
         const int32_t rest = command == "?" && line[first - 1] == '?' && last > first ? first + 1 : last + 1;
@@ -474,6 +475,6 @@ void enmod(const ModelDescription& model, PassTables& pass, const ClosureRun& ru
             valid = false;
             return;
         }
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
 }

@@ -16,6 +16,7 @@
 #include "command/cmdaccess.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -55,7 +56,7 @@ struct Flags {
 // An error of ENINI's own: the status and the first trace line.
 void own(TextView status, Status& errmes)
 {
-    if (errmes.failed()) return peret(kEnini);
+    if (failed(kEnini, errmes)) return;
     errmes = status;
     peretm(kEnini, errmes);
 }
@@ -151,7 +152,7 @@ void noClosureStatements(TextView phrase, ZkcmRecord& cm, Status& errmes)
 {
     bool conflict = false;
     cmusck(conflict, phrase, cm, errmes);
-    if (errmes.failed()) return peret(kEnini);
+    if (failed(kEnini, errmes)) return;
     if (conflict) own("E-Error in command file input", errmes);
 }
 
@@ -254,7 +255,7 @@ void fileClosureChecked(const ModelDescription& model, const ModelLayout& layout
     if (bad == 0) {
         ssltc('x', 'u', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC,
               closure.sbset1.count(), 1, closure.sbset1, errmes);
-        if (errmes.failed()) return peret(kEnini);
+        if (failed(kEnini, errmes)) return;
         int32_t cursor = 0;
         for (int32_t v = 1; v <= model.zvinc1.NUMCVC && bad == 0; ++v) {
             const int32_t n = layout.zvinc1.cvcncp(v);
@@ -538,7 +539,7 @@ void enini(const ModelDescription& model, PassTables& pass, TextView caller, con
     zkcmdf(flags.commandFile, errmes);
     if (!errmes.failed()) zkrec(flags.recovery, errmes);
     if (!errmes.failed()) zkfprt(flags.fullPrompts, errmes);
-    if (errmes.failed()) return peret(kEnini);
+    if (failed(kEnini, errmes)) return;
     clstat.total = columnOffsets(model, layout, closure);
     tstlei(clstat.total, closure.sbset1.count(), "E 1 110", errmes);
     if (errmes.failed()) return peretm(kEnini, errmes);
@@ -570,12 +571,12 @@ void enini(const ModelDescription& model, PassTables& pass, TextView caller, con
         for (bool counted = false; !counted;) {
             if (statementsPending) {
                 enincf(model, pass, old.modify, 0, run.setInfo, clstat, cm, work2, errmes);
-                if (errmes.failed()) return peret(kEnini);
+                if (failed(kEnini, errmes)) return;
                 statementsPending = false;
             }
             bool valid = false;
             ensum(clstat.total, run.required, model.zvinc1.NUMCVC, closure.excmp, valid, errmes);
-            if (errmes.failed()) return peret(kEnini);
+            if (failed(kEnini, errmes)) return;
             char choice = 'u';
             if (flags.commandFile) {
                 if (!valid) {
@@ -589,7 +590,7 @@ void enini(const ModelDescription& model, PassTables& pass, TextView caller, con
             if (choice != 'u') closeKeptLU(clstat);
             if (choice == 'm') {
                 enmod(model, pass, run, clstat, valid, errmes);
-                if (errmes.failed()) return peret(kEnini);
+                if (failed(kEnini, errmes)) return;
                 if (valid) continue;  // counted again
             }
             if (choice == 'u') {
@@ -618,7 +619,7 @@ void yqen(const ModelDescription& model, PassTables& pass, TextView caller, cons
     if (errmes.failed()) return;
     for (TextView codeword : {TextView("sln"), TextView("env"), TextView("lu")}) {
         suffixOf(codeword, errmes);
-        if (errmes.failed()) return peret(kYqen);
+        if (failed(kYqen, errmes)) return;
     }
     // The argument sets of the condensed variables, and the levels coefficients.
     int32_t condensed = 0;
@@ -631,7 +632,7 @@ void yqen(const ModelDescription& model, PassTables& pass, TextView caller, cons
         bool found = false;
         int32_t coefficient = 0;
         iarfd(i, model.zvinc1.NUMCS, model.zvinc1.csdif, 1, model.zvinc1.NUMCS, found, coefficient, errmes);
-        if (errmes.failed()) return peret(kYqen);
+        if (failed(kYqen, errmes)) return;
         if (listed <= layout.zvinc1.bvclvn.count())
             layout.zvinc1.bvclvn(listed) = found ? model.zvinc1.csnam(coefficient) : TextView(" ");
         if (status != 'c') continue;
@@ -649,10 +650,10 @@ void yqen(const ModelDescription& model, PassTables& pass, TextView caller, cons
     bool commandFile = false;
     zkto("\\n CHOICE OF ECONOMIC ENVIRONMENT", errmes);
     if (!errmes.failed()) zkcmdf(commandFile, errmes);
-    if (errmes.failed()) return peret(kYqen);
+    if (failed(kYqen, errmes)) return;
     clstat.total = columnOffsets(model, layout, closure);
     yqcpbc(model, layout, closure, commandFile, errmes);
-    if (errmes.failed()) return peret(kYqen);
+    if (failed(kYqen, errmes)) return;
 
     // Work arrays for the component numbers of one item (a swap holds two).
     const int64_t mmcomp = std::max<int64_t>(clstat.total, 1);
@@ -663,7 +664,7 @@ void yqen(const ModelDescription& model, PassTables& pass, TextView caller, cons
         return peretm(kYqen, errmes);
     }
     enini(model, pass, "yq", run, run.existingBcv && !run.transpose, clstat, cm, work1, work2, errmes);
-    if (errmes.failed()) return peret(kYqen);
+    if (failed(kYqen, errmes)) return;
     if (clstat.gaveUp) {
         counters.SHDONE = 1;
         return;
@@ -671,18 +672,18 @@ void yqen(const ModelDescription& model, PassTables& pass, TextView caller, cons
     int32_t unit = 0;
     FText<6> description("SAVEUN");
     zkuni2("new", unit, description, errmes);
-    if (errmes.failed()) return peret(kYqen);
+    if (failed(kYqen, errmes)) return;
     const ClosureOnFile onFile = closureOnFile(run, model, layout, closure, clstat);
     bool luOpen = false;
     sgesv(clstat.keepLU, run.simulation, unit, run.transpose, run.programName, onFile, luOpen, clstat.oldFile,
           clstat.modifyingEnvironment, cm, errmes);
-    if (errmes.failed()) return peret(kYqen);
+    if (failed(kYqen, errmes)) return;
     if (luOpen) {
         clstat.newLuUnit = unit;
     } else {
         zkuni2("end", unit, description, errmes);
     }
-    if (errmes.failed()) return peret(kYqen);
+    if (failed(kYqen, errmes)) return;
     if (!run.simulation && run.existingBcv) {
         counters.SHDONE = 1;
         return;

@@ -10,6 +10,7 @@
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
@@ -181,14 +182,14 @@ void chss(const InteractiveChoice& c, ChoiceResult& result, Status& errmes)
     const bool titled = letters.size() > 1 || letters == "1" || letters == "f" || letters == "s";
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     Working w(c, result.ordered);
     for (;;) {
         if (titled)
             write("\\n   CHOICE OF WHICH %t VARIABLES YOU WANT", "\\n                TO BE %t.", c.eligibleKind,
                   c.description, 0, errmes);
         const char letter = errmes.failed() ? ' ' : menuAnswer(c, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         bool chosen = true;
         result.listLength = 0;
         if (letter == 'w') {
@@ -196,7 +197,7 @@ void chss(const InteractiveChoice& c, ChoiceResult& result, Status& errmes)
             if (!errmes.failed()) whichc(0, w.d, errmes);
             write("\\n You will now be asked again to choose the", "\\n      %t variables.", c.description, " ", 0,
                   errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             continue;
         }
         if (letter == 'a') {
@@ -224,7 +225,7 @@ void chss(const InteractiveChoice& c, ChoiceResult& result, Status& errmes)
             }
         } else {
             w.start(errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             bool quit = false;
             if (letter == 'L') {
                 chssl(c, result, quit, errmes);
@@ -233,14 +234,14 @@ void chss(const InteractiveChoice& c, ChoiceResult& result, Status& errmes)
             } else {
                 chfew(w.d, letter == '1' ? 1 : 0, chosen, errmes);
             }
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             chosen = chosen && !quit;
             if (chosen && letter != 'L') w.list(result.listLength, errmes);
         }
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (!chosen) {
             write("\\n Please make your choice again.", "\\x", " ", " ", 0, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             if (recovery) continue;
             errmes = "E-Unexpected input in non-recovery mode";
             return peretm(name, errmes);
@@ -249,7 +250,7 @@ void chss(const InteractiveChoice& c, ChoiceResult& result, Status& errmes)
         if (titled)
             write("\\n  Total number (of components) chosen to", "\\n   be %t is %i.", c.description, " ", result.total,
                   errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (result.total >= 1 || letters.find('n') != std::string::npos) {
             write(" ", "\\x", " ", " ", 0, errmes);
             if (c.keepOrder && (letter == 'a' || letter == 'm' || letter == 's' || letter == 'n'))
@@ -259,7 +260,7 @@ void chss(const InteractiveChoice& c, ChoiceResult& result, Status& errmes)
         }
         write("This is not a valid choice since there must be at least one.", "\\x", " ", " ", 0, errmes);
         write("   Please choose again.", "\\x", " ", " ", 0, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
 }
 
@@ -273,11 +274,11 @@ void chssl(const InteractiveChoice& c, ChoiceResult& result, bool& quit, Status&
     }
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     Working w(c, result.ordered);
     if (c.keepOrder) result.ordered = 0;
     w.start(errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     const auto finish = [&] {
         w.list(result.listLength, errmes);
         result.total = w.total();
@@ -287,19 +288,19 @@ void chssl(const InteractiveChoice& c, ChoiceResult& result, bool& quit, Status&
         write("\\n > Next command (or ? for help)", "\\x", " ", " ", 0, errmes);
         FText<200> line;
         if (!errmes.failed()) zkincs(line, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         bool found = false;
         int32_t first = 0;
         int32_t last = 0;
         zkgnwl(line, 1, found, first, last, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         const TextView word = found ? line.view().sub(first, last) : TextView(" ");
         const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
         bool more = false;
         int32_t f2 = 0;
         int32_t l2 = 0;
         if (found) zkgnwl(line, last + 1, more, f2, l2, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         const bool single = found && word.len() == 1;
         if (single && (letter == 'a' || letter == 's')) {
             chasl(line, last + 1, letter, w.d, errmes);
@@ -319,7 +320,7 @@ void chssl(const InteractiveChoice& c, ChoiceResult& result, bool& quit, Status&
             if (recovery) {
                 write("\\n Are you sure [y/n] ?", "\\x", " ", " ", 0, errmes);
                 if (!errmes.failed()) ansck(answer, "yn", errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
             }
             if (answer[0] == 'y') {
                 quit = true;
@@ -327,7 +328,7 @@ void chssl(const InteractiveChoice& c, ChoiceResult& result, bool& quit, Status&
             }
         } else {
             write("\\n This is not one of the expected commands.", "\\x", " ", " ", 0, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             if (!recovery) {
                 errmes = "E - Error in non-recovery mode";
                 return peretm(name, errmes);
@@ -337,6 +338,6 @@ void chssl(const InteractiveChoice& c, ChoiceResult& result, bool& quit, Status&
             if (!errmes.failed()) ansck(answer, "yn ", errmes);
             if (!errmes.failed() && answer[0] != 'n') chhlp(" ", 1, c.eligibleKind, c.description, "asmwcfq?", errmes);
         }
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
 }

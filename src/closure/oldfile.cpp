@@ -9,6 +9,7 @@
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
@@ -87,7 +88,7 @@ void rden4(const ModelDescription& model, ClosureColumns& closure, const Zvinc5S
     if (!errmes.failed())
         rdvars(unit, true, writeType, model.zvinc1.NUMCVC, largest, clstat.oldNvar, closure.ovname, closure.oncomp,
                errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     int64_t total = 0;
     for (int32_t v = 1; v <= clstat.oldNvar; ++v) total += closure.oncomp(v);
     if (total > mmcomp) return closureFault(name, "E-MMCOMP too small", errmes);
@@ -118,7 +119,7 @@ void compat(const ModelDescription& model, const ModelLayout& layout, const Clos
     if (!errmes.failed()) zkto1(" Some information on the old file '%t'", fileName, 0, errmes);
     if (!errmes.failed()) zkto(" is incompatible with the corresponding", errmes);
     if (!errmes.failed()) zkto1(" information on the original '%t' file.", source, 0, errmes);
-    if (errmes.failed()) return peret("COMPAT");
+    if (failed("COMPAT", errmes)) return;
     if (kind == 1) {
         zkto2(" The '%t' file shows the model has %i vector variables", "\\x", source, " ", model.zvinc1.NUMCVC, 0,
               errmes);
@@ -162,7 +163,7 @@ void opptr(const ModelDescription& model, const ModelLayout& layout, ClosureColu
             if (work(c) != 0) continue;
             incpar(++clstat.nendo, std::min<int32_t>(simulation.MMLIST, static_cast<int32_t>(closure.endlst.size())),
                    "MMLIST", errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             closure.endlst(clstat.nendo) = c;
         }
         if (clstat.nendo - before != closure.endcmp(v)) {

@@ -13,6 +13,7 @@
 #include "closure/closureinternal.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/records.h"
@@ -133,7 +134,7 @@ bool subtotalsMarked(const ModelDescription& model, const ModelLayout& layout, C
                      const Zvinc5SimulationRecord& simulation, int32_t unit, int32_t TCOL, Status& errmes)
 {
     zkrew(unit, errmes);
-    if (errmes.failed()) return peret(kName), false;
+    if (failed(kName, errmes)) return false;
     std::vector<int32_t> pointers(static_cast<std::size_t>(std::max(model.zvinc1.NUMCVC, 1)));
     std::vector<int32_t> list(static_cast<std::size_t>(std::max(TCOL, 1)));
     std::vector<unsigned char> description;
@@ -231,7 +232,7 @@ void yqprs(const ModelDescription& model, PassTables& pass, int32_t N, int32_t T
     FText<5> echo;
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     const auto restoreEcho = [&] {
         Status restoring;
         zkseha(echo, restoring);

@@ -11,6 +11,7 @@
 #include "closure/closureinternal.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"
@@ -196,7 +197,7 @@ void yqcpsi(int32_t unit, int32_t nvar, VecView<int32_t> shcomp, TextListView cv
     zkrew(unit, errmes);
     if (!errmes.failed()) posfil(unit, "SHOC", buffer, errmes);
     if (!errmes.failed()) r1r1bd(unit, MMSHK, "MMSHK", shock, 1, nshk, "    ", buffer, errmes);
-    if (errmes.failed()) return peret("YQCPSI");
+    if (failed("YQCPSI", errmes)) return;
     if (!countsAgree(nvar, shcomp, nshk, shock, "YQCPSI", errmes)) return;
     int32_t next = 0;
     for (int32_t v = 1; v <= nvar; ++v) {

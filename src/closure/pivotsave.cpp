@@ -9,6 +9,7 @@
 #include "command/cmdaccess.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -235,7 +236,7 @@ void sgusp(bool useOldLU, int32_t oldUnit, float& U, ZkcmRecord& cm, Status& err
         }
     }
     if (!errmes.failed()) writeReal("\\n (Value of pivot parameter U to be used is  %r.)", U, errmes);
-    if (errmes.failed()) return peret("SGUSP");
+    if (failed("SGUSP", errmes)) return;
     if (clamped) errmes = "W-U must be between zero and one";
 }
 

@@ -10,6 +10,7 @@
 #include "closure/closureinternal.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/openfile.h"
@@ -209,7 +210,7 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
     bool commandFile = false;
     zkrec(recovery, errmes);
     if (!errmes.failed()) zkcmdf(commandFile, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     closeOpenDataFile(model, pass.files, openFile);
     int32_t total = 0;
     for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) total += layout.zvinc1.cvcncp(v);
@@ -224,15 +225,15 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
         } else {
             interactiveShocks(model, pass, stage, nshk, shkstat, errmes);
         }
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         if (!multiPass || typesAllowed(model, layout, closure, errmes)) break;
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         if (!recovery) {
             errmes = "E-Unexpected input in non-recovery mode";
             return peretm(kName, errmes);
         }
         zkto("\\n Please re-specify the shocks.", errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     const bool keepZeros = stage.input.debug.size() >= kDropSwitch && stage.input.debug(kDropSwitch) != 0;
     if (!keepZeros && !zeroShocksDropped(model, layout, closure, simulation, total, marks, nshk, shkstat, errmes))
@@ -241,7 +242,7 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
     shkstat.nshk = nshk;
     if (stage.simulates) {
         wrswk(stage.workUnit, stage.MMRLR, model.zvinc1, closure, records, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     if (stage.input.complementarities && (stage.NSUBIN > 1 || stage.automaticAccuracy))
         complementarityMarks(model, layout, closure, total, errmes);
@@ -254,7 +255,7 @@ void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColu
     FText<1> answer;
     zkto("\\n  Are all (repeat ALL) shocks equal to 1.0? [y/n]", errmes);
     if (!errmes.failed()) ansck(answer, "yn", errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (nshk > closure.shock.size()) {
         incpar(nshk, static_cast<int32_t>(closure.shock.size()), "MMSHK", errmes);
         return peret(name);
@@ -287,18 +288,18 @@ void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColu
         if (k == 1) {
             zkto1(" Type in numerical shock for '%t'.", layout.zvinc1.cvcnam(v), 0, errmes);
             if (!errmes.failed()) zkinrl(value, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             closure.shock(given + 1) = value;
             given += k;
             continue;
         }
         zkto1(" Do you want uniform shocks for '%t'  [y/n]?", layout.zvinc1.cvcnam(v), 0, errmes);
         if (!errmes.failed()) ansck(answer, "yn", errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (answer[0] == 'y') {
             zkto1(" Type in numerical uniform shock for '%t'.", layout.zvinc1.cvcnam(v), 0, errmes);
             if (!errmes.failed()) zkinrl(value, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             for (int32_t j = 1; j <= k; ++j) closure.shock(given + j) = value;
             given += k;
             continue;
@@ -306,12 +307,12 @@ void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColu
         zkto1("\\n  Do you want to read the shocks for '%t'", layout.zvinc1.cvcnam(v), 0, errmes);
         if (!errmes.failed()) zkto("   from a file [f] or the terminal [t] ?", errmes);
         if (!errmes.failed()) ansck(answer, "ft", errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (answer[0] == 't') {
             zkto2(" Type in the %i numerical shocks for '%t'", "\\x", layout.zvinc1.cvcnam(v), " ", k, 0, errmes);
             bool done = false;
             if (!errmes.failed()) zkinra(0, "zk", nshk, closure.shock, given + 1, k, 1, done, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             given += k;
             continue;
         }
@@ -319,7 +320,7 @@ void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColu
         if (!errmes.failed()) zkto("  ----------------------------------", errmes);
         bool echo = false;
         if (!errmes.failed()) zkeci(echo, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         FText<512> fileName;
         int32_t ok = 0;
         zkseci(false);
@@ -355,7 +356,7 @@ void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColu
         clseq(unit, "keep", closing);
         fileOpen = false;
         zktoar("t", 0, nshk, closure.shock, given + 1, k, 1, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         given += k;
     }
     tsteqi(given, nshk, "E 4 170", errmes);

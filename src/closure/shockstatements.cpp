@@ -14,6 +14,7 @@
 #include "command/cmdaccess.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"
 #include "tables/memory.h"
@@ -395,6 +396,6 @@ void cmchsh(const ModelDescription& model, PassTables& pass, const ShockInput& i
     ssctl('y', 1, r.marks, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, 0, closure.shcomp, pass.simulation.MMLIST,
           "MMLIST", 0, closure.shlst, shkstat.nshlst, errmes);
     if (!errmes.failed()) zkto(" ", errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     nshk = r.nshk;
 }

@@ -7,6 +7,7 @@
 
 #include "closure/closure.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/records.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
@@ -56,7 +57,7 @@ void wrswk(int32_t unit, int32_t MMRLR, const Zvinc1Description& variables, cons
     const ShockRecord& shkstat = records.shkstat;
     FText<5> echo;
     zkeha(echo, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!keyRecord(unit, "SHOC", errmes) || !shocksWritten(unit, MMRLR, closure, shkstat, errmes)) return;
     zkseha("off", errmes);
     const bool pairs =

@@ -15,6 +15,7 @@
 #include "command/cmdaccess.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
@@ -83,7 +84,7 @@ struct Applying {
     }
     void fail(TextView status)
     {
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         errmes = status;
         peretm(kName, errmes);
     }
@@ -123,7 +124,7 @@ void applyItem(Applying& a, char mark, TextView name, char mode, int32_t count, 
     item.layout = &a.layout;
     ChoiceOutcome outcome;
     cai1v2(item, outcome, a.errmes);
-    if (a.errmes.failed()) return peret(kName);
+    if (failed(kName, a.errmes)) return;
     if (!outcome.success) return closureFault(kName, "E-CHAI1V error", a.errmes);
     const int32_t v = outcome.variable;
     (mark == 'x' ? a.closure.endcmp : a.closure.excmp)(v) = marksOf(a.layout, a.closure, v, mark == 'x' ? 'n' : 'x');
@@ -276,7 +277,7 @@ void closureValues(Applying& a, char mark, TextView name, int32_t& next)
     bool found = false;
     int32_t v = 0;
     gicfd(name, a.model.zvinc1.NUMCVC, a.layout.zvinc1.cvcnam, 1, a.model.zvinc1.NUMCVC, found, v, a.errmes);
-    if (a.errmes.failed()) return peret(kName);
+    if (failed(kName, a.errmes)) return;
     int32_t after = 0;
     FText<512> word;
     if (!found) {
@@ -284,7 +285,7 @@ void closureValues(Applying& a, char mark, TextView name, int32_t& next)
         return a.fail("E-Unknown variable");
     }
     cmgnwc(word, a.statement, next, after, 1, a.cm, a.errmes);  // the word after "="
-    if (a.errmes.failed()) return peret(kName);
+    if (failed(kName, a.errmes)) return;
     const std::array<const char*, 4> criteria{"zero", "nonzero", "positive", "negative"};
     const auto which = std::find_if(criteria.begin(), criteria.end(), [&](const char* k) { return isWord(word, std::string_view(k)); });
     if (which == criteria.end()) {
@@ -297,16 +298,16 @@ void closureValues(Applying& a, char mark, TextView name, int32_t& next)
     next = after;
     for (const char* expected : {"value", "on", "file"}) {
         cmexwd(std::string_view(expected), next, next, 0, a.cm, a.statement, a.errmes);
-        if (a.errmes.failed()) return peret(kName);
+        if (failed(kName, a.errmes)) return;
     }
     FText<512> file;
     cmgnwc(file, a.statement, next, next, 0, a.cm, a.errmes);
     if (!a.errmes.failed()) cmgnwc(word, a.statement, next, next, 0, a.cm, a.errmes);
-    if (a.errmes.failed()) return peret(kName);
+    if (failed(kName, a.errmes)) return;
     FText<4> header;
     if (isWord(word, "header")) {
         cmgnwc(word, a.statement, next, next, 0, a.cm, a.errmes);
-        if (a.errmes.failed()) return peret(kName);
+        if (failed(kName, a.errmes)) return;
         const std::string h = word.trimmedStr();
         if (h.size() < 3 || h.front() != '"' || h.back() != '"') {
             if (a.marked(next, word)) {
@@ -324,7 +325,7 @@ void closureValues(Applying& a, char mark, TextView name, int32_t& next)
         }
         header = TextView(h.substr(1, h.size() - 2));
         cmexwd(";", next, next, 0, a.cm, a.statement, a.errmes);
-        if (a.errmes.failed()) return peret(kName);
+        if (failed(kName, a.errmes)) return;
     } else if (!isWord(word, ";")) {
         if (a.marked(next, word)) {
             zkto1("\\n \\%\\% Expected \"header\" or \";\" but found \"%t\".", word, 0, a.errmes);
@@ -343,7 +344,7 @@ void closureValues(Applying& a, char mark, TextView name, int32_t& next)
                                                             : std::isless(x, 0.0f);
         if (!chosen) continue;
         incpar(++count, a.capacity(), "MMLIST", a.errmes);
-        if (a.errmes.failed()) return peret(kName);
+        if (failed(kName, a.errmes)) return;
         a.work(count) = c;
     }
     if (count == 0) {
@@ -392,7 +393,7 @@ void exogenousOrEndogenous(Applying& a, char mark)
         bool increasing = false;
         cmgvcl(a.statement, start, next, word, mode, condensedVariables(a.model, a.layout), true, a.capacity(),
                "MMLIST", a.work, count, increasing, a.cm, a.errmes);
-        if (a.errmes.failed()) return peret(kName);
+        if (failed(kName, a.errmes)) return;
         applyItem(a, mark, word, mode, count, after, word);
         if (a.errmes.failed()) return;  // traced there
     }
@@ -405,7 +406,7 @@ void rest(Applying& a)
     FText<512> word;
     int32_t next = 0;
     cmgnwc(word, a.statement, 1, next, 1, a.cm, a.errmes);
-    if (a.errmes.failed()) return peret(kName);
+    if (failed(kName, a.errmes)) return;
     const std::string w = word.trimmedStr();
     const char mark = w.rfind("exo", 0) == 0 ? 'x' : w.rfind("end", 0) == 0 ? 'n' : ' ';
     if (mark == ' ') return closureFault(kName, "E-Unexpected word", a.errmes);
@@ -464,7 +465,7 @@ void swap(Applying& a)
         if (!a.errmes.failed() && swapSide(a, next, half, rightName, rightCount))
             cmexwd(";", next, next, 0, a.cm, a.statement, a.errmes);
     }
-    if (a.errmes.failed()) return peret(kName);
+    if (failed(kName, a.errmes)) return;
     const SwapSide left{leftName.trimmed(), leftCount, a.work, 0};
     const SwapSide right{rightName.trimmed(), rightCount, a.work, half};
     encksw(a.model, a.layout, a.closure, left, right, a.statement, std::abs(a.cm.cmst(a.statement)), a.setInfo, a.cm,
@@ -485,13 +486,13 @@ void enincf(const ModelDescription& model, PassTables& pass, bool modify, int32_
     if (modify) {
         ssltc('x', 'n', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC,
               closure.sbset1.count(), 1, closure.sbset1, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     Applying a{model, layout, closure, simulation, pass.coefficients.zvinc6, modify, setInfo, cm, work, 0, errmes};
     for (;;) {
         std::string kind;
         a.statement = nextStatement(modify, cm, kind, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         if (a.statement == 0) break;
         if (kind == "exogenous" || kind == "endogenous") {
             exogenousOrEndogenous(a, kind == "exogenous" ? 'x' : 'n');
@@ -523,7 +524,7 @@ void cmusck(bool& conflict, TextView phrase, ZkcmRecord& cm, Status& errmes)
     for (const char* keyword : {"exogenous", "endogenous", "swap"}) {
         int32_t statement = 0;
         cmgnck(std::string_view(keyword), statement, cm, errmes);
-        if (errmes.failed()) return peret("CMUSCK");
+        if (failed("CMUSCK", errmes)) return;
         conflict = conflict || statement > 0;
     }
     if (!conflict) return;

@@ -9,6 +9,7 @@
 #include "closure/closureinternal.h"
 #include "command/cmdaccess.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/utilities.h"
@@ -170,7 +171,7 @@ void encksw(const ModelDescription& model, const ModelLayout& layout, ClosureCol
 {
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!commandFile) return closureFault(kName, "E-Expect Command file", errmes);
     Side left{leftSide, layout, closure, 0, "LHS"};
     Side right{rightSide, layout, closure, 0, "RHS"};
@@ -181,7 +182,7 @@ void encksw(const ModelDescription& model, const ModelLayout& layout, ClosureCol
         if (!found && !errmes.failed())
             gicfd(side->s.name, model.zvinc1.NUMCVC, layout.zvinc1.cvclvn, 1, model.zvinc1.NUMCVC, found, side->v,
                   errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         if (!found) {
             refuse([&] { zkto1("\\n There is no variable called '%t'.", side->s.name, 0, errmes); });
             return;

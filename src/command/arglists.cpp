@@ -11,6 +11,7 @@
 #include "command/components.h"
 #include "command/wordmark.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/utilities.h"
 #include "text/linetools.h"
 
@@ -133,7 +134,7 @@ void clas(TextView action, TextView text, int32_t nsetsDeclared, int32_t nsearch
         int32_t first = 0;
         int32_t last = 0;
         zkgnw2(text, start, true, separators, found, first, last, errmes);
-        if (errmes.failed()) return peret("CLAS");
+        if (failed("CLAS", errmes)) return;
         if (!found) {
             if (a != 'w') return;
             args.syntaxOk = false;

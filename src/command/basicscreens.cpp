@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/runflags.h"
@@ -153,7 +154,7 @@ void zkbbm(int32_t& stop, Status& errmes)
     }
     FText<1> answer;
     if (!errmes.failed()) zkincs(answer, errmes);
-    if (errmes.failed()) return peret("ZKBBM");
+    if (failed("ZKBBM", errmes)) return;
     stop = answer[0] != ' ' ? 1 : 0;
 }
 
@@ -171,11 +172,11 @@ void showHelpPages(const std::vector<HelpPage>& pages, TextView code, bool all, 
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (!all && !helpPageShows(pages[i], code)) continue;
         writePage(pages[i], errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (!all) return;
         if (!pauseAfterLast && i + 1 == pages.size()) return;
         zkbbm(stopped, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (stopped != 0) return;
     }
 }
@@ -193,12 +194,12 @@ void zkdbsl(int32_t nswitches, VecView<int32_t> switches, Status& errmes)
 {
     const int32_t size = std::min<int32_t>(nswitches, static_cast<int32_t>(switches.size()));
     zkto("\\n Setting DEBUG options", errmes);
-    if (errmes.failed()) return peret("ZKDBSL");
+    if (failed("ZKDBSL", errmes)) return;
     for (int32_t i = 1; i <= size; ++i) switches(i) = 0;
     int32_t count = 0;
     zkto("\\n Enter the total number of DEBUG options:", errmes);
     if (!errmes.failed()) zkbet(0, std::min<int32_t>(size, 100), count, errmes);
-    if (errmes.failed()) return peret("ZKDBSL");
+    if (failed("ZKDBSL", errmes)) return;
     if (count == 0) return;
     Vec<int32_t> numbers;
     if (numbers.allocate({count}) != 0) {
@@ -207,7 +208,7 @@ void zkdbsl(int32_t nswitches, VecView<int32_t> switches, Status& errmes)
     }
     zkto("\\n Enter the list of DEBUG numbers:", errmes);
     if (!errmes.failed()) zkinia(count, numbers, 1, count, 1, errmes);
-    if (errmes.failed()) return peret("ZKDBSL");
+    if (failed("ZKDBSL", errmes)) return;
     for (int32_t i = 1; i <= count; ++i) {
         const int32_t n = numbers(i);
         if (n >= 1 && n <= size) {
@@ -217,7 +218,7 @@ void zkdbsl(int32_t nswitches, VecView<int32_t> switches, Status& errmes)
         zkto1(" DEBUG option number %i is %s", "invalid and has been ignored.", n, errmes);
         bool recovery = true;
         if (!errmes.failed()) zkrec(recovery, errmes);
-        if (errmes.failed()) return peret("ZKDBSL");
+        if (failed("ZKDBSL", errmes)) return;
         if (!recovery) {
             errmes = "E-Unexpected input in non-recovery mode";
             return peretm("ZKDBSL", errmes);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
@@ -114,7 +115,7 @@ void refuseStatement(const ZkcmRecord& cm, int32_t statement, int32_t position, 
 {
     cmsep("sm", cm, statement, position, errmes);
     if (!errmes.failed()) zkto1(message, text, value, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     errmes = failure;
     peretm(name, errmes);
 }
@@ -159,7 +160,7 @@ void refuseRepeated(TextView keyword, const ZkcmRecord& cm, int32_t statement, T
     if (!errmes.failed())
         zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.", keyword,
               " ", 0, 0, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     errmes = "E-Repeated command not allowed here";
     peretm(name, errmes);
 }
@@ -196,12 +197,12 @@ void cmgnck(TextView keyword, int32_t& statement, ZkcmRecord& cm, Status& errmes
 {
     statement = 0;
     const std::vector<TextView> keywords = wordsOf(keyword, errmes);
-    if (errmes.failed()) return peret("CMGNCK");
+    if (failed("CMGNCK", errmes)) return;
     const int32_t count = std::min<int32_t>(cm.ncmst, static_cast<int32_t>(cm.cmst.size()));
     for (int32_t i = 1; i <= count; ++i) {
         if (cm.cmst(i) <= 0) continue;
         const bool found = beginsWith(statementText(cm, i), keywords, errmes);
-        if (errmes.failed()) return peret("CMGNCK");
+        if (failed("CMGNCK", errmes)) return;
         if (!found) continue;
         cm.cmst(i) = -cm.cmst(i);
         statement = i;
@@ -222,7 +223,7 @@ void cmgnwc(TextRef word, int32_t statement, int32_t start, int32_t& next, int32
     int32_t first = 0;
     int32_t last = 0;
     const bool found = findWord(cm, statement, start, skip, first, last, errmes);
-    if (errmes.failed()) return peret("CMGNWC");
+    if (failed("CMGNWC", errmes)) return;
     if (!found) return internalError("CMGNWC", "E-Word not found", errmes);
     const TextView text = statementText(cm, statement).sub(first, last);
     word = text.sub(1, std::min(text.len(), kLongestWord));
@@ -234,20 +235,20 @@ void cmexwd(TextView expected, int32_t start, int32_t& next, int32_t skip, const
 {
     FText<kWordBuffer> word;
     cmgnwc(word, statement, start, next, skip, cm, errmes);
-    if (errmes.failed()) return peret("CMEXWD");
+    if (failed("CMEXWD", errmes)) return;
     bool equal = false;
     icceq2(word, expected, equal, errmes);
-    if (errmes.failed()) return peret("CMEXWD");
+    if (failed("CMEXWD", errmes)) return;
     if (equal) return;
 
     int32_t first = 0;
     int32_t last = 0;
     findWord(cm, statement, start, skip, first, last, errmes);
-    if (errmes.failed()) return peret("CMEXWD");
+    if (failed("CMEXWD", errmes)) return;
     cmsep("sm", cm, statement, statementStart(cm, statement) + first - 1, errmes);
-    if (errmes.failed()) return peret("CMEXWD");
+    if (failed("CMEXWD", errmes)) return;
     zktog("t", 0, " Expected '%t' but found '%t'.", "\\x", "\\x", expected, word, " ", 0, 0, 0.0f, 0.0f, errmes);
-    if (errmes.failed()) return peret("CMEXWD");
+    if (failed("CMEXWD", errmes)) return;
     errmes = "E-Error in Command file statement";
     peretm("CMEXWD", errmes);
 }
@@ -261,7 +262,7 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
     if (position < start || position > end + kPastEnd || end > cm.cmch.size()) {
         zkto2("\\n \\%\\% START=%i, END=%i", "\\x", " ", " ", start, end, errmes);
         if (!errmes.failed()) zkto1(" but CMCHPS=%i", " ", position, errmes);
-        if (errmes.failed()) return peret("CMSEP");
+        if (failed("CMSEP", errmes)) return;
         return internalError("CMSEP", "E-CMCHPS is out of range", errmes);
     }
     int32_t from = 0;
@@ -273,7 +274,7 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
     pointer.at(column) = '?';
 
     zktog("t", 0, "\\n %t\\n %t", "\\x", "\\x", shown, pointer, " ", 0, 0, 0.0f, 0.0f, errmes);
-    if (errmes.failed()) return peret("CMSEP");
+    if (failed("CMSEP", errmes)) return;
     TextView kindText;
     if (sameText(kind, "sy")) kindText = "Syntax";
     else if (sameText(kind, "sm")) kindText = "Semantic";
@@ -287,12 +288,12 @@ void refuseSecondStatement(const StatementRow& row, const ZkcmRecord& cm, Status
 {
     const std::string lead(statementLead(row));
     const std::vector<TextView> keywords = wordsOf(TextView(lead), errmes);
-    if (errmes.failed()) return peret("REFUSESECONDSTATEMENT");
+    if (failed("REFUSESECONDSTATEMENT", errmes)) return;
     bool seen = false;
     const int32_t count = std::min<int32_t>(cm.ncmst, static_cast<int32_t>(cm.cmst.size()));
     for (int32_t i = 1; i <= count; ++i) {
         const bool found = beginsWith(statementText(cm, i), keywords, errmes);
-        if (errmes.failed()) return peret("REFUSESECONDSTATEMENT");
+        if (failed("REFUSESECONDSTATEMENT", errmes)) return;
         if (found && seen) return refuseRepeated(TextView(lead), cm, i, "REFUSESECONDSTATEMENT", errmes);
         seen = seen || found;
     }
@@ -301,12 +302,12 @@ void refuseSecondStatement(const StatementRow& row, const ZkcmRecord& cm, Status
 void refuseTypographicQuotes(const ZkcmRecord& cm, Status& errmes)
 {
     const std::vector<TextView> verbal = wordsOf(TextView(statementLead(statementNamed("verbal description"))), errmes);
-    if (errmes.failed()) return peret("REFUSETYPOGRAPHICQUOTES");
+    if (failed("REFUSETYPOGRAPHICQUOTES", errmes)) return;
     const int32_t count = std::min<int32_t>(cm.ncmst, static_cast<int32_t>(cm.cmst.size()));
     for (int32_t i = 1; i <= count; ++i) {
         const TextView text = statementText(cm, i);
         const bool described = beginsWith(text, verbal, errmes);
-        if (errmes.failed()) return peret("REFUSETYPOGRAPHICQUOTES");
+        if (failed("REFUSETYPOGRAPHICQUOTES", errmes)) return;
         if (described) continue;  // a description is the user's prose
         const int32_t at = typographicQuoteAt(text);
         if (at == 0) continue;
@@ -315,7 +316,7 @@ void refuseTypographicQuotes(const ZkcmRecord& cm, Status& errmes)
             zkto1(" A typographic quote (a word processor's) stands here: %t", text.sub(at, at + kTypographicQuoteBytes - 1),
                   0, errmes);
         if (!errmes.failed()) zkto(" Write plain double quotes (\") around names and elements.", errmes);
-        if (errmes.failed()) return peret("REFUSETYPOGRAPHICQUOTES");
+        if (failed("REFUSETYPOGRAPHICQUOTES", errmes)) return;
         errmes = "E-Typographic quote in Command file statement";
         return peretm("REFUSETYPOGRAPHICQUOTES", errmes);
     }
@@ -331,7 +332,7 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
     while (true) {
         int32_t statement = 0;
         cmgnck(keyword, statement, cm, errmes);
-        if (errmes.failed()) return peret("CMPSC");
+        if (failed("CMPSC", errmes)) return;
         if (statement == 0) return;
         const int32_t start = statementStart(cm, statement);
         if (found == 1) return refuseRepeated(keyword, cm, statement, "CMPSC", errmes);
@@ -340,7 +341,7 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
         FText<kValueBuffer> word;
         int32_t next = 0;
         cmgnwc(word, statement, 1, next, wordNumber - 1, cm, errmes);
-        if (errmes.failed()) return peret("CMPSC");
+        if (failed("CMPSC", errmes)) return;
         TextView expectation;
         TextView failure;
         if (kind == 'c') {
@@ -353,18 +354,18 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
         } else if (kind == 'i') {
             bool isInteger = false;
             zkctip(word, isInteger, ivalue, errmes);
-            if (errmes.failed()) return peret("CMPSC");
+            if (failed("CMPSC", errmes)) return;
             if (!isInteger) {
                 expectation = isNegativeInteger(word, errmes)
                                   ? TextView("Expected integer after \\b\"%t\" (a negative number is not allowed).")
                                   : TextView("Expected integer after \\b\"%t\".");
-                if (errmes.failed()) return peret("CMPSC");
+                if (failed("CMPSC", errmes)) return;
                 failure = "E-Expected integer in Command file statement";
             }
         } else if (kind == 'r') {
             bool isReal = false;
             zkchtr(word, isReal, rvalue, errmes);
-            if (errmes.failed()) return peret("CMPSC");
+            if (failed("CMPSC", errmes)) return;
             if (!isReal) {
                 expectation = "Expected real number after \\b\"%t\".";
                 failure = "E-Expected real number in Command file statement";
@@ -378,7 +379,7 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
                                    failure, errmes);
         }
         cmexwd(";", 1, next, wordNumber, cm, statement, errmes);
-        if (errmes.failed()) return peret("CMPSC");
+        if (failed("CMPSC", errmes)) return;
     }
 }
 
@@ -404,12 +405,12 @@ void cmpsoc(TextView keyword, int32_t wordNumber, TextView allowed, int32_t& fou
     int32_t ivalue = 0;
     float rvalue = 0.0f;
     cmpsc(keyword, 'c', wordNumber, found, word, ivalue, rvalue, cm, errmes);
-    if (errmes.failed()) return peret("CMPSOC");
+    if (failed("CMPSOC", errmes)) return;
     if (found == 0) return;
     for (int i = 1; i <= allowed.len(); ++i) {
         char other = ' ';
         chcs1(allowed.at(i), other, errmes);
-        if (errmes.failed()) return peret("CMPSOC");
+        if (failed("CMPSOC", errmes)) return;
         if (word[0] == allowed.at(i) || word[0] == other) {
             letter = allowed.at(i);
             return;
@@ -418,7 +419,7 @@ void cmpsoc(TextView keyword, int32_t wordNumber, TextView allowed, int32_t& fou
     zktog("t", 0, "\\n \\%\\% Unexpected word number %i \"%t\" in Command file", "\\n    statement beginning \"%t\".",
           "\\x", word, keyword, " ", wordNumber, 0, 0.0f, 0.0f, errmes);
     if (!errmes.failed()) zkto1(" [Please check the allowed options for this %t.]", "statement in ZKD-3", 0, errmes);
-    if (errmes.failed()) return peret("CMPSOC");
+    if (failed("CMPSOC", errmes)) return;
     errmes = TextView("E-Unexpected option " + word.trimmedStr() + " in Command file statement");
     peretm("CMPSOC", errmes);
 }
@@ -436,7 +437,7 @@ void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText,
     int32_t found = 0;
     char letter = ' ';
     cmpsoc(keyword, wordCount(keyword.trimmed()) + 2, "yn", found, letter, cm, errmes);
-    if (errmes.failed()) return peret("CMPYN");
+    if (failed("CMPYN", errmes)) return;
     if (found == 0) return;
     if (letter == 'y') {
         answer = 1;
@@ -448,7 +449,7 @@ void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText,
         } else {
             char first = ' ';
             if (yesText.len() > 0) chcs1(yesText.at(1), first, errmes);
-            if (errmes.failed()) return peret("CMPYN");
+            if (failed("CMPYN", errmes)) return;
             const std::string rest = yesText.len() > 1 ? yesText.sub(2, kNotTextLength + 1).str() : std::string();
             echoSetting("Not " + std::string(1, first) + rest, errmes);
         }
@@ -472,7 +473,7 @@ void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status
 {
     int32_t statement = 0;
     cmgnck(statementNamed("debug options"), statement, cm, errmes);
-    if (errmes.failed()) return peret("CMDBOP");
+    if (failed("CMDBOP", errmes)) return;
     if (statement == 0) return;
     const int32_t pointAt = statementStart(cm, statement) + 1;
     const int32_t most = static_cast<int32_t>(std::min<int64_t>(nswitches, switches.size()));
@@ -481,7 +482,7 @@ void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status
         FText<kWordBuffer> word;
         int32_t next = 0;
         cmgnwc(word, statement, 1, next, skip, cm, errmes);
-        if (errmes.failed()) return peret("CMDBOP");
+        if (failed("CMDBOP", errmes)) return;
         if (sameText(word, ";")) {
             if (count > 0) break;
             return refuseStatement(cm, statement, pointAt, " \\%\\% No debug options listed.", " ", 0, "CMDBOP",
@@ -490,7 +491,7 @@ void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status
         bool isInteger = false;
         int32_t option = 0;
         zkctip(word, isInteger, option, errmes);
-        if (errmes.failed()) return peret("CMDBOP");
+        if (failed("CMDBOP", errmes)) return;
         if (!isInteger || option == 0) {
             return refuseStatement(cm, statement, pointAt,
                                    " \\%\\% Positive integer debug options expected but not found.", " ", 0, "CMDBOP",
@@ -504,13 +505,13 @@ void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status
         ++count;
     }
     zkto1("(%i debug options set.)", " ", count, errmes);
-    if (errmes.failed()) return peret("CMDBOP");
+    if (failed("CMDBOP", errmes)) return;
 
     cmgnck(statementNamed("debug options"), statement, cm, errmes);
-    if (errmes.failed()) return peret("CMDBOP");
+    if (failed("CMDBOP", errmes)) return;
     if (statement == 0) return;
     zkto1("\\n \\%\\% Only one \"debug options = ... ;\" statement is %s", "allowed in a Command file.", 0, errmes);
-    if (errmes.failed()) return peret("CMDBOP");
+    if (failed("CMDBOP", errmes)) return;
     errmes = "E-Two 'DEBUG OPTIONS =' statements";
     peretm("CMDBOP", errmes);
 }
@@ -518,7 +519,7 @@ void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status
 void zkreps(TextView name, int32_t allowed, TextView replacement, TextRef filename, Status& errmes)
 {
     zkomq(filename, errmes);
-    if (errmes.failed()) return peret("ZKREPS");
+    if (failed("ZKREPS", errmes)) return;
     const int32_t length = filename.len();
     if (std::find(filename.data(), filename.data() + length, '<') == filename.data() + length) return;
     if (length > kLongestNewName) return internalError("ZKREPS", "E-NEWSTR not long enough", errmes);
@@ -539,14 +540,14 @@ void zkreps(TextView name, int32_t allowed, TextView replacement, TextRef filena
             zkto1("\\n \\%\\% You are not allowed to use \"<cmf>\" as a %s"
                   "\\n  Command file since its name does not end with \".cmf\"\\n",
                   "replacement string in your", 0, errmes);
-            if (errmes.failed()) return peret("ZKREPS");
+            if (failed("ZKREPS", errmes)) return;
             errmes = "E-<cmf> replacement not allowed here";
             return peretm("ZKREPS", errmes);
         } else {
             return internalError("ZKREPS", "E-REPOK is false", errmes);
         }
         incpar(static_cast<int32_t>(renamed.size()), kLongestNewName, "SIZE OF NEWSTR IN ZKREPS", errmes);
-        if (errmes.failed()) return peret("ZKREPS");
+        if (failed("ZKREPS", errmes)) return;
     }
     filename = TextView(renamed);
 }

@@ -11,6 +11,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
@@ -459,7 +460,7 @@ void zkalcm(TextView action, int32_t n, int32_t m, ZkcmRecord& zkcm, Status& err
     if (!release && !sameText(action, "p")) return internalError("ZKALCM", "E-Unexpected ACTION", errmes);
     incpar(0, n, "MMCM", errmes);
     if (!errmes.failed()) incpar(0, m, "MMCMCH", errmes);
-    if (errmes.failed()) return peret("ZKALCM");
+    if (failed("ZKALCM", errmes)) return;
 
     const bool allocated = zkcm.cmst.allocated();
     if (release != allocated) {
@@ -488,7 +489,7 @@ void cmrdf(int32_t unit, int32_t ntemplates, TextListView templates, bool countO
 {
     tstlei(1, ntemplates, "E 1 110", errmes);
     if (!errmes.failed()) tstlei(ntemplates, templates.count(), "E 1 120", errmes);
-    if (errmes.failed()) return peret("CMRDF");
+    if (failed("CMRDF", errmes)) return;
     CommandFileReader reader(unit, ntemplates, templates, countOnly, cm, ok);
     reader.read(errmes);
 }
@@ -505,7 +506,7 @@ void cmsubw(TextView text, int32_t n, bool& found, int32_t& first, int32_t& last
     first = 0;
     last = 0;
     tstlei(1, n, "E 1 110", errmes);
-    if (errmes.failed()) return peret("CMSUBW");
+    if (failed("CMSUBW", errmes)) return;
     int32_t position = 1;
     for (int32_t k = 1; k <= n; ++k) {
         while (position <= text.len() && text.at(position) == ' ') ++position;
@@ -551,12 +552,12 @@ void cmmat(TextView typed, TextView templateWord, bool& matched, TextRef stored,
 void zkcsca(TextView text, int32_t size, TextView sizeName, VecView<char> array, int32_t offset, Status& errmes)
 {
     tstlei(0, offset, "E 1 110", errmes);
-    if (errmes.failed()) return peret("ZKCSCA");
+    if (failed("ZKCSCA", errmes)) return;
     const int64_t room = std::min<int64_t>(size, array.size());
     const int64_t needed = static_cast<int64_t>(offset) + text.len();
     incpar(static_cast<int32_t>(std::min<int64_t>(needed, kMostCharacters)), static_cast<int32_t>(room), sizeName,
            errmes);
-    if (errmes.failed()) return peret("ZKCSCA");
+    if (failed("ZKCSCA", errmes)) return;
     if (text.len() > 0) std::memcpy(&array(offset + 1), text.data(), static_cast<std::size_t>(text.len()));
 }
 
@@ -567,7 +568,7 @@ void cmrfpc(int32_t statement, int32_t offset, TextRef out, const ZkcmRecord& cm
     if (!errmes.failed()) tstlei(statement, std::min<int32_t>(cm.ncmst, static_cast<int32_t>(cm.cmst.size())),
                                  "E 1 120", errmes);
     if (!errmes.failed()) tstlei(1, offset, "E 1 130", errmes);
-    if (errmes.failed()) return peret("CMRFPC");
+    if (failed("CMRFPC", errmes)) return;
     const int64_t first = static_cast<int64_t>(std::abs(cm.cmst(statement))) + offset - 1;
     const int64_t last = std::min<int64_t>(cm.cmen(statement), cm.cmch.size());
     if (first > last) return;

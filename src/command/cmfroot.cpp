@@ -1,6 +1,7 @@
 // `commandFileRoot`: the root that default file names take from the Command file's name.
 // Reads the Command file's name from the command-line record `zkcmdl` and run flag 7.
 #include "command/runfiles.h"
+#include "foundation/fault.h"
 
 #include "foundation/errtrace.h"
 #include "foundation/filenames.h"
@@ -12,7 +13,7 @@ void commandFileRoot(TextRef root, bool& exists, Status& errmes)
     exists = false;
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
-    if (errmes.failed()) return peret("CMROOT");
+    if (failed("CMROOT", errmes)) return;
     std::string stem;
     if (!commandFile || !commandFileStem(stem)) return;
     if (static_cast<int64_t>(stem.size()) > root.len()) {

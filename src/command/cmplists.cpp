@@ -9,6 +9,7 @@
 #include "command/components.h"
 #include "command/wordmark.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "text/answers.h"
@@ -46,7 +47,7 @@ struct ListReading {
             zkto1("\\n You have specified at least %i components of", " ", needed, errmes);
             if (!errmes.failed())
                 zkto2("\\n variable '%t' but this only has %i components.", "\\x", variable, " ", ncomp, 0, errmes);
-            if (errmes.failed()) return peret("CLCMP2");
+            if (failed("CLCMP2", errmes)) return;
             errmes = "E-Too many components specified";
             return peretm("CLCMP2", errmes);
         }
@@ -181,7 +182,7 @@ void finish(ListReading& r, bool lastText)
     }
     if (total > 0 && r.result.count != total) {
         zkto2("\\n Expected %i integers but found %i.", "\\x", " ", " ", total, r.result.count, r.errmes);
-        if (r.errmes.failed()) return peret("CLCMP2");
+        if (failed("CLCMP2", r.errmes)) return;
         r.result.ok = false;
     }
 }
@@ -205,7 +206,7 @@ void clcmp2(TextView action, TextView text, bool check, TextView variable, int32
         if (!errmes.failed()) tstlei(offset, capacity, "E 1 120", errmes);
         if (errmes.failed()) return componentFault(name, errmes, errmes);
         if (rule.total > 0) incpar(offset + rule.total, std::min<int32_t>(capacity, list.size()), capacityName, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
     result.ok = true;
     result.ended = false;
@@ -218,7 +219,7 @@ void clcmp2(TextView action, TextView text, bool check, TextView variable, int32
         int32_t first = 0;
         int32_t last = 0;
         zkgnw2(text, start, true, "-,;", found, first, last, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (!found) break;
         start = last + 1;
         going = takeWord(r, text.sub(first, last), first, last);
@@ -299,7 +300,7 @@ void rdcmp(int32_t capacity, TextView capacityName, VecView<int32_t> list, int32
     if (lineLength > kLongestLine) {
         zkto1("\\n \\%\\%WARNING from routine '%t'.", name, 0, errmes);
         if (!errmes.failed()) zkto1("\\n Only the first %i characters per line will be read.", " ", kLongestLine, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         int32_t one = 1;
         zkwrn("in", one);
         lineLength = kLongestLine;
@@ -314,7 +315,7 @@ void rdcmp(int32_t capacity, TextView capacityName, VecView<int32_t> list, int32
         zkincs(text, errmes);
         if (!errmes.failed())
             clcmp(firstLine ? "s" : "c", text.view().trimmed(), capacity, capacityName, list, offset, rule, result, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (!result.ok) {
             answer = "no";
             break;

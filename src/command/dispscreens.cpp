@@ -11,6 +11,7 @@
 #include "command/statementtable.h"
 #include "command/zkpbop.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 
 namespace {
@@ -104,7 +105,7 @@ void yqhxo1(TextView typed, int32_t codeLength, TextRef option, Status& errmes)
     int32_t basic = 0;
     int32_t all = 0;
     zkibop(typed, codeLength, option, basic, all, errmes);
-    if (errmes.failed()) return peret("YQHXO1");
+    if (failed("YQHXO1", errmes)) return;
     const std::vector<HelpPage>& pages = displayPages();
     if (all == 0) {
         bool known = false;

@@ -730,7 +730,7 @@ void yqcaa(int32_t newtonMethod, int32_t LMC, int32_t ECS, int32_t SCS, int32_t 
         return;
     }
     zkto1(t, s1, 0, errmes);
-    if (errmes.failed()) return peret("YQCAA");
+    if (failed("YQCAA", errmes)) return;
     errmes = status;
     peretm("YQCAA", errmes);
 }

@@ -8,6 +8,7 @@
 #include "command/components.h"
 #include "command/wordmark.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 
 namespace {
@@ -89,7 +90,7 @@ void prseqc(VecView<int32_t> list, int32_t i1, int32_t i2, int32_t lineLength, i
     if (errmes.failed()) return peretm("PRSEQC", errmes);
     if (i2 - i1 >= 2) {
         prdshc(list(i1), list(i2), lineLength, room, line, fitted, errmes);
-        if (errmes.failed()) return peret("PRSEQC");
+        if (failed("PRSEQC", errmes)) return;
         written = fitted ? i2 - i1 + 1 : 0;
         return;
     }
@@ -120,7 +121,7 @@ void prcmpc(int32_t declared, VecView<int32_t> list, int32_t count, int32_t star
         int32_t n = 0;
         bool fitted = false;
         prseqc(list, i1, i2, lineLength, room, line, n, fitted, errmes);
-        if (errmes.failed()) return peret("PRCMPC");
+        if (failed("PRCMPC", errmes)) return;
         written += n;
         if (!fitted) break;
         i1 = i2 + 1;
@@ -137,7 +138,7 @@ void zklstc(int32_t unit, int32_t width, TextRef line, bool more, int32_t number
             return;
         }
         zklspr(unit, line, usable, run.nchar, run.first, run.last, false, errmes);
-        if (errmes.failed()) return peret("ZKLSTC");
+        if (failed("ZKLSTC", errmes)) return;
         run.first = run.last = number;
     } else if (more) {
         run.open = true;
@@ -146,7 +147,7 @@ void zklstc(int32_t unit, int32_t width, TextRef line, bool more, int32_t number
         line.blank();
     } else if (run.open) {
         zklspr(unit, line, usable, run.nchar, run.first, run.last, true, errmes);
-        if (errmes.failed()) return peret("ZKLSTC");
+        if (failed("ZKLSTC", errmes)) return;
         run.open = false;
     }
 }
@@ -159,14 +160,14 @@ void zklspr(int32_t unit, TextRef line, int32_t usable, int32_t& nchar, int32_t 
     std::string text = line.view().sub(1, nchar).str();
     if (nchar + length + 2 > usable - 1) {
         writeLine(unit, TextView(text + ","), errmes);
-        if (errmes.failed()) return peret("ZKLSPR");
+        if (failed("ZKLSPR", errmes)) return;
         text = item;
     } else {
         text += nchar == 0 ? " " + item : ", " + item;
     }
     if (flush) {
         writeLine(unit, TextView(text), errmes);
-        if (errmes.failed()) return peret("ZKLSPR");
+        if (failed("ZKLSPR", errmes)) return;
         text.clear();
     }
     line = TextView(text);

@@ -8,6 +8,7 @@
 #include "command/basicscreens.h"
 #include "command/zkpbop.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 
 namespace {
@@ -138,7 +139,7 @@ void refuseNscNseOptions(TextView name, Status& errmes)
 {
     zkto2("\\n \\%\\% The options NSC and NSE are no longer available.", "\\n See section 14.4 of ZKD-3.", " ", " ", 0,
           0, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     errmes = "E-Options NSC/NSE no longer available";
     peretm(name, errmes);
 }
@@ -148,7 +149,7 @@ void yqhop(TextView, TextView typed, TextRef work, Status& errmes)
     int32_t basic = 0;
     int32_t all = 0;
     zkibop(typed, 3, work, basic, all, errmes);
-    if (errmes.failed()) return peret("YQHOP");
+    if (failed("YQHOP", errmes)) return;
     if (basic != 0) {
         zkbhop(work, 0, errmes);
         if (errmes.failed()) peret("YQHOP");

@@ -21,6 +21,7 @@
 #include "command/zkpbop.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/platform.h"
@@ -539,7 +540,7 @@ void yqdop(TextView, const RunOptions& opt, const Yqpf1Record& counters, const M
            int32_t briefPrompts, char stiState, int32_t storeInputs, int32_t logFlag, Status& errmes)
 {
     zkdbop("FRIND-GENERATED PROGRAM", "top", batch, briefPrompts, stiState, storeInputs, logFlag, errmes);
-    if (errmes.failed()) return peret("YQDOP");
+    if (failed("YQDOP", errmes)) return;
     struct Line { bool leftOn; TextView left; bool rightOn; TextView right; };
     const std::string none(26, ' ');
     const Line lines[] = {
@@ -562,7 +563,7 @@ void yqdop(TextView, const RunOptions& opt, const Yqpf1Record& counters, const M
         const std::string text = "  " + std::string(l.leftOn ? "-->" : "   ") + l.left.str() + " " +
                                  (l.rightOn ? "-->" : "   ") + l.right.str();
         zkto1("%t", FText<79>(text), 0, errmes);
-        if (errmes.failed()) return peret("YQDOP");
+        if (failed("YQDOP", errmes)) return;
     }
     zkdbop("FRIND-GENERATED PROGRAM", "bot", batch, briefPrompts, stiState, storeInputs, logFlag, errmes);
     if (errmes.failed()) peret("YQDOP");
@@ -578,14 +579,14 @@ void yqcxo1(int32_t batch, char stiState, DisplayChoices& choices, Status& errme
         }
         FText<70> typed;
         if (!errmes.failed()) readAnswer("\\nYour selection >", typed, errmes);
-        if (errmes.failed()) return peret("YQCXO1");
+        if (failed("YQCXO1", errmes)) return;
         if (isBlank(typed)) return;
         redraw = true;
         if (sameText(typed, "/")) continue;
         if (typed[0] == '?') {
             FText<3> option;
             yqhxo1(typed.sub(2, typed.len()), 3, option, errmes);
-            if (errmes.failed()) return peret("YQCXO1");
+            if (failed("YQCXO1", errmes)) return;
             redraw = false;
             continue;
         }
@@ -593,11 +594,11 @@ void yqcxo1(int32_t batch, char stiState, DisplayChoices& choices, Status& errme
         FText<80> confirmation;
         if (!displayCode(choices, on ? typed.sub(1, 3) : typed.sub(2, 4), on, confirmation, errmes)) {
             if (invalidCode(batch, stiState, errmes)) return peretm("YQCXO1", errmes);
-            if (errmes.failed()) return peret("YQCXO1");
+            if (failed("YQCXO1", errmes)) return;
             redraw = false;
             continue;
         }
         if (!errmes.failed()) zkto1("%t", confirmation, 0, errmes);
-        if (errmes.failed()) return peret("YQCXO1");
+        if (failed("YQCXO1", errmes)) return;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "command/options.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 
 namespace {
@@ -26,7 +27,7 @@ void refusePop(TextView first, TextView firstText, TextView second, TextView sec
 {
     zkto1(first, firstText, 0, errmes);
     if (!errmes.failed()) zkto1(second, secondText, 0, errmes);
-    if (errmes.failed()) return peret("YQPOP");
+    if (failed("YQPOP", errmes)) return;
     errmes = status;
     peretm("YQPOP", errmes);
 }
@@ -92,13 +93,13 @@ void tbcdpd(int32_t unit, int32_t nblocks, int32_t condensed, int32_t original, 
         if (ntransfers > 0) line("     o can carry out " + std::to_string(ntransfers) + " TRANSFERs");
         if (simulation != 0) line("     o can carry out multi-step simulations");
     }
-    if (errmes.failed()) return peret("TBCDPD");
+    if (failed("TBCDPD", errmes)) return;
     if (written) return;
     line("     o can carry out no actions (as yet)");
-    if (errmes.failed()) return peret("TBCDPD");
+    if (failed("TBCDPD", errmes)) return;
     if (stop == 0) return;
     zkto("\\n \\%\\% Stopping because are no actions to carry out.", errmes);
-    if (errmes.failed()) return peret("TBCDPD");
+    if (failed("TBCDPD", errmes)) return;
     errmes = "E-No actions to carry out";
     peretm("TBCDPD", errmes);
 }

@@ -22,14 +22,14 @@ void auxiliaryBaseName(ZkcmRecord& cm, TextRef baseName, bool& found, Status& er
     int32_t ivalue = 0;
     float rvalue = 0.0f;
     cmpsc(statementNamed("Auxiliary files"), 'c', present, baseName, ivalue, rvalue, cm, errmes);
-    if (errmes.failed()) return peret("YQOAXF");
+    if (failed("YQOAXF", errmes)) return;
     found = present != 0;
     if (!found) return;
     const TextView cmf = zkcmdl.cmfName.view();
     const bool allowed = endsWithIgnoringCase(cmf, ".cmf");
     const TextView root = allowed ? cmf.sub(1, trimmedLength(cmf) - 4) : TextView(" ");
     zkreps("cmf", allowed ? 1 : 0, root, baseName, errmes);
-    if (errmes.failed()) return peret("YQOAXF");
+    if (failed("YQOAXF", errmes)) return;
 }
 
 void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const YqmemwfRecord& memorySharing,
@@ -41,7 +41,7 @@ void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const Yqm
     mmnzStart = mmnz1Start = mmnz2Start = -1;
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
-    if (errmes.failed()) return peret("YQSNZ");
+    if (failed("YQSNZ", errmes)) return;
     if (!commandFile) return;
 
     FText<80> word;
@@ -49,12 +49,12 @@ void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const Yqm
     int32_t found2 = 0, found1 = 0, found = 0;
     if (!sg) {
         cmpsc(keywordNamed("start with MMNZ2"), 'i', found2, word, mmnz2Start, real, cm, errmes);
-        if (errmes.failed()) return peret("YQSNZ");
+        if (failed("YQSNZ", errmes)) return;
     }
     cmpsc(keywordNamed("start with MMNZ1"), 'i', found1, word, mmnz1Start, real, cm, errmes);
-    if (errmes.failed()) return peret("YQSNZ");
+    if (failed("YQSNZ", errmes)) return;
     cmpsc(keywordNamed("start with MMNZ"), 'i', found, word, mmnzStart, real, cm, errmes);
-    if (errmes.failed()) return peret("YQSNZ");
+    if (failed("YQSNZ", errmes)) return;
     if (found) mmnz1Start = std::max(mmnz1Start, mmnzStart);
 
     if (found2 || found1 || found) {
@@ -63,7 +63,7 @@ void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const Yqm
             if (found2) {
                 zkto1("\\n(Ignoring \"start with mmnz2\" statement since %t.)", "are using original SP48 routines", 0,
                       errmes);
-                if (errmes.failed()) return peret("YQSNZ");
+                if (failed("YQSNZ", errmes)) return;
             }
             mmnz2Start = std::max(mmnzStart, mmnz1Start);
         }
@@ -79,16 +79,16 @@ void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const Yqm
         else if (memorySharing.shareMemory)
             zkto2("\\n (Will start with MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", "\\x", std::to_string(mmnz2Start), " ", mmnzStart, mmnz1Start, errmes);
         else zkto2("\\n (Starting with MMNZ=%i, MMNZ1=%i, MMNZ2=%t.)", "\\x", std::to_string(mmnz2Start), " ", mmnzStart, mmnz1Start, errmes);
-        if (errmes.failed()) return peret("YQSNZ");
+        if (failed("YQSNZ", errmes)) return;
     }
 
     int32_t statement = 0;
     cmgnck(statementNamed("start"), statement, cm, errmes);
-    if (errmes.failed()) return peret("YQSNZ");
+    if (failed("YQSNZ", errmes)) return;
     if (statement == 0) return;
     cmsep("sy", cm, statement, std::abs(cm.cmst(statement)), errmes);
     if (!errmes.failed()) zkto("\\n Unexpected statement.", errmes);
-    if (errmes.failed()) return peret("YQSNZ");
+    if (failed("YQSNZ", errmes)) return;
     errmes = "E-Unexpected \"start with\" statement";
     peretm("YQSNZ", errmes);
 }

@@ -3,6 +3,7 @@
 #include "command/tbopeq.h"
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "text/answers.h"
@@ -13,7 +14,7 @@ void tbopeq(int32_t unit, TextView suffix, TextRef name, TextRef modelName, int3
     zkto1("\\n  THE EQUATIONS FILE TO BE CREATED\\n%s", "  --------------------------------", 0, errmes);
     int32_t ok = 0;
     if (!errmes.failed()) opapps(unit, "new", "unformatted", suffix, name, ok, errmes);
-    if (errmes.failed()) return peret("TBOPEQ");
+    if (failed("TBOPEQ", errmes)) return;
     if (ok == 0) {
         errmes = "E-UNABLE TO OPEN THE NEW EQUATIONS FILE";
         return peretm("TBOPEQ", errmes);

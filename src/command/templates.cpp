@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
@@ -56,11 +57,11 @@ void yqrcmf(int32_t unit, ZkcmRecord& cm, bool countOnly, int32_t ndebug, VecVie
     const TextArray rows = commandTemplates(pathMethodAllowed(ndebug, debug));
     int32_t ok = 1;
     cmrdf(unit, kTemplateCount, rows, countOnly, cm, ok, errmes);
-    if (errmes.failed()) return peret("YQRCMF");
+    if (failed("YQRCMF", errmes)) return;
     if (countOnly || ok == 1) return;
 
     reportFaultyStatements(errmes);
-    if (errmes.failed()) return peret("YQRCMF");
+    if (failed("YQRCMF", errmes)) return;
     errmes = "E-Error in command file input";
     peretm("YQRCMF", errmes);
 }

@@ -13,6 +13,7 @@
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
@@ -69,9 +70,9 @@ bool newUnit(int32_t& unit, TextView width, Status& errmes)
 void deleteAndRelease(int32_t unit, Status& errmes)
 {
     clseq(unit, "delete", errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
     zkunit("end", unit, errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
 }
 
 void stopStoringInputs(Status& errmes)
@@ -79,7 +80,7 @@ void stopStoringInputs(Status& errmes)
     bool storing = false;
     int32_t unit = 0;
     zksif(storing, unit, errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
     zkssif(false, 0);
     if (storing) deleteAndRelease(unit, errmes);
 }
@@ -100,7 +101,7 @@ void notOpened(OptionState& s, int32_t unit, TextView result, bool fatalUnlessIn
     closeUnopenedFile(unit);
     if (fatalUnlessInteractive && !s.interactive()) return refuseNonInteractive(errmes);
     zkunit("end", unit, errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
 }
 
 // Where the output goes once a log file is in use: asked when neither key settles it.
@@ -108,10 +109,10 @@ void askBothOrLog(char& choice, Status& errmes)
 {
     zkto2(" Do you want output to go both to the terminal%s", "  or just to the log file  [L]?  %s",
           " and the log file   [B]", "([B] is the default)", 0, 0, errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
     FText<1> answer;
     ansck(answer, " bl", errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
     choice = answer[0] == 'l' || answer[0] == 'L' ? 'l' : 'b';
 }
 
@@ -170,14 +171,14 @@ void switchOff(OptionState& s, TextView code, Status& errmes)
         char state = 'n';
         int32_t unit = 0;
         zklog(state, unit, errmes);
-        if (errmes.failed()) return peret("ZKPBOP");
+        if (failed("ZKPBOP", errmes)) return;
         zkslog(false, 0, ' ', errmes);
         if (state != 'n') deleteAndRelease(unit, errmes);
     } else if (sameText(code, "rpt")) {
         bool open = false;
         int32_t unit = 0;
         zkrpt(open, unit, errmes);
-        if (errmes.failed()) return peret("ZKPBOP");
+        if (failed("ZKPBOP", errmes)) return;
         if (open) {
             zksrpt(false, 0);
             deleteAndRelease(unit, errmes);
@@ -223,7 +224,7 @@ void takeStoredInput(OptionState& s, bool sti, Status& errmes)
         opfile(unit, "wro", "formatted", name, ok, errmes);
     }
     zkseci(true);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
     if (ok != 1) return notOpened(s, unit, "(Not taking inputs from a Stored-input file)", true, errmes);
 
     if (sti) {
@@ -241,7 +242,7 @@ void takeStoredInput(OptionState& s, bool sti, Status& errmes)
         if (s.storeInputs != 0) stopStoringInputs(errmes);
     }
     if (!errmes.failed()) zkssti(s.stiState, unit, errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
     s.batch = 1;
     zksrec(false);
 }
@@ -262,7 +263,7 @@ void storeInputs(OptionState& s, Status& errmes)
     // Replaying the file selects BAT first.
     zktog("f", unit, "bat  !  This runs the program in \"batch\" mode", "\\x", "\\x", " ", " ", " ", 0, 0, 0.0f, 0.0f,
           errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
 }
 
 void openLog(OptionState& s, Status& errmes)
@@ -276,7 +277,7 @@ void openLog(OptionState& s, Status& errmes)
     if (!fromCommandLine && !(s.stiState == 'n' && s.storeInputs == 0 && s.batch == 0)) {
         bool recovery = false;
         zkrec(recovery, errmes);
-        if (errmes.failed()) return peret("ZKPBOP");
+        if (failed("ZKPBOP", errmes)) return;
         zksrec(false);
         askBothOrLog(choice, errmes);
         zksrec(recovery);
@@ -288,7 +289,7 @@ void openLog(OptionState& s, Status& errmes)
     if (fromCommandLine) {
         zkto1("\\n (Opening log file '%t')", zkcmdl.logName, 0, errmes);
         if (!errmes.failed()) opflpn(unit, zkcmdl.logName, "nwk", "formatted", ok, errmes);
-        if (errmes.failed()) return peret("ZKPBOP");
+        if (failed("ZKPBOP", errmes)) return;
     } else {
         FText<512> name;
         if (!openTypedFile(unit, "\\n FILE TO WRITE OUTPUT TO", "nwk", name, ok, errmes)) return;
@@ -305,14 +306,14 @@ void openLog(OptionState& s, Status& errmes)
     s.logFlag = 1;
     if (s.tempLog != 0) {
         zkplog(unit, errmes);
-        if (errmes.failed()) return peret("ZKPBOP");
+        if (failed("ZKPBOP", errmes)) return;
         s.tempLog = 0;
         zkslog(true, unit, choice, errmes);
     } else {
         zkslog(true, unit, choice, errmes);
         if (!errmes.failed()) writeLogCreationLines(unit, s.programName, errmes);
     }
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
 }
 
 // The Report file's first lines: the release, the version, the build and where it runs.
@@ -344,7 +345,7 @@ void openReport(OptionState& s, Status& errmes)
     bool open = false;
     int32_t unit = 0;
     zkrpt(open, unit, errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
     if (open) {
         s.result = "Is already a report file open";
         return;
@@ -366,7 +367,7 @@ void nominateForDeletion(OptionState& s, bool atOk, Status& errmes)
     int32_t unit = 0;
     FText<512> name;
     zkdfro(atOk ? "?o" : "?e", set, unit, name, errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
     if (set) {
         s.result = atOk ? TextView("DRO already chosen") : TextView("DRE already chosen");
         return;
@@ -378,7 +379,7 @@ void nominateForDeletion(OptionState& s, bool atOk, Status& errmes)
     s.result = atOk ? TextView("Deleting specified file if run ok") : TextView("Deleting specified file if run with errors");
     set = true;
     zkdfro(atOk ? "so" : "se", set, unit, name, errmes);
-    if (errmes.failed()) return peret("ZKPBOP");
+    if (failed("ZKPBOP", errmes)) return;
 }
 
 void switchOn(OptionState& s, TextView code, Status& errmes)
@@ -419,11 +420,11 @@ void zkibop(TextView line, int32_t codeLength, TextRef option, int32_t& known, i
     int32_t last = 0;
     for (;;) {
         zkgnw3(text, 1, false, " ", false, found, first, last, errmes);
-        if (errmes.failed()) return peret("ZKIBOP");
+        if (failed("ZKIBOP", errmes)) return;
         if (found) break;
         zkto("Please enter help option", errmes);
         if (!errmes.failed()) zkincs(text, errmes);
-        if (errmes.failed()) return peret("ZKIBOP");
+        if (failed("ZKIBOP", errmes)) return;
     }
     const TextView word = text.sub(first, last);
     all = sameText(word, "?") ? 1 : 0;
@@ -451,7 +452,7 @@ void zksbop(int32_t batch, int32_t briefPrompts, Status& errmes)
     bool open = false;
     int32_t unit = 0;
     zkrpt(open, unit, errmes);
-    if (errmes.failed()) return peret("ZKSBOP");
+    if (failed("ZKSBOP", errmes)) return;
     if (open) {
         FText<35> release;
         relinf(release);
@@ -460,7 +461,7 @@ void zksbop(int32_t batch, int32_t briefPrompts, Status& errmes)
     char state = 'n';
     int32_t stiUnit = 0;
     zksti(state, stiUnit, errmes);
-    if (errmes.failed()) return peret("ZKSBOP");
+    if (failed("ZKSBOP", errmes)) return;
     if (state == 'u' || state == 'a') zkfnrp(state == 'u' ? "STI file" : "ASI file", stiUnit, errmes);
-    if (errmes.failed()) return peret("ZKSBOP");
+    if (failed("ZKSBOP", errmes)) return;
 }

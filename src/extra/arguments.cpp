@@ -9,6 +9,7 @@
 
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ void tbsga(TextView kind, int32_t object, char which, CoefficientArguments& a, c
     tbssrp(st);
     tbsnt2(token, st, errmes);
     if (!errmes.failed()) tbsrrp(st, errmes);
-    if (errmes.failed()) return peret("TBSGA");
+    if (failed("TBSGA", errmes)) return;
     if (token.kind == 'e') a.syntaxError = true;
     if (token.isOperator("(")) {
         tbsnt2(token, st, errmes);  // the "(" again
@@ -263,10 +264,10 @@ void tbsga(TextView kind, int32_t object, char which, CoefficientArguments& a, c
         int32_t state = 2;
         for (bool done = false; !done;) {
             tbsnt2(token, st, errmes);
-            if (errmes.failed()) return peret("TBSGA");
+            if (failed("TBSGA", errmes)) return;
             if (token.kind == 'f') a.endOfText = true;
             const bool fits = token.kind != 'f' && step(token, state, done, p, errmes);
-            if (errmes.failed()) return peret("TBSGA");
+            if (failed("TBSGA", errmes)) return;
             if (fits) continue;
             if (token.kind != 'e') tbsse2(st.parser.tbsdi.RDCPOS, st, errmes);
             if (!errmes.failed())

@@ -14,6 +14,7 @@
 #include "extra/extra.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -68,13 +69,13 @@ void openWorkFile(int32_t unit, TextView codeword, TextView form, TextView failu
     FText<4> suffix;
     int32_t length = 0;
     zksuf(codeword, suffix, length, errmes);
-    if (errmes.failed()) return peret("YQPEBG");
+    if (failed("YQPEBG", errmes)) return;
     std::string name;
     zkcmwf(suffix, "YQPEBG", name, errmes);
     if (errmes.failed()) return;
     int32_t opened = 0;
     opflpn(unit, name, "new", form, opened, errmes);
-    if (errmes.failed()) return peret("YQPEBG");
+    if (failed("YQPEBG", errmes)) return;
     if (opened != 0) return;
     errmes = failure;
     peretm("YQPEBG", errmes);
@@ -116,7 +117,7 @@ void closeWorkFiles(ExtraRun& run, Units1Record& units1)
 void yqpend(ExtraRun& run, ParserRecords& parser, Status& errmes)
 {
     clseq(parser.units1.INFUN, "delete", errmes);
-    if (errmes.failed()) return peret("YQPEND");
+    if (failed("YQPEND", errmes)) return;
     // Later messages of the parser's operations go to the terminal and log alone.
     parser.units1.INFUN = 0;
     if (!parser.pflgl.NOERRS) {
@@ -218,7 +219,7 @@ void parseAll(ExtraRun& run, bool allowed, const ZkcmRecord& cm, ModelDescriptio
         const Statement st{cm, model, pass, parser, k, cm.cmen(k)};
         parser.tbsdi.RDCPOS = cm.cmst(k) + static_cast<int32_t>(words[0].size()) - 1;
         parseStatement(run, *kind, st, errmes);
-        if (errmes.failed()) return peret("YQPEAC");
+        if (failed("YQPEAC", errmes)) return;
     }
 }
 
@@ -253,7 +254,7 @@ void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUn
 {
     FText<6> description("INFUN ");
     zkuni2("new", parser.units1.INFUN, description, errmes);
-    if (errmes.failed()) return peret("YQPEAC");
+    if (failed("YQPEAC", errmes)) return;
     parser.pflgl.SEMCHK = true;
     parser.pflgl.NOERRS = true;
     parser.tbsdl3 = false;
@@ -261,7 +262,7 @@ void yqpeac(ExtraRun& run, bool allowed, const ZkcmRecord& cm, int32_t elementUn
     parser.tbsdc2.POSTSIM2 = "n";
     parser.units1.ELTUN = elementUnit;
     yqpebg(run, parser, errmes);
-    if (errmes.failed()) return peret("YQPEAC");
+    if (failed("YQPEAC", errmes)) return;
     parseAll(run, allowed, cm, model, pass, parser, errmes);
     if (errmes.failed()) return closeWorkFiles(run, parser.units1);
     yqpend(run, parser, errmes);
@@ -277,7 +278,7 @@ void tbsps(bool& endOfText, const Statement& st, Status& errmes)
     for (int place = 0; place < 4; ++place) {
         Token token;
         tbsnt2(token, st, errmes);
-        if (errmes.failed()) return peret("TBSPS");
+        if (failed("TBSPS", errmes)) return;
         const bool fits = place == 0   ? token.isOperator("(")
                           : place == 1 ? token.isWord("BEGIN") || token.isWord("END")
                           : place == 2 ? token.isOperator(")")

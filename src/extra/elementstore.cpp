@@ -3,6 +3,7 @@
 // file while it is open (unit ELTUN of the parser's `units1`), otherwise in `stel` of the layout's zvinc3; and the
 // lookup of one name among a set's elements.
 #include "extra/extra.h"
+#include "foundation/fault.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ void tbsgel(const Zvinc3Record& elements, int32_t pos, TextRef name, const Units
     if (units1.ELTUN != 0) {
         FText<12> record;
         tbgtrc(units1.ELTUN, pos, record, errmes);
-        if (errmes.failed()) return peret("TBSGEL");
+        if (failed("TBSGEL", errmes)) return;
         name = record;
         return;
     }
@@ -40,7 +41,7 @@ void tbspel(Zvinc3Record& elements, int32_t pos, TextView name, const Units1Reco
 {
     const FText<12> record(name);
     tbsroom(elements, pos, units1, errmes);
-    if (errmes.failed()) return peret("TBSPEL");
+    if (failed("TBSPEL", errmes)) return;
     if (units1.ELTUN != 0) {
         tbptrc(units1.ELTUN, pos, record, errmes);
         if (errmes.failed()) peret("TBSPEL");

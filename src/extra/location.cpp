@@ -2,6 +2,7 @@
 // statement parsers: a demanded keyword (tbsxw) and the start of a quantifier (tbsiq).
 // Reads the file table (zvinc5) and the parser records the statement carries.
 #include "extra/extra.h"
+#include "foundation/fault.h"
 
 #include "foundation/errtrace.h"
 #include "foundation/utilities.h"
@@ -164,7 +165,7 @@ void tbsiq(int32_t tokensToMatch, bool& error, bool& found, const Statement& st,
     for (int32_t k = 1; k <= tokensToMatch; ++k) {
         Token token;
         tbsnt2(token, st, errmes);
-        if (errmes.failed()) return peret("TBSIQ");
+        if (failed("TBSIQ", errmes)) return;
         if (token.kind == 'e') {
             error = true;
             return;

@@ -3,6 +3,7 @@
 // looked up, and the quantifier's tokens appended to the statement's token list while no
 // extra statement has shown an error. Reads the set table; updates `tbsix`.
 #include "extra/extra.h"
+#include "foundation/fault.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -78,15 +79,15 @@ void tbsmix(TextView name, int32_t position, int32_t& number, ActiveIndices& act
     if (!letter) mark('y', position, st, " Index names must begin with a letter.", " ", 0, errmes);
     if (!errmes.failed() && name.len() > kIndexNameLength)
         mark('y', position, st, " Indices are limited to %i characters.", " ", kIndexNameLength, errmes);
-    if (errmes.failed()) return peret("TBSMIX");
+    if (failed("TBSMIX", errmes)) return;
     const TextView shortName = name.sub(1, std::min(name.len(), kIndexNameLength));
     auto activeName = [&](int32_t i) { return active.names[static_cast<std::size_t>(i - 1)].view(); };
     if (find(shortName, activeName, active.count) != 0) {
         mark('m', position, st, " Index is already active.", " ", 0, errmes);
-        if (errmes.failed()) return peret("TBSMIX");
+        if (failed("TBSMIX", errmes)) return;
     }
     incpar(active.count + 1, kActiveIndexCapacity, "MMINSK", errmes);
-    if (errmes.failed()) return peret("TBSMIX");
+    if (failed("TBSMIX", errmes)) return;
     const auto slot = static_cast<std::size_t>(active.count++);
     active.names[slot] = shortName;
     active.sets[slot] = 0;
@@ -95,7 +96,7 @@ void tbsmix(TextView name, int32_t position, int32_t& number, ActiveIndices& act
     number = find(shortName, tbsix.names, tbsix.count);
     if (number == 0) {
         incpar(tbsix.count + 1, tbsix.names.count(), "MMNIN declared locally in YQPEAC", errmes);
-        if (errmes.failed()) return peret("TBSMIX");
+        if (failed("TBSMIX", errmes)) return;
         number = ++tbsix.count;
         tbsix.names(number) = shortName;
     }
@@ -112,7 +113,7 @@ void tbsgq(TextView kind, bool& endOfText, bool& syntaxError, Quantifier& q, Act
     for (;;) {
         Token token;
         tbsnt2(token, st, errmes);
-        if (errmes.failed()) return peret("TBSGQ");
+        if (failed("TBSGQ", errmes)) return;
         bool fits = false;
         if (token.kind == 'f') {
             endOfText = true;
@@ -156,7 +157,7 @@ void tbsgq(TextView kind, bool& endOfText, bool& syntaxError, Quantifier& q, Act
             if (errmes.failed()) peret("TBSGQ");
             return;
         }
-        if (errmes.failed()) return peret("TBSGQ");
+        if (failed("TBSGQ", errmes)) return;
         ++state;
     }
 }

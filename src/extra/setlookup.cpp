@@ -2,6 +2,7 @@
 // post-simulation check (tbsmst) and a coefficient or variable by name (tbsmcv). Reads the
 // set, coefficient and variable tables.
 #include "extra/extra.h"
+#include "foundation/fault.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ void tbsmst(TextView name, int32_t position, const Statement& st, TextView curre
     const Zvinc5Layout& sets = st.pass.layout.zvinc5;
     bool found = false;
     gicfd(name, sets.MMNST, sets.stnm, 1, sets.NUMST, found, set, errmes);
-    if (errmes.failed()) return peret("TBSMST");
+    if (failed("TBSMST", errmes)) return;
     if (!found) {
         set = 0;
         tbsme2(position, st, errmes);
@@ -41,14 +42,14 @@ void tbsmcv(const Zvinc1Description& objects, TextView name, bool& found, char& 
     postsim = ' ';
     kind = ' ';
     gicfd(name, objects.MMNCS, objects.csnam, 1, objects.NUMCS, found, number, errmes);
-    if (errmes.failed()) return peret("TBSMCV");
+    if (failed("TBSMCV", errmes)) return;
     if (found) {
         kind = 'c';
         postsim = objects.cspostsim(number)[0] == 'y' ? 'y' : 'n';
         return;
     }
     gicfd(name, objects.MMNVC, objects.vcnam, 1, objects.NUMVC, found, number, errmes);
-    if (errmes.failed()) return peret("TBSMCV");
+    if (failed("TBSMCV", errmes)) return;
     if (found) kind = 'v';
     else number = 0;
 }

@@ -2,6 +2,7 @@
 // declared subset relations in increasing number, which never follows a relation back to a
 // set already on the chain; relations marked 'y' in the caller's letters are not followed.
 #include "extra/extra.h"
+#include "foundation/fault.h"
 
 #include <algorithm>
 
@@ -44,7 +45,7 @@ void tbsmns(int32_t A, int32_t& depth, const SubsetRelations& relations, const S
         if (!usable(k, current, A, skipped, ssltsn, ssbgsn, chain, offset, depth)) continue;
         incpar(offset + depth + 1, std::min<int32_t>(capacity, static_cast<int32_t>(chain.size())), capacityName,
                errmes);
-        if (errmes.failed()) return peret("TBSMNS");
+        if (failed("TBSMNS", errmes)) return;
         entry(chain, offset, ++depth) = k;
         found = true;
         return;
@@ -76,7 +77,7 @@ void tbsmis(int32_t A, int32_t B, const SubsetRelations& relations, bool& isSubs
     for (;;) {
         bool found = false;
         tbsmns(A, depth, searched, store, found, errmes);
-        if (errmes.failed()) return peret("TBSMIS");
+        if (failed("TBSMIS", errmes)) return;
         if (!found) return;
         if (ssbgsn(entry(chain, offset, depth)) == B) {
             isSubset = true;

@@ -8,6 +8,7 @@
 #include "extra/exsrecords.h"
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/unitio.h"
 
 namespace {
@@ -54,7 +55,7 @@ void tbcdss(int32_t exsUnit, int32_t subset, TextView postsim, char subsetKind, 
         if (declared.stiscn(small) != kComplementCode || declared.stiecn(small) != kComplementCode)
             return tbsint("TBCDSS", "E-Unexpected STISECN values", st.parser.units1, errmes);
         tsteqi(declared.stisin(small), big, "E 1 765", errmes);
-        if (errmes.failed()) return peret("TBCDSS");
+        if (failed("TBCDSS", errmes)) return;
         const int32_t removed = declared.stiein(small);
         std::array<int32_t, kChainCapacity> chain{};
         bool isSubset = false;
@@ -64,7 +65,7 @@ void tbcdss(int32_t exsUnit, int32_t subset, TextView postsim, char subsetKind, 
                 sets.ssltsn, sets.ssbgsn},
                isSubset, length,
                {kChainCapacity, "DSSDEC declared locally in TBCDSS", 0, vecView(chain.data(), kChainCapacity)}, errmes);
-        if (errmes.failed()) return peret("TBCDSS");
+        if (failed("TBCDSS", errmes)) return;
         if (!isSubset) return tbsint("TBCDSS", "E-Not subset", st.parser.units1, errmes);
         detail.int32(big).int32(removed).int32(length).int32s(chain.data(), static_cast<std::size_t>(length));
     } else if (sets.sttp(small)[0] == 'n' && sets.sttp(big)[0] == 'n') {

@@ -7,6 +7,7 @@
 #include "command/cmdaccess.h"
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 
 namespace {
@@ -214,7 +215,7 @@ namespace {
 void reportError(int32_t position, const Statement& st, int32_t& count, TextView name, Status& errmes)
 {
     cmsep("sm", st.cm, st.number, position, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     ++count;
     st.parser.pflgl.NOERRS = false;
     st.parser.tbsdl.STMTOK = false;

@@ -9,6 +9,7 @@
 
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 
 namespace {
 
@@ -71,14 +72,14 @@ void tbnxti(const TokenList& list, int32_t n, int32_t& value, int32_t& used, Sta
     if (n > list.last) return tbsint("TBNXTI", "E-MAXPOS too small", list.units1, errmes);
     FText<kRecord> first;
     record(list, n, first, errmes);
-    if (errmes.failed()) return peret("TBNXTI");
+    if (failed("TBNXTI", errmes)) return;
     std::string field = first.sub(2, 4).str();
     used = 1;
     if (first.at(4) == '*') {
         if (n + 1 > list.last) return tbsint("TBNXTI", "E-MAXPOS too small", list.units1, errmes);
         FText<kRecord> second;
         record(list, n + 1, second, errmes);
-        if (errmes.failed()) return peret("TBNXTI");
+        if (failed("TBNXTI", errmes)) return;
         field = first.sub(2, 3).str() + second.str();
         used = 2;
     }
@@ -94,7 +95,7 @@ void tbnxtc(const TokenList& list, int32_t n, TextRef text, int32_t& length, int
     FText<kRecord> part;
     for (int32_t r = n; r <= list.last; ++r) {
         record(list, r, part, errmes);
-        if (errmes.failed()) return peret("TBNXTC");
+        if (failed("TBNXTC", errmes)) return;
         if (r > n && part.at(1) != '*') break;
         if (length + 3 > text.len()) {
             return tbsint("TBNXTC", r > n ? TextView("E-No room for continuation") : TextView("E-CHAR not long enough"),
@@ -111,22 +112,22 @@ void tbnxpt(const TokenList& list, int32_t n, ListToken& t, Status& errmes)
     t = ListToken();
     FText<kRecord> first;
     record(list, n, first, errmes);
-    if (errmes.failed()) return peret("TBNXPT");
+    if (failed("TBNXPT", errmes)) return;
     const char c = first.at(1);
     int32_t used = 0;
     if (const Letter* l = find(std::begin(kIntegerLetters), std::end(kIntegerLetters), c)) {
         t.code = TextView(l->code, 2);
         tbnxti(list, n, t.integer, used, errmes);
-        if (errmes.failed()) return peret("TBNXPT");
+        if (failed("TBNXPT", errmes)) return;
         t.next = n + used;
         if (!l->offset) return;
         FText<kRecord> offset;
         if (t.next <= list.last) record(list, t.next, offset, errmes);
-        if (errmes.failed()) return peret("TBNXPT");
+        if (failed("TBNXPT", errmes)) return;
         if (t.next > list.last || offset.at(1) != 'o')
             return tbsint("TBNXPT", "E-Expected offset", list.units1, errmes);
         tbnxti(list, t.next, t.offset, used, errmes);
-        if (errmes.failed()) return peret("TBNXPT");
+        if (failed("TBNXPT", errmes)) return;
         t.next += used;
         return;
     }
@@ -134,7 +135,7 @@ void tbnxpt(const TokenList& list, int32_t n, ListToken& t, Status& errmes)
     if (l == nullptr) return tbsint("TBNXPT", "E-Unexpected next token", list.units1, errmes);
     t.code = TextView(l->code, 2);
     tbnxtc(list, n, t.text, t.textLength, used, errmes);
-    if (errmes.failed()) return peret("TBNXPT");
+    if (failed("TBNXPT", errmes)) return;
     t.next = n + used;
     if (!sameText(t.code, "op")) return;
     t.word = t.text.sub(1, 6);
@@ -168,17 +169,17 @@ void quantifier(const TokenList& list, TokenItem& item, Status& errmes)
 {
     ListToken t;
     tbnxpt(list, item.next, t, errmes);
-    if (errmes.failed()) return peret("TBNXT2");
+    if (failed("TBNXT2", errmes)) return;
     if (!sameText(t.code, "in") && !sameText(t.code, "i*")) return failItem("E-Index expected", list, errmes);
     item.index = sameText(t.code, "in") ? t.integer : -t.integer;
     tbnxpt(list, t.next, t, errmes);
-    if (errmes.failed()) return peret("TBNXT2");
+    if (failed("TBNXT2", errmes)) return;
     if (!sameText(t.code, "st")) return failItem("E-Set expected", list, errmes);
     item.indexSet = t.integer;
     item.next = t.next;
     if (item.next > list.last) return;
     tbnxpt(list, item.next, t, errmes);
-    if (errmes.failed()) return peret("TBNXT2");
+    if (failed("TBNXT2", errmes)) return;
     item.conditionFollows = sameText(t.code, "op") && sameText(t.word, "BCOND");
 }
 
@@ -187,7 +188,7 @@ void elementArgument(const Zvinc5Layout& sets, const TokenList& list, TokenItem&
 {
     ListToken t;
     tbnxpt(list, item.next, t, errmes);
-    if (errmes.failed()) return peret("TBNXT2");
+    if (failed("TBNXT2", errmes)) return;
     if (!sameText(t.code, "st")) return failItem("E-Expect set following element", list, errmes);
     item.next = t.next;
     const int32_t set = t.integer;
@@ -217,13 +218,13 @@ void arguments(const Zvinc5Layout& sets, const TokenList& list, TokenItem& item,
         while (true) {
             ListToken t;
             tbnxpt(list, item.next, t, errmes);
-            if (errmes.failed()) return peret("TBNXT2");
+            if (failed("TBNXT2", errmes)) return;
             item.next = t.next;
             if (sameText(t.code, "mp")) {
                 ++item.argMappings[a];
                 incpar(item.pointers + 1, static_cast<int32_t>(item.pointerNumbers.size()),
                        "DSTMAP declared locally in TBCD3T", errmes);
-                if (errmes.failed()) return peret("TBNXT2");
+                if (failed("TBNXT2", errmes)) return;
                 item.pointerNumbers[static_cast<std::size_t>(item.pointers)] = t.integer;
                 item.pointerOffsets[static_cast<std::size_t>(item.pointers)] = t.offset;
                 ++item.pointers;
@@ -252,7 +253,7 @@ void tbnxt2(const ModelDescription& model, const ModelLayout& layout, const Toke
 {
     item = TokenItem();
     tbnxpt(list, n, item, errmes);
-    if (errmes.failed()) return peret("TBNXT2");
+    if (failed("TBNXT2", errmes)) return;
     if (sameText(item.code, "in") || sameText(item.code, "el") || sameText(item.code, "mp")) {
         item.code = "ie";
         item.next = n;
@@ -282,7 +283,7 @@ void tbnxt2(const ModelDescription& model, const ModelLayout& layout, const Toke
     if (errmes.failed() || !position) return;
     ListToken t;
     tbnxpt(list, item.next, t, errmes);
-    if (errmes.failed()) return peret("TBNXT2");
+    if (failed("TBNXT2", errmes)) return;
     if (!sameText(t.code, "st")) return failItem("E-Expect set for $POS", list, errmes);
     item.positionSet = t.integer;
     item.next = t.next;

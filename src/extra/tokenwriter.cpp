@@ -9,6 +9,7 @@
 
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/textlen.h"
 
 namespace {
@@ -73,7 +74,7 @@ void tbttk0(const Units1Record& units1, int32_t capacity, TextView listName, Tex
     TextView valueText;
     if (integer) {
         integerText(value, digits, length, errmes);
-        if (errmes.failed()) return peret("TBTTK0");
+        if (failed("TBTTK0", errmes)) return;
         valueText = digits.sub(1, length);
     } else {
         valueText = sameText(code, "$p") ? TextView(" ") : text;
@@ -85,7 +86,7 @@ void tbttk0(const Units1Record& units1, int32_t capacity, TextView listName, Tex
     const int32_t last = start + records - 1;
     // The list's own size bounds it too, whatever capacity the caller names.
     incpar(last, std::min(capacity, list.count()), listName, errmes);
-    if (errmes.failed()) return peret("TBTTK0");
+    if (failed("TBTTK0", errmes)) return;
     if (countOnly) {
         used = records;
         return;
@@ -135,10 +136,10 @@ void tbtio(const Units1Record& units1, int32_t capacity, TextView listName, Text
     used = 0;
     const TextView indexCode = offset == 0 ? (starred ? "i*" : "in") : (starred ? "j*" : "jn");
     tbttk(units1, capacity, listName, list, start, indexCode, index, " ", used, errmes);
-    if (errmes.failed()) return peret("TBTIO");
+    if (failed("TBTIO", errmes)) return;
     if (offset == 0) return;
     int32_t more = 0;
     tbttk(units1, capacity, listName, list, start + used, "os", offset, " ", more, errmes);
-    if (errmes.failed()) return peret("TBTIO");
+    if (failed("TBTIO", errmes)) return;
     used += more;
 }

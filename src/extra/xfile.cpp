@@ -3,6 +3,7 @@
 // actual name. Writes entry NUMFL + 1 of the file table (zvinc5) and counts it only when
 // the statement is free of errors; reads and writes the parser records the statement carries.
 #include "extra/extra.h"
+#include "foundation/fault.h"
 
 #include <initializer_list>
 
@@ -261,9 +262,9 @@ void tbsfl(bool& endOfText, int32_t& newFile, const Statement& st, Status& errme
     while (true) {
         Token token;
         tbsnt2(token, st, errmes);
-        if (errmes.failed()) return peret("TBSFL");
+        if (failed("TBSFL", errmes)) return;
         const bool goOn = step(token, f, newFile, endOfText, st, errmes);
-        if (errmes.failed()) return peret("TBSFL");
+        if (failed("TBSFL", errmes)) return;
         if (!goOn) return;
     }
 }
@@ -273,7 +274,7 @@ void yqpefl(const Statement& st, Status& errmes)
     bool endOfText = false;
     int32_t newFile = 0;
     tbsfl(endOfText, newFile, st, errmes);
-    if (errmes.failed()) return peret("YQPEFL");
+    if (failed("YQPEFL", errmes)) return;
     if (endOfText) return tbsint("YQPEFL", "E-EOF error", st.parser.units1, errmes);
     if (newFile == 0) return;
     st.model.zvinc5.flsm(newFile) = 1;

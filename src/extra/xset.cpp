@@ -11,6 +11,7 @@
 
 #include "extra/xsetparser.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 
@@ -660,14 +661,14 @@ void tbsst(XsetParse& result, const Statement& st, Status& errmes)
     while (p.state != xset::State::Finished) {
         if (!reread) tbsnt2(token, st, errmes);
         reread = false;
-        if (errmes.failed()) return peret("TBSST");
+        if (failed("TBSST", errmes)) return;
         if (token.kind == 'f') result.endOfText = true;
         const bool fits = xset::step(token, p, reread, errmes);
-        if (errmes.failed()) return peret("TBSST");
+        if (failed("TBSST", errmes)) return;
         if (fits) continue;
         if (token.kind != 'e') tbsse2(token.position, st, errmes);
         if (!errmes.failed()) tbsmsg(xset::nothingFits(p), "\\x", "\\x", " ", " ", " ", 0, 0, st.parser.units1, errmes);
-        if (errmes.failed()) return peret("TBSST");
+        if (failed("TBSST", errmes)) return;
         p.state = xset::State::Finished;
     }
 }

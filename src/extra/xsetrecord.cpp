@@ -7,6 +7,7 @@
 #include "extra/exsrecords.h"
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 
 namespace {
@@ -46,11 +47,11 @@ void checkAssigned(const Statement& st, int32_t coefficient, int32_t set, Status
     if (letter != 'n' && letter != 's') return tbsint("YQPEST", "E-Unexpected CSAS", st.parser.units1, errmes);
     tbsmsg("\\n Coefficient '%t' used in \"extra\" statement", " to define set '%t'.", "\\x",
            objects.csnam(coefficient), st.pass.layout.zvinc5.stnm(set), " ", 0, 0, st.parser.units1, errmes);
-    if (errmes.failed()) return peret("YQPEST");
+    if (failed("YQPEST", errmes)) return;
     if (letter == 's') {
         tbsmsg("\\%\\%WARNING Only some values have been %s", "\\x", "\\x", "assigned to this coefficient.", " ", " ",
                0, 0, st.parser.units1, errmes);
-        if (errmes.failed()) return peret("YQPEST");
+        if (failed("YQPEST", errmes)) return;
         int32_t one = 1;
         zkwrn("in", one);
         errmes = "W-Only some values assigned to coefficient in \"extra\" set statement";
@@ -58,7 +59,7 @@ void checkAssigned(const Statement& st, int32_t coefficient, int32_t set, Status
     }
     tbsmsg("\\%\\% Semantic problem. No values have been %s", "\\x", "\\x", "assigned to this coefficient.", " ", " ",
            0, 0, st.parser.units1, errmes);
-    if (errmes.failed()) return peret("YQPEST");
+    if (failed("YQPEST", errmes)) return;
     st.parser.tbsdl.STMTOK = false;
     st.parser.pflgl.NOERRS = false;
 }
@@ -76,7 +77,7 @@ void groupCoefficients(const Statement& st, int32_t group, int32_t set, const Xs
     for (int32_t coefficient : {first, second}) {
         if (coefficient <= 0) continue;
         incpar(groups.NCSRIG + 1, groups.MMCSRI, "DCSRIG", errmes);
-        if (errmes.failed()) return peret("YQPEST");
+        if (failed("YQPEST", errmes)) return;
         groups.csrig(++groups.NCSRIG) = coefficient;
         ++groups.ncsrig(group);
     }
@@ -111,7 +112,7 @@ void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     const int32_t group = declared.NUMIG;
     XsetParse r;
     tbsst(r, st, errmes);
-    if (errmes.failed()) return peret("YQPEST");
+    if (failed("YQPEST", errmes)) return;
     if (r.endOfText) return tbsint("YQPEST", "E-EOF error", st.parser.units1, errmes);
     if (!st.parser.tbsdl.STMTOK) return;
     const int32_t set = r.newSet;
@@ -132,7 +133,7 @@ void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     if (errmes.failed()) return;
     for (int32_t g = group; g <= declared.NUMIG; ++g) declared.igpostsim(g) = st.parser.tbsdc2.POSTSIM;
     tbcdst(exsUnit, set, r, st.parser.tbsdc2.POSTSIM, st, errmes);
-    if (errmes.failed()) return peret("YQPEST");
+    if (failed("YQPEST", errmes)) return;
     recorded = true;
     // Every relation added gets its place in the subset-map pool.
     for (int32_t k = st.parser.nssbfi + 1; k <= sets.NUMSS; ++k)
@@ -141,6 +142,6 @@ void yqpest(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     if (!complement && r.operation != 'u' && r.operation != 'i') return;
     for (int32_t k = complement ? sets.NUMSS : sets.NUMSS - 1; k <= sets.NUMSS; ++k) {
         tbcdss(exsUnit, k, st.parser.tbsdc2.POSTSIM, r.subsetKind, 0, "    ", st, errmes);
-        if (errmes.failed()) return peret("YQPEST");
+        if (failed("YQPEST", errmes)) return;
     }
 }

@@ -5,6 +5,7 @@
 // an "ss" group. Reads the set table and the element store; writes the subset table.
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 
 namespace {
 
@@ -219,12 +220,12 @@ void tbsss(XsubsetParse& result, const Statement& st, Status& errmes)
     while (!p.done) {
         if (!reread) tbsnt2(token, st, errmes);
         reread = false;
-        if (errmes.failed()) return peret("TBSSS");
+        if (failed("TBSSS", errmes)) return;
         if (token.kind == 'f') result.endOfText = true;
         // An error token has been reported by the tokenizer; the statement ends there.
         if (token.kind == 'e') return;
         const bool fits = step(token, p, reread, errmes);
-        if (errmes.failed()) return peret("TBSSS");
+        if (failed("TBSSS", errmes)) return;
         if (fits) continue;
         tbsmark('y', token.position, st, nothingFits(p.state), "\\x", "\\x", p.state == 22 ? TextView(")") : TextView(";"),
                 " ", " ", 0, 0, errmes);
@@ -239,7 +240,7 @@ void yqpess(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     Zvinc5Description& declared = st.model.zvinc5;
     XsubsetParse r;
     tbsss(r, st, errmes);
-    if (errmes.failed()) return peret("YQPESS");
+    if (failed("YQPESS", errmes)) return;
     if (r.endOfText) return tbsint("YQPESS", "E-EOF error", st.parser.units1, errmes);
     if (!st.parser.tbsdl.STMTOK || r.newSubset == 0) return;
     const int32_t n = r.newSubset;
@@ -247,6 +248,6 @@ void yqpess(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     declared.ssenfn(n) = r.qualifier == 'n' ? r.elementFile : 0;
     declared.ssenhd(n) = r.qualifier == 'n' ? r.elementHeader.view() : TextView("    ");
     tbcdss(exsUnit, n, st.parser.tbsdc2.POSTSIM, r.qualifier, declared.ssenfn(n), declared.ssenhd(n), st, errmes);
-    if (errmes.failed()) return peret("YQPESS");
+    if (failed("YQPESS", errmes)) return;
     recorded = true;
 }

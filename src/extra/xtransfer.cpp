@@ -6,6 +6,7 @@
 #include "extra/exsrecords.h"
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/utilities.h"
 
 namespace {
@@ -199,12 +200,12 @@ void tbstr(bool& endOfText, int32_t& newTransfer, const Statement& st, Status& e
     while (!p.done) {
         Token token;
         tbsnt2(token, st, errmes);
-        if (errmes.failed()) return peret("TBSTR");
+        if (failed("TBSTR", errmes)) return;
         if (token.kind == 'f') endOfText = true;
         // An error token has been reported by the tokenizer; the statement ends there.
         if (token.kind == 'e') return;
         const bool fits = step(token, p, newTransfer, errmes);
-        if (errmes.failed()) return peret("TBSTR");
+        if (failed("TBSTR", errmes)) return;
         if (fits) continue;
         tbsmark('y', token.position, st, nothingFits(p.state), "\\x", "\\x",
                 p.state == 7 ? TextView("transferred to") : TextView(";"), " ", " ", 0, 0, errmes);
@@ -264,7 +265,7 @@ void yqpetr(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
     bool endOfText = false;
     int32_t transfer = 0;
     tbstr(endOfText, transfer, st, errmes);
-    if (errmes.failed()) return peret("YQPETR");
+    if (failed("YQPETR", errmes)) return;
     if (endOfText) return tbsint("YQPETR", "E-EOF error", st.parser.units1, errmes);
     if (transfer == 0) return;
     const int32_t from = files.trfln1(transfer);
@@ -279,6 +280,6 @@ void yqpetr(int32_t exsUnit, bool& recorded, const Statement& st, Status& errmes
         return;
     }
     tbcdtr(exsUnit, transfer, st, errmes);
-    if (errmes.failed()) return peret("YQPETR");
+    if (failed("YQPETR", errmes)) return;
     recorded = true;
 }

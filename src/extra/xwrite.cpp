@@ -8,6 +8,7 @@
 // subset tables and the parser records the statement carries.
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
@@ -467,7 +468,7 @@ void tbsrwd(TextView kind, WriteDisplayParse& r, StatementTokens& tokens, const 
     p.postsim = st.parser.tbsdc2.POSTSIM[0];
     st.parser.tbsdc2.POSTSIM2 = st.parser.tbsdc2.POSTSIM;
     append(p, "op", 0, write ? TextView("BWRIT") : TextView("BDISP"), errmes, &r.firstToken);
-    if (errmes.failed()) return peret("TBSRWD");
+    if (failed("TBSRWD", errmes)) return;
     Token token;
     bool reread = false;
     while (p.state != State::Finished) {
@@ -505,14 +506,14 @@ void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, 
     const bool write = sameText(kind, "wr");
     if (!write && !sameText(kind, "ds")) return tbsint("YQPE3T", "E-Unexpected IGTYPE", st.parser.units1, errmes);
     if (write) incpar(declared.NUMWR + 1, declared.MMNWR, "MMNWR", errmes);
-    if (errmes.failed()) return peret("YQPE3T");
+    if (failed("YQPE3T", errmes)) return;
     const int32_t group = declared.NUMIG;
     const int32_t setsBefore = sets.NUMST;
     const int32_t subsetsBefore = sets.NUMSS;
     StatementTokens tokens;
     WriteDisplayParse r;
     tbsrwd(kind, r, tokens, st, errmes);
-    if (errmes.failed()) return peret("YQPE3T");
+    if (failed("YQPE3T", errmes)) return;
     if (r.endOfText) return tbsint("YQPE3T", "E-EOF encountered", st.parser.units1, errmes);
     if (!st.parser.pflgl.NOERRS) return;
     if (write) {
@@ -524,7 +525,7 @@ void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, 
         ++displays;
     }
     incpar(declared.NCSRIG + 1, declared.MMCSRI, "DCSRIG", errmes);
-    if (errmes.failed()) return peret("YQPE3T");
+    if (failed("YQPE3T", errmes)) return;
     declared.ncsrig(group) = 1;
     const FText<1> postsim(r.postsim[0] == 'y' ? TextView("y") : st.parser.tbsdc2.POSTSIM.view());
     for (int32_t g = group; g <= declared.NUMIG; ++g) declared.igpostsim(g) = postsim;
@@ -544,7 +545,7 @@ void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, 
         } else {
             return tbsint("YQPE3T", "E - Unexpected IGTP", st.parser.units1, errmes);
         }
-        if (errmes.failed()) return peret("YQPE3T");
+        if (failed("YQPE3T", errmes)) return;
     }
     declared.csrig(++declared.NCSRIG) = r.object;
     r.postsim = postsim;
@@ -552,6 +553,6 @@ void yqpe3t(TextView caller, TextView kind, int32_t exsUnit, int32_t& displays, 
     if (declared.NUMIG > group && subset != sets.NUMSS)
         return tbsint("YQPE3T", "E-expect NUMSS=KSS here", st.parser.units1, errmes);
     tbcd3t(group, exsUnit, kind, r, tokens, st, errmes);
-    if (errmes.failed()) return peret("YQPE3T");
+    if (failed("YQPE3T", errmes)) return;
     recorded = true;
 }

@@ -10,6 +10,7 @@
 #include "foundation/basicvalues.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 
 namespace {
@@ -76,7 +77,7 @@ void zkapw2(TextView where, TextView text, bool stop, bool& reported, Status& er
         if (!errmes.failed()) zkto1(" This problem occurred \\b %t", where, 0, errmes);
         if (!errmes.failed() && !isBlank(text)) zkto1(" %t", text, 0, errmes);
         if (!errmes.failed()) zkto("  [See section 15.3 of ZKD-3 about arithmetic problems.]", errmes);
-        if (errmes.failed()) return peret("ZKAPW2");
+        if (failed("ZKAPW2", errmes)) return;
     }
     if (fatal) {
         reported = true;
@@ -95,7 +96,7 @@ void zkaprw(TextView where, TextView text, Status& errmes)
 {
     bool reported = false;
     zkapw2(where, text, zkbas1.arithFatal, reported, errmes);
-    if (errmes.failed()) return peret("ZKAPRW");
+    if (failed("ZKAPRW", errmes)) return;
 }
 
 void zkapsc(bool stop, int32_t item, int32_t cmpno, int32_t numItems, TextListView itemNames,
@@ -110,8 +111,8 @@ void zkapsc(bool stop, int32_t item, int32_t cmpno, int32_t numItems, TextListVi
     int32_t length = 0;
     zkcta2(item, cmpno, numItems, itemNames, argCounts, argSets, setSizes, setLetters, elementAddresses,
            elementNames, ",", false, component, length, errmes);
-    if (errmes.failed()) return peret("ZKAPSC");
+    if (failed("ZKAPSC", errmes)) return;
     const std::string text = what.sub(1, 128).trimmedStr() + " " + component.sub(1, length).str() + ".";
     zkapw2(where, text, stop, reported, errmes);
-    if (errmes.failed()) return peret("ZKAPSC");
+    if (failed("ZKAPSC", errmes)) return;
 }

@@ -3,6 +3,7 @@
 // and counts; zkeqr7, zkeqi7 and zkeqr1 copy a whole array. No shared records.
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 
 #include <algorithm>
 #include <string>
@@ -74,17 +75,17 @@ void zkeqai(const Dims7& d, const int32_t* source, int32_t* target, const Dims7&
 void zkeqr7(const Dims7& d, const float* source, float* target, Status& errmes)
 {
     zkeqar(d, source, target, kFirst, d, errmes);
-    if (errmes.failed()) return peret("ZKEQR7");
+    if (failed("ZKEQR7", errmes)) return;
 }
 
 void zkeqi7(const Dims7& d, const int32_t* source, int32_t* target, Status& errmes)
 {
     zkeqai(d, source, target, kFirst, d, errmes);
-    if (errmes.failed()) return peret("ZKEQI7");
+    if (failed("ZKEQI7", errmes)) return;
 }
 
 void zkeqr1(int32_t n, const float* source, float* target, Status& errmes)
 {
     zkeqr7({n, 1, 1, 1, 1, 1, 1}, source, target, errmes);
-    if (errmes.failed()) return peret("ZKEQR1");
+    if (failed("ZKEQR1", errmes)) return;
 }

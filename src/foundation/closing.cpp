@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
@@ -215,7 +216,7 @@ void endseq(int32_t unit, TextView kind, bool& done, Status& errmes)
     }
     done = false;
     zkrew(unit, errmes);
-    if (errmes.failed()) return peret("ENDSEQ");
+    if (failed("ENDSEQ", errmes)) return;
 
     int32_t count = 0;
     int code;
@@ -223,7 +224,7 @@ void endseq(int32_t unit, TextView kind, bool& done, Status& errmes)
     if (code != unitio::kEndOfFile) return reportEndseqReadError(unit, code, errmes);
 
     zkrew(unit, errmes);
-    if (errmes.failed()) return peret("ENDSEQ");
+    if (failed("ENDSEQ", errmes)) return;
     for (int32_t k = 1; k <= count; ++k) {
         code = readOneRecord(unit, formatted);
         if (code == unitio::kOk) continue;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
@@ -37,7 +38,7 @@ constexpr int kLongestName = 512;
 void refuse(TextView t1, TextView t2, TextView s1, TextView s2, TextView status, Status& errmes)
 {
     zktog("t", 0, t1, t2, "\\x", s1, s2, " ", 0, 0, 0.0f, 0.0f, errmes);
-    if (errmes.failed()) return peret("ZKPCML");
+    if (failed("ZKPCML", errmes)) return;
     errmes = status;
     peretm("ZKPCML", errmes);
 }
@@ -53,7 +54,7 @@ public:
         int32_t first = 0;
         int32_t last = 0;
         foundationSlots().zkgnw3(line_, position_, false, " ", true, found, first, last, errmes);
-        if (errmes.failed()) return peret("ZKPCML");
+        if (failed("ZKPCML", errmes)) return;
         if (!found) {
             // An opening quote with no closing one (reported by the word reader) would leave
             // the rest of the line unread.
@@ -184,7 +185,7 @@ void deriveLogName(Status& errmes)
     const FText<kLongestName>& from = sti ? zkcmdl.stiName : zkcmdl.cmfName;
     FText<kLongestName> derived;
     zkcfe(from.trimmed(), ending, derived, errmes);
-    if (errmes.failed()) return peret("ZKPCML");
+    if (failed("ZKPCML", errmes)) return;
     zkcmdl.logName = derived;
 }
 
@@ -275,14 +276,14 @@ void makeSilent(Status& errmes)
         char state = 'n';
         int32_t unit = 0;
         zklog(state, unit, errmes);
-        if (errmes.failed()) return peret("ZKPCML");
+        if (failed("ZKPCML", errmes)) return;
         if (state != 'b') {
             errmes = "E-Unexpected TLOGCH";
             zkpger(0);
             return peretm("ZKPCML", errmes);
         }
         zkslog(true, unit, 'l', errmes);
-        if (errmes.failed()) return peret("ZKPCML");
+        if (failed("ZKPCML", errmes)) return;
     }
     zkssil(zkcmdl.silent);
 }
@@ -310,7 +311,7 @@ void zkcml(TextRef line, Status& errmes)
     }
     if (joined.size() > static_cast<std::size_t>(std::min(line.len(), ZkcmdlRecord::kLongestLine))) {
         zkto1("\\n \\%\\% The command line is longer than %i characters.", " ", ZkcmdlRecord::kLongestLine, errmes);
-        if (errmes.failed()) return peret("ZKCML");
+        if (failed("ZKCML", errmes)) return;
         errmes = "E-Command line too long";
         return peretm("ZKCML", errmes);
     }
@@ -325,7 +326,7 @@ void zkpcml(TextView kind, Status& errmes)
     zkssil(false);
     FText<ZkcmdlRecord::kLongestLine> line;
     zkcml(line, errmes);
-    if (errmes.failed()) return peret("ZKPCML");
+    if (failed("ZKPCML", errmes)) return;
     zkcmdl.commandLine = line;
     if (isBlank(line)) return;
 
@@ -349,7 +350,7 @@ void zkhop(TextView option, TextRef reply, Status& errmes)
     int32_t known = 0;
     int32_t all = 0;
     foundationSlots().zkibop(option, reply.len(), reply, known, all, errmes);
-    if (errmes.failed()) return peret("ZKHOP");
+    if (failed("ZKHOP", errmes)) return;
     if (known == 0 && all == 0)
         zkto1(" Either '%t' is not an option or no help is available yet.", option, 0, errmes);
     else

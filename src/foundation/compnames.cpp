@@ -4,6 +4,7 @@
 // tables passed in; no shared records.
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
@@ -75,7 +76,7 @@ void zkcnta(int32_t cmpno, int32_t k, VecView<int32_t> setSizes, VecView<int32_t
         } else if (j == k && q >= setSizes(k)) {
             zktog("t", 0, "CMPNO=%i, NARG=%i, N1=%r, SETSZ(NARG)=%r", "\\x", "\\x", "", "", "", cmpno, k,
                   static_cast<float>(q), static_cast<float>(setSizes(k)), errmes);
-            if (errmes.failed()) return peret("ZKCNTA");
+            if (failed("ZKCNTA", errmes)) return;
             fault = "E-CMPNO too big";
         } else if (q + 1 < 1 || q + 1 > setSizes(j)) {
             fault = "E-Argument out of range";
@@ -98,7 +99,7 @@ void zkatc2(int32_t k, int32_t kmax, VecView<int32_t> positions, VecView<int32_t
     length = 0;
     tstlei(k, kmax, "E 1 110", errmes);
     if (!errmes.failed()) tstlei(elementNames.len(), kMaxElementName, "E 1 120", errmes);
-    if (errmes.failed()) return peret("ZKATC2");
+    if (failed("ZKATC2", errmes)) return;
     if (k <= 0) {
         length = 1;
         return;
@@ -110,17 +111,17 @@ void zkatc2(int32_t k, int32_t kmax, VecView<int32_t> positions, VecView<int32_t
         const int32_t set = setNumbers(j);
         checkInRange(set, std::min(setLetters.count(), extentOf(elementAddresses.size())), "E 1 130", "E 1 140",
                      errmes);
-        if (errmes.failed()) return peret("ZKATC2");
+        if (failed("ZKATC2", errmes)) return;
         if (!sameText(setLetters(set).sub(1, 1), "k")) {
             FText<10> digits;
             int32_t n = 0;
             zkpitc(positions(j), digits, n, errmes);
-            if (errmes.failed()) return peret("ZKATC2");
+            if (failed("ZKATC2", errmes)) return;
             out.append(digits.sub(1, n));
         } else {
             const int32_t element = elementAddresses(set) + positions(j) - 1;
             checkInRange(element, elementNames.count(), "E 1 150", "E 1 160", errmes);
-            if (errmes.failed()) return peret("ZKATC2");
+            if (failed("ZKATC2", errmes)) return;
             if (quote) out.append("\"");
             out.append(elementNames(element).trimmed());
             if (quote) out.append("\"");
@@ -150,7 +151,7 @@ void zkcta2(int32_t item, int32_t cmpno, int32_t numItems, TextListView itemName
     const int32_t k = argCounts(item);
     int32_t before = 0;
     inttot(extentOf(argCounts.size()), item - 1, argCounts, before, errmes);
-    if (errmes.failed()) return peret("ZKCTA2");
+    if (failed("ZKCTA2", errmes)) return;
 
     // The item's argument sets and their sizes (zkcnta refuses more than seven).
     int32_t sets[kMaxArguments] = {};
@@ -158,14 +159,14 @@ void zkcta2(int32_t item, int32_t cmpno, int32_t numItems, TextListView itemName
     int32_t positions[kMaxArguments] = {};
     for (int32_t j = 1; j <= std::min(k, kMaxArguments); ++j) {
         checkInRange(before + j, extentOf(argSets.size()), "E 1 110", "E 1 120", errmes);
-        if (errmes.failed()) return peret("ZKCTA2");
+        if (failed("ZKCTA2", errmes)) return;
         sets[j - 1] = argSets(before + j);
         checkInRange(sets[j - 1], extentOf(setSizes.size()), "E 1 130", "E 1 140", errmes);
-        if (errmes.failed()) return peret("ZKCTA2");
+        if (failed("ZKCTA2", errmes)) return;
         sizes[j - 1] = setSizes(sets[j - 1]);
     }
     zkcnta(cmpno, k, vecView(sizes, kMaxArguments), vecView(positions, kMaxArguments), errmes);
-    if (errmes.failed()) return peret("ZKCTA2");
+    if (failed("ZKCTA2", errmes)) return;
 
     // Room for seven quoted element names with their separators and parentheses.
     std::string part(static_cast<std::size_t>(2 + kMaxArguments * kWidestArgument +
@@ -175,7 +176,7 @@ void zkcta2(int32_t item, int32_t cmpno, int32_t numItems, TextListView itemName
     zkatc2(k, kMaxArguments, vecView(positions, kMaxArguments), vecView(sets, kMaxArguments), setLetters,
            elementAddresses, elementNames, separator, quote, TextRef(part.data(), static_cast<int>(part.size())),
            partLength, errmes);
-    if (errmes.failed()) return peret("ZKCTA2");
+    if (failed("ZKCTA2", errmes)) return;
 
     TextBuilder out{text};
     out.append(itemNames(item).trimmed());
@@ -199,14 +200,14 @@ void zkagst(int32_t k, TextListView elementNames, VecView<int32_t> indexList, in
     for (int32_t i = 1; i <= k; ++i) {
         const int64_t at = static_cast<int64_t>(start) + i - 1;
         checkInRange(extentOf(std::max<int64_t>(at, 0)), extentOf(indexList.size()), "E 3 120", "E 3 130", errmes);
-        if (errmes.failed()) return peret("ZKAGST");
+        if (failed("ZKAGST", errmes)) return;
         const int32_t element = indexList(at);
         checkInRange(element, elementNames.count(), "E 3 140", "E 3 150", errmes);
-        if (errmes.failed()) return peret("ZKAGST");
+        if (failed("ZKAGST", errmes)) return;
         const TextView name = elementNames(element).trimmed();
         // Room for the name and the separator or ")" after it ("(" before the first).
         tstlei(out.length + (i == 1 ? 1 : 0) + name.len() + 1, text.len(), "E 3 110", errmes);
-        if (errmes.failed()) return peret("ZKAGST");
+        if (failed("ZKAGST", errmes)) return;
         if (i == 1) out.append("(");
         out.append(name);
         out.append(i < k ? between : TextView(")"));

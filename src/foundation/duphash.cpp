@@ -3,6 +3,7 @@
 // format taken over a name's characters from the last non-blank one backwards.
 // Reads zkdup1's constants; the table itself is passed in and never written here.
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/scratch.h"
 #include "foundation/textlen.h"
 
@@ -49,10 +50,10 @@ void zkhashpr(TextView name, TextListView list, int32_t, int32_t entryLength, in
     std::string key(length, ' ');
     std::string entry(length, ' ');
     makeKey(name, upperCase != 0, key, errmes);
-    if (errmes.failed()) return peret("ZKHASHPR");
+    if (failed("ZKHASHPR", errmes)) return;
     int32_t start = 0;
     zkelfhsh(key, m, start, errmes);
-    if (errmes.failed()) return peret("ZKHASHPR");
+    if (failed("ZKHASHPR", errmes)) return;
 
     const int64_t slots = std::min<int64_t>(m, hashTable.size());
     for (int32_t i = start;;) {
@@ -71,7 +72,7 @@ void zkhashpr(TextView name, TextListView list, int32_t, int32_t entryLength, in
             break;
         }
         makeKey(list(e), upperCase != 0, entry, errmes);
-        if (errmes.failed()) return peret("ZKHASHPR");
+        if (failed("ZKHASHPR", errmes)) return;
         if (entry == key) {
             position = e;
             found = 1;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/closing.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/unitfile.h"
@@ -63,9 +64,9 @@ namespace {
 void reportWithCallerStatus(TextView heading, int32_t stat, TextView name, TextView status, Status& errmes)
 {
     zkto(heading, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     zkto1(" (IOSTAT value is %i.)", " ", stat, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     zktios(stat);
     errmes = status;
 }
@@ -86,7 +87,7 @@ void zkderr(int32_t stat, Status& errmes)
 void zkncal(TextView name, Status& errmes)
 {
     zkto1("\\n Subroutine '%t' should not be called in this setting.", name, 0, errmes);
-    if (errmes.failed()) return peret("ZKNCAL");
+    if (failed("ZKNCAL", errmes)) return;
     zkpger(0);
     errmes = "E-Routine should not be called";
     peretm("ZKNCAL", errmes);
@@ -97,7 +98,7 @@ void incpar(int32_t needed, int32_t value, TextView name, Status& errmes)
     if (value >= needed) return;
     zkto2("\\n (Parameter problem with '%t'.)", "\\n (Current value is %i but should be at least %i.)\\n", name, " ",
           value, needed, errmes);
-    if (errmes.failed()) return peret("INCPAR");
+    if (failed("INCPAR", errmes)) return;
     zkpger(0);
     errmes = "E-Parameter value problem";
     peretm("INCPAR", errmes);

@@ -14,6 +14,7 @@
 
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
@@ -130,7 +131,7 @@ void zksuf(TextView codeword, TextRef suffix, int32_t& suflen, Status& errmes)
 void zktmpn(TextView suffix, TextRef name, Status& errmes)
 {
     zktmn2(suffix, " ", name, errmes);
-    if (errmes.failed()) return peret("ZKTMPN");
+    if (failed("ZKTMPN", errmes)) return;
 }
 
 // Unlike a plain search for an unused name, each candidate is created exclusively, so a
@@ -145,7 +146,7 @@ void zktmn2(TextView suffix, TextView avoid, TextRef name, Status& errmes)
         const std::string candidate = temporaryCandidate(k) + tail;
         if (sameTextIgnoringCase(TextView(candidate), avoid.trimmed())) continue;
         const int iostat = claimCandidate(candidate, name, errmes);
-        if (errmes.failed()) return peret("ZKTMN2");
+        if (failed("ZKTMN2", errmes)) return;
         if (iostat != unitio::kExists) return;  // claimed, or refused as every other would be
     }
 }
@@ -168,7 +169,7 @@ void zklahtmn(TextView suffix, TextRef name, Status& errmes)
         std::string candidate = dir + "/g" + dayDigits + counter + suffix.trimmedStr();
         if (candidate.size() > static_cast<std::size_t>(kLongestFileName)) candidate.resize(kLongestFileName);
         const int iostat = claimCandidate(candidate, name, errmes);
-        if (errmes.failed()) return peret("ZKLAHTMN");
+        if (failed("ZKLAHTMN", errmes)) return;
         if (iostat == unitio::kOk) return;
         // A directory that refuses a new file refuses every candidate: stop at once.
         if (iostat != unitio::kExists) break;
@@ -238,7 +239,7 @@ void zkomq(TextRef filename, Status& errmes)
 void zkomsf(TextRef filename, TextView suffix, Status& errmes)
 {
     zkomq(filename, errmes);
-    if (errmes.failed()) return peret("ZKOMSF");
+    if (failed("ZKOMSF", errmes)) return;
     const int32_t nameLength = trimmedLength(filename);
     const int32_t suffixLength = trimmedLength(suffix);
     if (nameLength > kLongestQuotedName) return fail("ZKOMSF", "E-STR2 too short", errmes, true);
@@ -309,7 +310,7 @@ void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes)
     }
     FText<512> temporary;
     zktmpn(suffix, temporary, errmes);
-    if (errmes.failed()) return peret(caller);
+    if (failed(caller, errmes)) return;
     name = temporary.trimmedStr();
 }
 

@@ -2,6 +2,7 @@
 // gicfd (a name in a range, case-blind), inttot (a sum) and cntpos (the position map of
 // one variable's components from a component list). No shared records.
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"
 
@@ -52,14 +53,14 @@ void gicfd(TextView name, int32_t declaredSize, TextListView list, int32_t start
     position = 0;
     if (trimmedLength(name) > MMLEN) {
         zkto2("\\n Must increase parameter MMLEN", " declared locally in subroutine '%t'.", "GICFD", "", 0, 0, errmes);
-        if (errmes.failed()) return peret("GICFD");
+        if (failed("GICFD", errmes)) return;
         incpar(trimmedLength(name), MMLEN, "MMLEN", errmes);
         return peret("GICFD");
     }
     if (count <= 0) return;
     tstlei(1, start, "E 1 110", errmes);
     if (!errmes.failed()) tstlei(lastOfRange(start, count), std::min(declaredSize, list.count()), "E 1 120", errmes);
-    if (errmes.failed()) return peret("GICFD");
+    if (failed("GICFD", errmes)) return;
     // Equality with blank padding covers the rules: the entry's characters past the
     // name's length are blank, a blank name finds an all-blank entry, and a name longer
     // than the entries finds nothing.
@@ -79,7 +80,7 @@ void inttot(int32_t, int32_t n, VecView<int32_t> array, int32_t& total, Status& 
     // The declared size is not trusted (callers may pass any value there); the array's
     // own extent bounds the sum.
     if (!errmes.failed()) tstlei(n, extentOf(array), "E 1 120", errmes);
-    if (errmes.failed()) return peret("INTTOT");
+    if (failed("INTTOT", errmes)) return;
     int64_t sum = 0;
     for (int32_t i = 1; i <= n; ++i) sum += array(i);
     if (sum > INT32_MAX || sum < INT32_MIN) {

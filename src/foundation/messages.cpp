@@ -14,6 +14,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
@@ -536,7 +537,7 @@ void zktog(TextView dest, int32_t unit, TextView t1, TextView t2, TextView t3, T
     int32_t unitWidth = 0;
     if (toUnit(d, unit)) {
         zkwide(unit, unitWidth, errmes);
-        if (errmes.failed()) return peret("ZKTOG");
+        if (failed("ZKTOG", errmes)) return;
         if (unitWidth < 1) return failWithNotice("ZKTOG", "E Output width not positive integer", errmes);
     }
     const TextView pieces[3] = {t1, t2, t3};
@@ -582,14 +583,14 @@ void zktow(TextView dest, int32_t unit, TextView mode, TextView text, Status& er
     if (toUnit(d, unit)) {
         bool connected = false;
         zkflatun(unit, true, "internal", connected, errmes);
-        if (errmes.failed()) return peret("ZKTOW");
+        if (failed("ZKTOW", errmes)) return;
         if (!connected) return;  // the run is stopping: the missing file has been noted
     }
     char logState = 'n';
     int32_t logUnit = 0;
     if (toTerminal(d, unit)) {
         zklog(logState, logUnit, errmes);
-        if (errmes.failed()) return peret("ZKTOW");
+        if (failed("ZKTOW", errmes)) return;
         if ((logState == 'l' || logState == 'b') && !widthAllows(logUnit, m, textLength, errmes)) return;
     }
     if (toUnit(d, unit) && !widthAllows(unit, m, textLength, errmes)) return;

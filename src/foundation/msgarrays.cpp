@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/slots.h"
 #include "foundation/textlen.h"
@@ -148,7 +149,7 @@ void zktoac(TextView dest, int32_t unit, int32_t dim, const TextArray& texts, in
     if (!checkSlice("ZKTOAC", std::min(dim, texts.count()), first, n, 1, errmes)) return;
     for (int32_t k = first; k < first + n; ++k) {
         zktog(dest, unit, "%t", "\\x", "\\x", texts(k), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-        if (errmes.failed()) return peret("ZKTOAC");
+        if (failed("ZKTOAC", errmes)) return;
     }
 }
 
@@ -174,7 +175,7 @@ void zkoare(TextView dest, int32_t unit, int32_t dim, ArrayView<float, 1> array,
             if (!layOutLabels(colname, sets, colset, firstValue, count, labels, errmes)) return peret("ZKOARE");
             if (firstValue == 1) writeArrayLine(dest, unit, " ", errmes);
             if (!errmes.failed()) writeArrayLine(dest, unit, labels, errmes);
-            if (errmes.failed()) return peret("ZKOARE");
+            if (failed("ZKOARE", errmes)) return;
         }
         FText<kLineLength> values;
         for (int j = 0; j < count; ++j) {
@@ -186,6 +187,6 @@ void zkoare(TextView dest, int32_t unit, int32_t dim, ArrayView<float, 1> array,
             return peret("ZKOARE");
         }
         writeArrayLine(dest, unit, values, errmes);
-        if (errmes.failed()) return peret("ZKOARE");
+        if (failed("ZKOARE", errmes)) return;
     }
 }

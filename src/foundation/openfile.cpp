@@ -20,6 +20,7 @@
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/outputcommit.h"
@@ -310,7 +311,7 @@ void openExisting(int32_t unit, const std::string& name, OpenStatus status, bool
         if (!unitio::fileExists(name)) return;
         if (status == OpenStatus::Old && !formatted) {
             zklahtbf(name, oseq.reason, errmes);
-            if (errmes.failed()) return peret("OPSEQ2");
+            if (failed("OPSEQ2", errmes)) return;
             if (oseq.reason != 0) return;
         }
         int iostat = unitio::open(unit, name,
@@ -467,9 +468,9 @@ void markTemporaryCopy(int32_t unit, Status& errmes)
     int32_t u = unit;
     FText<6> answer;
     zkuni2("tempcopy", u, answer, errmes);
-    if (errmes.failed()) return peret("OPSFPN");
+    if (failed("OPSFPN", errmes)) return;
     zkuni2("tempc?", u, answer, errmes);
-    if (errmes.failed()) return peret("OPSFPN");
+    if (failed("OPSFPN", errmes)) return;
     if (answer[0] != 'y') fail("OPSFPN", TextView("E-Expect UNDESC=y but found UNDESC=" + answer.sub(1, 1).str()), errmes, true);
 }
 
@@ -481,7 +482,7 @@ void readCreationInformation(int32_t unit, TextView kindText, Kind kind, bool re
 {
     bool echo = false;
     zkeci(echo, errmes);
-    if (errmes.failed()) return peret("OPSFPN");
+    if (failed("OPSFPN", errmes)) return;
     foundationSlots().rcrepw(unit, kindText, report && echo, 0, errmes);
     if (!errmes.failed()) {
         // A Header Array file is read from its start; the others from after their creation records.
@@ -525,7 +526,7 @@ void refuseNotHeaderArray(int32_t unit, int32_t& ok, Status& errmes)
     zkto1("\\n \\%\\% File '%t' does not look like a Header Array (binary) file:", zkcvnm.givenName.trimmed(), 0,
           errmes);
     if (!errmes.failed()) zkto("    it is a text file, perhaps, or a damaged one.", errmes);
-    if (errmes.failed()) return peret("OPSFPN");
+    if (failed("OPSFPN", errmes)) return;
     fail("OPSFPN", "E-Not a Header Array file", errmes);
 }
 
@@ -533,12 +534,12 @@ void reportOpening(int32_t unit, OpenStatus status, TextView kindText, Kind kind
 {
     bool report = false;
     zkefo(report, errmes);
-    if (errmes.failed()) return peret("OPSFPN");
+    if (failed("OPSFPN", errmes)) return;
     if (status == OpenStatus::New) {
         if (report) zkiefn(0, unit, "Opened new file", errmes);
     } else if (status == OpenStatus::Old) {
         if (report) zkiefn(0, unit, "Opened existing file", errmes);
-        if (errmes.failed()) return peret("OPSFPN");
+        if (failed("OPSFPN", errmes)) return;
         if (kind == Kind::Header && !framedAsHeaderArray(unit)) return refuseNotHeaderArray(unit, ok, errmes);
         return readCreationInformation(unit, kindText, kind, report, ok, errmes);
     } else {
@@ -576,10 +577,10 @@ void promptForName(bool autoSuffix, TextView suffix, bool offerDefault, TextView
         if (errmes.failed()) return;
         zkto1("   Enter a CARRIAGE-RETURN to use the name \\b   '%t'.", defaultName, 0, errmes);
     }
-    if (errmes.failed()) return peret("OPSFL");
+    if (failed("OPSFL", errmes)) return;
     FText<kLongestName> answer;
     foundationSlots().zkincs(answer, errmes);
-    if (errmes.failed()) return peret("OPSFL");
+    if (failed("OPSFL", errmes)) return;
     if (offerDefault && isBlank(answer)) {
         name = defaultName.trimmedStr();
         tookDefault = true;
@@ -587,7 +588,7 @@ void promptForName(bool autoSuffix, TextView suffix, bool offerDefault, TextView
     }
     if (!offerDefault && answer[0] == ' ') {
         zkto(" Filenames should not begin with a blank character.", errmes);
-        if (errmes.failed()) return peret("OPSFL");
+        if (failed("OPSFL", errmes)) return;
         refused = true;
         return;
     }
@@ -637,7 +638,7 @@ void opseq2(int32_t unit, TextView name, TextView status, TextView form, int32_t
     if (isBlank(name)) return;
     if (formatted && reclen > 0) {
         setUnitWidth(unit, reclen, width, errmes);
-        if (errmes.failed()) return peret("OPSEQ2");
+        if (failed("OPSEQ2", errmes)) return;
     }
     const std::string fileName = name.trimmedStr();
     if (st == OpenStatus::New) openNew(unit, fileName, formatted, !sameWord(status, "nwk"), ok, quiet, errmes);
@@ -667,7 +668,7 @@ void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t
     FText<kLongestName> toOpen(name.trimmed());
     if (unformatted && st == OpenStatus::Old) {
         zkcvbf(name.trimmed(), converted, toOpen, errmes);
-        if (errmes.failed()) return peret("OPSFPN");
+        if (failed("OPSFPN", errmes)) return;
     }
     zkcvnm.converted = converted ? 'y' : 'n';
     zkcvnm.openedName = toOpen;
@@ -675,7 +676,7 @@ void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t
 
     opseq(unit, toOpen, status, unformatted ? TextView("unformatted") : TextView("formatted"), reclen, width, ok,
           errmes);
-    if (errmes.failed()) return peret("OPSFPN");
+    if (failed("OPSFPN", errmes)) return;
     if (ok == 0) {
         Status own;
         explainRefusedOpen(name.trimmed(), st, own);
@@ -729,7 +730,7 @@ void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, Te
             fullLength = trimmedLength(fullName);
             if (fullLength == 0) return fail("OPSFL", "E-Invalid LUSNAM", errmes, true);
             opsfpn(unit, fullName, status, kind, reclen, width, ok, errmes);
-            if (errmes.failed()) return peret("OPSFL");
+            if (failed("OPSFL", errmes)) return;
             if (ok == 1) return;
             closeUnopenedFile(unit);
         }
@@ -738,11 +739,11 @@ void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, Te
         if (nameGiven) return;
         bool recovery = false;
         zkrec(recovery, errmes);
-        if (errmes.failed()) return peret("OPSFL");
+        if (failed("OPSFL", errmes)) return;
         if (!recovery) return fail("OPSFL", "E-Unexpected input in non-recovery mode", errmes);
         bool again = false;
         zkdfnm(again, errmes);
-        if (errmes.failed()) return peret("OPSFL");
+        if (failed("OPSFL", errmes)) return;
         if (!again) return;
     }
 }
@@ -788,13 +789,13 @@ void zkdfnm(bool& again, Status& errmes)
     again = false;
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) return peret("ZKDFNM");
+    if (failed("ZKDFNM", errmes)) return;
     if (!recovery) return fail("ZKDFNM", "E-Unexpected input in non-recovery mode", errmes);
     zkto("\\n Do you wish to enter a different file name?    [Y/n]", errmes);
-    if (errmes.failed()) return peret("ZKDFNM");
+    if (failed("ZKDFNM", errmes)) return;
     FText<1> answer;
     foundationSlots().ansck(answer, " yn", errmes);
-    if (errmes.failed()) return peret("ZKDFNM");
+    if (failed("ZKDFNM", errmes)) return;
     again = answer[0] != 'n';
     if (!again) zkto("  (Not attempting again to open the file.)", errmes);
     if (errmes.failed()) peret("ZKDFNM");
@@ -839,7 +840,7 @@ void opdpfn(int32_t unit, TextView name, TextView status, TextView form, int32_t
     if ((!old && !sameWord(status, "new")) || (!sameWord(form, "formatted") && !sameWord(form, "unformatted")))
         return fail("OPDPFN", "E-UNEXPECTED STATUS OR TYPE", errmes);
     opdir(unit, name, status, form, nchar, nint, nreal, ok, errmes);
-    if (errmes.failed()) return peret("OPDPFN");
+    if (failed("OPDPFN", errmes)) return;
     if (ok == 0) {
         Status own;
         zkto1("\\n **UNABLE TO OPEN FILE \\b'%t'.", name, 0, own);
@@ -850,7 +851,7 @@ void opdpfn(int32_t unit, TextView name, TextView status, TextView form, int32_t
     }
     bool report = false;
     zkefo(report, errmes);
-    if (errmes.failed()) return peret("OPDPFN");
+    if (failed("OPDPFN", errmes)) return;
     if (report) zkiefn(0, unit, old ? TextView("Opened existing file") : TextView("Opened new file"), errmes);
     if (errmes.failed()) peret("OPDPFN");
 }

@@ -19,6 +19,7 @@
 
 #include "foundation/basicvalues.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runclaim.h"
 #include "foundation/runflags.h"
@@ -203,7 +204,7 @@ void zkbnfc(TextView key, TextRef text, int32_t& length, Status& errmes)
         }
     }
     zkto1("\\n Unexpected KEY '%t'.", key, 0, errmes);
-    if (errmes.failed()) return peret("ZKBNFC");
+    if (failed("ZKBNFC", errmes)) return;
     fail("ZKBNFC", "E-Unexpected key", false, errmes);
 }
 
@@ -214,7 +215,7 @@ void zkpncd(Status& errmes)
     zkbas1.currentDir.blank();
     zkbas1.currentDirFound = false;
     zklapncd(errmes);
-    if (errmes.failed()) return peret("ZKPNCD");
+    if (failed("ZKPNCD", errmes)) return;
 }
 
 namespace {
@@ -259,12 +260,12 @@ void zklapncd(Status& errmes)
     const bool pathFound = programPath(path);
     recordPlace(pathFound, path, zkbas1.exePath, zkbas1.exePathFound, "\\n Full path name of running EXE is: %s",
                 "\\n Cannot find full pathname of running EXE.", errmes);
-    if (errmes.failed()) return peret("ZKLAPNCD");
+    if (failed("ZKLAPNCD", errmes)) return;
     std::string dir;
     const bool dirFound = currentDirectory(dir);
     recordPlace(dirFound, dir, zkbas1.currentDir, zkbas1.currentDirFound, "\\n Current directory is: %s\\n",
                 "\\n Cannot find current directory.\\n", errmes);
-    if (errmes.failed()) return peret("ZKLAPNCD");
+    if (failed("ZKLAPNCD", errmes)) return;
 }
 
 namespace {
@@ -331,7 +332,7 @@ void zkhmem(TextView text, float& megabytes, Status& errmes)
 {
     int32_t bytesPerReal = 0;
     zkbnf1("chprl", bytesPerReal, errmes);
-    if (errmes.failed()) return peret("ZKHMEM");
+    if (failed("ZKHMEM", errmes)) return;
     const uint64_t ceiling = probeCeiling();
     const int64_t largest = INT32_MAX - INT32_MAX % 4;
     int64_t success = 0;  // the largest count allocated
@@ -363,7 +364,7 @@ void zkhmem(TextView text, float& megabytes, Status& errmes)
     if (!errmes.failed()) {
         zkto2("\\n (Are approx %t Mb of allocatable memory available", "\\n %t.)", amount, text, 0, 0, errmes);
     }
-    if (errmes.failed()) return peret("ZKHMEM");
+    if (failed("ZKHMEM", errmes)) return;
 }
 
 // The first touch of each small page of memory costs the systems the program runs on

@@ -3,6 +3,7 @@
 // and rtoch writes a real into a fixed field, marking an exact zero with "*".
 // No shared records.
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 
@@ -153,7 +154,7 @@ void zkctmr(TextView text, bool& good, int32_t& repeat, float& value, TextRef me
     const std::size_t at = text.sv().find('*');
     if (at == std::string_view::npos) {
         zkchtr(text, good, value, errmes);
-        if (errmes.failed()) return peret("ZKCTMR");
+        if (failed("ZKCTMR", errmes)) return;
         if (good) repeat = 1; else explain(message, position, kNotReal, 1);
         return;
     }
@@ -163,11 +164,11 @@ void zkctmr(TextView text, bool& good, int32_t& repeat, float& value, TextRef me
     bool isCount = false;
     int32_t count = 0;
     zkctip(text.sub(1, star - 1), isCount, count, errmes);
-    if (errmes.failed()) return peret("ZKCTMR");
+    if (failed("ZKCTMR", errmes)) return;
     // A count of 0 is an unsigned integer like any other: it stands for no values.
     if (!isCount) return explain(message, position, kNotCount, 1);
     zkchtr(text.from(star + 1), good, value, errmes);
-    if (errmes.failed()) return peret("ZKCTMR");
+    if (failed("ZKCTMR", errmes)) return;
     if (!good) return explain(message, position, kNotReal, star + 1);
     repeat = count;
 }

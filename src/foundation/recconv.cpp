@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/records.h"
@@ -123,7 +124,7 @@ void readLeadingLength(Copy& copy, int32_t& length, int32_t& leadSize, bool& atE
         if (copy.in.testOnly) return testLeadingMarker(copy, length, atEnd, good);
         int32_t further = 0;
         get_rl(copy.inUnit, 0, length, further, atEnd, errmes);
-        if (errmes.failed()) return peret("ZKTCLF");
+        if (failed("ZKTCLF", errmes)) return;
         leadSize = further + 1;
         if (!atEnd) copy.consumed += leadSize;
         return;
@@ -191,7 +192,7 @@ void writeLeading(Copy& copy, int32_t length, int32_t& leadSize, Status& errmes)
     if (copy.out.convention == Convention::Kirro) {
         int32_t further = 0;
         wr_lse(copy.outUnit, "s", length, further, errmes);
-        if (errmes.failed()) return peret("ZKTCLF");
+        if (failed("ZKTCLF", errmes)) return;
         leadSize = further + 1;
     } else if (copy.out.convention == Convention::Tamblen) {
         writeCount(copy, length, errmes);
@@ -203,7 +204,7 @@ void writeTrailing(Copy& copy, int32_t length, int32_t leadSize, Status& errmes)
     if (copy.out.convention == Convention::Kirro) {
         int32_t further = 0;
         wr_lse(copy.outUnit, "e", length + leadSize, further, errmes);
-        if (errmes.failed()) return peret("ZKTCLF");
+        if (failed("ZKTCLF", errmes)) return;
     } else if (copy.out.convention == Convention::Tamblen) {
         writeCount(copy, length, errmes);
     }
@@ -380,7 +381,7 @@ void zktclf(TextView rdtype, TextView inname, TextView wrtype, TextView outname,
 
     FText<6> desc("zktclf");
     zkuni2("new", copy.inUnit, desc, errmes);
-    if (errmes.failed()) return peret("ZKTCLF");
+    if (failed("ZKTCLF", errmes)) return;
     if (copy.out.convention != Convention::None) {
         zkuni2("new", copy.outUnit, desc, errmes);
         if (errmes.failed()) {
@@ -406,12 +407,12 @@ void zklahtbf(TextView filename, int32_t& reason, Status& errmes)
 {
     bool testing = false;
     zktlf(testing, errmes);
-    if (errmes.failed()) return peret("ZKLAHTBF");
+    if (failed("ZKLAHTBF", errmes)) return;
     if (!testing) return;
     bool finished = false;
     bool good = false;
     zktclf("laq", filename, " ", " ", true, finished, good, errmes);
-    if (errmes.failed()) return peret("ZKLAHTBF");
+    if (failed("ZKLAHTBF", errmes)) return;
     if (finished && good) reason = 22;
 }
 
@@ -421,18 +422,18 @@ void zklahcvb(TextView filename, bool report, bool& converted, TextRef nameToOpe
     bool finished = false;
     bool good = false;
     zktclf("laq", filename, " ", " ", true, finished, good, errmes);
-    if (errmes.failed()) return peret("ZKLAHCVB");
+    if (failed("ZKLAHCVB", errmes)) return;
     if (!finished || !good) return;
 
     FText<512> copyName;
     zklahtmn(".tmg", copyName, errmes);
-    if (errmes.failed()) return peret("ZKLAHCVB");
+    if (failed("ZKLAHCVB", errmes)) return;
     zktclf("lah", filename, "fuj", copyName, true, finished, good, errmes);
     if (errmes.failed() || !finished || !good) {
         // A copy that is not a faithful conversion is of no use to anyone: remove it.
         unitio::removeFile(copyName.trimmedStr());
         releaseTemporaryClaim(copyName);
-        if (errmes.failed()) return peret("ZKLAHCVB");
+        if (failed("ZKLAHCVB", errmes)) return;
         return;
     }
     converted = true;
@@ -440,7 +441,7 @@ void zklahcvb(TextView filename, bool report, bool& converted, TextRef nameToOpe
     if (report) {
         zktog("t", 0, "[Converted Kirro file \\b\"%t\" to Tamblen file \\b\"%t\".]", "\\x", "\\x", filename,
               copyName, " ", 0, 0, 0.0f, 0.0f, errmes);
-        if (errmes.failed()) return peret("ZKLAHCVB");
+        if (failed("ZKLAHCVB", errmes)) return;
     }
 }
 
@@ -450,8 +451,8 @@ void zkcvbf(TextView filename, bool& converted, TextRef nameToOpen, Status& errm
     bool allowed = false;
     bool report = false;
     zkclf(allowed, report, errmes);
-    if (errmes.failed()) return peret("ZKCVBF");
+    if (failed("ZKCVBF", errmes)) return;
     if (!allowed) return;
     zklahcvb(filename, report, converted, nameToOpen, errmes);
-    if (errmes.failed()) return peret("ZKCVBF");
+    if (failed("ZKCVBF", errmes)) return;
 }

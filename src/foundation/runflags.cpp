@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/textlen.h"
 
 namespace {
@@ -299,7 +300,7 @@ void zksprn(TextView name, Status& errmes)
     TextRef stored = zkrun.ZKRCON.sub(kProgramName, kProgramName + kProgramNameLength - 1);
     stored.assign(name.sub(1, kProgramNameLength));
     tbtrcs(stored, "upper", errmes);
-    if (errmes.failed()) return peret("ZKSPRN");
+    if (failed("ZKSPRN", errmes)) return;
 }
 
 void zkprn(TextRef name) { name.assign(zkrun.ZKRCON.sub(kProgramName, kProgramName + kProgramNameLength - 1)); }

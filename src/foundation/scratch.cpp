@@ -2,6 +2,7 @@
 // scratch arrays (zkrwk, zkiwk, zkcwk), the accuracy-summary lines (zkaccsum, handed in), and
 // the duplicate-name hash table and name list (zkdup1). Writes those records.
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/scratch.h"
 
 #include <new>
@@ -156,7 +157,7 @@ void alldup1(TextView action, int32_t n, Status& errmes)
         }
         // The entries already held are kept: the new list must not be shorter.
         tstlei(DupTestStrings.count(), n, "E 1 110", errmes);
-        if (errmes.failed()) return peret("ALLDUP1");
+        if (failed("ALLDUP1", errmes)) return;
         DupTestStrings2 = std::move(DupTestStrings);
         DupTestStrings = TextArray();
         DupTestStringsAllocated = false;
@@ -176,9 +177,9 @@ void dalldup1(Status& errmes)
 void zkedp1(Status& errmes)
 {
     dallhst(errmes);
-    if (errmes.failed()) return peret("ZKEDP1");
+    if (failed("ZKEDP1", errmes)) return;
     dalldup1(errmes);
-    if (errmes.failed()) return peret("ZKEDP1");
+    if (failed("ZKEDP1", errmes)) return;
 }
 
 }  // namespace zkdup1

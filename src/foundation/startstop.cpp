@@ -19,6 +19,7 @@
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/inputchannels.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -302,7 +303,7 @@ void zkcbop(TextView banner, bool verbose, [[maybe_unused]] bool fromcmd, Status
     const bool logKey = logOnCommandLine();
     if (verbose && (zkcmdl.stiGiven || zkcmdl.cmfGiven || logKey)) {
         zkto("\\n (Processing command line options.)\\n", errmes);
-        if (errmes.failed()) return peret("ZKCBOP");
+        if (failed("ZKCBOP", errmes)) return;
     }
     ZkbopRecord& s = zkbopState;
     s.reset();
@@ -358,17 +359,17 @@ void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& 
     beginPlanningRunFiles();
     if (!errmes.failed()) zktlog(banner, errmes);
     if (!errmes.failed()) zkpcml(kind, errmes);
-    if (errmes.failed()) return peret("ZKSTRT");
+    if (failed("ZKSTRT", errmes)) return;
 
     const ZkcmdlRecord& c = zkcmdl;
     if (menu || c.stiGiven || c.logGiven || c.lonGiven) {
         const bool fromcmd = !menu || c.extraCount > 0 || c.inCount > 0 || c.outCount > 0;
         zkcbop(banner, true, fromcmd, errmes);
-        if (errmes.failed()) return peret("ZKSTRT");
+        if (failed("ZKSTRT", errmes)) return;
     }
     echprv(banner, errmes);
     if (!errmes.failed()) zkpncd(errmes);
-    if (errmes.failed()) return peret("ZKSTRT");
+    if (failed("ZKSTRT", errmes)) return;
     zkbas1.arithFatal = true;
     zkbas1.arithCount = 0;
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -75,11 +76,11 @@ void zktlog(TextView banner, Status& errmes)
 {
     int32_t unit = 0;
     zkunit("new", unit, errmes);
-    if (errmes.failed()) return peret("ZKTLOG");
+    if (failed("ZKTLOG", errmes)) return;
     FText<4> suffix;
     int32_t suffixLength = 0;
     zksuf("log", suffix, suffixLength, errmes);
-    if (errmes.failed()) return peret("ZKTLOG");
+    if (failed("ZKTLOG", errmes)) return;
 
     zksefo(false);
     int32_t ok = 0;
@@ -93,7 +94,7 @@ void zktlog(TextView banner, Status& errmes)
         if (errmes.failed()) break;
     }
     zksefo(true);
-    if (errmes.failed()) return peret("ZKTLOG");
+    if (failed("ZKTLOG", errmes)) return;
     if (ok != 1) {
         sayWhyNoTemporaryLog(name);
         errmes = "E-Unable to open temporary log file";
@@ -101,10 +102,10 @@ void zktlog(TextView banner, Status& errmes)
     }
 
     zkslog(true, unit, 'b', errmes);
-    if (errmes.failed()) return peret("ZKTLOG");
+    if (failed("ZKTLOG", errmes)) return;
     zktlogFile.unit = unit;
     writeLogCreationLines(unit, banner, errmes);
-    if (errmes.failed()) return peret("ZKTLOG");
+    if (failed("ZKTLOG", errmes)) return;
 }
 
 void zkplog(int32_t unit, Status& errmes)
@@ -114,7 +115,7 @@ void zkplog(int32_t unit, Status& errmes)
     char state = 'n';
     int32_t logUnit = 0;
     if (!errmes.failed()) zklog(state, logUnit, errmes);
-    if (errmes.failed()) return peret("ZKPLOG");
+    if (failed("ZKPLOG", errmes)) return;
     if (state != (silent ? 'l' : 'b') || zktlogFile.unit == 0) return unexpectedLogState("ZKPLOG", errmes);
 
     const int32_t temporary = zktlogFile.unit;
@@ -124,11 +125,11 @@ void zkplog(int32_t unit, Status& errmes)
         return peretm("ZKPLOG", errmes);
     }
     zkrew(temporary, errmes);
-    if (errmes.failed()) return peret("ZKPLOG");
+    if (failed("ZKPLOG", errmes)) return;
     copyUpToMarker(temporary, unit, errmes);
     if (errmes.failed()) return;
     clseq(temporary, "delete", errmes);
-    if (errmes.failed()) return peret("ZKPLOG");
+    if (failed("ZKPLOG", errmes)) return;
     zktlogFile.reset();
 }
 
@@ -138,16 +139,16 @@ void zktlg(int32_t& open, int32_t keep, Status& errmes)
         char state = 'n';
         int32_t unit = 0;
         zklog(state, unit, errmes);
-        if (errmes.failed()) return peret("ZKTLG");
+        if (failed("ZKTLG", errmes)) return;
         if (state != 'b') return unexpectedLogState("ZKTLG", errmes);
         if (keep == 0) {
             clseq(zktlogFile.unit, "delete", errmes);
-            if (errmes.failed()) return peret("ZKTLG");
+            if (failed("ZKTLG", errmes)) return;
             zkslog(false, 0, ' ', errmes);
             zktlogFile.reset();
         }
         open = 0;
     }
     zklfrp(errmes);
-    if (errmes.failed()) return peret("ZKTLG");
+    if (failed("ZKTLG", errmes)) return;
 }

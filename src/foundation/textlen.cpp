@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void chcs(TextView in, TextRef out, Status& errmes)
     std::string swapped(in.sv());
     for (char& c : swapped) {
         chcs1(c, c, errmes);
-        if (errmes.failed()) return peret("CHCS");
+        if (failed("CHCS", errmes)) return;
     }
     out.assign(swapped);
 }
@@ -176,7 +177,7 @@ void zkctai(TextView text, bool& ok, int32_t& value, Status& errmes)
     if (digits.len() == 0) return;  // nothing, or a lone "-"
     int32_t unsignedValue = 0;
     zkctip(digits, ok, unsignedValue, errmes);
-    if (errmes.failed()) return peret("ZKCTAI");
+    if (failed("ZKCTAI", errmes)) return;
     if (ok) value = negative ? -unsignedValue : unsignedValue;
 }
 
@@ -198,7 +199,7 @@ void zkpli(TextView text, int32_t largest, int32_t& count, VecView<int32_t> valu
         bool isInteger = false;
         int32_t item = 0;
         zkctip(rest.sub(1, itemLength), isInteger, item, errmes);
-        if (errmes.failed()) return peret("ZKPLI");
+        if (failed("ZKPLI", errmes)) return;
         if (!isInteger) return;
         if (count >= room) return fail("ZKPLI", "E-MaxNumValues is not large enough", true, errmes);
         values.flat(++count) = item;

@@ -8,6 +8,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/farray.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
@@ -66,7 +67,7 @@ void setWidth(TextView action, int32_t& width, Status& errmes)
     tbsll(action, length, errmes);
     int32_t value = 0;
     zkchti(action.sub(2, length), value, errmes);
-    if (errmes.failed()) return peret("ZKUNI2");
+    if (failed("ZKUNI2", errmes)) return;
     width = value > kLargestWidth ? kLargestWidth : value;
 }
 

@@ -3,6 +3,7 @@
 // "allcontinue" reports every duplicate in turn, each search resuming after the last
 // one found. Uses the table of zkdup1, and keeps where an "all" search stands beside it.
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/scratch.h"
 #include "foundation/utilities.h"
@@ -42,7 +43,7 @@ void zkcda(TextView action, int32_t n, TextListView names, bool ignoreCase, bool
     if (kind == Action::AllContinue && search.previous != Action::AllFirst && search.previous != Action::AllContinue)
         return internalFault("E-PreviousAction problem", errmes);
     tstlei(n, names.count(), "E 1 110", errmes);
-    if (errmes.failed()) return peret("ZKCDA");
+    if (failed("ZKCDA", errmes)) return;
 
     int32_t probes = 0;
     int32_t start = 1;
@@ -52,7 +53,7 @@ void zkcda(TextView action, int32_t n, TextListView names, bool ignoreCase, bool
     } else if (n >= 1) {
         // A table left by a search that was given up is replaced, not refused.
         zkdup1::allhst(zkdup1::HashTable.allocated() ? "d" : "p", 3 * n, errmes);
-        if (errmes.failed()) return peret("ZKCDA");
+        if (failed("ZKCDA", errmes)) return;
     }
     // An "all" search whose table is gone has ended: there is nothing more to find.
     if (n >= 1 && zkdup1::HashTable.allocated()) {
@@ -61,7 +62,7 @@ void zkcda(TextView action, int32_t n, TextListView names, bool ignoreCase, bool
             int32_t present = 0;
             zkdup1::zkhashpr(names(m), names, n, names.len(), ignoreCase ? 1 : 0, zkdup1::HashTable,
                              zkdup1::HashTableSize, position, present, probes, errmes);
-            if (errmes.failed()) return peret("ZKCDA");
+            if (failed("ZKCDA", errmes)) return;
             if (present == 1) {
                 found = true;
                 first = position;
@@ -72,11 +73,11 @@ void zkcda(TextView action, int32_t n, TextListView names, bool ignoreCase, bool
         }
         if (zkdup1::reportProbes) {
             zkto1(" [%t. SKIPS=%i]", "ZKCDA", probes, errmes);
-            if (errmes.failed()) return peret("ZKCDA");
+            if (failed("ZKCDA", errmes)) return;
         }
         if (!found || kind == Action::First || second == n) {
             zkdup1::dallhst(errmes);
-            if (errmes.failed()) return peret("ZKCDA");
+            if (failed("ZKCDA", errmes)) return;
         }
     }
     search.previous = kind;

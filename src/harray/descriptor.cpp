@@ -7,6 +7,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
@@ -118,13 +119,13 @@ void hahmd0(int32_t unit, int32_t& count, Status& errmes)
     Vec<int32_t> dims;
     dims.allocate({kMostDimensions});
     rdr2ha(unit, dataType, storage, kMostDimensions, ndim, dims, longName, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (!elementCount(dataType, ndim, dims, count)) {
         errmes = "E-UNEXPECTED DIMENSIONS ON FILE";
         return peretm(name, errmes);
     }
     zkbsp(unit, 2, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 }
 
 void hahmd1(int32_t unit, TextView header, int32_t& count, Status& errmes)
@@ -133,12 +134,12 @@ void hahmd1(int32_t unit, TextView header, int32_t& count, Status& errmes)
     if (!checkHeaderLength(header, name, errmes)) return;
     int32_t found = 0;
     ps4bfs(unit, header, found, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (found == 0) {
         return harec::refuseAbsentHeader(unit, header, name, errmes);
     }
     hahmd0(unit, count, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 }
 
 void fndarr(int32_t unit, TextView header, TextRef dataType, int32_t& rows, int32_t& columns, TextRef longName,
@@ -152,14 +153,14 @@ void fndarr(int32_t unit, TextView header, TextRef dataType, int32_t& rows, int3
         return peretm(name, errmes);
     }
     ps4bfs(unit, header, found, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (found == 0) return;
     FText<4> storage;
     int32_t ndim = 0;
     Vec<int32_t> dims;
     dims.allocate({kMostDimensions});
     rdr2ha(unit, dataType, storage, kMostDimensions, ndim, dims, longName, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (!sameText(dataType, "1C") && !sameText(dataType, "2I") && !sameText(dataType, "2R")) {
         errmes = "E-UNEXPECTED DATA TYPE";
         return peretm(name, errmes);
@@ -167,7 +168,7 @@ void fndarr(int32_t unit, TextView header, TextRef dataType, int32_t& rows, int3
     rows = dims(1);
     columns = dims(2);
     zkbsp(unit, 2, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 }
 
 void rhmdv2(int32_t unit, TextView writeType, TextView header, int32_t report, int32_t& found, int32_t& count,
@@ -175,12 +176,12 @@ void rhmdv2(int32_t unit, TextView writeType, TextView header, int32_t report, i
 {
     constexpr TextView name("RHMDV2");
     ps4bfs(unit, header, found, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (found == 0) {
         count = -1;
         if (report == 0) return;
         zkto1("Header \"%t\" not found.", header, 0, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         errmes = "E-Header not found";
         zkpger(0);
         return peretm(name, errmes);
@@ -196,7 +197,7 @@ void rhmdv2(int32_t unit, TextView writeType, TextView header, int32_t report, i
         zkpger(0);
         return peretm(name, errmes);
     }
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 }
 
 void rhmd1h(int32_t unit, TextView header, int32_t& count, Status& errmes)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "harray/blocks7.h"
@@ -46,7 +47,7 @@ void zkcxsz2(int32_t& ndim, const std::array<int32_t, 7>& extents, TextRef text,
         if (k > 1 && length < text.len()) text[length++] = 'x';
         int32_t used = 0;
         zkpitc(extents[k - 1], text.sub(length + 1, text.len()), used, errmes);
-        if (errmes.failed()) return peret("ZKCXSZ2");
+        if (failed("ZKCXSZ2", errmes)) return;
         length += used;
     }
 }
@@ -76,12 +77,12 @@ void zkchmd(const std::array<int32_t, 7>& expected, int32_t ndim, const std::arr
     int32_t memoryLength = 0;
     int32_t fileLength = 0;
     zkcxsz2(memoryDims, memoryList, memoryText, memoryLength, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     zkcxsz2(fileDims, found, fileText, fileLength, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     zkto2("\\n Expecting data of size %s but found data of size %s", " on the file.", memoryText.sub(1, memoryLength),
           fileText.sub(1, fileLength), 0, 0, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 }
 
 void zkcxsz(int32_t ndim, const std::array<int32_t, 7>& extents, TextRef text, int32_t& length, Status& errmes)

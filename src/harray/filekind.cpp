@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/unitio.h"
 #include "harray/harray.h"
@@ -111,7 +112,7 @@ void expectFileKind(int32_t unit, FileKind expected, TextView routine, Status& e
     const std::string file = unitio::connectedName(unit);
     zkto2("\\n \\%\\% File '%t' is not %t:", "\\x", TextView(file), whatItIs(expected), 0, 0, errmes);
     if (!errmes.failed()) zkto1("    it is %t.", whatItIs(kind), 0, errmes);
-    if (errmes.failed()) return peret(routine);
+    if (failed(routine, errmes)) return;
     errmes = "E-File of the wrong kind";
     peretm(routine, errmes);
 }

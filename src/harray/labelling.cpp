@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/textlen.h"
 #include "harray/arrays7.h"
 #include "harray/blocks7.h"
@@ -203,7 +204,7 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
                 FText<4> buffer;
                 xmrcbd(unit, room, sizeName, elementStore, elementStart(i), elementStore.len(), size, harec::kLead,
                        buffer, errmes);
-                if (errmes.failed()) return peret(kName);
+                if (failed(kName, errmes)) return;
                 blockSizes(++blockCount) = size;
             }
             count += size;
@@ -214,7 +215,7 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
             if (count > INT32_MAX) return damaged("E-Size problem", errmes);
             if (!top) {
                 incpar(static_cast<int32_t>(count), room, sizeName, errmes);
-                if (errmes.failed()) return peret(kName);
+                if (failed(kName, errmes)) return;
                 elementStore(static_cast<int32_t>(count)) = elementList(elementDims);
                 elementStart(i) = static_cast<int32_t>(count);
             }
@@ -277,8 +278,8 @@ void rdhase(int32_t unit, const Dims7& extents, bool labels, bool& trailingOnes,
     TextArray elementList(kNameLength, std::max(ddset, 1));
     rdhset(unit, extents, labels, trailingOnes, acdim, name, nls, ne, elementList, namesFlag, ddset, setNames,
            setIndex, statusLetters, positions, nelements, errmes);
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
     rdhseb(unit, extents, labels, acdim, nls, ne, elementList, namesFlag, ddset, setNames, setIndex, statusLetters,
            positions, elementStart, blockCount, blockSizes, mmel, sizeName, elementStore, nelements, errmes);
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/blocks7.h"
@@ -130,7 +131,7 @@ void readRealArray(int32_t unit, TextView header, ArrayView<float, 7> target, co
     bool compatible = false;
     bool exact = false;
     zkchmd(expected, kDims, extents, compatible, exact, errmes);
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
     if (!compatible) {
         return harec::refuse({{.t1 = " Amount of data at header '%s' is not as expected.", .s1 = header}},
                              "E-Unexpected amount of data", trace, errmes);
@@ -262,7 +263,7 @@ void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
     for (int32_t k = 0; k < ndims; ++k) product = std::min<int64_t>(product * std::max(extents[k], 0), INT32_MAX);
     last = std::min<int64_t>(last + product, INT32_MAX);
     incpar(static_cast<int32_t>(last), n, sizeName, errmes);
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
     if (sameText(dataType, "RE")) {
         int32_t blockCount = 0;
         Vec<int32_t> blockSizes;
@@ -303,10 +304,10 @@ void grvade(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
     constexpr TextView trace("GRVADE");
     ArrayHead head;
     grvdet(unit, header, extents, longName, labels, l, head, errmes);
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
     grvdeb(unit, header, vector, n, sizeName, p, extents, ndims, labels, l, mmel, elementSizeName, elementStore, echo,
            head, errmes);
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
 }
 
 void gtrvad(int32_t unit, TextView header, VecView<float> vector, int32_t n, TextView sizeName, int32_t p,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "harray/harray.h"
 #include "harray/records.h"
 
@@ -175,7 +176,7 @@ void xmrcbd(int32_t unit, int32_t capacity, TextView sizeName, TextArray& string
             total = recordTotal;
             nread = total;
             incpar(clamped(int64_t{start} + total - 1), capacity, sizeName, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
         } else {
             if (!harec::agrees(krec, previousKrec - 1, "E 2 230", name, errmes)) return;
             if (!harec::agrees(recordTotal, total, "E 4 250", name, errmes)) return;

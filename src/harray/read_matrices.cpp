@@ -4,6 +4,7 @@
 // asked for and the room the caller offers, reads the data records, and echoes the array
 // when the header echo asks for it. Reads the header-echo setting (run flag 13).
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "harray/harray.h"
 #include "harray/records.h"
@@ -236,7 +237,7 @@ void getcvn(int32_t unit, TextView header, TextArray& strings, int32_t capacity,
     FText<2> dataType;
     int32_t found = 0;
     fndarr(unit, header, dataType, nstr, lenstr, longName, found, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (found == 0) {
         return harec::refuseAbsentHeader(unit, header, name, errmes);
     }

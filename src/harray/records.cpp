@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
@@ -91,7 +92,7 @@ void refuse(std::initializer_list<Line> lines, TextView status, TextView name, S
 {
     for (const Line& line : lines) {
         zkto2(line.t1, line.t2, line.s1, " ", line.i1, line.i2, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
     errmes = status;
     peretm(name, errmes);
@@ -164,7 +165,7 @@ void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& er
 void refuseAbsentHeader(int32_t unit, TextView header, TextView name, Status& errmes)
 {
     zkto2("\\n There is no header '%s' on the file.", "\\x", header, " ", 0, 0, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     nameUnitFile(unit);
     errmes = "E-HEADER NOT FOUND";
     peretm(name, errmes);

@@ -19,6 +19,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/unitfile.h"
@@ -230,10 +231,10 @@ void ps4bfsbs(int32_t unit, TextView header, int32_t& found, Status& errmes)
 {
     constexpr TextView name("PS4BFSBS");
     ps4bfs(unit, header, found, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (found == 0) return;
     zkbsp(unit, 1, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 }
 
 void posfil(int32_t unit, TextView key, TextRef buffer, Status& errmes)
@@ -243,7 +244,7 @@ void posfil(int32_t unit, TextView key, TextRef buffer, Status& errmes)
     const Outcome outcome = searchTwoPasses(unit, buffer, exactly(key), key, name, errmes);
     if (outcome != Outcome::Absent) return;
     zkto2(" ?? while searching unit number %i,", "\\n  unable to find header '%s'.", key, " ", unit, 0, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     zktun(unit);
     nameUnitFile(unit);
     errmes = "E--TYPE: 5";
@@ -280,7 +281,7 @@ void psfil2(int32_t unit, TextView key, TextRef buffer, int32_t ignoreCase, int3
     if (ignoreCase != 0) {
         upperKey = key;
         tbtrcs(upperKey, "UPPER", errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         matches = [&upperKey](TextView start) {
             FText<kLongestKey> upperStart(start);
             Status own;
@@ -298,7 +299,7 @@ void psfil2(int32_t unit, TextView key, TextRef buffer, int32_t ignoreCase, int3
     if (!rewindAfterAbsence(unit, name, errmes) || report == 0) return;
     zkto2("\\n \\%\\% while searching unit number %i,", " unable to find header \"%s\".\\n", key, " ", unit, 0,
           errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     nameUnitFile(unit);
     std::string status = "E-header \"";
     status += key.str();

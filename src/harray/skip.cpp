@@ -3,6 +3,7 @@
 // counts of records still to come let a reader pass over an array without its values.
 // Only the leading text and the count of each record are looked at. No shared records.
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "harray/harray.h"
 #include "harray/records.h"
 
@@ -84,7 +85,7 @@ void rhmd1(int32_t unit, int32_t leadingText, int32_t& count, Status& errmes)
     } else {
         skar(unit, 1, errmes);
     }
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 }
 
 void skarb(int32_t unit, int32_t narrays, TextView expected, TextRef buffer, Status& errmes)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/textlen.h"
 #include "foundation/unitio.h"
 #include "harray/arrays7.h"
@@ -80,7 +81,7 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
     grvdet(unit, header, fileExtents, longName, true, l, head, errmes);
     const int32_t nls = head.nls;
     const int32_t nelements = head.nelements;
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!sameText(head.dataType, "RE")) {
         message = " Header must be of type 'RE' with full set and element labelling";
         return;
@@ -111,14 +112,14 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
     ones.fill(1);
     fgr7ce(unit, header, values, sliceExtents, ones, sliceExtents, true, longName, true, l, nelements, "tempmmel",
            elementStore, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
 
     const int32_t lastDim = std::min(nls, l.acdim);
     const int32_t firstDim = fixedDimension ? dimension : 1;
     const int32_t searchedLast = fixedDimension ? std::min(dimension, lastDim) : lastDim;
     const Match match = findElement(sliceElement, header, std::max(firstDim, 1), searchedLast, sliceExtents, l.setNames,
                                     l.statusLetters, l.elementStart, elementStore, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (match.dimension == 0) {
         message = match.message;
         return;
@@ -133,7 +134,7 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
     // The slice must fit into the destination from the start position.
     const int64_t room = std::min<int64_t>(capacity, destination.size());
     incpar(static_cast<int32_t>(std::min<int64_t>(last, INT32_MAX)), static_cast<int32_t>(room), sizeName, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     Dims7 first = ones;
     Dims7 lastIndex = sliceExtents;
     first[match.dimension - 1] = lastIndex[match.dimension - 1] = match.index;

@@ -82,7 +82,7 @@ void checkPointers(int32_t n, VecView<int32_t> components, VecView<int32_t> poin
             if (!harec::holds({{1, entry, "E 3 440"}, {entry, vncp, "E 3 450"}}, name, false, errmes)) return;
             const int32_t previous = j > 1 ? list(used + j - 1) : 0;
             if (j > 1 && entry <= previous) warnNotIncreasing(i, j, previous, entry, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
         }
         used += p;
     }

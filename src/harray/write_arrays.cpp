@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
@@ -196,11 +197,11 @@ void writeLabelling(int32_t unit, const Dims7& extents, bool trailingOnes, int32
 
     int32_t limit = 0;
     zkbnf1("mmrlch", limit, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     int32_t blocksWritten = 0;
     for (int32_t i : labels.blockDimensions) {
         xmpwcb(unit, usableStore, elementStore, elad(i), extents[i - 1], kNameLength, limit, harec::kLead, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         ++blocksWritten;
     }
     tsteqi(blocksWritten, static_cast<int32_t>(labels.blockDimensions.size()), "E 1 160", errmes);
@@ -218,7 +219,7 @@ void put7re(int32_t unit, TextView header, ArrayView<float, 7> array, const Dims
     constexpr TextView trace("PUT7RE");
     FText<70> field;
     ckhln(header, longName, field, errmes);
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
     const Status keptWarning = errmes;
     RecordWriter headerRecord;
     headerRecord.chars(header);
@@ -233,10 +234,10 @@ void put7re(int32_t unit, TextView header, ArrayView<float, 7> array, const Dims
         if (errmes.failed()) return;
     }
     wr7rm(unit, "seq", harec::kLead, 0, declared, array, start, extents, limit, errmes);
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
     if (echo) {
         blocks7::echo("w", extents, kDims, header, errmes);
-        if (errmes.failed()) return peret(trace);
+        if (failed(trace, errmes)) return;
     }
     if (keptWarning.warned()) errmes = keptWarning;
 }

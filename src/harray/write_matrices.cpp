@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
@@ -75,9 +76,9 @@ void putMatrix(int32_t unit, TextView header, int32_t m, int32_t n, TextView lon
     int32_t limit = 0;
     if (!beginArray(unit, header, longName, Kind::limitKey, Kind::type, m, n, limit, name, errmes)) return;
     writeData(limit);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     harec::echoArray(header, Kind::echo, kWrittenEcho2, m, n, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 }
 
 }  // namespace
@@ -88,25 +89,25 @@ void ckhln(TextView header, TextView longName, TextRef field, Status& errmes)
     if (header.len() != kHeaderLength) {
         reportWrongLength("Headers", kHeaderLength, "\\n   header '%t' has %i characters.", name, header,
                           header.len(), errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         errmes = "E-UNEXPECTED HEADER LENGTH";
         return peretm(name, errmes);
     }
     if (isBlank(header)) {
         zkto1("  ** ERROR in subroutine '%t'.", name, 0, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         zkto1("   When called in that subroutine, the variable HEADER%s\\n", "    contained only blank characters.", 0,
               errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         zkto("   This is not a valid header.", errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         errmes = "E-INVALID HEADER";
         return peretm(name, errmes);
     }
     if (field.len() != kLongNameLength) {
         reportWrongLength("Long names", kLongNameLength, "\\n   long name NDNAME has %i characters.", name, " ",
                           field.len(), errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         errmes = "E-UNEXPECTED LONG NAME LENGTH";
         return peretm(name, errmes);
     }
@@ -114,7 +115,7 @@ void ckhln(TextView header, TextView longName, TextRef field, Status& errmes)
     // The declared length decides, so a long name whose excess is blank is reported too.
     if (longName.len() > kLongNameLength) {
         warnLongNameCut(longName, field, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
 }
 
@@ -126,9 +127,9 @@ void putcv(int32_t unit, TextView header, TextListView strings, int32_t size, in
     int32_t limit = 0;
     if (!beginArray(unit, header, longName, "mmrlch", "1C", count, length, limit, name, errmes)) return;
     xmpwcb(unit, size, strings, first, count, length, limit, harec::kLead, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     harec::echoArray(header, "  (%i character strings, each of length %i", kWrittenEcho2, count, length, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 }
 
 void putiv(int32_t unit, TextView header, VecView<int32_t> values, int32_t size, int32_t start, int32_t m,
@@ -199,5 +200,5 @@ void putcsha(TextView text, int32_t unit, TextView header, TextView longName, in
     TextArray list(kPieceRoom, kMostPieces);
     for (int32_t i = 1; i <= pieces; ++i) list(i) = text.sub((i - 1) * pieceLength + 1, i * pieceLength);
     putcv(unit, header, list, kMostPieces, 1, pieces, pieceLength, longName, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 }

@@ -9,6 +9,7 @@
 #include "command/optscreens.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/startstop.h"
@@ -47,7 +48,7 @@ void startUp(RunContext& context, Status& errmes)
     YqdebgRecord& yqdebg = context.run.yqdebg;
     zkcmdl.extraLimit = program::kMostProgramOptions;
     zkstrt(program::kBanner, false, program::kName, program::kVersion, errmes);
-    if (errmes.failed()) return peret(program::kName);
+    if (failed(program::kName, errmes)) return;
     if (logOnCommandLine()) {
         state.LOGDON = 1;
         state.options.LOGOK = 0;
@@ -56,7 +57,7 @@ void startUp(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     yqcop(program::kKind, state.options, context.options, program::kBanner, program::kDebugSwitches, yqdebg.view(),
           state.axsName, state.axtName, errmes);
-    if (errmes.failed()) return peret(program::kName);
+    if (failed(program::kName, errmes)) return;
     if (state.options.NEWTMT != 0) {
         context.options.newtl(1) = 1;
         context.options.newtl(2) = 1;

@@ -89,7 +89,7 @@ void walkSolutionVariables(const Zvinc1Description& variables, const ModelLayout
         if (status != 'c' && status != 'b' && status != 'B') continue;
         int32_t m = 0;
         yqcvsiz(variables, layout, "vc", v, m, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         visit(status, m);
     }
 }

@@ -90,7 +90,7 @@ void yqcsbt(bool commandFile, bool solutionWritten, ZkcmRecord& cm, int32_t& NSU
     for (int32_t i = 1; i <= cm.ncmst; ++i) {
         if (cm.cmst(i) <= 0) continue;
         if (isSubtotalStatement(i, cm, errmes)) ++NSUBTO;
-        if (errmes.failed()) return peret("YQCSBT");
+        if (failed("YQCSBT", errmes)) return;
     }
     if (debug.size() >= 81 && debug(81) != 0) zkto1(" NSUBTO=%i", " ", NSUBTO, errmes);
     if (errmes.failed()) peret("YQCSBT");
@@ -164,18 +164,18 @@ void recordStatement(const Zvinc1Description& variables, PassTables& pass, const
     ClosureColumns& closure = pass.closure;
     ++count;
     zkto1("\\n SHOCKED VARIABLES DEFINING SUBTOTAL NUMBER %i \\n", " ", count, errmes);
-    if (errmes.failed()) return peret(kSguist);
+    if (failed(kSguist, errmes)) return;
     FText<77> description;
     int32_t nlist = 0, nchosen = 0;
     choose(closure.sbcomp, closure.sblist, nlist, nchosen, description, errmes);
-    if (errmes.failed()) return peret(kSguist);
+    if (failed(kSguist, errmes)) return;
     if (nchosen == 0) {
         zkto(" No exogenous components chosen to be summed over.", errmes);
-        if (errmes.failed()) return peret(kSguist);
+        if (failed(kSguist, errmes)) return;
         return fault::fail(kSguist, "E-Nothing summed over", errmes);
     }
     nlist = keepShockedOnly(variables, pass, total, errmes);
-    if (errmes.failed()) return peret(kSguist);
+    if (failed(kSguist, errmes)) return;
     wrsbrc(file.unit, count, description, variables.NUMCVC, closure.sbcomp, nlist, closure.sblist, MMRLR, errmes);
     if (errmes.failed()) peret(kSguist);
 }

@@ -8,6 +8,7 @@
 
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/platform.h"
@@ -119,7 +120,7 @@ void logAccepted(const YqaalRecord& yqaal, int32_t KSINT, float percent, Status&
         Status own;
         clseq(unit, "keep", own);
         zkunit("end", unit, own);
-        if (errmes.failed()) return peret("YQACOK");
+        if (failed("YQACOK", errmes)) return;
         return failWith("YQACOK", "E-Could not go to end of AAL file", errmes);
     }
     FText<8> time;

@@ -10,6 +10,7 @@
 
 #include "foundation/arith.h"
 #include "foundation/compnames.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"
 #include "simulation/multistep.h"
@@ -128,7 +129,7 @@ void restoreUnchecked(const StepContext& s, int32_t offset, int32_t n, const std
 void reportUnsupportedType(Status& errmes)
 {
     zkto1("\\n Combining solutions for variables of\\n%s", "  unspecified type is not yet implemented.", 0, errmes);
-    if (errmes.failed()) return peret("YQCBSL");
+    if (failed("YQCBSL", errmes)) return;
     failWith("YQCBSL", "E-Not implemented", errmes);
 }
 

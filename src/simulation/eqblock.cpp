@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -164,15 +165,15 @@ void yqeqb(const ModelDescription& model, PassTables& pass, SparseRecords& spars
            Status& errmes)
 {
     yqtzz1(b.kind, pass.lhs.yqmnz.MMNZ1, pass.lhs.yqmnz.MMNZ, false, errmes);
-    if (errmes.failed()) return peret("YQEQB");
+    if (failed("YQEQB", errmes)) return;
     FText<5> echo;
     zkeha(echo, errmes);
     if (!errmes.failed()) zkseha("off", errmes);
-    if (errmes.failed()) return peret("YQEQB");
+    if (failed("YQEQB", errmes)) return;
     const bool simulate = organise(model, pass, sparse.yqnzbg, simulation, b, options, errmes);
     Status own;
     zkseha(echo, own);
-    if (errmes.failed()) return peret("YQEQB");
+    if (failed("YQEQB", errmes)) return;
     if (!simulate) return;
     simulatePass(errmes);
     if (errmes.failed()) peret("YQEQB");

@@ -9,6 +9,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
@@ -163,7 +164,7 @@ void yqoreq(const ModelDescription& model, const ModelLayout& layout, const Yqmn
     if (!errmes.failed())
         zkto2("   this file cannot be used for simulations.\\n  However",
               " the Equations file will be kept to assist you in\\n%s", "   remedying this problem.", " ", 0, 0, errmes);
-    if (errmes.failed()) return peret("YQOREQ");
+    if (failed("YQOREQ", errmes)) return;
     errmes = "E-One row is zero";
     peretm("YQOREQ", errmes);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runrecords.h"
 #include "simulation/multistep.h"
@@ -89,7 +90,7 @@ void overflowWarning(Status& errmes)
         int32_t one = 1;
         zkwrn("in", one);
         zkto1("\\n \\%\\%Warning. %t", "Implied floating point overflow detected while extrapolating.", 0, errmes);
-        if (errmes.failed()) return peret("YQNFA");
+        if (failed("YQNFA", errmes)) return;
     }
     errmes = "W-Implied floating point overflow detected in routineYQNFA";
 }

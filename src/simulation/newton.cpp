@@ -6,6 +6,7 @@
 
 #include "command/method.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"
 #include "simulation/simulation.h"
@@ -20,7 +21,7 @@ void yqnewt(const MethodRecords& method, const NewtonPass& at, int32_t& N, bool&
     if (at.simulate1 && at.newton && !(at.method.trimmed() == TextView("euler"))) {
         zkto2("\\n For Newton solution, you must select Newton's  method", " or Euler's method.\\n %t", "  See ZKD-3 section 7.5 for details.",
               " ", 0, 0, errmes);
-        if (errmes.failed()) return peret("YQNEWT");
+        if (failed("YQNEWT", errmes)) return;
         errmes = "E - Newton solution needs Euler method";
         return peretm("YQNEWT", errmes);
     }
@@ -42,11 +43,11 @@ void yqnewt(const MethodRecords& method, const NewtonPass& at, int32_t& N, bool&
         if (!errmes.failed()) zkto("    add a Newton correction to the usual shocks  [c], or", errmes);
         FText<1> answer;
         if (!errmes.failed()) ansck(answer, "uc", errmes);
-        if (errmes.failed()) return peret("YQNEWT");
+        if (failed("YQNEWT", errmes)) return;
         shockForm = answer;
         zkto1("\\n How many (if any) %s", "subsequent Newton corrections do you want?", 0, errmes);
         if (!errmes.failed()) zkinnt(corrections, errmes);
-        if (errmes.failed()) return peret("YQNEWT");
+        if (failed("YQNEWT", errmes)) return;
         corrections = std::max(corrections, 0);
     } else {
         shockForm = TextView(std::string(1, method.newtc.form));
@@ -63,7 +64,7 @@ void sgrens(int32_t count, Status& errmes)
           "\\n   indeed that one or more of the matrices is not %s.", "equations not being satisfied very accurately.",
           "likely it is that the solution is not valid,", "really invertible", count, 0, 0.0f, 0.0f, errmes);
     if (!errmes.failed()) zkto("  [See section 12.6.1 of ZKD-3 for details.]", errmes);
-    if (errmes.failed()) return peret("SGRENS");
+    if (failed("SGRENS", errmes)) return;
     if (count <= 100) return;
     zkto2("\\n \\%\\% Because of the large number of these warnings,\\n%s",
           "\\n  However ALL output files have been generated, so\\n%s", "   this program is ending with a fatal error.",
@@ -71,7 +72,7 @@ void sgrens(int32_t count, Status& errmes)
     if (!errmes.failed())
         zkto2(" \\%\\% We suggest you check your results VERY CAREFULLY",
               "\\n   since it is possible (even likely) they are not %s.", "meaningful", " ", 0, 0, errmes);
-    if (errmes.failed()) return peret("SGRENS");
+    if (failed("SGRENS", errmes)) return;
     errmes = "E-Too many equations not well satisfied";
     peretm("SGRENS", errmes);
 }
@@ -98,7 +99,7 @@ void yqrele(const Zvinc1Description& variables, const ModelLayout& layout, const
     bool found = false;
     int32_t at = 0;
     gicfd("$del_Newton", NUMCVC, cvcnam, 1, NUMCVC, found, at, errmes);
-    if (errmes.failed()) return peret("YQRELE");
+    if (failed("YQRELE", errmes)) return;
     if (!found) {
         zkto(" Variable $del_newton not found.", errmes);
         if (errmes.failed()) peret("YQRELE");
@@ -133,7 +134,7 @@ void yqrele(const Zvinc1Description& variables, const ModelLayout& layout, const
             largestRow = r;
         }
     }
-    if (errmes.failed()) return peret("YQRELE");
+    if (failed("YQRELE", errmes)) return;
     newtonReports.largestRow = largestRow;
     newtonReports.sum = static_cast<float>(sum);
     newtonReports.norm = static_cast<float>(std::sqrt(squares));

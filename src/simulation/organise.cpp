@@ -12,6 +12,7 @@
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -33,7 +34,7 @@ void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure
               "\\n  about 20 per cent larger than MMNZ.\\n%s", " You should edit this FRIND generated program to ensure",
               " ", 0, 0, errmes);
     if (!errmes.failed()) zkto1("  this and then recompile and relink the program before%s", " running it again.", 0, errmes);
-    if (errmes.failed()) return peret("YQTZZ1");
+    if (failed("YQTZZ1", errmes)) return;
     errmes = "E-MMNZ1 less than MMNZ";
     peretm("YQTZZ1", errmes);
 }
@@ -178,7 +179,7 @@ void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memor
         if (!inMemory && !park(store, e2kUnit, 1, oldMMNZ, errmes)) return peret("YQCMNZ");
         zkrew(e2kUnit, errmes);
         memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
-        if (errmes.failed()) return peret("YQCMNZ");
+        if (failed("YQCMNZ", errmes)) return;
         const int32_t recorded[3] = {sharing ? yqnzbg.MMNZ : store.MMNZ, sharing ? yqnzbg.MMNZ1 : store.MMNZ1,
                                      sharing ? yqnzbg.MMNZ2 : store.MMNZ2};
         // Where the waiting entries come first, the new store grows from their columns, so
@@ -193,13 +194,13 @@ void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memor
         } else {
             yqmnz::allmnz(lhs, "d", TOTNZ, TOTNZ, first, errmes);
         }
-        if (errmes.failed()) return peret("YQCMNZ");
+        if (failed("YQCMNZ", errmes)) return;
         if (sharing) yqnzbg.raise(store.MMNZ, store.MMNZ1, store.MMNZ2);
         const bool grew = store.MMNZ > recorded[0] || store.MMNZ1 > recorded[1] || store.MMNZ2 > recorded[2];
         if (grew && (simulating || equationsFile))
             reportStoreMemory(tables, yqnzbg, NSUBIN, memorySharing, debg, errmes);
         memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
-        if (errmes.failed()) return peret("YQCMNZ");
+        if (failed("YQCMNZ", errmes)) return;
         if (!inMemory) {
             if (!takeBack(store, e2wk, e2kUnit, adopted + 1, TOTNZ, errmes)) return peret("YQCMNZ");
         } else if (storeFirst) {
@@ -224,7 +225,7 @@ void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memor
             if (!errmes.failed()) reportStoreMemory(tables, yqnzbg, NSUBIN, memorySharing, debg, errmes);
             memoryProbe(probe, "after reallocation in YQCMNZ", errmes);
             if (!errmes.failed()) zkrew(e2kUnit, errmes);
-            if (errmes.failed()) return peret("YQCMNZ");
+            if (failed("YQCMNZ", errmes)) return;
             if (inMemory)
                 held.putBack(store, 1);
             else if (!takeBack(store, e2wk, e2kUnit, 1, TOTNZ, errmes))

@@ -25,6 +25,7 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/farray.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
@@ -1354,7 +1355,7 @@ void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayVi
                                          " (Third cumulative solution obtained.)"};
     const int32_t blocks = std::min(solutions, 3);
     if (blocks > 1) tstlei(blocks, static_cast<int32_t>(mstsol.extent(3)), "E 1 106", errmes);
-    if (errmes.failed()) return peret("YQS3C");
+    if (failed("YQS3C", errmes)) return;
     for (int32_t m = 1; m <= blocks; ++m) {
         ArrayView<float, 2> block =
             m == 1 ? cumcol : ArrayView<float, 2>(&mstsol(1, 1, m), {mstsol.extent(1), mstsol.extent(2)});
@@ -1363,7 +1364,7 @@ void yqs3c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, ArrayVi
                 for (int32_t r = 1; r <= n; ++r) block(r, j) *= rscal(r);
         yqs1c(sparse, n, block, NSUBTO, f, scaled, rscal, cscal, w, s, errmes);
         if (!errmes.failed()) zkto(kLines[m - 1], errmes);
-        if (errmes.failed()) return peret("YQS3C");
+        if (failed("YQS3C", errmes)) return;
     }
 }
 
@@ -1462,12 +1463,12 @@ void oldLuSettings(PassCall& c, Status& errmes)
     bool sp48 = false;
     int32_t lunz = 0;
     sgrnlu(c.oldLuUnit, sp48, lunz, errmes);
-    if (errmes.failed()) return peret("YQSIM");
+    if (failed("YQSIM", errmes)) return;
     if (sp48 != c.USE48) {
         zkto1(sp48 ? TextView(" \\%\\% Old LU file comes from SP48. So please remove\\n \"M28 = yes ;\" from your Command file and %t.")
                    : TextView(" \\%\\% Old LU file comes from SP28. So please add\\n \"M28 = yes ;\" to your Command file and %t."),
               "rerun this", 0, errmes);
-        if (errmes.failed()) return peret("YQSIM");
+        if (failed("YQSIM", errmes)) return;
         errmes = sp48 ? TextView("E-LU from SP48 but asked to use SP28") : TextView("E-LU from SP28 but asked to use SP48");
         return peretm("YQSIM", errmes);
     }
@@ -1477,7 +1478,7 @@ void oldLuSettings(PassCall& c, Status& errmes)
         zkto1("\\n (Will scale the equations since %s.)\\n", "this was done when producing the LU file", 0, errmes);
     if (!errmes.failed() && !scaled && c.SCALEQ)
         zkto1("\\n (Will not scale the equations since %s.)\\n", "this happened when producing the LU file", 0, errmes);
-    if (errmes.failed()) return peret("YQSIM");
+    if (failed("YQSIM", errmes)) return;
     c.SCALEQ = scaled;
 }
 
@@ -1765,7 +1766,7 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
     }
     const bool sharing = options.yqmemwf.shareMemory != 0;
     if (sharing && !errmes.failed()) releaseForThePass(c, errmes);
-    if (errmes.failed()) return peret("YQSIM");
+    if (failed("YQSIM", errmes)) return;
     c.newtonCount = c.passKind == 'n' ? c.newtonCount + 1 : 0;
     YqsimState& state = keptState(simulation);
     Attempt t(sparse, state, c, errmes);
@@ -1783,7 +1784,7 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
         copyKeptSolution(c, errmes);
     else
         solvePass(t);
-    if (errmes.failed()) return peret("YQSIM");
+    if (failed("YQSIM", errmes)) return;
     PassVariation v;
     v.n = c.n;
     v.pass = c.pass;
@@ -1807,6 +1808,6 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
     }
     handOnWork(t);
     if (sharing && !errmes.failed()) restoreAfterThePass(c, errmes);
-    if (errmes.failed()) return peret("YQSIM");
+    if (failed("YQSIM", errmes)) return;
     if (!said.ok()) errmes = said;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "simulation/simulation.h"
 #include "tables/memory.h"
@@ -41,7 +42,7 @@ void countValues(const Zvinc1Description& model, const ModelLayout& layout, bool
         if (model.cspostsim(c)[0] == 'y') continue;
         int32_t n = 0;
         yqcvsiz(model, layout, "cs", c, n, errmes);
-        if (errmes.failed()) return peret("YQAPR3");
+        if (failed("YQAPR3", errmes)) return;
         if (layout.zvinc1.cswkst(c) > 0) {
             const char type = model.cstp(c)[0];
             if (type == 'r') z.DRCMEM += n;
@@ -57,7 +58,7 @@ void countValues(const Zvinc1Description& model, const ModelLayout& layout, bool
         if (!inSolution(model, v)) continue;
         int32_t n = 0;
         yqcvsiz(model, layout, "vc", v, n, errmes);
-        if (errmes.failed()) return peret("YQAPR3");
+        if (failed("YQAPR3", errmes)) return;
         z.DSMRES += n;
     }
     z.TMEM = z.DRCMEM + z.DICMEM + z.DUCMEM + z.DSMRES;
@@ -72,12 +73,12 @@ void positions(const Zvinc1Description& model, ModelLayout& layout, StorageSizes
         if (!inSolution(model, v)) continue;
         int32_t n = 0;
         yqcvsiz(model, layout, "vc", v, n, errmes);
-        if (errmes.failed()) return peret("YQAPR3");
+        if (failed("YQAPR3", errmes)) return;
         layout.zvinc1.vcwkst(v) = count + 1;
         count += n;
     }
     tsteqi(count, z.DSMRES, "E 1 100", errmes);
-    if (errmes.failed()) return peret("YQAPR3");
+    if (failed("YQAPR3", errmes)) return;
     layout.zvinc1.vcwkst(model.NUMVC + 1) = count + 1;
     int32_t record = 1, values = 0;
     for (int32_t c = 1; c <= model.NUMCS; ++c) {
@@ -86,7 +87,7 @@ void positions(const Zvinc1Description& model, ModelLayout& layout, StorageSizes
         int32_t n = 0;
         yqcvsiz(model, layout, "cs", c, n, errmes);
         const int32_t pieces = errmes.failed() ? 0 : yqcsmr(model, layout, c, errmes);
-        if (errmes.failed()) return peret("YQAPR3");
+        if (failed("YQAPR3", errmes)) return;
         layout.zvinc1.dwkpos(c) = record;
         record += pieces;
         values += n;
@@ -114,7 +115,7 @@ void yqapr3(const Zvinc1Description& model, ModelLayout& layout, bool wanted, bo
         zkto2(" DRCMEM=%i, DICMEM=%i", "\\x", " ", " ", sizes.DRCMEM, sizes.DICMEM, errmes);
         if (!errmes.failed()) zkto2(" DUCMEM=%i, DSMRES=%i", "\\x", " ", " ", sizes.DUCMEM, sizes.DSMRES, errmes);
         if (!errmes.failed()) zkto1(" TMEM=%i", " ", sizes.TMEM, errmes);
-        if (errmes.failed()) return peret("YQAPR3");
+        if (failed("YQAPR3", errmes)) return;
     }
     if (!preliminary) return;
     if (!didPrelim) return internalError("E-Expect DIDPRE to be true here", errmes);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/utilities.h"
@@ -57,7 +58,7 @@ void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<
     }
     colptr(nendog + 1) = nnz + 1;
     tstlei(nendog, static_cast<int32_t>(rowptr.size()) - 1, "E 3 250", errmes);
-    if (errmes.failed()) return peret("SGFLHM");
+    if (failed("SGFLHM", errmes)) return;
     lhsnz = nnz;
     for (int32_t c = 1; c <= nendog; ++c)
         for (int32_t k = colptr(c); k < colptr(c + 1); ++k) icn(k) = c;
@@ -67,7 +68,7 @@ void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<
     const SortScratch scratch = room ? SortScratch{a.data() + lhsnz, irn.data() + lhsnz} : SortScratch{};
     EmptyLines found;
     eqrcz2(nequat, nendog, "lhs", lhsnz, a, irn, icn, naming, rowptr, colptr, found, errmes, scratch);
-    if (errmes.failed()) return peret("SGFLHM");
+    if (failed("SGFLHM", errmes)) return;
     zkto1("\\n  (Total number of endogenous variables is %i.)", " ", nendog, errmes);
     if (!errmes.failed())
         zkto2("  (Total number of nonzero entries ", "\\n   in the left hand side matrix is %i.)", " ", " ", lhsnz, 0,
@@ -82,7 +83,7 @@ void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<
         sayAll({"\\n  Array COLPTR"}, errmes);
         if (!errmes.failed()) zktoai("t", 0, static_cast<int32_t>(colptr.size()), colptr, 1, nendog + 1, 1, errmes);
     }
-    if (errmes.failed()) return peret("SGFLHM");
+    if (failed("SGFLHM", errmes)) return;
     if (found.emptyRow || found.emptyColumn) {
         sayAll({"\\n  LHS matrix must be structurally singular, because ",
                 "   at least one row or column contains no entries."},
@@ -90,14 +91,14 @@ void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<
         if (!errmes.failed())
             zkto2("  See above for detailed information about which row(s)", " and/or column(s).", " ", " ", 0, 0,
                   errmes);
-        if (errmes.failed()) return peret("SGFLHM");
+        if (failed("SGFLHM", errmes)) return;
         errmes = "E-One row or column of LHS matrix has no entries";
         return peretm("SGFLHM", errmes);
     }
     if (nendog != nequat && !skipSquare) {
         zkto1(" **STOP since NENDOG is not equal to the %s", "number of equations.", 0, errmes);
         sayAll({" DO NOT do LU decomposition."}, errmes);
-        if (errmes.failed()) return peret("SGFLHM");
+        if (failed("SGFLHM", errmes)) return;
         errmes = "E-NENDOG does not equal NEQUAT";
         peretm("SGFLHM", errmes);
     }
@@ -125,13 +126,13 @@ void yqsim2(SparseRecords& sparse, int32_t n, int32_t lhsnz, VecView<float> a, V
     if (debg(74) != 0) {
         sc19ax(sparse, n, lhsnz, a.data(), irn.data(), icn.data(), rscal.data(), cscal.data(), work.data(),
                errmes);
-        if (errmes.failed()) return peret("YQSIM2");
+        if (failed("YQSIM2", errmes)) return;
     } else {
         int32_t ifail = 0;
         sc29a(n, n, lhsnz, a.data(), irn.data(), icn.data(), rscal.data(), cscal.data(), work.data(), 0, ifail);
         if (ifail < 0) {
             zkto(" \\n Error scaling the LHS.", errmes);
-            if (errmes.failed()) return peret("YQSIM2");
+            if (failed("YQSIM2", errmes)) return;
             errmes = "E-Error scaling LHS";
             zkpger(0);
             return peretm("YQSIM2", errmes);

@@ -8,6 +8,7 @@
 #include "foundation/arith.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -252,7 +253,7 @@ void yqsim5(PassTables& tables, SparseRecords& sparse, const AnalyseSwitches& sw
                                    header, startCpu, debg, out, errmes))
         return errmes.failed() ? peret("YQSIM5") : void();
     if (sw.recordMaxima) adjustStorage(lhs, sparse.yqnzbg, ne, out.analysed, errmes);
-    if (errmes.failed()) return peret("YQSIM5");
+    if (failed("YQSIM5", errmes)) return;
     if (sw.analyse) return;
     float start = 0.0f, end = 0.0f;
     zkcpu(start, errmes);

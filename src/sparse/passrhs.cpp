@@ -5,6 +5,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"
 #include "harray/arrays7.h"
@@ -104,14 +105,14 @@ void yqsim1(const PassRhsInput& in, const FullMatrix& full, ArrayView<float, 2> 
         zkto("Calling YQSIM1. C/R to continue", errmes);
         FText<1> answer;
         if (!errmes.failed()) zkincs(answer, errmes);
-        if (errmes.failed()) return peret("YQSIM1");
+        if (failed("YQSIM1", errmes)) return;
     }
     const bool firstPass = in.at.pass == 1 && in.at.solution == 1;
     const bool formHere = !in.zvotl3 || (in.forced && firstPass);
     if (!formHere) return;
     passShocks(in, 0, debg, errmes);
     if (!errmes.failed()) formColumns(in, full, 1, cumcol, mstsol, errmes);
-    if (errmes.failed()) return peret("YQSIM1");
+    if (failed("YQSIM1", errmes)) return;
     if (!firstPass) return;
     for (int32_t m = 2; m <= in.NMSTSL && m <= 3; ++m) {
         if (in.NEWTAN[0] == 'c') {
@@ -122,6 +123,6 @@ void yqsim1(const PassRhsInput& in, const FullMatrix& full, ArrayView<float, 2> 
         if (in.NEWTAN[0] == 'u') passShocks(in, m, debg, errmes);
         else zkrew(in.shockUnit, errmes);
         if (!errmes.failed()) formColumns(in, full, m, cumcol, mstsol, errmes);
-        if (errmes.failed()) return peret("YQSIM1");
+        if (failed("YQSIM1", errmes)) return;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/arith.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
@@ -157,7 +158,7 @@ void m4828i(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<floa
         copy(n, w.rhs, w.itrfar);
         const int32_t job = s.refine && s.debg(77) != 0 ? 4 : 2;
         sp48Solve(sparse, n, f, job, w.itrfar, solution, w, errmes);
-        if (errmes.failed()) return peret("M4828I");
+        if (failed("M4828I", errmes)) return;
         if (job == 4) return;
     } else if (sparse.sp28h.ISTART != 1 || !s.refine) {
         // Without refinement the first solve is the answer: it is always made.
@@ -168,7 +169,7 @@ void m4828i(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<floa
     copy(n, solution, w.itrefy);
     const float XMAX = largestAbs(n, w.itrefy), BMAX = largestAbs(n, w.rhs);
     refine(sparse, n, f, solution, w, description, s, XMAX, BMAX, warnings, errmes);
-    if (errmes.failed()) return peret("M4828I");
+    if (failed("M4828I", errmes)) return;
     if (warnings > 10)
         zkto2(" (\\%\\% Another %i possible ill-condition warnings\\n%s", "  for this RHS have been suppressed.)", " ",
               " ", warnings - 10, 0, errmes);
@@ -228,7 +229,7 @@ void yqs1c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, int32_t
         }
         if (!errmes.failed()) zkaprw("while calculating " + description, " ", errmes);
     }
-    if (errmes.failed()) return peret("YQS1C");
+    if (failed("YQS1C", errmes)) return;
     zkcpu(T1, errmes);
     cpuLine(s.cpu && NSUBTO >= 1, " [CPU time for solving all RH sides is %r seconds.]", T1 - start, errmes);
     if (errmes.failed()) peret("YQS1C");

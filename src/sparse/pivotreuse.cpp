@@ -9,6 +9,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -153,7 +154,7 @@ void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, 
     float start = 0.0f;
     zkcpu(start, errmes);
     book.analyse = true;
-    if (errmes.failed()) return peret("YQSIM3");
+    if (failed("YQSIM3", errmes)) return;
     if (!reuse) return;
     // The pass after the old LU file was read has no stored analysis of its pattern to
     // compare with; the second passes of the later solutions have, as in a run without it.
@@ -181,10 +182,10 @@ void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, 
             if (!errmes.failed())
                 rd1i1b(unit, static_cast<int32_t>(colptr.size()), colptr, 1, pointers, "    ", buffer, errmes);
             if (!errmes.failed()) tsteqi(pointers, N, "E 1 643", errmes);
-            if (errmes.failed()) return peret("YQSIM3");
+            if (failed("YQSIM3", errmes)) return;
             if (placeEntries(n, k, N, a, irn, jcn, colptr)) {
                 if (debg(54) != 0) writeOlh(n, k, N, a, jcn, keep, limit, errmes);
-                if (errmes.failed()) return peret("YQSIM3");
+                if (failed("YQSIM3", errmes)) return;
                 lhsnz = k;
                 book.analyse = false;
                 float end = 0.0f;
@@ -202,7 +203,7 @@ void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, 
             for (int32_t c = 1; c <= N; ++c) colptr(c) = keep(c);
             zkto("(Unable to reuse pivots - one entry in new position)", errmes);
         }
-        if (errmes.failed()) return peret("YQSIM3");
+        if (failed("YQSIM3", errmes)) return;
     }
     savePattern(book, pass, KSINT, KMSTSL, lhsnz, N, unit, limit, irn, colptr, errmes);
     if (errmes.failed()) peret("YQSIM3");
@@ -228,7 +229,7 @@ void yqolhs(int32_t NE, int32_t N, VecView<int32_t> irn, VecView<int32_t> jcn, V
     for (int32_t j = 1; j <= NE; ++j) {
         if (jcn(j) > 0) continue;
         zkto1(" (EQCOL(%i) is not positive.)", " ", j, errmes);
-        if (errmes.failed()) return peret("YQOLHS");
+        if (failed("YQOLHS", errmes)) return;
         return internalError("E-EQCOL problem", "YQOLHS", errmes);
     }
 }
@@ -249,7 +250,7 @@ void yqcsp(int32_t N, int32_t NE1, VecView<float> a1, VecView<int32_t> rows1, Ve
                 zktog("t", 0, "\\n This entry is equal to %r.", "\\x", "\\x", " ", " ", " ", 0, 0, a1(e), 0.0f, errmes);
             if (!errmes.failed())
                 zkto2(" This entry is in row %i and column %i of matrix 1.", "\\x", " ", " ", rows1(e), j, errmes);
-            if (errmes.failed()) return peret("YQCSP");
+            if (failed("YQCSP", errmes)) return;
             return internalError("E-Matrices not equal", "YQCSP", errmes);
         }
     }

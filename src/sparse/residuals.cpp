@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "sparse/passlu.h"
@@ -202,7 +203,7 @@ void sgrsid(SgwensRecord& sgwens, const LineNaming& rows, int32_t n, int32_t rep
         if (!tested(b(i), w.XM(i)) || !fails(R, D)) continue;
         if (++failures == 1) zkto1("\\n %t", description, 0, errmes);
         if (failures <= 10 && !errmes.failed()) warnEquation(rows, i, r(i), D, errmes);
-        if (errmes.failed()) return peret("SGRSID");
+        if (failed("SGRSID", errmes)) return;
     }
     if (failures > 10)
         zkto2(" (\\%\\% Another %i such warnings %s.)", "\\x", "for this RHS have been suppressed", " ", failures - 10, 0,

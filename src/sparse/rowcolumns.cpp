@@ -10,6 +10,7 @@
 #include "command/components.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "sparse/sc20a.h"
@@ -162,7 +163,7 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
     found = EmptyLines();
     tstlei(nrow + 1, static_cast<int32_t>(rowptr.size()), "E 1 110", errmes);
     if (!errmes.failed()) tstlei(ncol + 1, static_cast<int32_t>(colptr.size()), "E 1 120", errmes);
-    if (errmes.failed()) return peret("EQRCZ2");
+    if (failed("EQRCZ2", errmes)) return;
 
     // Rows: sort by row, list the empty and the all-zero ones. With scratch, the rows'
     // order is formed there and the column sort brings the entries back to the arrays:
@@ -229,7 +230,7 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
                   "    (see sections 15.1 and 15.2 of ZKD-3).", 0, errmes);
         rowsAdvice();
     }
-    if (errmes.failed()) return peret("EQRCZ2");
+    if (failed("EQRCZ2", errmes)) return;
 
     // Columns: row indices back from the row pointers (with scratch, where the column
     // indices were), sort by column, list.
@@ -291,7 +292,7 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
         else
             exogenousAdvice();
     }
-    if (errmes.failed()) return peret("EQRCZ2");
+    if (failed("EQRCZ2", errmes)) return;
     for (int32_t c = 1; c <= ncol; ++c)
         for (int32_t k = colptr(c); k < colptr(c + 1); ++k) jcn(k) = c;
 }

@@ -11,6 +11,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/farray.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 
 namespace {
@@ -207,9 +208,9 @@ void sc19ax(SparseRecords& sparse, int32_t n, int32_t ne, const float* a, const 
             sparse.sc19b.IFAIL = 3;
             return listOutOfRange(k, entries.irn(k), entries.icn(k), errmes);
         });
-        if (errmes.failed()) return peret("SC19AX");
+        if (failed("SC19AX", errmes)) return;
         if (sparse.sc19b.IFAIL == 0) return iterateScaling(entries, rv, cv, work);
     }
     zkto1("\\n Error return %i from SC19.", " ", sparse.sc19b.IFAIL, errmes);
-    if (errmes.failed()) return peret("SC19AX");
+    if (failed("SC19AX", errmes)) return;
 }

@@ -12,6 +12,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/farray.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "sparse/btf.h"
 #include "sparse/scaling.h"
@@ -284,12 +285,12 @@ void sp28ax(SparseRecords& sparse, int32_t n, int32_t nz, float* ap, int32_t lic
         if (iflag != -12) {
             iflag = -12;
             zkto1("\\n Error return from SP28A because indices %s\\n", "found out of range.", 0, errmes);
-            if (errmes.failed()) return peret("SP28AX");
+            if (failed("SP28AX", errmes)) return;
         }
         zktog("t", 0, " Element number %i with value %r is out of range with", "\\x", "\\x", " ", " ", " ", k, 0,
               a(k), 0.0f, errmes);
         if (!errmes.failed()) zkto2("  indices %i and %i.", "\\x", " ", " ", irn(k), icn(k), errmes);
-        if (errmes.failed()) return peret("SP28AX");
+        if (failed("SP28AX", errmes)) return;
     }
     if (iflag == -12) return;
     const VecView<int32_t> lenr = vecView(ikeep, n), lastRow = vecView(ikeep + n, n), placeInRow = vecView(ikeep + 2 * n, n);
@@ -312,7 +313,7 @@ void sp28ax(SparseRecords& sparse, int32_t n, int32_t nz, float* ap, int32_t lic
                 themax = std::max(themax, std::fabs(static_cast<long double>(a(placeInRow(j)))));
                 zktog("t", 0, "\\n Duplicate element in position %i, %i ", "with value %r.", "\\x", " ", " ", " ", i,
                       j, dropped, 0.0f, errmes);
-                if (errmes.failed()) return peret("SP28AX");
+                if (failed("SP28AX", errmes)) return;
                 continue;
             }
             lastRow(j) = i;
@@ -332,7 +333,7 @@ void sp28ax(SparseRecords& sparse, int32_t n, int32_t nz, float* ap, int32_t lic
     int32_t* lenoff = ikeep + 4 * n;
     if (sparse.sp28e.LBLOCK != 0) {
         sc23ax(sparse, n, icnp, ap, licn, ikeep, idisp, ip, iq, lenoff, iw + 2 * n, iw, errmes);
-        if (errmes.failed()) return peret("SP28AX");
+        if (failed("SP28AX", errmes)) return;
         if (idisp[0] <= 0) {
             iflag = idisp[0] == -1 ? -1 : -7;
             closingLine("ERROR RETURN FROM SC23A/AD", errmes);
@@ -349,7 +350,7 @@ void sp28ax(SparseRecords& sparse, int32_t n, int32_t nz, float* ap, int32_t lic
     if (sparse.sp28h.LBIG != 0) sparse.sp30i.BIG = sparse.sp28h.THEMAX;
     float uk = u;
     sp30ax(sparse, n, icnp, ap, licn, ikeep, lenrl, idisp, ip, iq, irnp, lirn, uk, iflag, errmes);
-    if (errmes.failed()) return peret("SP28AX");
+    if (failed("SP28AX", errmes)) return;
     sparse.sp28f.MINIRN = std::max(nz, sparse.sp30f.MINIRN);
     sparse.sp28f.MINICN = std::max(nz, sparse.sp30f.MINICN);
     sparse.sp28f.IRNCP = sparse.sp30f.IRNCP;

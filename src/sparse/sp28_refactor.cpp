@@ -12,6 +12,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/farray.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "sparse/sp28.h"
 
@@ -188,7 +189,7 @@ void sp30bx(SparseRecords& sparse, int32_t n, const int32_t* icnp, float* ap, in
         }
         if (fail) {
             zkto1("\\n (Cannot reuse pivots - singularity %s in row %i.)", "detected by SP30B", i, errmes);
-            if (errmes.failed()) return peret("SP30BX");
+            if (failed("SP30BX", errmes)) return;
             iflag = -i;
             return;
         }
@@ -222,14 +223,14 @@ void sp28bx(SparseRecords& sparse, int32_t n, int32_t nz, float* a, int32_t licn
     if (iflag != 0) return;
     float big = 0;
     sp28dx(sparse, n, a, licn, ivect, jvect, nz, jcn, ikeep, big, iflag, errmes);
-    if (errmes.failed()) return peret("SP28BX");
+    if (failed("SP28BX", errmes)) return;
     sparse.sp28h.THEMAX = big;
     if (sparse.sp28h.LBIG != 0) sparse.sp30i.BIG = big;
     if (iflag < 0) return;
     const bool duplicates = iflag == n + 1;
     sp30bx(sparse, n, jcn, a, licn, ikeep, ikeep + 3 * n, sparse.sp28g.IDISP, ikeep + n, ikeep + 2 * n, w, iflag,
            errmes);
-    if (errmes.failed()) return peret("SP28BX");
+    if (failed("SP28BX", errmes)) return;
     sparse.sp28f.RMIN = sparse.sp30g.RMIN;
     if (iflag < 0) {
         iflag = -2;

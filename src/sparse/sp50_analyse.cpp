@@ -20,6 +20,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/farray.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/slots.h"
@@ -1077,10 +1078,10 @@ void sp50ag(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn
     (void)unused;
     if (debg[135] != 0) {
         zkto("Called SP50AG. C/R to continue", errmes);
-        if (errmes.failed()) return peret("SP50AG");
+        if (failed("SP50AG", errmes)) return;
         FText<80> reply;
         foundationSlots().zkincs(reply, errmes);
-        if (errmes.failed()) return peret("SP50AG");
+        if (failed("SP50AG", errmes)) return;
     }
     Analyser an = makeAnalyser(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, work.jfirst, work.lenr, work.lastr,
                                work.nextr, work.iw, work.ifirst, work.lenc, lastc, work.nextc, info,

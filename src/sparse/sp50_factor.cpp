@@ -21,6 +21,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "sparse/sp48_internal.h"
 #include "sparse/sp50.h"
@@ -777,7 +778,7 @@ void sp50bg(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const
         const int32_t extra = lfact - previous;
         if (extra <= 0) {
             zkto2("\\n [%t. LFACT=%i, PreviousLFACT=%i.]", "\\x", "SP50BG", " ", lfact, previous, errmes);
-            if (errmes.failed()) return peret("SP50BG");
+            if (failed("SP50BG", errmes)) return;
             errmes = "E-Expect LFACTExtra > 0";
             zkpger(0);
             return peretm("SP50BG", errmes);

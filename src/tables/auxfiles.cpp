@@ -15,6 +15,7 @@
 #include "foundation/basicvalues.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -37,7 +38,7 @@ void baseNameFromProgram(TextRef baseName, Status& errmes)
     const int32_t n = trimmedLength(path);
     if (n == 0) {
         zkto("Name of this program does not end in \".exe\".", errmes);
-        if (errmes.failed()) return peret("YQOAXF");
+        if (failed("YQOAXF", errmes)) return;
         errmes = "E-Problem with program name";
         zkpger(0);
         return peretm("YQOAXF", errmes);
@@ -53,12 +54,12 @@ void openAuxiliaryFile(int32_t unit, TextView baseName, TextView codeword, TextR
     FText<4> suffix;
     int32_t suffixLength = 0;
     zksuf(codeword, suffix, suffixLength, errmes);
-    if (errmes.failed()) return peret("YQOAXF");
+    if (failed("YQOAXF", errmes)) return;
     int32_t width = 0;
     int32_t fullLength = 0;
     opsfl(unit, true, baseName, "old", "unformatted", true, suffix.sub(1, suffixLength), false, " ", 0, width,
           fullName, fullLength, true, opened, errmes);
-    if (errmes.failed()) return peret("YQOAXF");
+    if (failed("YQOAXF", errmes)) return;
 }
 
 // One header record of the Statement file: its leading 4-character field is passed over.
@@ -258,7 +259,7 @@ void checkCountsAgainstTableFile(const AuxStatementHeader& h, int32_t tableUnit,
 {
     FText<5> echo;
     silenceHeaderEcho(echo, errmes);
-    if (errmes.failed()) return peret("YQOAXC");
+    if (failed("YQOAXC", errmes)) return;
     const bool simulation = h.MODSIM() != 0;
     const bool solved = simulation && h.EQSOLV() != 0;
     const CountedArray counted[] = {
@@ -303,10 +304,10 @@ void yqoaxf(TextView, TextRef statementName, TextRef tableName, int32_t& stateme
     tableOpen = 0;
     FText<6> description("AXSUN ");
     zkuni2("new", statementUnit, description, errmes);
-    if (errmes.failed()) return peret("YQOAXF");
+    if (failed("YQOAXF", errmes)) return;
     description = "AXTUN ";
     zkuni2("new", tableUnit, description, errmes);
-    if (errmes.failed()) return peret("YQOAXF");
+    if (failed("YQOAXF", errmes)) return;
 
     // Names the user gave (typed in the menu, or the Command file's statement) come first,
     // so that they take effect beside a program whose path is known.
@@ -335,14 +336,14 @@ void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& 
     FText<4> buffer;
     int32_t found = 0;
     psfils(u, "XSVN", buffer, found, errmes);
-    if (errmes.failed()) return peret("YQRAXS");
+    if (failed("YQRAXS", errmes)) return;
     if (found != 0) readIntegerRecord(u, {&h.version}, errmes);
     if (errmes.failed()) return;
     if (found == 0 || h.version != expectedVersion) {
         zkto1("\\n \\%\\% This AXS/ZVS file must have been written by %s.", "a different version of FRIND", 0, errmes);
         if (!errmes.failed()) zkto1("\\n   It is not compatible with the program you are %s.", "running", 0, errmes);
         if (!errmes.failed()) zkto("\\n You need to rerun the current version of FRIND first.", errmes);
-        if (errmes.failed()) return peret("YQRAXS");
+        if (failed("YQRAXS", errmes)) return;
         errmes = "E-Incompatible Auxiliary files";
         return peretm("YQRAXS", errmes);
     }
@@ -402,32 +403,32 @@ void yqcaxd(TextView, TextView statementCreation, TextRef tableCreation, int32_t
     FText<70> longName;
     TextArray text(40, 1);
     getcvc(tableUnit, "DTXT", text, 1, 1, 1, 40, longName, errmes);
-    if (errmes.failed()) return peret("YQCAXD");
+    if (failed("YQCAXD", errmes)) return;
     tableCreation = text(1);
     if (!sameText(statementCreation, text(1))) {
         zkto("\\n \\%\\% Auxiliary files were created at different times.", errmes);
         if (!errmes.failed())
             zkto2("\\n AXS file was created %t while", "\\n AXT was created %t.", statementCreation, text(1), 0, 0,
                   errmes);
-        if (errmes.failed()) return peret("YQCAXD");
+        if (failed("YQCAXD", errmes)) return;
         errmes = "E-AX date problem";
         return peretm("YQCAXD", errmes);
     }
 
     FText<5> echo;
     silenceHeaderEcho(echo, errmes);
-    if (errmes.failed()) return peret("YQCAXD");
+    if (failed("YQCAXD", errmes)) return;
     TextArray build(1, 1);
     getcvc(tableUnit, "90CD", build, 1, 1, 1, 1, longName, errmes);
-    if (errmes.failed()) return peret("YQCAXD");
+    if (failed("YQCAXD", errmes)) return;
     restoreHeaderEcho(echo, errmes);
-    if (errmes.failed()) return peret("YQCAXD");
+    if (failed("YQCAXD", errmes)) return;
     const char letter = build(1)[0];
     if (letter == 'y') return;
     if (letter == 'n') {
         zkto2("\\n \\%\\% This program was generated for an earlier release of the library",
               "\\n   but is linked with the current release. Rerun FRIND and rebuild it.", " ", " ", 0, 0, errmes);
-        if (errmes.failed()) return peret("YQCAXD");
+        if (failed("YQCAXD", errmes)) return;
         errmes = "E-Program and library releases do not match";
         return peretm("YQCAXD", errmes);
     }

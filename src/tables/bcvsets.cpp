@@ -163,7 +163,7 @@ void yqntb1(int32_t unit, int32_t NUMST, int32_t NUMSS, int32_t& NUMSTF, int32_t
     hahmd1(unit, "SSZ ", NUMSTF, errmes);
     if (!errmes.failed()) hahmd1(unit, "SSMP", mapWords, errmes);
     if (!errmes.failed()) hahmd1(unit, "SSIO", NUMSSF, errmes);
-    if (errmes.failed()) return peret("YQNTB1");
+    if (failed("YQNTB1", errmes)) return;
     if (!countFitsFile(unit, NUMSTF, "SSZ ", errmes) || !countFitsFile(unit, mapWords, "SSMP", errmes) ||
         !countFitsFile(unit, NUMSSF, "SSIO", errmes))
         return;
@@ -174,7 +174,7 @@ void yqntb1(int32_t unit, int32_t NUMST, int32_t NUMSS, int32_t& NUMSTF, int32_t
     if (!errmes.failed() && NUMSSF < NUMSS)
         zkto2(" The BCV file has %i subsets but the model has %i.", "\\x", " ", " ", NUMSSF, NUMSS, errmes);
     if (!errmes.failed()) zkto1("\\n Rerun this, creating the Equations and BCV %s.\\n", "files from scratch", 0, errmes);
-    if (errmes.failed()) return peret("YQNTB1");
+    if (failed("YQNTB1", errmes)) return;
     errmes = "E-Incompatible BCV file";
     peretm("YQNTB1", errmes);
 }
@@ -184,12 +184,12 @@ void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t
 {
     Zvinc5Layout& sets = layout.zvinc5;
     zkseha("off", errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!currentVersion(unit, errmes)) return;
     int32_t fileSets = 0, fileSubsets = 0;
     hahmd1(unit, "SSZ ", fileSets, errmes);
     if (!errmes.failed()) hahmd1(unit, "SSIO", fileSubsets, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (fileSets != NUMSTF || fileSubsets != sets.NUMSS || NUMSTF > sets.MMNST || sets.NUMSS + 1 > sets.ssmpst.size())
         return internalFault(kName, kCountProblem, errmes);
 
@@ -238,12 +238,12 @@ void yqrtb2(ModelLayout& layout, int32_t unit, bool ECHO1, Status& errmes)
     Zvinc5Layout& sets = layout.zvinc5;
     if (sets.NUMST > sets.MMNST) return internalFault("YQRTB2", "E-NUMST,NUMSTF problem", errmes);
     zkseha("off", errmes);
-    if (errmes.failed()) return peret("YQRTB2");
+    if (failed("YQRTB2", errmes)) return;
     FText<2> writeType;  // the form of the element records, from the file
     int32_t found = 0, eladOnFile = 0, nread = 0;
     rdste2(unit, false, writeType, sets.MMNST, sets.NUMST, sets.ssz, TextRef(sets.stelst.data(), sets.NUMST),
            sets.elad, layout.zvinc3.MMEL, layout.zvinc3.stel, found, eladOnFile, nread, errmes);
-    if (errmes.failed()) return peret("YQRTB2");
+    if (failed("YQRTB2", errmes)) return;
     if (!found) {
         errmes = "E-RDSTE2:Elements not on BCV file";
         return peretm("YQRTB2", errmes);

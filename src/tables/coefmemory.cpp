@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/optionrecords.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
@@ -108,7 +109,7 @@ void growKeeping(int64_t keep, Data data, Reallocate reallocate, Status& errmes)
         return allocationFailed(1, "YQINCP", errmes);
     }
     reallocate(errmes);
-    if (errmes.failed()) return peret("YQINCP");
+    if (failed("YQINCP", errmes)) return;
     std::copy(saved.begin(), saved.end(), data());
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/cmdline.h"
 #include "foundation/directtext.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
@@ -69,7 +70,7 @@ void writeElementRecords(int32_t el2Unit, const Zvinc5Layout& sets, const TextAr
     for (int32_t i = 1; i <= sets.NUMST; ++i) {
         for (int32_t j = 0; sets.elad(i) > 0 && j < sets.szub(i); ++j) {
             tbptrc(el2Unit, sets.elad(i) + j, names(sets.elad(i) + j), errmes);
-            if (errmes.failed()) return peret("YQRFE");
+            if (failed("YQRFE", errmes)) return;
         }
     }
 }
@@ -82,7 +83,7 @@ void yqrfe(int32_t tableUnit, int32_t& el2Unit, ModelLayout& layout, YqtpeiRecor
     Zvinc5Layout& sets = layout.zvinc5;
     FText<6> description("EL2UN ");
     zkuni2("new", el2Unit, description, errmes);
-    if (errmes.failed()) return peret("YQRFE");
+    if (failed("YQRFE", errmes)) return;
     std::string name;
     zkcmwf(".el2", "YQRFE", name, errmes);
     if (errmes.failed()) return;
@@ -91,7 +92,7 @@ void yqrfe(int32_t tableUnit, int32_t& el2Unit, ModelLayout& layout, YqtpeiRecor
     int32_t opened = 0;
     opdpfn(el2Unit, name, "new", "unformatted", kElementLength, 0, 0, opened, errmes);
     zksefo(true);
-    if (errmes.failed()) return peret("YQRFE");
+    if (failed("YQRFE", errmes)) return;
     if (opened == 0) {
         errmes = "E-EL2UN not open";
         return peretm("YQRFE", errmes);
@@ -101,7 +102,7 @@ void yqrfe(int32_t tableUnit, int32_t& el2Unit, ModelLayout& layout, YqtpeiRecor
     if (sets.NUMST > 0) {
         getimc(tableUnit, "ELAD", ArrayView<int32_t, 2>(sets.elad.data(), {sets.elad.extent(1), 1}),
                static_cast<int32_t>(sets.elad.extent(1)), 1, sets.NUMST, 1, longName, errmes);
-        if (errmes.failed()) return peret("YQRFE");
+        if (failed("YQRFE", errmes)) return;
     }
     if (!countModelElements(tableUnit, sets, yqtpei, names, errmes) ||
         !elementRunsInRange(sets, yqtpei.TPSTEL, names, errmes))
@@ -115,17 +116,17 @@ void yqrfe(int32_t tableUnit, int32_t& el2Unit, ModelLayout& layout, YqtpeiRecor
         return peretm("YQRFE", errmes);
     }
     getcvc(tableUnit, "STEL", elements, elements.count(), 1, yqtpei.TPSTEL, kElementLength, longName, errmes);
-    if (errmes.failed()) return peret("YQRFE");
+    if (failed("YQRFE", errmes)) return;
     writeElementRecords(el2Unit, sets, elements, errmes);
 }
 
 void yqtem(int32_t el2Unit, const YqtpeiRecord& yqtpei, ModelLayout& layout, Status& errmes)
 {
     zvinc3::allel(layout.zvinc3, "p", yqtpei.TPSTEL, errmes);
-    if (errmes.failed()) return peret("YQTEM");
+    if (failed("YQTEM", errmes)) return;
     for (int32_t record = 1; record <= yqtpei.TPSTEL; ++record) {
         tbgtrc(el2Unit, record, layout.zvinc3.stel(record), errmes);
-        if (errmes.failed()) return peret("YQTEM");
+        if (failed("YQTEM", errmes)) return;
     }
     clfile(el2Unit, "delete", errmes);
     if (errmes.failed()) peret("YQTEM");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -196,21 +197,21 @@ void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3,
     if (n1 > n2) return internalFault("ALLMNZ2", "E-MMNZ/MMNZ1 problem", errmes);
     lhs.sgnznx.MNZNOX = 0;
     say("(ALLMNZ2 - ACTION=\"%s\", N1=%i, N2=%i, N3=%t, MNZNOX is FALSE)", action, digits(n3), n1, n2, errmes);
-    if (errmes.failed()) return peret("ALLMNZ2");
+    if (failed("ALLMNZ2", errmes)) return;
     const float factors[] = {1.2f, 1.1f, 1.05f, 1.0f};
     for (int32_t k = letter == 'e' ? 1 : 4; k <= 4; ++k) {
         float f = factors[k - 1];
         Lengths n{scaled(f, n1), scaled(f, n2), scaled(f, n3)};
         takeLengths(store, n);
         say("%t. Trying MMNZ=%i, MMNZ1=%i, MMNZ2=%t", "ALLMNZ2", digits(n.col), n.row, n.coef, errmes);
-        if (errmes.failed()) return peret("ALLMNZ2");
+        if (failed("ALLMNZ2", errmes)) return;
         // A larger try is only probed; the last one is the store itself.
         const int stat = k < 4 ? (roomFor(all, n) ? 0 : 1) : allocateArrays(store, all, n, first);
         if (stat != 0) {
             freeArrays(store, all);
             if (k == 4) return allocationFailed(stat, "ALLMNZ2", errmes);
             say("(%t - TRY %i did not work)", "ALLMNZ2", " ", k, 0, errmes);
-            if (errmes.failed()) return peret("ALLMNZ2");
+            if (failed("ALLMNZ2", errmes)) return;
             continue;
         }
         if (k < 4) {  // room for a larger store exists: settle below it, leaving some free
@@ -218,7 +219,7 @@ void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3,
             n = {scaled(f, n1), scaled(f, n2), scaled(f, n3)};
             takeLengths(store, n);
             say("%t. Trying (to be used) MMNZ=%i, MMNZ1=%i, MMNZ2=%t", "ALLMNZ2", digits(n.col), n.row, n.coef, errmes);
-            if (errmes.failed()) return peret("ALLMNZ2");
+            if (failed("ALLMNZ2", errmes)) return;
             if (const int again = allocateArrays(store, all, n, first); again != 0) {
                 freeArrays(store, all);
                 zkto("\\n ** Reallocation failed.", errmes);
@@ -273,7 +274,7 @@ void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, TextView rate, 
         const bool last = k + 1 == factors.size();
         Lengths size = grownLengths(grow, old, last ? n : scaled(factors[k], n));
         reportLengths(tried3, "  [%t. Trying MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", size, errmes);
-        if (errmes.failed()) return peret("YQSVRAMNZ");
+        if (failed("YQSVRAMNZ", errmes)) return;
         // A larger try is only probed; the last one is the growth itself.
         const int stat = last ? resizeArrays(store, grow, size) : (roomFor(grow, size) ? 0 : 1);
         if (stat != 0) {
@@ -282,13 +283,13 @@ void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, TextView rate, 
                 return allocationFailed(stat, "YQSVRAMNZ", errmes);
             }
             say("(%t - TRY %i did not work)", "YQSVRAMNZ", " ", static_cast<int32_t>(k + 1), 0, errmes);
-            if (errmes.failed()) return peret("YQSVRAMNZ");
+            if (failed("YQSVRAMNZ", errmes)) return;
             continue;
         }
         if (!last) {  // room for the larger try exists: settle a little below it
             size = grownLengths(grow, old, scaled(settledFactor(rate, factors[k]), n));
             reportLengths(used3, "  [%t. Trying (to be used) MMNZ=%i, MMNZ1=%i.]", "YQSVRAMNZ", size, errmes);
-            if (errmes.failed()) return peret("YQSVRAMNZ");
+            if (failed("YQSVRAMNZ", errmes)) return;
             if (const int again = resizeArrays(store, grow, size); again != 0) {
                 freeArrays(store, grow);
                 zkto("\\n ** Reallocation failed.", errmes);
@@ -314,7 +315,7 @@ void yqsvraeqcol(YqmnzRecord& store, int32_t n, Status& errmes)
     if (errmes.failed()) return;
     const int32_t old = store.MMNZ2;
     say("  [%t. Reallocating MMNZ2 from %i down to %i.]", "YQSVRAEQCOL", " ", old, n, errmes);
-    if (errmes.failed()) return peret("YQSVRAEQCOL");
+    if (failed("YQSVRAEQCOL", errmes)) return;
     if (const int stat = resizeArrays(store, col, {0, 0, n}); stat != 0) {
         freeArrays(store, col);
         return allocationFailed(stat, "YQSVRAEQCOL", errmes);
@@ -346,7 +347,7 @@ void yqsvramnzxx(YqmnzRecord& store, int32_t increaseMMNZ1, int32_t increaseMMNZ
         if (!r.on) continue;
         say(std::string_view(r.by), "YQSVRAMNZXX", " ", r.increase, 0, errmes);
         if (!errmes.failed()) say(std::string_view(r.fromTo), "YQSVRAMNZXX", " ", r.from, r.to, errmes);
-        if (errmes.failed()) return peret("YQSVRAMNZXX");
+        if (failed("YQSVRAMNZXX", errmes)) return;
     }
     reportWorkFile("YQSVRAMNZXX", errmes);
     if (errmes.failed()) return;

@@ -421,7 +421,7 @@ void yqrxt1(int32_t tableUnit, TextRef creationText, int32_t& NUCS, ModelDescrip
 {
     FText<5> echo;
     silenceHeaderEcho(echo, errmes);
-    if (errmes.failed()) return peret("YQRXT1");
+    if (failed("YQRXT1", errmes)) return;
     TableReader read(tableUnit, "YQRXT1", errmes);
     TextArray creation(40, 1);
     const bool ok = read.texts("DTXT", creation, 1) && readStatementGroups(read, model, errmes) &&
@@ -439,7 +439,7 @@ void yqrxt2(int32_t tableUnit, int32_t MODSIM, int32_t EQSOLV, ModelDescription&
 {
     FText<5> echo;
     silenceHeaderEcho(echo, errmes);
-    if (errmes.failed()) return peret("YQRXT2");
+    if (failed("YQRXT2", errmes)) return;
     TableReader read(tableUnit, "YQRXT2", errmes);
     const bool ok = MODSIM == 0 ||
                     (readVariables(read, model, layout, EQSOLV, errmes) && readEquations(read, model, layout, errmes));

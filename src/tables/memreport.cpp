@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -159,7 +160,7 @@ void yqmem1(TextView kind, const Mem1Sizes& sizes, MemoryFigures& figures, VecVi
     fig.YQMem1Total = figure(total);
     zktog("t", 0, "\\n Memory required for coefficient and sim-related", "\\n  arrays (YQMEM1 part) in this program is",
           "\\n   approximately %t MB (megabytes).", megabytesOf(total), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-    if (errmes.failed()) return peret("YQMEM1");
+    if (failed("YQMEM1", errmes)) return;
     const double coefficients = CHPRL * realsNeeded + CHPI * static_cast<double>(integersNeeded);
     const double updated = CHPRL * DUCMEM;
     const double variables = CHPRL * DSMRES;
@@ -167,7 +168,7 @@ void yqmem1(TextView kind, const Mem1Sizes& sizes, MemoryFigures& figures, VecVi
           figure(coefficients), figure(EQSOLV ? updated : 0), errmes);
     if (!errmes.failed() && EQSOLV) line("  [It also includes %i bytes for the Variables.]", 2 * variables, 0, errmes);
     if (!errmes.failed() && MODSIM) zkto("  [This does NOT include memory related to MMNZ,MMNZ1.]", errmes);
-    if (errmes.failed()) return peret("YQMEM1");
+    if (failed("YQMEM1", errmes)) return;
 
     const double formulas = coefficients + updated;
     const double luExcMMNZ = w.Sim1Mem + w.MSTSOLMEM;
@@ -197,7 +198,7 @@ void yqmem1(TextView kind, const Mem1Sizes& sizes, MemoryFigures& figures, VecVi
         if (!errmes.failed()) line("  [XMNCOLMEM=%i (MMNCOL=%i).]", w.XMNCOLMEM, n, errmes);
         if (!errmes.failed()) line("  [MMLISTMEM=%i (MMLIST=%i).]", w.MMLISTMEM, w.MMLIST, errmes);
         if (!errmes.failed()) line("  [MCOMEM=%i (MMCOMP=%i).]", w.MCOMEM, v, errmes);
-        if (errmes.failed()) return peret("YQMEM1");
+        if (failed("YQMEM1", errmes)) return;
     }
     if (solving) {
         line("  [XBNCOLMEM=%i (MBNCOL=%i).]", w.XBNCOLMEM, b, errmes);
@@ -210,7 +211,7 @@ void yqmem1(TextView kind, const Mem1Sizes& sizes, MemoryFigures& figures, VecVi
         if (!errmes.failed()) line("  [MSTSOLMEM is %i (MBNCOL=%i).]", w.MSTSOLMEM, b, errmes);
         if (!errmes.failed()) line("  [MMLVALMEM is %i (TLVAL=%i).]", w.MMLVALMEM, TLVAL, errmes);
         if (!errmes.failed()) line("  [SIMWKMEM is %i.]", w.SIMWKMEM, 0, errmes);
-        if (errmes.failed()) return peret("YQMEM1");
+        if (failed("YQMEM1", errmes)) return;
     }
     line("  [FormulasMem is %i, LUSolveMemExcMMNZ is %i.]", formulas, luExcMMNZ, errmes);
     if (!errmes.failed()) line("  [BacksolveMem is %i, UpdateMem is %i.]", backsolve, update, errmes);
@@ -305,7 +306,7 @@ void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ
     if (!errmes.failed() && allShared)
         zktog("t", 0, " [If memory sharing was not %s %t megabytes.]", "\\x", "\\x", "being used, this would be approx",
               megabytesOf(w.TmemUseNoShare), " ", 0, 0, 0.0f, 0.0f, errmes);
-    if (errmes.failed()) return peret("YQTMEM");
+    if (failed("YQTMEM", errmes)) return;
 
     if (debugOn(debug, 96)) {
         line(" [FormulasMem=%i, LUSolveMemUse=%i.]", fig.FormulasMem, w.LUSolveMemUse, errmes);
@@ -323,7 +324,7 @@ void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ
                 line(" [LUSolveMemUseIfShare=%i, LUSolveMemUseNoShare=%i.]", w.LUSolveMemUseIfShare,
                      w.LUSolveMemUseNoShare, errmes);
         }
-        if (errmes.failed()) return peret("YQTMEM");
+        if (failed("YQTMEM", errmes)) return;
     }
 
     if (!allShared) return;

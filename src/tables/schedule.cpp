@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"
 #include "harray/harray.h"
@@ -40,7 +41,7 @@ void layOutGroups(const Zvinc5Description& groups, GroupLayout& layout, TextView
 {
     int32_t total = 0;
     inttot(groups.MMNIG, groups.NUMIG, groups.ncsrig, total, errmes);
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
     if (total > groups.MMCSRI) return internalFault("E-Statement-group lists beyond CSRIG", trace, errmes);
     layout.first.assign(static_cast<std::size_t>(groups.NUMIG) + 1, 1);
     layout.writeOrdinal.assign(static_cast<std::size_t>(groups.NUMIG) + 1, 0);
@@ -327,7 +328,7 @@ void yqrftd(const ModelDescription& model, PassMarks& marks, const GroupSchedule
 {
     FText<5> echo;
     silenceHeaderEcho(echo, errmes);
-    if (errmes.failed()) return peret("YQRFTD");
+    if (failed("YQRFTD", errmes)) return;
     if (pass.PRELIM && pass.DOALLI) return internalFault("E-PRELIM/DOALLI problem", "YQRFTD", errmes);
     const int32_t groupCount = model.zvinc5.NUMIG;
     const int32_t coefficientCount = model.zvinc1.NUMCS;
@@ -336,7 +337,7 @@ void yqrftd(const ModelDescription& model, PassMarks& marks, const GroupSchedule
     if (pass.FSTPAS() && pass.rangeTest != 'n') {
         FText<70> longName;
         getcvc(tableUnit, "CSRC", marks.cscalc, marks.cscalc.count(), 1, coefficientCount, 1, longName, errmes);
-        if (errmes.failed()) return peret("YQRFTD");
+        if (failed("YQRFTD", errmes)) return;
     }
     GroupLayout layout;
     layOutGroups(model.zvinc5, layout, "YQRFTD", errmes);

@@ -18,6 +18,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/msgarrays.h"
 #include "foundation/platform.h"
 #include "harray/arrays7.h"
@@ -477,7 +478,7 @@ void yqarfga(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulat
 {
     dalfga(simulation, errmes);
     allfga(simulation, std::max(simulation.NVNFGA, 1), errmes);
-    if (errmes.failed()) return peret("YQARFGA");
+    if (failed("YQARFGA", errmes)) return;
     if (!readBack || !shared(sharing, kFGA)) return;
     GroupFile file(sharing, kFGA, "YQARFGA");
     int32_t total = 0;

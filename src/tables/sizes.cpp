@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "tables/memory.h"
@@ -124,7 +125,7 @@ void yqcvsiz(const Zvinc1Description& model, const ModelLayout& layout, TextView
             // The message first: when it cannot be written, only the trace line follows.
             zkto1("Variable %t number %i not in condensed model or backsolved for", model.vcnam(number), number,
                   errmes);
-            if (errmes.failed()) return peret("YQCVSIZ");
+            if (failed("YQCVSIZ", errmes)) return;
             return internalFault("YQCVSIZ", "E-Bad variable number", errmes);
         }
         fault = variableSize(model, layout, number, size);
@@ -233,7 +234,7 @@ void yqapr2(const Zvinc1Description& model, ModelLayout& layout, bool doIt, int3
         if (!condensedOrBacksolved(status)) continue;
         int32_t size = 0;
         yqcvsiz(model, layout, "vc", i, size, errmes);
-        if (errmes.failed()) return peret("YQAPR2");
+        if (failed("YQAPR2", errmes)) return;
         if (status == 'c') components += size;
         largest = std::max(largest, size);
     }
@@ -267,11 +268,11 @@ void yqpreq(const Zvinc1Description& model, ModelLayout& layout, int32_t MMNCOL,
     if (!variableTablesFit(model, sizes) || !equationTablesFit(model, sizes))
         return internalFault("YQPREQ", kTablesProblem, errmes);
     yqobsz(model.NUMVC, model.vcnind, model.vcstn, model.vcpgch, layout.zvinc5.ssz, sizes.ncp, errmes);
-    if (errmes.failed()) return peret("YQPREQ");
+    if (failed("YQPREQ", errmes)) return;
     yqobsz(model.NUMEQ, model.eqnind, model.eqstn, model.eqpgch, layout.zvinc5.ssz, sizes.neq, errmes);
-    if (errmes.failed()) return peret("YQPREQ");
+    if (failed("YQPREQ", errmes)) return;
     yqrcbf(model, layout, columns, rows, errmes);
-    if (errmes.failed()) return peret("YQPREQ");
+    if (failed("YQPREQ", errmes)) return;
     // Both checks run, so that each size too small is reported before the summary.
     incpar(rows, MMNROW, "MMNROW", errmes);
     const bool rowsFail = errmes.failed();
@@ -281,7 +282,7 @@ void yqpreq(const Zvinc1Description& model, ModelLayout& layout, int32_t MMNCOL,
     errmes.clear();
     if (!rowsFail && !columnsFail) return;
     zkto1("\\n \\%\\% At least one of the parameters MMNROW,MMNCOL %s", "has a value which is too small.", 0, errmes);
-    if (errmes.failed()) return peret("YQPREQ");
+    if (failed("YQPREQ", errmes)) return;
     errmes = "E-At least one of MMNROW,MMNCOL is too small";
     peretm("YQPREQ", errmes);
 }
@@ -297,7 +298,7 @@ void yqetsp(const Zvinc1Description& model, const ModelLayout& layout, VecView<f
         if (!inModel(status)) continue;
         int32_t n = 0;
         yqcvsiz(model, layout, "vc", i, n, errmes);
-        if (errmes.failed()) return peret("YQETSP");
+        if (failed("YQETSP", errmes)) return;
         if (layout.zvinc1.vcwkst(i) != e) return internalFault("YQETSP", "E-VCWKST/SimResStart problem", errmes);
         if (e + n - 1 > simres.size()) return internalFault("YQETSP", "E-Simulation results out of range", errmes);
         if (status == 'B') {

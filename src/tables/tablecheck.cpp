@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 
@@ -22,7 +23,7 @@ std::string auxFileNamed(const YqaxnmRecord& names, TextView file)
 
 void refuseDamaged(TextView file, TextView trace, Status& errmes)
 {
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
     errmes = TextView("E-Damaged Auxiliary " + file.trimmedStr() + " file");
     peretm(trace, errmes);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
@@ -46,7 +47,7 @@ void zkincs(TextRef text, Status& errmes)
 {
     bool doneok = false;
     zkinc2(0, text, doneok, errmes);
-    if (errmes.failed()) return peret("ZKINCS");
+    if (failed("ZKINCS", errmes)) return;
     if (!doneok) fail("ZKINCS", "E-DONEOK problem", errmes, true);
 }
 
@@ -56,7 +57,7 @@ void ansck(TextRef answer, TextView choices, Status& errmes)
     if (errmes.failed()) return peretm("ANSCK", errmes);
     for (;;) {
         zkincs(answer, errmes);
-        if (errmes.failed()) return peret("ANSCK");
+        if (failed("ANSCK", errmes)) return;
         if (isChoice(answer[0], choices)) return;
         char swapped = answer[0];
         chcs1(answer[0], swapped, errmes);
@@ -71,10 +72,10 @@ void ansck(TextRef answer, TextView choices, Status& errmes)
             zkto("Your choice must be one of the following: ", errmes);
             zkto1("%t", list, 0, errmes);
         }
-        if (errmes.failed()) return peret("ANSCK");
+        if (failed("ANSCK", errmes)) return;
         if (!askAgain("ANSCK", "E-Unexpected choice in batch", errmes)) return;
         zkto("Please enter your choice again.", errmes);
-        if (errmes.failed()) return peret("ANSCK");
+        if (failed("ANSCK", errmes)) return;
     }
 }
 
@@ -83,7 +84,7 @@ void zkinia(int32_t size, ArrayView<int32_t, 1> values, int32_t first, int32_t c
 {
     bool done = false;
     zkini2(0, "zk", size, values, first, count, stride, done, errmes);
-    if (errmes.failed()) return peret("ZKINIA");
+    if (failed("ZKINIA", errmes)) return;
     if (!done) fail("ZKINIA", "E-DONEOK problem", errmes, true);
 }
 
@@ -97,13 +98,13 @@ void zkinim(int32_t& value, int32_t lower, Status& errmes)
 {
     for (;;) {
         zkinnt(value, errmes);
-        if (errmes.failed()) return peret("ZKINIM");
+        if (failed("ZKINIM", errmes)) return;
         if (value >= lower) return;
         zkto1("\\n Your response must be greater than or equal to %i.", " ", lower, errmes);
-        if (errmes.failed()) return peret("ZKINIM");
+        if (failed("ZKINIM", errmes)) return;
         if (!askAgain("ZKINIM", "E-Unexpected input in non-recovery mode", errmes)) return;
         zkto(" Please enter your response again.", errmes);
-        if (errmes.failed()) return peret("ZKINIM");
+        if (failed("ZKINIM", errmes)) return;
     }
 }
 
@@ -113,7 +114,7 @@ void zkbet(int32_t lower, int32_t upper, int32_t& value, Status& errmes)
     if (errmes.failed()) return peretm("ZKBET", errmes);
     for (;;) {
         zkinnt(value, errmes);
-        if (errmes.failed()) return peret("ZKBET");
+        if (failed("ZKBET", errmes)) return;
         if (value < lower) {
             zkto1("\\n Your input %i is lower than expected.", " ", value, errmes);
             zkto1("\\n  It must be at least %i.", " ", lower, errmes);
@@ -123,11 +124,11 @@ void zkbet(int32_t lower, int32_t upper, int32_t& value, Status& errmes)
         } else {
             return;
         }
-        if (errmes.failed()) return peret("ZKBET");
+        if (failed("ZKBET", errmes)) return;
         if (!askAgain("ZKBET", "E-INVALID INPUT IN NON-RECOVERY MODE", errmes)) return;
         zkto("\\n Please input the integer again.", errmes);
         zkto2("\\n  (It must be between %i and %i.)", "\\x", " ", " ", lower, upper, errmes);
-        if (errmes.failed()) return peret("ZKBET");
+        if (failed("ZKBET", errmes)) return;
     }
 }
 
@@ -159,6 +160,6 @@ void zkinrl(float& value, Status& errmes)
 {
     bool done = false;
     zkinra(0, "zk", 1, vecView(&value, 1), 1, 1, 1, done, errmes);
-    if (errmes.failed()) return peret("ZKINRL");
+    if (failed("ZKINRL", errmes)) return;
     if (!done) fail("ZKINRL", "E-DONEOK error", errmes, true);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 
@@ -63,7 +64,7 @@ void zkses2(int32_t nargs, TextView separator, const std::array<int32_t, 7>& set
         } else if (e == 0) {
             int32_t used = 0;
             tbsll(tables.names(set), used, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             item = tables.names(set).sub(1, used).str();
         } else if (tables.status.at(set) == 'k') {
             const int64_t at = static_cast<int64_t>(tables.address(set)) + e - 1;

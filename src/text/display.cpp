@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
@@ -124,7 +125,7 @@ void wr2drs(int32_t row, const DisplayLabels& labels, TextRef label, Status& err
         label.sub(1, std::min(at, label.len())).assign(text);
         if (at < label.len()) {
             zkptcs("l", elementName(*labels.tables, labels.rowSet, row), label.sub(at + 1, label.len()), errmes);
-            if (errmes.failed()) return peret("WR2DRS");
+            if (failed("WR2DRS", errmes)) return;
         }
         return;
     }
@@ -263,7 +264,7 @@ void wr2dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
     }
     int32_t formFeed = 12;
     zkbnf1("ff", formFeed, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     check.formFeed = std::string(1, static_cast<char>(formFeed));
 
     Layout l;
@@ -274,7 +275,7 @@ void wr2dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
     l.perBlock = std::max((page.width - kLabelWidth) / (l.colWidth + 1), 1);
     l.perBlock = std::min(l.perBlock, l.rowTotals ? cols + 1 : cols);
     incpar(l.perBlock, kMostColumns, "MMNC", errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     l.lastColumns = l.rowTotals ? cols % l.perBlock : 0;
 
     const Matrix m{type, reals, integers, extents[0], rows, cols, firstRow, firstCol};
@@ -337,7 +338,7 @@ void wr2dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
                 FText<41> field;
                 zkptcs("c", elementName(*labels.tables, labels.columnSet, totals.firstColumn + c),
                        field.sub(1, l.colWidth + 1), errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
                 line += field.sub(1, l.colWidth + 1).str();
             }
             line.erase(line.find_last_not_of(' ') + 1);
@@ -381,7 +382,7 @@ void wr2dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
         for (int32_t r = 0; r < rows; ++r) {
             bool broke = false;
             chknpg(check, r, 0, rows - 1, totals.firstRow + r, broke, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             if (pause.reply == 'f') return;
             const bool forced = r == 0 || broke || format.identical == 0;
             if (!forced && rowValues(r) == rowValues(r - 1)) {
@@ -414,7 +415,7 @@ void wr2dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
             zktog("u", unit, "\\n%t", "\\x", "\\x", heading, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
             const FText<kLabelWidth> text{TextView(label)};
             if (!errmes.failed()) wr2d1r(type, text, values, l.colWidth, format.decimals, format.valueWidth, unit, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             page.used += 3;
         }
     }
@@ -507,7 +508,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
     std::string fullArguments;
     if (labelled) {
         fullArguments = argumentText(nargs, args.selectors, args, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
     const int32_t added = nargs >= 1 ? (labelled ? 2 : 1) : 0;
     if (added > 0) {
@@ -534,7 +535,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
     const bool asRow = args.oneDimensionAsRow && free.size() == 1;
     if (useWork) {
         incpar(rows * cols, real ? realWorkSize : integerWorkSize, real ? realWorkName : integerWorkName, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
 
     // The heading count is raised for this call and restored on every return.
@@ -576,7 +577,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
                 std::array<int32_t, 7> selectors = args.selectors;
                 for (int32_t d : walked) selectors[d] = current[d];
                 const std::string part = argumentText(nargs, selectors, args, errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
                 lines = {" Next submatrix contains numbers from " + args.name.trimmedStr() + part + " part, which are",
                          "  positions (" + positions + " of " + args.name.trimmedStr() + fullArguments + "."};
             }
@@ -621,7 +622,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
                vecView(integerWork.data(), static_cast<int64_t>(integerWork.size())), workExtents, workExtents,
                printedRows, printedCols, 1, 1, page, totals, format, headings, unit, message, pause, labels, errmes);
         page.mode = callersMode;
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         headings.firstTime = false;
         if (pause.on && pause.reply == 'f') return;
         // The next walked position, the third free dimension fastest.

@@ -3,6 +3,7 @@
 // (txwiss), read back in the free style of `zkini2` (r2iatx). A one-dimensional array on the
 // file fills the block's column when its size is the block's rows, else its row. No
 // shared records.
+#include "foundation/fault.h"
 #include "text/textdata.h"
 
 #include <algorithm>
@@ -51,9 +52,9 @@ void txwiss(int32_t unit, ArrayView<int32_t, 1> values, int32_t first, int32_t n
             line += separator;
         }
         if (!writeTextLine(unit, line, errmes)) {
-            if (errmes.failed()) return peret("TXWISS");
+            if (failed("TXWISS", errmes)) return;
             zkto1("\\n Error writing integer data to text file in %s", "spreadsheet form.", 0, errmes);
-            if (errmes.failed()) return peret("TXWISS");
+            if (failed("TXWISS", errmes)) return;
             success = false;
             return;
         }
@@ -102,7 +103,7 @@ void r2iatx(int32_t unit, int32_t declaredRows, int32_t declaredCols, ArrayView<
                 const TextView which = byColumn ? TextView(" column %i of this matrix.") : TextView(" row %i of this matrix.");
                 zktog("t", 0, "\\n Please input the %i entries in", which, "\\x", " ", " ", " ", byColumn ? rows : cols,
                       p + 1, 0.0f, 0.0f, errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
             }
             ok = byColumn ? read(corner + int64_t{p} * declaredRows, rows, 1) : read(corner + p, cols, declaredRows);
         }
@@ -111,11 +112,11 @@ void r2iatx(int32_t unit, int32_t declaredRows, int32_t declaredCols, ArrayView<
         const bool oneColumn = cols == 1;
         if (unit == 0) {
             zkto1("\\n Please input the %i integers.", " ", oneColumn ? rows : cols, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
         }
         ok = oneColumn ? read(corner, rows, 1) : read(corner, cols, declaredRows);
     }
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     success = ok;
 }
 
@@ -157,17 +158,17 @@ void rwi2tx(TextView action, int32_t unit, TextRef layout, int32_t labelledDims,
     success = true;
     txphmd(action, unit, "i", true, false, layout, separator, false, showSize, extents, reading, writingFlag, terminal,
            sizes, ndim, positions, false, exact, success, headerGiven, header, longName, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (!success) return;
 
     if (reading) {
         if (unit == 0 && rows >= 2 && cols >= 2) {
             txortr(2, layout, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
         }
         r2iatx(unit, declaredRows, declaredCols, matrix, firstRow, firstCol, rows, cols, ndim, sizes[0],
                ndim >= 2 ? sizes[1] : 1, layout, success, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     } else if (sameText(layout, "sso") || sameText(layout, "sse")) {
         const int64_t corner = place(declaredRows, firstRow, firstCol);
         if (rows == 1 || cols == 1) {
@@ -178,7 +179,7 @@ void rwi2tx(TextView action, int32_t unit, TextRef layout, int32_t labelledDims,
                 txwiss(unit, matrix, static_cast<int32_t>(corner + r), cols, declaredRows, maxLine, separator, success,
                        errmes);
         }
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     } else {
         static const TextArray noNames;
         const SetTableView* t = labels.tables;
@@ -204,7 +205,7 @@ void rwi2tx(TextView action, int32_t unit, TextRef layout, int32_t labelledDims,
                     const std::array<int32_t, 7> current{firstRow, firstCol, 1, 1, 1, 1, 1};
                     const std::array<int32_t, 7> order{1, 2, 3, 4, 5, 6, 7};
                     txsmhd(unit, 2, sizes, order, current, labelledCount, labelled, labels, 128, arguments, errmes);
-                    if (errmes.failed()) return peret(name);
+                    if (failed(name, errmes)) return;
                 }
                 if (byRow) {
                     writeIntegerLines("u", unit, dim, matrix, static_cast<int32_t>(corner + p), cols, declaredRows,
@@ -217,7 +218,7 @@ void rwi2tx(TextView action, int32_t unit, TextRef layout, int32_t labelledDims,
                 }
             }
         }
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
     if (success && echo && unit != 0) {
         rprwhs(reading ? "r" : "w", "i", ndim, vecView(sizes.data(), 7), headerGiven, header, 80, errmes);

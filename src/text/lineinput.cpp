@@ -10,6 +10,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/inputchannels.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -57,21 +58,21 @@ Read tracedFailure()
 void takeOverFromStoredInput(int32_t stiUnit, Status& errmes)
 {
     zkssti('n', 0, errmes);
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
     zkssif(true, stiUnit);
     char logState = 'n';
     int32_t logUnit = 0;
     zklog(logState, logUnit, errmes);
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
     if (logState != 'n') {
         zkslog(true, logUnit, 'b', errmes);
-        if (errmes.failed()) return peret("ZKINC2");
+        if (failed("ZKINC2", errmes)) return;
     }
     bool atEnd = false;
     endseq(stiUnit, "formatted", atEnd, errmes);
     if (errmes.failed() || !atEnd) return fail("ZKINC2", "E-ENDSEQ failed", errmes);
     zkiefn(0, stiUnit, "Finished reading incomplete Stored-input file", errmes);
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
     zkto2("\\n  Please respond to the previous prompt ", "and to all that follow.\\n%s",
           "  Your answers will be added to this Stored-input file.", " ", 0, 0, errmes);
     if (errmes.failed()) peret("ZKINC2");
@@ -154,14 +155,14 @@ void cleanTypedLine(FText<kReadLength>& buffer, int32_t& length, char state, int
     const TextView source = state == 'n' ? TextView("terminal data (or input file)") : TextView("Stored-input file");
     const char ctrlz = static_cast<char>(platformCode("ctrlz", errmes));
     const char tab = static_cast<char>(platformCode("tab", errmes));
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
 
     char remembered = ' ';
     int32_t seenLine = 0;
     int32_t seenPosition = 0;
     int32_t count = 0;
     zkstil("?", state, remembered, seenLine, seenPosition, count, errmes);
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
     if (remembered == ctrlz && !isBlank(buffer))
         return refuseControlCharacter(source, buffer.sub(1, length), ctrlz, seenPosition, seenLine, true, errmes);
 
@@ -169,14 +170,14 @@ void cleanTypedLine(FText<kReadLength>& buffer, int32_t& length, char state, int
     bool found = false;
     int32_t position = 0;
     zkrmcc(buffer, TextView(&tab, 1), "", cleaned, found, position, errmes);
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
     if (found) {
         const char c = buffer[position - 1];
         if (c != ctrlz || position != length)
             return refuseControlCharacter(source, cleaned.sub(1, length), c, position, lineNumber, false, errmes);
         char remember = ctrlz;
         zkstil("s", state, remember, lineNumber, position, count, errmes);
-        if (errmes.failed()) return peret("ZKINC2");
+        if (failed("ZKINC2", errmes)) return;
     }
     buffer = cleaned;
     tbsll(buffer, length, errmes);
@@ -186,11 +187,11 @@ void cleanTypedLine(FText<kReadLength>& buffer, int32_t& length, char state, int
 void echoTypedLine(TextView line, Status& errmes)
 {
     zkto1("%t", line, 0, errmes);
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
     bool storing = false;
     int32_t storeUnit = 0;
     zksif(storing, storeUnit, errmes);
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
     if (storing) zktog("f", storeUnit, "%t", "\\x", "\\x", line, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
     if (errmes.failed()) peret("ZKINC2");
 }
@@ -259,14 +260,14 @@ void nextLine(int32_t unit, TextRef line, bool& doneok, bool& tooLong, Status& e
     tooLong = false;
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
     int failedReads = 0;
     for (;;) {
         FText<kReadLength> buffer;
         int32_t length = 0;
         if (unit == 0) {
             zkcpmt(errmes);
-            if (errmes.failed()) return peret("ZKINC2");
+            if (failed("ZKINC2", errmes)) return;
             std::string raw;
             int32_t lineNumber = 0;
             char state = 'n';
@@ -284,7 +285,7 @@ void nextLine(int32_t unit, TextRef line, bool& doneok, bool& tooLong, Status& e
             tbsll(buffer, length, errmes);
         }
         zkisex(buffer, length, errmes);
-        if (errmes.failed()) return peret("ZKINC2");
+        if (failed("ZKINC2", errmes)) return;
         if (length == 0) continue;  // a comment from the first column
         if (unit == 0 && length > kLongestAnswer) {
             zkto("\\n \\%\\% Problem reading input from terminal (or STI file).", errmes);
@@ -308,10 +309,10 @@ void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes)
     doneok = false;
     zkto1(" \\%\\% Line is too long. Line length should not exceed %i.", " ", kLongestDataLine, errmes);
     zkto1(" Positions 1 to 70 in this line are \\n '%s'", line.view().sub(1, std::min(70, line.len())), 0, errmes);
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) return peret("ZKINC2");
+    if (failed("ZKINC2", errmes)) return;
     if (!recovery) fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
 }
 
@@ -421,7 +422,7 @@ void readFreeStyle(int32_t unit, int32_t count, const FreeStyleNumbers& numbers,
     done = false;
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) return peret(numbers.routine);
+    if (failed(numbers.routine, errmes)) return;
     for (;;) {  // one round per request: recovery at the terminal asks for all numbers again
         int64_t nread = 0;
         FreeStyleLine line;
@@ -441,7 +442,7 @@ void readFreeStyle(int32_t unit, int32_t count, const FreeStyleNumbers& numbers,
             bool doneok = false;
             bool tooLong = false;
             nextLine(unit, line.text, doneok, tooLong, errmes);
-            if (errmes.failed()) return peret(numbers.routine);
+            if (failed(numbers.routine, errmes)) return;
             if (!doneok) return;  // a text file has ended
             if (tooLong || !isBlank(line.text.sub(kLongestDataLine + 1, kNumberLineLength))) {
                 showLineTooLong(unit, numbers, line, errmes);
@@ -455,7 +456,7 @@ void readFreeStyle(int32_t unit, int32_t count, const FreeStyleNumbers& numbers,
                 break;
             }
         }
-        if (errmes.failed()) return peret(numbers.routine);
+        if (failed(numbers.routine, errmes)) return;
         if (!recovery) return fail(numbers.routine, "E-Unexpected input in non-recovery mode", errmes);
         if (unit != 0) return;  // the caller gives up on the file
         if (count == 1) {
@@ -464,7 +465,7 @@ void readFreeStyle(int32_t unit, int32_t count, const FreeStyleNumbers& numbers,
             zktog("t", 0, "\\n Please input the %i %t again.", "\\x", "\\x", numbers.againMany, " ", " ", count, 0, 0.0f,
                   0.0f, errmes);
         }
-        if (errmes.failed()) return peret(numbers.routine);
+        if (failed(numbers.routine, errmes)) return;
     }
 }
 
@@ -574,7 +575,7 @@ void zkini2(int32_t unit, TextView style, int32_t size, ArrayView<int32_t, 1> va
         return peretm("ZKINI2", errmes);
     }
     checkArrayRequest(size, values.extent(1), first, count, stride, errmes);
-    if (errmes.failed()) return peret("ZKINI2");
+    if (failed("ZKINI2", errmes)) return;
 
     auto put = [&](int64_t from, int32_t copies, int32_t value) {
         for (int32_t j = 0; j < copies; ++j) values(first + static_cast<int64_t>(stride) * (from + j)) = value;

@@ -2,6 +2,7 @@
 // (wrparl), the page check before each printed row (chknpg) that closes a page with blank
 // lines and its footer and opens the next with a form-feed line and the headings, and the
 // pause at the terminal (zkpaus). Updates the page state and heading blocks handed to it.
+#include "foundation/fault.h"
 #include "text/pagecheck.h"
 
 #include <algorithm>
@@ -131,11 +132,11 @@ void wrparl(int32_t unit, const TextArray& lines, int32_t first, int32_t last,
     const Formatter formatter{substitutions, width};
     for (int32_t k = std::max(first, 1); k <= std::min(last, lines.count()); ++k) {
         std::string line = formatter.level(lines(k).sv(), 0, errmes);
-        if (errmes.failed()) return peret("WRPARL");
+        if (failed("WRPARL", errmes)) return;
         line.erase(line.find_last_not_of(' ') + 1);
         if (static_cast<int32_t>(line.size()) > width - 1) line.resize(static_cast<std::size_t>(std::max(width - 1, 0)));
         writeLine(unit, line.empty() ? std::string(" ") : line, errmes);
-        if (errmes.failed()) return peret("WRPARL");
+        if (failed("WRPARL", errmes)) return;
     }
 }
 
@@ -143,7 +144,7 @@ void zkpaus(char& reply, Status& errmes)
 {
     FText<1> answer;
     zkincs(answer, errmes);
-    if (errmes.failed()) return peret("ZKPAUS");
+    if (failed("ZKPAUS", errmes)) return;
     reply = answer[0];
 }
 
@@ -167,7 +168,7 @@ void chknpg(PageCheck& c, int32_t row, int32_t firstRow, int32_t lastRow, int32_
             const int32_t blanks = c.unit != 0 ? std::max(c.available - p.used + 1, 0) + 1 : 1;
             for (int32_t k = 0; k < blanks && !errmes.failed(); ++k) writeLine(c.unit, " ", errmes);
             if (!errmes.failed()) writeHeadings(c, h.footer, 1, h.footerCount, shownRow, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
         }
         if (c.pending == 2) {
             p.used = c.available;
@@ -178,7 +179,7 @@ void chknpg(PageCheck& c, int32_t row, int32_t firstRow, int32_t lastRow, int32_
         if (c.unit == 0 && c.pause && c.pause->on) {
             char reply = 'c';
             zkpaus(reply, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             if (reply == 'f' || reply == 'F') {
                 c.pause->reply = 'f';
                 return;
@@ -190,13 +191,13 @@ void chknpg(PageCheck& c, int32_t row, int32_t firstRow, int32_t lastRow, int32_
             }
         } else {
             writeLine(c.unit, c.unit == 0 ? std::string(" ") : c.formFeed, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
         }
         c.started = true;
         c.pending = 0;
         p.used = 0;
         writeHeadings(c, h.page, 1, h.pageCount, shownRow, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         broke = true;
     }
     if (!broke && row != firstRow) return;
@@ -204,7 +205,7 @@ void chknpg(PageCheck& c, int32_t row, int32_t firstRow, int32_t lastRow, int32_
     if (from <= h.matrixCount) {
         displayLine(c, " ", errmes);
         if (!errmes.failed()) writeHeadings(c, h.matrix, from, h.matrixCount, shownRow, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
     h.firstTime = false;
     displayLine(c, " ", errmes);

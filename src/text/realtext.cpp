@@ -3,6 +3,7 @@
 // read back through the free-style real reader (r7rvtx), and the order question at the
 // terminal (txortr). A block is a sequence of matrices: the first two written dimensions
 // make each matrix, the later ones select it, the third fastest. No shared records.
+#include "foundation/fault.h"
 #include "text/textdata.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ void txortr(int32_t ndim, TextRef layout, Status& errmes)
     zkto("                       or in column order     [c] ?", errmes);
     FText<1> answer;
     if (!errmes.failed()) ansck(answer, "rc ", errmes);
-    if (errmes.failed()) return peret("TXORTR");
+    if (failed("TXORTR", errmes)) return;
     layout = answer[0] == 'r' || answer[0] == 'R' || answer[0] == ' ' ? "row" : "col";
 }
 
@@ -155,10 +156,10 @@ void r7rvtx(int32_t unit, TextView layout, const std::array<int32_t, 7>& sizes, 
                 FText<120> part;
                 int32_t length = 0;
                 zkcpsz(std::max(ndim, 2), firsts, counts, part, length, errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
                 const std::string prompt = " Please input the " + part.sub(1, length).str() + " entries.";
                 zktog("t", 0, "\\n%s", "\\x", "\\x", prompt, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
             }
             const bool ok = byColumn ? readValues(matrixStart + int64_t{p} * rows, rows, 1)
                                      : readValues(matrixStart + p, cols, rows);
@@ -230,7 +231,7 @@ void txsmhd(int32_t unit, int32_t ndim, const std::array<int32_t, 7>& sizes, con
         FText<128> text;
         int32_t length = 0;
         zksesz(std::min(labelledDims, kDims), sets, selectors, *labels.tables, text, length, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         arguments = text.sub(1, length).str();
         if (static_cast<int32_t>(arguments.size()) > longestArguments) {
             errmes = "E-CSEXP too short";
@@ -258,7 +259,7 @@ void txsmhd(int32_t unit, int32_t ndim, const std::array<int32_t, 7>& sizes, con
         }
         for (const std::string& line : lines) {
             zktog("u", unit, "%t", "\\x", "\\x", line, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
         }
         return;
     }
@@ -272,7 +273,7 @@ void txsmhd(int32_t unit, int32_t ndim, const std::array<int32_t, 7>& sizes, con
     FText<kWidth> part;
     int32_t length = 0;
     zkcpsz(std::max(ndim, 1), firsts, counts, part, length, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     const std::string line = " ! " + part.sub(1, length).str() + " submatrix with %1=1-" + std::to_string(sizes[0]) +
                              ", %2=1-" + std::to_string(sizes[1]) + ".";
     if (static_cast<int32_t>(line.size()) > kBreak) return internalError(name, "E-Line too long", errmes);
@@ -435,7 +436,7 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
     if (unit > 0) {
         bool connected = false;
         zkflatun(unit, true, "internal", connected, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     const bool reading = sameText(action, "r");
     const bool writing = sameText(action, "w");
@@ -444,13 +445,13 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
         if (unit == 0 && !rowOrCol) {
             zktog("t", 0, " Terminal writes (unit %i) are not allowed for DFTOPT = '%t'", "\\x", "\\x", layout, " ", " ",
                   unit, 0, 0.0f, 0.0f, errmes);
-            if (errmes.failed()) return peret(kName);
+            if (failed(kName, errmes)) return;
             errmes = "E - bad call to RWR7TX";
             return peretm(kName, errmes);
         }
         if (!rowOrCol && !sameText(layout, "sse") && !sameText(layout, "sso")) {
             zkto(" Allowed values of DFTOPT are row, col, sse or sso", errmes);
-            if (errmes.failed()) return peret(kName);
+            if (failed(kName, errmes)) return;
             errmes = "E - bad call to RWR7TX";
             return peretm(kName, errmes);
         }
@@ -496,7 +497,7 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
         return true;
     };
     if (writing && !hasRoom(sizes)) {
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         success = false;
         return;
     }
@@ -513,19 +514,19 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
     txphmd(action, unit, "r", writing || sizeKnown, keepShape, layout, separator, solution, showSize,
            sizes, readingFlag, writingFlag, terminal, w.sizes, w.ndim, w.positions, fourPerLine, exact, success,
            headerGiven, header, longName, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!success) return;
     if (reading && !sizeKnown && unit != 0) blockSizes = w.sizes;
     if (reading) {
         sizes = blockSizes;
         if (unit == 0 && w.ndim >= 2) {
             txortr(w.ndim, layout, errmes);
-            if (errmes.failed()) return peret(kName);
+            if (failed(kName, errmes)) return;
         }
     }
 
     if (reading && !hasRoom(blockSizes)) {
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         success = false;
         return;
     }
@@ -533,12 +534,12 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
     if (reading) {
         // The values come in the order of the written sizes, which is the block's order.
         r7rvtx(unit, layout, w.sizes, w.ndim, vector, vectorLength, vectorStart, success, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         if (!success) return;
         if (blockStorage) copyBlock(false, extents, array, starts, blockSizes, vector, vectorStart);
         if (unit != 0) {
             rprwhs("r", "r", w.ndim, vecView(w.sizes.data(), kDims), headerGiven, header, 80, errmes);
-            if (errmes.failed()) return peret(kName);
+            if (failed(kName, errmes)) return;
         }
         return;
     }
@@ -549,7 +550,7 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
     const bool written = productOf(w.sizes) == 0 || writeValues(unit, layout, w, vector, vectorStart, labelledCount,
                                                                  labelled, elementNames, maxLine, separator, labels,
                                                                  errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!written) {
         success = false;
         return;

@@ -2,6 +2,7 @@
 // of the strings or integer form, then one string or element number a line, a mapping's
 // lines each with a comment on which element maps to which. Reads the set tables handed
 // to it; no shared records.
+#include "foundation/fault.h"
 #include "text/textdata.h"
 
 #include <algorithm>
@@ -59,10 +60,10 @@ void txwcar(int32_t unit, const TextArray& strings, int32_t declared, int32_t fi
     } else {
         zktog("u", unit, " %i strings length %i ;", "\\x", "\\x", " ", " ", " ", count, chars, 0.0f, 0.0f, errmes);
     }
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     for (int32_t k = first; k < first + count; ++k) {
         zktog("u", unit, "%s", "\\x", "\\x", strings(k).sub(1, chars), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
 }
 
@@ -103,7 +104,7 @@ void wrmptx(TextView form, int32_t unit, TextView mappingName, ArrayView<int32_t
     };
     writeLine(unit, " " + std::to_string(n1) + (numbers ? " integer longname" : " strings length 12 longname"), errmes);
     if (!errmes.failed()) writeLine(unit, " \"" + longName + "\" ;", errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
 
     for (int32_t j = 1; j <= n1; ++j) {
         const int32_t v = mapping(int64_t{offset} + j);
@@ -135,6 +136,6 @@ void wrmptx(TextView form, int32_t unit, TextView mappingName, ArrayView<int32_t
             line += names2 ? " maps to " + trimmedV : " maps to element number " + std::to_string(v) + " of set " + s2;
         }
         writeLine(unit, line, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
 }

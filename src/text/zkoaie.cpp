@@ -3,6 +3,7 @@
 // labelled as integer text data (three blanks, then one blank and the value in 11
 // characters), with a comment line of column labels above each line and the row's element
 // after the first. Values too wide for their field show asterisks. No shared records.
+#include "foundation/fault.h"
 #include "text/text.h"
 
 #include <algorithm>
@@ -77,12 +78,12 @@ void writeIntegerLines(TextView dest, int32_t unit, int32_t dim, ArrayView<int32
                     return;
                 FText<11> field;
                 zkptcs("r", text, field, errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
                 line += (j > 0 ? " " : "") + field.str();
             }
             if (firstValue == 1) writeArrayLine(dest, unit, " ", errmes);
             if (!errmes.failed()) writeArrayLine(dest, unit, line, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
         }
         std::string line = labelled ? "   " : "";
         for (int j = 0; j < count; ++j)
@@ -99,12 +100,12 @@ void writeIntegerLines(TextView dest, int32_t unit, int32_t dim, ArrayView<int32
             if (at < kLineLength) {
                 FText<kLineLength> rest;
                 zkptcs("l", text, rest.sub(1, kLineLength - at), errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
                 line += rest.sub(1, kLineLength - at).str();
             }
         }
         writeArrayLine(dest, unit, line, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/arith.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "generated/backsolve/backsolve.h"
 #include "generated/equations/terms.h"
@@ -33,7 +34,7 @@ void runBacksolve(const FormulaTables& t, const FormulaArgs& args, int32_t array
     const std::string name = std::string(" backsolve for variable \"").append(variable) + "\"";
     const std::string using_ = std::string(" using equation \"").append(equation) + "\"";
     zkaprw(" before calculating" + name, using_, errmes);
-    if (errmes.failed()) return peret(trace);
+    if (failed(trace, errmes)) return;
     Binder b(t, args, arrays, errmes);
     if (b.ok()) body(b);
     if (errmes.failed()) return peretm(trace, errmes);
@@ -280,11 +281,11 @@ void m00033(const FormulaTables& t, Status& errmes)
     for (const BacksolveRow& row : kBacksolves) {
         if (t.ECHO1 != 0) {
             zkto2(" Backsolving for variable '%t'", " using equation '%t'", row.variable, row.equation, 0, 0, errmes);
-            if (errmes.failed()) return peret("M00033");
+            if (failed("M00033", errmes)) return;
         }
         const std::vector<stores::StoreArray<float>*> arrays = storeArrays(row.coefficients, row.variables);
         row.procedure(t, FormulaArgs{.arrays = arrays}, errmes);
-        if (errmes.failed()) return peret("M00033");
+        if (failed("M00033", errmes)) return;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "model/stores/storearrays.h"
 
 namespace generated::equations {
@@ -83,7 +84,7 @@ void walkEquations(std::span<const DriverEquation> equations, std::span<const Se
     for (const DriverEquation& eq : equations) {
         if (p.equations && p.tables.ECHO1 != 0) {
             p.run.zkto1("\n Equation '%t'", eq.name, 0, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
         }
         for (const EquationTerm& term : eq.terms) {
             if (term.procedure) {
@@ -93,7 +94,7 @@ void walkEquations(std::span<const DriverEquation> equations, std::span<const Se
                 simple.V = term.V;
                 simple.E = eq.E;
                 p.run.yqcsm2(simple, p, errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
             }
         }
     }

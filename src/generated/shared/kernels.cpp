@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/arith.h"
+#include "foundation/fault.h"
 #include "model/executors/executors.h"
 
 namespace generated {
@@ -136,7 +137,7 @@ void finishFormula(const FormulaTables& t, const FormulaArgs& args, const Formul
     // A nonzero over zero is a guard fault, never a default, so its count stays 0.
     if (facts.divides && IER == 0 && t.ECHO1 != 0) {
         tbedz(zeroByZeroCount, *args.zeroByZero, 0, *args.nonzeroByZero, "fm", errmes);
-        if (errmes.failed()) return peret(facts.procedure);
+        if (failed(facts.procedure, errmes)) return;
     }
     if (IER != 0) {
         yqier("fm", IER, errmes);

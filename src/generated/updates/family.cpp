@@ -1,6 +1,8 @@
 // The non-template half of the update procedures' frame.
 #include "generated/updates/family.h"
 
+#include "foundation/fault.h"
+
 namespace generated::updates {
 
 std::string updateCheckText(const char* when, std::string_view coefficient)
@@ -29,7 +31,7 @@ bool hasDataWorkPosition(const UpdateStep& step, const UpdateFacts& f, Status& e
 bool checkAfter(const UpdateFacts& f, Status& errmes)
 {
     zkaprw(updateCheckText("while", f.coefficient), " ", errmes);
-    if (errmes.failed()) return peret(f.procedure), false;
+    if (failed(f.procedure, errmes)) return false;
     return true;
 }
 
@@ -44,7 +46,7 @@ bool combine(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts&
     const int64_t n = elements(extents);
     const bool earlier = f.kind == 'e' || updateTakesEarlier(step.pass, step.method);
     if (earlier) zkrwk::zkarw(static_cast<int32_t>(n), errmes);
-    if (errmes.failed()) return peret(f.procedure), false;
+    if (failed(f.procedure, errmes)) return false;
     const VecView<float> X = vecView(args.arrays[static_cast<std::size_t>(f.own - 1)]->data(), n);
     const VecView<float> U = vecView(args.arrays[static_cast<std::size_t>(f.arrays - 1)]->data(), n);
     if (f.kind == 'e') {
@@ -54,9 +56,9 @@ bool combine(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts&
         yquda({step.DWKUN, step.DWKPOS(f.number), step.pass, step.steps, step.method}, extents, extents, X, U,
               zkrwk::rwork.view(), true, f.kind, step.keepPositive, errmes);
     }
-    if (errmes.failed()) return peret(f.procedure), false;
+    if (failed(f.procedure, errmes)) return false;
     if (earlier) zkrwk::zkdrw(errmes);
-    if (errmes.failed()) return peret(f.procedure), false;
+    if (failed(f.procedure, errmes)) return false;
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "foundation/arith.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/scratch.h"
 #include "generated/equations/terms.h"
 #include "generated/shared/kernels.h"
@@ -63,7 +64,7 @@ template <int... Sets, class Body>
 [[gnu::flatten]] void runUpdate(const UpdateStep& step, const FormulaArgs& args, const UpdateFacts& f, Status& errmes, Body body)
 {
     zkaprw(updateCheckText("before", f.coefficient), " ", errmes);
-    if (errmes.failed()) return peret(f.procedure);
+    if (failed(f.procedure, errmes)) return;
     Binder b(step.tables, args, f.arrays, errmes);
     const Coef<Sets...> X = b.coef<Sets...>(f.own);
     const Coef<Sets...> U = b.coef<Sets...>(f.arrays);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "generated/shared/storeargs.h"
 #include "generated/updates/updates.h"
 
@@ -22,14 +23,14 @@ void walkUpdates(std::span<const UpdateSlot> slots, const UpdatePhase& phase, Wr
         if (slot.procedure != nullptr) {
             if (phase.step.tables.ECHO1 != 0) {
                 phase.run.zkto1(" Update of '%t'", slot.coefficient, 0, errmes);
-                if (errmes.failed()) return peret(name);
+                if (failed(name, errmes)) return;
             }
             const std::vector<stores::StoreArray<float>*> arrays = storeArrays(slot.coefficients, slot.variables, slot.updated);
             slot.procedure(phase.step, FormulaArgs{.arrays = arrays}, errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
         }
         phase.run.yqscrsUpdate(slot.records, lastPass, words, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
 }
 

@@ -2,6 +2,7 @@
 // arithmetic-error code a procedure remembered into its message, the line naming the kind
 // of statement, and a fatal status text; `tbedz` reports how many divisions of a formula
 // took the ZERODIVIDE default values instead of being errors.
+#include "foundation/fault.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
 
@@ -73,10 +74,10 @@ void yqier(TextView kind, int32_t code, Status& errmes)
     const ArithmeticError* error = errorOf(code);
     if (error == nullptr) return internalFault("E-Unexpected IER", "YQIER", errmes);
     zkto1(error->message, error->substitution, 0, errmes);
-    if (errmes.failed()) return peret("YQIER");
+    if (failed("YQIER", errmes)) return;
     if (!isBlank(kind) && code != 1) {
         zkto1(std::string_view("   (This occurred while doing %s.)\\n"), std::string_view(occurred), 0, errmes);
-        if (errmes.failed()) return peret("YQIER");
+        if (failed("YQIER", errmes)) return;
     }
     errmes = TextView(error->status);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "harray/finite.h"
 #include "model/executors/executors.h"
@@ -206,7 +207,7 @@ void fatal(TextView kind, TextView header, Status& errmes)
 {
     zkto2("(%t information mismatch reading", " from header '%t')", kind, header, 0, 0, errmes);
     if (!errmes.failed()) zkto(" To turn off check-on-read, see ZKD-3 section 4.4.", errmes);
-    if (errmes.failed()) return peret("YQCSE");
+    if (failed("YQCSE", errmes)) return;
     errmes = "E:Check-on-read fatal error";
     peretm("YQCSE", errmes);
 }
@@ -233,7 +234,7 @@ void yqcse(const ModelLayout& layout, TextView letters, TextView header, TextVie
     std::vector<FileArgument> onFile;
     if (!fileArguments(layout.zvinc5, letters, file, exact, onFile, errmes)) {
         agree = false;
-        if (errmes.failed()) return peret("YQCSE");
+        if (failed("YQCSE", errmes)) return;
         return fatal("Set", header, errmes);
     }
     const Checker checker(layout, letters, file, expectedName, model, onFile);
@@ -244,13 +245,13 @@ void yqcse(const ModelLayout& layout, TextView letters, TextView header, TextVie
               TextView(d.s3), d.i1, d.i2, 0.0f, 0.0f, errmes);
         if (!errmes.failed() && d.kind == "Element" && d.i2 != 0 && !d.s3.empty())
             zkto1("(Set is '%t'.)", TextView(d.s3), 0, errmes);
-        if (errmes.failed()) return peret("YQCSE");
+        if (failed("YQCSE", errmes)) return;
         return fatal(TextView(d.kind), header, errmes);
     }
     if (checker.find(2, d)) {
         agree = false;
         zkto2("(\\%\\%WARNING. %t info mismatch reading", " from header '%t')", TextView(d.kind), header, 0, 0, errmes);
-        if (errmes.failed()) return peret("YQCSE");
+        if (failed("YQCSE", errmes)) return;
         errmes = "W-Check-on-read warning (see ZKD-3, section 4.4)";
         int32_t one = 1;
         zkwrn("in", one);
@@ -267,7 +268,7 @@ void yqgr7c(const ModelLayout& layout, int32_t unit, TextView header, ArrayView<
     file.extents = expected;
     fgr7ce(unit, header, target, declared, start, expected, echo, longName, check, file.labels, kMMRDEL,
            "MMRDEL declared in YQSCRS", file.elements, errmes);
-    if (errmes.failed()) return peret("YQGR7C");
+    if (failed("YQGR7C", errmes)) return;
     if (!blockFinite(target, declared, start, expected)) return refuseNonFinite(unit, header, "YQGR7C", errmes);
     if (!check) return;
     bool agree = true;
@@ -283,7 +284,7 @@ void yqgtrv(const ModelLayout& layout, int32_t unit, TextView header, VecView<fl
     CheckedLabels file;
     grvade(unit, header, vector, n, sizeName, p, extents, 7, longName, check, file.labels, kMMRDEL,
            "MMRDEL declared in YQSCRS", file.elements, false, errmes);
-    if (errmes.failed()) return peret("YQGTRV");
+    if (failed("YQGTRV", errmes)) return;
     if (!blockFinite(array7(vector.data() + (p - 1), extents), extents, {1, 1, 1, 1, 1, 1, 1}, extents))
         return refuseNonFinite(unit, header, "YQGTRV", errmes);
     if (!check) return;

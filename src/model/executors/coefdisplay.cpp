@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "model/executors/executors.h"
@@ -117,7 +118,7 @@ void yqdsp(TextView caller, const DisplayRequest& r, DisplayPosition& at, int32_
     if (!r.newPage && !sameText(caller, "yq")) return internalFault("E-Unexpected CALLER", kName, errmes);
     DSPDEC = std::clamp(DSPDEC, 0, 10);
     std::vector<std::string> lines = headingLines(r, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     const std::string dashes(static_cast<std::size_t>(r.DSPWID - 4), '-');
     DisplayHeadings h;
     h.page.resize(kLineLength, kHeadingRoom);
@@ -173,7 +174,7 @@ void yqdsp(TextView caller, const DisplayRequest& r, DisplayPosition& at, int32_
         errmes.ref().at(1) = 'E';
         return peretm(kName, errmes);
     }
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (r.newPage) return;
     at.page = page.number;
     at.lines = page.used;

@@ -12,6 +12,7 @@
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
@@ -316,7 +317,7 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
         cvl = run.cvl;
         if (cvl) {
             zkiefn(0, yqslc1.unit, "CVL (Coefficient Values) file [for DELVEMOD] is", errmes);
-            if (errmes.failed()) return peret(kName);
+            if (failed(kName, errmes)) return;
         }
         if (run.accurateComplementarityRun) return;
         unit = yqslc1.unit;
@@ -328,7 +329,7 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
     FText<5> echo;
     zkeha(echo.ref(), errmes);
     if (!errmes.failed()) zkseha("off", errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     const auto restoreEcho = [&]() {
         zkseha(echo, errmes);
         if (errmes.failed()) peret(kName);

@@ -8,6 +8,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "harray/harray.h"
 #include "model/executors/executors.h"
@@ -31,7 +32,7 @@ void currentValues(const Zvinc1Description& model, const Zvinc5Layout& sets, Zvi
 {
     zvinc4::allrcm(memory, "?", std::max(size, 1), fill, errmes);
     if (!errmes.failed()) zvinc4::allicm(memory, "?", 1, fill, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (size > memory.DRCMEM) return internalFault("E-RCMEM size error", errmes);
     if (inMemory) {
         vask_c3::ssctri(model, sets, sets.MMNST, sets.ssz, c, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
@@ -57,14 +58,14 @@ void yqwdwk(const ModelDescription& model, PassTables& pass, TextView, int32_t, 
         zkto(toFile ? TextView("\\n (Writing the Data Work file.)")
                     : TextView("\\n (Storing coefficient values for update at next step.)"),
              errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     // Only the file form is read back by the updates of this program.
     if (!toFile) return internalFault("E-Data Work values in memory not supported", errmes);
     const int32_t file = KSINT == 1 ? bcvUnit : intervalUnit;
     if (!inMemory) {
         zkrew(file, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     for (int32_t c = 1; c <= coefficients.NUMCS; ++c) {
         const int32_t position = pass.layout.zvinc1.dwkpos(c);
@@ -80,7 +81,7 @@ void yqwdwk(const ModelDescription& model, PassTables& pass, TextView, int32_t, 
         if (errmes.failed()) return;
         wr7rm(dataWorkUnit, "dir", " ", position, extents, array7(memory.rcmem.data(), extents),
               kOnes, extents, recordLength, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
 }
 
@@ -94,7 +95,7 @@ void r7rdc(int32_t unit, int32_t position, const Dims7& declared, ArrayView<floa
     }
     Dims7 found{};
     rd7rm(unit, "dir", " ", position, declared, read, lower, found, errmes);
-    if (errmes.failed()) return peret("R7RDC");
+    if (failed("R7RDC", errmes)) return;
     if (found != expected) {
         errmes = "E-Sizes not as expected";
         return peretm("R7RDC", errmes);

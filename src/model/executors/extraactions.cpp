@@ -6,6 +6,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runrecords.h"
 #include "foundation/utilities.h"
@@ -218,7 +219,7 @@ void yqiss(ModelLayout& layout, TextView callerType, int32_t unit, int32_t s, bo
     int32_t p = 0;
     const Zvinc3Record& names = layout.zvinc3;
     gicfd(names.stel(sets.elad(a)), names.MMEL, names.stel, sets.elad(b), sets.ssz(b), found, p, errmes);
-    if (errmes.failed()) return peret(kYqiss);
+    if (failed(kYqiss, errmes)) return;
     if (!found) return internalError(kYqiss, "E-Element not found", errmes);
     sets.ssios(s) = p - sets.elad(b);
 }
@@ -241,7 +242,7 @@ void yqssc(const ModelLayout& layout, Zvinc6Record& subsetMaps, TextView callerT
         return;
     incpar(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(sets.ssmpst(s)) + sets.ssz(c) - 1, INT32_MAX)),
            subsetMaps.DSSMP, "DSSMP", errmes);
-    if (errmes.failed()) return peret(kYqssc);
+    if (failed(kYqssc, errmes)) return;
     std::vector<int32_t> notReached;
     for (int32_t i = 1; i <= sets.ssz(st.big); ++i) {
         bool reached = false;
@@ -254,7 +255,7 @@ void yqssc(const ModelLayout& layout, Zvinc6Record& subsetMaps, TextView callerT
         if (!reached) notReached.push_back(i);
     }
     tsteqi(static_cast<int32_t>(notReached.size()), sets.ssz(c), "E 1 100", errmes);
-    if (errmes.failed()) return peret(kYqssc);
+    if (failed(kYqssc, errmes)) return;
     for (std::size_t k = 0; k < notReached.size(); ++k)
         subsetMaps.ssmp(sets.ssmpst(s) + static_cast<int32_t>(k)) = notReached[k];
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "harray/blocks7.h"
 #include "harray/harray.h"
@@ -121,7 +122,7 @@ void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, in
     if (!firstPass && !postsimPass3)
         return internalFault("E-Expect FSTPAS or PostsimPass3 to be true here", "YQWASE", errmes);
     zkto("\\n (Writing all sets with known elements.)", errmes);
-    if (errmes.failed()) return peret("YQWASE");
+    if (failed("YQWASE", errmes)) return;
     if (!sameText(FLFORM, "h")) return internalFault("E-Unexpected FLFORM", "YQWASE", errmes);
     const TextView wanted = firstPass ? TextView("n") : TextView("y");
     for (int32_t s = 1; s <= NUMST; ++s) {
@@ -133,7 +134,7 @@ void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, in
         const std::string longName = "Set " + name.str() + " " + stlb(s).sub(1, 53).str();
         zkto1(" (Set '%t')", stnm(s), 0, errmes);
         if (!errmes.failed()) putcv(unit, header, stel, stel.count(), elad(s), ssz(s), 12, longName, errmes);
-        if (errmes.failed()) return peret("YQWASE");
+        if (failed("YQWASE", errmes)) return;
     }
 }
 
@@ -160,7 +161,7 @@ void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> real
             if (letter == 'w') continue;
             if (letter != 'n') return internalFault("E-SETDN problem", "YQWRIG", errmes);
             yqwseg(unit, set, sets, stel, errmes);
-            if (errmes.failed()) return peret("YQWRIG");
+            if (failed("YQWRIG", errmes)) return;
             SETDN.at(set) = 'w';
         }
     }
@@ -173,7 +174,7 @@ void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> real
     }
     line = (line + " " + trimmed(LABEL) + " /").substr(0, 200);
     writeToFile(unit, true, line, errmes);
-    if (errmes.failed()) return peret("YQWRIG");
+    if (failed("YQWRIG", errmes)) return;
     std::array<int32_t, 7> size{1, 1, 1, 1, 1, 1, 1}, at{1, 1, 1, 1, 1, 1, 1};
     for (int32_t k = 0; k < args; ++k) size[static_cast<std::size_t>(k)] = ssz(argSets[static_cast<std::size_t>(k)]);
     bool written = false;
@@ -191,7 +192,7 @@ void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> real
                 text += (k == 0 ? "\"" : ".\"") + trimmed(stel(elad(set) + at[static_cast<std::size_t>(k)] - 1)) + "\"";
             }
             writeToFile(unit, false, text + (args == 0 ? " " : "  ") + exponentForm(value), errmes);
-            if (errmes.failed()) return peret("YQWRIG");
+            if (failed("YQWRIG", errmes)) return;
             written = true;
         }
         std::size_t d = 0;
@@ -199,7 +200,7 @@ void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> real
         if (d == 7) break;
     }
     writeToFile(unit, true, "/;", errmes);
-    if (errmes.failed()) return peret("YQWRIG");
+    if (failed("YQWRIG", errmes)) return;
     if (!echo) return;
     blocks7::echo("w", Dims7{size[0], size[1], size[2], size[3], size[4], size[5], size[6]}, args, " ", errmes);
     if (errmes.failed()) peret("YQWRIG");

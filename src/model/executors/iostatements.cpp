@@ -15,6 +15,7 @@
 #include "command/datafiles.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/scratch.h"
 #include "model/executors/internal.h"
@@ -380,7 +381,7 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
     if (s.UPDMOD && !s.isWrite) return internalFault("E-Expect wr or wm in UPDMOD", errmes);
     if (s.isVariable || isCoefficient(s)) {
         yqcvsiz(items, pass.layout, s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         chooseOwnValues(items, sets, s);
         allocateMemory(pass.coefficients.zvinc4, s, a.coefficientFill, errmes);
         if (errmes.failed()) return;
@@ -401,7 +402,7 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
         else copyOut(items, pass, s, a, errmes);
         if (errmes.failed()) return;
         if (!pass.coefficients.zvinc7.ucmem.allocated()) zvinc7::allucm(pass.coefficients.zvinc7, "p", 1, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     int64_t slice = 1;
     for (int32_t k = 0; k < s.NARG; ++k) {
@@ -414,7 +415,7 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
     if (s.CSTP[0] == 'r' || s.CSTP[0] == 'i') {
         zkrwk::zkarw(s.CSTP[0] == 'r' ? n : 1, errmes);
         if (!errmes.failed()) zkiwk::zkaiw(s.CSTP[0] == 'i' ? n : 1, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
 }
 
@@ -481,7 +482,7 @@ void openWriteFile(const Zvinc5Description& files, DataFileStatus& status, const
     yqcfn(files, s.file, slot, errmes);
     if (!errmes.failed())
         yqcofl(status, files.afnAt(s.file, slot), a.files.WRUN, a.files.LFNOWR, a.files.LFFOWR, "w", form, s.file, slot, 0, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     a.files.LFFOWR = form;
     a.SETDN.clear();  // a GAMS file opened afresh holds no SET statement yet
 }
@@ -513,7 +514,7 @@ void endStatement(const Zvinc1Description& items, PassTables& pass, const Statem
     const bool real = s.CSTP[0] == 'r';
     if (!memory.rcmem.allocated()) zvinc4::allrcm(memory, "p", 1, fill, errmes);
     if (!errmes.failed() && !memory.icmem.allocated()) zvinc4::allicm(memory, "p", 1, fill, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (s.ownValues.size() > 0) return;  // read in place
     if (s.CSSIZE > (real ? memory.DRCMEM : memory.DICMEM)) return internalFault("E-DRCMEM/DICMEM problem", errmes);
     vask_c4::ssritc(items, sets, sets.MMNST, sets.ssz, s.CSNO, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem,

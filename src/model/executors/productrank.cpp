@@ -7,6 +7,7 @@
 
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runrecords.h"
 #include "foundation/textlen.h"
@@ -44,7 +45,7 @@ bool rankingValues(const SetContext& context, TextView type, const SetStatement&
     const int32_t c = s.IEIN;
     int32_t size = 0;
     yqcvsiz(context.model.zvinc1, layout, "cs", c, size, errmes);
-    if (errmes.failed()) return peret(kYqst), false;
+    if (failed(kYqst, errmes)) return false;
     if (size != n) {
         refuseDamagedField(s.unit, type, "ranking coefficient", c, kYqst, errmes);
         return false;
@@ -55,7 +56,7 @@ bool rankingValues(const SetContext& context, TextView type, const SetStatement&
         if (!errmes.failed())
             vask_c3::ssctri(context.model.zvinc1, layout.zvinc5, layout.zvinc5.MMNST, layout.zvinc5.ssz, c, ordinary.DRCMEM, ordinary.rcmem, ordinary.DICMEM,
                             ordinary.icmem, errmes);
-        if (errmes.failed()) return peret(kYqst), false;
+        if (failed(kYqst, errmes)) return false;
         values = vecView(ordinary.rcmem.data(), n);
         return true;
     }
@@ -87,7 +88,7 @@ void yqstrnk(Zvinc3Record& names, int32_t n, int32_t descending, int32_t rankedF
         return peretm(kYqstrnk, errmes);
     }
     zkrank(n, descending != 0, values, RankedValues, RankedSet2OrigSet, errmes);
-    if (errmes.failed()) return peret(kYqstrnk);
+    if (failed(kYqstrnk, errmes)) return;
     std::vector<FText<12>> ranked;
     for (int32_t k = 1; k <= n; ++k) ranked.emplace_back(names.stel(rankedFrom + RankedSet2OrigSet(k) - 1));
     for (int32_t k = 1; k <= n; ++k) names.stel(rankedTo + k - 1) = ranked[static_cast<std::size_t>(k - 1)];
@@ -100,14 +101,14 @@ void productSetNames(ModelLayout& layout, TextView type, const SetStatement& s, 
         !operandNamed(s.unit, layout, type, s.second, "second set", kYqst, errmes))
         return;
     growStore(layout.zvinc3, static_cast<int64_t>(sets.elad(setNo)) + sets.ssz(setNo) - 1, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     bool ok = true;
     FText<12> first, second;
     int32_t i = 0, j = 0;
     yqelpr(layout.zvinc3, 0, sets.stnm(s.first), sets.stnm(s.second), sets.stnm(setNo), sets.elad(s.first),
            sets.elad(s.second), sets.elad(setNo), sets.ssz(s.first), sets.ssz(s.second), ok, first, second, i, j,
            errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     if (ok) return;
     Status own;
     zktog("t", 0, " Unable to allocate names for elements of Set product.",
@@ -126,7 +127,7 @@ void rankedSetNames(const SetContext& context, TextView type, const SetStatement
     if (!operandNamed(s.unit, layout, type, r, "set ranked", kYqst, errmes)) return;
     const int32_t n = sets.ssz(r);
     growStore(layout.zvinc3, static_cast<int64_t>(sets.elad(setNo)) + n, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     if (s.IEIN == 0) return internalError(kYqst, "E-Unexpected IEIN value for ranked set", errmes);
     VecView<float> values;
     bool take = true;

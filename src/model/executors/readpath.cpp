@@ -12,6 +12,7 @@
 #include "foundation/compnames.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/scratch.h"
 #include "foundation/utilities.h"
@@ -101,7 +102,7 @@ void readRealHeaderArray(const PassTables& pass, Statement& s, const YqscrsArgum
     if (s.HDROPT[0] == 'y') {
         int32_t found = 0;
         ps4bfsbs(s.unit, s.readHeader, found, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         if (found == 0) {
             s.headerMissing = true;
             if (a.LOGDET != 0) zkto1("  [Header \"%t\" does not exist so nothing read.]", s.readHeader, 0, errmes);
@@ -113,11 +114,11 @@ void readRealHeaderArray(const PassTables& pass, Statement& s, const YqscrsArgum
         Dims7 found{1, 1, 1, 1, 1, 1, 1};
         yqgtrv(pass.layout, s.unit, s.readHeader, zkrwk::rwork, zkrwk::size, "DWA", 1, found, longName, letters, s.NAME12, s.NARG,
                vecView(s.ARGSUB.data(), 7), vecView(s.IEINT.data(), 7), errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         const Status warning = errmes;
         if (!sizesAgree(s, found, errmes)) return;
         scatterReals(pass, s, zkrwk::rwork, zkrwk::size, memory, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         errmes = warning;
         return;
     }
@@ -146,11 +147,11 @@ void readIntegerHeaderArray(const PassTables& pass, Statement& s, TextRef longNa
         return;
     }
     incpar(s.CNT[0] * s.CNT[1], zkiwk::size, "DIWA", errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     int32_t rows = 0;
     int32_t columns = 0;
     getivn(s.unit, s.readHeader, zkiwk::iwork, zkiwk::size, 1, rows, columns, longName, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!sizesAgree(s, {rows, columns, 1, 1, 1, 1, 1}, errmes)) return;
     scatterIntegers(pass, s, errmes);
     if (errmes.failed()) peret(kName);
@@ -225,7 +226,7 @@ void readRealText(const PassTables& pass, Statement& s, FText<3>& layout, Status
     rwr7tx("r", s.unit, subsets ? "v" : "a", true, false, s.NARG, s.EXT, memory, s.ST, zkrwk::size, "DWA",
            zkrwk::rwork, 1, sizes, layout, s.SEPLET[0], false, 0, false, false, l.labels, success, headerGiven, header,
            longName, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!success) {
         errmes = "E-Stop because of RWR7TX error";
         return peretm(kName, errmes);
@@ -247,7 +248,7 @@ void readIntegerText(const PassTables& pass, Statement& s, FText<3>& layout, Sta
     const bool subsets = s.ACTP[0] == 'S';
     if (subsets) {
         incpar(s.CNT[0] * s.CNT[1], zkiwk::size, "DIWA", errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         rwi2tx("r", s.unit, layout, s.NARG, zkiwk::iwork, s.SEPLET[0], 0, s.CNT[0], s.CNT[1], 1, 1, s.CNT[0], s.CNT[1],
                false, false, l.labels, false, success, headerGiven, header, longName, errmes);
     } else {
@@ -257,7 +258,7 @@ void readIntegerText(const PassTables& pass, Statement& s, FText<3>& layout, Sta
                s.EXT[1], s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], false, false, l.labels, false, success, headerGiven,
                header, longName, errmes);
     }
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!success) {
         errmes = "E-Stop because of RWI2TX error";
         return peretm(kName, errmes);
@@ -297,14 +298,14 @@ void readText(const ModelDescription& model, PassTables& pass, Statement& s, Yqs
     const Zvinc5Description& files = model.zvinc5;
     if (a.LOGDET != 0) {
         zkto1("Reading '%t'", s.OBJNAME, 0, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     if (s.unit != 0 && s.file != a.files.LFNORD) {
         yqcfn(files, s.file, a.files.RDFSNO, errmes);
         if (!errmes.failed())
             yqcofl(pass.files, files.afnAt(s.file, a.files.RDFSNO), a.files.RDUN, a.files.LFNORD,
                    files.flfm(std::max(a.files.LFNORD, 1))[0], "r", 't', s.file, a.files.RDFSNO, 0, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     char logLetter = 'n';
     int32_t logUnit = 0;
@@ -316,7 +317,7 @@ void readText(const ModelDescription& model, PassTables& pass, Statement& s, Yqs
         if (!errmes.failed()) zkcmdf(commandFile, errmes);
         if (!errmes.failed()) zksti(stored, storedUnit, errmes);
         if (!errmes.failed() && logLetter != 'n' && commandFile && stored == 'n') zkslog(true, logUnit, 'b', errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     FText<3> layout = s.TXOO;
     if (s.CSTP[0] == 'r') readRealText(pass, s, layout, errmes);
@@ -337,7 +338,7 @@ void readFromFile(const ModelDescription& model, PassTables& pass, Statement& s,
 {
     if (a.LOGDET != 0) {
         zkto1("Reading '%t'", s.OBJNAME, 0, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     positionFile(model.zvinc5, pass.files, s, a, errmes);
     if (errmes.failed()) return;

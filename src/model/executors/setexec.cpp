@@ -10,6 +10,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runrecords.h"
 #include "foundation/textlen.h"
@@ -112,14 +113,14 @@ void copySizeCoefficients(const SetContext& context, const SetStatement& s, Stat
     const bool postsimDue = s.postsim == 'y' && records.yqpostsim1.POSTSIMPASS2 != 0;
     if (!ordinaryDue && !postsimDue) return;
     zvinc4::allicm(context.pass.coefficients.zvinc4, "?", 3, context.fill, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     const Zvinc5Layout& sets = context.pass.layout.zvinc5;
     const int32_t numbers[3] = {s.SZCN, s.ISCN, s.IECN};
     for (int32_t k = 1; k <= 3; ++k) {
         if (numbers[k - 1] < 1) continue;
         vask_c3::ssctri(context.model.zvinc1, sets, sets.MMNST, sets.ssz, numbers[k - 1], 0, VecView<float>(), 1,
                         vecView(&context.pass.coefficients.zvinc4.icmem(k), 1), errmes);
-        if (errmes.failed()) return peret(kYqst);
+        if (failed(kYqst, errmes)) return;
     }
 }
 
@@ -310,7 +311,7 @@ void placeSet(ModelLayout& layout, YqtpeiRecord& yqtpei, int32_t setNo, Status& 
     sets.elad(setNo) = yqtpei.TPSTEL + 1;
     yqtpei.TPSTEL += n;
     growStore(names, yqtpei.TPSTEL, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     int32_t j = setNo + 1;
     while (j <= sets.NUMST && sets.elad(j) < 1) ++j;
     if (j > sets.NUMST) return;
@@ -318,7 +319,7 @@ void placeSet(ModelLayout& layout, YqtpeiRecord& yqtpei, int32_t setNo, Status& 
     for (int32_t k = sets.NUMST; k >= j; --k) {
         if (sets.elad(k) < 1) continue;
         tstlei(sets.elad(k) + std::max(sets.szub(k), 0) - 1 + n, names.MMEL, "E 1 107", errmes);
-        if (errmes.failed()) return peret(kYqst);
+        if (failed(kYqst, errmes)) return;
         for (int32_t e = sets.szub(k); e >= 1; --e)
             names.stel(sets.elad(k) + e - 1 + n) = names.stel(sets.elad(k) + e - 1);
         sets.elad(k) += n;
@@ -431,7 +432,7 @@ void conditionNames(ModelLayout& layout, const Zvinc6Record& subsetMaps, const S
         const int32_t p = subsetMaps.ssmp(m + k - 1);
         if (p < 1) continue;
         growStore(names, sets.elad(setNo) + written, errmes);
-        if (errmes.failed()) return peret(kYqst);
+        if (failed(kYqst, errmes)) return;
         names.stel(sets.elad(setNo) + written++) = FText<12>(names.stel(sets.elad(s.first) + p - 1));
     }
 }
@@ -443,7 +444,7 @@ void operationNames(ModelLayout& layout, const Zvinc6Record& subsetMaps, TextVie
     if (!operandNamed(s.unit, layout, type, s.first, "first set", kYqst, errmes)) return;
     if (s.ELST != '=' && s.ELST != 'F' && !operandNamed(s.unit, layout, type, s.second, "second set", kYqst, errmes)) return;
     growStore(layout.zvinc3, layout.zvinc5.elad(setNo) + layout.zvinc5.ssz(setNo) - 1, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     switch (s.ELST) {
     case 'C': return complementNames(layout, s, setNo, errmes);
     case 'U': return unionNames(layout, s, setNo, errmes);
@@ -469,10 +470,10 @@ void finalChecks(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetState
     }
     if (sets.elad(setNo) >= 1) {
         growStore(layout.zvinc3, sets.elad(setNo), errmes);
-        if (errmes.failed()) return peret(kYqst);
+        if (failed(kYqst, errmes)) return;
     }
     zkto1("  [Set has size %i.]", " ", size, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     int64_t total = 0;
     for (int32_t k = 1; k <= sets.NUMST; ++k) {
         if (sets.stelst(k)[0] != 'k' || (sets.ssz(k) < 0 && sets.elad(k) < 1)) continue;
@@ -570,7 +571,7 @@ void yqst(const ModelDescription& model, PassTables& pass, TextView programType,
     if (yq) {
         int32_t SZCN = 0, ISCN = 0, IECN = 0;
         yqrsti(programType, unit, SETNO, SZCN, ISCN, IECN, errmes);
-        if (errmes.failed()) return peret(kYqst);
+        if (failed(kYqst, errmes)) return;
         if (!readLeadingRecord(unit, RecordReadReport::Standard, "st", "E-Expected ST", kYqst, errmes)) return;
     }
     SetStatement s;
@@ -592,7 +593,7 @@ void yqst(const ModelDescription& model, PassTables& pass, TextView programType,
         return internalError(kYqst, "E-SZUB0 problem", errmes);
     }
     zkto1("Set '%t'", s.name, 0, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     int32_t size = 0;
     int32_t start = 0;
     bool known = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/textlist.h"
@@ -43,7 +44,7 @@ void refuseDuplicates(const ModelLayout& layout, int32_t setNo, int32_t n, Statu
     bool found = false;
     int32_t first = 0, second = 0;
     zkcda("first", n, setNames(layout, setNo, n), true, found, first, second, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     if (!found) return;
     Status own;
     zkto2("\\n  Element numbers %i and %i are the same '%t' %s.", "\\n  This is not allowed.",
@@ -131,20 +132,20 @@ void intertemporalNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const S
     const bool brackets = n <= powerOfTen(10 - stemLength) - 1;
     if (!brackets && n > powerOfTen(12 - stemLength) - 1) return internalError(kYqst, "E-ISTEM too long", errmes);
     growStore(names, static_cast<int64_t>(sets.elad(setNo)) + n - 1, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     const int32_t count = yqtpei.allPreliminary != 0 ? n : std::min(n, s.SZUB0);
     const std::string stem = s.ISTEM.str().substr(0, static_cast<std::size_t>(stemLength));
     for (int32_t i = 0; i < count; ++i) {
         FText<12> digits;
         int32_t length = 0;
         zkaitc(static_cast<int32_t>(static_cast<int64_t>(start) + i), digits, length, errmes);
-        if (errmes.failed()) return peret(kYqst);
+        if (failed(kYqst, errmes)) return;
         std::string name = stem;
         if (brackets) appendCut(name, "[");
         appendCut(name, digits.view().sv().substr(0, static_cast<std::size_t>(length)));
         if (brackets) appendCut(name, "]");
         tstlei(sets.elad(setNo) + i, names.MMEL, "E 1 101", errmes);
-        if (errmes.failed()) return peret(kYqst);
+        if (failed(kYqst, errmes)) return;
         names.stel(sets.elad(setNo) + i) = TextView(name);
     }
     refuseDuplicates(layout, setNo, count, errmes);
@@ -156,7 +157,7 @@ void countHeaderNames(const ModelDescription& model, PassTables& pass, const Set
     openForReading(model.zvinc5, pass.files, s.fileNumber, files, kYqst, errmes);
     if (errmes.failed()) return;
     hahmd1(files.RDUN, s.header, count, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     if (s.SZST == 'e' && withinLimit(pass.yqtpei, s, count, errmes)) pass.layout.zvinc5.ssz(setNo) = count;
 }
 
@@ -175,13 +176,13 @@ void headerNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetState
     }
     if (count == 0) return;
     growStore(names, static_cast<int64_t>(sets.elad(setNo)) + count - 1, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     int32_t read = 0, length = 0;
     FText<70> longName;
     getcvn(files.RDUN, s.header, names.stel, names.MMEL, sets.elad(setNo), read, length, longName, errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     tsteqi(read, count, "E 1 642", errmes);
-    if (errmes.failed()) return peret(kYqst);
+    if (failed(kYqst, errmes)) return;
     for (int32_t i = 1; i <= sets.ssz(setNo) && length < 12; ++i) {
         names.stel(sets.elad(setNo) + i - 1).sub(std::max(length, 0) + 1, 12).blank();
     }

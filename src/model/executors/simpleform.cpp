@@ -8,6 +8,7 @@
 
 #include "command/components.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/records.h"
@@ -198,7 +199,7 @@ void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool
     float started = 0.0f;
     if (timed) {
         zkcpu(started, errmes);
-        if (errmes.failed()) return peret("YQCSM2");
+        if (failed("YQCSM2", errmes)) return;
     }
     static SimpleForm d;
     d = SimpleForm();
@@ -210,7 +211,7 @@ void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool
     if (!place) return;
     if (LOGDET != 0) {
         zkto1("    Submatrix for variable '%t'", d.variable, 0, errmes);
-        if (errmes.failed()) return peret("YQCSM2");
+        if (failed("YQCSM2", errmes)) return;
     }
     const char sign = d.sign[0];
     const bool signKnown = sign == '+' || sign == '-';
@@ -218,7 +219,7 @@ void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool
     if (!coefficientForm) {
         bool good = false;
         zkchtr(d.constant.view().sub(1, d.L), good, constant, errmes);
-        if (errmes.failed()) return peret("YQCSM2");
+        if (failed("YQCSM2", errmes)) return;
         if (!good) return internalError("YQCSM2", "E-Conversion to real failed", errmes);
         if (!signKnown) return internalError("YQCSM2", "E-Unexpected SIGN", errmes);
         if (sign == '-') constant = -constant;
@@ -257,7 +258,7 @@ void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool
                     ext[static_cast<std::size_t>(k)] = varExtent[static_cast<std::size_t>(k)];
                 }
                 tbvccl(d.VCNIND, at, ext, position, errmes);
-                if (errmes.failed()) return peret("YQCSM2");
+                if (failed("YQCSM2", errmes)) return;
             }
             const int32_t c = side.colbf + position;
             int32_t column = 0;
@@ -275,11 +276,11 @@ void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool
     if (LOGDET == 0) return;
     if (!side.split) tbecnz(TOTNZ - T0, errmes);
     else yqenz2(TOTNZ - T0, shocks, errmes);
-    if (errmes.failed()) return peret("YQCSM2");
+    if (failed("YQCSM2", errmes)) return;
     if (!timed) return;
     float ended = 0.0f;
     zkcpu(ended, errmes);
-    if (errmes.failed()) return peret("YQCSM2");
+    if (failed("YQCSM2", errmes)) return;
     zktog("t", 0, " [CPU time is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, ended - started, 0.0f, errmes);
     if (errmes.failed()) peret("YQCSM2");
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/unitio.h"
 
@@ -43,7 +44,7 @@ void damagedStatementField(int32_t unit, TextView field, TextView value, TextVie
     if (!errmes.failed())
         zkto2("    the statement record's field %t has the value %t,", " which no statement can have.", field, value, 0,
               0, errmes);
-    if (errmes.failed()) return peret(routine);
+    if (failed(routine, errmes)) return;
     errmes = status;
     peretm(routine, errmes);
 }

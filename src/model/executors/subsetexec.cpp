@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runrecords.h"
 #include "foundation/utilities.h"
@@ -100,7 +101,7 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
     const bool due = st.postsim == 'n' ? ordinarySubsetDue(FSTPAS, records) : records.yqpostsim1.POSTSIMPASS2 != 0;
     if (!due) return;
     zkto2("'%t' as a subset of '%t'", "\\x", st.subsetName, st.bigSetName, 0, 0, errmes);
-    if (errmes.failed()) return peret(kYqniss);
+    if (failed(kYqniss, errmes)) return;
     if (st.number != s) return internalError(kYqniss, "E-Unexpected N1", errmes);
     if (!fieldInRange(unit, s, 1, sets.NUMSS, callerType, "subset number", kYqniss, errmes)) return;
     if (st.kind == 'f') {
@@ -116,7 +117,7 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
     const int32_t n = sets.ssz(st.small);
     incpar(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(sets.ssmpst(s)) + n - 1, INT32_MAX)),
            subsetMaps.DSSMP, "DSSMP", errmes);
-    if (errmes.failed()) return peret(kYqniss);
+    if (failed(kYqniss, errmes)) return;
     const VecView<int32_t> map = vecView(subsetMaps.ssmp.data() + sets.ssmpst(s) - 1, n);
     if (st.kind == 'e') {
         if (!operandNamed(unit, layout, callerType, st.small, "set number of the subset", kYqniss, errmes) ||
@@ -142,7 +143,7 @@ void yqssel(const ModelLayout& layout, int32_t t, int32_t b, int32_t capacity, V
         bool found = false;
         int32_t p = 0;
         gicfd(element, names.MMEL, names.stel, sets.elad(b), sets.ssz(b), found, p, errmes);
-        if (errmes.failed()) return peret(kYqssel);
+        if (failed(kYqssel, errmes)) return;
         if (found) {
             map(i) = p - sets.elad(b) + 1;
             continue;
@@ -175,13 +176,13 @@ void yqssen(const Zvinc5Description& logicalFiles, DataFileStatus& status, int32
     // The shape is checked before the values are read, so that a wrong count is reported
     // as such and never read into the run.
     fndarr(files.RDUN, header, dataType, rows, columns, longName, found, errmes);
-    if (errmes.failed()) return peret(kYqssen);
+    if (failed(kYqssen, errmes)) return;
     if (found != 0 && dataType == "2I") {
         if (!vectorOfN(header, n, rows, columns, errmes)) return;
         if (n == 0) return;
     }
     getivn(files.RDUN, header, map, capacity, 1, rows, columns, longName, errmes);
-    if (errmes.failed()) return peret(kYqssen);
+    if (failed(kYqssen, errmes)) return;
     if (!vectorOfN(header, n, rows, columns, errmes)) return;
     for (int32_t i = 1; i <= n; ++i) {
         if (map(i) >= 1 && map(i) <= m) continue;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "model/executors/executors.h"
 #include "text/arraysizes.h"
@@ -29,7 +30,7 @@ void yqhwct(int32_t unit, TextView NAME, int32_t NARG, const std::array<int32_t,
         int32_t argsLength = 0, sizeLength = 0;
         zkses2(NARG, separator, argSets, selectors, sets, args.ref(), argsLength, errmes);
         if (!errmes.failed()) zkcxsz(NARG, sizes, size.ref(), sizeLength, errmes);
-        if (errmes.failed()) return peret("YQHWCT");
+        if (failed("YQHWCT", errmes)) return;
         title += args.view().sub(1, argsLength).str();
         sizeText = size.view().sub(1, sizeLength).str();
     }

@@ -9,6 +9,7 @@
 #include "command/datafiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/textlen.h"
@@ -123,15 +124,15 @@ void openDestination(const Zvinc5Description& logicalFiles, DataFileStatus& stat
         if (!errmes.failed())
             yqcofl(status, logicalFiles.afnAt(t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w",
                    logicalFiles.flfm(t.FLN2)[0], t.FLN2, files.WRFSNO, 0, errmes);
-        if (errmes.failed()) return peret(kYqtrhd);
+        if (failed(kYqtrhd, errmes)) return;
         files.LFFOWR = logicalFiles.flfm(t.FLN2)[0];
         return;
     }
     zkunit("new", out, errmes);
-    if (errmes.failed()) return peret(kYqtrhd);
+    if (failed(kYqtrhd, errmes)) return;
     int32_t ok = 0;
     opflpn(out, logicalFiles.afnAt(t.FLN1, 2), "WRO", "HEADER", ok, errmes);
-    if (errmes.failed()) return peret(kYqtrhd);
+    if (failed(kYqtrhd, errmes)) return;
     if (ok == 0) {
         errmes = "E-New file not opened";
         return peretm(kYqtrhd, errmes);
@@ -148,7 +149,7 @@ void copyHeader(DataFileStatus& status, const TransferStatement& t, TextView hea
                 Status& errmes)
 {
     zktrhd(header, from, out, errmes);
-    if (errmes.failed()) return peret(kYqtrhd);
+    if (failed(kYqtrhd, errmes)) return;
     if (t.toUpdated()) ++status.flntru(t.FLN1);
 }
 
@@ -159,10 +160,10 @@ void copyUnclaimed(const ModelDescription& model, const Zvinc5Layout& sets, Data
     TextArray none(4, 1);
     int32_t count = 0;
     lsthd2(from, true, 0, "MMHEAD", none, count, errmes);
-    if (errmes.failed()) return peret(kYqtrhd);
+    if (failed(kYqtrhd, errmes)) return;
     TextArray headers(4, std::max(count, 1));
     lsthd2(from, false, std::max(count, 1), "MMHEAD", headers, count, errmes);
-    if (errmes.failed()) return peret(kYqtrhd);
+    if (failed(kYqtrhd, errmes)) return;
     for (int32_t k = 1; k <= count; ++k) {
         FText<4> capitals(headers(k));
         tbtrcs(capitals, "UPPER", errmes);
@@ -178,7 +179,7 @@ void closeDestination(const Zvinc5Description& logicalFiles, DataFileStatus& sta
                       int32_t out, Status& errmes)
 {
     clnwhf(out, "keep", errmes);
-    if (errmes.failed()) return peret(kYqtrhd);
+    if (failed(kYqtrhd, errmes)) return;
     if (t.toUpdated()) {
         zkunit("end", out, errmes);
         if (errmes.failed()) peret(kYqtrhd);
@@ -187,7 +188,7 @@ void closeDestination(const Zvinc5Description& logicalFiles, DataFileStatus& sta
     files.LFNOWR = 0;
     yqcofl(status, logicalFiles.afnAt(t.FLN2, files.WRFSNO), files.WRUN, files.LFNOWR, files.LFFOWR, "w",
            logicalFiles.flfm(t.FLN2)[0], t.FLN2, files.WRFSNO, 0, errmes);
-    if (errmes.failed()) return peret(kYqtrhd);
+    if (failed(kYqtrhd, errmes)) return;
     files.LFFOWR = logicalFiles.flfm(t.FLN2)[0];
 }
 

@@ -12,6 +12,7 @@
 
 #include "command/datafiles.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -262,7 +263,7 @@ void writeRealText(const PassTables& pass, Statement& s, YqscrsArguments& a, Vec
     if (!s.isVariable) {
         const char separator[2] = {headingSeparator(s), '\0'};
         yqhwct(s.unit, s.OBJNAME, s.NARG, s.CNT, TextView(separator, 1), s.LABEL, s.ARGSUB, s.IEINT, tables, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     FText<3> layout = s.unit == 0 ? a.TRMORD : s.TXOO;
     std::array<int32_t, 7> sizes = b.counts;
@@ -274,7 +275,7 @@ void writeRealText(const PassTables& pass, Statement& s, YqscrsArguments& a, Vec
     rwr7tx("w", s.unit, "a", true, false, s.NARG, b.extents, values, b.starts, static_cast<int32_t>(scratch.size()),
            "DWA", vecView(scratch.data(), static_cast<int64_t>(scratch.size())), 1, sizes, layout, s.SEPLET[0], false,
            recordLength(files, s), false, true, textLabels(s, tables), success, headerGiven, header, longName, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!success) {
         errmes = "E-Stop because of RWR7TX error";
         peretm(kName, errmes);
@@ -343,7 +344,7 @@ void writeIntegerAsReals(const ModelDescription& model, PassTables& pass, Statem
 {
     if (s.ACTP[0] != 's') return internalFault("E-Only simple write of int coeff of dim 3 plus allowed", errmes);
     zkto1(" !  [Writing values of this integer coefficient as %t.]", "real numbers", 0, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     const TextView access = s.useHA ? TextView("har") : (s.unit == 0 ? TextView("ter") : TextView("txt"));
     // Never a display: the page position the executor carries is only handed on.
     DisplayPosition position{a.DSPFX1, a.DSPFX2};
@@ -413,7 +414,7 @@ void writeIntegerText(const PassTables& pass, Statement& s, VecView<int32_t> val
     rwi2tx("w", s.unit, layout, s.NARG, values, s.SEPLET[0], recordLength(files, s), b.extents[0], b.extents[1], b.starts[0],
            b.starts[1], b.counts[0], b.counts[1], false, true, textLabels(s, tables), false, success, headerGiven, header,
            longName, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!success) {
         errmes = "E-Stop because of RWI2TX error";
         peretm(kName, errmes);
@@ -468,7 +469,7 @@ void writeOneSet(const ModelLayout& layout, Statement& s, YqscrsArguments& a, St
         const TextView dest = s.unit == 0 ? TextView("t") : TextView("u");
         zktog(dest, s.unit, "\\n! Elements of the set '%t'", "\\n! -------------------------\\n", "\\x", s.NAME12, " ",
               " ", 0, 0, 0.0f, 0.0f, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     const TextView form = s.useHA ? TextView("h") : (s.FLTYPE[0] == 'g' ? TextView("g") : TextView("t"));
     const Zvinc5Layout& sets = layout.zvinc5;

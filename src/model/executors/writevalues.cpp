@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -105,11 +106,11 @@ void writeRealText(const Object& o, const Destination& d, bool heading, std::vec
     const SetTableView tables = modelSetTables(d.layout);
     if (heading) {
         yqhwct(d.unit, o.name15, o.NDIM, o.extents, ",", " ", o.sets, {}, tables, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
     }
     int32_t mxrecl = 32000;
     zkbnf1("mxrecl", mxrecl, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     ArrayLabels labels;
     labels.coefficient = o.name12;
     labels.sets = o.sets;
@@ -125,7 +126,7 @@ void writeRealText(const Object& o, const Destination& d, bool heading, std::vec
            {1, 1, 1, 1, 1, 1, 1}, static_cast<int32_t>(scratch.size()), "DWA",
            vecView(scratch.data(), static_cast<int64_t>(scratch.size())), 1, sizes, layout, ',', false, mxrecl, false,
            true, labels, success, headerGiven, header, longName, errmes);
-    if (errmes.failed()) return peret(kName);
+    if (failed(kName, errmes)) return;
     if (!success) {
         errmes = "E-Stop because of RWR7TX error";
         peretm(kName, errmes);
@@ -193,7 +194,7 @@ float* realsInPlace(const Object& o, const Source& from, Status& errmes)
     if (!errmes.failed() && own.size() > 0) return own.data();
     if (!errmes.failed())
         vask_c3::ssctri(from.model.zvinc1, sets, sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
-    if (errmes.failed()) return peret(kName), nullptr;
+    if (failed(kName, errmes)) return nullptr;
     return memory.rcmem.data();
 }
 
@@ -229,7 +230,7 @@ bool realValues(const Object& o, const Source& from, std::vector<float>& values,
     const Zvinc5Layout& sets = from.pass.layout.zvinc5;
     if (!errmes.failed())
         vask_c3::ssctri(from.model.zvinc1, sets, sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
-    if (errmes.failed()) return peret(kName), false;
+    if (failed(kName, errmes)) return false;
     std::transform(memory.icmem.data(), memory.icmem.data() + o.SIZE, values.begin(),
                    [](int32_t v) { return static_cast<float>(v); });
     return true;
@@ -268,7 +269,7 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
     const int32_t n = o.number;
     if (o.NDIM > 2 && d.kind != 'd') {
         zkto1(" Can only write integer coefficients upto 2 dimensions - this coefficient has %i.", " ", o.NDIM, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         return unableToWrite(o, errmes);
     }
     if (model.csow(n) != 0) return internalFault("E-Integers should be in memory", errmes);
@@ -285,7 +286,7 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
         const Zvinc5Layout& sets = from.pass.layout.zvinc5;
         if (!errmes.failed())
             vask_c3::ssctri(from.model.zvinc1, sets, sets.MMNST, sets.ssz, n, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         std::copy_n(memory.icmem.data(), o.SIZE, values.begin());
     }
     const int32_t rows = o.extents[0], columns = o.extents[1];
@@ -298,7 +299,7 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
     if (d.kind == 't') {
         int32_t mxrecl = 32000;
         zkbnf1("mxrecl", mxrecl, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         ArrayLabels labels;
         labels.coefficient = o.name12;
         labels.sets = {o.sets[0], o.sets[1], 0, 0, 0, 0, 0};
@@ -312,7 +313,7 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
         rwi2tx("w", d.unit, layout, o.NDIM, vecView(values.data(), static_cast<int64_t>(values.size())), ',', mxrecl,
                std::max(rows, 1), std::max(columns, 1), 1, 1, rows, columns, false, true, labels, false, success,
                headerGiven, noHeader, noLongName, errmes);
-        if (errmes.failed()) return peret(kName);
+        if (failed(kName, errmes)) return;
         if (!success) {
             errmes = "E-Stop because of RWI2TX error";
             peretm(kName, errmes);
@@ -368,12 +369,12 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
         const char status = objects.vcstat(number)[0];
         if (status != 'c' && status != 'b') {
             zkto2(" Variable %t number %i is not in condensed model", "\\x", o.name15, " ", number, 0, errmes);
-            if (errmes.failed()) return peret(kName);
+            if (failed(kName, errmes)) return;
             return unableToWrite(o, errmes);
         }
         if (!laterPostsimPass) {
             zkto("Can only write variables in Postsim pass2 or 3", errmes);
-            if (errmes.failed()) return peret(kName);
+            if (failed(kName, errmes)) return;
             return unableToWrite(o, errmes);
         }
     } else {
@@ -402,7 +403,7 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
         o.position = pass.layout.zvinc1.cswkst(number);
         if (o.position < 1) {
             zkto(" CSWKST not set up", errmes);
-            if (errmes.failed()) return peret(kName);
+            if (failed(kName, errmes)) return;
             return unableToWrite(o, errmes);
         }
     } else if (o.variable) {
@@ -410,7 +411,7 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
         o.position = pass.layout.zvinc1.vcwkst(number);
         if (o.position < 1) {
             zkto(" VCWKST not set up", errmes);
-            if (errmes.failed()) return peret(kName);
+            if (failed(kName, errmes)) return;
             return unableToWrite(o, errmes);
         }
     }

@@ -4,6 +4,7 @@
 // letter "n"). Before a coefficient of fixed shape is allocated, the sizes of its argument
 // sets are checked against its extents, so that no code views it larger than it is.
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/optionrecords.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
@@ -59,7 +60,7 @@ void ssalac(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t NU
     for (int32_t i = 1; i <= NUMCS; ++i) {
         if (!sameText(CSPOSTSIM(i), "n")) continue;
         vask_c5::ssal1c(items, sets, i, MMNST, SSZ, fill, errmes);
-        if (errmes.failed()) return peret("SSALAC");
+        if (failed("SSALAC", errmes)) return;
     }
 }
 

@@ -7,6 +7,7 @@
 // against the fixed extents, the variables' argument lists and the layout that the caller
 // hands.
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
@@ -75,7 +76,7 @@ void ssvfts(const Zvinc1Description& items, const ModelLayout& layout, TextView 
         if (status != 'c' && status != 'b' && status != 'B') continue;
         int32_t size = 0;
         yqcvsiz(items, layout, "vc", v, size, errmes);
-        if (errmes.failed()) return peret("SSVFTS");
+        if (failed("SSVFTS", errmes)) return;
         if (moves(fromto, status)) {
             if (vask_v1::kVariableTable.has(v)) {
                 const Zvinc5Layout& sets = layout.zvinc5;
@@ -85,7 +86,7 @@ void ssvfts(const Zvinc1Description& items, const ModelLayout& layout, TextView 
             }
             if (fromto == 't') vask_v5::ssvts1(v, start, DSMRES, simres, errmes);
             else vask_v6::ssstv1(v, start, DSMRES, simres, errmes);
-            if (errmes.failed()) return peret("SSVFTS");
+            if (failed("SSVFTS", errmes)) return;
         }
         start += size;
     }
