@@ -519,18 +519,18 @@ bool framedAsHeaderArray(int32_t unit)
 
 // The file given where a Header Array file is read is named as what it is, once, before
 // any reader reports the record it cannot read; the unit is closed.
-void refuseNotHeaderArray(int32_t unit, int32_t& ok, Status& errmes)
+void refuseNotHeaderArray(int32_t unit, TextView name, int32_t& ok, Status& errmes)
 {
     ok = 0;
     closeUnopenedFile(unit);
-    zkto1("\\n \\%\\% File '%t' does not look like a Header Array (binary) file:", zkcvnm.givenName.trimmed(), 0,
-          errmes);
+    zkto1("\\n \\%\\% File '%t' does not look like a Header Array (binary) file:", name.trimmed(), 0, errmes);
     if (!errmes.failed()) zkto("    it is a text file, perhaps, or a damaged one.", errmes);
     if (failed("OPSFPN", errmes)) return;
     fail("OPSFPN", "E-Not a Header Array file", errmes);
 }
 
-void reportOpening(int32_t unit, OpenStatus status, TextView kindText, Kind kind, int32_t& ok, Status& errmes)
+void reportOpening(int32_t unit, TextView name, OpenStatus status, TextView kindText, Kind kind, int32_t& ok,
+                   Status& errmes)
 {
     bool report = false;
     zkefo(report, errmes);
@@ -540,7 +540,7 @@ void reportOpening(int32_t unit, OpenStatus status, TextView kindText, Kind kind
     } else if (status == OpenStatus::Old) {
         if (report) zkiefn(0, unit, "Opened existing file", errmes);
         if (failed("OPSFPN", errmes)) return;
-        if (kind == Kind::Header && !framedAsHeaderArray(unit)) return refuseNotHeaderArray(unit, ok, errmes);
+        if (kind == Kind::Header && !framedAsHeaderArray(unit)) return refuseNotHeaderArray(unit, name, ok, errmes);
         return readCreationInformation(unit, kindText, kind, report, ok, errmes);
     } else {
         if (report) zkiefn(0, unit, "Opened, for writing, file", errmes);
@@ -688,7 +688,7 @@ void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t
         markTemporaryCopy(unit, errmes);
         if (errmes.failed()) return;
     }
-    reportOpening(unit, st, kind, k, ok, errmes);
+    reportOpening(unit, name, st, kind, k, ok, errmes);
 }
 
 void closeUnopenedFile(int32_t unit)
