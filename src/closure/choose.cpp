@@ -149,7 +149,7 @@ bool firstPass(const Item& it, int32_t& considered, int32_t& already, int32_t& f
         } else if (t == 'y' || t == 'a' || t == 't') {
             t = '+';
         } else {
-            closureFault(kName, "E-Unexpected SUBSET case 0", errmes);
+            fault::fail(kName, "E-Unexpected SUBSET case 0", errmes, true);
             return false;
         }
     }
@@ -175,7 +175,7 @@ void secondPass(const Item& it, int32_t considered, Status& errmes)
         if (failed(kName, errmes)) return;
         for (int32_t cmp = 1; cmp <= it.n; ++cmp) {
             const char f = finalMark(it, it.target(cmp));
-            if (f == 0) return closureFault(kName, "E-Unexpected SUBSET case 1", errmes);
+            if (f == 0) return fault::fail(kName, "E-Unexpected SUBSET case 1", errmes, true);
             it.target(cmp) = f;
         }
         return;
@@ -212,7 +212,7 @@ void cai1v2(const ChoiceItem& c, ChoiceOutcome& outcome, Status& errmes)
         errmes = "E-SSDSC2 not long enough";
         return peretm(kName, errmes);
     }
-    if (c.mode != 'a' && c.mode != 's') return closureFault(kName, "E-Unexpected WHICH", errmes);
+    if (c.mode != 'a' && c.mode != 's') return fault::fail(kName, "E-Unexpected WHICH", errmes, true);
     Item it{c};
     zkcmdf(it.commandFile, errmes);
     if (failed(kName, errmes)) return;
@@ -237,7 +237,7 @@ void cai1v2(const ChoiceItem& c, ChoiceOutcome& outcome, Status& errmes)
     if (!firstPass(it, considered, already, fresh, errmes)) return;
     c.pointers(it.v) += fresh;
     if (c.mode == 'a' && c.restricted && considered != c.eligible(it.v))
-        return closureFault(kName, "E-BGCOMP,BIGSET,BIGVAL problem", errmes);
+        return fault::fail(kName, "E-BGCOMP,BIGSET,BIGVAL problem", errmes, true);
     if (considered > 0) {
         secondPass(it, considered, errmes);
         if (errmes.failed()) return;

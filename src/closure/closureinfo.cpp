@@ -140,7 +140,7 @@ void yqwcli(const ModelDescription& model, const ModelLayout& layout, const Clos
     constexpr TextView name("YQWCLI");
     const bool cli = isWord(action, "cli");
     if (!cli && !isWord(action, "svi")) {
-        return closureFault(name, TextView("E-Unexpected ACTION " + action.trimmedStr()), errmes);
+        return fault::fail(name, TextView("E-Unexpected ACTION " + action.trimmedStr()), errmes, true);
     }
     // The listed variables: condensed ("c") and backsolved ("b"), in variable order.
     std::vector<ListedVariable> vars;
@@ -156,16 +156,16 @@ void yqwcli(const ModelDescription& model, const ModelLayout& layout, const Clos
         v.label = model.zvinc1.vclb.count() >= i ? model.zvinc1.vclb(i).trimmedStr() : std::string();
         for (int32_t k = 0; k < model.zvinc1.vcnind(i); ++k) {
             const int32_t at = model.zvinc1.vcstnp(i) + k;
-            if (at < 1 || at > model.zvinc1.vcstn.size()) return closureFault(name, "E-DBVCSN error", errmes);
+            if (at < 1 || at > model.zvinc1.vcstn.size()) return fault::fail(name, "E-DBVCSN error", errmes, true);
             v.sets.push_back(model.zvinc1.vcstn(at));
         }
         v.components = layout.zvinc1.ncp(i);
         if (status == 'c') {
-            if (++condensed > model.zvinc1.NUMCVC) return closureFault(name, "E - NUMCVC incorrect", errmes);
+            if (++condensed > model.zvinc1.NUMCVC) return fault::fail(name, "E - NUMCVC incorrect", errmes, true);
             v.exogenous = closure.excmp(condensed);
             if (v.exogenous > 0 && v.exogenous < v.components) {
                 for (int32_t k = 1; k <= v.exogenous; ++k) {
-                    if (partial + k > closure.exlst.size()) return closureFault(name, "E-EXLST problem", errmes);
+                    if (partial + k > closure.exlst.size()) return fault::fail(name, "E-EXLST problem", errmes, true);
                     v.exogenousList.push_back(closure.exlst(partial + k));
                 }
                 partial += v.exogenous;
@@ -205,7 +205,7 @@ void yqcvc(char action, int32_t nvar, TextListView names, VecView<int32_t> value
            int32_t expected, TextArray& selectedNames, VecView<int32_t> selectedValues, Status& errmes)
 {
     constexpr TextView name("YQCVC");
-    if (action != 'c' && action != 'b') return closureFault(name, "E-Unexpected ACTION", errmes);
+    if (action != 'c' && action != 'b') return fault::fail(name, "E-Unexpected ACTION", errmes, true);
     int32_t count = 0;
     for (int32_t v = 1; v <= nvar; ++v) {
         const char s = status(v)[0];

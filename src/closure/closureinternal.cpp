@@ -6,17 +6,10 @@
 #include "closure/closure.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
-
-void closureFault(TextView routine, TextView status, Status& errmes)
-{
-    const std::string text = status.trimmedStr();
-    zkpger(0);
-    errmes = TextView(text);
-    peretm(routine, errmes);
-}
 
 int32_t wordPosition(const ZkcmRecord& cm, int32_t statement, int32_t next, TextView word)
 {
@@ -60,12 +53,6 @@ bool Reporter::fail(TextView status)
 {
     if (!errmes.failed()) errmes = status;
     peretm(routine, errmes);
-    return false;
-}
-
-bool Reporter::fault(TextView status)
-{
-    closureFault(routine, status, errmes);
     return false;
 }
 

@@ -15,8 +15,6 @@
 struct ClosureRecord;
 struct ClosureRun;
 
-// An internal fault of `routine`: the internal-error notice, `status` and the first trace line.
-void closureFault(TextView routine, TextView status, Status& errmes);
 // The position in the store of the word of statement `statement` that ends just before
 // offset `next` (as cmgnwc leaves it).
 int32_t wordPosition(const ZkcmRecord& cm, int32_t statement, int32_t next, TextView word);
@@ -33,13 +31,11 @@ ClosureOnFile closureOnFile(const ClosureRun& run, const ModelDescription& model
                             const ClosureColumns& closure, const ClosureRecord& clstat);
 
 // The error exits and messages of one routine: `fail` sets a status of its own (unless a
-// message write failed first), `fault` an internal one, `traced` passes a callee's error
-// on; each returns false.
+// message write failed first), `traced` passes a callee's error on; each returns false.
 struct Reporter {
     TextView routine;
     Status& errmes;
     bool fail(TextView status);
-    bool fault(TextView status);
     bool traced();
     void say(TextView t1, TextView t2 = "\\x", TextView s1 = " ", TextView s2 = " ", int32_t i1 = 0, float r1 = 0.0f);
 };

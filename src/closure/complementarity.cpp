@@ -26,7 +26,7 @@ void force(const ModelDescription& model, const ModelLayout& layout, ClosureColu
     int32_t v = 0;
     gicfd(name, model.zvinc1.NUMCVC, layout.zvinc1.cvcnam, 1, model.zvinc1.NUMCVC, found, v, errmes);
     if (failed(kName, errmes)) return;
-    if (!found) return closureFault(kName, "E-Comp variable not found in condensed", errmes);
+    if (!found) return fault::fail(kName, "E-Comp variable not found in condensed", errmes, true);
     closure.excmp(v) = mark == 'x' ? layout.zvinc1.cvcncp(v) : 0;
     closure.endcmp(v) = mark == 'x' ? 0 : layout.zvinc1.cvcncp(v);
     for (int32_t c = 1; c <= layout.zvinc1.cvcncp(v); ++c) closure.sbset1(closure.colbfc(v) + c)[0] = mark;
@@ -40,7 +40,7 @@ void forceModelVariable(const ModelDescription& model, const ModelLayout& layout
                         char mark, Status& errmes)
 {
     if (var < 1 || var > model.zvinc1.NUMVC)
-        return closureFault(kName, "E-Comp variable not found in condensed", errmes);
+        return fault::fail(kName, "E-Comp variable not found in condensed", errmes, true);
     if (model.zvinc1.vcstat(var)[0] != 'c') {
         const std::string but =
             "  But variable \"" + model.zvinc1.vcnam(var).trimmedStr() + "\" is not in the condensed system.";
@@ -68,7 +68,7 @@ void yqcpbc(const ModelDescription& model, const ModelLayout& layout, ClosureCol
     int32_t total = 0;
     inttot(model.zvinc1.NUMCVC, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, total, errmes);
     if (failed(kName, errmes)) return;
-    if (total > closure.sbset1.count()) return closureFault(kName, "E-DSSET not large enough", errmes);
+    if (total > closure.sbset1.count()) return fault::fail(kName, "E-DSSET not large enough", errmes, true);
     for (int32_t i = 1; i <= total; ++i) closure.sbset1(i)[0] = 'u';
     for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) closure.excmp(v) = closure.endcmp(v) = 0;
     if (model.zvcomp.NUMCP <= 0) return;

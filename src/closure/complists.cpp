@@ -54,7 +54,7 @@ bool argumentRange(const ModelLayout& layout, const Zvinc6Record& subsetMaps, co
     range.clear();
     const int32_t code = args.setCodes(k);
     if (code < 0) {
-        closureFault("CLCMPA", "E-Unexpected ARG value", errmes);
+        fault::fail("CLCMPA", "E-Unexpected ARG value", errmes, true);
         return false;
     }
     if (code == 0) {
@@ -202,7 +202,7 @@ void cmgas(int32_t statement, int32_t start, int32_t& next, int32_t nsets, TextL
     cmgnwc(word, statement, start, next, 0, cm, errmes);
     if (failed(name, errmes)) return;
     const int32_t open = static_cast<int32_t>(word.view().sv().find('('));
-    if (open == static_cast<int32_t>(std::string_view::npos)) return closureFault(name, "E-no (", errmes);
+    if (open == static_cast<int32_t>(std::string_view::npos)) return fault::fail(name, "E-no (", errmes, true);
     clas("s", word.view().from(open + 1), nsets, nsets, setNames, true, limit, args, false, errmes);
     while (!errmes.failed() && args.syntaxOk && !args.closed) {
         int32_t after = 0;
@@ -226,7 +226,7 @@ void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, 
     success = false;
     increasing = true;
     count = 0;
-    if (args.count > kMostArguments7) return closureFault(routine, "E-XMMARG too small", errmes);
+    if (args.count > kMostArguments7) return fault::fail(routine, "E-XMMARG too small", errmes, true);
     const int32_t v = findVariable(name, vars, levelsAccepted, errmes);
     if (failed(routine, errmes)) return;
     if (v == 0) {
@@ -297,7 +297,7 @@ void ssctl(char mark, int32_t first, const TextArray& marks, int32_t nvar, VecVi
     for (int32_t v = 1; v <= nvar; ++v) {
         const int32_t n = components(v);
         if (block < 1 || block + n - 1 > marks.count() || countOffset + v > pointers.size())
-            return closureFault(name, "E-Marks out of range", errmes);
+            return fault::fail(name, "E-Marks out of range", errmes, true);
         int32_t count = 0;
         bool same = true;
         for (int32_t c = 1; c <= n; ++c) same = same && marks(static_cast<int>(block + c - 1))[0] == marks(static_cast<int>(block))[0];
@@ -314,7 +314,7 @@ void ssctl(char mark, int32_t first, const TextArray& marks, int32_t nvar, VecVi
                 list(listOffset + written) = c;
             }
         }
-        if (count != pointers(countOffset + v)) return closureFault(name, "E-Count mismatch", errmes);
+        if (count != pointers(countOffset + v)) return fault::fail(name, "E-Count mismatch", errmes, true);
         block += n;
     }
 }

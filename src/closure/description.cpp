@@ -98,7 +98,7 @@ void vbdsc(const SolutionMethod& m, VerbalDescription& d, Status& errmes)
     }
     if (!allocated(d, static_cast<int32_t>(typed.size()) + 1, name, errmes)) return;
     for (const std::string& line : typed) append(d.lines, d.count, line);
-    if (d.count != static_cast<int32_t>(typed.size())) return closureFault(name, "E-NUMDES error", errmes);
+    if (d.count != static_cast<int32_t>(typed.size())) return fault::fail(name, "E-NUMDES error", errmes, true);
     vbdsce(d.lines.count(), d.count, d.lines, m, errmes);
     if (errmes.failed()) peret(name);
 }
@@ -122,9 +122,9 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     int32_t first = std::abs(cm.cmst(statement)) + next - 1;
     const int32_t last = cm.cmen(statement);
     while (first <= last && cm.cmch(first) == ' ') ++first;
-    if (first > last || cm.cmch(first) != '=') return closureFault(name, "E-expected =", errmes);
+    if (first > last || cm.cmch(first) != '=') return fault::fail(name, "E-expected =", errmes, true);
     ++first;
-    if (last < first || cm.cmch(last) != ';') return closureFault(name, "E-expected ;", errmes);
+    if (last < first || cm.cmch(last) != ';') return fault::fail(name, "E-expected ;", errmes, true);
     const std::string text(&cm.cmch(first), static_cast<std::size_t>(last - first));
     FText<1> separator;
     int32_t length = 0;
@@ -140,7 +140,7 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     const int32_t n = static_cast<int32_t>(parts.size());
     if (!allocated(d, n + 3, name, errmes)) return;
     for (const std::string& part : parts) {
-        if (d.count >= d.lines.count()) return closureFault(name, "E-CURNUM,MMDES error", errmes);
+        if (d.count >= d.lines.count()) return fault::fail(name, "E-CURNUM,MMDES error", errmes, true);
         append(d.lines, d.count, part);
     }
     int32_t second = 0;

@@ -279,7 +279,7 @@ void detailedHelp(const std::string& command, Status& errmes)
 void enchv(ClosureColumns& closure, char mark, bool report, TextView name, int32_t ncomp, int32_t offset, int32_t& exo,
            int32_t& endo, Status& errmes)
 {
-    if (mark != 'x' && mark != 'n') return closureFault("ENCHV", "E-invalid value for variable COMP.", errmes);
+    if (mark != 'x' && mark != 'n') return fault::fail("ENCHV", "E-invalid value for variable COMP.", errmes, true);
     bool all = true;
     for (int32_t c = 1; c <= ncomp; ++c) all = all && closure.sbset1(offset + c)[0] == mark;
     const TextView word = mark == 'x' ? TextView("exogenous.") : TextView("endogenous.");
@@ -372,7 +372,7 @@ void enwxn(const ModelDescription& model, const ModelLayout& layout, ClosureColu
            int32_t position, bool recovery, Status& errmes)
 {
     constexpr TextView name("ENWXN");
-    if (mark != 'x' && mark != 'n') return closureFault(name, "E-illegal value in the variable COMParer.", errmes);
+    if (mark != 'x' && mark != 'n') return fault::fail(name, "E-illegal value in the variable COMParer.", errmes, true);
     const TextView word = mark == 'x' ? TextView("exogenous") : TextView("endogenous");
     const std::vector<std::string> words = wordsOf(line, position, errmes);
     if (failed(name, errmes)) return;

@@ -78,7 +78,7 @@ void callerChecked(TextView caller, std::initializer_list<TextView> allowed, Tex
     for (TextView a : allowed) {
         if (caller.sub(1, 2) == a) return;
     }
-    closureFault(routine, "E-Unexpected CALLER: " + caller.sub(1, 2).str(), errmes);
+    fault::fail(routine, "E-Unexpected CALLER: " + caller.sub(1, 2).str(), errmes, true);
 }
 
 // colbfc and the total T of the condensed variables' components.
@@ -133,7 +133,7 @@ bool closureFromStatement(const StatementRow& row, OldFile& old, ZkcmRecord& cm,
     else if (isWord(kind, "solution")) old.kind = 's';
     else if (isWord(kind, "lu")) old.kind = 'l';
     else {
-        closureFault(kEnini, "E-Unexpected CLFLTP", errmes);
+        fault::fail(kEnini, "E-Unexpected CLFLTP", errmes, true);
         return false;
     }
     int32_t second = 0;
@@ -636,16 +636,16 @@ void yqen(const ModelDescription& model, PassTables& pass, TextView caller, cons
         if (listed <= layout.zvinc1.bvclvn.count())
             layout.zvinc1.bvclvn(listed) = found ? model.zvinc1.csnam(coefficient) : TextView(" ");
         if (status != 'c') continue;
-        if (++condensed > layout.zvinc1.cvcnin.size()) return closureFault(kYqen, "E - NUMCVC incorrect", errmes);
+        if (++condensed > layout.zvinc1.cvcnin.size()) return fault::fail(kYqen, "E - NUMCVC incorrect", errmes, true);
         layout.zvinc1.cvcnin(condensed) = model.zvinc1.vcnind(i);
         layout.zvinc1.cvclvn(condensed) = found ? model.zvinc1.csnam(coefficient) : TextView(" ");
         for (int32_t k = 0; k < model.zvinc1.vcnind(i); ++k) {
-            if (++position > layout.zvinc1.cvcstn.size()) return closureFault(kYqen, "E-DCVCSN error", errmes);
+            if (++position > layout.zvinc1.cvcstn.size()) return fault::fail(kYqen, "E-DCVCSN error", errmes, true);
             layout.zvinc1.cvcstn(position) = model.zvinc1.vcstn(model.zvinc1.vcstnp(i) + k);
         }
     }
-    if (condensed != model.zvinc1.NUMCVC) return closureFault(kYqen, "E - NUMCVC incorrect", errmes);
-    if (listed != model.zvinc1.NUMBVC) return closureFault(kYqen, "E - NUMBVC incorrect", errmes);
+    if (condensed != model.zvinc1.NUMCVC) return fault::fail(kYqen, "E - NUMCVC incorrect", errmes, true);
+    if (listed != model.zvinc1.NUMBVC) return fault::fail(kYqen, "E - NUMBVC incorrect", errmes, true);
 
     bool commandFile = false;
     zkto("\\n CHOICE OF ECONOMIC ENVIRONMENT", errmes);

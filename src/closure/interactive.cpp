@@ -161,7 +161,7 @@ void orderFromPointers(const InteractiveChoice& c, int32_t& ordered, Status& err
     for (int32_t v = 1; v <= c.vars.nvar; ++v) {
         if (c.pointers(v) == 0) continue;
         if (ordered >= c.order.size()) {
-            closureFault("CHSS", "E-DVORD is too small", errmes);
+            fault::fail("CHSS", "E-DVORD is too small", errmes, true);
             return;
         }
         c.order(++ordered) = v;

@@ -65,9 +65,9 @@ bool walkShocked(const ModelDescription& model, const ModelLayout& layout, const
             for (int32_t c = 1; c <= n; ++c) visit(walked + c, ++value);
         } else {
             for (int32_t b = 1; b <= m; ++b) {
-                if (listed >= closure.shlst.size()) return closureFault(kName, "E-SHLST problem", errmes), false;
+                if (listed >= closure.shlst.size()) return fault::refused(kName, "E-SHLST problem", errmes, true);
                 const int32_t c = closure.shlst(++listed);
-                if (c < 1 || c > n) return closureFault(kName, "E-SHLST problem", errmes), false;
+                if (c < 1 || c > n) return fault::refused(kName, "E-SHLST problem", errmes, true);
                 visit(walked + c, ++value);
             }
         }
@@ -161,10 +161,10 @@ bool subtotalsMarked(const ModelDescription& model, const ModelLayout& layout, C
         for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
             const int32_t n = layout.zvinc1.cvcncp(v);
             const int32_t m = pointers[static_cast<std::size_t>(v - 1)];
-            if (m < 0 || m > n || (m < n && cursor + m > listed)) return closureFault(kName, "E 2 470", errmes), false;
+            if (m < 0 || m > n || (m < n && cursor + m > listed)) return fault::refused(kName, "E 2 470", errmes, true);
             for (int32_t b = 1; b <= m; ++b) {
                 const int32_t c = m == n ? b : list[static_cast<std::size_t>(cursor + b - 1)];
-                if (c < 1 || c > n) return closureFault(kName, "E 2 470", errmes), false;
+                if (c < 1 || c > n) return fault::refused(kName, "E 2 470", errmes, true);
                 plane(closure, simulation, block + c, k) = 's';
             }
             if (m < n) cursor += m;

@@ -163,7 +163,7 @@ void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextL
 {
     if (!countsAgree(nvar, shcomp, nshk, shock, "YQPSHK", errmes)) return;
     if (fractions.accurateComplementarity && fractions.approximateFraction) {
-        return closureFault("YQPSHK", "E-CPVRSL and CPCASE not consistent", errmes);
+        return fault::fail("YQPSHK", "E-CPVRSL and CPCASE not consistent", errmes, true);
     }
     const bool firstPassOfRun = at.subinterval == 1 && at.solution == 1 && at.passCounter == 1;
     const bool equalShares = debug.size() >= 43 && debug(43) != 0;
@@ -230,14 +230,14 @@ void yqnwsh(TextView mode, int32_t nvar, TextListView cvcnam, VecView<int32_t> s
     int32_t before = 0;
     int32_t v = 1;
     while (v <= nvar && !isWord(cvcnam(v), "$del_Newton")) before += shcomp(v++);
-    if (v > nvar) return closureFault("YQNWSH", "E-Newton variable not found", errmes);
+    if (v > nvar) return fault::fail("YQNWSH", "E-Newton variable not found", errmes, true);
     if (nshk < before + 1 || nshk > static_cast<int32_t>(shock.size())) {
-        return closureFault("YQNWSH", "E-NBEF problem", errmes);
+        return fault::fail("YQNWSH", "E-NBEF problem", errmes, true);
     }
     if (isWord(mode, "only")) {
         for (int32_t k = 1; k <= nshk; ++k) shock(k) = 0.0f;
     } else if (!isWord(mode, "add")) {
-        return closureFault("YQNWSH", "E-Unexpected ACTION", errmes);
+        return fault::fail("YQNWSH", "E-Unexpected ACTION", errmes, true);
     }
     shock(before + 1) = 1.0f;
 }

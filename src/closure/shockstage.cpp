@@ -124,7 +124,7 @@ bool zeroShocksDropped(const ModelDescription& model, const ModelLayout& layout,
         }
     }
     if (taken != nshk || walked != total) {
-        closureFault(kName, "E-OSHPOS or CSOFAR problem", errmes);
+        fault::fail(kName, "E-OSHPOS or CSOFAR problem", errmes, true);
         return false;
     }
     if (kept == 0) return true;
@@ -139,7 +139,7 @@ bool zeroShocksDropped(const ModelDescription& model, const ModelLayout& layout,
     int32_t counted = 0;
     for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) counted += closure.shcomp(v);
     if (counted != nshk) {
-        closureFault(kName, "E-SHCOMP,TSHOCK problem", errmes);
+        fault::fail(kName, "E-SHCOMP,TSHOCK problem", errmes, true);
         return false;
     }
     zkto1("(Total number of nonzero shocks is %i.)", " ", nshk, errmes);
@@ -164,7 +164,7 @@ bool newtonVariableAdded(const ModelDescription& model, const ModelLayout& layou
         return false;
     }
     if (closure.shcomp(v) != 0) {
-        closureFault(kName, "E-Newton variable should not be shocked", errmes);
+        fault::fail(kName, "E-Newton variable should not be shocked", errmes, true);
         return false;
     }
     incpar(nshk + 1, std::min<int32_t>(simulation.MMSHK, static_cast<int32_t>(closure.shock.size())), "MMSHK", errmes);
@@ -185,7 +185,7 @@ bool complementarityMarks(const ModelDescription& model, const ModelLayout& layo
     if (closure.cpxnap.count() < total || closure.cpshap.count() < total) {
         zkto2("DimCPAP=%i is too small. Needs to be at least TCOL=%i", "\\x", " ", " ",
               std::min(closure.cpxnap.count(), closure.cpshap.count()), total, errmes);
-        closureFault(kName, "E-DimCPAP too small", errmes);
+        fault::fail(kName, "E-DimCPAP too small", errmes, true);
         return false;
     }
     ssltc('x', 'n', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC,
@@ -205,7 +205,7 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
     const ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;
     const Zvinc5SimulationRecord& simulation = pass.simulation;
-    if (!stage.setSizesKnown) return closureFault(kName, "E-Expect SZENDN true", errmes);
+    if (!stage.setSizesKnown) return fault::fail(kName, "E-Expect SZENDN true", errmes, true);
     bool recovery = false;
     bool commandFile = false;
     zkrec(recovery, errmes);

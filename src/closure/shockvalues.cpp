@@ -15,6 +15,7 @@
 #include "command/cmdaccess.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
@@ -54,12 +55,6 @@ bool refused(TextView status, Status& errmes)
 bool traced(Status&)
 {
     peret(kName);
-    return false;
-}
-
-bool fault(TextView status, Status& errmes)
-{
-    closureFault(kName, status, errmes);
     return false;
 }
 
@@ -403,7 +398,7 @@ bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<
     gicfd(s.layout.zvinc1.cvcnam(s.v), s.model.zvinc1.NUMVC, s.model.zvinc1.vcnam, 1, s.model.zvinc1.NUMVC, found, i,
           errmes);
     if (errmes.failed()) return traced(errmes);
-    if (!found) return fault("E-Error finding non-condensed number", errmes);
+    if (!found) return fault::refused(kName, "E-Error finding non-condensed number", errmes, true);
     const int32_t n = s.layout.zvinc1.cvcncp(s.v);
     const int32_t coefficient = s.model.zvinc1.vclev(i);
     const bool levelsNamed = !isBlank(s.layout.zvinc1.cvclvn(s.v));
@@ -423,28 +418,26 @@ bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<
         return refused("E-Values of coeff not available", errmes);
     }
     if (coefficient == -1) {
-        if (levelsNamed) return fault("E-VCLEV/CVCLVN problem", errmes);
+        if (levelsNamed) return fault::refused(kName, "E-VCLEV/CVCLVN problem", errmes, true);
         bool good = false;
         float value = 0.0f;
         zkchtr(s.model.zvinc1.vclevc(i), good, value, errmes);
         if (errmes.failed()) return traced(errmes);
-        if (!good) return fault("E-VCLEVC conversion error", errmes);
+        if (!good) return fault::refused(kName, "E-VCLEVC conversion error", errmes, true);
         L.assign(static_cast<std::size_t>(n), value);
         return true;
     }
     if (coefficient < 1 || coefficient > s.model.zvinc1.NUMCS)
-        return fault("E-Error finding non-condensed number", errmes);
+        return fault::refused(kName, "E-Error finding non-condensed number", errmes, true);
     if (s.pass.marks.cscalc(coefficient)[0] != 'y') {
-        return fault(
-            TextView("E-Values of coeff " + s.model.zvinc1.csnam(coefficient).trimmedStr() + " not calculated"),
-            errmes);
+        return fault::refused(kName, TextView("E-Values of coeff " + s.model.zvinc1.csnam(coefficient).trimmedStr() + " not calculated"), errmes, true);
     }
     zvinc4::allrcm(s.pass.coefficients.zvinc4, "?", std::max(n, 1), input.coefficientFill, errmes);
     if (!errmes.failed()) zvinc4::allicm(s.pass.coefficients.zvinc4, "?", 1, input.coefficientFill, errmes);
     if (!errmes.failed() && input.levelsCopy) input.levelsCopy(coefficient, errmes);
     if (errmes.failed()) return traced(errmes);
     if (!input.levelsCopy || s.pass.coefficients.zvinc4.rcmem.size() < n)
-        return fault("E-Values of coeff not available", errmes);
+        return fault::refused(kName, "E-Values of coeff not available", errmes, true);
     L.resize(static_cast<std::size_t>(n));
     for (int32_t k = 1; k <= n; ++k) L[static_cast<std::size_t>(k - 1)] = s.pass.coefficients.zvinc4.rcmem(k);
     return true;
@@ -511,7 +504,8 @@ bool levelsShocks(ShockStatement& s, const ShockInput& input, Status& errmes)
         say(errmes, "\\n    Rate\\% shock statements.");
         return refused("E-Change variables not allowed with Rate%", errmes);
     }
-    if (type != 'c' && type != 'p') return fault(TextView("E-Unexpected CVCTP: " + std::string(1, type)), errmes);
+    if (type != 'c' && type != 'p')
+        return fault::refused(kName, TextView("E-Unexpected CVCTP: " + std::string(1, type)), errmes, true);
     std::vector<double> L;
     if (!levelsValues(s, input, L, errmes)) return false;
     for (std::size_t k = 0; k < s.chosen.size(); ++k) {

@@ -125,7 +125,7 @@ void applyItem(Applying& a, char mark, TextView name, char mode, int32_t count, 
     ChoiceOutcome outcome;
     cai1v2(item, outcome, a.errmes);
     if (failed(kName, a.errmes)) return;
-    if (!outcome.success) return closureFault(kName, "E-CHAI1V error", a.errmes);
+    if (!outcome.success) return fault::fail(kName, "E-CHAI1V error", a.errmes, true);
     const int32_t v = outcome.variable;
     (mark == 'x' ? a.closure.endcmp : a.closure.excmp)(v) = marksOf(a.layout, a.closure, v, mark == 'x' ? 'n' : 'x');
     if (a.modify || outcome.already == 0) return;
@@ -177,7 +177,7 @@ bool readArguments(Applying& a, TextView word, int32_t start, int32_t& next, std
         return false;
     }
     if (!success) {
-        closureFault(kName, "E-CLCMPA error", a.errmes);
+        fault::fail(kName, "E-CLCMPA error", a.errmes, true);
         return false;
     }
     return true;
@@ -261,7 +261,7 @@ bool valuesOnFile(Applying& a, TextView file, TextView header, int32_t v, int32_
         int64_t product = 1;
         for (int32_t e : extents) product *= e;
         if (product == n) return true;
-        closureFault(kName, "E-NTEMP, data size error", a.errmes);
+        fault::fail(kName, "E-NTEMP, data size error", a.errmes, true);
         return false;
     }();
     Status closing;
@@ -409,7 +409,7 @@ void rest(Applying& a)
     if (failed(kName, a.errmes)) return;
     const std::string w = word.trimmedStr();
     const char mark = w.rfind("exo", 0) == 0 ? 'x' : w.rfind("end", 0) == 0 ? 'n' : ' ';
-    if (mark == ' ') return closureFault(kName, "E-Unexpected word", a.errmes);
+    if (mark == ' ') return fault::fail(kName, "E-Unexpected word", a.errmes, true);
     for (int32_t v = 1; v <= a.model.zvinc1.NUMCVC; ++v) {
         for (int32_t c = 1; c <= a.layout.zvinc1.cvcncp(v); ++c) {
             char& m = a.closure.sbset1(a.closure.colbfc(v) + c)[0];
@@ -481,7 +481,7 @@ void enincf(const ModelDescription& model, PassTables& pass, bool modify, int32_
     const ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;
     const Zvinc5SimulationRecord& simulation = pass.simulation;
-    if (shockedComponents != 0) return closureFault(kName, "E-Expect SKCOMP=0", errmes);
+    if (shockedComponents != 0) return fault::fail(kName, "E-Expect SKCOMP=0", errmes, true);
     const int32_t total = clstat.total;
     if (modify) {
         ssltc('x', 'n', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC,

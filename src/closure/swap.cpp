@@ -172,7 +172,7 @@ void encksw(const ModelDescription& model, const ModelLayout& layout, ClosureCol
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
     if (failed(kName, errmes)) return;
-    if (!commandFile) return closureFault(kName, "E-Expect Command file", errmes);
+    if (!commandFile) return fault::fail(kName, "E-Expect Command file", errmes, true);
     Side left{leftSide, layout, closure, 0, "LHS"};
     Side right{rightSide, layout, closure, 0, "RHS"};
     Refusal refuse{cm, statement, position, errmes};
@@ -218,7 +218,7 @@ void encksw(const ModelDescription& model, const ModelLayout& layout, ClosureCol
     if (!sideChecked(model, layout, left, left, right, namesAvailable, refuse, type, errmes)) return;
     if (type != 'x' && type != 'n') {
         if (left.count() == 0) return;  // nothing to swap
-        return closureFault(kName, "E-TP1 problem", errmes);
+        return fault::fail(kName, "E-TP1 problem", errmes, true);
     }
     if (!sideChecked(model, layout, right, left, right, namesAvailable, refuse, type, errmes)) return;
     if (!rightOpposite(model, layout, right, type, namesAvailable, refuse, errmes)) return;

@@ -28,13 +28,6 @@ constexpr int kPastEnd = 3;            // an error position this far past the en
 constexpr int kLongestNewName = 1024;  // a file name after "<cmf>" is replaced
 constexpr int kNotTextLength = 251;    // of a yes text after "Not "
 
-void internalError(TextView name, TextView text, Status& errmes)
-{
-    errmes = text;
-    zkpger(0);
-    peretm(name, errmes);
-}
-
 // A statement number outside 1..ncmst is a fault of the caller.
 bool statementInRange(const ZkcmRecord& cm, int32_t statement, TextView name, Status& errmes)
 {
@@ -224,7 +217,7 @@ void cmgnwc(TextRef word, int32_t statement, int32_t start, int32_t& next, int32
     int32_t last = 0;
     const bool found = findWord(cm, statement, start, skip, first, last, errmes);
     if (failed("CMGNWC", errmes)) return;
-    if (!found) return internalError("CMGNWC", "E-Word not found", errmes);
+    if (!found) return fault::fail("CMGNWC", "E-Word not found", errmes, true);
     const TextView text = statementText(cm, statement).sub(first, last);
     word = text.sub(1, std::min(text.len(), kLongestWord));
     next = last + 1;
@@ -263,12 +256,12 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
         zkto2("\\n \\%\\% START=%i, END=%i", "\\x", " ", " ", start, end, errmes);
         if (!errmes.failed()) zkto1(" but CMCHPS=%i", " ", position, errmes);
         if (failed("CMSEP", errmes)) return;
-        return internalError("CMSEP", "E-CMCHPS is out of range", errmes);
+        return fault::fail("CMSEP", "E-CMCHPS is out of range", errmes, true);
     }
     int32_t from = 0;
     int32_t column = 0;
     windowAround(start, end, position, from, column);
-    if (column < 1 || column > kWindow) return internalError("CMSEP", "E-Unexpected LNPOS", errmes);
+    if (column < 1 || column > kWindow) return fault::fail("CMSEP", "E-Unexpected LNPOS", errmes, true);
     const TextView shown = TextView(&cm.cmch(from), std::min(kWindow, end - from + 1));
     FText<kWindow> pointer;
     pointer.at(column) = '?';
@@ -278,7 +271,7 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
     TextView kindText;
     if (sameText(kind, "sy")) kindText = "Syntax";
     else if (sameText(kind, "sm")) kindText = "Semantic";
-    else return internalError("CMSEP", "E-Unexpected TYPE", errmes);
+    else return fault::fail("CMSEP", "E-Unexpected TYPE", errmes, true);
     zkto2(" \\%\\% %t error in Command file statement number %i near", "\\n      character number %i.", kindText, " ",
           statement, position - start + 1, errmes);
     if (errmes.failed()) peret("CMSEP");
@@ -371,7 +364,7 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
                 failure = "E-Expected real number in Command file statement";
             }
         } else {
-            return internalError("CMPSC", "E-Unexpected EXVAL", errmes);
+            return fault::fail("CMPSC", "E-Unexpected EXVAL", errmes, true);
         }
         if (expectation.len() > 0) {
             // The pointer stands on the character after the keyword and one blank.
@@ -454,7 +447,7 @@ void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText,
             echoSetting("Not " + std::string(1, first) + rest, errmes);
         }
     } else {
-        return internalError("CMPYN", "E-Unexpected CH", errmes);
+        return fault::fail("CMPYN", "E-Unexpected CH", errmes, true);
     }
     if (errmes.failed()) peret("CMPYN");
 }
@@ -522,7 +515,7 @@ void zkreps(TextView name, int32_t allowed, TextView replacement, TextRef filena
     if (failed("ZKREPS", errmes)) return;
     const int32_t length = filename.len();
     if (std::find(filename.data(), filename.data() + length, '<') == filename.data() + length) return;
-    if (length > kLongestNewName) return internalError("ZKREPS", "E-NEWSTR not long enough", errmes);
+    if (length > kLongestNewName) return fault::fail("ZKREPS", "E-NEWSTR not long enough", errmes, true);
 
     std::string renamed;
     for (int32_t i = 1; i <= length;) {
@@ -544,7 +537,7 @@ void zkreps(TextView name, int32_t allowed, TextView replacement, TextRef filena
             errmes = "E-<cmf> replacement not allowed here";
             return peretm("ZKREPS", errmes);
         } else {
-            return internalError("ZKREPS", "E-REPOK is false", errmes);
+            return fault::fail("ZKREPS", "E-REPOK is false", errmes, true);
         }
         incpar(static_cast<int32_t>(renamed.size()), kLongestNewName, "SIZE OF NEWSTR IN ZKREPS", errmes);
         if (failed("ZKREPS", errmes)) return;

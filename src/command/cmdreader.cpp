@@ -33,13 +33,6 @@ constexpr int32_t kNoMemory = 1;
 constexpr int32_t kAlreadyAllocated = 2;
 constexpr int32_t kNotAllocated = 3;
 
-void internalError(TextView name, TextView text, Status& errmes)
-{
-    errmes = text;
-    zkpger(0);
-    peretm(name, errmes);
-}
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
@@ -457,7 +450,7 @@ void CommandFileReader::finish(Status& errmes)
 void zkalcm(TextView action, int32_t n, int32_t m, ZkcmRecord& zkcm, Status& errmes)
 {
     const bool release = sameText(action, "d");
-    if (!release && !sameText(action, "p")) return internalError("ZKALCM", "E-Unexpected ACTION", errmes);
+    if (!release && !sameText(action, "p")) return fault::fail("ZKALCM", "E-Unexpected ACTION", errmes, true);
     incpar(0, n, "MMCM", errmes);
     if (!errmes.failed()) incpar(0, m, "MMCMCH", errmes);
     if (failed("ZKALCM", errmes)) return;
@@ -543,7 +536,7 @@ void cmmat(TextView typed, TextView templateWord, bool& matched, TextRef stored,
         }
         if (found != 1) return;
     }
-    if (choice.len() > stored.len()) return internalError("CMMAT", "E-MATCH too short", errmes);
+    if (choice.len() > stored.len()) return fault::fail("CMMAT", "E-MATCH too short", errmes, true);
     stored = choice;
     length = choice.len();
     matched = true;

@@ -195,16 +195,16 @@ void clcmp2(TextView action, TextView text, bool check, TextView variable, int32
     const auto [capacity, capacityName, list, offset] = room;
     constexpr TextView name("CLCMP2");
     const char a = action.len() > 0 ? action[0] : ' ';
-    if (a != 's' && a != 'c' && a != 'e' && a != 'w') return componentFault(name, "E-Unexpected ACTION", errmes);
+    if (a != 's' && a != 'c' && a != 'e' && a != 'w') return fault::fail(name, "E-Unexpected ACTION", errmes, true);
     if ((rule.total > 0 ? 1 : 0) + (rule.atNonInteger ? 1 : 0) + (rule.atSemicolon ? 1 : 0) != 1)
-        return componentFault(name, "E-NTOT,ENDNI,ENDSCO problem", errmes);
+        return fault::fail(name, "E-NTOT,ENDNI,ENDSCO problem", errmes, true);
     if (a == 's' || a == 'w') {
         result.count = 0;
         result.ordered = true;
         result.reading = ComponentListReading();
         tstlei(0, offset, "E 1 110", errmes);
         if (!errmes.failed()) tstlei(offset, capacity, "E 1 120", errmes);
-        if (errmes.failed()) return componentFault(name, errmes, errmes);
+        if (errmes.failed()) return fault::fail(name, errmes, errmes, true);
         if (rule.total > 0) incpar(offset + rule.total, std::min<int32_t>(capacity, list.size()), capacityName, errmes);
         if (failed(name, errmes)) return;
     }

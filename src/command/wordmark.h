@@ -12,6 +12,3 @@
 // message is the template `message` with `value` and `number` in place of %t and %i.
 void showRefusedWord(TextView text, int32_t at, int32_t limit, TextView message, TextView value, int32_t number,
                      TextView routine, Status& errmes);
-
-// An internal fault of `routine`: the internal-error notice, `status` and the first trace line.
-void componentFault(TextView routine, TextView status, Status& errmes);

@@ -33,8 +33,6 @@ using Context = RunFileContext;
 
 constexpr TextView kName = "YQONDF";
 
-void fail(TextView text, Status& errmes, bool notice = false) { fault::fail(kName, text, errmes, notice); }
-
 
 // A work file's name: the Solution root, the process number and the suffix, so that runs
 // sharing a Solution file's name never meet on a work file; a temporary name without a
@@ -55,7 +53,7 @@ void openWork(int32_t unit, TextView name, TextView kind, TextView failure, int3
     int32_t ok = 0;
     opflpn(unit, name, "new", kind, ok, errmes);
     if (failed(kName, errmes)) return;
-    if (ok == 0) return fail(failure, errmes, notice);
+    if (ok == 0) return fault::fail(kName, failure, errmes, notice);
     open = 1;
 }
 
@@ -92,7 +90,7 @@ void extrapolationAccuracyFile(Context& c, Status& errmes)
     opflpn(unit, c.f.xac, "new", "formatted", ok, errmes);
     if (failed(kName, errmes)) return;
     if (ok == 0) {
-        if (c.commandFile) return fail("E-Could not open XAC file", errmes);
+        if (c.commandFile) return fault::fail(kName, "E-Could not open XAC file", errmes);
         zkto(" (Not creating an Extrapolation Accuracy file)", errmes);
         failed(kName, errmes);
         return;
@@ -143,7 +141,7 @@ void displayName(Context& c, Status& errmes)
         zkto2("(Alternatively, change Command file name suffix to \".CMF\".",
               "\\n Then Display file will be given same root name as %s.)", "the Command file", " ", 0, 0, errmes);
     if (failed(kName, errmes)) return;
-    fail("E-Display file name not specified", errmes);
+    fault::fail(kName, "E-Display file name not specified", errmes);
 }
 
 void displayFile(Context& c, Status& errmes)
@@ -166,7 +164,7 @@ void displayFile(Context& c, Status& errmes)
                   !c.recovery, ok, errmes);
     }
     if (failed(kName, errmes)) return;
-    if (ok == 0) return fail("E-Display file not opened", errmes);
+    if (ok == 0) return fault::fail(kName, "E-Display file not opened", errmes);
     c.options.yqlg1(5) = 1;
     c.options.yqlg1(19) = 1;
     zkiefn(unit, unit, "This Display file is", errmes);
@@ -209,7 +207,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
         int32_t ok = 0;
         opdpfn(yqun1(unitword::DWKUN), f.dataWork, "new", "unformatted", 0, 0, f.directRecordLength, ok, errmes);
         if (failed(kName, errmes)) return;
-        if (ok == 0) return fail("E-Unable to open DWK file", errmes);
+        if (ok == 0) return fault::fail(kName, "E-Unable to open DWK file", errmes);
         c.options.yqlg1(6) = 1;
     }
     if (f.subintervals > 1 || s.automaticAccuracy || s.newtonErrorsEachSubinterval) {
@@ -247,7 +245,7 @@ void checksAndSubtotalFiles(Context& c, Status& errmes)
     if (f.reuseBcv && s.sviRequested) {
         zkto1("\\n \\%\\% Writing SVI file is not allowed when %s.", "using existing Equations/BCV files", 0, errmes);
         if (failed(kName, errmes)) return;
-        return fail("E-WRSVI,USOEBC incompatible", errmes);
+        return fault::fail(kName, "E-WRSVI,USOEBC incompatible", errmes);
     }
     if (s.subtotals <= 0) return;
     FText<512> name;
@@ -292,7 +290,7 @@ void complementarityCheck(const Context& c, Status& errmes)
           "  if are doing single multi-step Euler solve over one", "  not the case here, will not continue.", " ", 0, 0,
           0.0f, 0.0f, errmes);
     if (failed(kName, errmes)) return;
-    fail("E-Problem setting up not to do accurate run", errmes);
+    fault::fail(kName, "E-Problem setting up not to do accurate run", errmes);
 }
 
 void memorySharing(Context& c, YqmemwfGroupsRecord& yqmemwfGroups, Status& errmes)
@@ -310,12 +308,12 @@ void memorySharing(Context& c, YqmemwfGroupsRecord& yqmemwfGroups, Status& errme
         zkto2("\\n \\%\\% When sharing memory, cannot save an %t", "\\n  and do a simulation on the same run. \\n %t.",
               "Equations file", "Please choose one or the other", 0, 0, errmes);
         if (failed(kName, errmes)) return;
-        return fail("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
+        return fault::fail(kName, "E-Sharing memory. Do sim or save Eq file (not both)", errmes);
     }
     if (anyShare && c.f.reuseBcv && (c.options.yqmemwf.shareMemory != 0 || c.options.yqmemwf.shareCoefficients != 0)) {
         zkto1("\\n \\%\\% Cannot share memory when use %t.", "existing Eq and BCV files", 0, errmes);
         if (failed(kName, errmes)) return;
-        return fail("E-Sharing memory not compatible with old EQ,BCV files", errmes);
+        return fault::fail(kName, "E-Sharing memory not compatible with old EQ,BCV files", errmes);
     }
     const int32_t share = c.options.yqmemwf.shareMemory;
     for (MemoryShareGroup g : {kMV, kSOL1, kMSTSOL, kSIMWK}) yqmemwfGroups[g].on = share;

@@ -41,13 +41,7 @@ struct OptionState {
     bool interactive() const { return batch == 0 && stiState == 'n'; }
 };
 
-void fail(TextView text, Status& errmes)
-{
-    errmes = text;
-    peretm("ZKPBOP", errmes);
-}
-
-void refuseNonInteractive(Status& errmes) { fail("E-Unexpected input in non-recovery mode", errmes); }
+void refuseNonInteractive(Status& errmes) { fault::fail("ZKPBOP", "E-Unexpected input in non-recovery mode", errmes); }
 
 // Writes `text` and, when that fails, the trace line; true when all went well.
 bool say(TextView text, Status& errmes)
@@ -297,7 +291,7 @@ void openLog(OptionState& s, Status& errmes)
     if (ok != 1 && fromCommandLine) {
         // The log named on the command line is what the user asked for: no run without it.
         s.result = "(Not sending output to a log file)";
-        return fail("E-Unable to open log file", errmes);
+        return fault::fail("ZKPBOP", "E-Unable to open log file", errmes);
     }
     if (ok != 1) return notOpened(s, unit, "(Not sending output to a log file)", true, errmes);
 

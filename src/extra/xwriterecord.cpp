@@ -47,11 +47,6 @@ struct Addressing {
     bool variable() const { return writtenVariable || displayedVariable; }
 };
 
-// An internal error: the accepted statement's token list must fit these states.
-void fault(TextView status, const Addressing& a, Status& errmes)
-{
-    tbsint("TBCD3T", status, a.st.parser.units1, errmes);
-}
 // The same without the internal-error notice.
 void traceOnly(TextView status, Status& errmes)
 {
@@ -67,13 +62,13 @@ bool writeOperator(const TokenItem& t, Addressing& a, Status& errmes)
     if (!a.typeRead) {
         a.writtenVariable = word == "vv";
         if (word != "vv" && word != "rv" && word != "st" && word != "as")
-            fault(TextView("E-Unexpected TKOP for type of write: " + word), a, errmes);
+            tbsint("TBCD3T", TextView("E-Unexpected TKOP for type of write: " + word), a.st.parser.units1, errmes);
         a.typeRead = true;
         return true;
     }
     if (!a.mappingRead) {
         if (word == "el") a.WRMAPC = 'c';
-        else if (word != "in") fault(TextView("E-Unexpected TKOP for WRMAPC: " + word), a, errmes);
+        else if (word != "in") tbsint("TBCD3T", TextView("E-Unexpected TKOP for WRMAPC: " + word), a.st.parser.units1, errmes);
         a.mappingRead = true;
         return true;
     }
@@ -102,8 +97,8 @@ void partObject(const TokenItem& t, Addressing& a, Status& errmes)
     a.CSNO = t.integer;
     if (!a.write && sameText(t.code, "vv")) a.displayedVariable = true;
     if (a.write && (!a.typeRead || !a.mappingRead))
-        return fault("E-Expect WRTYPEREC and WRMPACREC true for complicated write", a, errmes);
-    if (a.CSNO <= 0) return fault("E-Expect CSNO > 0", a, errmes);
+        return tbsint("TBCD3T", "E-Expect WRTYPEREC and WRMPACREC true for complicated write", a.st.parser.units1, errmes);
+    if (a.CSNO <= 0) return tbsint("TBCD3T", "E-Expect CSNO > 0", a.st.parser.units1, errmes);
     for (int32_t i = 0; i < t.arguments && i < kMostArguments; ++i) {
         const auto k = static_cast<std::size_t>(i);
         a.INEL[k] = t.argKind[k];
@@ -129,7 +124,7 @@ void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressi
     switch (state) {
     case 0:
         if (!sameText(t.code, "op") || !sameText(t.word, a.write ? "BWRIT" : "BDISP"))
-            return fault("E-Expected begin operator", a, errmes);
+            return tbsint("TBCD3T", "E-Expected begin operator", a.st.parser.units1, errmes);
         state = 1;
         return;
     case 1:
@@ -139,7 +134,7 @@ void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressi
             again = true;
         } else if (isAll(t) || sameText(t.code, "rv") || sameText(t.code, "vv")) {
             if (a.write && sameText(t.code, "vv") && !a.typeRead)
-                return fault("E-Unexpected XIGTP/WRTYPEREC", a, errmes);
+                return tbsint("TBCD3T", "E-Unexpected XIGTP/WRTYPEREC", a.st.parser.units1, errmes);
             a.ACTP = 'c';
             a.pending = 0;
             state = 3;
@@ -168,7 +163,7 @@ void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressi
             for (int32_t q = 0; q < a.TPINSK; ++q)
                 if (a.quantifierIndex[static_cast<std::size_t>(q)] == t.index)
                     return traceOnly("E-Index is already active", errmes);
-            if (a.TPINSK + 1 > kMostArguments) return fault("E-TPINSK too large", a, errmes);
+            if (a.TPINSK + 1 > kMostArguments) return tbsint("TBCD3T", "E-TPINSK too large", a.st.parser.units1, errmes);
             a.quantifierIndex[static_cast<std::size_t>(a.TPINSK)] = t.index;
             a.quantifierSet[static_cast<std::size_t>(a.TPINSK++)] = t.indexSet;
         } else if (sameText(t.code, "rv") || (sameText(t.code, "vv") && (a.writtenVariable || !a.write))) {
@@ -188,7 +183,7 @@ void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressi
         }
         return;
     case 5:
-        if (!sameText(t.code, "ln")) return fault("E-Expecting a logical file name", a, errmes);
+        if (!sameText(t.code, "ln")) return tbsint("TBCD3T", "E-Expecting a logical file name", a.st.parser.units1, errmes);
         a.file = a.NWFLNO = t.integer;
         if (a.file >= 1 && declared.flfm(a.file)[0] == 'h') {
             a.form = 'h';
@@ -199,23 +194,23 @@ void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressi
         }
         return;
     case 6:
-        if (!sameText(t.code, "hd")) return fault("E-Expecting a header", a, errmes);
+        if (!sameText(t.code, "hd")) return tbsint("TBCD3T", "E-Expecting a header", a.st.parser.units1, errmes);
         a.header = t.text.sub(1, 4);
         state = 7;
         return;
     case 7:
-        if (!sameText(t.code, "lg")) return fault("E-Expecting long name", a, errmes);
+        if (!sameText(t.code, "lg")) return tbsint("TBCD3T", "E-Expecting long name", a.st.parser.units1, errmes);
         a.longName = t.text.sub(1, 70);
         tbsll(a.longName, a.LNLEN, errmes);
         state = 8;
         return;
     case 8:
         if (!sameText(t.code, "op") || !sameText(t.word, a.write ? "EWRIT" : "EDISP"))
-            return fault("E-Expected end operator", a, errmes);
+            return tbsint("TBCD3T", "E-Expected end operator", a.st.parser.units1, errmes);
         ended = true;
         return;
     default:
-        fault("E-UNEXPECTED STATE", a, errmes);
+        tbsint("TBCD3T", "E-UNEXPECTED STATE", a.st.parser.units1, errmes);
     }
 }
 
@@ -241,16 +236,16 @@ void elementsAsIndices(Addressing& a, bool skip, Status& errmes)
         const int32_t s = a.ELSET[k];
         if (a.INEL[k] != 'e' || s == declaredSet(a, i)) continue;
         if (s < 1 || s > sets.NUMST || sets.stelst(s)[0] != 'f' || sets.szub(s) != 1 || a.INDX[k] != 1)
-            return fault("E - TBSCEN check failed", a, errmes);
+            return tbsint("TBCD3T", "E - TBSCEN check failed", a.st.parser.units1, errmes);
         std::array<int32_t, kChainScratch> scratch{};
         int32_t length = 0;
         const bool inside = subsetChain(a.st, s, declaredSet(a, i), skip, 0, vecView(scratch.data(), kChainScratch),
                                         kChainScratch, "MSSDE2 decared locally in TBCD3T", length, errmes);
         if (errmes.failed()) return peret("TBCD3T");
-        if (!inside) return fault("E - TBSCEN check - not a subset", a, errmes);
+        if (!inside) return tbsint("TBCD3T", "E - TBSCEN check - not a subset", a.st.parser.units1, errmes);
         int32_t newIndex = 0;
         for (int32_t q = 0; q < a.TPINSK; ++q) newIndex = std::max(newIndex, a.quantifierIndex[static_cast<std::size_t>(q)]);
-        if (a.TPINSK + 1 > kMostArguments) return fault("E-TPINSK too large", a, errmes);
+        if (a.TPINSK + 1 > kMostArguments) return tbsint("TBCD3T", "E-TPINSK too large", a.st.parser.units1, errmes);
         a.quantifierIndex[static_cast<std::size_t>(a.TPINSK)] = newIndex + 1;
         a.quantifierSet[static_cast<std::size_t>(a.TPINSK++)] = s;
         a.INEL[k] = 'i';
@@ -263,7 +258,7 @@ int32_t indexSet(const Addressing& a, int32_t index, Status& errmes)
 {
     for (int32_t q = 0; q < a.TPINSK; ++q)
         if (a.quantifierIndex[static_cast<std::size_t>(q)] == index) return a.quantifierSet[static_cast<std::size_t>(q)];
-    fault("E-Index not active", a, errmes);
+    tbsint("TBCD3T", "E-Index not active", a.st.parser.units1, errmes);
     return 0;
 }
 
@@ -275,7 +270,7 @@ bool mapsNeeded(const Addressing& a, Status& errmes)
         const char kind = a.INEL[static_cast<std::size_t>(i - 1)];
         if (kind == 'e') continue;
         if (kind != 'i') {
-            fault("E-Unexpected value of INEL(I)", a, errmes);
+            tbsint("TBCD3T", "E-Unexpected value of INEL(I)", a.st.parser.units1, errmes);
             break;
         }
         const int32_t s = indexSet(a, a.INDX[static_cast<std::size_t>(i - 1)], errmes);
@@ -303,9 +298,9 @@ void buildMaps(Addressing& a, bool skip, Status& errmes)
         const bool inside = subsetChain(a.st, s, declaredSet(a, i), skip, a.NMAPS, vecView(a.maps.data(), kMostMaps),
                                         kMostMaps, "MXSSDN", length, errmes);
         if (errmes.failed()) return peret("TBCD3T");
-        if (!inside) return fault("E-Expect subset", a, errmes);
+        if (!inside) return tbsint("TBCD3T", "E-Expect subset", a.st.parser.units1, errmes);
         const char type = sets.sttp(s)[0];
-        if (type != 'n' && type != 'i') return fault("E-Unexpected STTP", a, errmes);
+        if (type != 'n' && type != 'i') return tbsint("TBCD3T", "E-Unexpected STTP", a.st.parser.units1, errmes);
         a.SETARG[k] = s;
         a.MAPCNT[k] = type == 'n' ? length : -length;
         a.NMAPS += length;
@@ -317,7 +312,7 @@ void analyse(Addressing& a, bool skip, Status& errmes)
 {
     const Zvinc1Description& objects = a.st.model.zvinc1;
     a.DIM = argumentCount(a);
-    if (a.DIM > kMostArguments) return fault("E-Cannot handle more than 7 arguments", a, errmes);
+    if (a.DIM > kMostArguments) return tbsint("TBCD3T", "E-Cannot handle more than 7 arguments", a.st.parser.units1, errmes);
     if (a.ACTP != 'c' || a.DIM == 0) return;
     elementsAsIndices(a, skip, errmes);
     if (errmes.failed()) return;
@@ -325,7 +320,7 @@ void analyse(Addressing& a, bool skip, Status& errmes)
     if (!errmes.failed() && needed) buildMaps(a, skip, errmes);
     if (errmes.failed()) return;
     if (a.write && !a.variable() && objects.cstp(a.CSNO)[0] == 'i' && a.DIM > 2)
-        fault("E-Only simple write of int coeff of dim 3 plus allowed", a, errmes);
+        tbsint("TBCD3T", "E-Only simple write of int coeff of dim 3 plus allowed", a.st.parser.units1, errmes);
 }
 
 // The object's type letter, in-memory flag and name for the statement record.
@@ -397,8 +392,8 @@ void writeRecords(int32_t group, int32_t exsUnit, Addressing& a, const WriteDisp
     const Zvinc1Description& objects = a.st.model.zvinc1;
     const bool mapping = a.write && !a.variable() && a.CSNO > 0 && r.type == 'c' && objects.csmpdm(a.CSNO) >= 1;
     if (a.write && r.type != 'S' && (!a.typeRead || !a.mappingRead))
-        return fault("E-Expect WRTYPEREC,WRMAPCREC for write", a, errmes);
-    if (a.WRMAPC == 'c' && !mapping) return fault("E-WRMAP problem", a, errmes);
+        return tbsint("TBCD3T", "E-Expect WRTYPEREC,WRMAPCREC for write", a.st.parser.units1, errmes);
+    if (a.WRMAPC == 'c' && !mapping) return tbsint("TBCD3T", "E-WRMAP problem", a.st.parser.units1, errmes);
     exsHeader(exsUnit, "3t", "TBCD3T", errmes);
     if (errmes.failed()) return;
     RecordWriter kind;
@@ -432,12 +427,12 @@ void tbcd3t(int32_t group, int32_t exsUnit, TextView kind, const WriteDisplayPar
 {
     Addressing a(st);
     a.write = sameText(kind, "wr");
-    if (!a.write && !sameText(kind, "ds")) return fault("E-Unexpected type", a, errmes);
+    if (!a.write && !sameText(kind, "ds")) return tbsint("TBCD3T", "E-Unexpected type", a.st.parser.units1, errmes);
     const TokenList list{st.parser.units1, tokens.records, tokens.count};
     int32_t state = 0;
     bool ended = false;
     for (int32_t at = r.firstToken; !ended;) {
-        if (at < 1 || at > tokens.count) return fault("E-Expected end operator", a, errmes);
+        if (at < 1 || at > tokens.count) return tbsint("TBCD3T", "E-Expected end operator", a.st.parser.units1, errmes);
         TokenItem t;
         tbnxt2(st.model, st.pass.layout, list, at, t, errmes);
         if (errmes.failed()) return peret("TBCD3T");

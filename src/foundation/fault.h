@@ -25,4 +25,11 @@ inline void fail(TextView routine, TextView text, Status& errmes, bool notice = 
     peretm(routine, errmes);
 }
 
+// The same for a check that answers false on a fault: `return fault::refused(...)`.
+inline bool refused(TextView routine, TextView text, Status& errmes, bool notice = false)
+{
+    fail(routine, text, errmes, notice);
+    return false;
+}
+
 }  // namespace fault

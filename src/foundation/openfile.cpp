@@ -64,13 +64,6 @@ Kind fileKind(TextView kind)
     return Kind::None;
 }
 
-void fail(TextView routine, TextView text, Status& errmes, bool notice = false)
-{
-    errmes = text;
-    if (notice) zkpger(0);
-    peretm(routine, errmes);
-}
-
 void noteIostat(int iostat)
 {
     Status own;
@@ -131,7 +124,7 @@ bool refuseUnplannedOutput(const std::string& name, TextView routine, Status& er
     if (plan == nullptr || planHoldsOutput(*plan, name)) return false;
     zkto1("\\n **UNABLE TO OPEN NEW FILE \\b'%t'\\b: it is no output of this run's plan of its files.", name, 0,
           errmes);
-    fail(routine, "E-New file not in the plan of the run's files", errmes, true);
+    fault::fail(routine, "E-New file not in the plan of the run's files", errmes, true);
     return true;
 }
 
@@ -142,14 +135,14 @@ bool refuseToReplaceInput(const std::string& name, TextView routine, Status& err
     if (const std::string unfit = unfitForOutput(name); !unfit.empty()) {
         zktog("t", 0, "\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", "\\n This file %t",
               "\\n and may not be replaced by a new file.", name, unfit, " ", 0, 0, 0.0f, 0.0f, errmes);
-        fail(routine, "E-Not a file an output may replace", errmes);
+        fault::fail(routine, "E-Not a file an output may replace", errmes);
         return true;
     }
     if (!readByThisRun(name)) return false;
     zktog("t", 0, "\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", "\\n This file is read by this run, %t",
           "\\n so it may not be replaced by a new file.", name, "and a new file of its name would destroy it,", " ", 0,
           0, 0.0f, 0.0f, errmes);
-    fail(routine, "E-New file would replace an input file of this run", errmes);
+    fault::fail(routine, "E-New file would replace an input file of this run", errmes);
     return true;
 }
 
@@ -471,7 +464,8 @@ void markTemporaryCopy(int32_t unit, Status& errmes)
     if (failed("OPSFPN", errmes)) return;
     zkuni2("tempc?", u, answer, errmes);
     if (failed("OPSFPN", errmes)) return;
-    if (answer[0] != 'y') fail("OPSFPN", TextView("E-Expect UNDESC=y but found UNDESC=" + answer.sub(1, 1).str()), errmes, true);
+    if (answer[0] != 'y')
+        fault::fail("OPSFPN", TextView("E-Expect UNDESC=y but found UNDESC=" + answer.sub(1, 1).str()), errmes, true);
 }
 
 // Reads the Creation Information of an existing file, echoing it when openings are
@@ -526,7 +520,7 @@ void refuseNotHeaderArray(int32_t unit, TextView name, int32_t& ok, Status& errm
     zkto1("\\n \\%\\% File '%t' does not look like a Header Array (binary) file:", name.trimmed(), 0, errmes);
     if (!errmes.failed()) zkto("    it is a text file, perhaps, or a damaged one.", errmes);
     if (failed("OPSFPN", errmes)) return;
-    fail("OPSFPN", "E-Not a Header Array file", errmes);
+    fault::fail("OPSFPN", "E-Not a Header Array file", errmes);
 }
 
 void reportOpening(int32_t unit, TextView name, OpenStatus status, TextView kindText, Kind kind, int32_t& ok,
@@ -554,9 +548,9 @@ void reportOpening(int32_t unit, TextView name, OpenStatus status, TextView kind
 // The default name must be there and fit the full name with the suffix.
 void checkDefaultName(bool autoSuffix, TextView suffix, TextView defaultName, TextView fullName, Status& errmes)
 {
-    if (isBlank(defaultName)) return fail("OPSFL", "E-Unexpected DEFNM", errmes, true);
+    if (isBlank(defaultName)) return fault::fail("OPSFL", "E-Unexpected DEFNM", errmes, true);
     const int32_t needed = trimmedLength(defaultName) + (autoSuffix ? trimmedLength(suffix) : 0);
-    if (needed > fullName.len()) return fail("OPSFL", "E-DEFNM plus SUFFIX too long", errmes, true);
+    if (needed > fullName.len()) return fault::fail("OPSFL", "E-DEFNM plus SUFFIX too long", errmes, true);
 }
 
 // Asks for a file name; `refused` when the answer cannot be a name. A default name is
@@ -606,7 +600,7 @@ bool buildFullName(const std::string& name, bool typed, bool autoSuffix, TextVie
         return true;
     }
     if (!typed) {
-        fail("OPSFL", autoSuffix ? TextView("E-NAME plus SUFFIX too long") : TextView("E-NAME too long"), errmes, true);
+        fault::fail("OPSFL", autoSuffix ? TextView("E-NAME plus SUFFIX too long") : TextView("E-NAME too long"), errmes, true);
         return false;
     }
     // A typed name is cut to leave room for the suffix.
@@ -617,8 +611,9 @@ bool buildFullName(const std::string& name, bool typed, bool autoSuffix, TextVie
 
 void checkNames(bool nameGiven, TextView givenName, bool autoSuffix, TextView suffix, Status& errmes)
 {
-    if (autoSuffix && trimmedLength(suffix) < 1) return fail("OPSFL", "E-Invalid SUFFIX", errmes, true);
-    if (nameGiven && trimmedLength(givenName) > kLongestName) return fail("OPSFL", "E-NAMEXS too short", errmes, true);
+    if (autoSuffix && trimmedLength(suffix) < 1) return fault::fail("OPSFL", "E-Invalid SUFFIX", errmes, true);
+    if (nameGiven && trimmedLength(givenName) > kLongestName)
+        return fault::fail("OPSFL", "E-NAMEXS too short", errmes, true);
 }
 
 }  // namespace
@@ -634,7 +629,7 @@ void opseq2(int32_t unit, TextView name, TextView status, TextView form, int32_t
     const OpenStatus st = openStatus(status);
     const bool formatted = sameWord(form, "formatted");
     if (st == OpenStatus::None || (!formatted && !sameWord(form, "unformatted")))
-        return fail("OPSEQ2", "E-Unexpected STATUS or FORM", errmes);
+        return fault::fail("OPSEQ2", "E-Unexpected STATUS or FORM", errmes);
     if (isBlank(name)) return;
     if (formatted && reclen > 0) {
         setUnitWidth(unit, reclen, width, errmes);
@@ -659,9 +654,10 @@ void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t
     ok = 0;
     const OpenStatus st = openStatus(status);
     const Kind k = fileKind(kind);
-    if (st == OpenStatus::None || k == Kind::None) return fail("OPSFPN", "E-UNEXPECTED STATUS OR TYPE", errmes);
-    if (k == Kind::Print && st != OpenStatus::New) return fail("OPSFPN", "E--PRINT FILES CANNOT BE OLD FILES", errmes);
-    if (trimmedLength(name) > kLongestName) return fail("OPSFPN", "E-CONVNM not long enough", errmes, true);
+    if (st == OpenStatus::None || k == Kind::None) return fault::fail("OPSFPN", "E-UNEXPECTED STATUS OR TYPE", errmes);
+    if (k == Kind::Print && st != OpenStatus::New)
+        return fault::fail("OPSFPN", "E--PRINT FILES CANNOT BE OLD FILES", errmes);
+    if (trimmedLength(name) > kLongestName) return fault::fail("OPSFPN", "E-CONVNM not long enough", errmes, true);
 
     const bool unformatted = k == Kind::Header || k == Kind::Unformatted;
     bool converted = false;
@@ -728,19 +724,19 @@ void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, Te
         if (!refused) {
             if (!buildFullName(name, !nameGiven, autoSuffix, suffix, fullName, errmes)) return;
             fullLength = trimmedLength(fullName);
-            if (fullLength == 0) return fail("OPSFL", "E-Invalid LUSNAM", errmes, true);
+            if (fullLength == 0) return fault::fail("OPSFL", "E-Invalid LUSNAM", errmes, true);
             opsfpn(unit, fullName, status, kind, reclen, width, ok, errmes);
             if (failed("OPSFL", errmes)) return;
             if (ok == 1) return;
             closeUnopenedFile(unit);
         }
-        if (essential) return fail("OPSFL", "E-Unable to open an essential file", errmes);
+        if (essential) return fault::fail("OPSFL", "E-Unable to open an essential file", errmes);
         // A name the caller gave has no other to try: the caller reports the failure.
         if (nameGiven) return;
         bool recovery = false;
         zkrec(recovery, errmes);
         if (failed("OPSFL", errmes)) return;
-        if (!recovery) return fail("OPSFL", "E-Unexpected input in non-recovery mode", errmes);
+        if (!recovery) return fault::fail("OPSFL", "E-Unexpected input in non-recovery mode", errmes);
         bool again = false;
         zkdfnm(again, errmes);
         if (failed("OPSFL", errmes)) return;
@@ -790,7 +786,7 @@ void zkdfnm(bool& again, Status& errmes)
     bool recovery = false;
     zkrec(recovery, errmes);
     if (failed("ZKDFNM", errmes)) return;
-    if (!recovery) return fail("ZKDFNM", "E-Unexpected input in non-recovery mode", errmes);
+    if (!recovery) return fault::fail("ZKDFNM", "E-Unexpected input in non-recovery mode", errmes);
     zkto("\\n Do you wish to enter a different file name?    [Y/n]", errmes);
     if (failed("ZKDFNM", errmes)) return;
     FText<1> answer;
@@ -808,7 +804,7 @@ void opdir(int32_t unit, TextView name, TextView status, TextView form, int32_t 
     const bool old = sameWord(status, "old");
     const bool formatted = sameWord(form, "formatted");
     if ((!old && !sameWord(status, "new")) || (!formatted && !sameWord(form, "unformatted")))
-        return fail("OPDIR", "E-Unexpected STATUS or FORM", errmes);
+        return fault::fail("OPDIR", "E-Unexpected STATUS or FORM", errmes);
     const int64_t reclen =
         formatted ? int64_t{nchar} : int64_t{nchar} + 4 * (int64_t{nint} + int64_t{nreal});
     if (isBlank(name) || reclen < 1 || reclen > INT32_MAX) return;
@@ -838,7 +834,7 @@ void opdpfn(int32_t unit, TextView name, TextView status, TextView form, int32_t
     ok = 0;
     const bool old = sameWord(status, "old");
     if ((!old && !sameWord(status, "new")) || (!sameWord(form, "formatted") && !sameWord(form, "unformatted")))
-        return fail("OPDPFN", "E-UNEXPECTED STATUS OR TYPE", errmes);
+        return fault::fail("OPDPFN", "E-UNEXPECTED STATUS OR TYPE", errmes);
     opdir(unit, name, status, form, nchar, nint, nreal, ok, errmes);
     if (failed("OPDPFN", errmes)) return;
     if (ok == 0) {
@@ -867,7 +863,7 @@ void zkiefn(int32_t outunit, int32_t unit, TextView text, Status& errmes)
         std::snprintf(line, sizeof line, "      (IOSTAT value is %6d).", static_cast<int>(unitio::kNotConnected));
         zktowe("t", 0, "x", std::string_view(line));
         zktios(unitio::kNotConnected);
-        return fail("ZKIEFN", "E-INQUIRE ERROR", errmes);
+        return fault::fail("ZKIEFN", "E-INQUIRE ERROR", errmes);
     }
     noteFile(outunit, unitio::connectedName(unit), text, errmes);
 }

@@ -47,13 +47,6 @@ constexpr std::string_view kMonthNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY",
                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr int32_t kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
-void fail(TextView name, TextView message, bool notice, Status& errmes)
-{
-    errmes = message;
-    if (notice) zkpger(0);
-    peretm(name, errmes);
-}
-
 // The dates and times are composed even when the run is failing or stopping: a part that
 // cannot be had keeps its question marks.
 bool tolerant(const Status& errmes)
@@ -113,8 +106,8 @@ void zktime(TextRef time, Status& /*errmes*/)
 void zktdc(TextRef text, Status& errmes)
 {
     const bool quiet = tolerant(errmes);
-    if (!quiet && text.len() < kTimeDateLength) return fail("ZKTDC", "E-TMDATE too short", true, errmes);
-    if (!quiet && text.len() < kTimeDateMinimum) return fail("ZKTDC", "E-LEN(TMDATE) problem", true, errmes);
+    if (!quiet && text.len() < kTimeDateLength) return fault::fail("ZKTDC", "E-TMDATE too short", errmes, true);
+    if (!quiet && text.len() < kTimeDateMinimum) return fault::fail("ZKTDC", "E-LEN(TMDATE) problem", errmes, true);
     FText<11> date;
     FText<8> time;
     Status partStatus;
@@ -136,7 +129,7 @@ void zkmnth(TextView mm, TextRef mon, Status& errmes)
         }
     }
     mon.assign("\?\?\?");
-    if (!errmes.failed()) fail("ZKMNTH", "E-Unexpected MM", true, errmes);
+    if (!errmes.failed()) fault::fail("ZKMNTH", "E-Unexpected MM", errmes, true);
 }
 
 void zkcmn(TextView mon, int32_t& month, bool& ok)
@@ -180,7 +173,7 @@ void zkbnf1(TextView key, int32_t& value, Status& errmes)
             return;
         }
     }
-    fail("ZKBNF1", "E-Unexpected key", true, errmes);
+    fault::fail("ZKBNF1", "E-Unexpected key", errmes, true);
 }
 
 void zkbnfc(TextView key, TextRef text, int32_t& length, Status& errmes)
@@ -205,7 +198,7 @@ void zkbnfc(TextView key, TextRef text, int32_t& length, Status& errmes)
     }
     zkto1("\\n Unexpected KEY '%t'.", key, 0, errmes);
     if (failed("ZKBNFC", errmes)) return;
-    fail("ZKBNFC", "E-Unexpected key", false, errmes);
+    fault::fail("ZKBNFC", "E-Unexpected key", errmes);
 }
 
 void zkpncd(Status& errmes)

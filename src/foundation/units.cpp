@@ -18,20 +18,12 @@ namespace {
 constexpr int32_t kDefaultWidth = 80;
 constexpr int32_t kLargestWidth = 999;
 
-// Fails with `text` and the trace line, optionally after the internal-error notice.
-void fail(TextView text, bool notice, Status& errmes, TextView name = "ZKUNI2")
-{
-    errmes = text;
-    if (notice) zkpger(0);
-    peretm(name, errmes);
-}
-
 // The same with the refused action after `prefix`.
 void failWithAction(TextView prefix, TextView action, bool notice, TextView name, Status& errmes)
 {
     std::string text(prefix.sv());
     text += action.trimmed().sv();
-    fail(text, notice, errmes, name);
+    fault::fail(name, text, errmes, notice);
 }
 
 void beginTable()
@@ -51,7 +43,7 @@ void handOutUnit(int32_t& lunit, TextView undesc, Status& errmes)
         lunit = zkuni2Table.UN[i];
         return;
     }
-    fail("E - No unit numbers left", false, errmes);
+    fault::fail("ZKUNI2", "E - No unit numbers left", errmes);
 }
 
 bool isEntryAction(TextView action)
@@ -87,7 +79,7 @@ void tellTempCopy(std::size_t i, int32_t lunit, TextRef undesc, Status& errmes)
     std::string text = "E-Unexpected value \"";
     text += letter;
     text += "\" in IsTempCopyOpen array";
-    fail(text, true, errmes);
+    fault::fail("ZKUNI2", text, errmes, true);
 }
 
 void actOnEntry(TextView action, std::size_t i, int32_t& lunit, TextRef undesc, Status& errmes)
@@ -125,7 +117,7 @@ void zkuni2(TextView action, int32_t& lunit, TextRef undesc, Status& errmes)
 
     if (sameText(action, "w?")) {
         zktowe("t", 0, "x", " ZKUNI2 called with invalid action = (w?)");
-        return fail("E - bad ZKUNIT action (w?)", true, errmes);
+        return fault::fail("ZKUNI2", "E - bad ZKUNIT action (w?)", errmes, true);
     }
     if (sameText(action, "begin")) return beginTable();
     if (sameText(action, "new")) return handOutUnit(lunit, undesc, errmes);
@@ -137,7 +129,7 @@ void zkuni2(TextView action, int32_t& lunit, TextRef undesc, Status& errmes)
     Status own;
     iarfd(lunit, kUnitTableSize, vecView(zkuni2Table.UN.data(), kUnitTableSize), 1, kUnitTableSize, found, position,
           own);
-    if (!found) return fail("E - LUNIT does not exist", false, errmes);
+    if (!found) return fault::fail("ZKUNI2", "E - LUNIT does not exist", errmes);
     actOnEntry(action, static_cast<std::size_t>(position - 1), lunit, undesc, errmes);
 }
 

@@ -22,13 +22,6 @@ Action actionOf(TextView action)
     return Action::None;
 }
 
-void internalFault(TextView text, Status& errmes)
-{
-    errmes = text;
-    zkpger(0);
-    peretm("ZKCDA", errmes);
-}
-
 }  // namespace
 
 void zkcda(TextView action, int32_t n, TextListView names, bool ignoreCase, bool& found, int32_t& first,
@@ -39,9 +32,9 @@ void zkcda(TextView action, int32_t n, TextListView names, bool ignoreCase, bool
     second = 0;
     DuplicateSearchState& search = foundationRecords.zkdup1.search;
     const Action kind = actionOf(action);
-    if (kind == Action::None) return internalFault("E-Unexpected Action: " + action.trimmedStr(), errmes);
+    if (kind == Action::None) return fault::fail("ZKCDA", "E-Unexpected Action: " + action.trimmedStr(), errmes, true);
     if (kind == Action::AllContinue && search.previous != Action::AllFirst && search.previous != Action::AllContinue)
-        return internalFault("E-PreviousAction problem", errmes);
+        return fault::fail("ZKCDA", "E-PreviousAction problem", errmes, true);
     tstlei(n, names.count(), "E 1 110", errmes);
     if (failed("ZKCDA", errmes)) return;
 

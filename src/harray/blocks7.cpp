@@ -64,13 +64,6 @@ bool endsWithin(const Dims7& declared, const Dims7& start, const Dims7& extents)
     return true;
 }
 
-void fail(TextView status, bool notice, TextView name, Status& errmes)
-{
-    errmes = status;
-    if (notice) zkpger(0);
-    peretm(name, errmes);
-}
-
 void echo(TextView act, const Dims7& extents, int32_t n, TextView header, Status& errmes)
 {
     // The longest echo line the system writes for such an array.

@@ -78,10 +78,6 @@ void forEachRun(const Dims7& declared, const Dims7& start, const Dims7& first, c
     run(joinedOffset, joined);
 }
 
-// Sets `status`, writes the internal-error notice when `notice` asks for it (for states the
-// system's own files never produce) and the first trace line of `name`.
-void fail(TextView status, bool notice, TextView name, Status& errmes);
-
 // The echo line of a real array read (act "r") or written ("w"), with its first n extents
 // and its header, when the header echo is on.
 void echo(TextView act, const Dims7& extents, int32_t n, TextView header, Status& errmes);

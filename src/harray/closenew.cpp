@@ -33,7 +33,7 @@ bool isOneOf(char letter, TextView letters) { return letters.sv().find(letter) !
 void zkdphsError(TextView status, bool notice, Status& errmes)
 {
     if (errmes.failed()) return;
-    mrec::fail(status, "ZKDPHS", notice, errmes);
+    fault::refused("ZKDPHS", status, errmes, notice);
 }
 
 void setPolicy(char dupfat, char dupocc, Status& errmes)
@@ -201,7 +201,7 @@ void lsthd2(int32_t unit, bool countOnly, int32_t mmhead, TextView sizeName, Tex
 {
     constexpr TextView name("LSTHD2");
     nheaders = 0;
-    if (headers.len() != 4) return (void)mrec::fail("E-UNEXPECTED HEADER LENGTH", name, true, errmes);
+    if (headers.len() != 4) return fault::fail(name, "E-UNEXPECTED HEADER LENGTH", errmes, true);
     zkrew(unit, errmes);
     if (failed(name, errmes)) return;
     FText<4> start;

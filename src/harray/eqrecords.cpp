@@ -94,7 +94,7 @@ bool rowsInRange(VecView<int32_t> rows, int32_t first, int32_t nnz, int32_t nrow
         if (!errmes.failed()) zkto1(" IRN(I) = %i", " ", rows(i), errmes);
         if (!errmes.failed()) zkto1(" but number of equations is %i.\\n", " ", nrow, errmes);
         if (failed(name, errmes)) return false;
-        return mrec::fail("E--TYPE: 2", name, false, errmes);
+        return fault::refused(name, "E--TYPE: 2", errmes);
     }
     return true;
 }
@@ -110,7 +110,7 @@ bool pointersInOrder(VecView<int32_t> pointers, int32_t first, int32_t ncol, Tex
         if (!errmes.failed()) zkto1(" COLPTR(I) = %i", " ", pointers(i), errmes);
         if (!errmes.failed()) zkto1(" but COLPTR(I+1) = %i.\\n", " ", pointers(i + 1), errmes);
         if (failed(name, errmes)) return false;
-        return mrec::fail("E--TYPE: 2", name, false, errmes);
+        return fault::refused(name, "E--TYPE: 2", errmes);
     }
     return true;
 }
@@ -132,7 +132,7 @@ bool measuredType(int32_t unit, bool writeTypeKnown, TextRef writeType, TextView
         if (failed(name, errmes)) return false;
     }
     if (mrec::is4b(writeType) || sameText(writeType, "ha")) return true;
-    return mrec::failWith("E-Unexpected ThisReadType:", writeType, name, errmes);
+    return fault::refused(name, "E-Unexpected ThisReadType:" + writeType.str(), errmes, true);
 }
 
 // The sets and their element count, when STNM and ELST are both on the file.
@@ -263,14 +263,14 @@ void rdeq4(int32_t unit, int32_t firstNonzero, int32_t firstColumn, int32_t dimN
     int64_t columns = 0;
     for (int32_t i = 1; i <= nvar; ++i) columns += components(i);
     if (columns < 0 || int64_t{firstColumn} + columns > dimColumns) {
-        return (void)mrec::fail("E-MMTCOL too small", name, true, errmes);
+        return fault::fail(name, "E-MMTCOL too small", errmes, true);
     }
     const int32_t ncol = static_cast<int32_t>(columns);
     const bool fourB = mrec::is4b(writeType);
     if (!readRowCount(unit, fourB, nrow, name, errmes) || !harec::holds({{0, nrow, "E 3 230"}}, name, false, errmes)) {
         return;
     }
-    if (nrow > dimRows) return (void)mrec::fail("E-MMTOTE too small", name, true, errmes);
+    if (nrow > dimRows) return fault::fail(name, "E-MMTOTE too small", errmes, true);
     zkto2(" The model has %i variables and ", "%i equations.", " ", " ", ncol, nrow, errmes);
     if (failed(name, errmes)) return;
     int32_t nrpos = 0;

@@ -21,13 +21,10 @@ constexpr TextView kName("RDHSE");
 using blocks7::kDims;
 constexpr int32_t kNameLength = 12;
 
-// A caller that hands the reader lists too short, an unknown mode or a count of names that
-// is not its top pass's is an internal fault and carries the internal-error notice.
-void fail(TextView status, Status& errmes) { blocks7::fail(status, true, kName, errmes); }
 // A labelling record or element-name block whose counts, letters or sizes do not fit is a
 // damaged file: the status alone, which the array's reader reports naming the file and
 // the header.
-void damaged(TextView status, Status& errmes) { blocks7::fail(status, false, kName, errmes); }
+void damaged(TextView status, Status& errmes) { fault::fail(kName, status, errmes); }
 
 bool readLabellingRecord(int32_t unit, std::vector<unsigned char>& record, Status& errmes)
 {
@@ -151,11 +148,11 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
         if (errmes.failed()) peret(kName);
         return;
     }
-    if (letter != 'T' && letter != 'B') return fail("E-Unexpected HMTORD", errmes);
-    if (ddset < kDims) return fail("E-DDSET problem", errmes);
+    if (letter != 'T' && letter != 'B') return fault::fail(kName, "E-Unexpected HMTORD", errmes, true);
+    if (ddset < kDims) return fault::fail(kName, "E-DDSET problem", errmes, true);
     const bool top = letter == 'T';
     if (!listsHold(ddset, !top, elementList, setNames, setIndex, statusLetters, positions, elementStart, blockSizes)) {
-        return fail("E-DDSET problem", errmes);
+        return fault::fail(kName, "E-DDSET problem", errmes, true);
     }
     if (top) {
         nelements = 0;
@@ -173,9 +170,9 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
     if (!namesFlag) {
         if (top) return;
         tsteqi(nls, 0, "E 1 160", errmes);
-        if (harec::checkFailed(kName, false, errmes)) return;
+        if (errmes.failed()) return fault::fail(kName, errmes, errmes);
         tsteqi(ne, 0, "E 1 170", errmes);
-        harec::checkFailed(kName, false, errmes);
+        if (errmes.failed()) fault::fail(kName, errmes, errmes);
         return;
     }
 
@@ -232,11 +229,11 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
         nelements = static_cast<int32_t>(count);
         return;
     }
-    if (count != nelements) return fail("E-TPSTEL problem", errmes);
+    if (count != nelements) return fault::fail(kName, "E-TPSTEL problem", errmes, true);
     tsteqi(blockCount, nls, "E 1 160", errmes);
-    if (harec::checkFailed(kName, false, errmes)) return;
+    if (errmes.failed()) return fault::fail(kName, errmes, errmes);
     tsteqi(elementDims, ne, "E 1 170", errmes);
-    harec::checkFailed(kName, false, errmes);
+    if (errmes.failed()) fault::fail(kName, errmes, errmes);
 }
 
 void rdhset(int32_t unit, const Dims7& extents, bool labels, bool& trailingOnes, int32_t& acdim, TextRef name,

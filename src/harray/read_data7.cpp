@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/unitio.h"
 #include "harray/arrays7.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-using blocks7::fail;
 using blocks7::kDims;
 
 // Longest lead a sequential record may carry.
@@ -74,7 +74,7 @@ bool leadMatches(const Source& source, RecordReader& reader, Status& errmes)
     std::string lead(static_cast<std::size_t>(source.lead.len()), ' ');
     reader.bytes(lead.data(), lead.size());
     if (sameText(lead, source.lead)) return true;
-    fail("E-Expected blanks not found", false, source.name, errmes);
+    fault::fail(source.name, "E-Expected blanks not found", errmes);
     return false;
 }
 
@@ -88,7 +88,7 @@ bool nextInRun(Source& source, std::vector<unsigned char>& record, RecordReader&
     const int32_t next = reader.int32();
     if (reader.overrun()) return shortRecord(source, errmes);
     if (next != krec - 1) {
-        fail("E-NREC not as expected", source.direct, source.name, errmes);
+        fault::fail(source.name, "E-NREC not as expected", errmes, source.direct);
         return false;
     }
     krec = next;
@@ -99,7 +99,7 @@ bool nextInRun(Source& source, std::vector<unsigned char>& record, RecordReader&
 bool readExtents(Source& source, int32_t& krec, int32_t& ndim, Dims7& extents, Status& errmes)
 {
     if (!source.direct && source.lead.len() > kLongestLead) {
-        fail("E-Blanks too long", true, source.name, errmes);
+        fault::fail(source.name, "E-Blanks too long", errmes, true);
         return false;
     }
     std::vector<unsigned char> record;
@@ -110,7 +110,7 @@ bool readExtents(Source& source, int32_t& krec, int32_t& ndim, Dims7& extents, S
     ndim = reader.int32();
     if (reader.overrun()) return shortRecord(source, errmes);
     if (ndim < 1 || ndim > kDims) {
-        fail("E-DIM out of range", source.direct, source.name, errmes);
+        fault::fail(source.name, "E-DIM out of range", errmes, source.direct);
         return false;
     }
     extents.fill(1);
@@ -148,7 +148,7 @@ bool readBlocks(Source& source, int32_t krec, const Dims7& extents, float* base,
         }
         if (reader.overrun()) return shortRecord(source, errmes);
         if (!pairsInside(first, last, extents)) {
-            fail("E-Block outside the array", source.direct, source.name, errmes);
+            fault::fail(source.name, "E-Block outside the array", errmes, source.direct);
             return false;
         }
         if (!source.direct && !nextInRun(source, record, reader, krec, errmes)) return false;
@@ -160,7 +160,7 @@ bool readBlocks(Source& source, int32_t krec, const Dims7& extents, float* base,
         placed += size;
     } while (krec > 1);
     if (placed == blocks7::elementCount(extents)) return true;
-    fail("E-Blocks do not add up to the array", source.direct, source.name, errmes);
+    fault::fail(source.name, "E-Blocks do not add up to the array", errmes, source.direct);
     return false;
 }
 
@@ -182,13 +182,14 @@ void rd7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, co
 {
     constexpr TextView name("RD7RM");
     const bool direct = sameText(access, "dir");
-    if (!direct && !sameText(access, "seq")) return fail("E-Unexpected access type", false, name, errmes);
+    if (!direct && !sameText(access, "seq")) return fault::fail(name, "E-Unexpected access type", errmes);
     Source source{unit, direct, lead, firstRecord, name};
     int32_t krec = 0;
     int32_t ndim = 0;
     if (!readExtents(source, krec, ndim, extentsRead, errmes)) return;
-    if (ndim != kDims) return fail("E-Unexpected value of DIM", direct, name, errmes);
-    if (blocks7::elementCount(extentsRead) < 0) return fail("E-Element count out of range", direct, name, errmes);
+    if (ndim != kDims) return fault::fail(name, "E-Unexpected value of DIM", errmes, direct);
+    if (blocks7::elementCount(extentsRead) < 0)
+        return fault::fail(name, "E-Element count out of range", errmes, direct);
     if (!blocks7::endsWithin(declared, start, extentsRead) ||
         !blocks7::fitsInside(declared, start, extentsRead, target.size())) {
         Status own;
@@ -196,7 +197,7 @@ void rd7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, co
         zkto1(" Start at positions: %t.", sevenText(start), 0, own);
         zkto1(" Data size is: %t.", sevenText(extentsRead), 0, own);
         zkto1(" Array size is: %t.", sevenText(declared), 0, own);
-        return fail("E-Not enough room in array", false, name, errmes);
+        return fault::fail(name, "E-Not enough room in array", errmes);
     }
     readBlocks(source, krec, extentsRead, target.data(), declared, start, errmes);
 }
@@ -213,10 +214,10 @@ void rd7rb1(int32_t unit, TextView lead, int32_t n, VecView<float> vector, int32
         // No writer produces fewer dimensions; such an array is refused, never passed over.
         Status own;
         zkto(" Not yet implemented.", own);
-        return fail("E-Not implemented", false, name, errmes);
+        return fault::fail(name, "E-Not implemented", errmes);
     }
     const int64_t count = blocks7::elementCount(extentsRead);
-    if (count < 0) return fail("E-Element count out of range", false, name, errmes);
+    if (count < 0) return fault::fail(name, "E-Element count out of range", errmes);
     const int64_t room = std::min<int64_t>(n, vector.size());
     if (p < 1 || int64_t{p} + count - 1 > room) {
         Status own;
@@ -224,7 +225,7 @@ void rd7rb1(int32_t unit, TextView lead, int32_t n, VecView<float> vector, int32
         zkto1(" Start at position %i.", " ", p, own);
         zkto1(" Data size is: %t", sevenText(extentsRead), 0, own);
         zkto1(" Array size is %i.", " ", n, own);
-        return fail("E-Not enough room in array", false, name, errmes);
+        return fault::fail(name, "E-Not enough room in array", errmes);
     }
     // The vector from p is an array of the file's own extents.
     Dims7 ones{};

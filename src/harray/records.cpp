@@ -63,7 +63,7 @@ bool holds(std::initializer_list<Bound> bounds, TextView name, bool notice, Stat
 {
     for (const Bound& b : bounds) {
         tstlei(b.low, b.high, b.code, errmes);
-        if (checkFailed(name, notice, errmes)) return false;
+        if (errmes.failed()) return fault::refused(name, errmes, errmes, notice);
     }
     return true;
 }
@@ -71,13 +71,13 @@ bool holds(std::initializer_list<Bound> bounds, TextView name, bool notice, Stat
 bool agrees(int32_t a, int32_t b, TextView code, TextView name, Status& errmes)
 {
     tsteqi(a, b, code, errmes);
-    return !checkFailed(name, false, errmes);
+    return !errmes.failed() || fault::refused(name, errmes, errmes);
 }
 
 bool agrees(TextView a, TextView b, TextView code, TextView name, Status& errmes)
 {
     tsteqc(a, b, code, errmes);
-    return !checkFailed(name, false, errmes);
+    return !errmes.failed() || fault::refused(name, errmes, errmes);
 }
 
 bool holdsRun(int32_t size, int32_t first, int32_t count, bool firstAlways, TextView name, Status& errmes)
@@ -182,14 +182,6 @@ bool readRecord(int32_t unit, std::vector<unsigned char>& record, ReadReport rep
 void reportShortRecord(int32_t unit, ReadReport report, Status& errmes)
 {
     reportRead(unit, unitio::kReadFailed, report, errmes);
-}
-
-bool checkFailed(TextView name, bool notice, Status& errmes)
-{
-    if (!errmes.failed()) return false;
-    if (notice) zkpger(0);
-    peretm(name, errmes);
-    return true;
 }
 
 bool findDescriptor(int32_t unit, TextView header, TextRef dataType, TextRef storage, int32_t maxDims, int32_t& ndim,

@@ -55,10 +55,6 @@ bool readRecord(int32_t unit, std::vector<unsigned char>& record, ReadReport rep
 // A record too short for the fields it must hold is reported as a read error.
 void reportShortRecord(int32_t unit, ReadReport report, Status& errmes);
 
-// After an internal check: true when it failed, having written the internal-error notice
-// (when `notice` asks for it) and the trace line of `name`.
-bool checkFailed(TextView name, bool notice, Status& errmes);
-
 // One message line: two template pieces ("\\x" stands for none), a text and two integers.
 struct Line {
     TextView t1;

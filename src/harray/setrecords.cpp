@@ -49,11 +49,11 @@ bool selectOrdinary(bool filter, int32_t count, TextView letters, TextView prefi
 {
     s = selectAll(count);
     if (!filter) return true;
-    if (letters.len() < count) return mrec::fail("E-DimSTPostsim error", name, true, errmes);
+    if (letters.len() < count) return fault::refused(name, "E-DimSTPostsim error", errmes, true);
     bool anyPostsim = false;
     for (int32_t i = 1; i <= count; ++i) {
         const char letter = letters.at(i);
-        if (letter != 'n' && letter != 'y') return mrec::failWith(prefix, TextView(&letter, 1), name, errmes);
+        if (letter != 'n' && letter != 'y') return fault::refused(name, prefix.str() + letter, errmes, true);
         anyPostsim = anyPostsim || letter == 'y';
     }
     if (!anyPostsim) return true;
@@ -72,7 +72,7 @@ bool selectSets(bool postsim1, bool postsim2, int32_t dimPostsim, int32_t numst,
                 TextView name, Status& errmes)
 {
     const bool filter = postsim1 && postsim2;
-    if (filter && dimPostsim < numst) return mrec::fail("E-DimSTPostsim error", name, true, errmes);
+    if (filter && dimPostsim < numst) return fault::refused(name, "E-DimSTPostsim error", errmes, true);
     return selectOrdinary(filter, numst, setPostsim, "E-Unexpected STPostsim value:", s, name, errmes);
 }
 
@@ -121,7 +121,7 @@ bool collectElements(const Selection& s, VecView<int32_t> sizes, TextView status
         e.elad.push_back(harec::clamped(1 + written));
         written += std::max(size, 0);
         if (status.at(i) != 'k') continue;
-        if (size < 0 && s.filtered) return mrec::fail("E-STSZ should not be negative here", name, true, errmes);
+        if (size < 0 && s.filtered) return fault::refused(name, "E-STSZ should not be negative here", errmes, true);
         total += std::max(size, 0);
     }
     // The names written come from the element list, so there cannot be more of them.
@@ -157,7 +157,7 @@ bool writeSetElements(int32_t unit, int32_t set, TextListView names, TextView na
     if (set > kMostSets4b) {
         zkto1("Unable to write header Eddd for set %i", " ", set, errmes);
         if (failed(name, errmes)) return false;
-        return mrec::fail("E - too many sets ", name, true, errmes);
+        return fault::refused(name, "E - too many sets ", errmes, true);
     }
     return mrec::writeHeaderRecord(unit, setHeader(set), name, errmes) &&
            mrec::put4bTexts(unit, names, names.count(), name, errmes);
@@ -178,9 +178,9 @@ bool readLetters(int32_t unit, bool fourB, TextView header, int32_t count, TextR
     } else {
         int32_t length = 0;
         if (!mrec::getTexts(unit, header, list, count, nread, length, name, errmes)) return false;
-        if (length != 1) return mrec::fail("E-NCRead problem", name, true, errmes);
+        if (length != 1) return fault::refused(name, "E-NCRead problem", errmes, true);
     }
-    if (nread != count) return mrec::fail(codeName, name, true, errmes);
+    if (nread != count) return fault::refused(name, codeName, errmes, true);
     for (int32_t i = 1; i <= count; ++i) letters.at(i) = list(i)[0];
     found = 1;
     return true;
@@ -211,18 +211,18 @@ bool readStel(int32_t unit, int32_t count, int32_t nelt, int32_t mmel, TextArray
     if (nelt > count) {
         zkto2("NEltExpect=%i, NEltFound=%i", "\\x", " ", " ", nelt, count, errmes);
         if (failed(name, errmes)) return false;
-        return mrec::fail("E-NEltExpect too large", name, true, errmes);
+        return fault::refused(name, "E-NEltExpect too large", errmes, true);
     }
     if (std::min(mmel, elements.count()) < count) {
         zkto2("MMEL=%i, NEltFound=%i", "\\x", " ", " ", mmel, count, errmes);
         if (failed(name, errmes)) return false;
-        return mrec::fail("E-MMEL not large enough", name, true, errmes);
+        return fault::refused(name, "E-MMEL not large enough", errmes, true);
     }
     int32_t length = 0;
     if (!mrec::getTexts(unit, "STEL", elements, std::min(mmel, elements.count()), nread, length, name, errmes)) {
         return false;
     }
-    if (length != kNameLength) return mrec::fail("E-NCRead/LLST problem", name, true, errmes);
+    if (length != kNameLength) return fault::refused(name, "E-NCRead/LLST problem", errmes, true);
     return true;
 }
 
@@ -366,7 +366,7 @@ void wrstel(int32_t unit, TextView writeType, int32_t mmst, int32_t numst, VecVi
     Selection s;
     if (!mrec::checkWriteType(writeType, name, errmes) || !setsFit(numst, mmst, setSizes, name, errmes)) return;
     if (mmel >= 1 && elements.len() != kNameLength) {
-        return (void)mrec::fail("E-Unexpected size of STEL(1)", name, true, errmes);
+        return fault::fail(name, "E-Unexpected size of STEL(1)", errmes, true);
     }
     if (!harec::holds({{numst, elementStatus.len(), "E 1 108"}}, name, true, errmes) ||
         !selectSets(postsim1, postsim2, dimPostsim, numst, setPostsim, s, name, errmes)) {
@@ -415,12 +415,12 @@ void rdsts(int32_t unit, bool writeTypeKnown, TextRef writeType, int32_t mmst, i
     } else {
         int32_t length = 0;
         if (!mrec::getTexts(unit, "STNM", names, room, numst, length, name, errmes)) return;
-        if (length != kNameLength) return (void)mrec::fail("E-NCRead/LLST problem", name, true, errmes);
+        if (length != kNameLength) return fault::fail(name, "E-NCRead/LLST problem", errmes, true);
         if (!mrec::getInts(unit, "SSZ ", sizes, room, nsizes, name, errmes) ||
             !mrec::getTexts(unit, "STLB", labels, room, nlabels, length, name, errmes)) {
             return;
         }
-        if (length != kLabelLength) return (void)mrec::fail("E-NCRead/LLABEL problem", name, true, errmes);
+        if (length != kLabelLength) return fault::fail(name, "E-NCRead/LLABEL problem", errmes, true);
     }
     if (!harec::agrees(nsizes, numst, "E 3 110", name, errmes) ||
         !harec::agrees(nlabels, numst, "E 3 120", name, errmes)) {
@@ -461,9 +461,9 @@ void rdste2(int32_t unit, bool writeTypeKnown, TextRef writeType, int32_t mmst, 
         int32_t next = 1;
         for (int32_t i = 1; i <= numst; ++i) {
             const char letter = elementStatus.at(i);
-            if (setSizes(i) < 0) return (void)mrec::fail("E-Expect STSZ at least zero", name, true, errmes);
+            if (setSizes(i) < 0) return fault::fail(name, "E-Expect STSZ at least zero", errmes, true);
             if (letter != 'k' && letter != 'u') {
-                return (void)mrec::failWith("E-Unexpected STELST:", TextView(&letter, 1), name, errmes);
+                return fault::fail(name, std::string("E-Unexpected STELST:") + letter, errmes, true);
             }
             elad(i) = letter == 'k' ? next : 0;
             if (letter == 'k') next = harec::clamped(int64_t{next} + setSizes(i));

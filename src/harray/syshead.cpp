@@ -163,21 +163,21 @@ bool describeArray(TextView act, TextView type, bool headerGiven, TextView heade
                    Status& errmes)
 {
     if (act.len() != 1 || type.len() != 1 || (headerGiven && header.len() != 4)) {
-        return mrec::fail("E-length error", "RPRWHS", true, errmes);
+        return fault::refused("RPRWHS", "E-length error", errmes, true);
     }
     if (act[0] == 'r') {
         text = "(Read ";
     } else if (act[0] == 'w') {
         text = "(Written ";
     } else {
-        return mrec::fail("E-ACT or TYPE incorrect", "RPRWHS", true, errmes);
+        return fault::refused("RPRWHS", "E-ACT or TYPE incorrect", errmes, true);
     }
     if (type[0] == 'r') {
         text += "real array, size ";
     } else if (type[0] == 'i') {
         text += "integer array, size ";
     } else {
-        return mrec::fail("E-ACT or TYPE incorrect", "RPRWHS", true, errmes);
+        return fault::refused("RPRWHS", "E-ACT or TYPE incorrect", errmes, true);
     }
     return true;
 }
@@ -188,7 +188,7 @@ void wrcref(int32_t unit, TextView identification, TextView fileType, Status& er
 {
     constexpr TextView name("WRCREF");
     const FileType kind = classify(fileType);
-    if (kind == FileType::Other) return (void)mrec::fail("E-UNEXPECTED FILE TYPE", name, true, errmes);
+    if (kind == FileType::Other) return fault::fail(name, "E-UNEXPECTED FILE TYPE", errmes, true);
     Creation c;
     c.identification = identification;
     FText<35> release;
@@ -230,8 +230,8 @@ void rcrepw(int32_t unit, TextView fileType, bool echo, int32_t echoUnit, Status
 {
     constexpr TextView name("RCREPW");
     const FileType kind = classify(fileType);
-    if (kind == FileType::Print) return (void)mrec::fail("E-Print file creation read error", name, true, errmes);
-    if (kind == FileType::Other) return (void)mrec::fail("E-UNEXPECTED FILE TYPE", name, true, errmes);
+    if (kind == FileType::Print) return fault::fail(name, "E-Print file creation read error", errmes, true);
+    if (kind == FileType::Other) return fault::fail(name, "E-UNEXPECTED FILE TYPE", errmes, true);
     zkrew(unit, errmes);
     if (failed(name, errmes)) return;
     Creation c;
@@ -251,7 +251,7 @@ void rcrepw(int32_t unit, TextView fileType, bool echo, int32_t echoUnit, Status
 void wrhist(int32_t unit, int32_t declared, TextListView lines, int32_t count, Status& errmes)
 {
     constexpr TextView name("WRHIST");
-    if (lines.len() != 60) return (void)mrec::fail("E-UNEXPECTED LENGTH OF HISTORY RECORDS", name, true, errmes);
+    if (lines.len() != 60) return fault::fail(name, "E-UNEXPECTED LENGTH OF HISTORY RECORDS", errmes, true);
     if (!harec::holds({{0, count, "E 1 110"}, {count, declared, "E 1 120"}, {count, lines.count(), "E 1 130"}}, name,
                       false, errmes)) {
         return;
@@ -269,7 +269,7 @@ void zkflwt(TextView action, int32_t unit, TextRef writeType, Status& errmes)
                        name, errmes);
         return;
     }
-    if (!sameText(action, "rd")) return (void)mrec::failWith("E-Unexpected ACTION:", action, name, errmes);
+    if (!sameText(action, "rd")) return fault::fail(name, "E-Unexpected ACTION:" + action.str(), errmes, true);
     zkrew(unit, errmes);
     if (failed(name, errmes)) return;
     writeType = "4b";
@@ -299,7 +299,7 @@ void zkflnb(TextView action, int32_t unit, int32_t& nblanks, Status& errmes)
                       "How many blanks before each non-header record on this file", name, errmes);
         return;
     }
-    if (!sameText(action, "rd")) return (void)mrec::failWith("E-Unexpected ACTION:", action, name, errmes);
+    if (!sameText(action, "rd")) return fault::fail(name, "E-Unexpected ACTION:" + action.str(), errmes, true);
     int32_t found = 0;
     if (!mrec::seek(unit, "XXNB", found, name, errmes)) return;
     nblanks = 4;
@@ -326,14 +326,14 @@ void zkwpri(int32_t unit, Status& errmes)
 void wrtmdt(int32_t unit, TextView filtyp, TextView tmdate, TextView header, TextView longName, Status& errmes)
 {
     constexpr TextView name("WRTMDT");
-    if (tmdate.len() != kStampLength) return (void)mrec::fail("E-Unexpected TMDATE length", name, true, errmes);
+    if (tmdate.len() != kStampLength) return fault::fail(name, "E-Unexpected TMDATE length", errmes, true);
     const FileType kind = classify(filtyp);
     if (kind == FileType::Unformatted) {
         mrec::putTexts(unit, header, TextListView(tmdate.data(), kStampLength, 1), 1, longName, name, errmes);
     } else if (kind == FileType::Formatted) {
         if (writeLineOn(unit, header, name, errmes)) writeLineOn(unit, tmdate, name, errmes);
     } else {
-        mrec::fail("E-Unexpected FILTYP", name, true, errmes);
+        fault::refused(name, "E-Unexpected FILTYP", errmes, true);
     }
 }
 
@@ -344,7 +344,7 @@ void rdtmdt(int32_t unit, TextView filtyp, TextView header, int32_t& found, Text
     found = 0;
     tmdate = "??";
     longName.blank();
-    if (tmdate.len() != kStampLength) return (void)mrec::fail("E-Unexpected TMDATE length", name, true, errmes);
+    if (tmdate.len() != kStampLength) return fault::fail(name, "E-Unexpected TMDATE length", errmes, true);
     const FileType kind = classify(filtyp);
     if (kind == FileType::Unformatted) {
         if (!mrec::seek(unit, header, found, name, errmes) || found == 0) return;
@@ -354,8 +354,8 @@ void rdtmdt(int32_t unit, TextView filtyp, TextView header, int32_t& found, Text
         if (!failed(name, errmes)) tmdate = value(1);
         return;
     }
-    if (kind != FileType::Formatted) return (void)mrec::fail("E-Unexpected FILTYP", name, true, errmes);
-    if (header.len() >= 80) return (void)mrec::fail("E-TEMPLN too short", name, true, errmes);
+    if (kind != FileType::Formatted) return fault::fail(name, "E-Unexpected FILTYP", errmes, true);
+    if (header.len() >= 80) return fault::fail(name, "E-TEMPLN too short", errmes, true);
     zkrew(unit, errmes);
     if (failed(name, errmes)) return;
     std::string line;
@@ -428,7 +428,7 @@ void rmodel(int32_t unit, bool writeTypeKnown, TextRef writeType, TextRef modelN
         bool ok = false;
         zkctai(texts(2).view().trimmed(), ok, version, errmes);
         if (failed(name, errmes)) return;
-        if (!ok) mrec::fail("E-Problem getting model version number", name, true, errmes);
+        if (!ok) fault::refused(name, "E-Problem getting model version number", errmes, true);
     }
 }
 

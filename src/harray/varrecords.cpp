@@ -31,7 +31,7 @@ bool suffixOf(char whichVar, std::string& suffix, TextView name, Status& errmes)
     case 'c': suffix = "(condensed only)"; return true;
     case 'b': suffix = "(condensed+backsolved)"; return true;
     case '?': suffix.clear(); return true;
-    default: return mrec::failWith("E-Unexpected WhichVar:", TextView(&whichVar, 1), name, errmes);
+    default: return fault::refused(name, std::string("E-Unexpected WhichVar:") + whichVar, errmes, true);
     }
 }
 
@@ -96,7 +96,7 @@ bool listTagged(int32_t unit, TextView name, Status& errmes)
     if (!mrec::readNext(unit, record, name, errmes)) return false;
     FText<4> tag;
     RecordReader(record).chars(tag);
-    if (!sameText(tag, mrec::kTag)) return mrec::fail("E-FILPB/TFILPB problem", name, true, errmes);
+    if (!sameText(tag, mrec::kTag)) return fault::refused(name, "E-FILPB/TFILPB problem", errmes, true);
     zkbsp(unit, 1, errmes);
     return !failed(name, errmes);
 }
@@ -112,7 +112,7 @@ bool readList(int32_t unit, TextView header, int32_t dimList, VecView<int32_t> l
     int32_t columns = 0;
     getivn(unit, listHeader, list, dimList, 1, rows, columns, longName, errmes);
     if (failed(name, errmes)) return false;
-    if (columns != 1 && rows * columns > 0) return mrec::fail("E-Expect NCREAD=1", name, true, errmes);
+    if (columns != 1 && rows * columns > 0) return fault::refused(name, "E-Expect NCREAD=1", errmes, true);
     nlist = rows * columns;
     return true;
 }
@@ -206,7 +206,7 @@ void wrptr(int32_t unit, TextView header, TextView writeType, TextView longName,
                       name, false, errmes)) {
         return;
     }
-    if (header[3] == 'L') return (void)mrec::fail("E-Headers must not agree", name, true, errmes);
+    if (header[3] == 'L') return fault::fail(name, "E-Headers must not agree", errmes, true);
     if (mrec::is4b(writeType)) {
         if (mrec::writeHeaderRecord(unit, header, name, errmes) && mrec::put4bInts(unit, pointers, n, name, errmes)) {
             mrec::put4bInts(unit, list, nlist, name, errmes);
@@ -267,7 +267,7 @@ void rdvars(int32_t unit, bool writeTypeKnown, TextRef writeType, int32_t dim, i
     } else {
         int32_t length = 0;
         if (!mrec::getTexts(unit, "VARS", names, room, nvar, length, name, errmes)) return;
-        if (length != kVariableNameLength) return (void)mrec::fail("E-NCRead/LLVC problem", name, true, errmes);
+        if (length != kVariableNameLength) return fault::fail(name, "E-NCRead/LLVC problem", errmes, true);
         if (!mrec::getInts(unit, "VNCP", components, room, count, name, errmes)) return;
     }
     if (!harec::agrees(count, nvar, "E 3 110", name, errmes) || nvar == 0) return;

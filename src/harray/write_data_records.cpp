@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "harray/harray.h"
 #include "harray/records.h"
 
@@ -68,7 +69,7 @@ void writeMatrixRecords(int32_t unit, int32_t m, int32_t n, const ColumnSource<T
         }
     }
     tsteqi(krec, 0, endCode, errmes);
-    harec::checkFailed(name, true, errmes);
+    if (errmes.failed()) fault::fail(name, errmes, errmes, true);
 }
 
 // The M x N matrix held column by column in values(start..start+M*N-1).

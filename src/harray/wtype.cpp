@@ -17,26 +17,10 @@
 
 namespace mrec {
 
-bool fail(TextView status, TextView name, bool notice, Status& errmes)
-{
-    const FText<70> text(status);  // `status` may be the status text itself
-    errmes = text;
-    if (notice) zkpger(0);
-    peretm(name, errmes);
-    return false;
-}
-
-bool failWith(TextView prefix, TextView value, TextView name, Status& errmes)
-{
-    std::string text = prefix.str();
-    text += value.str();
-    return fail(text, name, true, errmes);
-}
-
 bool checkWriteType(TextView writeType, TextView name, Status& errmes)
 {
     if (sameText(writeType, "ha") || sameText(writeType, "4b")) return true;
-    return failWith("E-Unexpected WriteType:", writeType, name, errmes);
+    return fault::refused(name, "E-Unexpected WriteType:" + writeType.str(), errmes, true);
 }
 
 bool readType(int32_t unit, bool known, TextRef writeType, TextView name, Status& errmes)
@@ -46,7 +30,7 @@ bool readType(int32_t unit, bool known, TextRef writeType, TextView name, Status
         if (failed(name, errmes)) return false;
     }
     if (sameText(writeType, "ha") || sameText(writeType, "4b")) return true;
-    return failWith("E-Unexpected ReadType:", writeType, name, errmes);
+    return fault::refused(name, "E-Unexpected ReadType:" + writeType.str(), errmes, true);
 }
 
 bool recordLimit(TextView key, int32_t& limit, TextView name, Status& errmes)
@@ -240,7 +224,7 @@ bool sizeOf(int32_t unit, TextView writeType, TextView header, int32_t& count, T
 bool plausible(int32_t unit, int64_t count, int32_t bytes, TextView name, Status& errmes)
 {
     if (count >= 0 && count * bytes <= unitio::fileSize(unit)) return true;
-    return fail("E-Count on file too large for the file", name, false, errmes);
+    return fault::refused(name, "E-Count on file too large for the file", errmes);
 }
 
 }  // namespace mrec

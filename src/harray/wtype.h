@@ -18,12 +18,6 @@ namespace mrec {
 // The tag of every "4b" blocked record.
 inline constexpr TextView kTag("    ");
 
-// Sets `status`, writes the internal-error notice when asked and the first trace line of
-// `name`; returns false so that callers can `return fail(...)`.
-bool fail(TextView status, TextView name, bool notice, Status& errmes);
-// The same with the status text made of `prefix` and `value`.
-bool failWith(TextView prefix, TextView value, TextView name, Status& errmes);
-
 // "ha" or "4b"; anything else is "E-Unexpected WriteType:" with the notice.
 bool checkWriteType(TextView writeType, TextView name, Status& errmes);
 // The write type of a file being read: read from the file (zkflwt) unless the caller knows

@@ -13,6 +13,7 @@
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -64,7 +65,7 @@ void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, const Cp
         if (simulation.NSUBTO <= 0) return;
         yqlg1(kPnsOpen) = s.PNOPEN0;
         yqlg1(kEnsOpen) = s.ENOPEN0;
-        if (yqlg1(kEnsOpen) == 0) internalError("E-Expect ENSOP true here", errmes);
+        if (yqlg1(kEnsOpen) == 0) fault::fail(program::kName, "E-Expect ENSOP true here", errmes, true);
         return;
     }
     if (yqlg1(kPnsOpen) != 0) {
@@ -209,7 +210,8 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
                          context.runFiles.yqun1),
               errmes);
         if (failedInProgram(errmes)) return;
-        if (context.tables.pass.simulation.TBCOL != s.NSOLN) return internalError("E-TBCOL,XBNCOL mismatch", errmes);
+        if (context.tables.pass.simulation.TBCOL != s.NSOLN)
+            return fault::fail(program::kName, "E-TBCOL,XBNCOL mismatch", errmes, true);
     }
     if (errmes.failed() || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2)) return;
     StepEndRecord& stepEnd = s.stepEnd;

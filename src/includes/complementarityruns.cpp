@@ -17,6 +17,7 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
 #include "foundation/optionrecords.h"
@@ -139,7 +140,7 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
         if (failedInProgram(errmes)) return;
     }
     for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {
-        if (s.ISEXPT != 0) return internalError("E-Do not expect ISEXPT to be true", errmes);
+        if (s.ISEXPT != 0) return fault::fail(program::kName, "E-Do not expect ISEXPT to be true", errmes, true);
         yqpext(context.run.yqdebg, false, approximateEndpointRun(context),
                static_cast<int32_t>(simulation.fulsol.size()), simulation.TBCOL, column, simulation.mstsol,
                context.simulation.yqexst, ListedVariables::fromModelTables(context.tables.description, pass.layout),
@@ -321,7 +322,7 @@ bool anotherPass(RunContext& context, Status& errmes)
     if (!(cpdbl.before < 1.0)) return false;
     // Every step covers part of the whole: a step that covered none would be repeated for ever.
     if (context.run.yqprei.PRELIM == 0 && !(cpdbl.before > s.approximateDone)) {
-        internalError("E-Approximate run makes no progress", errmes);
+        fault::fail(program::kName, "E-Approximate run makes no progress", errmes, true);
         return false;
     }
     s.approximateDone = cpdbl.before;

@@ -8,6 +8,7 @@
 #include "includes/passes.h"
 
 #include "foundation/complementaritystate.h"
+#include "foundation/fault.h"
 #include "foundation/optionrecords.h"
 #include "includes/mainstatus.h"
 #include "model/stores/stores.h"
@@ -57,8 +58,9 @@ void checkFirstStepTookClosureAndShocks(const MainRunState& s, const Yqpf1Record
                                         Status& errmes)
 {
     if (s.run.MODSIM == 0 || s.FSTPAS == 0) return;
-    if (s.SZENDN == 0) return internalError(closureMissing, errmes);
-    if (s.run.EQSOLV != 0 && s.SHDONE == 0 && yqpf1.SHDONE == 0) internalError("E-Expect SHDONE true", errmes);
+    if (s.SZENDN == 0) return fault::fail(program::kName, closureMissing, errmes, true);
+    if (s.run.EQSOLV != 0 && s.SHDONE == 0 && yqpf1.SHDONE == 0)
+        fault::fail(program::kName, "E-Expect SHDONE true", errmes, true);
 }
 
 PassEnd takeInitialLevels(MainRunState& s, const OptionRecords& options, const Cplog1Record& cplog1,

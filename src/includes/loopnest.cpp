@@ -13,6 +13,7 @@
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -134,7 +135,7 @@ void postsimPasses(RunContext& context, Status& errmes)
     if (!postsimJob(run)) return;
     if (run.psimmod1(5) != 0) yqpf1.NPASS = 3;
     else if (run.psimmod1(3) != 0) yqpf1.NPASS = 1;
-    else return internalError("E-Unexpected DoPostsim values", errmes);
+    else return fault::fail(program::kName, "E-Unexpected DoPostsim values", errmes, true);
     context.main.NPASSD = yqpf1.NPASS;
 }
 
@@ -489,7 +490,7 @@ bool newtonRepeat(MainRunState& s, int32_t KPASS, Status& errmes)
 {
     if (s.shockKind != 'n') return false;
     if (s.NEWTCA <= 0) {
-        internalError("E-Expect NEWTCA > 0", errmes);
+        fault::fail(program::kName, "E-Expect NEWTCA > 0", errmes, true);
         return false;
     }
     if (--s.NEWTCA <= 0) return false;

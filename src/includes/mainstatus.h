@@ -28,14 +28,6 @@ inline void refuse(TextView status, Status& errmes)
     peretm(program::kName, errmes);
 }
 
-// An internal error the main program finds: the internal-error notice, then the status
-// and its first trace line.
-inline void internalError(TextView status, Status& errmes)
-{
-    zkpger(0);
-    refuse(status, errmes);
-}
-
 // One of the model's store actions, with its inputs (the fill of new coefficients), when
 // the model has that store; false when it failed (the fault passed on).
 template <class Action, class... Inputs>

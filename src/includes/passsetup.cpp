@@ -11,6 +11,7 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -252,7 +253,7 @@ void keepEndPoints(MainRunState& s, const OptionRecords& options, const Cplog1Re
     if (s.aux.NUMCP > 0 && options.cplog8.on != 0 && s.yqsubt1 >= 1) {
         s.KEEPEP = cplog1.approximate;
         if (s.KEEPEP != 0 && simulation.NSUBTO != s.yqsubt1)
-            return internalError("E-Expect NSUBTO=NSUBTOAC here", errmes);
+            return fault::fail(program::kName, "E-Expect NSUBTO=NSUBTOAC here", errmes, true);
     }
     if (s.KEEPEP == 0 || yqlg1(28) == 0) return;
     yqceps(static_cast<int32_t>(simulation.pndsol.size()), simulation.pndsol,

@@ -16,6 +16,7 @@
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/optionrecords.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
@@ -177,7 +178,7 @@ void takeShocks(RunContext& context, Status& errmes)
     if (failedInProgram(errmes) || pass.simulation.NSUBTO <= 0) return;
     // An approximate complementarity run has subtotals only when it supplies them.
     if (context.complementarity.cplog1.approximate != 0 && options.cplog7.on == 0 && options.cplog8.on == 0)
-        return internalError("E-Expect NSUBTO=0 here", errmes);
+        return fault::fail(program::kName, "E-Expect NSUBTO=0 here", errmes, true);
     chooseSubtotals(context, s.cpch2, false, errmes);
 }
 
@@ -217,7 +218,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
     if (ACTP == "dn") return false;
     const bool known = ACTP == "ss" || ACTP == "tr" || ACTP == "3t" || ACTP == "st";
     if (!known) {
-        internalError("E-Unexpected ACTP on extra (EXS) file", errmes);
+        fault::fail(program::kName, "E-Unexpected ACTP on extra (EXS) file", errmes, true);
         return false;
     }
     if (ACTP == "ss" && (records.yqprei.PRELIM != 0 || records.yqpostsim1.POSTSIMPASS2 != 0)) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -161,7 +162,7 @@ void reportShockChecks(const ShockCheckRecords& checks, Status& errmes)
               " ", " ", shsolcheck1.total, 0, errmes);
     if (!errmes.failed()) zkto1("%t above probably indicates a bug in this program.", "Sorry, the", 0, errmes);
     if (failedInProgram(errmes)) return;
-    internalError("E-Shock/Solution check problem", errmes);
+    fault::fail(program::kName, "E-Shock/Solution check problem", errmes, true);
 }
 
 }  // namespace

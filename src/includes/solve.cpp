@@ -11,6 +11,7 @@
 #include "closure/closure.h"
 #include "command/method.h"
 #include "command/runfiles.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -280,7 +281,7 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     zvinc5::yqwdmstsol(pass.sharing, pass.simulation, pass.simulation.TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;
-    if (sparse.nwnz.redo) internalError("E-NWALNZ should never be set now", errmes);
+    if (sparse.nwnz.redo) fault::fail(program::kName, "E-NWALNZ should never be set now", errmes, true);
     return PassEnd::tail;
 }
 

@@ -10,6 +10,7 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/platform.h"
@@ -158,7 +159,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
         if (errmes.failed()) return;
     }
     if (context.tables.description.zvinc1.NUMVC == 0 || (s.run.MODSIM == 0 && !savesEquationsWithoutSimulation(s)))
-        return internalError("E-Should not get here", errmes);
+        return fault::fail(program::kName, "E-Should not get here", errmes, true);
     if (storeIsDue(s, context.options.yqpf1, context.complementarity.cplog1)) {
         createLhsStore(context, errmes);
         if (errmes.failed()) return;

@@ -5,6 +5,7 @@
 // an accurate complementarity run computes them itself. Writes the subtotal counts NSUBTO
 // and MSUBTO of the simulation arrays, `yqsubt1` and `cpch2` of the main state handed down, and the subtotal
 // work file's open flag of the `yqlg1` handed down.
+#include "foundation/fault.h"
 #include "includes/passes.h"
 #include "includes/setup.h"
 
@@ -97,7 +98,7 @@ void chooseSubtotals(RunContext& context, char approximateLetter, bool takeAgain
            approximateLetter, takeAgain, choose, errmes);
     yqlg1(27) = file.open;
     if (failedInProgram(errmes)) return;
-    if (chosen != pass.simulation.NSUBTO) return internalError("E - Inconsistent NSUBTO", errmes);
+    if (chosen != pass.simulation.NSUBTO) return fault::fail(program::kName, "E - Inconsistent NSUBTO", errmes, true);
     zkto1(" (Number of subtotal columns is %i.)", " ", pass.simulation.NSUBTO, errmes);
     failedInProgram(errmes);
 }

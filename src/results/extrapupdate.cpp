@@ -57,8 +57,6 @@ namespace {
 
 constexpr TextView kName = "YQUDEX";
 
-void internalError(TextView text, Status& errmes) { fault::fail(kName, text, errmes, true); }
-
 // One write statement of the section.
 struct Write {
     char kind = 's';
@@ -183,7 +181,7 @@ public:
             r.chars(type);
             if (!r.complete(run_.axsUnit, kName, errmes)) return;
             if (afterCv && !sameText(type, "wr") && !sameText(type, "wm"))
-                return internalError("E-Expect write after cv", errmes);
+                return fault::fail(kName, "E-Expect write after cv", errmes, true);
             if (sameText(type, "dn")) return finish(errmes);
             if (sameText(type, "st")) startSection(errmes);
             else if (sameText(type, "sf")) startFile(errmes);
@@ -192,7 +190,7 @@ public:
             else if (sameText(type, "wr") || sameText(type, "wm")) write(sameText(type, "wm"), afterCv, errmes);
             else if (sameText(type, "sn")) copySetVector(errmes);
             else if (sameText(type, "el")) copyElements(errmes);
-            else return internalError(FText<70>("E-Unexpected ACTP:" + type.str()), errmes);
+            else return fault::fail(kName, FText<70>("E-Unexpected ACTP:" + type.str()), errmes, true);
             if (errmes.failed()) return;
             afterCv = sameText(type, "cv");
         }
@@ -219,7 +217,7 @@ private:
         int32_t ok = 0;
         opflpn(unit, model_.zvinc5.afnAt(entry, slot), status, kind, ok, errmes);
         if (failed(kName, errmes)) return false;
-        if (ok == 0) return fault::fail(kName, failure, errmes), false;
+        if (ok == 0) return fault::refused(kName, failure, errmes);
         return true;
     }
 
@@ -262,7 +260,7 @@ private:
         r.chars(form);
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
         form_ = form[0];
-        if (extraEntry() > model_.zvinc5.MMNFL) return internalError("E 1 430", errmes);
+        if (extraEntry() > model_.zvinc5.MMNFL) return fault::fail(kName, "E 1 430", errmes, true);
         if (read_ < 1 || read_ > extraEntry()) return damagedStatementField(run_.axsUnit, "RDFLNO", read_, kName, errmes);
         if (write_ < 1 || write_ > extraEntry()) return damagedStatementField(run_.axsUnit, "WRFLNO", write_, kName, errmes);
         file_.clear(R());
@@ -296,7 +294,7 @@ private:
         }
         if (form_ == 'h') openHeaderOutput(errmes);
         else if (form_ == 't') openTextOutput(errmes);
-        else internalError(FText<70>(std::string("E-Unexpected WRFLTP") + form_), errmes);
+        else fault::fail(kName, FText<70>(std::string("E-Unexpected WRFLTP") + form_), errmes, true);
         fileOpen_ = !errmes.failed();
     }
 
@@ -353,7 +351,7 @@ private:
         FText<1> action;
         r.chars(action);
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
-        if (action[0] != 'd' && action[0] != 'k') return internalError("E-Unexpected EFACT", errmes);
+        if (action[0] != 'd' && action[0] != 'k') return fault::fail(kName, "E-Unexpected EFACT", errmes, true);
         if (withoutFile(errmes) || passing_) return;
         fileOpen_ = false;
         for (int32_t s = 1; s <= run_.nsol; ++s) {
@@ -429,11 +427,12 @@ private:
         if (!readWrite(sets_, run_.axsUnit, w, errmes)) return;
         if ((passing_ && w.readMark != 'n') || (w.readMark == 'n' && !run_.postsim && last_)) return;
         if (passing_ || withoutFile(errmes)) return;
-        if (w.readNumber > model_.zvinc1.NUMRD) return internalError("E-READNO out of range", errmes);
+        if (w.readNumber > model_.zvinc1.NUMRD) return fault::fail(kName, "E-READNO out of range", errmes, true);
         int32_t csno = 0;
         for (int32_t c = 1; c <= model_.zvinc1.NUMCS && csno == 0; ++c)
             if (sameText(model_.zvinc1.csnam(c), w.name.sub(1, 12))) csno = c;
-        if (csno == 0) return internalError(FText<70>("E-Unknown coefficient " + w.name.trimmedStr()), errmes);
+        if (csno == 0)
+            return fault::fail(kName, FText<70>("E-Unknown coefficient " + w.name.trimmedStr()), errmes, true);
         if (!route(w, errmes)) return;
         if (w.characters) return copyStrings(w, errmes);
         if (w.dataType == 'i') return copyIntegers(w, errmes);
@@ -452,15 +451,15 @@ private:
             to_.unpsim = unpsimUnit_ != 0;
             if (write_ == extraEntry()) {
                 if (w.readMark == 'y') {
-                    if (w.file != -1) return internalError("E-expect FLNO=-1 here", errmes), false;
+                    if (w.file != -1) return fault::refused(kName, "E-expect FLNO=-1 here", errmes, true);
                     to_.normal = to_.normal && run_.finalExtra;
                 } else if (w.readMark != 'n') {
-                    return internalError("E-Expect INREAD=\"n\" here", errmes), false;
+                    return fault::refused(kName, "E-Expect INREAD=\"n\" here", errmes, true);
                 }
             } else {
-                if (w.file != write_) return internalError("E-Expect WRFN=FLNO here", errmes), false;
+                if (w.file != write_) return fault::refused(kName, "E-Expect WRFN=FLNO here", errmes, true);
                 if (w.readMark != 'y' && w.readMark != 'f')
-                    return internalError("E-Expect INREAD=\"y\" or \"f\" here", errmes), false;
+                    return fault::refused(kName, "E-Expect INREAD=\"y\" or \"f\" here", errmes, true);
                 to_.normal = to_.normal && model_.zvinc5.fludst(write_)[0] == 'y';
             }
         }
@@ -517,7 +516,7 @@ private:
                    "DWA declared locally in YQUDEX", static_cast<int32_t>(1 + (s - 1) * n), found, 7, longName,
                    sameText(echo, "on"), errmes);
             if (failed(kName, errmes)) return;
-            if (found != N) return internalError("E-RDSZ() and N() differ", errmes);
+            if (found != N) return fault::fail(kName, "E-RDSZ() and N() differ", errmes, true);
         }
         if (S > 1) extrapolate(w, csno, values, n, S, errmes);
         if (errmes.failed()) return;
@@ -638,8 +637,8 @@ private:
 
     void copyIntegers(const Write& w, Status& errmes)
     {
-        if (w.narg > 2) return internalError("E-Unexpected NIND for integer", errmes);
-        if (w.updated == 'y') return internalError("E-Cannot update integers", errmes);
+        if (w.narg > 2) return fault::fail(kName, "E-Unexpected NIND for integer", errmes, true);
+        if (w.updated == 'y') return fault::fail(kName, "E-Cannot update integers", errmes, true);
         Dims7 N;
         const int64_t n = extents(w, N);
         Vec<int32_t> values;
@@ -648,7 +647,7 @@ private:
         FText<70> longName;
         getivn(units_[0], w.header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
         if (failed(kName, errmes)) return;
-        if (static_cast<int64_t>(rows) * cols != n) return internalError("E-RDSZ() and N() differ", errmes);
+        if (static_cast<int64_t>(rows) * cols != n) return fault::fail(kName, "E-RDSZ() and N() differ", errmes, true);
         for (int32_t unit : headerUnits()) {
             putiv(unit, w.header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
             if (failed(kName, errmes)) return;
@@ -682,7 +681,7 @@ private:
         strings.resize(12, static_cast<int>(std::max<int64_t>(expected, 1)));
         getcvn(units_[0], w.header, strings, strings.count(), 1, nstr, lenstr, longName, errmes);
         if (failed(kName, errmes)) return;
-        if (nstr != expected) return internalError("E-Unexpected number of strings read", errmes);
+        if (nstr != expected) return fault::fail(kName, "E-Unexpected number of strings read", errmes, true);
         for (int32_t unit : headerUnits()) {
             putcv(unit, w.header, strings, strings.count(), 1, nstr, 12, longName, errmes);
             if (failed(kName, errmes)) return;
@@ -823,7 +822,7 @@ void yqudex(const ModelDescription& model, PassTables& pass, const ExtrapolatedU
             const ExtrapolationSettings& yqexst, MethodRecords& method, ExtrapolatedUpdateResults& out,
             Status& errmes)
 {
-    if (yqexst.machineFigures > MMFIG) return internalError("E 1 861", errmes);
+    if (yqexst.machineFigures > MMFIG) return fault::fail(kName, "E 1 861", errmes, true);
     Update u(model, pass, run, yqexst, method, out);
     u.start(errmes);
     if (!errmes.failed()) u.loop(errmes);

@@ -28,8 +28,6 @@ namespace {
 
 constexpr TextView kName = "YQSSIM";
 
-void internalError(TextView text, Status& errmes) { fault::fail(kName, text, errmes, true); }
-
 int32_t sum(VecView<int32_t> v, int32_t n)
 {
     int32_t total = 0;
@@ -61,7 +59,7 @@ void describeVariables(const Zvinc1Description& variables, PassTables& pass, Sol
         ++b;
         layout.bvcnin(b) = variables.vcnind(v);
         for (int32_t k = 0; k < variables.vcnind(v); ++k) {
-            if (layout.NBVSTN + 1 > layout.bvcstn.size()) return internalError("E-DBVCSN error", errmes);
+            if (layout.NBVSTN + 1 > layout.bvcstn.size()) return fault::fail(kName, "E-DBVCSN error", errmes, true);
             layout.bvcstn(++layout.NBVSTN) = variables.vcstn(variables.vcstnp(v) + k);
         }
         if (status == 'c') {
@@ -397,7 +395,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
 {
     const bool all = sameText(action, "all"), notstss = sameText(action, "notstss");
     if (!all && !notstss && !sameText(action, "juststss"))
-        return internalError(FText<70>("E-Unexpected ACTION:" + action.trimmedStr()), errmes);
+        return fault::fail(kName, FText<70>("E-Unexpected ACTION:" + action.trimmedStr()), errmes, true);
     TopWriter w(model, pass, run, errmes);
     if (!all && !notstss) {
         w.sets();
@@ -405,8 +403,8 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
         return;
     }
     if (run.accurateRun) return;
-    if (run.approximateRun && run.redo) return internalError("E-Expect CPRDOS false here", errmes);
-    if (run.scshm) return internalError("E-Expect SCSHM false", errmes);
+    if (run.approximateRun && run.redo) return fault::fail(kName, "E-Expect CPRDOS false here", errmes, true);
+    if (run.scshm) return fault::fail(kName, "E-Expect SCSHM false", errmes, true);
     describeVariables(model.zvinc1, pass, slnsel, errmes);
     if (errmes.failed()) return;
     chooseCumulative(model, pass, choices, slnsel, errmes);
@@ -417,7 +415,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
     if (failed(kName, errmes)) return;
     chooseXac(model, pass, run, choices, slnsel, errmes);
     if (errmes.failed()) return;
-    if (slnsel.topWritten) return internalError("E-Top of Solution file written twice", errmes);
+    if (slnsel.topWritten) return fault::fail(kName, "E-Top of Solution file written twice", errmes, true);
     slnsel.topWritten = true;
 
     const Zvinc1Description& variables = model.zvinc1;

@@ -90,7 +90,8 @@ void backUpXac(const AccuracyJudgement& j, double next, float Lc, Status& errmes
         zkrerr(unit, iostat, errmes);
         return peret("YQACOK");
     }
-    if (iostat == unitio::kEndOfFile && j.usable) return internalFault("YQACOK", "E-Problem backing up on XAC file", errmes);
+    if (iostat == unitio::kEndOfFile && j.usable)
+        return fault::fail("YQACOK", "E-Problem backing up on XAC file", errmes, true);
     zkbsp(unit, 1, errmes);
     if (passedOn("YQACOK", errmes)) return;
     if (static_cast<float>(next) < Lc) {
@@ -112,7 +113,7 @@ void logAccepted(const YqaalRecord& yqaal, int32_t KSINT, float percent, Status&
     if (passedOn("YQACOK", errmes)) return;
     if (ok == 0) {
         zkunit("end", unit, errmes);
-        return failWith("YQACOK", "E-Could not open AAL file", errmes);
+        return fault::fail("YQACOK", "E-Could not open AAL file", errmes);
     }
     bool done = false;
     endseq(unit, "formatted", done, errmes);
@@ -121,7 +122,7 @@ void logAccepted(const YqaalRecord& yqaal, int32_t KSINT, float percent, Status&
         clseq(unit, "keep", own);
         zkunit("end", unit, own);
         if (failed("YQACOK", errmes)) return;
-        return failWith("YQACOK", "E-Could not go to end of AAL file", errmes);
+        return fault::fail("YQACOK", "E-Could not go to end of AAL file", errmes);
     }
     FText<8> time;
     zktime(time, errmes);
@@ -160,7 +161,7 @@ void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const Accurac
     const bool path = isMethod(j.method, "path");
     float& p = yqacokState.accuracy;
     if (retained < 0 || retained > std::min(endsol.size(), pndsol.size())) {
-        return internalFault("YQACOK", "E-Unexpected retained count", errmes);
+        return fault::fail("YQACOK", "E-Unexpected retained count", errmes, true);
     }
     if (!path) {
         OK = false;
@@ -185,7 +186,7 @@ void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const Accurac
             stop = true;
             return;
         }
-        if (j.MINSFL != 'c') return internalFault("YQACOK", "E-Unexpected MINSFL", errmes);
+        if (j.MINSFL != 'c') return fault::fail("YQACOK", "E-Unexpected MINSFL", errmes, true);
         OK = true;
         keptAtMinimum = true;
         if (L + at.end <= 1.0 &&

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "simulation/accuracy.h"
 #include "simulation/simulationinternal.h"
@@ -31,7 +32,7 @@ bool componentText(const ListedVariables& list, int32_t i, TextView routine, std
 {
     int32_t v = 0, k = 0;
     if (!locate(list, i, v, k)) {
-        internalFault(routine, "E-I,BVC problem", errmes);
+        fault::fail(routine, "E-I,BVC problem", errmes, true);
         return false;
     }
     FText<128> name;
@@ -99,7 +100,7 @@ void yqcrmv(bool automatic, bool verdict, bool stop, int32_t KSINT, double compl
             mv.mvmeap(i) = static_cast<float>((p * completed + mv.mvmeac(i) * length) / (length + completed));
         }
     }
-    if (automatic && stop) failWith("YQCRMV", "E-Insufficient accuracy", errmes);
+    if (automatic && stop) fault::fail("YQCRMV", "E-Insufficient accuracy", errmes);
 }
 
 void yqwmve(const ListedVariables& list, int32_t N, VecView<int32_t> mvsint, Status& errmes)

@@ -24,13 +24,6 @@
 
 namespace {
 
-void internalError(TextView status, Status& errmes)
-{
-    errmes = status;
-    zkpger(0);
-    peretm("YQEQB", errmes);
-}
-
 // The levels line of every variable: code, name and the levels source (80 columns).
 bool levelsInfo(const Zvinc1Description& variables, std::vector<std::string>& lines, int32_t& longest, Status& errmes)
 {
@@ -39,7 +32,7 @@ bool levelsInfo(const Zvinc1Description& variables, std::vector<std::string>& li
         const int32_t c = variables.vclev(v);
         const char* code = c > 0 ? (variables.csdif(c) == v ? "lv" : "ol") : c == 0 ? "ln" : "ol";
         if (c < -1) {
-            internalError("E-Unexpected VCLEV value", errmes);
+            fault::fail("YQEQB", "E-Unexpected VCLEV value", errmes, true);
             return false;
         }
         const std::string source = c > 0     ? variables.csnam(c).str()
@@ -118,7 +111,7 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
         inSystem += s == 'c' || s == 'b' ? 1 : 0;
     }
     if (condensed != variables.NUMCVC || inSystem != variables.NUMBVC) {
-        internalError("E-NUMCVC/NUMBVC problem", errmes);
+        fault::fail("YQEQB", "E-NUMCVC/NUMBVC problem", errmes, true);
         return false;
     }
     if (!b.equationsComputed) return true;
@@ -128,7 +121,7 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
     const bool sharing = options.yqmemwf.shareMemory != 0;
     if (sharing && b.equationsFile) {
         if (b.simulating) {
-            internalError("E-NZSHM,SVEF,PGDSIM problem", errmes);
+            fault::fail("YQEQB", "E-NZSHM,SVEF,PGDSIM problem", errmes, true);
             return false;
         }
         zvinc5::yqwdsimwk(pass.sharing, pass.simulation, pass.closure, pass.simulation.TOTCOL, true, errmes);

@@ -23,13 +23,6 @@
 
 namespace {
 
-void internalError(TextView status, TextView routine, Status& errmes)
-{
-    errmes = status;
-    zkpger(0);
-    peretm(routine, errmes);
-}
-
 // The selected items' argument counts and argument sets (as ordinals among the sets that
 // are not post-simulation sets when asked), labels and letters.
 struct Selection {
@@ -70,7 +63,7 @@ void yqwcva(const ModelDescription& model, const ModelLayout& layout, TextView s
 {
     const Zvinc1Description& variables = model.zvinc1;
     const char which = selection[0];
-    if (which != 'c' && which != 'b') return internalError("E-Unexpected ACTION", "YQWCVA", errmes);
+    if (which != 'c' && which != 'b') return fault::fail("YQWCVA", "E-Unexpected ACTION", errmes, true);
     Selection s;
     for (int32_t v = 1; v <= variables.NUMVC; ++v) {
         const char status = variables.vcstat(v)[0];
@@ -81,7 +74,7 @@ void yqwcva(const ModelDescription& model, const ModelLayout& layout, TextView s
         s.labels.push_back(variables.vclb(v).str());
         s.letters += status;
     }
-    if (s.count == 0) return internalError("E-Unexpected TempNUMVC", "YQWCVA", errmes);
+    if (s.count == 0) return fault::fail("YQWCVA", "E-Unexpected TempNUMVC", errmes, true);
     if (ordinal && !ordinals(model, layout, s.args, errmes)) return peret("YQWCVA");
     const int32_t dimArgs = std::max<int32_t>(1, static_cast<int32_t>(s.args.size()));
     const TextArray labels = texts(s.labels, 80);
@@ -99,10 +92,10 @@ void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t un
         const char status = equations.eqstat(b)[0];
         if (status != 'c') {
             if (status != 'b' && layout.zvinc1.neq(b) != 0)
-                return internalError("E-Expected EQSZ = 0", "YQWCEI", errmes);
+                return fault::fail("YQWCEI", "E-Expected EQSZ = 0", errmes, true);
             continue;
         }
-        if (layout.zvinc1.neq(b) < 0) return internalError("E-Expected EQSZ > 0", "YQWCEI", errmes);
+        if (layout.zvinc1.neq(b) < 0) return fault::fail("YQWCEI", "E-Expected EQSZ > 0", errmes, true);
         ++s.count;
         s.names.push_back(equations.eqnam(b).str());
         s.sizes.push_back(layout.zvinc1.neq(b));
@@ -110,7 +103,7 @@ void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t un
         for (int32_t k = 0; k < equations.eqnind(b); ++k) s.args.push_back(equations.eqstn(equations.eqstnp(b) + k));
         s.labels.push_back(equations.eqlb(b).str());
     }
-    if (s.count == 0) return internalError("E-Unexpected TempNUMEQ2", "YQWCEI", errmes);
+    if (s.count == 0) return fault::fail("YQWCEI", "E-Unexpected TempNUMEQ2", errmes, true);
     if (ordinal && !ordinals(model, layout, s.args, errmes)) return peret("YQWCEI");
     const TextArray names = texts(s.names, 20), labels = texts(s.labels, 80);
     wreqi(unit, writeType, s.count, names, view(s.sizes), view(s.nargs),
@@ -125,7 +118,7 @@ void yqoreq(const ModelDescription& model, const ModelLayout& layout, const Yqmn
     const TextView writeType = b.writeType;
     const VecView<int32_t> colptr = b.colptr;
     const RunFileNames& names = b.names;
-    if (equationsFileWritten) return internalError("E-Equations file written twice", "YQOREQ", errmes);
+    if (equationsFileWritten) return fault::fail("YQOREQ", "E-Equations file written twice", errmes, true);
     equationsFileWritten = true;
     EmptyLines found;
     zkto(" (Writing the Equations file.)", errmes);
@@ -172,7 +165,7 @@ void yqoreq(const ModelDescription& model, const ModelLayout& layout, const Yqmn
 void vncsvi(const ModelDescription& model, const ModelLayout& layout, TextView action, int32_t unit, Status& errmes)
 {
     const Zvinc1Description& variables = model.zvinc1;
-    if (!(action == TextView("svi"))) return internalError("E-Unexpected ACTION", "VNCSVI", errmes);
+    if (!(action == TextView("svi"))) return fault::fail("VNCSVI", "E-Unexpected ACTION", errmes, true);
     auto outside = [&variables](int32_t v) {
         const char s = variables.vcstat(v)[0];
         return s != 'b' && s != 'c';

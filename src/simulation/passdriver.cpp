@@ -51,13 +51,6 @@
 
 namespace {
 
-void internalError(TextView status, Status& errmes)
-{
-    errmes = status;
-    zkpger(0);
-    peretm("YQSIM", errmes);
-}
-
 VecView<float> values(const YqmnzRecord& store) { return vecView(store.eqcoef.data(), store.MMNZ1); }
 VecView<int32_t> rows(const YqmnzRecord& store) { return vecView(store.eqrow.data(), store.MMNZ); }
 VecView<int32_t> columns(const YqmnzRecord& store) { return vecView(store.eqcol.data(), store.MMNZ2); }
@@ -376,7 +369,7 @@ bool restoreFormedLhs(Attempt& t)
 {
     t.lhsnz = t.state.saved.restore(t.store, t.c.colptr);
     if (t.lhsnz >= 0) return true;
-    internalError("E-Unable to read back the formed LHS", t.errmes);
+    fault::fail("YQSIM", "E-Unable to read back the formed LHS", t.errmes, true);
     return false;
 }
 
@@ -385,7 +378,7 @@ bool restoreFormedLhs(Attempt& t)
 bool formedLhsAtHand(Attempt& t)
 {
     if (t.state.saved.unpark()) return true;
-    internalError("E-Unable to read back the formed LHS", t.errmes);
+    fault::fail("YQSIM", "E-Unable to read back the formed LHS", t.errmes, true);
     return false;
 }
 
@@ -568,7 +561,7 @@ bool sizeCheck(Attempt& t)
                            std::max(0, want - store.MMNZ2), t.errmes);
     if (t.errmes.failed()) return false;
     if (store.MMNZ < 2 * t.lhsnz || store.MMNZ1 < 2 * t.lhsnz || store.MMNZ2 < 2 * t.lhsnz) {
-        internalError("E-MMNZ,1,2/LHSNZ problem", t.errmes);
+        fault::fail("YQSIM", "E-MMNZ,1,2/LHSNZ problem", t.errmes, true);
         return false;
     }
     return true;
@@ -671,7 +664,7 @@ bool structurallySingular(Attempt& t)
     if (!(t.c.pass == 1 && t.KMSTSL1() && t.c.attempt <= 1)) return false;
     OrsngRecord& singular = t.options.orsng;  // 1: modified in this pass; 2: modifying asked for
     if (singular(1) != 0) {
-        internalError("E-Structurally singular again", errmes);
+        fault::fail("YQSIM", "E-Structurally singular again", errmes, true);
         return false;
     }
     if (singular(2) == 0) {
@@ -742,7 +735,7 @@ void sp48BlockEnds(const Attempt& t, Status& errmes)
     std::vector<int32_t> ends;
     int32_t end = 0;
     for (int32_t jb = 1; jb <= NB; ++jb) ends.push_back(end += t.keep(k.nblock + 3 * jb));
-    if (end != t.n) return internalError("E-CUREND,TOTROW problem", errmes);
+    if (end != t.n) return fault::fail("YQSIM", "E-CUREND,TOTROW problem", errmes, true);
     blockEnds(t, ends, errmes);
 }
 
@@ -811,7 +804,7 @@ void sp28BlockInfo(const Attempt& t, Status& errmes)
               0, errmes);
     if (errmes.failed()) return;
     if (total != t.sparse.sp28g.IDISP[1] - t.sparse.sp28g.IDISP[0] + 1)
-        return internalError("E-TOTNZDIAG,IDISP problem", errmes);
+        return fault::fail("YQSIM", "E-TOTNZDIAG,IDISP problem", errmes, true);
     blockLine(" (Total number of nonzeros in %t after LU decomp is %i.)", "\\x", "diag blocks", total, 0, errmes);
     blockLine(" (Largest number of nonzeros in %t block after LU is %i.)", "\\n   [This is diagonal block number %i.]",
               "diagonal", largest, largestNumber, errmes);
@@ -880,7 +873,7 @@ bool closeOlh(Attempt& t, bool failedReuse)
     if (!errmes.failed()) opflpn(unit, TextView(runWorkName("yqxxx", ".olh")), "old", "unformatted", opened, errmes);
     if (errmes.failed()) return false;
     if (opened == 0) {
-        internalError("E-OLH not reopened", errmes);
+        fault::fail("YQSIM", "E-OLH not reopened", errmes, true);
         return false;
     }
     if (failedReuse && !olhHoldsTheFormedLhs(t, unit)) return false;
@@ -939,7 +932,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
     if (t.info[0] == -3) {
         t.sparse.nwnz.NWMNZ = t.sparse.nwnz.NWMNZ1 = t.info[3];
         if (store.MMNZ1 >= t.info[3] && store.MMNZ >= t.info[3] && store.MMNZ2 >= t.info[3]) {
-            internalError("E-NWMNZ,NWMNZ1,MMNZ2 problem SP48", errmes);
+            fault::fail("YQSIM", "E-NWMNZ,NWMNZ1,MMNZ2 problem SP48", errmes, true);
             return Decomposed::failed;
         }
         if (t.debg(107) != 0) zkto(" [YQSIM. Need to increase MMNZ etc found in SP48B.]", errmes);
@@ -1031,7 +1024,7 @@ bool makeSp28Copy(Attempt& t)
         return true;
     }
     if (store.MMNZ1 < store.MMNZ) {
-        internalError("E-MMNZ,MMNZ1 problem", errmes);
+        fault::fail("YQSIM", "E-MMNZ,MMNZ1 problem", errmes, true);
         return false;
     }
     incpar(2 * t.lhsnz, store.MMNZ, "MMNZ", errmes);
@@ -1039,7 +1032,7 @@ bool makeSp28Copy(Attempt& t)
     if (store.MMNZ2 < store.MMNZ1) {
         zktog("t", 0, "MMNZ1=%i, MMNZ2=%i. Expect MMNZ2 >= MMNZ1.", "\\x", "\\x", " ", " ", " ", store.MMNZ1,
               store.MMNZ2, 0.0f, 0.0f, errmes);
-        internalError("E-MMNZ1,MMNZ2 problem (SP28) case", errmes);
+        fault::fail("YQSIM", "E-MMNZ1,MMNZ2 problem (SP28) case", errmes, true);
         return false;
     }
     t.copyStart[0] = store.MMNZ1 - t.lhsnz + 1;
@@ -1145,7 +1138,7 @@ Decomposed decomposeSp28(Attempt& t)
             }
             t.sparse.nwnz.NWMNZ = std::max(t.sparse.nwnz.NWMNZ, store.MMNZ);
             if (store.MMNZ1 >= t.sparse.nwnz.NWMNZ1 && store.MMNZ >= t.sparse.nwnz.NWMNZ) {
-                internalError("E-NWMNZ,NWMNZ1 problem SP28", errmes);
+                fault::fail("YQSIM", "E-NWMNZ,NWMNZ1 problem SP28", errmes, true);
                 return Decomposed::failed;
             }
             t.sparse.sgnz2.raise(t.sparse.nwnz.NWMNZ, t.sparse.nwnz.NWMNZ1, t.sparse.nwnz.NWMNZ1);
@@ -1224,7 +1217,7 @@ Decomposed readOldLu(Attempt& t)
     PassCall& c = t.c;
     Status& errmes = t.errmes;
     if (t.options.yqpf1.USOEBC == 0) {
-        internalError("E-Expect USOEBC true for SGRNLU", errmes);
+        fault::fail("YQSIM", "E-Expect USOEBC true for SGRNLU", errmes, true);
         return Decomposed::failed;
     }
     bool sp48 = false;
@@ -1232,7 +1225,7 @@ Decomposed readOldLu(Attempt& t)
     sgrnlu(c.oldLuUnit, sp48, size, errmes);
     if (errmes.failed()) return Decomposed::failed;
     if (sp48 != c.USE48) {
-        internalError("E-Expect LUSE48=USE48", errmes);
+        fault::fail("YQSIM", "E-Expect LUSE48=USE48", errmes, true);
         return Decomposed::failed;
     }
     if (sp48) {
@@ -1256,7 +1249,7 @@ Decomposed readOldLu(Attempt& t)
           errmes);
     if (errmes.failed()) return Decomposed::failed;
     if (scaled != c.SCALEQ) {
-        internalError("E-Expect LSCLEQ=SCALEQ", errmes);
+        fault::fail("YQSIM", "E-Expect LSCLEQ=SCALEQ", errmes, true);
         return Decomposed::failed;
     }
     t.fromFile = true;
@@ -1303,7 +1296,7 @@ bool decompositionFromPwk(Attempt& t)
     YqmnzRecord& store = t.store;
     PassCall& c = t.c;
     if (c.pwkUnit == 0) {
-        internalError("E-Expect PWK file open", t.errmes);
+        fault::fail("YQSIM", "E-Expect PWK file open", t.errmes, true);
         return false;
     }
     c.USE48 ? sp48Settings(t) : sp28Settings(t.sparse);
@@ -1664,7 +1657,7 @@ void storedEquations(Attempt& t, bool fromEquationsFile)
 bool passesDebug101(Attempt& t)
 {
     if (t.c.debg(101) == 0) return true;
-    internalError("E-Need to fix up DEBG option 101 - open transparent", t.errmes);
+    fault::fail("YQSIM", "E-Need to fix up DEBG option 101 - open transparent", t.errmes, true);
     return false;
 }
 
@@ -1746,7 +1739,7 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
     if (c.debg(177) != 0) {
         zkto("Setting TestLUAlternatives true", errmes);
         if (!errmes.failed() && c.transpose)
-            internalError("E-LUDecomposeTranspose must not be true when DEBG(177) is set", errmes);
+            fault::fail("YQSIM", "E-LUDecomposeTranspose must not be true when DEBG(177) is set", errmes, true);
         if (errmes.failed()) return;
         counters.CPU = 1;
         counters.NRP = 0;

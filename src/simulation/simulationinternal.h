@@ -9,18 +9,6 @@
 #include "foundation/ftext.h"
 #include "foundation/status.h"
 
-// Sets `status` and writes the first trace line naming `routine`.
-inline void failWith(TextView routine, TextView status, Status& errmes)
-{
-    errmes = status;
-    peretm(routine, errmes);
-}
-// The same after the internal-error notice: a fault that only a broken caller can cause.
-inline void internalFault(TextView routine, TextView status, Status& errmes)
-{
-    zkpger(0);
-    failWith(routine, status, errmes);
-}
 // A callee failed: one trace line; true when the caller must return.
 inline bool passedOn(TextView routine, const Status& errmes)
 {

@@ -14,13 +14,6 @@
 
 namespace {
 
-void internalError(TextView status, Status& errmes)
-{
-    errmes = status;
-    zkpger(0);
-    peretm("YQAPR3", errmes);
-}
-
 bool inSolution(const Zvinc1Description& model, int32_t v)
 {
     const char s = model.vcstat(v)[0];
@@ -47,10 +40,10 @@ void countValues(const Zvinc1Description& model, const ModelLayout& layout, bool
             const char type = model.cstp(c)[0];
             if (type == 'r') z.DRCMEM += n;
             else if (type == 'i') z.DICMEM += n;
-            else return internalError("E-Unexpected CSTP", errmes);
+            else return fault::fail("YQAPR3", "E-Unexpected CSTP", errmes, true);
         }
         if (model.csiufm(c)[0] == 'y') {
-            if (ucshm) return internalError("E-Expect UCSHM to be false", errmes);
+            if (ucshm) return fault::fail("YQAPR3", "E-Expect UCSHM to be false", errmes, true);
             z.DUCMEM += n;
         }
     }
@@ -118,7 +111,7 @@ void yqapr3(const Zvinc1Description& model, ModelLayout& layout, bool wanted, bo
         if (failed("YQAPR3", errmes)) return;
     }
     if (!preliminary) return;
-    if (!didPrelim) return internalError("E-Expect DIDPRE to be true here", errmes);
+    if (!didPrelim) return fault::fail("YQAPR3", "E-Expect DIDPRE to be true here", errmes, true);
     positions(model, layout, sizes, errmes);
     if (errmes.failed()) return;
     // The counts of the solution arrays, from the set sizes.

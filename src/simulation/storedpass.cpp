@@ -9,6 +9,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/records.h"
 #include "foundation/textlist.h"
@@ -70,7 +71,7 @@ void readEquationsFile(YqmnzRecord& store, int32_t unit, int32_t n, int32_t ncol
 void readStoredNonzeros(YqmnzRecord& store, int32_t unit, int32_t STRHNZ, int32_t n, int32_t ncol,
                         VecView<int32_t> colptr, Status& errmes)
 {
-    if (STRHNZ > store.MINNZ || STRHNZ < 0) return internalFault("YQSIM", "E-STRHNZ exceeds MMNZ", errmes);
+    if (STRHNZ > store.MINNZ || STRHNZ < 0) return fault::fail("YQSIM", "E-STRHNZ exceeds MMNZ", errmes, true);
     zkrew(unit, errmes);
     std::vector<unsigned char> bytes;
     for (int32_t k = 1; k <= STRHNZ && !errmes.failed(); ++k) {
@@ -81,7 +82,7 @@ void readStoredNonzeros(YqmnzRecord& store, int32_t unit, int32_t STRHNZ, int32_
         store.eqcol(k) = entry.int32();
         if (!entry.complete() || store.eqrow(k) < 1 || store.eqrow(k) > n || store.eqcol(k) < 1 ||
             store.eqcol(k) > ncol)
-            return internalFault("YQSIM", "E-Entry out of range on EWK file", errmes);
+            return fault::fail("YQSIM", "E-Entry out of range on EWK file", errmes, true);
     }
     if (errmes.failed()) return;
     sortStore(store, ncol, STRHNZ, colptr);
@@ -139,7 +140,7 @@ bool readCounts(int32_t unit, StoredDecomposition& d, Status& errmes)
     psfils(unit, kDecompositionWord, buffer, found, errmes);
     if (errmes.failed()) return false;
     if (found == 0) {
-        internalFault("YQSIM", "E-No LU decomposition on PWK file", errmes);
+        fault::fail("YQSIM", "E-No LU decomposition on PWK file", errmes, true);
         return false;
     }
     std::vector<unsigned char> bytes;
@@ -156,7 +157,7 @@ bool readCounts(int32_t unit, StoredDecomposition& d, Status& errmes)
     // Every factor is a value and an index on the file: the file bounds the counts.
     const int64_t room = unitio::fileSize(unit) / 8;
     if (!head.complete() || d.extent < 0 || d.lhsnz < 0 || d.extent > room || d.copyLength > room) {
-        internalFault("YQSIM", "E-Unexpected counts on PWK file", errmes);
+        fault::fail("YQSIM", "E-Unexpected counts on PWK file", errmes, true);
         return false;
     }
     tsteqi(scaled, d.scaled ? 1 : 0, "E 1 8432", errmes);
@@ -169,7 +170,7 @@ bool makeRoom(YqmnzRecord& store, const StoredDecomposition& d, Status& errmes)
 {
     const int32_t need = d.extent + d.copyLength;
     if (d.copyLength > 0 && (store.MMNZ1 < store.MMNZ || store.MMNZ2 < store.MMNZ1)) {
-        internalFault("YQSIM", "E-Problem reading in LHS", errmes);
+        fault::fail("YQSIM", "E-Problem reading in LHS", errmes, true);
         return false;
     }
     if (need > store.MINNZ01 || need > store.MMNZ2)
@@ -196,7 +197,7 @@ void readDecomposition(YqmnzRecord& store, int32_t unit, StoredDecomposition& d,
     RecordReader(bytes).chars(solver);
     const TextView want = d.sp48 ? TextView("SP48") : TextView("SP28");
     if (!(solver.view() == want))
-        return internalFault("YQSIM", d.sp48 ? "E-THEAD should be SP48" : "E-THEAD should be SP28", errmes);
+        return fault::fail("YQSIM", d.sp48 ? "E-THEAD should be SP48" : "E-THEAD should be SP28", errmes, true);
     if (!readCounts(unit, d, errmes) || !makeRoom(store, d, errmes)) return;
     int32_t total = 0;
     const TextView lead = harec::kLead;
@@ -206,7 +207,7 @@ void readDecomposition(YqmnzRecord& store, int32_t unit, StoredDecomposition& d,
     if (errmes.failed() || !readCount(total, d.extent, "E 1 843", errmes)) return;
     r1i1bd(unit, static_cast<int32_t>(d.keep.size()), "DKEEP1", d.keep, 1, total, lead, buffer, errmes);
     if (errmes.failed()) return;
-    if (d.sp48 ? total < 6 * d.n + 5 : total != 5 * d.n) return internalFault("YQSIM", "E-N1 problem", errmes);
+    if (d.sp48 ? total < 6 * d.n + 5 : total != 5 * d.n) return fault::fail("YQSIM", "E-N1 problem", errmes, true);
     if (d.sp48 && !readCount(total, keepLength(d), "E 1 844", errmes)) return;
     for (VecView<float> scale : {d.rscal, d.cscal}) {
         if (!d.scaled) break;

@@ -26,13 +26,6 @@
 
 namespace {
 
-void internalError(TextView status, Status& errmes)
-{
-    errmes = status;
-    zkpger(0);
-    peretm("YQSIM5", errmes);
-}
-
 void raise(int32_t& maximum, int32_t value) { maximum = std::max(maximum, value); }
 
 // The pivot record changed while it was written out: a fault of the build, not of the run.
@@ -97,7 +90,7 @@ void readBack(YqmnzRecord& store, int32_t n, int32_t ne, int32_t unit, VecView<i
     std::vector<unsigned char> bytes;
     if (errmes.failed() || !readPwkRecord(unit, bytes, errmes)) return;
     RecordReader(bytes).chars(kind);
-    if (!(kind.view() == TextView("SP48"))) return internalError("E-THEAD should be SP48", errmes);
+    if (!(kind.view() == TextView("SP48"))) return fault::fail("YQSIM5", "E-THEAD should be SP48", errmes, true);
     rd1i1b(unit, store.MMNZ, vecView(store.eqrow.data(), store.MMNZ), 1, out.rowsRead, "    ", buffer, errmes);
     if (!errmes.failed())
         rd1i1b(unit, store.MMNZ2, vecView(store.eqcol.data(), store.MMNZ2), 1, out.columnsRead, "    ", buffer,
@@ -106,7 +99,7 @@ void readBack(YqmnzRecord& store, int32_t n, int32_t ne, int32_t unit, VecView<i
     if (!errmes.failed())
         rd1i1b(unit, static_cast<int32_t>(keep.size()), keep, 1, out.keepRead, "    ", buffer, errmes);
     if (errmes.failed()) return;
-    if (out.keepRead < 6 * n + 5) return internalError("E-N1 problem", errmes);
+    if (out.keepRead < 6 * n + 5) return fault::fail("YQSIM5", "E-N1 problem", errmes, true);
     out.NBLOCK = keep(6 * n + 5);
     tsteqi(out.keepRead, 6 * n + 3 * out.NBLOCK + 2, "E 1 844", errmes);
     // Every writer of the record writes ROWKP = KEEP(6N+2) - 1 rows.
@@ -124,14 +117,14 @@ void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView
     word.chars("SP48");
     if (!harec::writeRecord(unit, word, "PWKUN", errmes)) return;
     const int32_t ROWKP = keep(6 * N + 2) - 1;
-    if (ROWKP > NE || ROWKP < 0) return internalError("E-ROWKP problem", errmes);
+    if (ROWKP > NE || ROWKP < 0) return fault::fail("YQSIM5", "E-ROWKP problem", errmes, true);
     const int32_t firstRow = irn(1);
     wr1i1b(unit, static_cast<int32_t>(irn.size()), irn, 1, ROWKP, limit, "    ", errmes);
     if (!errmes.failed() && irn(1) != firstRow) return compilerFault(errmes);
     if (!errmes.failed()) wr1i1b(unit, static_cast<int32_t>(jcn.size()), jcn, 1, NE, limit, "    ", errmes);
     if (errmes.failed()) return;
     const int32_t NBLOCK = keep(6 * N + 5);
-    if (NBLOCK > N || NBLOCK < 0) return internalError("E-NBLOCK problem", errmes);
+    if (NBLOCK > N || NBLOCK < 0) return fault::fail("YQSIM5", "E-NBLOCK problem", errmes, true);
     wr1i1b(unit, static_cast<int32_t>(keep.size()), keep, 1, 6 * N + 3 * NBLOCK + 2, limit, "    ", errmes);
 }
 
@@ -205,7 +198,7 @@ bool analysePass(PassTables& tables, SparseRecords& sparse, const AnalyseSwitche
         if (sw.grow && info[0] == -3) {
             out.asked = info[2];
             if (store.MMNZ1 >= info[2] && store.MMNZ >= info[2]) {
-                internalError("E-NWMNZ,NWMNZ1 problem", errmes);
+                fault::fail("YQSIM5", "E-NWMNZ,NWMNZ1 problem", errmes, true);
                 return false;
             }
             if (debg(107) != 0) zkto(" [YQSIM5. Need to increase MMNZ etc found in SP48A.]", errmes);

@@ -17,13 +17,6 @@
 
 namespace {
 
-void internalError(TextView status, TextView routine, Status& errmes)
-{
-    errmes = status;
-    zkpger(0);
-    peretm(routine, errmes);
-}
-
 void say(TextView t, Status& errmes)
 {
     if (!errmes.failed()) zkto(t, errmes);
@@ -105,7 +98,7 @@ void zkeqn0(int32_t row, const LineNaming& naming, TextRef text, int32_t& length
     const Zvinc5Layout& sets = naming.layout->zvinc5;
     int32_t block = 0, position = 0;
     if (!findBlock(equations, sets, row, naming.condensedOnly, block, position))
-        return internalError("E-EQBLNO problem no 1", "ZKEQN0", errmes);
+        return fault::fail("ZKEQN0", "E-EQBLNO problem no 1", errmes, true);
     zkcta2(block, position, equations.NUMEQ, equations.eqnam, equations.eqnind, equations.eqstn, sets.ssz, sets.stelst,
            sets.elad, naming.layout->zvinc3.stel, ",", false, text, length, errmes);
     if (errmes.failed()) peret("ZKEQN0");
@@ -151,7 +144,7 @@ void eqdvlh(int32_t column, const LineNaming& naming, TextRef text, int32_t& len
         length = std::min<int32_t>(static_cast<int32_t>(t.size()), text.len());
         return;
     }
-    internalError("E-variable number not found", "EQDVLH", errmes);
+    fault::fail("EQDVLH", "E-variable number not found", errmes, true);
 }
 
 void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<float> a, VecView<int32_t> irn,
@@ -159,7 +152,7 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
             EmptyLines& found, Status& errmes, SortScratch scratch)
 {
     const bool lhs = kind == TextView("lhs");
-    if (!lhs && !(kind == TextView("eqs"))) return internalError("E-Unexpected type", "EQRCZ2", errmes);
+    if (!lhs && !(kind == TextView("eqs"))) return fault::fail("EQRCZ2", "E-Unexpected type", errmes, true);
     found = EmptyLines();
     tstlei(nrow + 1, static_cast<int32_t>(rowptr.size()), "E 1 110", errmes);
     if (!errmes.failed()) tstlei(ncol + 1, static_cast<int32_t>(colptr.size()), "E 1 120", errmes);

@@ -26,17 +26,10 @@ namespace {
 
 constexpr TextView kName = "YQRTB1";
 
-void internalFault(TextView trace, std::string_view text, Status& errmes)
-{
-    zkpger(0);
-    errmes = text;
-    peretm(trace, errmes);
-}
-
 // The internal-error notice and `text` as the status of a failed read; returns false.
 bool readFault(std::string_view text, Status& errmes)
 {
-    internalFault(kName, text, errmes);
+    fault::fail(kName, text, errmes, true);
     return false;
 }
 
@@ -191,7 +184,7 @@ void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t
     if (!errmes.failed()) hahmd1(unit, "SSIO", fileSubsets, errmes);
     if (failed(kName, errmes)) return;
     if (fileSets != NUMSTF || fileSubsets != sets.NUMSS || NUMSTF > sets.MMNST || sets.NUMSS + 1 > sets.ssmpst.size())
-        return internalFault(kName, kCountProblem, errmes);
+        return fault::fail(kName, kCountProblem, errmes, true);
 
     if (NUMSTF > 0) {
         if (!readInts(unit, "SZUB", sets.elad, sets.MMNST, NUMSTF, errmes) ||
@@ -213,7 +206,7 @@ void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t
     for (int32_t i = 1; i <= NUMSTF; ++i) {
         if (sets.stelst(i)[0] == 'k') known += sets.ssz(i);
     }
-    if (known > INT32_MAX || known < 0) return internalFault(kName, kCountProblem, errmes);
+    if (known > INT32_MAX || known < 0) return fault::fail(kName, kCountProblem, errmes, true);
     knownElements = static_cast<int32_t>(known);
     echoAfter(ECHO1, errmes);
     if (errmes.failed()) peret(kName);
@@ -222,13 +215,13 @@ void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t
 void yqszub(ModelLayout& layout, TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes)
 {
     Zvinc5Layout& sets = layout.zvinc5;
-    if (NUMSTF < NUMST || NUMSTF > sets.MMNST) return internalFault("YQSZUB", "E-NUMST,NUMSTF problem", errmes);
+    if (NUMSTF < NUMST || NUMSTF > sets.MMNST) return fault::fail("YQSZUB", "E-NUMST,NUMSTF problem", errmes, true);
     for (int32_t i = 1; i <= NUMSTF; ++i) {
-        if (sets.elad(i) < sets.ssz(i)) return internalFault("YQSZUB", "E-SZUBF/SSZ problem", errmes);
+        if (sets.elad(i) < sets.ssz(i)) return fault::fail("YQSZUB", "E-SZUBF/SSZ problem", errmes, true);
     }
     const char letter = action.len() > 0 ? action[0] : ' ';
     if (letter != 'e' && letter != 'o')
-        return internalFault("YQSZUB", "E-Unexpected ACTION " + std::string(1, letter), errmes);
+        return fault::fail("YQSZUB", "E-Unexpected ACTION " + std::string(1, letter), errmes, true);
     for (int32_t i = letter == 'e' ? 1 : NUMST + 1; i <= NUMSTF; ++i) sets.szub(i) = sets.ssz(i);
     NUMST = NUMSTF;
 }
@@ -236,7 +229,7 @@ void yqszub(ModelLayout& layout, TextView action, int32_t& NUMST, int32_t NUMSTF
 void yqrtb2(ModelLayout& layout, int32_t unit, bool ECHO1, Status& errmes)
 {
     Zvinc5Layout& sets = layout.zvinc5;
-    if (sets.NUMST > sets.MMNST) return internalFault("YQRTB2", "E-NUMST,NUMSTF problem", errmes);
+    if (sets.NUMST > sets.MMNST) return fault::fail("YQRTB2", "E-NUMST,NUMSTF problem", errmes, true);
     zkseha("off", errmes);
     if (failed("YQRTB2", errmes)) return;
     FText<2> writeType;  // the form of the element records, from the file

@@ -40,13 +40,6 @@ void say(TextView t, TextView s1, TextView s2, int32_t i1, int32_t i2, Status& e
 
 std::string digits(int32_t n) { return std::to_string(n); }
 
-void internalFault(TextView trace, std::string_view text, Status& errmes)
-{
-    zkpger(0);
-    errmes = text;
-    peretm(trace, errmes);
-}
-
 // trunc(f x n) worked out in extended precision, held within a 4-byte integer.
 int32_t scaled(float f, int32_t n)
 {
@@ -183,7 +176,8 @@ void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3,
 {
     YqmnzRecord& store = lhs.yqmnz;
     const char letter = action.len() > 0 ? action[0] : ' ';
-    if (letter != 'd' && letter != 'e' && letter != 'p') return internalFault("ALLMNZ2", "E-Unexpected ACTION", errmes);
+    if (letter != 'd' && letter != 'e' && letter != 'p')
+        return fault::fail("ALLMNZ2", "E-Unexpected ACTION", errmes, true);
     const Which all{true, true, true};
     const bool held = store.eqrow.allocated() || store.eqcoef.allocated() || store.eqcol.allocated();
     if (letter == 'p' && held) return allocationFailed(1, "ALLMNZ2", errmes);  // "p" needs a free store
@@ -194,7 +188,7 @@ void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3,
         }
         freeArrays(store, all);
     }
-    if (n1 > n2) return internalFault("ALLMNZ2", "E-MMNZ/MMNZ1 problem", errmes);
+    if (n1 > n2) return fault::fail("ALLMNZ2", "E-MMNZ/MMNZ1 problem", errmes, true);
     lhs.sgnznx.MNZNOX = 0;
     say("(ALLMNZ2 - ACTION=\"%s\", N1=%i, N2=%i, N3=%t, MNZNOX is FALSE)", action, digits(n3), n1, n2, errmes);
     if (failed("ALLMNZ2", errmes)) return;
@@ -257,10 +251,10 @@ void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, TextView rate, 
 {
     const bool allThree = sameText(which, "3");
     if (!allThree && !sameText(which, "fr"))
-        return internalFault("YQSVRAMNZ", "E-Unexpected DOWHICH: " + which.str(), errmes);
+        return fault::fail("YQSVRAMNZ", "E-Unexpected DOWHICH: " + which.str(), errmes, true);
     const std::vector<float> factors = growthFactors(useRate, rate);
     if (factors.empty())
-        return internalFault("YQSVRAMNZ", "E-Unexpected value of IncreaseMMNZRateSP48: " + rate.str(), errmes);
+        return fault::fail("YQSVRAMNZ", "E-Unexpected value of IncreaseMMNZRateSP48: " + rate.str(), errmes, true);
     const int32_t target = scaled(factors.front(), n);
     const Lengths old{store.MMNZ, store.MMNZ1, store.MMNZ2};
     const Which grow{store.MMNZ1 < target, store.MMNZ < target, allThree && store.MMNZ2 < target};
@@ -309,7 +303,7 @@ void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, TextView rate, 
 void yqsvraeqcol(YqmnzRecord& store, int32_t n, Status& errmes)
 {
     if (n < 0 || store.MMNZ2 < n || store.eqcol.size() < n)
-        return internalFault("YQSVRAEQCOL", "E-NewValue,DimOrig problem", errmes);
+        return fault::fail("YQSVRAEQCOL", "E-NewValue,DimOrig problem", errmes, true);
     const Which col{false, false, true};
     reportWorkFile("YQSVRAEQCOL", errmes);
     if (errmes.failed()) return;

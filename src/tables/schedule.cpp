@@ -20,14 +20,6 @@
 
 namespace {
 
-// An internal fault: the status, the internal-error notice and the first trace line.
-void internalFault(TextView text, TextView trace, Status& errmes)
-{
-    errmes = text;
-    zkpger(0);
-    peretm(trace, errmes);
-}
-
 bool groupIsKind(const Zvinc5Description& groups, int32_t g, TextView kind) { return sameText(groups.igtp(g), kind); }
 
 // The position in csrig of each group's first entry, and each group's ordinal among the
@@ -42,18 +34,18 @@ void layOutGroups(const Zvinc5Description& groups, GroupLayout& layout, TextView
     int32_t total = 0;
     inttot(groups.MMNIG, groups.NUMIG, groups.ncsrig, total, errmes);
     if (failed(trace, errmes)) return;
-    if (total > groups.MMCSRI) return internalFault("E-Statement-group lists beyond CSRIG", trace, errmes);
+    if (total > groups.MMCSRI) return fault::fail(trace, "E-Statement-group lists beyond CSRIG", errmes, true);
     layout.first.assign(static_cast<std::size_t>(groups.NUMIG) + 1, 1);
     layout.writeOrdinal.assign(static_cast<std::size_t>(groups.NUMIG) + 1, 0);
     int32_t position = 1;
     int32_t writes = 0;
     for (int32_t g = 1; g <= groups.NUMIG; ++g) {
-        if (groups.ncsrig(g) < 0) return internalFault("E-Negative NCSRIG", trace, errmes);
+        if (groups.ncsrig(g) < 0) return fault::fail(trace, "E-Negative NCSRIG", errmes, true);
         layout.first[static_cast<std::size_t>(g)] = position;
         position += groups.ncsrig(g);
         if (groupIsKind(groups, g, "wr")) {
             if (++writes > groups.NUMWR)
-                return internalFault("E-More WRITE groups than WRITE statements", trace, errmes);
+                return fault::fail(trace, "E-More WRITE groups than WRITE statements", errmes, true);
             layout.writeOrdinal[static_cast<std::size_t>(g)] = writes;
         }
     }
@@ -170,7 +162,7 @@ void Scheduler::write(int32_t g)
         if (kind == 'c') {
             markCalculated(c1);
         } else if (kind != 'v') {
-            return internalFault("E-Expect WRVLTP to be c or v", "YQRFTD", errmes_);
+            return fault::fail("YQRFTD", "E-Expect WRVLTP to be c or v", errmes_, true);
         }
     }
     setDoIt(g, wanted);
@@ -179,7 +171,7 @@ void Scheduler::write(int32_t g)
 void Scheduler::zeroDivideDefault(int32_t g)
 {
     if (entryCount(g) == 0) return;
-    if (entryCount(g) != 1) return internalFault("E-NCSIV/zd problem", "YQRFTD", errmes_);
+    if (entryCount(g) != 1) return fault::fail("YQRFTD", "E-NCSIV/zd problem", errmes_, true);
     markCalculated(firstEntry(g));
 }
 
@@ -217,7 +209,7 @@ void Scheduler::formula(int32_t g)
     } else if (c1 == -100) {
         done = p_.DOAS && !p_.PRELIM && !p_.POSTSIMPASS2;
     } else if (c1 < 1) {
-        return internalFault("E-Unexpected CSNO here", "YQRFTD", errmes_);
+        return fault::fail("YQRFTD", "E-Unexpected CSNO here", errmes_, true);
     } else {
         done = isSetMapping(c1) ? mappingDone(g) : p_.DOALLI || calculated(c1);
     }
@@ -230,7 +222,7 @@ void Scheduler::formula(int32_t g)
         if (use >= 1) {
             markCalculated(use);
         } else if (!p_.POSTSIMPASS2 && !p_.POSTSIMPASS3) {
-            return internalFault("E-Expect CSRIG positive except on PostSimPass3 or 2", "YQRFTD", errmes_);
+            return fault::fail("YQRFTD", "E-Expect CSRIG positive except on PostSimPass3 or 2", errmes_, true);
         }
     }
     markCalculated(c1);
@@ -329,7 +321,7 @@ void yqrftd(const ModelDescription& model, PassMarks& marks, const GroupSchedule
     FText<5> echo;
     silenceHeaderEcho(echo, errmes);
     if (failed("YQRFTD", errmes)) return;
-    if (pass.PRELIM && pass.DOALLI) return internalFault("E-PRELIM/DOALLI problem", "YQRFTD", errmes);
+    if (pass.PRELIM && pass.DOALLI) return fault::fail("YQRFTD", "E-PRELIM/DOALLI problem", errmes, true);
     const int32_t groupCount = model.zvinc5.NUMIG;
     const int32_t coefficientCount = model.zvinc1.NUMCS;
     for (int32_t g = 1; g <= groupCount; ++g) marks.doig(g) = "n";
@@ -410,9 +402,9 @@ void yqrcbf(const Zvinc1Description& model, ModelLayout& layout, int32_t& column
 {
     Zvinc1Layout& offsets = layout.zvinc1;
     if (model.NUMVC < 1 || (model.NUMVC == 1 && model.vcstat(1)[0] != 'c'))
-        return internalFault("E-No vectors in condensed system", "YQRCBF", errmes);
+        return fault::fail("YQRCBF", "E-No vectors in condensed system", errmes, true);
     columns = condensedOffsets(model.NUMVC, offsets.ncp, model.vcstat, offsets.colbf);
     if (model.NUMEQ < 1 || (model.NUMEQ == 1 && model.eqstat(1)[0] != 'c'))
-        return internalFault("E-No equations in condensed system", "YQRCBF", errmes);
+        return fault::fail("YQRCBF", "E-No equations in condensed system", errmes, true);
     rows = condensedOffsets(model.NUMEQ, offsets.neq, model.eqstat, offsets.rowbf);
 }

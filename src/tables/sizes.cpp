@@ -19,14 +19,6 @@
 
 namespace {
 
-// An internal fault: the tables disagree with each other.
-void internalFault(TextView name, std::string_view text, Status& errmes)
-{
-    zkpger(0);
-    errmes = text;
-    peretm(name, errmes);
-}
-
 char letterOf(const TextArray& letters, int32_t i) { return letters(i)[0]; }
 
 // The product of the sizes of the `n` sets listed from position `first` of `sets`. Returns
@@ -106,51 +98,51 @@ bool subsetStartsFit(const Zvinc5Layout& sets, bool withNext)
     return sets.NUMSS >= 0 && sets.NUMSS + (withNext ? 1 : 0) <= sets.ssmpst.size();
 }
 
-constexpr const char* kTablesProblem = "E-Model tables out of range";
+constexpr TextView kTablesProblem("E-Model tables out of range");
 
 }  // namespace
 
 void yqcvsiz(const Zvinc1Description& model, const ModelLayout& layout, TextView kind, int32_t number,
              int32_t& size, Status& errmes)
 {
-    const char* fault = nullptr;
+    const char* problem = nullptr;
     if (sameText(kind, "cs")) {
         if (number < 1 || number > model.NUMCS || !coefficientTablesFit(model, layout.zvinc1))
-            return internalFault("YQCVSIZ", "E - csno out of range", errmes);
-        fault = coefficientSize(model, layout, number, size);
+            return fault::fail("YQCVSIZ", "E - csno out of range", errmes, true);
+        problem = coefficientSize(model, layout, number, size);
     } else if (sameText(kind, "vc")) {
         if (number < 1 || number > model.NUMVC || !variableTablesFit(model, layout.zvinc1))
-            return internalFault("YQCVSIZ", "E - vcno out of range", errmes);
+            return fault::fail("YQCVSIZ", "E - vcno out of range", errmes, true);
         if (!inModel(letterOf(model.vcstat, number))) {
             // The message first: when it cannot be written, only the trace line follows.
             zkto1("Variable %t number %i not in condensed model or backsolved for", model.vcnam(number), number,
                   errmes);
             if (failed("YQCVSIZ", errmes)) return;
-            return internalFault("YQCVSIZ", "E-Bad variable number", errmes);
+            return fault::fail("YQCVSIZ", "E-Bad variable number", errmes, true);
         }
-        fault = variableSize(model, layout, number, size);
+        problem = variableSize(model, layout, number, size);
     } else {
-        return internalFault("YQCVSIZ", "E-bad csvctp (cs/vc)", errmes);
+        return fault::fail("YQCVSIZ", "E-bad csvctp (cs/vc)", errmes, true);
     }
-    if (fault) internalFault("YQCVSIZ", fault, errmes);
+    if (problem) fault::fail("YQCVSIZ", std::string_view(problem), errmes, true);
 }
 
 void yqobsz(int32_t count, VecView<int32_t> argumentCounts, VecView<int32_t> argumentSets,
             TextListView sizeLetters, VecView<int32_t> setSizes, VecView<int32_t> sizes, Status& errmes)
 {
     if (count < 0 || count > argumentCounts.size() || count > sizeLetters.count() || count > sizes.size())
-        return internalFault("YQOBSZ", kTablesProblem, errmes);
+        return fault::fail("YQOBSZ", kTablesProblem, errmes, true);
     int64_t p = 0;
     for (int32_t i = 1; i <= count; ++i) {
         const int32_t n = argumentCounts(i);
         const char letter = sizeLetters(i)[0];
         if (letter == 'y') {
-            if (const char* fault = componentCount(argumentSets, p + 1, n, setSizes, sizes(i)))
-                return internalFault("YQOBSZ", fault, errmes);
+            if (const char* problem = componentCount(argumentSets, p + 1, n, setSizes, sizes(i)))
+                return fault::fail("YQOBSZ", std::string_view(problem), errmes, true);
         } else if (letter == 'n') {
             sizes(i) = 0;
         } else {
-            return internalFault("YQOBSZ", "E-Unexpected OBINCH", errmes);
+            return fault::fail("YQOBSZ", "E-Unexpected OBINCH", errmes, true);
         }
         p += n;
     }
@@ -163,12 +155,12 @@ void yqbpre(const Zvinc1Description& model, ModelLayout& layout, int32_t PRELIM,
     Zvinc1Layout& positions = layout.zvinc1;
     Zvinc5Layout& sets = layout.zvinc5;
     if (!coefficientTablesFit(model, positions) || !subsetStartsFit(sets, false))
-        return internalFault("YQBPRE", kTablesProblem, errmes);
+        return fault::fail("YQBPRE", kTablesProblem, errmes, true);
     realsTotal = 0;
     integersTotal = 0;
     for (int32_t i = 1; i <= model.NUMCS; ++i) {
         if (model.csnind(i) < 0 || model.csnind(i) > kMostArguments)
-            return internalFault("YQBPRE", "E-Unexpected number of arguments", errmes);
+            return fault::fail("YQBPRE", "E-Unexpected number of arguments", errmes, true);
         positions.cswkst(i) = letterOf(model.cssmch, i) == 'y' ? 0 : -1;
         for (int32_t k = 1; k <= kMostArguments; ++k) positions.csdim(i, k) = k <= model.csnind(i) ? -1 : 1;
     }
@@ -183,7 +175,7 @@ void yqapr1(const Zvinc1Description& model, ModelLayout& layout, int32_t PRELIM,
     Zvinc1Layout& positions = layout.zvinc1;
     Zvinc5Layout& sets = layout.zvinc5;
     if (!coefficientTablesFit(model, positions) || !subsetStartsFit(sets, true))
-        return internalFault("YQAPR1", kTablesProblem, errmes);
+        return fault::fail("YQAPR1", kTablesProblem, errmes, true);
     int32_t& reals = PRELIM ? ordinary.reals : postsim.reals;
     int32_t& integers = PRELIM ? ordinary.integers : postsim.integers;
     const char selected = PRELIM ? 'n' : 'y';
@@ -192,17 +184,18 @@ void yqapr1(const Zvinc1Description& model, ModelLayout& layout, int32_t PRELIM,
     for (int32_t i = 1; i <= model.NUMCS; ++i) {
         if (letterOf(model.cspostsim, i) != selected) continue;
         int32_t w = 0;
-        if (const char* fault = coefficientSize(model, layout, i, w)) return internalFault("YQAPR1", fault, errmes);
+        if (const char* problem = coefficientSize(model, layout, i, w))
+            return fault::fail("YQAPR1", std::string_view(problem), errmes, true);
         fillDimensionRow(positions.csdim, i, model.csstn, model.csstnp(i), model.csnind(i), sets.ssz);
         if (PRELIM && positions.cswkst(i) == -1) {
             positions.cswkst(i) = 0;
             continue;
         }
         const char type = letterOf(model.cstp, i);
-        if (type != 'r' && type != 'i') return internalFault("YQAPR1", "E-Unexpected CSTP", errmes);
+        if (type != 'r' && type != 'i') return fault::fail("YQAPR1", "E-Unexpected CSTP", errmes, true);
         int32_t& total = type == 'r' ? reals : integers;
         if (static_cast<int64_t>(total) + w >= INT32_MAX)
-            return internalFault("YQAPR1", "E-Coefficient memory too large", errmes);
+            return fault::fail("YQAPR1", "E-Coefficient memory too large", errmes, true);
         positions.cswkst(i) = total + 1;
         total += w;
     }
@@ -214,17 +207,19 @@ void yqapr2(const Zvinc1Description& model, ModelLayout& layout, bool doIt, int3
 {
     if (!doIt) return;
     if (!variableTablesFit(model, layout.zvinc1) || !equationTablesFit(model, layout.zvinc1))
-        return internalFault("YQAPR2", kTablesProblem, errmes);
+        return fault::fail("YQAPR2", kTablesProblem, errmes, true);
     for (int32_t i = 1; i <= model.NUMVC; ++i) {
         int32_t size = 0;
-        if (const char* fault = variableSize(model, layout, i, size)) return internalFault("YQAPR2", fault, errmes);
+        if (const char* problem = variableSize(model, layout, i, size))
+            return fault::fail("YQAPR2", std::string_view(problem), errmes, true);
         fillDimensionRow(layout.zvinc1.vcdim, i, model.vcstn, model.vcstnp(i), model.vcnind(i), layout.zvinc5.ssz);
     }
     int64_t rows = 0;
     for (int32_t i = 1; i <= model.NUMEQ; ++i) {
         if (letterOf(model.eqstat, i) != 'c') continue;
         int32_t size = 0;
-        if (const char* fault = equationSize(model, layout, i, size)) return internalFault("YQAPR2", fault, errmes);
+        if (const char* problem = equationSize(model, layout, i, size))
+            return fault::fail("YQAPR2", std::string_view(problem), errmes, true);
         rows += size;
     }
     int64_t components = 0;
@@ -239,7 +234,7 @@ void yqapr2(const Zvinc1Description& model, ModelLayout& layout, bool doIt, int3
         largest = std::max(largest, size);
     }
     if (rows > INT32_MAX || components > INT32_MAX)
-        return internalFault("YQAPR2", "E-Number of components too large", errmes);
+        return fault::fail("YQAPR2", "E-Number of components too large", errmes, true);
     equationRows = static_cast<int32_t>(rows);
     variableComponents = static_cast<int32_t>(components);
     largestVariable = largest;
@@ -248,17 +243,17 @@ void yqapr2(const Zvinc1Description& model, ModelLayout& layout, bool doIt, int3
 void yqlevc(const Zvinc1Description& model, ModelLayout& layout, int32_t& levelsComponents, Status& errmes)
 {
     Zvinc1Layout& variables = layout.zvinc1;
-    if (!variableTablesFit(model, variables)) return internalFault("YQLVEC", kTablesProblem, errmes);
+    if (!variableTablesFit(model, variables)) return fault::fail("YQLVEC", kTablesProblem, errmes, true);
     levelsComponents = 0;
     int32_t k = 0;
     for (int32_t i = 1; i <= model.NUMVC; ++i) {
         if (!condensedOrBacksolved(letterOf(model.vcstat, i))) continue;
-        if (++k > variables.vclvc1.count()) return internalFault("YQLVEC", "E-Unexpected KBVC", errmes);
+        if (++k > variables.vclvc1.count()) return fault::fail("YQLVEC", "E-Unexpected KBVC", errmes, true);
         const bool wanted = model.vclev(i) != 0;
         variables.vclvc1(k) = wanted ? "y" : "n";
         if (wanted) levelsComponents += variables.ncp(i);
     }
-    if (k != model.NUMBVC) internalFault("YQLVEC", "E-Unexpected KBVC", errmes);
+    if (k != model.NUMBVC) fault::fail("YQLVEC", "E-Unexpected KBVC", errmes, true);
 }
 
 void yqpreq(const Zvinc1Description& model, ModelLayout& layout, int32_t MMNCOL, int32_t MMNROW, int32_t& columns,
@@ -266,7 +261,7 @@ void yqpreq(const Zvinc1Description& model, ModelLayout& layout, int32_t MMNCOL,
 {
     Zvinc1Layout& sizes = layout.zvinc1;
     if (!variableTablesFit(model, sizes) || !equationTablesFit(model, sizes))
-        return internalFault("YQPREQ", kTablesProblem, errmes);
+        return fault::fail("YQPREQ", kTablesProblem, errmes, true);
     yqobsz(model.NUMVC, model.vcnind, model.vcstn, model.vcpgch, layout.zvinc5.ssz, sizes.ncp, errmes);
     if (failed("YQPREQ", errmes)) return;
     yqobsz(model.NUMEQ, model.eqnind, model.eqstn, model.eqpgch, layout.zvinc5.ssz, sizes.neq, errmes);
@@ -290,7 +285,7 @@ void yqpreq(const Zvinc1Description& model, ModelLayout& layout, int32_t MMNCOL,
 void yqetsp(const Zvinc1Description& model, const ModelLayout& layout, VecView<float> endsol,
             VecView<float> simres, Status& errmes)
 {
-    if (!variableTablesFit(model, layout.zvinc1)) return internalFault("YQETSP", kTablesProblem, errmes);
+    if (!variableTablesFit(model, layout.zvinc1)) return fault::fail("YQETSP", kTablesProblem, errmes, true);
     int64_t e = 1;
     int64_t f = 1;
     for (int32_t i = 1; i <= model.NUMVC; ++i) {
@@ -299,12 +294,13 @@ void yqetsp(const Zvinc1Description& model, const ModelLayout& layout, VecView<f
         int32_t n = 0;
         yqcvsiz(model, layout, "vc", i, n, errmes);
         if (failed("YQETSP", errmes)) return;
-        if (layout.zvinc1.vcwkst(i) != e) return internalFault("YQETSP", "E-VCWKST/SimResStart problem", errmes);
-        if (e + n - 1 > simres.size()) return internalFault("YQETSP", "E-Simulation results out of range", errmes);
+        if (layout.zvinc1.vcwkst(i) != e) return fault::fail("YQETSP", "E-VCWKST/SimResStart problem", errmes, true);
+        if (e + n - 1 > simres.size()) return fault::fail("YQETSP", "E-Simulation results out of range", errmes, true);
         if (status == 'B') {
             std::fill_n(&simres(e), n, 0.0f);
         } else {
-            if (f + n - 1 > endsol.size()) return internalFault("YQETSP", "E-Simulation results out of range", errmes);
+            if (f + n - 1 > endsol.size())
+                return fault::fail("YQETSP", "E-Simulation results out of range", errmes, true);
             std::copy_n(&endsol(f), n, &simres(e));
             f += n;
         }
@@ -322,12 +318,12 @@ int32_t yqcsmr(const Zvinc1Description& model, const ModelLayout& layout, int32_
     }
     const int64_t room = mmrdr - 20;
     if (coefficient < 1 || coefficient > model.NUMCS || !coefficientTablesFit(model, layout.zvinc1) || room < 1) {
-        internalFault("YQCSMR", "E - csno out of range", errmes);
+        fault::fail("YQCSMR", "E - csno out of range", errmes, true);
         return 0;
     }
     int32_t total = 0;
-    if (const char* fault = coefficientSize(model, layout, coefficient, total)) {  // checks every argument once
-        internalFault("YQCSMR", fault, errmes);
+    if (const char* problem = coefficientSize(model, layout, coefficient, total)) {  // checks every argument once
+        fault::fail("YQCSMR", std::string_view(problem), errmes, true);
         return 0;
     }
     const int32_t n = model.csnind(coefficient);

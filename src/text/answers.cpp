@@ -16,13 +16,6 @@
 
 namespace {
 
-void fail(TextView routine, TextView text, Status& errmes, bool notice = false)
-{
-    errmes = text;
-    if (notice) zkpger(0);
-    peretm(routine, errmes);
-}
-
 // Whether a refused answer is to be asked again; false (and an error) in a batch run.
 bool askAgain(TextView routine, TextView batchError, Status& errmes)
 {
@@ -32,7 +25,7 @@ bool askAgain(TextView routine, TextView batchError, Status& errmes)
         peret(routine);
         return false;
     }
-    if (!recovery) fail(routine, batchError, errmes);
+    if (!recovery) fault::fail(routine, batchError, errmes);
     return recovery;
 }
 
@@ -48,7 +41,7 @@ void zkincs(TextRef text, Status& errmes)
     bool doneok = false;
     zkinc2(0, text, doneok, errmes);
     if (failed("ZKINCS", errmes)) return;
-    if (!doneok) fail("ZKINCS", "E-DONEOK problem", errmes, true);
+    if (!doneok) fault::fail("ZKINCS", "E-DONEOK problem", errmes, true);
 }
 
 void ansck(TextRef answer, TextView choices, Status& errmes)
@@ -85,7 +78,7 @@ void zkinia(int32_t size, ArrayView<int32_t, 1> values, int32_t first, int32_t c
     bool done = false;
     zkini2(0, "zk", size, values, first, count, stride, done, errmes);
     if (failed("ZKINIA", errmes)) return;
-    if (!done) fail("ZKINIA", "E-DONEOK problem", errmes, true);
+    if (!done) fault::fail("ZKINIA", "E-DONEOK problem", errmes, true);
 }
 
 void zkinnt(int32_t& value, Status& errmes)
@@ -136,7 +129,7 @@ void zkinra(int32_t unit, TextView style, int32_t size, ArrayView<float, 1> valu
             int32_t stride, bool& done, Status& errmes)
 {
     done = false;
-    if (!(sameText(style, "zk") && style.len() == 2)) return fail("ZKINRA", "E-Unexpected STYLE", errmes, true);
+    if (!(sameText(style, "zk") && style.len() == 2)) return fault::fail("ZKINRA", "E-Unexpected STYLE", errmes, true);
     checkArrayRequest(size, values.extent(1), first, count, stride, errmes);
     if (errmes.failed()) return peretm("ZKINRA", errmes);
 
@@ -161,5 +154,5 @@ void zkinrl(float& value, Status& errmes)
     bool done = false;
     zkinra(0, "zk", 1, vecView(&value, 1), 1, 1, 1, done, errmes);
     if (failed("ZKINRL", errmes)) return;
-    if (!done) fail("ZKINRL", "E-DONEOK error", errmes, true);
+    if (!done) fault::fail("ZKINRL", "E-DONEOK error", errmes, true);
 }

@@ -23,19 +23,6 @@ constexpr int32_t kLabelWidth = 17;
 constexpr int32_t kMostColumns = 100;  // MMNC
 constexpr std::size_t kLongestLine = 200;
 
-void internalError(TextView routine, TextView text, Status& errmes)
-{
-    errmes = text;
-    zkpger(0);
-    peretm(routine, errmes);
-}
-
-void plainError(TextView routine, TextView text, Status& errmes)
-{
-    errmes = text;
-    peretm(routine, errmes);
-}
-
 bool namedSet(const DisplayLabels& labels, int32_t set, int32_t selector)
 {
     const SetTableView* t = labels.tables;
@@ -102,7 +89,7 @@ bool valueField(TextView type, double v, int32_t w, int32_t d, std::string& fiel
         const std::size_t last = d > 0 ? field.size() - 2 : field.size() - 1;
         const char expected = d > 0 ? '0' : ' ';
         if (field[last] != expected) {
-            internalError("WR2D1R", d > 0 ? TextView("E-Expect 0") : TextView("E-Expect blank"), errmes);
+            fault::fail("WR2D1R", d > 0 ? TextView("E-Expect 0") : TextView("E-Expect blank"), errmes, true);
             return false;
         }
         field[last] = '*';
@@ -115,7 +102,7 @@ bool valueField(TextView type, double v, int32_t w, int32_t d, std::string& fiel
 void wr2drs(int32_t row, const DisplayLabels& labels, TextRef label, Status& errmes)
 {
     label.blank();
-    if (row < 1) return internalError("WR2DRS", "E-ROWINT problem", errmes);
+    if (row < 1) return fault::fail("WR2DRS", "E-ROWINT problem", errmes, true);
     const std::string digits = std::to_string(row);
     std::string text;
     if (namedSet(labels, labels.rowSet, labels.rowSelector)) {
@@ -136,15 +123,16 @@ void wr2d1r(TextView type, TextView label, const std::vector<double>& values, in
             int32_t valueWidth, int32_t unit, Status& errmes)
 {
     constexpr TextView name("WR2D1R");
-    if (type.len() < 1 || (type[0] != 'r' && type[0] != 'i')) return internalError(name, "E-Unexpected DTYPE", errmes);
-    if (valueWidth >= 40) return internalError(name, "E-VALWID problem", errmes);
+    if (type.len() < 1 || (type[0] != 'r' && type[0] != 'i'))
+        return fault::fail(name, "E-Unexpected DTYPE", errmes, true);
+    if (valueWidth >= 40) return fault::fail(name, "E-VALWID problem", errmes, true);
     std::string line = label.str();
     for (double v : values) {
         std::string field;
         if (!valueField(type, v, colWidth, decimals, field, errmes)) return;
         line += field;
     }
-    if (line.size() > kLongestLine) return internalError(name, "E-TMPLIN too short", errmes);
+    if (line.size() > kLongestLine) return fault::fail(name, "E-TMPLIN too short", errmes, true);
     zktog("u", unit, "%t", "\\x", "\\x", line, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
     if (errmes.failed()) peret(name);
 }
@@ -201,19 +189,17 @@ void wr2dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
 {
     constexpr TextView name("WR2DMT");
     const bool real = type.len() > 0 && type[0] == 'r';
-    if (!real && !(type.len() > 0 && type[0] == 'i')) return internalError(name, "E-Unexpected DTYPE", errmes);
+    if (!real && !(type.len() > 0 && type[0] == 'i')) return fault::fail(name, "E-Unexpected DTYPE", errmes, true);
     const std::array<int32_t, 2>& extents = real ? realExtents : integerExtents;
     if (realExtents[0] < 1 || realExtents[1] < 1 || integerExtents[0] < 1 || integerExtents[1] < 1)
-        return plainError(name, "E - Array dimensions non positive", errmes);
-    if (rows < 0 || cols < 0) return plainError(name, "E - Sub array dimensions non positive", errmes);
-    if (firstRow < 1 || firstCol < 1) return plainError(name, "E - Start positions non positive", errmes);
+        return fault::fail(name, "E - Array dimensions non positive", errmes);
+    if (rows < 0 || cols < 0) return fault::fail(name, "E - Sub array dimensions non positive", errmes);
+    if (firstRow < 1 || firstCol < 1) return fault::fail(name, "E - Start positions non positive", errmes);
     const int64_t size = int64_t{extents[0]} * extents[1];
     if (int64_t{firstRow} + rows - 1 > extents[0] || int64_t{firstCol} + cols - 1 > extents[1] ||
         size > (real ? reals.size() : integers.size()))
-        return internalError(name,
-                             real ? TextView("E - End positions outside real array bounds")
-                                  : TextView("E - End positions outside integer array bounds"),
-                             errmes);
+        return fault::fail(name, real ? TextView("E - End positions outside real array bounds")
+                                  : TextView("E - End positions outside integer array bounds"), errmes, true);
     if (rows == 0 || cols == 0) {
         zktog("u", unit, "\\n\\n %s%s\\n", "\\x", "\\x", "This array has a zero dimension and hence", " contains no data.",
               " ", 0, 0, 0.0f, 0.0f, errmes);
@@ -473,7 +459,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
 {
     constexpr TextView name("WR7DMT");
     const bool real = type.len() > 0 && type[0] == 'r';
-    if (!real && !(type.len() > 0 && type[0] == 'i')) return internalError(name, "E-Unexpected DTYPE", errmes);
+    if (!real && !(type.len() > 0 && type[0] == 'i')) return fault::fail(name, "E-Unexpected DTYPE", errmes, true);
     const std::array<int32_t, 7>& extents = real ? realExtents : integerExtents;
     bool good = true;
     int64_t size = 1;
@@ -484,7 +470,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
         size = std::min<int64_t>(size, INT64_C(1) << 40);
     }
     if (!good || size > (real ? reals.size() : integers.size()))
-        return plainError(name, "E-Check failure on inputs", errmes);
+        return fault::fail(name, "E-Check failure on inputs", errmes);
     for (int32_t s : sizes) {
         if (s != 0) continue;
         zktog("u", unit, "\\n\\n %s%s\\n", "\\x", "\\x", "This array has a zero dimension and hence", " contains no data.",
@@ -525,7 +511,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
     }
     if (!useWork) {
         for (int32_t d = 0; d < kDims; ++d) {
-            if (sizes[d] != extents[d] || firsts[d] != 1) return internalError(name, "E-USEWK problem", errmes);
+            if (sizes[d] != extents[d] || firsts[d] != 1) return fault::fail(name, "E-USEWK problem", errmes, true);
         }
     }
     const int32_t rowDim = free.size() >= 1 ? free[0] : -1;
@@ -607,7 +593,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
         }
         if (asRow) {
             // One row of the free dimension's elements, labelled along the columns.
-            if (cols != 1) return internalError(name, "E-MDO(1) error", errmes);
+            if (cols != 1) return fault::fail(name, "E-MDO(1) error", errmes, true);
             printedRows = 1;
             printedCols = rows;
             totals.firstColumn = totals.firstRow;

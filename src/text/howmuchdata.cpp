@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
@@ -38,13 +39,6 @@ constexpr const char* kTopBlock[] = {"*",
                                      "$offeolcom",
                                      "$eolcom !",
                                      " "};
-
-void internalError(TextView routine, TextView text, Status& errmes)
-{
-    errmes = text;
-    zkpger(0);
-    peretm(routine, errmes);
-}
 
 TextView typeWord(char letter)
 {
@@ -142,7 +136,7 @@ bool typeAgrees(Parse& p, char found, Status& errmes)
     return ok;
 }
 
-bool fault(Parse& p, const std::string& message, bool explain = true)
+bool misread(Parse& p, const std::string& message, bool explain = true)
 {
     p.message = message;
     p.explain = explain;
@@ -152,13 +146,13 @@ bool fault(Parse& p, const std::string& message, bool explain = true)
 // A quoted text starting at `pos`: the header or the long name.
 bool quotedText(Parse& p, std::size_t& pos, std::string& text, std::size_t longest, const char* tooLong)
 {
-    if (p.line[pos] != '"') return fault(p, "was expecting \"");
+    if (p.line[pos] != '"') return misread(p, "was expecting \"");
     const std::size_t close = p.line.find('"', pos + 1);
-    if (close == std::string::npos) return fault(p, "was expecting closing \"");
-    if (close == pos + 1) return fault(p, "did not expect two adjacent \"");
+    if (close == std::string::npos) return misread(p, "was expecting closing \"");
+    if (close == pos + 1) return misread(p, "did not expect two adjacent \"");
     text = p.line.substr(pos + 1, close - pos - 1);
     pos = close + 1;
-    if (text.size() > longest) return fault(p, tooLong);
+    if (text.size() > longest) return misread(p, tooLong);
     return true;
 }
 
@@ -170,10 +164,10 @@ bool finish(Parse& p, Status& errmes)
         p.type = 'r';
     }
     if (p.order.empty()) p.order = "row";
-    if (p.sizes.empty()) return fault(p, "no sizes were specified");
-    if (p.type == 'r' && p.sizes.size() > kDims) return fault(p, "too many sizes were specified");
-    if (p.type == 'i' && p.sizes.size() > 2) return fault(p, "more than 2 sizes were specified for integer data");
-    if (p.coefficientWord && !p.coefficientGiven) return fault(p, "no coefficient name was specified");
+    if (p.sizes.empty()) return misread(p, "no sizes were specified");
+    if (p.type == 'r' && p.sizes.size() > kDims) return misread(p, "too many sizes were specified");
+    if (p.type == 'i' && p.sizes.size() > 2) return misread(p, "more than 2 sizes were specified for integer data");
+    if (p.coefficientWord && !p.coefficientGiven) return misread(p, "no coefficient name was specified");
     return true;
 }
 
@@ -209,13 +203,13 @@ bool takeWords(Parse& p, bool& done, Status& errmes)
         int32_t number = 0;
         if (word == "," ) continue;
         if (p.wait == Wait::LengthWord) {
-            if (!isKeyword(word, "length")) return fault(p, "expecting 'length'");
+            if (!isKeyword(word, "length")) return misread(p, "expecting 'length'");
             p.wait = Wait::LengthNumber;
             continue;
         }
         if (p.wait == Wait::LengthNumber) {
             if (!unsignedNumber(word, number, errmes))
-                return errmes.failed() ? false : fault(p, "expecting integer to indicate length of each string");
+                return errmes.failed() ? false : misread(p, "expecting integer to indicate length of each string");
             p.sizes.push_back(number);
             p.wait = Wait::Nothing;
             continue;
@@ -231,26 +225,26 @@ bool takeWords(Parse& p, bool& done, Status& errmes)
             continue;
         }
         if (isKeyword(word, "strings") || isKeyword(word, "string")) {
-            if (p.type != ' ') return fault(p, "Type already specified in character case");
-            if (p.sizes.empty()) return fault(p, "no sizes were specified");
-            if (p.sizes.size() > 1) return fault(p, "more than one size was given before the word 'strings'");
+            if (p.type != ' ') return misread(p, "Type already specified in character case");
+            if (p.sizes.empty()) return misread(p, "no sizes were specified");
+            if (p.sizes.size() > 1) return misread(p, "more than one size was given before the word 'strings'");
             if (!typeAgrees(p, 'c', errmes)) return false;
             p.type = 'c';
             p.wait = Wait::LengthWord;
         } else if (unsignedNumber(word, number, errmes)) {
             if (p.type != ' ' || !p.order.empty() || p.headerGiven || p.longGiven)
-                return fault(p, "found an integer after one of order, type etc was specified");
-            if (p.sizes.size() == kDims) return fault(p, "found more than 7 sizes");
+                return misread(p, "found an integer after one of order, type etc was specified");
+            if (p.sizes.size() == kDims) return misread(p, "found more than 7 sizes");
             p.sizes.push_back(number);
         } else if (errmes.failed()) {
             return false;
         } else if (isKeyword(word, "real") || isKeyword(word, "integer")) {
-            if (p.type != ' ') return fault(p, "type was specified twice");
+            if (p.type != ' ') return misread(p, "type was specified twice");
             const char found = isKeyword(word, "real") ? 'r' : 'i';
             if (!typeAgrees(p, found, errmes)) return false;
             p.type = found;
         } else if (isKeyword(word, "col_order") || isKeyword(word, "row_order") || isKeyword(word, "spreadsheet")) {
-            if (!p.order.empty()) return fault(p, "order found specified twice");
+            if (!p.order.empty()) return misread(p, "order found specified twice");
             p.order = isKeyword(word, "col_order") ? "col" : (isKeyword(word, "row_order") ? "row" : "sso");
         } else if (isKeyword(word, "header")) {
             p.wait = Wait::HeaderText;
@@ -261,15 +255,15 @@ bool takeWords(Parse& p, bool& done, Status& errmes)
             p.wait = Wait::CoefficientName;
         } else if (p.coefficientGiven && word == "(") {
             const std::size_t close = p.line.find(')', pos);
-            if (close == std::string::npos) return fault(p, " Expecting closing )", false);
-            if (close == pos) return fault(p, " Did not expect adjacent brackets ()", false);
+            if (close == std::string::npos) return misread(p, " Expecting closing )", false);
+            if (close == pos) return misread(p, " Did not expect adjacent brackets ()", false);
             const std::string arguments = p.line.substr(first, std::min<std::size_t>(close - first + 1, kShownWord));
             zktog("t", 0, "\\n Coefficient = %t %t.", "\\x", "\\x", p.coefficient, arguments, " ", 0, 0, 0.0f, 0.0f,
                   errmes);
             if (errmes.failed()) return false;
             pos = close + 1;
         } else if (!p.coefficientGiven) {
-            return fault(p, "encoutered unexpected word '" + word.substr(0, kShownWord) + "'");
+            return misread(p, "encoutered unexpected word '" + word.substr(0, kShownWord) + "'");
         }
     }
 }
@@ -314,8 +308,8 @@ void zkcdt(TextView expected, TextView found, bool& ok, Status& errmes)
     const char have = found.len() > 0 ? found[0] : ' ';
     ok = false;
     const auto known = [](char c) { return c == 'r' || c == 'i' || c == 'c'; };
-    if (!known(want)) return internalError("ZKCDT", "E-Unexpected EXTP", errmes);
-    if (!known(have)) return internalError("ZKCDT", "E-Unexpected NEWTP", errmes);
+    if (!known(want)) return fault::fail("ZKCDT", "E-Unexpected EXTP", errmes, true);
+    if (!known(have)) return fault::fail("ZKCDT", "E-Unexpected NEWTP", errmes, true);
     ok = want == have;
     if (ok) return;
     zkto2(" \\nExpected %t data but found %t data on the file.", "\\x", typeWord(want), typeWord(have), 0, 0, errmes);
@@ -327,7 +321,7 @@ void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typ
             TextRef longName, bool& coefficientGiven, TextRef coefficient, Status& errmes)
 {
     constexpr TextView name("TXHMDF");
-    if (unit == 0) return internalError(name, "E-Unexpected ACTUN", errmes);
+    if (unit == 0) return fault::fail(name, "E-Unexpected ACTUN", errmes, true);
     noInfo = true;
     success = true;
     headerGiven = longGiven = coefficientGiven = false;
@@ -444,7 +438,7 @@ void txhmd2(int32_t unit, bool typeRequired, TextRef type, int32_t& ndim, std::a
 void txtbgf(TextView action, int32_t unit, Status& errmes)
 {
     constexpr TextView name("TXTBGF");
-    if (!sameText(action, "top")) return internalError(name, "E-Unexpected ACTION", errmes);
+    if (!sameText(action, "top")) return fault::fail(name, "E-Unexpected ACTION", errmes, true);
     for (const char* line : kTopBlock) {
         const int iostat = unitio::writeLine(unit, line);
         if (iostat != unitio::kOk) {
@@ -554,10 +548,10 @@ void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown
     reading = sameText(action, "r");
     writing = sameText(action, "w");
     terminal = unit == 0;
-    if (!reading && !writing) return internalError(name, "E-Unexpected ACTTP", errmes);
+    if (!reading && !writing) return fault::fail(name, "E-Unexpected ACTTP", errmes, true);
     const char type = requiredType.len() > 0 ? requiredType[0] : ' ';
-    if (type != 'r' && type != 'i' && type != 'c') return internalError(name, "E-Unexpected RQDTP", errmes);
-    if (!sizeKnown && (writing || terminal)) return internalError(name, "E-Unexpected KNOWSZ", errmes);
+    if (type != 'r' && type != 'i' && type != 'c') return fault::fail(name, "E-Unexpected RQDTP", errmes, true);
+    if (!sizeKnown && (writing || terminal)) return fault::fail(name, "E-Unexpected KNOWSZ", errmes, true);
     for (int32_t k = 0; k < kDims; ++k) positions[k] = k + 1;
     exact = false;
 
@@ -630,7 +624,7 @@ void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown
     }
     const bool known = sameText(layout, "row") || sameText(layout, "col") || sameText(layout, "sso") ||
                        sameText(layout, "sse") || sameText(layout, "sho");
-    if (!known) return internalError(name, "E-Unexpected DFTOPT", errmes);
+    if (!known) return fault::fail(name, "E-Unexpected DFTOPT", errmes, true);
     if (!terminal) {
         writeComments(unit, type, layout, solution, showSize, fourPerLine, extents, ndim, sizes, errmes);
         if (errmes.failed()) return peret(name);

@@ -20,13 +20,6 @@
 
 namespace {
 
-void internalError(TextView routine, TextView text, Status& errmes)
-{
-    errmes = text;
-    zkpger(0);
-    peretm(routine, errmes);
-}
-
 // The flat index (1-based) of (row, col) of a column-major matrix with `declaredRows`.
 int64_t place(int32_t declaredRows, int32_t row, int32_t col)
 {
@@ -69,11 +62,11 @@ void r2iatx(int32_t unit, int32_t declaredRows, int32_t declaredCols, ArrayView<
     success = false;
     const bool byColumn = sameText(layout, "col");
     if (!byColumn && !sameText(layout, "row") && !sameText(layout, "sso"))
-        return internalError(name, "E-Unexpected DFTOPT", errmes);
+        return fault::fail(name, "E-Unexpected DFTOPT", errmes, true);
     const int64_t size = int64_t{declaredRows} * declaredCols;
     if (firstRow < 1 || firstCol < 1 || int64_t{firstRow} + rows - 1 > declaredRows ||
         int64_t{firstCol} + cols - 1 > declaredCols || size > matrix.size())
-        return internalError(name, "E-Not enough room in array", errmes);
+        return fault::fail(name, "E-Not enough room in array", errmes, true);
     if (rows == 0 || cols == 0) {
         success = true;
         return;
@@ -88,13 +81,13 @@ void r2iatx(int32_t unit, int32_t declaredRows, int32_t declaredCols, ArrayView<
     const int64_t corner = place(declaredRows, firstRow, firstCol);
     bool ok = true;
     if (unit != 0 && ndim <= 1) {
-        if (size2 != 1) return internalError(name, "E-Unexpected FLSZ2", errmes);
+        if (size2 != 1) return fault::fail(name, "E-Unexpected FLSZ2", errmes, true);
         if (size1 == rows) {
             ok = read(corner, rows, 1);
         } else if (size1 == cols) {
             ok = read(corner, cols, declaredRows);
         } else {
-            return internalError(name, "E-FLSZ1 problem", errmes);
+            return fault::fail(name, "E-FLSZ1 problem", errmes, true);
         }
     } else if (unit != 0 ? (ndim == 2 && size1 == rows && size2 == cols) : (rows >= 2 && cols >= 2)) {
         const int32_t parts = byColumn ? cols : rows;
@@ -127,10 +120,10 @@ void rwi2tx(TextView action, int32_t unit, TextRef layout, int32_t labelledDims,
             TextRef longName, Status& errmes)
 {
     constexpr TextView name("RWI2TX");
-    if (firstRow < 1 || firstCol < 1) return internalError(name, "E-Start pos error", errmes);
+    if (firstRow < 1 || firstCol < 1) return fault::fail(name, "E-Start pos error", errmes, true);
     if (int64_t{firstRow} + rows - 1 > declaredRows || int64_t{firstCol} + cols - 1 > declaredCols ||
         rows < 0 || cols < 0 || int64_t{declaredRows} * declaredCols > matrix.size())
-        return internalError(name, "E-End pos error", errmes);
+        return fault::fail(name, "E-End pos error", errmes, true);
     const bool writing = sameText(action, "w");
     const std::array<int32_t, 7> extents{rows, cols, 1, 1, 1, 1, 1};
     const int32_t labelledCount = std::clamp(labelledDims, 0, 2);
@@ -146,7 +139,7 @@ void rwi2tx(TextView action, int32_t unit, TextRef layout, int32_t labelledDims,
             zkpger(0);
             return peretm(name, errmes);
         }
-        if (spreadsheet && unit == 0) return internalError(name, "E-Spreadsheet to terminal not allowed", errmes);
+        if (spreadsheet && unit == 0) return fault::fail(name, "E-Spreadsheet to terminal not allowed", errmes, true);
     }
     bool reading = false;
     bool writingFlag = false;

@@ -29,12 +29,6 @@ constexpr int kNumberLineLength = kReadLength;  // the number readers' line buff
 constexpr int kMarkedLineColumns = 79;     // a refused line is shown whole up to this length
 constexpr int kReadAttempts = 3;           // reads of one answer that may fail before the run stops
 
-void fail(TextView routine, TextView text, Status& errmes)
-{
-    errmes = text;
-    peretm(routine, errmes);
-}
-
 int32_t platformCode(TextView key, Status& errmes)
 {
     int32_t value = 0;
@@ -70,7 +64,7 @@ void takeOverFromStoredInput(int32_t stiUnit, Status& errmes)
     }
     bool atEnd = false;
     endseq(stiUnit, "formatted", atEnd, errmes);
-    if (errmes.failed() || !atEnd) return fail("ZKINC2", "E-ENDSEQ failed", errmes);
+    if (errmes.failed() || !atEnd) return fault::fail("ZKINC2", "E-ENDSEQ failed", errmes);
     zkiefn(0, stiUnit, "Finished reading incomplete Stored-input file", errmes);
     if (failed("ZKINC2", errmes)) return;
     zkto2("\\n  Please respond to the previous prompt ", "and to all that follow.\\n%s",
@@ -105,18 +99,18 @@ Read readAnswer(bool recovery, std::string& raw, int32_t& lineNumber, char& stat
             zkto2("\\n  ** END OF FILE reached during a read from", "\\n    the Stored-input file on unit number %i.", " ",
                   " ", stiUnit, 0, errmes);
         }
-        fail("ZKINC2", "E--END OF FILE DURING READ", errmes);
+        fault::fail("ZKINC2", "E--END OF FILE DURING READ", errmes);
         return Read::Failed;
     }
     zkto("\\n Error reading your input.", errmes);
     if (errmes.failed()) return tracedFailure();
     if (!recovery) {
-        fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
+        fault::fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
         return Read::Failed;
     }
     // Asking again cures a slip, not a channel that fails every time: that would never end.
     if (++failedReads >= kReadAttempts) {
-        fail("ZKINC2", "E-Read error", errmes);
+        fault::fail("ZKINC2", "E-Read error", errmes);
         return Read::Failed;
     }
     zkto("\\n Please input it again.", errmes);
@@ -145,7 +139,7 @@ void refuseControlCharacter(TextView source, TextView cleaned, char c, int32_t p
     if (remembered || c == ctrlz)
         zkto2("[Having such a character before the end of the file will", "  confuse some compilers and editors.]\\n",
               " ", " ", 0, 0, errmes);
-    fail("ZKINC2", "E-Control character in Stored-input file/terminal input", errmes);
+    fault::fail("ZKINC2", "E-Control character in Stored-input file/terminal input", errmes);
 }
 
 // Blanks the control characters of a typed line. A Ctrl-Z is accepted only as the last
@@ -213,7 +207,7 @@ bool readFileLine(int32_t unit, bool recovery, FText<kReadLength>& buffer, bool&
     }
     if (!errmes.failed()) zkto("\\n Error reading from file.", errmes);
     if (errmes.failed()) peret("ZKINC2");
-    else if (!recovery) fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
+    else if (!recovery) fault::fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
     return false;
 }
 
@@ -291,7 +285,7 @@ void nextLine(int32_t unit, TextRef line, bool& doneok, bool& tooLong, Status& e
             zkto("\\n \\%\\% Problem reading input from terminal (or STI file).", errmes);
             zkto2("\\n  Maximum number of characters accepted is %i but",
                   "\\n   input line has at least %i non-comment characters.\\n", " ", " ", kLongestAnswer, length, errmes);
-            return fail("ZKINC2", "E-Terminal input too long", errmes);
+            return fault::fail("ZKINC2", "E-Terminal input too long", errmes);
         }
         line.assign(buffer.view().sub(1, length));
         doneok = true;
@@ -313,7 +307,7 @@ void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes)
     bool recovery = false;
     zkrec(recovery, errmes);
     if (failed("ZKINC2", errmes)) return;
-    if (!recovery) fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
+    if (!recovery) fault::fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
 }
 
 // --- The free style of the number readers -------------------------------------------------
@@ -457,7 +451,7 @@ void readFreeStyle(int32_t unit, int32_t count, const FreeStyleNumbers& numbers,
             }
         }
         if (failed(numbers.routine, errmes)) return;
-        if (!recovery) return fail(numbers.routine, "E-Unexpected input in non-recovery mode", errmes);
+        if (!recovery) return fault::fail(numbers.routine, "E-Unexpected input in non-recovery mode", errmes);
         if (unit != 0) return;  // the caller gives up on the file
         if (count == 1) {
             zkto1("\\n Please input the %t again.", numbers.againOne, 0, errmes);

@@ -26,13 +26,6 @@ namespace {
 constexpr TextView kName("RWR7TX");
 constexpr int32_t kDims = 7;
 
-void internalError(TextView routine, TextView text, Status& errmes)
-{
-    errmes = text;
-    zkpger(0);
-    peretm(routine, errmes);
-}
-
 int64_t productOf(const std::array<int32_t, 7>& sizes)
 {
     int64_t product = 1;
@@ -126,7 +119,7 @@ void r7rvtx(int32_t unit, TextView layout, const std::array<int32_t, 7>& sizes, 
     };
     if (ndim <= 1 && unit != 0) {
         for (int32_t d = 1; d < kDims; ++d) {
-            if (sizes[d] != 1) return internalError(name, "E-Unexpected RDSZ(2..7)", errmes);
+            if (sizes[d] != 1) return fault::fail(name, "E-Unexpected RDSZ(2..7)", errmes, true);
         }
         if (!readValues(start, sizes[0], 1)) return errmes.failed() ? peret(name) : void();
         success = true;
@@ -134,7 +127,7 @@ void r7rvtx(int32_t unit, TextView layout, const std::array<int32_t, 7>& sizes, 
     }
     const bool byColumn = sameText(layout, "col");
     if (!byColumn && !sameText(layout, "row") && !sameText(layout, "sso"))
-        return internalError(name, "E- Bad value of data format option DFTOPT on file", errmes);
+        return fault::fail(name, "E- Bad value of data format option DFTOPT on file", errmes, true);
     const int32_t rows = sizes[0];
     const int32_t cols = sizes[1];
     const int64_t matrixSize = int64_t{rows} * cols;
@@ -276,7 +269,7 @@ void txsmhd(int32_t unit, int32_t ndim, const std::array<int32_t, 7>& sizes, con
     if (failed(name, errmes)) return;
     const std::string line = " ! " + part.sub(1, length).str() + " submatrix with %1=1-" + std::to_string(sizes[0]) +
                              ", %2=1-" + std::to_string(sizes[1]) + ".";
-    if (static_cast<int32_t>(line.size()) > kBreak) return internalError(name, "E-Line too long", errmes);
+    if (static_cast<int32_t>(line.size()) > kBreak) return fault::fail(name, "E-Line too long", errmes, true);
     zktog("u", unit, "%t", "\\x", "\\x", line, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
     if (errmes.failed()) peret(name);
 }
@@ -432,7 +425,7 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
             TextRef header, TextRef longName, Status& errmes)
 {
     const bool blockStorage = sameText(storage, "a");
-    if (!blockStorage && !sameText(storage, "v")) return internalError(kName, "E-Unexpected AVCH", errmes);
+    if (!blockStorage && !sameText(storage, "v")) return fault::fail(kName, "E-Unexpected AVCH", errmes, true);
     if (unit > 0) {
         bool connected = false;
         zkflatun(unit, true, "internal", connected, errmes);
@@ -456,10 +449,10 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
             return peretm(kName, errmes);
         }
     }
-    if (!reading && !writing) return internalError(kName, "E-Unexpected ACTTP", errmes);
+    if (!reading && !writing) return fault::fail(kName, "E-Unexpected ACTTP", errmes, true);
     if (blockStorage) {
         for (int32_t s : starts) {
-            if (s < 1) return internalError(kName, "E-Start pos error", errmes);
+            if (s < 1) return fault::fail(kName, "E-Start pos error", errmes, true);
         }
     }
     const int32_t labelledCount = std::clamp(labelledDims, 0, kDims);

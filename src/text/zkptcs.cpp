@@ -6,22 +6,16 @@
 #include <algorithm>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 
 namespace {
-
-void fail(TextView text, Status& errmes)
-{
-    errmes = text;
-    zkpger(0);
-    peretm("ZKPTCS", errmes);
-}
 
 }  // namespace
 
 void zkptcs(TextView where, TextView text, TextRef field, Status& errmes)
 {
     const int width = field.len();
-    if (width <= 2) return fail("E-WIDTH too small", errmes);
+    if (width <= 2) return fault::fail("ZKPTCS", "E-WIDTH too small", errmes, true);
     // The text without trailing blanks, at least one character.
     const int length = std::max(trimmedLength(text), 1);
     const TextView placed = text.len() >= length ? text.sub(1, length) : TextView(" ");
@@ -38,7 +32,7 @@ void zkptcs(TextView where, TextView text, TextRef field, Status& errmes)
     } else if (sameText(where, "r")) {
         offset = width - length;
     } else {
-        return fail("E-Unexpected POSCH", errmes);
+        return fault::fail("ZKPTCS", "E-Unexpected POSCH", errmes, true);
     }
     field.blank();
     field.sub(offset + 1, offset + length).assign(placed);

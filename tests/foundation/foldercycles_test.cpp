@@ -2,10 +2,7 @@
 // own: a tree whose #include lines all point down the floors passes; an #include up a floor or
 // across one fails naming its line, folders that include each other fail as a cycle, and so
 // does a folder that no floor holds.
-#include <sys/wait.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,9 +15,8 @@ namespace foldercycles_test {
 
 namespace {
 
-using testing_support::readText;
+using testing_support::runGuard;
 using testing_support::TempDir;
-using testing_support::writeText;
 
 using Sources = std::vector<std::pair<std::string, std::string>>;  // path under src/, text
 
@@ -76,20 +72,11 @@ TEST(FolderCyclesGuard, FailsOnEveryIncludeUpOrAcrossTheFloorsAndOnEveryCycle)
     if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
     for (const GuardCase& c : kGuardCases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
         Sources sources = kDownward;
         sources.insert(sources.end(), c.added.begin(), c.added.end());
-        for (const auto& [path, text] : sources) {
-            const std::filesystem::path file = dir.path() / "src" / path;
-            std::filesystem::create_directories(file.parent_path());
-            writeText(file.string(), text);
-        }
-        const std::string command = "python3 " + std::string(VASK_SOURCE_DIR) + "/scripts/folder-cycles --guard --root " +
-                                    dir.path().string() + " > " + dir.file("guard.out") + " 2>&1";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        const std::string shown = readText(dir.file("guard.out"));
-        EXPECT_EQ(WEXITSTATUS(status), c.status) << shown;
+        TempDir dir;
+        const auto [status, shown] = runGuard("folder-cycles", sources, dir);
+        EXPECT_EQ(status, c.status) << shown;
         for (const std::string& line : c.shown)
             EXPECT_NE(shown.find(line + "\n"), std::string::npos) << line << "\n" << shown;
     }

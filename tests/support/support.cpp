@@ -112,6 +112,20 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& wo
     return r;
 }
 
+RunResult runGuard(const std::string& script, const std::vector<std::pair<std::string, std::string>>& sources,
+                   const TempDir& dir)
+{
+    for (const auto& [path, text] : sources) {
+        const fs::path file = dir.path() / "src" / path;
+        fs::create_directories(file.parent_path());
+        writeText(file.string(), text);
+    }
+    const std::string command = "python3 " + std::string(VASK_SOURCE_DIR) + "/scripts/" + script + " --guard --root " +
+                                dir.path().string() + " > " + dir.file("guard.out") + " 2>&1";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir.file("guard.out"))};
+}
+
 void writeSmallModelData(const std::string& dir)
 {
     // One "1C" array of one string of 4 characters: header record, descriptor, data record.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -39,6 +40,11 @@ struct RunResult {
 // on the small model), unless `program` names another or a copy.
 RunResult runProgram(const std::vector<std::string>& args, const std::string& workdir, const std::string& input = "",
                      const std::string& program = VASK_SETUP_PROGRAM);
+
+// A guard of the code's shape, scripts/<script> --guard, run on a tree of its own in `dir`,
+// with `sources` (path under src/, text) written there first.
+RunResult runGuard(const std::string& script, const std::vector<std::pair<std::string, std::string>>& sources,
+                   const TempDir& dir);
 
 // While this lives, the programs runProgram starts have the environment variable `name`
 // set to `value`; this process's own environment stays as it is.

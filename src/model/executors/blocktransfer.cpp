@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
 
@@ -57,19 +58,21 @@ void transfer(TextView name, TextView ACT, int32_t DSVECT, TextView vectorName, 
 {
     const int64_t needed = product(N);
     if (needed > DSVECT || needed > VECT.size()) {
-        if (!sameText(ACT, "f") || sameText(vectorName, "?")) return internalFault("E-DSVECT problem", name, errmes);
+        if (!sameText(ACT, "f") || sameText(vectorName, "?"))
+            return fault::fail(name, "E-DSVECT problem", errmes, true);
         incpar(static_cast<int32_t>(needed), DSVECT, vectorName, errmes);
         return peret(name);
     }
     for (int d = 0; d < 7; ++d) {
-        if (BS[d] < 1 || static_cast<int64_t>(BS[d]) + N[d] - 1 > BD[d]) return internalFault("E-BS,N,BD problem", name, errmes);
+        if (BS[d] < 1 || static_cast<int64_t>(BS[d]) + N[d] - 1 > BD[d])
+            return fault::fail(name, "E-BS,N,BD problem", errmes, true);
     }
-    if (product(BD) > ARR.size()) return internalFault("E-BS,N,BD problem", name, errmes);
+    if (product(BD) > ARR.size()) return fault::fail(name, "E-BS,N,BD problem", errmes, true);
     for (int d = 0; d < 7; ++d) {
-        if (BS[d] > 1 && N[d] > 1) return internalFault("E-BS,N problem", name, errmes);
+        if (BS[d] > 1 && N[d] > 1) return fault::fail(name, "E-BS,N problem", errmes, true);
     }
     const bool into = sameText(ACT, "t");
-    if (!into && !sameText(ACT, "f")) return internalFault("E-ACT problem", name, errmes);
+    if (!into && !sameText(ACT, "f")) return fault::fail(name, "E-ACT problem", errmes, true);
 
     std::array<std::vector<int64_t>, 7> positions;
     int32_t firstEntry = 1;
@@ -78,7 +81,7 @@ void transfer(TextView name, TextView ACT, int32_t DSVECT, TextView vectorName, 
     held.ssios = vecView(maps.ssios.data(), std::min<int64_t>(maps.MMNSS, maps.ssios.size()));
     for (int d = 0; d < 7; ++d) {
         if (!mapDimension(d, N, BD, BS, held, firstEntry, positions[d]))
-            return internalFault("E-Subset map outside the array", name, errmes);
+            return fault::fail(name, "E-Subset map outside the array", errmes, true);
         firstEntry += maps.NSSMAP[d] < 0 ? -maps.NSSMAP[d] : maps.NSSMAP[d];
     }
     if (needed == 0) return;

@@ -30,18 +30,13 @@ namespace {
 
 constexpr TextView kName = "YQWACV";
 
-void internalFault(const std::string& status, Status& errmes)
-{
-    ::internalFault(TextView(status.substr(0, 70)), kName, errmes);
-}
-
 // --- Tables -------------------------------------------------------------------------------------
 
 // The first n texts of `list` as a "1C" array of texts of the list's length.
 bool putTexts(int32_t unit, TextView header, const TextArray& list, int32_t n, TextView longName, Status& errmes)
 {
     if (n < 0 || n > list.count()) {
-        internalFault("E-Unexpected table size " + header.str(), errmes);
+        fault::fail(kName, "E-Unexpected table size " + header.str(), errmes, true);
         return false;
     }
     putcv(unit, header, list, list.count(), 1, n, list.len(), longName, errmes);
@@ -54,7 +49,7 @@ bool putIntegers(int32_t unit, TextView header, const int32_t* values, int32_t n
                  Status& errmes)
 {
     if (n < 0 || n > available) {
-        internalFault("E-Unexpected table size " + header.str(), errmes);
+        fault::fail(kName, "E-Unexpected table size " + header.str(), errmes, true);
         return false;
     }
     const int32_t rows = std::max(n, 1);
@@ -146,7 +141,7 @@ bool coefficientRecordHeader(int32_t i, bool lettered, std::string& header, Stat
     }
     const int32_t K = i / 1000;
     if (K >= 25) {
-        internalFault("E-Not enough headers", errmes);
+        fault::fail(kName, "E-Not enough headers", errmes, true);
         return false;
     }
     const char letter = K <= 6 ? static_cast<char>(85 + K) : (K <= 23 ? static_cast<char>(58 + K) : 'T');
@@ -183,7 +178,7 @@ bool writeCoefficients(const ModelDescription& model, PassTables& pass, TextView
         if ((skipPostsim && postsim) || (onlyPostsim && !postsim)) continue;
         if (pass.marks.cscalc(i)[0] == 'n') continue;
         if (coefficients.csow(i) != 0) {
-            internalFault("E-CSCALC,CSOW mismatch", errmes);
+            fault::fail(kName, "E-CSCALC,CSOW mismatch", errmes, true);
             return false;
         }
         std::string header;
@@ -297,9 +292,9 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
 {
     const TextView STSSACT = action.STSSACT, ACTTP = action.ACTTP;
     if (!oneOf(STSSACT, {"all", "notstss", "juststss", "none"}))
-        return internalFault("E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes);
+        return fault::fail(kName, "E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes, true);
     if (!oneOf(ACTTP, {"slc", "udctmp", "udc", "avc", "top"}))
-        return internalFault("E-Unexpected ACTTP: " + ACTTP.trimmedStr(), errmes);
+        return fault::fail(kName, "E-Unexpected ACTTP: " + ACTTP.trimmedStr(), errmes, true);
     const bool tables = !sameText(ACTTP, "udctmp") && !sameText(STSSACT, "none");
     const bool temporary = sameText(ACTTP, "udctmp");
     bool cvl = false;
@@ -325,7 +320,7 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
     progressLine(STSSACT, ACTTP, cvl, run.report, errmes);
     if (errmes.failed()) return;
     const int32_t NCS = run.systemCoefficients ? model.zvinc1.NUMCS : run.NUCS;
-    if (NCS < 0 || NCS > model.zvinc1.NUMCS) return internalFault("E-Unexpected NUCS", errmes);
+    if (NCS < 0 || NCS > model.zvinc1.NUMCS) return fault::fail(kName, "E-Unexpected NUCS", errmes, true);
     FText<5> echo;
     zkeha(echo.ref(), errmes);
     if (!errmes.failed()) zkseha("off", errmes);

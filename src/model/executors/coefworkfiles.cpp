@@ -27,8 +27,6 @@ namespace {
 
 constexpr TextView kName = "YQRWCV";
 
-void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
-
 // The set, subset, element and READ tables at the start of the BCV file.
 void writeTables(const ModelDescription& model, const PassTables& pass, int32_t unit, int32_t NSSMP, Status& errmes)
 {
@@ -139,8 +137,9 @@ void realCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, 
 // An integer coefficient is a "2I" matrix of its two extents; more arguments would not fit.
 void integerCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, int32_t size, Status& errmes)
 {
-    if (f.model.csow(c) != 0) return internalFault("E-Integers should be in memory", errmes);
-    if (f.model.csnind(c) > 2) return internalFault("E-Integer coefficient of more than 2 arguments", errmes);
+    if (f.model.csow(c) != 0) return fault::fail(kName, "E-Integers should be in memory", errmes, true);
+    if (f.model.csnind(c) > 2)
+        return fault::fail(kName, "E-Integer coefficient of more than 2 arguments", errmes, true);
     Zvinc4Record& m = f.memory;
     zvinc4::allicm(m, "?", std::max(size, 1), f.fill, errmes);
     if (!errmes.failed()) zvinc4::allrcm(m, "?", 1, f.fill, errmes);
@@ -193,14 +192,14 @@ bool coefficientExtents(const Zvinc1Description& model, const ModelLayout& layou
     extents = {1, 1, 1, 1, 1, 1, 1};
     const int32_t n = model.csnind(c);
     if (n < 0 || n > 7 || model.csstnp(c) < 1 || static_cast<int64_t>(model.csstnp(c)) + n - 1 > model.csstn.size()) {
-        ::internalFault("E-Unexpected CSNIND", routine, errmes);
+        fault::fail(routine, "E-Unexpected CSNIND", errmes, true);
         return false;
     }
     int64_t product = 1;
     for (int32_t k = 0; k < n; ++k) {
         const int32_t set = model.csstn(model.csstnp(c) + k);
         if (set < 1 || set > sets.NUMST || sets.ssz(set) < 0 || product * sets.ssz(set) > INT32_MAX) {
-            ::internalFault("E-Unexpected SSZ", routine, errmes);
+            fault::fail(routine, "E-Unexpected SSZ", errmes, true);
             return false;
         }
         extents[static_cast<std::size_t>(k)] = sets.ssz(set);
@@ -223,9 +222,9 @@ void yqrwcv(const ModelDescription& model, PassTables& pass, TextView, TextView 
 {
     const Zvinc1Description& coefficients = model.zvinc1;
     const char kind = CFHTP.len() > 0 ? CFHTP[0] : ' ';
-    if (!sameText(CFHTP, "u") && !sameText(CFHTP, "b")) return internalFault("E-Unexpected CFHTP", errmes);
+    if (!sameText(CFHTP, "u") && !sameText(CFHTP, "b")) return fault::fail(kName, "E-Unexpected CFHTP", errmes, true);
     const bool write = sameText(ACT, "w");
-    if (!write && !sameText(ACT, "r")) return internalFault("E-Unexpected ACT", errmes);
+    if (!write && !sameText(ACT, "r")) return fault::fail(kName, "E-Unexpected ACT", errmes, true);
     if (report) {
         activityLine(write, kind, KSINT, errmes);
         if (failed(kName, errmes)) return;

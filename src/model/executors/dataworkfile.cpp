@@ -22,8 +22,6 @@ namespace {
 constexpr TextView kName = "YQWDWK";
 const Dims7 kOnes{1, 1, 1, 1, 1, 1, 1};
 
-void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
-
 // The coefficient's values at the front of rcmem: from the store, or from the BCV or
 // Interval Work file that the pass's values were written to.
 void currentValues(const Zvinc1Description& model, const Zvinc5Layout& sets, Zvinc4Record& memory, int32_t c,
@@ -33,7 +31,7 @@ void currentValues(const Zvinc1Description& model, const Zvinc5Layout& sets, Zvi
     zvinc4::allrcm(memory, "?", std::max(size, 1), fill, errmes);
     if (!errmes.failed()) zvinc4::allicm(memory, "?", 1, fill, errmes);
     if (failed(kName, errmes)) return;
-    if (size > memory.DRCMEM) return internalFault("E-RCMEM size error", errmes);
+    if (size > memory.DRCMEM) return fault::fail(kName, "E-RCMEM size error", errmes, true);
     if (inMemory) {
         vask_c3::ssctri(model, sets, sets.MMNST, sets.ssz, c, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
     } else {
@@ -61,7 +59,7 @@ void yqwdwk(const ModelDescription& model, PassTables& pass, TextView, int32_t, 
         if (failed(kName, errmes)) return;
     }
     // Only the file form is read back by the updates of this program.
-    if (!toFile) return internalFault("E-Data Work values in memory not supported", errmes);
+    if (!toFile) return fault::fail(kName, "E-Data Work values in memory not supported", errmes, true);
     const int32_t file = KSINT == 1 ? bcvUnit : intervalUnit;
     if (!inMemory) {
         zkrew(file, errmes);
@@ -71,9 +69,9 @@ void yqwdwk(const ModelDescription& model, PassTables& pass, TextView, int32_t, 
         const int32_t position = pass.layout.zvinc1.dwkpos(c);
         if (position < 1) continue;
         if (coefficients.cstp(c)[0] != 'r')
-            return internalFault("E-Only real coefficients on the Data Work file", errmes);
+            return fault::fail(kName, "E-Only real coefficients on the Data Work file", errmes, true);
         if (coefficients.csow(c) != 0)
-            return internalFault("E-Coefficient not in memory for the Data Work file", errmes);
+            return fault::fail(kName, "E-Coefficient not in memory for the Data Work file", errmes, true);
         Dims7 extents;
         int32_t size = 0;
         if (!coefficientExtents(coefficients, pass.layout, c, extents, size, kName, errmes)) return;

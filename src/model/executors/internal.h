@@ -13,14 +13,6 @@
 #include "tables/modeltables.h"
 #include "text/arraysizes.h"
 
-// The internal-error notice, the status text and the first trace line `routine`.
-inline void internalFault(TextView status, TextView routine, Status& errmes)
-{
-    zkpger(0);
-    errmes = status;
-    peretm(routine, errmes);
-}
-
 // `data` seen as a column-major array of the seven extents.
 template <class T>
 ArrayView<T, 7> array7(T* data, const Dims7& extents)

@@ -30,9 +30,6 @@ namespace {
 using iostatement::Statement;
 constexpr TextView kName = "YQSCRS";
 
-// A fault a correct program cannot meet: notice, status, first trace line.
-void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
-
 // A field of the statement's records on `unit` (the Statement file) that no statement can have.
 template <class Value>
 bool damaged(int32_t unit, TextView field, Value value, Status& errmes)
@@ -200,14 +197,14 @@ bool readSubsets(int32_t unit, const Zvinc5Layout& sets, Statement& s, Status& e
     r.logical();
     if (!r.complete(unit, kName, errmes)) return false;
     if (s.NMPSK > iostatement::kMostMaps) {
-        internalFault("E-MXMPSK too small", errmes);
+        fault::fail(kName, "E-MXMPSK too small", errmes, true);
         return false;
     }
     int64_t total = 0;  // wide: damaged counts must not overflow
     for (int32_t k = 0; k < s.NARG; ++k) {
         if (!inRange(s.ARGSUB[k], 1, sets.NUMST)) return damaged(unit, "ARGSUB", s.ARGSUB[k], errmes);
         if (s.IEINT[k] >= 1 && s.NSSMAP[k] != 0) {
-            internalFault("E-IEINT,NSSMAP error", errmes);
+            fault::fail(kName, "E-IEINT,NSSMAP error", errmes, true);
             return false;
         }
         total += std::abs(int64_t{s.NSSMAP[k]});
@@ -252,7 +249,7 @@ bool readArgumentForm(int32_t unit, const Zvinc5Layout& sets, Statement& s, Stat
         return r.complete(unit, kName, errmes);
     }
     if (form == 'S') return readSubsets(unit, sets, s, errmes);
-    internalFault("E-Unexpected ACTP", errmes);
+    fault::fail(kName, "E-Unexpected ACTP", errmes, true);
     return false;
 }
 
@@ -316,7 +313,7 @@ void copyOut(const Zvinc1Description& items, PassTables& pass, const Statement& 
         if (!a.POSTSIM3) return;
         const int64_t first = pass.layout.zvinc1.vcwkst(s.CSNO);
         if (first < 1 || first - 1 + s.CSSIZE > memory.simres0.simres.size() || s.CSSIZE > memory.zvinc4.rcmem.size()) {
-            return internalFault("E-VCWKST out of range", errmes);
+            return fault::fail(kName, "E-VCWKST out of range", errmes, true);
         }
         zkeqr1(s.CSSIZE, memory.simres0.simres.data() + (first - 1), memory.zvinc4.rcmem.data(), errmes);
         if (errmes.failed()) peret(kName);
@@ -378,7 +375,7 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
 {
     const Zvinc1Description& items = model.zvinc1;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
-    if (s.UPDMOD && !s.isWrite) return internalFault("E-Expect wr or wm in UPDMOD", errmes);
+    if (s.UPDMOD && !s.isWrite) return fault::fail(kName, "E-Expect wr or wm in UPDMOD", errmes, true);
     if (s.isVariable || isCoefficient(s)) {
         yqcvsiz(items, pass.layout, s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE, errmes);
         if (failed(kName, errmes)) return;
@@ -407,9 +404,9 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
     int64_t slice = 1;
     for (int32_t k = 0; k < s.NARG; ++k) {
         const int32_t size = sets.ssz(s.ARGSET[k]);
-        if (size < 0) return internalFault("E-Unexpected SSZ", errmes);
+        if (size < 0) return fault::fail(kName, "E-Unexpected SSZ", errmes, true);
         slice *= size;
-        if (slice > INT32_MAX) return internalFault("E-Unexpected SSZ", errmes);
+        if (slice > INT32_MAX) return fault::fail(kName, "E-Unexpected SSZ", errmes, true);
     }
     const int32_t n = std::max<int32_t>(1, static_cast<int32_t>(slice));
     if (s.CSTP[0] == 'r' || s.CSTP[0] == 'i') {
@@ -426,7 +423,7 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
 bool chooseFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a, Status& errmes)
 {
     if (s.UPDMOD && !s.isWrite) {
-        internalFault("E-Expected write in update mode", errmes);
+        fault::fail(kName, "E-Expected write in update mode", errmes, true);
         return false;
     }
     s.useHA = s.FLTYPE[0] == 'h';
@@ -435,7 +432,7 @@ bool chooseFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a
     if (s.UPDMOD) {
         s.useHA = true;
         if (a.NWFLLS != s.NWFLNO - 1) {
-            internalFault("E-Unexpected NWFLNO", errmes);
+            fault::fail(kName, "E-Unexpected NWFLNO", errmes, true);
             return false;
         }
         s.file = s.NWFLNO;
@@ -516,7 +513,8 @@ void endStatement(const Zvinc1Description& items, PassTables& pass, const Statem
     if (!errmes.failed() && !memory.icmem.allocated()) zvinc4::allicm(memory, "p", 1, fill, errmes);
     if (failed(kName, errmes)) return;
     if (s.ownValues.size() > 0) return;  // read in place
-    if (s.CSSIZE > (real ? memory.DRCMEM : memory.DICMEM)) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (s.CSSIZE > (real ? memory.DRCMEM : memory.DICMEM))
+        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
     vask_c4::ssritc(items, sets, sets.MMNST, sets.ssz, s.CSNO, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem,
                     errmes);
     if (errmes.failed()) peret(kName);
@@ -547,7 +545,7 @@ std::string rdtHeader(int32_t readNumber)
 
 void yqscrs(TextView, int32_t NREC, const ModelDescription& model, PassTables& pass, YqscrsArguments& a, Status& ERRMES)
 {
-    if (a.UCSHM) return internalFault("E-Expect UCSHM to be false", ERRMES);
+    if (a.UCSHM) return fault::fail(kName, "E-Expect UCSHM to be false", ERRMES, true);
     const FText<4> letters = a.KSINT == 1 && a.LFIRST ? a.checkOnRead.letters : FText<4>("nnnn");
     for (int32_t n = 1; n <= NREC; ++n) {
         Statement s;

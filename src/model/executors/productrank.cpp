@@ -36,7 +36,7 @@ bool rankingValues(const SetContext& context, TextView type, const SetStatement&
         const int32_t start = layout.zvinc1.vcwkst(-s.IEIN);
         if (start < 1 || static_cast<int64_t>(start) + n - 1 > solution.DSMRES ||
             static_cast<int64_t>(start) + n - 1 > solution.simres.size()) {
-            internalError(kYqst, "E-No solution values for ranked set", errmes);
+            fault::fail(kYqst, "E-No solution values for ranked set", errmes, true);
             return false;
         }
         values = vecView(solution.simres.data() + start - 1, n);
@@ -67,7 +67,7 @@ bool rankingValues(const SetContext& context, TextView type, const SetStatement&
     const int32_t length = prelim ? ordinary.DRCMEM : memory.psimmod2.DRCMEMPS;
     const int32_t position = context.model.zvinc1.cspos(c);
     if (position < 1 || static_cast<int64_t>(position) + n - 1 > length) {
-        internalError(kYqst, "E-Unexpected CSWKST(IEIN)", errmes);
+        fault::fail(kYqst, "E-Unexpected CSWKST(IEIN)", errmes, true);
         return false;
     }
     values = vecView(reals.data() + position - 1, n);
@@ -128,13 +128,13 @@ void rankedSetNames(const SetContext& context, TextView type, const SetStatement
     const int32_t n = sets.ssz(r);
     growStore(layout.zvinc3, static_cast<int64_t>(sets.elad(setNo)) + n, errmes);
     if (failed(kYqst, errmes)) return;
-    if (s.IEIN == 0) return internalError(kYqst, "E-Unexpected IEIN value for ranked set", errmes);
+    if (s.IEIN == 0) return fault::fail(kYqst, "E-Unexpected IEIN value for ranked set", errmes, true);
     VecView<float> values;
     bool take = true;
     if (!rankingValues(context, type, s, n, values, take, errmes) || !take) return;
     const bool descending = s.ISTEM == "d";
     if (!descending && !(s.ISTEM == "u")) {
-        return internalError(kYqst, "E-Unexpected ISTEM value for Set Ranked:" + s.ISTEM.str(), errmes);
+        return fault::fail(kYqst, "E-Unexpected ISTEM value for Set Ranked:" + s.ISTEM.str(), errmes, true);
     }
     if (n == 0) return;
     yqstrnk(layout.zvinc3, n, descending ? 1 : 0, sets.elad(r), sets.elad(setNo), values, errmes);

@@ -32,8 +32,6 @@ namespace {
 
 constexpr TextView kName = "YQSCRS";
 
-void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
-
 int32_t product(const Dims7& d)
 {
     int64_t n = 1;
@@ -97,7 +95,7 @@ void readRealHeaderArray(const PassTables& pass, Statement& s, const YqscrsArgum
     const Zvinc4Record& coefficients = pass.coefficients.zvinc4;
     if (coefficients.DRCMEM < 1) {
         zkto2("\\n \\%\\% CSPOS=%i, DRCMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, coefficients.DRCMEM, errmes);
-        return internalFault("E-CSPOS out of range, RCMEM case", errmes);
+        return fault::fail(kName, "E-CSPOS out of range, RCMEM case", errmes, true);
     }
     if (s.HDROPT[0] == 'y') {
         int32_t found = 0;
@@ -122,7 +120,8 @@ void readRealHeaderArray(const PassTables& pass, Statement& s, const YqscrsArgum
         errmes = warning;
         return;
     }
-    if (static_cast<int64_t>(product(s.EXT)) > memory.size()) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (static_cast<int64_t>(product(s.EXT)) > memory.size())
+        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
     yqgr7c(pass.layout, s.unit, s.readHeader, array7(memory.data(), s.EXT), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
            letters, s.NAME12, s.NARG, vecView(s.ARGSET.data(), 7), vecView(s.IEINT.data(), 7), errmes);
     if (errmes.failed()) peret(kName);
@@ -131,14 +130,14 @@ void readRealHeaderArray(const PassTables& pass, Statement& s, const YqscrsArgum
 void readIntegerHeaderArray(const PassTables& pass, Statement& s, TextRef longName, Status& errmes)
 {
     const Zvinc4Record& coefficients = pass.coefficients.zvinc4;
-    if (s.CSOW) return internalFault("E-Integers should be in memory", errmes);
-    if (s.NARG > 2) return internalFault("E-Int coeffs read must have dim at most 2 here", errmes);
+    if (s.CSOW) return fault::fail(kName, "E-Integers should be in memory", errmes, true);
+    if (s.NARG > 2) return fault::fail(kName, "E-Int coeffs read must have dim at most 2 here", errmes, true);
     if (coefficients.DICMEM < 1) {
         zkto2("\\n \\%\\% CSPOS=%i, DICMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, coefficients.DICMEM, errmes);
-        return internalFault("E-CSPOS out of range, ICMEM case", errmes);
+        return fault::fail(kName, "E-CSPOS out of range, ICMEM case", errmes, true);
     }
     if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > coefficients.DICMEM)
-        return internalFault("E-DRCMEM/DICMEM problem", errmes);
+        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
     ArrayView<int32_t, 2> matrix(coefficients.icmem.data(), {s.EXT[0], s.EXT[1]});
     if (s.ACTP[0] != 'S') {
         getisc(s.unit, s.readHeader, matrix, s.EXT[0], s.EXT[1], s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], longName,
@@ -222,7 +221,8 @@ void readRealText(const PassTables& pass, Statement& s, FText<3>& layout, Status
     std::array<int32_t, 7> sizes = s.CNT;
     const VecView<float> memory = realTarget(pass.coefficients.zvinc4, s);
     const bool subsets = s.ACTP[0] == 'S';
-    if (!subsets && static_cast<int64_t>(product(s.EXT)) > memory.size()) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (!subsets && static_cast<int64_t>(product(s.EXT)) > memory.size())
+        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
     rwr7tx("r", s.unit, subsets ? "v" : "a", true, false, s.NARG, s.EXT, memory, s.ST, zkrwk::size, "DWA",
            zkrwk::rwork, 1, sizes, layout, s.SEPLET[0], false, 0, false, false, l.labels, success, headerGiven, header,
            longName, errmes);
@@ -238,8 +238,8 @@ void readRealText(const PassTables& pass, Statement& s, FText<3>& layout, Status
 void readIntegerText(const PassTables& pass, Statement& s, FText<3>& layout, Status& errmes)
 {
     const Zvinc4Record& coefficients = pass.coefficients.zvinc4;
-    if (s.CSOW) return internalFault("E-Integers should be in memory", errmes);
-    if (s.NARG > 2) return internalFault("E-Int coeffs read must have dim at most 2 here", errmes);
+    if (s.CSOW) return fault::fail(kName, "E-Integers should be in memory", errmes, true);
+    if (s.NARG > 2) return fault::fail(kName, "E-Int coeffs read must have dim at most 2 here", errmes, true);
     const TextLabels l(pass.layout, s);
     bool success = false;
     bool headerGiven = false;
@@ -253,7 +253,7 @@ void readIntegerText(const PassTables& pass, Statement& s, FText<3>& layout, Sta
                false, false, l.labels, false, success, headerGiven, header, longName, errmes);
     } else {
         if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > coefficients.DICMEM)
-            return internalFault("E-DRCMEM/DICMEM problem", errmes);
+            return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
         rwi2tx("r", s.unit, layout, s.NARG, vecView(coefficients.icmem.data(), coefficients.DICMEM), s.SEPLET[0], 0, s.EXT[0],
                s.EXT[1], s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], false, false, l.labels, false, success, headerGiven,
                header, longName, errmes);
@@ -328,7 +328,7 @@ void readText(const ModelDescription& model, PassTables& pass, Statement& s, Yqs
     }
     if (errmes.failed()) return reportFailedRead(files, s, a);
     if (!sameText(s.TXOO, "row") && !sameText(s.TXOO, "col") && !sameText(s.TXOO, "sso"))
-        return internalFault("E-Unexpected TXOO", errmes);
+        return fault::fail(kName, "E-Unexpected TXOO", errmes, true);
     pass.marks.rdtxor(s.READNO) = s.TXOO.sub(1, 1);
     if (s.unit == 0 && a.PRELIM) keepTerminalValues(pass.coefficients.zvinc4, s, a, errmes);
 }
@@ -356,7 +356,7 @@ void updateOnWorkFile(const PassTables& pass, Statement& s, const YqscrsArgument
     const Zvinc7Record& updates = pass.coefficients.zvinc7;
     const Zvinc8Record& workFile = pass.coefficients.zvinc8;
     const int32_t position = pass.layout.zvinc1.cswkst(s.CSNO);
-    if (position < 1) return internalFault("E-Unexpected CSWKST", errmes);
+    if (position < 1) return fault::fail(kName, "E-Unexpected CSWKST", errmes, true);
     const Dims7 ones{1, 1, 1, 1, 1, 1, 1};
     if (s.ACTP[0] == 's') {
         wr7rm(a.COWUN, "dir", " ", position, s.EXT, array7(updates.ucmem.data(), s.EXT), ones, s.EXT,
@@ -364,7 +364,8 @@ void updateOnWorkFile(const PassTables& pass, Statement& s, const YqscrsArgument
         if (errmes.failed()) peret(kName);
         return;
     }
-    if (workFile.length < s.CSSIZE || workFile.rcow.size() < s.CSSIZE) return internalFault("E-DRCOW error", errmes);
+    if (workFile.length < s.CSSIZE || workFile.rcow.size() < s.CSSIZE)
+        return fault::fail(kName, "E-DRCOW error", errmes, true);
     const ArrayView<float, 7> whole = array7(workFile.rcow.data(), s.EXT);
     r7rdc(a.COWUN, position, s.EXT, whole, ones, s.EXT, errmes);
     if (!errmes.failed()) {
@@ -383,14 +384,14 @@ void updateOnWorkFile(const PassTables& pass, Statement& s, const YqscrsArgument
 void readFromUpdateStore(const PassTables& pass, Statement& s, const YqscrsArguments& a, Status& errmes)
 {
     const Zvinc7Record& updates = pass.coefficients.zvinc7;
-    if (s.CSTP[0] != 'r') return internalFault("E-Unexpected CSTP", errmes);
-    if (s.CSSIZE > updates.DUCMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (s.CSTP[0] != 'r') return fault::fail(kName, "E-Unexpected CSTP", errmes, true);
+    if (s.CSSIZE > updates.DUCMEM) return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
     if (s.CSOW) {
         s.keptOnWorkFile = true;
         return updateOnWorkFile(pass, s, a, errmes);
     }
     const VecView<float> memory = realTarget(pass.coefficients.zvinc4, s);
-    if (s.CSSIZE > memory.size()) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (s.CSSIZE > memory.size()) return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
     if (s.ACTP[0] == 'S') {
         gatherReals(pass, s, vecView(updates.ucmem.data(), updates.DUCMEM), errmes);
         if (!errmes.failed()) scatterReals(pass, s, zkrwk::rwork, zkrwk::size, memory, errmes);
@@ -417,7 +418,7 @@ void sliceGeometry(const Zvinc5Layout& sets, int32_t statementUnit, Statement& s
             s.CNT[k] = 1;
         } else if (s.ACTP[0] == 'S') {
             s.CNT[k] = sets.ssz(s.ARGSUB[k]);
-            if (s.CNT[k] < 0) return internalFault("E-Unexpected SSZ", errmes);
+            if (s.CNT[k] < 0) return fault::fail(kName, "E-Unexpected SSZ", errmes, true);
         }
     }
 }

@@ -130,7 +130,7 @@ void intertemporalNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const S
     tbsll(s.ISTEM, stemLength, errmes);
     const int32_t n = sets.ssz(setNo);
     const bool brackets = n <= powerOfTen(10 - stemLength) - 1;
-    if (!brackets && n > powerOfTen(12 - stemLength) - 1) return internalError(kYqst, "E-ISTEM too long", errmes);
+    if (!brackets && n > powerOfTen(12 - stemLength) - 1) return fault::fail(kYqst, "E-ISTEM too long", errmes, true);
     growStore(names, static_cast<int64_t>(sets.elad(setNo)) + n - 1, errmes);
     if (failed(kYqst, errmes)) return;
     const int32_t count = yqtpei.allPreliminary != 0 ? n : std::min(n, s.SZUB0);

@@ -5,6 +5,7 @@
 // from the Data Work file. Each element is computed in double and rounded once on storing.
 #include <cmath>
 
+#include "foundation/fault.h"
 #include "model/executors/executors.h"
 #include "model/executors/internal.h"
 
@@ -73,7 +74,7 @@ void yquda(const StepUpdateAt& at, const Dims7& declared, const Dims7& counts, V
 void yqmmud(const StepUpdateAt& at, const Dims7& declared, const Dims7& counts, VecView<float> current,
             VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes)
 {
-    if (at.pass <= 1) return internalFault("E-Unexpected KSTEP", "YQMMUD", errmes);
+    if (at.pass <= 1) return fault::fail("YQMMUD", "E-Unexpected KSTEP", errmes, true);
     if (readSwitch && !readEarlier(at.unit, at.position, declared, counts, earlier, "YQMMUD", errmes)) return;
     forEachCounted(declared, counts, [&](int64_t k) {
         const double value = update.data()[k];

@@ -77,13 +77,6 @@ bool recordComplete(int32_t unit, const RecordReader& reader, TextView programTy
     return false;
 }
 
-void internalError(TextView routine, TextView text, Status& errmes)
-{
-    zkpger(0);
-    errmes = text;
-    peretm(routine, errmes);
-}
-
 bool fieldInRange(int32_t unit, int32_t value, int32_t first, int32_t last, TextView programType, TextView field,
                   TextView routine, Status& errmes)
 {

@@ -30,8 +30,6 @@ void refuseDamagedField(int32_t unit, TextView programType, TextView field, int3
                         Status& errmes);
 // A record too short for its fields is refused as damaged; true when it is complete.
 bool recordComplete(int32_t unit, const RecordReader& reader, TextView programType, TextView routine, Status& errmes);
-// The internal-error notice, then `text` as the status and the first trace line.
-void internalError(TextView routine, TextView text, Status& errmes);
 // Checks `value` in first..last; otherwise refuses the field as damaged.
 bool fieldInRange(int32_t unit, int32_t value, int32_t first, int32_t last, TextView programType, TextView field,
                   TextView routine, Status& errmes);

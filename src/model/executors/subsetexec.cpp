@@ -94,7 +94,7 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
     const Zvinc5Layout& sets = layout.zvinc5;
     Zvinc6Record& subsetMaps = pass.coefficients.zvinc6;
     const bool yq = sameText(callerType, "yq");
-    if (!yq && !sameText(callerType, "zv")) return internalError(kYqniss, "E-Unexpected CALLER", errmes);
+    if (!yq && !sameText(callerType, "zv")) return fault::fail(kYqniss, "E-Unexpected CALLER", errmes, true);
     if (yq && !readLeadingRecord(unit, RecordReadReport::Stop, "ss", "E-Expected SS", kYqniss, errmes)) return;
     SubsetStatement st;
     if (!readSubsetRecord(model, sets, unit, callerType, st, errmes)) return;
@@ -102,7 +102,7 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
     if (!due) return;
     zkto2("'%t' as a subset of '%t'", "\\x", st.subsetName, st.bigSetName, 0, 0, errmes);
     if (failed(kYqniss, errmes)) return;
-    if (st.number != s) return internalError(kYqniss, "E-Unexpected N1", errmes);
+    if (st.number != s) return fault::fail(kYqniss, "E-Unexpected N1", errmes, true);
     if (!fieldInRange(unit, s, 1, sets.NUMSS, callerType, "subset number", kYqniss, errmes)) return;
     if (st.kind == 'f') {
         incpar(sets.ssmpst(s) + std::max(sets.ssz(st.small), 0) - 1, subsetMaps.DSSMP, "DSSMP", errmes);
@@ -110,7 +110,7 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
         return;
     }
     // A run is written only where one has been reserved, on every pass.
-    if (sets.ssmpst(s) < 1) return internalError(kYqniss, "E-Expect SSMPST(SSNO) > 0", errmes);
+    if (sets.ssmpst(s) < 1) return fault::fail(kYqniss, "E-Expect SSMPST(SSNO) > 0", errmes, true);
     if (!operandKnown(unit, sets, callerType, st.small, "set number of the subset", kYqniss, errmes) ||
         !operandKnown(unit, sets, callerType, st.big, "set number of the big set", kYqniss, errmes))
         return;

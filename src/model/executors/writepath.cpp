@@ -32,8 +32,6 @@ namespace {
 constexpr TextView kName = "YQSCRS";
 constexpr Dims7 kOnes{1, 1, 1, 1, 1, 1, 1};
 
-void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
-
 int64_t product(const Dims7& d)
 {
     int64_t n = 1;
@@ -151,25 +149,25 @@ VecView<float> realSource(const PassTables& pass, const Statement& s, Status& er
         const int32_t first = pass.layout.zvinc1.vcwkst(s.CSNO);
         const Vec<float>& simres = memory.simres0.simres;
         if (first < 1 || int64_t{first} - 1 + product(s.EXT) > simres.size()) {
-            internalFault("E-VCWKST out of range", errmes);
+            fault::fail(kName, "E-VCWKST out of range", errmes, true);
             return {};
         }
         return vecView(simres.data() + (first - 1), product(s.EXT));
     }
     if (s.ownValues.size() > 0) {  // the coefficient in the store, CSSIZE values
         if (product(s.EXT) <= s.ownValues.size()) return s.ownValues;
-        internalFault("E-DRCMEM/DICMEM problem", errmes);
+        fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
         return {};
     }
     const bool updated = s.UPDMOD && s.UDLET[0] == 'y';
     const int32_t size = updated ? memory.zvinc7.DUCMEM : memory.zvinc4.DRCMEM;
     if (!updated && size < 1) {
         zkto2("\\n \\%\\% CSPOS=%i, DRCMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, size, errmes);
-        internalFault("E-CSPOS out of range, RCMEM case", errmes);
+        fault::fail(kName, "E-CSPOS out of range, RCMEM case", errmes, true);
         return {};
     }
     if (product(s.EXT) > size) {
-        internalFault("E-DRCMEM/DICMEM problem", errmes);
+        fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
         return {};
     }
     return vecView(updated ? memory.zvinc7.ucmem.data() : memory.zvinc4.rcmem.data(), size);
@@ -248,7 +246,7 @@ void writeGams(const ModelLayout& layout, Statement& s, YqscrsArguments& a, Text
     const Zvinc5Layout& setTables = layout.zvinc5;
     for (int32_t k = 0; k < s.NARG; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
-        if (setTables.ssz(sets[i]) != extents[i]) return internalFault("E-Unexpected ACTP", errmes);
+        if (setTables.ssz(sets[i]) != extents[i]) return fault::fail(kName, "E-Unexpected ACTP", errmes, true);
     }
     yqwrig(s.unit, type, s.NARG, reals, integers, s.OBJNAME, sets, elementTables(setTables), layout.zvinc3.stel,
            a.LOGDET != 0, true, gamsSets(setTables, a), true, s.LABEL, errmes);
@@ -342,7 +340,8 @@ void writeReal(const PassTables& pass, Statement& s, YqscrsArguments& a, Status&
 void writeIntegerAsReals(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a,
                          Status& errmes)
 {
-    if (s.ACTP[0] != 's') return internalFault("E-Only simple write of int coeff of dim 3 plus allowed", errmes);
+    if (s.ACTP[0] != 's')
+        return fault::fail(kName, "E-Only simple write of int coeff of dim 3 plus allowed", errmes, true);
     zkto1(" !  [Writing values of this integer coefficient as %t.]", "real numbers", 0, errmes);
     if (failed(kName, errmes)) return;
     const TextView access = s.useHA ? TextView("har") : (s.unit == 0 ? TextView("ter") : TextView("txt"));
@@ -364,7 +363,7 @@ bool mappingNames(const ModelLayout& layout, const Statement& s, VecView<int32_t
     const int32_t size = sets.ssz(s.MAPCOD);
     const int32_t start = sets.elad(s.MAPCOD);
     if (sets.stelst(s.MAPCOD)[0] != 'k' || start < 1 || int64_t{start} + size - 1 > elements.count()) {
-        internalFault(("E-Unexpected STELST " + sets.stelst(s.MAPCOD).str()).substr(0, 70), errmes);
+        fault::fail(kName, ("E-Unexpected STELST " + sets.stelst(s.MAPCOD).str()).substr(0, 70), errmes, true);
         return false;
     }
     for (int32_t j = 1; j <= n; ++j) {
@@ -423,7 +422,7 @@ void writeIntegerText(const PassTables& pass, Statement& s, VecView<int32_t> val
 
 void writeInteger(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a, Status& errmes)
 {
-    if (s.CSOW) return internalFault("E-Integers should be in memory", errmes);
+    if (s.CSOW) return fault::fail(kName, "E-Integers should be in memory", errmes, true);
     const bool gams = !s.useHA && s.FLTYPE[0] == 'g';
     if (s.NARG >= 3 && !s.isDisplay && !gams) return writeIntegerAsReals(model, pass, s, a, errmes);
     const Zvinc4Record& memory = pass.coefficients.zvinc4;
@@ -435,9 +434,9 @@ void writeInteger(const ModelDescription& model, PassTables& pass, Statement& s,
     }
     if (memory.DICMEM < 1) {
         zkto2("\\n \\%\\% CSPOS=%i, DICMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, memory.DICMEM, errmes);
-        return internalFault("E-CSPOS out of range, ICMEM case", errmes);
+        return fault::fail(kName, "E-CSPOS out of range, ICMEM case", errmes, true);
     }
-    if (product(s.EXT) > memory.DICMEM) return internalFault("E-DRCMEM/DICMEM problem", errmes);
+    if (product(s.EXT) > memory.DICMEM) return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
     VecView<int32_t> values = vecView(memory.icmem.data(), memory.DICMEM);
     const Block b = blockOf(s);
     if (s.ACTP[0] == 'S') {
@@ -481,7 +480,7 @@ void writeOneSet(const ModelLayout& layout, Statement& s, YqscrsArguments& a, St
 void writeAllSets(const Zvinc5Description& model, const ModelLayout& layout, Statement& s, YqscrsArguments& a,
                   Status& errmes)
 {
-    if (!s.useHA || s.CSNO >= 0) return internalFault("E-Problem when CSTP=S", errmes);
+    if (!s.useHA || s.CSNO >= 0) return fault::fail(kName, "E-Problem when CSTP=S", errmes, true);
     s.CSNO = 0;
     const Zvinc5Layout& sets = layout.zvinc5;
     yqwase("h", a.files.WRUN, a.KSITRY == 1 && a.LFIRST, a.POSTSIM3, sets.NUMST,
@@ -503,7 +502,7 @@ void writeStatement(const ModelDescription& model, PassTables& pass, Statement& 
     if (s.isWrite && !chooseLongName(model, pass, s, errmes)) return;
     const char type = s.CSTP[0];
     if (s.CSOW && !s.UPDMOD && (type == 'r' || type == 'i'))
-        return internalFault("E-Expect UPDMOD,ISWR true but RD1ST false", errmes);
+        return fault::fail(kName, "E-Expect UPDMOD,ISWR true but RD1ST false", errmes, true);
     if (type == 'r') return writeReal(pass, s, a, errmes);
     if (type == 'i') return writeInteger(model, pass, s, a, errmes);
     if (type == 's') return writeOneSet(pass.layout, s, a, errmes);

@@ -25,8 +25,6 @@ namespace {
 
 constexpr TextView kName = "YQWCVV";
 
-void internalFault(TextView status, Status& errmes) { ::internalFault(status, kName, errmes); }
-
 // The object as the call sees it: its name, arguments, extents and where its values are.
 struct Object {
     bool variable = false;
@@ -46,7 +44,7 @@ void unableToWrite(const Object& o, Status& errmes)
     Status ignored;
     if (o.variable) zkto1(" Unable to write variable \"%t\". CSVCNO=%i in YQWCVV", o.name15, o.number, ignored);
     else zkto1(" Unable to write coefficient \"%t\". CSNO=%i in YQWCVV", o.name12, o.number, ignored);
-    internalFault("E-Unable to write in YQWCVV", errmes);
+    fault::fail(kName, "E-Unable to write in YQWCVV", errmes, true);
 }
 
 bool inRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
@@ -59,7 +57,7 @@ bool describe(Object& o, const Zvinc1Description& model, const Zvinc5Layout& set
     const int32_t first = o.variable ? model.vcstnp(n) : model.csstnp(n);
     const Vec<int32_t>& list = o.variable ? model.vcstn : model.csstn;
     if (!inRange(count, 0, 7) || (count > 0 && (first < 1 || first - 1 + count > list.size()))) {
-        internalFault("E-Unexpected argument list", errmes);
+        fault::fail(kName, "E-Unexpected argument list", errmes, true);
         return false;
     }
     o.NDIM = count;
@@ -67,14 +65,14 @@ bool describe(Object& o, const Zvinc1Description& model, const Zvinc5Layout& set
     for (int32_t k = 0; k < count; ++k) {
         const int32_t set = list(first + k);
         if (!inRange(set, 1, sets.NUMST) || sets.ssz(set) < 0) {
-            internalFault("E-Unexpected argument set", errmes);
+            fault::fail(kName, "E-Unexpected argument set", errmes, true);
             return false;
         }
         o.sets[static_cast<std::size_t>(k)] = set;
         o.extents[static_cast<std::size_t>(k)] = sets.ssz(set);
         size *= sets.ssz(set);
         if (size > INT32_MAX) {
-            internalFault("E-Unexpected argument set", errmes);
+            fault::fail(kName, "E-Unexpected argument set", errmes, true);
             return false;
         }
     }
@@ -179,12 +177,12 @@ float* realsInPlace(const Object& o, const Source& from, Status& errmes)
     Zvinc4Record& memory = coefficients.zvinc4;
     if (o.variable) {
         Vec<float>& simres = coefficients.simres0.simres;
-        if (last > simres.size()) return internalFault("E-VCWKST out of range", errmes), nullptr;
+        if (last > simres.size()) return fault::fail(kName, "E-VCWKST out of range", errmes, true), nullptr;
         return simres.data() + (o.position - 1);
     }
     if (sameText(from.PRGTYP, "zv")) {
         Vec<float>& reals = from.model.zvinc1.cspostsim(n)[0] == 'y' ? coefficients.psimmod2.rcmemps : memory.rcmem;
-        if (last > reals.size()) return internalFault("E-CSWKST out of range", errmes), nullptr;
+        if (last > reals.size()) return fault::fail(kName, "E-CSWKST out of range", errmes, true), nullptr;
         return reals.data() + (o.position - 1);
     }
     const Zvinc5Layout& sets = from.pass.layout.zvinc5;
@@ -220,7 +218,7 @@ bool realValues(const Object& o, const Source& from, std::vector<float>& values,
         const int64_t last = int64_t{o.position} - 1 + o.SIZE;
         const Vec<int32_t>& integers =
             from.model.zvinc1.cspostsim(n)[0] == 'y' ? coefficients.psimmod2.icmemps : memory.icmem;
-        if (last > integers.size()) return internalFault("E-CSWKST out of range", errmes), false;
+        if (last > integers.size()) return fault::refused(kName, "E-CSWKST out of range", errmes, true);
         std::transform(integers.data() + (o.position - 1), integers.data() + last, values.begin(),
                        [](int32_t v) { return static_cast<float>(v); });
         return true;
@@ -272,13 +270,14 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
         if (failed(kName, errmes)) return;
         return unableToWrite(o, errmes);
     }
-    if (model.csow(n) != 0) return internalFault("E-Integers should be in memory", errmes);
+    if (model.csow(n) != 0) return fault::fail(kName, "E-Integers should be in memory", errmes, true);
     std::vector<int32_t> values(static_cast<std::size_t>(std::max(1, o.SIZE)));
     CoefficientMemory& coefficients = from.pass.coefficients;
     Zvinc4Record& memory = coefficients.zvinc4;
     if (sameText(from.PRGTYP, "zv")) {
         const Vec<int32_t>& integers = model.cspostsim(n)[0] == 'y' ? coefficients.psimmod2.icmemps : memory.icmem;
-        if (int64_t{o.position} - 1 + o.SIZE > integers.size()) return internalFault("E-CSWKST out of range", errmes);
+        if (int64_t{o.position} - 1 + o.SIZE > integers.size())
+            return fault::fail(kName, "E-CSWKST out of range", errmes, true);
         std::copy_n(integers.data() + (o.position - 1), o.SIZE, values.begin());
     } else {
         zvinc4::allicm(memory, "?", std::max(1, o.SIZE), from.fill, errmes);
@@ -358,11 +357,11 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
     Object o;
     o.number = number;
     if (sameText(CSVCTP, "cs")) {
-        if (!inRange(number, 1, objects.NUMCS)) return internalFault("E - csno out of range", errmes);
+        if (!inRange(number, 1, objects.NUMCS)) return fault::fail(kName, "E - csno out of range", errmes, true);
         o.name12 = objects.csnam(number);
         o.name15 = o.name12.view();
     } else if (sameText(CSVCTP, "vc")) {
-        if (!inRange(number, 1, objects.NUMVC)) return internalFault("E - vcno out of range", errmes);
+        if (!inRange(number, 1, objects.NUMVC)) return fault::fail(kName, "E - vcno out of range", errmes, true);
         o.variable = true;
         o.name15 = objects.vcnam(number);
         o.name12 = o.name15.sub(1, 12);
@@ -378,9 +377,10 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
             return unableToWrite(o, errmes);
         }
     } else {
-        return internalFault("E - bad csvctp (cs/vc)", errmes);
+        return fault::fail(kName, "E - bad csvctp (cs/vc)", errmes, true);
     }
-    if (!sameText(PRGTYP, "yq") && !sameText(PRGTYP, "zv")) return internalFault("E - caller should be yq or zv", errmes);
+    if (!sameText(PRGTYP, "yq") && !sameText(PRGTYP, "zv"))
+        return fault::fail(kName, "E - caller should be yq or zv", errmes, true);
     Destination d{.layout = pass.layout, .position = displayPosition};
     d.report = report;
     d.unit = unit;
