@@ -11,6 +11,7 @@
 #include "extra/exsrecords.h"
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 
@@ -241,7 +242,7 @@ void elementsAsIndices(Addressing& a, bool skip, Status& errmes)
         int32_t length = 0;
         const bool inside = subsetChain(a.st, s, declaredSet(a, i), skip, 0, vecView(scratch.data(), kChainScratch),
                                         kChainScratch, "MSSDE2 decared locally in TBCD3T", length, errmes);
-        if (errmes.failed()) return peret("TBCD3T");
+        if (failed("TBCD3T", errmes)) return;
         if (!inside) return tbsint("TBCD3T", "E - TBSCEN check - not a subset", a.st.parser.units1, errmes);
         int32_t newIndex = 0;
         for (int32_t q = 0; q < a.TPINSK; ++q) newIndex = std::max(newIndex, a.quantifierIndex[static_cast<std::size_t>(q)]);
@@ -297,7 +298,7 @@ void buildMaps(Addressing& a, bool skip, Status& errmes)
         int32_t length = 0;
         const bool inside = subsetChain(a.st, s, declaredSet(a, i), skip, a.NMAPS, vecView(a.maps.data(), kMostMaps),
                                         kMostMaps, "MXSSDN", length, errmes);
-        if (errmes.failed()) return peret("TBCD3T");
+        if (failed("TBCD3T", errmes)) return;
         if (!inside) return tbsint("TBCD3T", "E-Expect subset", a.st.parser.units1, errmes);
         const char type = sets.sttp(s)[0];
         if (type != 'n' && type != 'i') return tbsint("TBCD3T", "E-Unexpected STTP", a.st.parser.units1, errmes);
@@ -435,7 +436,7 @@ void tbcd3t(int32_t group, int32_t exsUnit, TextView kind, const WriteDisplayPar
         if (at < 1 || at > tokens.count) return tbsint("TBCD3T", "E-Expected end operator", a.st.parser.units1, errmes);
         TokenItem t;
         tbnxt2(st.model, st.pass.layout, list, at, t, errmes);
-        if (errmes.failed()) return peret("TBCD3T");
+        if (failed("TBCD3T", errmes)) return;
         bool again = false;
         step(t, state, again, ended, a, errmes);
         if (errmes.failed()) return;

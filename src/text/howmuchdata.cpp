@@ -338,7 +338,7 @@ void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typ
     while (!done) {
         bool tooLong = false;
         const int iostat = readDataLine(unit, kReadColumns, raw, tooLong, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (iostat != unitio::kOk) {
             if (iostat == unitio::kEndOfFile && !p.anyWord) return;
             atEnd = iostat == unitio::kEndOfFile;
@@ -353,7 +353,7 @@ void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typ
         int32_t length = 0;
         tbsll(buffer, length, errmes);
         if (!errmes.failed()) zkisex(buffer, length, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         p.line = buffer.sub(1, std::max(length, 1)).str();
         if (tooLong || length > kUsableColumns) {
             refuseLongLine(p.line, errmes);
@@ -363,7 +363,7 @@ void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typ
         }
         if (length == 0) continue;
         if (!takeWords(p, done, errmes)) {
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             break;
         }
     }
@@ -389,7 +389,7 @@ void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typ
         zkto1("\\n%t", p.message, 0, errmes);
     }
     zkto1("Line: %t \\n", trimmed(raw), 0, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     showDataPlace(unit);
     success = false;
     if (!typeRequired) {
@@ -398,7 +398,7 @@ void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typ
     }
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (recovery) return;
     errmes = "E-Unexpected input in non-recovery mode";
     peretm(name, errmes);
@@ -419,7 +419,7 @@ void txhmd2(int32_t unit, bool typeRequired, TextRef type, int32_t& ndim, std::a
     FText<12> coefficient;
     txhmdf(unit, sizes, ndim, typeRequired, type, order, noInfo, success, headerGiven, header, longGiven, longName,
            coefficientGiven, coefficient, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     if (!noInfo && success) {
         // The caller sizes its arrays from these: their product must be an array's size.
         int64_t product = 1;
@@ -567,10 +567,10 @@ void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown
         FText<100> text;
         int32_t length = 0;
         zkcxsz2(counted, extents, text, length, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         const std::string line = " Expecting input of an array of size " + text.sub(1, length).str();
         zktog("t", 0, "\\n%s", "\\x", "\\x", line, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         exact = true;
         return;
     }
@@ -583,10 +583,10 @@ void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown
         std::array<int32_t, 7> onFile{};
         txhmdf(unit, onFile, ndim, true, found, layout, noInfo, success, headerGiven, header, longGiven, longName,
                coefficientGiven, coefficient, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (noInfo) {
             zkto("\\n There is no \"how much data\" information on the file.", errmes);
-            if (errmes.failed()) return peret(name);
+            if (failed(name, errmes)) return;
             showDataPlace(unit);
             success = false;
             return;
@@ -596,7 +596,7 @@ void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown
         if (!sizeKnown) return;
         bool compatible = false;
         zkchmd(extents, ndim, onFile, compatible, exact, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
         if (!compatible) {
             showDataPlace(unit);
             success = false;
@@ -627,10 +627,10 @@ void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown
     if (!known) return fault::fail(name, "E-Unexpected DFTOPT", errmes, true);
     if (!terminal) {
         writeComments(unit, type, layout, solution, showSize, fourPerLine, extents, ndim, sizes, errmes);
-        if (errmes.failed()) return peret(name);
+        if (failed(name, errmes)) return;
     }
     if (sameText(layout, "sse") || sameText(layout, "sho")) return;
     writeLine(unit, type, layout, separator, ndim, sizes, headerGiven, header, longName, errmes);
-    if (errmes.failed()) return peret(name);
+    if (failed(name, errmes)) return;
     exact = true;
 }
