@@ -140,8 +140,7 @@ bool closureFromStatement(const StatementRow& row, OldFile& old, ZkcmRecord& cm,
     cmgnck(row, second, cm, errmes);
     if (errmes.failed()) return traced();
     if (second > 0) {
-        zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.",
-              TextView(statementLead(row)), " ", 0, 0, errmes);
+        sayRepeated(TextView(statementLead(row)), statement, second, errmes);
         own("E-Repeated command not allowed here", errmes);
     }
     return !errmes.failed();

@@ -200,6 +200,17 @@ bool wrongCount(const FileWord& at, int32_t m, int32_t found, Status& errmes)
     return refused("E-Error reading shocks", errmes);
 }
 
+// A text shock file whose first line does not say how much data follows: the reader has
+// said what it found; the refusal points at the statement and says what the line holds.
+bool refuseHowMuchData(const FileWord& at, Status& errmes)
+{
+    errmes.clear();
+    at.mark(errmes);
+    say(errmes, " \\%\\% A text shock file begins with a line saying how much data follow,",
+        "\\n as \"2 real ;\" before two values.");
+    return refused("E-Error reading shocks", errmes);
+}
+
 // Whether the first line of the text file on `unit` holds a NUL byte, as a Header Array
 // (binary) file's does and no text file's; the file is left rewound.
 bool firstLineIsBinary(int32_t unit, Status& errmes)
@@ -273,7 +284,8 @@ bool readShockFile(const FileWord& at, const std::string& name, const std::strin
         FText<1> type("r");
         int32_t ndim = 0;
         txhmd2(unit, true, type, ndim, extents, errmes);
-        if (!errmes.failed()) zkrew(unit, errmes);
+        if (errmes.failed()) return refuseHowMuchData(at, errmes);
+        zkrew(unit, errmes);
         int64_t product = 1;
         for (int32_t e : extents) product *= e;
         n = static_cast<int32_t>(std::min<int64_t>(product, INT32_MAX));

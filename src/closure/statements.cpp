@@ -133,6 +133,10 @@ void applyItem(Applying& a, char mark, TextView name, char mode, int32_t count, 
         zkto2("\\n \\%\\% Some components of '%t' have been specified ", "more than once.", a.layout.zvinc1.cvcnam(v),
               " ", 0, 0, a.errmes);
     }
+    if (!a.errmes.failed())
+        zkto2(" \\%\\% Statement number %i names components of '%t' that an earlier statement",
+              "\\n made exogenous or endogenous the same way: name each component once in the closure.",
+              a.layout.zvinc1.cvcnam(v), " ", a.statement, 0, a.errmes);
     a.fail("E-NOTNEW > 0 after CHAI1V called.");
 }
 

@@ -146,13 +146,12 @@ int32_t typographicQuoteAt(TextView text)
     return 0;
 }
 
-// Statement `statement` begins as an earlier one does, with `keyword`, where one is allowed.
-void refuseRepeated(TextView keyword, const ZkcmRecord& cm, int32_t statement, TextView name, Status& errmes)
+// Statement `statement` begins as statement `first` does, with `keyword`, where one is allowed.
+void refuseRepeated(TextView keyword, const ZkcmRecord& cm, int32_t first, int32_t statement, TextView name,
+                    Status& errmes)
 {
     cmsep("sm", cm, statement, statementStart(cm, statement), errmes);
-    if (!errmes.failed())
-        zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.", keyword,
-              " ", 0, 0, errmes);
+    if (!errmes.failed()) sayRepeated(keyword, first, statement, errmes);
     if (failed(name, errmes)) return;
     errmes = "E-Repeated command not allowed here";
     peretm(name, errmes);
@@ -277,18 +276,28 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
     if (errmes.failed()) peret("CMSEP");
 }
 
+void sayRepeated(TextView keyword, int32_t first, int32_t repeat, Status& errmes)
+{
+    zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.", keyword, " ",
+          0, 0, errmes);
+    if (!errmes.failed())
+        zkto2(" \\%\\% A statement beginning '%t' may appear only once in a Command file:",
+              "\\n statement number %i repeats statement number %i. Keep one of them.", keyword, " ", repeat, first,
+              errmes);
+}
+
 void refuseSecondStatement(const StatementRow& row, const ZkcmRecord& cm, Status& errmes)
 {
     const std::string lead(statementLead(row));
     const std::vector<TextView> keywords = wordsOf(TextView(lead), errmes);
     if (failed("REFUSESECONDSTATEMENT", errmes)) return;
-    bool seen = false;
+    int32_t first = 0;
     const int32_t count = std::min<int32_t>(cm.ncmst, static_cast<int32_t>(cm.cmst.size()));
     for (int32_t i = 1; i <= count; ++i) {
         const bool found = beginsWith(statementText(cm, i), keywords, errmes);
         if (failed("REFUSESECONDSTATEMENT", errmes)) return;
-        if (found && seen) return refuseRepeated(TextView(lead), cm, i, "REFUSESECONDSTATEMENT", errmes);
-        seen = seen || found;
+        if (found && first > 0) return refuseRepeated(TextView(lead), cm, first, i, "REFUSESECONDSTATEMENT", errmes);
+        if (found) first = i;
     }
 }
 
@@ -322,14 +331,16 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
     text.blank();
     ivalue = -1;
     rvalue = -1.0f;
+    int32_t first = 0;
     while (true) {
         int32_t statement = 0;
         cmgnck(keyword, statement, cm, errmes);
         if (failed("CMPSC", errmes)) return;
         if (statement == 0) return;
         const int32_t start = statementStart(cm, statement);
-        if (found == 1) return refuseRepeated(keyword, cm, statement, "CMPSC", errmes);
+        if (found == 1) return refuseRepeated(keyword, cm, first, statement, "CMPSC", errmes);
         found = 1;
+        first = statement;
 
         FText<kValueBuffer> word;
         int32_t next = 0;

@@ -34,6 +34,9 @@ void cmexwd(TextView expected, int32_t start, int32_t& next, int32_t skip, const
 // Shows the statement with "?" under `position` and names the error: kind "sy" (Syntax)
 // or "sm" (Semantic). Leaves `errmes` as it is on success; the caller sets its own error.
 void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t position, Status& errmes);
+// Says that statement `repeat`, beginning with `keyword`, repeats statement `first`, where
+// the statement may appear once.
+void sayRepeated(TextView keyword, int32_t first, int32_t repeat, Status& errmes);
 // Refuses a second statement of the row, taken or not, as `cmpsc` refuses one: for a
 // statement read late in the run, checked before any data are read. Takes nothing.
 void refuseSecondStatement(const StatementRow& row, const ZkcmRecord& cm, Status& errmes);

@@ -164,6 +164,10 @@ void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& er
 
 void refuseAbsentHeader(int32_t unit, TextView header, TextView name, Status& errmes)
 {
+    if (fileKindOf(unit) == FileKind::Empty) {
+        zkto1("\\n \\%\\% File '%t' is empty: it holds no arrays.", TextView(unitio::connectedName(unit)), 0, errmes);
+        if (failed(name, errmes)) return;
+    }
     zkto2("\\n There is no header '%s' on the file.", "\\x", header, " ", 0, 0, errmes);
     if (failed(name, errmes)) return;
     nameUnitFile(unit);

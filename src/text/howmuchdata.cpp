@@ -388,7 +388,7 @@ void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typ
     } else if (!p.message.empty()) {
         zkto1("\\n%t", p.message, 0, errmes);
     }
-    zkto1("Line: %t \\n", trimmed(raw), 0, errmes);
+    if (!raw.empty()) zkto1("Line: %t \\n", trimmed(raw), 0, errmes);  // no line read: none to show
     if (failed(name, errmes)) return;
     showDataPlace(unit);
     success = false;

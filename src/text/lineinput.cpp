@@ -395,6 +395,15 @@ LineOutcome takeNumbers(const FreeStyleNumbers& numbers, FreeStyleLine& line, in
     }
 }
 
+// A text file that ends before it holds all the numbers asked for: how many came.
+void sayFileEnded(int32_t count, int64_t nread, TextView plural)
+{
+    Status own;
+    zkto1(" \\%\\% %t", TextView("Expecting " + std::to_string(count) + " " + plural.str() + " but the file ends after " +
+                                std::to_string(nread) + "."),
+          0, own);
+}
+
 }  // namespace
 
 void checkArrayRequest(int32_t size, int64_t extent, int32_t first, int32_t count, int32_t stride, Status& errmes)
@@ -436,6 +445,7 @@ void readFreeStyle(int32_t unit, int32_t count, const FreeStyleNumbers& numbers,
             bool doneok = false;
             bool tooLong = false;
             nextLine(unit, line.text, doneok, tooLong, errmes);
+            if (!doneok && unit != 0) sayFileEnded(count, nread, numbers.plural);
             if (failed(numbers.routine, errmes)) return;
             if (!doneok) return;  // a text file has ended
             if (tooLong || !isBlank(line.text.sub(kLongestDataLine + 1, kNumberLineLength))) {

@@ -308,6 +308,7 @@ void list(const std::string& path, int32_t& unit)
     failIf(errmes);
     // Creation Information that cannot be read is only a warning: the file is listed whole.
     if (ok == 0 && !unitio::isConnected(unit)) fail(Status("E-Cannot open the file"));
+    if (fileKindOf(unit) == FileKind::Empty) fail(Status("E-The file is empty: it holds no arrays"));
 
     FText<4> header;
     while (nextHeader(unit, header)) {
