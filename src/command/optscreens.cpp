@@ -68,12 +68,17 @@ void readAnswer(TextView prompt, FText<70>& answer, Status& errmes)
     if (!errmes.failed()) tbtrcs(answer, "lower", errmes);
 }
 
-// "\n Invalid option code": fatal when no one can answer again. True when the refusal
-// set the status (false when the message itself failed, or the menu goes on).
-bool invalidCode(int32_t batch, char stiState, Status& errmes)
+// "\n Invalid option code": fatal when no one can answer again, and then said with the
+// answer given; a Command file given as a Stored-input file is named as such. True when
+// the refusal set the status (false when a message itself failed, or the menu goes on).
+bool invalidCode(TextView typed, int32_t batch, char stiState, Status& errmes)
 {
     zkto("\\n Invalid option code", errmes);
     if (errmes.failed() || (batch == 0 && stiState == 'n')) return false;
+    zkto1(" \\%\\% '%t' is not an option code.", typed.trimmed(), 0, errmes);
+    if (!errmes.failed() && stiState != 'n' && typed.sv().find(';') != std::string_view::npos)
+        zkto(" \\%\\% That is a Command-file statement: run a Command file with -cmf, not -sti.", errmes);
+    if (errmes.failed()) return false;
     errmes = kNonRecovery;
     return true;
 }
@@ -359,7 +364,7 @@ void answer(Menu& m, Status& errmes)
     if (basic != 0) {
         basicOption(m, on ? '+' : '-', code, errmes);
     } else if (!actOnCode(m, code, on, errmes)) {
-        if (invalidCode(zkbopState.batch, zkbopState.stiState, errmes)) ownFault(m, kNonRecovery, errmes);
+        if (invalidCode(typed, zkbopState.batch, zkbopState.stiState, errmes)) ownFault(m, kNonRecovery, errmes);
         return;
     }
     if (errmes.failed() || isBlank(m.confirmation)) return;
@@ -593,7 +598,7 @@ void yqcxo1(int32_t batch, char stiState, DisplayChoices& choices, Status& errme
         const bool on = typed[0] != '-';
         FText<80> confirmation;
         if (!displayCode(choices, on ? typed.sub(1, 3) : typed.sub(2, 4), on, confirmation, errmes)) {
-            if (invalidCode(batch, stiState, errmes)) return peretm("YQCXO1", errmes);
+            if (invalidCode(typed, batch, stiState, errmes)) return peretm("YQCXO1", errmes);
             if (failed("YQCXO1", errmes)) return;
             redraw = false;
             continue;

@@ -168,6 +168,13 @@ bool repeated(bool given, TextView key, Status& errmes)
     return given;
 }
 
+// "-lon" and "-los" are one key: either given twice, or both given, is a repeat.
+void sayOneLogKey()
+{
+    Status own;
+    zkto(" \\%\\% \"-lon\" and \"-los\" each name the one log file: give one of them, once.", own);
+}
+
 // "%sti..." or "#sti..." (and the same with "cmf") in the log name: the log takes the name
 // of the Stored-input or Command file with its ending changed.
 void deriveLogName(Status& errmes)
@@ -208,7 +215,9 @@ void takeFileKey(const std::string& key, const std::string& name, TextView kind,
         (sti ? zkcmdl.stiGiven : zkcmdl.cmfGiven) = true;
         return;
     }
-    if (repeated(log ? zkcmdl.logGiven : zkcmdl.lonGiven, log ? "log" : "lon", errmes)) return;
+    const bool given = log ? zkcmdl.logGiven : zkcmdl.lonGiven;
+    if (given && lon) sayOneLogKey();
+    if (repeated(given, log ? "log" : "lon", errmes)) return;
     if (log ? zkcmdl.lonGiven : zkcmdl.logGiven)
         return refuse("\\n \\%\\% Both \"-log\" and \"-lon\" appear on the command line.", "\\x", " ", " ",
                       "E-log and lon both on command line", errmes);
@@ -301,6 +310,17 @@ std::string typedArgument(const std::string& arg)
 }
 
 }  // namespace
+
+std::string_view fileKeyJoinedToName(std::string_view word)
+{
+    const std::size_t equals = word.find('=');
+    if (equals == std::string_view::npos) return {};
+    const std::string key = lowerCase(std::string(word.substr(0, equals)));
+    for (const FileKey& k : kFileKeys) {
+        if (k.key == key) return k.key;
+    }
+    return {};
+}
 
 void zkcml(TextRef line, Status& errmes)
 {

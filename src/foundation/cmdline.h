@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/foundationrecords.h"
@@ -20,6 +21,9 @@ GLOBAL_NAME inline ZkcmdlRecord& zkcmdl = foundationRecords.zkcmdl;
 
 // Reads and sorts the command line; `kind` is the program kind name ("YQPROG").
 void zkpcml(TextView kind, Status& errmes);
+// The file key ("-cmf", "-sti", "-log", "-lon", "-los") a command-line word holds with
+// its file name after an "=" ("-cmf=sim.cmf"), which the key does not take; else empty.
+std::string_view fileKeyJoinedToName(std::string_view word);
 // Whether the command line names a log ("-log", "-lon" or "-los").
 bool logOnCommandLine();
 // Help on a basic option: the option named at the start of `option` ("?" for all of

@@ -226,12 +226,28 @@ bool recordOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug
     return false;
 }
 
+// A file key joined to its name by "=" is no key: said before the word is refused.
+void sayJoinedFileKeys(const ZkcmdlRecord& c, Status& errmes)
+{
+    const int32_t count = std::min<int32_t>(c.extraCount, ZkcmdlRecord::kMostExtraWords);
+    for (int32_t i = 0; i < count && !errmes.failed(); ++i) {
+        const TextView word = c.extraWords[static_cast<std::size_t>(i)].trimmed();
+        const std::string_view key = fileKeyJoinedToName(word.sv());
+        if (key.empty()) continue;
+        const std::string twoWords = std::string(key) + " " + std::string(word.sv().substr(key.size() + 1));
+        zkto2("\\n \\%\\% \"%t\" joins a key and its file name with \"=\":", "\\n write them as two words: %t",
+              word, TextView(twoWords), 0, 0, errmes);
+    }
+}
+
 }  // namespace
 
 void parseProgramOptions(ProgramOptions& options, VecView<int32_t> debug, Status& errmes)
 {
     const ZkcmdlRecord& c = zkcmdl;
     if (c.extraCount <= 0) return;
+    sayJoinedFileKeys(c, errmes);
+    if (errmes.failed()) return;
     if (!c.cmfGiven) return refuse("E-Options on command line allowed only if also have \"-cmf\"", errmes);
     const int32_t count = std::min<int32_t>(c.extraCount, ZkcmdlRecord::kMostExtraWords);
     std::string unknown;
