@@ -236,7 +236,12 @@ bool subtotalsAllowed(const MainRunState& s, const Yqpf1Record& yqpf1, const Zvi
                       Status& errmes)
 {
     if (simulation.NSUBTO <= 0) return true;
-    if (yqpf1.USOEBC != 0) refuse("E-Subtotals and reusing old Eq file not compatible", errmes);
+    if (yqpf1.USOEBC != 0) {
+        zkto(" \\%\\% Subtotals are worked out from the equations of the run itself,", errmes);
+        if (!errmes.failed()) zkto(" not from a reused Equations file: drop the subtotal statements", errmes);
+        if (!errmes.failed()) zkto(" or the reuse of the Equations file.", errmes);
+        if (!errmes.failed()) refuse("E-Subtotals and reusing old Eq file not compatible", errmes);
+    }
     else if (s.method.newtonMethod != 0) refuse("E-Subtotals and Newton's method not compatible", errmes);
     return !errmes.failed();
 }
