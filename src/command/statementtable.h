@@ -289,7 +289,7 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "\"yes\" writes the UDC file beside the Solution file, holding the coefficient values at the end of the run"},  // 86
     {"AVC file = * ;", StatementGroup::files, "",
      "\"yes\" writes the AVC file beside the Solution file, holding each coefficient's average of its values at "
-     "the start and at the end"},  // 87
+     "the start and at the end; it needs the UDC and SLC files of the run too"},  // 87
     {"final_level|change|percent_change ... ;", StatementGroup::closure, "",
      "shocks given as a final level, a change or a percentage change of a variable's levels value"},  // 88
     {"structurally singular solve modified equations = yes|NO ;", StatementGroup::method, "no",
