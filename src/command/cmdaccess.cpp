@@ -280,9 +280,12 @@ void sayRepeated(TextView keyword, int32_t first, int32_t repeat, Status& errmes
 {
     zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.", keyword, " ",
           0, 0, errmes);
+    // Named without the "=" a valued statement is looked up by.
+    const TextView lead = keyword.trimmed();
+    const TextView named = lead.sv().ends_with(" =") ? lead.sub(1, lead.len() - 2) : lead;
     if (!errmes.failed())
-        zkto2(" \\%\\% A statement beginning '%t' may appear only once in a Command file:",
-              "\\n statement number %i repeats statement number %i. Keep one of them.", keyword, " ", repeat, first,
+        zkto2(" \\%\\% Statement number %i repeats statement number %i: a statement",
+              "\\n beginning '%t' may appear only once in a Command file. Keep one of them.", named, " ", repeat, first,
               errmes);
 }
 
