@@ -152,10 +152,49 @@ void reportRead(int32_t unit, int iostat, ReadReport report, Status& errmes)
 
 }  // namespace
 
+namespace {
+
+// The damaged array last named, by its file's name, size and time: a later read of the same
+// file, through any unit, names it no more.
+struct DamageNamed {
+    std::string file;
+    unitio::FileState state;
+    std::string header;
+    bool operator==(const DamageNamed&) const = default;
+};
+DamageNamed& damageNamed()
+{
+    static DamageNamed named;
+    return named;
+}
+
+DamageNamed damageAt(int32_t unit, TextView header)
+{
+    return {unitio::connectedName(unit), unitio::fileState(unit), header.str()};
+}
+
+bool alreadyNamed(int32_t unit, TextView header)
+{
+    return damageNamed() == damageAt(unit, header);
+}
+
+}  // namespace
+
+void sayDamagedData(int32_t unit, TextView header)
+{
+    if (alreadyNamed(unit, header)) return;
+    const std::string file = unitio::connectedName(unit);
+    Status own;
+    zkto1("\\n \\%\\% File '%s' is damaged:", TextView(file), 0, own);
+    zkto1("    the data at header '%s' cannot be read.", header, 0, own);
+    damageNamed() = damageAt(unit, header);
+}
+
 void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& errmes)
 {
     const Status reason = errmes;
     errmes.clear();
+    if (alreadyNamed(unit, header)) return refuse({}, reason, trace, errmes);
     const std::string file = unitio::connectedName(unit);
     refuse({{.t1 = "\\n \\%\\% File '%s' is damaged:", .s1 = TextView(file)},
             {.t1 = "    the data at header '%s' cannot be read.", .s1 = header}},

@@ -67,8 +67,12 @@ struct Line {
 // cannot be written, the engine's failure is passed on instead.
 void refuse(std::initializer_list<Line> lines, TextView status, TextView name, Status& errmes);
 
+// A record of the array at `header` cannot be read where a search passes it: the file and
+// the header are named once, before the reader's own lines.
+void sayDamagedData(int32_t unit, TextView header);
 // The labelling or data records at `header` could not be read: the file is damaged. The
-// file and the header are named; the reader's status is kept, with the first trace line `trace`.
+// file and the header are named (unless already named for these contents); the reader's
+// status is kept, with the first trace line `trace`.
 void refuseDamagedData(int32_t unit, TextView header, TextView trace, Status& errmes);
 
 // The header is not on the file: "There is no header '...' on the file." and the file's

@@ -67,6 +67,30 @@ HeaderIndex& indexOf(int32_t unit)
     return index;
 }
 
+// A record is framed by its length before and after it.
+constexpr int64_t kFraming = 8;
+
+// Whether the record read from `start` to `end` is a header record: the header's four
+// characters alone, not blank.
+bool isHeaderRecord(int64_t start, int64_t end, const std::vector<unsigned char>& record)
+{
+    if (start < 0 || end - start != kHeaderLength + kFraming || record.size() < kHeaderLength) return false;
+    return !std::all_of(record.begin(), record.begin() + kHeaderLength, [](unsigned char c) { return c == ' '; });
+}
+
+// The header of the array the record at `position` belongs to, from the header records
+// the index knows before it; empty when none is known.
+std::string headerBefore(const HeaderIndex& index, int64_t position)
+{
+    for (auto it = index.records.lower_bound(position); it != index.records.begin();) {
+        --it;
+        const Known& entry = it->second;
+        const std::string header(entry.header, kHeaderLength);
+        if (entry.end - it->first == kHeaderLength + kFraming && header != std::string(kHeaderLength, ' ')) return header;
+    }
+    return {};
+}
+
 // Reads records until one matches or the file ends; a record shorter than the buffer
 // cannot be read into it and is a read error. `keyNote` (when not empty) is written as
 // the line "Header is: <key>" before a read error is reported. Only the first characters
@@ -79,8 +103,9 @@ Outcome searchToEnd(int32_t unit, TextRef buffer, const Matcher& matches, TextVi
     const std::size_t wanted = static_cast<std::size_t>(buffer.len());
     std::vector<unsigned char> record;
     if (known != nullptr) *known = -1;
+    std::string header = index != nullptr ? headerBefore(*index, unitio::tell(unit)) : std::string();
     for (;;) {
-        const int64_t start = index != nullptr ? unitio::tell(unit) : -1;
+        const int64_t start = unitio::tell(unit);
         if (index != nullptr && start >= 0 && index->records.contains(start)) {
             *known = start;
             return Outcome::Absent;
@@ -89,10 +114,12 @@ Outcome searchToEnd(int32_t unit, TextRef buffer, const Matcher& matches, TextVi
         if (iostat == unitio::kEndOfFile) return Outcome::Absent;
         if (iostat == unitio::kOk && record.size() < wanted) iostat = unitio::kReadFailed;
         if (iostat != unitio::kOk) {
+            if (!header.empty()) harec::sayDamagedData(unit, TextView(header));
             if (keyNote.len() > 0) zktowe("t", 0, "x", "Header is: " + keyNote.sub(1, 69).str());
             zkrerr(unit, iostat, errmes);
             return Outcome::Failed;
         }
+        if (isHeaderRecord(start, unitio::tell(unit), record)) header.assign(record.begin(), record.begin() + kHeaderLength);
         RecordReader reader(record);
         reader.chars(buffer);
         if (index != nullptr && start >= 0) {

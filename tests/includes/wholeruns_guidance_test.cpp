@@ -1,6 +1,6 @@
 // Whole runs of mistakes whose messages must send the user the right way (wholerun.h): a
-// statement given twice, a component named twice in the closure, an empty data file, a
-// text shock file short of values or without its first line, subtotals with a reused
+// statement given twice, a component named twice in the closure, an empty data file or one
+// cut short, a text shock file short of values or without its first line, subtotals with a reused
 // Equations file, an AVC file without the UDC file; then the command line's mistakes and
 // the test tools' refusals of a file of the wrong kind. Each keeps the system's own text
 // and adds the "%%" line that says what is wrong and what to do.
@@ -109,6 +109,30 @@ const std::vector<Row> kRows = {
      .kept = {"zkxx1.log"}},
 };
 WHOLE_RUN_TABLE(Guidance, kRows);
+
+// --- A data file cut short ---------------------------------------------------------------
+
+class CutData : public EconomyRun {};
+
+// The base data without the end of their last array: the first read that meets the cut
+// names the file and the array, once, before the reader's own lines; the run ends with
+// status 1 and leaves nothing but what was there.
+TEST_F(CutData, TheDamagedArrayIsNamedOnceAtTheFirstRead)
+{
+    const std::string plain = testing_support::readText(dir.file("base.har"));
+    testing_support::writeText(dir.file("base.har"), plain.substr(0, plain.size() - 40));
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kJohansen);
+    const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+    const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string flat = flattened(r.output);
+    const std::string named = flattened("%% File 'base.har' is damaged: the data at header 'HOUS' cannot be read.");
+    const std::size_t first = flat.find(named);
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(flat.find(named, first + 1), std::string::npos) << "named twice:\n" << r.output;
+    EXPECT_LT(first, flat.find("**STOP since error during read")) << r.output;
+    wholerun::expectFolder(dir.path(), before, {});
+}
 
 // --- The command line --------------------------------------------------------------------
 
