@@ -154,8 +154,8 @@ void reportRead(int32_t unit, int iostat, ReadReport report, Status& errmes)
 
 namespace {
 
-// The damaged array last named, by its file's name, size and time: a later read of the same
-// file, through any unit, names it no more.
+// The damaged array last named by a search, by its file's name, size and time: a reader that
+// then fails on the same array, through any unit, names it no more.
 struct DamageNamed {
     std::string file;
     unitio::FileState state;
@@ -182,7 +182,6 @@ bool alreadyNamed(int32_t unit, TextView header)
 
 void sayDamagedData(int32_t unit, TextView header)
 {
-    if (alreadyNamed(unit, header)) return;
     const std::string file = unitio::connectedName(unit);
     Status own;
     zkto1("\\n \\%\\% File '%s' is damaged:", TextView(file), 0, own);

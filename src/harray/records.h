@@ -68,7 +68,8 @@ struct Line {
 void refuse(std::initializer_list<Line> lines, TextView status, TextView name, Status& errmes);
 
 // A record of the array at `header` cannot be read where a search passes it: the file and
-// the header are named once, before the reader's own lines.
+// the header are named before the search's own lines, and a later refusal of the same
+// array's data names them no more.
 void sayDamagedData(int32_t unit, TextView header);
 // The labelling or data records at `header` could not be read: the file is damaged. The
 // file and the header are named (unless already named for these contents); the reader's
