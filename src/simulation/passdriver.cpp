@@ -1325,6 +1325,8 @@ bool decompositionFromPwk(Attempt& t)
 bool decompose(Attempt& t)
 {
     for (;;) {
+        // A new attempt in the store as it now is: a growth before it has been acted on.
+        t.sparse.nwnz.redo = false;
         if (!sizeCheck(t)) return false;
         const Decomposed d = t.readsOldLu() ? readOldLu(t) : t.c.USE48 ? decomposeSp48(t) : decomposeSp28(t);
         if (d == Decomposed::done) return true;
@@ -1449,6 +1451,15 @@ void solve(Attempt& t)
           t.errmes);
 }
 
+// The scale factors with an entry for every row of the pass.
+void sizeScaleFactors(PassCall& c, Status& errmes)
+{
+    Zvinc5SimulationRecord& simulation = c.tables.simulation;
+    zvinc5::all_scal(simulation, std::max(simulation.MMNROW, c.n), errmes);
+    c.rscal = simulation.rscal;
+    c.cscal = simulation.cscal;
+}
+
 // Stage 1 of an old LU file: the run takes the file's solver and scaling. Traces its own
 // failures.
 void oldLuSettings(PassCall& c, Status& errmes)
@@ -1472,6 +1483,10 @@ void oldLuSettings(PassCall& c, Status& errmes)
     if (!errmes.failed() && !scaled && c.SCALEQ)
         zkto1("\\n (Will not scale the equations since %s.)\\n", "this happened when producing the LU file", 0, errmes);
     if (failed("YQSIM", errmes)) return;
+    // A run that did not plan to scale holds scale factors of one entry: room for the
+    // file's factors and the scaled LHS before anything is scaled.
+    if (scaled && !c.SCALEQ) sizeScaleFactors(c, errmes);
+    if (failed("YQSIM", errmes)) return;
     c.SCALEQ = scaled;
 }
 
@@ -1492,11 +1507,7 @@ void copyKeptSolution(PassCall& c, Status& errmes)
 void releaseForThePass(PassCall& c, Status& errmes)
 {
     Zvinc5SimulationRecord& simulation = c.tables.simulation;
-    if (c.SCALEQ) {
-        zvinc5::all_scal(simulation, std::max(simulation.MMNROW, c.n), errmes);
-        c.rscal = simulation.rscal;
-        c.cscal = simulation.cscal;
-    }
+    if (c.SCALEQ) sizeScaleFactors(c, errmes);
     if (!errmes.failed())
         zvinc5::yqwdsimwk(c.tables.sharing, simulation, c.tables.closure, simulation.TOTCOL, true, errmes);
 }
