@@ -1,7 +1,8 @@
 // Whole runs of the test model where two requests meet inside the solver, one row for each
 // crossing that once went wrong (wholerun.h): an LU file of a scaled system reused by a run
-// that does not scale, the LHS store grown while the pass is decomposed, and a subinterval
-// forced to fail under automatic accuracy when the accuracy asked is low.
+// that does not scale, the LHS store grown while the pass is decomposed, Gragg's method
+// with one step, and a subinterval forced to fail under automatic accuracy when the
+// accuracy asked is low.
 #include <string>
 #include <vector>
 
@@ -78,6 +79,19 @@ const std::vector<Row> kCrossings = {
      .hides = {"NWALNZ"},
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-6)},
+    // Gragg's method with one step: the extra pass starts from the level the first pass
+    // reached, so the solution is a second-order one, and three odd step numbers
+    // extrapolate as well as three even ones.
+    {.name = "GraggWithOneStepIsOfTheSecondOrder",
+     .cmf = "{files}{closure}method = gragg ;\nsteps = {steps} ;\n",
+     .hides = {"problem accumulating the results", "Shock/Solution check problem"},
+     .kept = kOutputs,
+     .check = wholerun::order(2, {1, 2, 4})},
+    {.name = "GraggWithStepsOneThreeFiveExtrapolates",
+     .cmf = "{files}{closure}method = gragg ;\nsteps = 1 3 5 ;\nextrapolation accuracy file = yes ;\n",
+     .hides = {"problem accumulating the results", "Shock/Solution check problem"},
+     .kept = wholerun::kOutputsWithXac,
+     .check = wholerun::claimed()},
     forcedRedo("LowAccuracyPercentFirstSubintervalForcedToFail", "-aaflsi=1", 1),
     forcedRedo("LowAccuracyPercentFirstAttemptForcedToFail", "-aaflsia=1", 1),
     forcedRedo("LowAccuracyPercentLastSubintervalForcedToFail", "-aafllast", 2),
