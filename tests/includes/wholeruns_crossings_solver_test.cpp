@@ -3,6 +3,7 @@
 // that does not scale, the LHS store grown while the pass is decomposed, Gragg's method
 // with one step, and a subinterval forced to fail under automatic accuracy when the
 // accuracy asked is low.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace wholeruns_crossings_solver_test {
 
 namespace {
 
+namespace fs = std::filesystem;
 using wholerun::kOutputs;
 using wholerun::Row;
 
@@ -57,11 +59,80 @@ Row forcedRedo(std::string name, const std::string& option, int redone)
             .check = wholerun::exact(1e-5, 1e-6)};
 }
 
+// The closure of a structurally singular LHS: with x(agri), y and p(agri) exogenous, the
+// market equation of agri and the household demand leave xh(agri) alone. Asked to, the
+// run leaves out that equation, holds xfs(lab) (the variable it cannot solve for) at
+// zero and solves the modified system in one Euler pass for the whole shock, whatever the
+// method asked: the linear answer of the modified system, in the results and the updated
+// data alike. The run keeps its outputs and ends with an error.
+constexpr const char* kSingularClosure =
+    "exogenous x(\"agri\") y p(\"agri\") ;\nrest endogenous ;\nshock p(\"agri\") = 10 ;\n"
+    "structurally singular solve modified equations = yes ;\n";
+
+Row modifiedEquations(std::string name, const std::string& method)
+{
+    return {.name = std::move(name),
+            .cmf = std::string("{files}") + kSingularClosure + method,
+            .status = 1,
+            .shows = {"Have modified the 1 equations above", "Keep this in mind when looking at the simulation",
+                      "E-LHS Structurally Singular"},
+            .kept = kOutputs,
+            .check = wholerun::linear(1e-5, 1e-5),
+            .closure = {.exogenous = {{"x", 1}, {"y", 0}, {"p", 1}, {"xfs", 1}},
+                        .shocks = {{"p", 1, 10.0}},
+                        .withoutMarket = {1}}};
+}
+
 const std::vector<Row> kCrossings = {
+    modifiedEquations("ModifiedEquationsByJohansen", "method = johansen ;\n"),
+    modifiedEquations("ModifiedEquationsByEulerTwo", "method = euler ;\nsteps = 2 ;\n"),
+    modifiedEquations("ModifiedEquationsByEulerFour", "method = euler ;\nsteps = 4 ;\n"),
+    modifiedEquations("ModifiedEquationsByGragg246", kGragg),
+    modifiedEquations("ModifiedEquationsUnderAutomaticAccuracy", std::string(kGragg) + "automatic accuracy = yes ;\n"),
+    // The LU file would hold the decomposition of the modified system: it is not saved (an
+    // earlier file of that name stays as it was), while the Equations and BCV files, which
+    // hold the equations as the model gives them, are kept: a run reusing them meets the
+    // singular LHS again and modifies it again.
+    [] {
+        Row r = modifiedEquations("ModifiedEquationsSaveNoLuFile", "method = johansen ;\nequations file = mod ;\n"
+                                                                  "BCV file = mod ;\nsave LU file mod ;\n");
+        r.files = {{"mod.lu4", "an earlier file"},
+                   {"reuse.cmf", std::string("auxiliary files = economy ;\nfile basedata = base.har ;\n"
+                                             "file summary = sum2.har ;\nupdated file basedata = upd2.har ;\n"
+                                             "verbal description = reuse ;\nuse equations file mod ;\n"
+                                             "use BCV file mod ;\nmethod = johansen ;\n") +
+                                     kSingularClosure}};
+        r.shows.push_back("%% Not saving the new LU file 'mod.lu4': it would hold the decomposition of the modified "
+                          "equations.");
+        r.kept = wholerun::plus(kOutputs, {"mod.eq4", "mod.bcv"});
+        r.inspect = [](const fs::path& dir) {
+            const auto again = testing_support::runProgram({"-cmf", "reuse.cmf"}, dir.string(), "",
+                                                            (dir / "economy").string());
+            EXPECT_EQ(again.status, 1) << again.output;
+            EXPECT_TRUE(shows(again.output, "Left-hand-side matrix is STRUCTURALLY singular.")) << again.output;
+            EXPECT_TRUE(shows(again.output, "Have modified the 1 equations above")) << again.output;
+        };
+        return r;
+    }(),
+    // Debug option 43 compounds each percentage-change shock in equal shares: the first pass
+    // takes unequal fractions of the two shocks, its right-hand sides cannot be taken to the
+    // whole shock, and the run says so and stops before its Solution file and updated data.
+    {.name = "ModifiedEquationsRefusedWhenTheShocksAreNotSharedEvenly",
+     .cmf = std::string("{files}") + kSingularClosure + "shock y = 5 ;\nmethod = euler ;\nsteps = 2 ;\n",
+     .words = {"-deb=43"},
+     .status = 1,
+     .shows = {"%% The modified equations are solved in one pass for the whole shock,", "E-Shocks not shared evenly"},
+     .kept = {"run.slc", "sum.har"}},
     // The run takes the file's scaling: its scale factors get room for every row before the
     // file's factors are read into them.
     [] {
         Row r = reusingRow("ScaledLuFileReusedByARunThatDoesNotScale", "scale equations = yes ;\n", "");
+        r.shows = {"(Will scale the equations since this was done when producing the LU file.)"};
+        return r;
+    }(),
+    [] {
+        Row r = reusingRow("ScaledSp28LuFileReusedByARunThatDoesNotScale", "scale equations = yes ;\nM28 = yes ;\n",
+                           "M28 = yes ;\n");
         r.shows = {"(Will scale the equations since this was done when producing the LU file.)"};
         return r;
     }(),
