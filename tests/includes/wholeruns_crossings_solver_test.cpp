@@ -1,8 +1,9 @@
 // Whole runs of the test model where two requests meet inside the solver, one row for each
-// crossing that once went wrong (wholerun.h): an LU file of a scaled system reused by a run
-// that does not scale, the LHS store grown while the pass is decomposed, Gragg's method
-// with one step, and a subinterval forced to fail under automatic accuracy when the
-// accuracy asked is low.
+// crossing that once went wrong (wholerun.h): modified equations solved under every method
+// and the LU file of such a run, an LU file of a scaled system reused by a run that does
+// not scale, the LHS store grown while the pass is decomposed, Gragg's method with one
+// step, and a subinterval forced to fail under automatic accuracy when the accuracy asked
+// is low.
 #include <filesystem>
 #include <string>
 #include <vector>
