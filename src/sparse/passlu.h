@@ -1,6 +1,7 @@
 // The LU solution of one pass, in the order the pass meets it:
 //   yqsim1  the right-hand sides of the pass (sgcirh the cumulative column, yqstrh one
-//           column of a run with subtotals)
+//           column of a run with subtotals; wholeShockFactor takes them to the whole
+//           shock, for modified equations solved in one pass)
 //   sgflhm  the LHS matrix: the endogenous columns of the column-sorted nonzero store
 //   yqsim2  scales the LHS matrix and leaves the row and column factors
 //   yqsim3  reuse of the SP48 pivots of an earlier pass (yqsim4: of the SP28 pivots)
