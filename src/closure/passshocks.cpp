@@ -133,7 +133,9 @@ bool percentShare(Real X, const PassPosition& at, const PassFractions& f, bool e
                                                  : 100 + X * f.H + X * f.I * (at.pass - 1) / steps;
         if (D == 0) return refuseZeroBeforeSubstep(errmes), false;
         S = 100 * (f.accurateComplementarity ? X / steps : X * f.I / steps) / D;
-    } else if (at.NS == 1 && at.steps == 1) {
+    } else if (at.NS == 1 && at.steps == 1 && at.pass == 1) {
+        // The whole shock in one pass. Gragg's extra pass of a one-step solution starts
+        // from the level the first pass reached, as every later pass does below.
         S = X;
     } else if (equalShares && X > -100) {
         S = (std::pow(1 + Real(0.01) * X, 1 / (steps * at.NS)) - 1) * 100;

@@ -193,6 +193,8 @@ void continueAsOnePassSolution(MainRunState& s, OptionRecords& options, Compleme
 {
     complementarity.cplog4.on = 0;
     options.yqpf1.NPASS = 1;
+    // The pass solved the whole shock: its backsolve and update take the whole shock too.
+    options.yqpf1.NSTEPS = 1;
     s.NPASSD = 1;
     stepsInForce(s)[1] = stepsInForce(s)[2] = 0;
     s.NSOLT = 2;

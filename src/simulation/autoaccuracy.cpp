@@ -199,6 +199,10 @@ void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const Accurac
     if (!OK) {
         const bool judged = j.usable && !path;
         double next = judged ? std::max(0.4 * L, L * (2.0 / 3.0) * p / j.requiredPercent) : kReduce * L;
+        // A subinterval forced to fail by a testing option may be accurate well past the
+        // percent asked, where the ratio would lengthen it: a redo never passes the end of
+        // the subinterval it redoes.
+        next = std::min(next, L);
         if (static_cast<float>(next) <= j.minLength) next = j.minLength;
         if (judged && !message("\\n Accuracy for subinterval %i not sufficient - accuracy was %r percent.", "\\x", " ",
                                j.KSINT, p, 0, errmes)) {

@@ -34,6 +34,7 @@
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
+#include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "harray/arrays7.h"
 #include "harray/records.h"
@@ -650,6 +651,34 @@ bool reportDeficiency(const Attempt& t, const Deficiency& d, TextArray& variable
     return true;
 }
 
+// The right-hand sides of this pass and of this kind of pass.
+PassRhsInput passRhs(const PassCall& c)
+{
+    PassRhsInput in = c.rhs;
+    in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
+    in.at.pass = c.pass;
+    return in;
+}
+
+// The modified system is solved in one Euler pass for the rest of the run: its right-hand
+// sides, formed for this pass's share of the shocks, are taken to the whole shock, so that
+// the results and the updated data are those of the shocks the Solution file gives.
+bool wholeShockRhs(Attempt& t)
+{
+    Status& errmes = t.errmes;
+    const float factor = wholeShockFactor(passRhs(t.c), t.c.debg, errmes);
+    if (failed("YQSIM", errmes)) return false;
+    if (factor == 0.0f) {
+        zkto2("\\n \\%\\% The modified equations are solved in one pass for the whole shock,",
+              "\\n  which needs the first pass to take the same fraction of every shock.", " ", " ", 0, 0, errmes);
+        if (failed("YQSIM", errmes)) return false;
+        return fault::refused("YQSIM", "E-Shocks not shared evenly", errmes);
+    }
+    for (int32_t j = 1; j <= t.c.NSUBTO + 1; ++j)
+        for (int32_t r = 1; r <= t.n; ++r) t.c.cumcol(r, j) *= factor;
+    return true;
+}
+
 // After the solver found the LHS structurally singular (its "E-" status set): the report,
 // then, when allowed and asked for, the modified system. True when the decomposition is to
 // start again.
@@ -690,6 +719,7 @@ bool structurallySingular(Attempt& t)
     if (errmes.failed()) return false;
     for (int32_t j = 2; j <= t.c.NSUBTO + 1; ++j)
         for (int32_t r : d.rows) t.c.cumcol(r, j) = 0.0f;
+    if (!wholeShockRhs(t)) return false;
     // One Euler pass for the rest of the run.
     t.c.method = "euler ";
     t.c.passes = 1;
@@ -1289,6 +1319,16 @@ void writeNewLu(Attempt& t)
     c.newLuUnit = 0;
 }
 
+// The decomposition of a modified system is not that of the user's equations: the new LU
+// file is left unwritten, so that no later run takes it for theirs, and the run's end
+// deletes it as incomplete. The Equations and BCV files hold the equations as the model
+// gave them, and are kept.
+void leaveModifiedLuUnsaved(Attempt& t)
+{
+    zkto1("\\n \\%\\% Not saving the new LU file '%t': it would hold\\n  the decomposition of the modified equations.",
+          unitio::connectedName(t.c.newLuUnit), 0, t.errmes);
+}
+
 // Stage 20 for a repeated first pass: its decomposition (and SP28's LHS copy) read back
 // from the pivot work file.
 bool decompositionFromPwk(Attempt& t)
@@ -1325,6 +1365,8 @@ bool decompositionFromPwk(Attempt& t)
 bool decompose(Attempt& t)
 {
     for (;;) {
+        // A new attempt in the store as it now is: a growth before it has been acted on.
+        t.sparse.nwnz.redo = false;
         if (!sizeCheck(t)) return false;
         const Decomposed d = t.readsOldLu() ? readOldLu(t) : t.c.USE48 ? decomposeSp48(t) : decomposeSp28(t);
         if (d == Decomposed::done) return true;
@@ -1449,6 +1491,15 @@ void solve(Attempt& t)
           t.errmes);
 }
 
+// The scale factors with an entry for every row of the pass.
+void sizeScaleFactors(PassCall& c, Status& errmes)
+{
+    Zvinc5SimulationRecord& simulation = c.tables.simulation;
+    zvinc5::all_scal(simulation, std::max(simulation.MMNROW, c.n), errmes);
+    c.rscal = simulation.rscal;
+    c.cscal = simulation.cscal;
+}
+
 // Stage 1 of an old LU file: the run takes the file's solver and scaling. Traces its own
 // failures.
 void oldLuSettings(PassCall& c, Status& errmes)
@@ -1472,6 +1523,10 @@ void oldLuSettings(PassCall& c, Status& errmes)
     if (!errmes.failed() && !scaled && c.SCALEQ)
         zkto1("\\n (Will not scale the equations since %s.)\\n", "this happened when producing the LU file", 0, errmes);
     if (failed("YQSIM", errmes)) return;
+    // A run that did not plan to scale holds scale factors of one entry: room for the
+    // file's factors and the scaled LHS before anything is scaled.
+    if (scaled && !c.SCALEQ) sizeScaleFactors(c, errmes);
+    if (failed("YQSIM", errmes)) return;
     c.SCALEQ = scaled;
 }
 
@@ -1492,11 +1547,7 @@ void copyKeptSolution(PassCall& c, Status& errmes)
 void releaseForThePass(PassCall& c, Status& errmes)
 {
     Zvinc5SimulationRecord& simulation = c.tables.simulation;
-    if (c.SCALEQ) {
-        zvinc5::all_scal(simulation, std::max(simulation.MMNROW, c.n), errmes);
-        c.rscal = simulation.rscal;
-        c.cscal = simulation.cscal;
-    }
+    if (c.SCALEQ) sizeScaleFactors(c, errmes);
     if (!errmes.failed())
         zvinc5::yqwdsimwk(c.tables.sharing, simulation, c.tables.closure, simulation.TOTCOL, true, errmes);
 }
@@ -1686,7 +1737,8 @@ bool computeDecomposition(Attempt& t)
               now - t.startCpu, 0.0f, errmes);
     if (c.debg(2) != 0 && !t.fromFile && !errmes.failed())
         c.USE48 ? sp48BlockInfo(t, errmes) : sp28BlockInfo(t, errmes);
-    if (t.firstOfRun() && c.newLuUnit != 0 && !errmes.failed()) writeNewLu(t);
+    if (t.firstOfRun() && c.newLuUnit != 0 && !errmes.failed())
+        t.options.orsng(1) != 0 ? leaveModifiedLuUnsaved(t) : writeNewLu(t);
     if (!c.USE48 && t.keepsDecomposition() && !errmes.failed()) keepSp28Decomposition(t);
     return !errmes.failed();
 }
@@ -1711,10 +1763,7 @@ void solvePass(Attempt& t)
     if (!errmes.failed() && firstOfSolution && c.firstPassStored && c.nonzerosStored &&
         !(counters.USOEBC != 0 && counters.KSINT <= 1))
         storedEquations(t, false);
-    // The right-hand sides of this pass and of this kind of pass.
-    PassRhsInput in = c.rhs;
-    in.NEWTAN = c.passKind == 'n' ? TextView("n") : c.passKind == 'c' ? TextView("c") : TextView("u");
-    in.at.pass = c.pass;
+    PassRhsInput in = passRhs(c);
     // A repeated first pass builds no equations, so no equation code put the exogenous
     // columns on the shock side: its right-hand sides are formed here from the store.
     in.forced = firstOfSolution && c.firstPassStored;

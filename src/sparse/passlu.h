@@ -1,6 +1,7 @@
 // The LU solution of one pass, in the order the pass meets it:
 //   yqsim1  the right-hand sides of the pass (sgcirh the cumulative column, yqstrh one
-//           column of a run with subtotals)
+//           column of a run with subtotals; wholeShockFactor takes them to the whole
+//           shock, for modified equations solved in one pass)
 //   sgflhm  the LHS matrix: the endogenous columns of the column-sorted nonzero store
 //   yqsim2  scales the LHS matrix and leaves the row and column factors
 //   yqsim3  reuse of the SP48 pivots of an earlier pass (yqsim4: of the SP28 pivots)
@@ -102,6 +103,12 @@ struct PassRhsInput {
 // of solutions 2 and 3 into mstsol). DEBG(135) pauses first.
 void yqsim1(const PassRhsInput& in, const FullMatrix& full, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol,
             VecView<int32_t> debg, Status& errmes);
+// The factor that takes the right-hand sides of the pass `in` describes to those of the
+// whole shock solved in one Euler pass: the ratio of each shock's whole to its share, the
+// same for every shock (as on the first pass of a run; 1 without a shock), else 0 (a shock
+// without a share, or shares of unequal fractions, as equal compounding gives). Leaves
+// in.shock holding the whole shocks.
+float wholeShockFactor(const PassRhsInput& in, VecView<int32_t> debg, Status& errmes);
 
 // --- Reuse of pivots (pivotreuse.cpp) and the analyse step (passanalyse.cpp) ---------------
 

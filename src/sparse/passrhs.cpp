@@ -1,6 +1,7 @@
 // The right-hand sides of a pass: each column the sum over the shocked columns of the full
 // (column-sorted) matrix of the column times its shock, the shocks read from the shock work
 // file and split for the pass. Writes cumcol and, on pass 1 of solution 1, mstsol.
+#include <cmath>
 #include <vector>
 
 #include "foundation/closing.h"
@@ -61,14 +62,15 @@ void yqstrh(VecView<float> shock, int32_t n, const FullMatrix& full, TextListVie
 namespace {
 
 // The shocks of this pass into in.shock: of the current solution (0) or of solution 2 or 3.
-void passShocks(const PassRhsInput& in, int32_t solution, VecView<int32_t> debg, Status& errmes)
+// Gives their count.
+int32_t passShocks(const PassRhsInput& in, int32_t solution, VecView<int32_t> debg, Status& errmes)
 {
     FText<4> buffer;
     int32_t total = 0;
     zkrew(in.shockUnit, errmes);
     if (!errmes.failed()) posfil(in.shockUnit, in.complementarityHeader ? "SHCI" : "SHOC", buffer, errmes);
     if (!errmes.failed()) r1r1bd(in.shockUnit, in.MMSHK, "MMSHK", in.shock, 1, total, "    ", buffer, errmes);
-    if (errmes.failed()) return;
+    if (errmes.failed()) return total;
     const char kind = in.NEWTAN[0];
     if (kind == 'u' || kind == 'c') {
         PassPosition at = in.at;
@@ -79,9 +81,10 @@ void passShocks(const PassRhsInput& in, int32_t solution, VecView<int32_t> debg,
         yqpshk(at, in.nvar, in.shockedCounts, in.cvctp, total, in.shock, in.cvcnam, in.method, in.fractions, debg,
                errmes);
     }
-    if (errmes.failed()) return;
+    if (errmes.failed()) return total;
     if (kind == 'c') yqnwsh("add", in.nvar, in.cvcnam, in.shockedCounts, total, in.shock, errmes);
     if (kind == 'n') yqnwsh("only", in.nvar, in.cvcnam, in.shockedCounts, total, in.shock, errmes);
+    return total;
 }
 
 // Every column of solution m from the shocks now in in.shock.
@@ -125,4 +128,30 @@ void yqsim1(const PassRhsInput& in, const FullMatrix& full, ArrayView<float, 2> 
         if (!errmes.failed()) formColumns(in, full, m, cumcol, mstsol, errmes);
         if (failed("YQSIM1", errmes)) return;
     }
+}
+
+float wholeShockFactor(const PassRhsInput& in, VecView<int32_t> debg, Status& errmes)
+{
+    const int32_t total = passShocks(in, 0, debg, errmes);
+    if (failed("YQSIM1", errmes)) return 0.0f;
+    const std::vector<float> share(in.shock.data(), in.shock.data() + total);
+    PassRhsInput whole = in;
+    whole.NEWTAN = "u";
+    whole.at = PassPosition{};
+    whole.at.solutionSteps = in.at.solutionSteps;
+    whole.method = "euler";
+    whole.fractions = PassFractions{};
+    passShocks(whole, 0, debg, errmes);
+    if (failed("YQSIM1", errmes)) return 0.0f;
+    double factor = 0.0;
+    for (int32_t k = 1; k <= total; ++k) {
+        const float part = share[static_cast<size_t>(k - 1)], all = in.shock(k);
+        if (part == 0.0f && all == 0.0f) continue;
+        if (part == 0.0f) return 0.0f;
+        const double ratio = static_cast<double>(all) / part;
+        if (factor == 0.0) factor = ratio;
+        // Each share is rounded to a 4-byte value from its own total.
+        if (std::abs(ratio - factor) > 1e-5 * std::abs(factor)) return 0.0f;
+    }
+    return factor == 0.0 ? 1.0f : static_cast<float>(factor);  // no shock: nothing to take
 }

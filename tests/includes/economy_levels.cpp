@@ -105,7 +105,7 @@ struct System {
     std::vector<double> residual;
 };
 
-System equations(const Layout& L, const Shares& s, const std::vector<std::pair<int, double>>& targets,
+System equations(const Layout& L, const Shares& s, const Closure& c, const std::vector<std::pair<int, double>>& targets,
                  const std::vector<double>& u, bool linear)
 {
     const int n = L.size();
@@ -137,7 +137,9 @@ System equations(const Layout& L, const Shares& s, const std::vector<std::pair<i
         linearRow(t);
     }
     for (int j = 1; j <= J; ++j) linearRow({{L.at("xh", j), 1}, {L.at("y"), -1}, {L.at("p", j), 1}});
-    for (int j = 1; j <= J; ++j) linearRow({{L.at("x", j), 1}, {L.at("xh", j), -1}});
+    for (int j = 1; j <= J; ++j)
+        if (std::find(c.withoutMarket.begin(), c.withoutMarket.end(), j) == c.withoutMarket.end())
+            linearRow({{L.at("x", j), 1}, {L.at("xh", j), -1}});
     for (int f = 1; f <= F; ++f) {
         if (linear) {
             std::vector<std::pair<int, double>> t{{L.at("xfs", f), 1}};
@@ -211,13 +213,13 @@ Answer solve(const Economy& e, const Closure& c, bool linear)
     a.failure = targetsOf(L, c, toLog, targets);
     if (!a.failure.empty()) return a;
     std::vector<double> u(static_cast<size_t>(L.size()), 0.0);
-    if (equations(L, s, targets, u, linear).residual.size() != u.size()) {
+    if (equations(L, s, c, targets, u, linear).residual.size() != u.size()) {
         a.failure = "the closure has " + std::to_string(targets.size()) + " exogenous components";
         return a;
     }
     // Newton's method; one iteration solves the linear system.
     for (int iteration = 0; iteration < 50; ++iteration) {
-        const System sys = equations(L, s, targets, u, linear);
+        const System sys = equations(L, s, c, targets, u, linear);
         std::vector<double> step;
         if (!solveDense(sys.jacobian, sys.residual, step)) {
             a.failure = "the closure leaves the equations singular";

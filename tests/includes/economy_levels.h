@@ -43,6 +43,9 @@ struct Shock {
 struct Closure {
     std::vector<Exogenous> exogenous;
     std::vector<Shock> shocks;
+    // Sectors (1-based) whose market equation X(j) = XH(j) is left out, as a modified
+    // singular system leaves it: each needs one more exogenous component.
+    std::vector<int> withoutMarket{};
 };
 // Factor supplies and the numeraire exogenous, labour supply raised by `labour` per cent.
 Closure standardClosure(double labour = 10.0);

@@ -23,8 +23,8 @@ constexpr const char* kModify = "structurally singular solve modified equations 
 class SingularLhs : public EconomyRun {};
 
 // The updated data are the base data moved by the results of the one pass: FACINP(f,j) by
-// pf(f) + xf(f,j), INCLEV by y. (The pass solved the first step's share of the shock to
-// p(agri), while the Solution file gives the shock whole, so HOUS is left out.)
+// pf(f) + xf(f,j), INCLEV by y. (The whole-run table of solver crossings judges every
+// result and HOUS too against the answer of the modified system.)
 void expectDataMovedByTheResults(const std::map<std::string, std::vector<double>>& results, const hareader::File& updated)
 {
     ASSERT_TRUE(updated.ok()) << (updated.problems.empty() ? "" : updated.problems.front());

@@ -1238,27 +1238,52 @@ TEST_F(PassSimulation, AStructurallySingularLhsIsReportedWithTheRankBtfFinds)
     });
 }
 
-TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPass)
+// The first pass took 1/(steps x subintervals) of the shock; the one Euler pass that
+// follows the modification solves the whole shock: its solution is that many times the
+// solution of a one-step, one-subinterval run's.
+TEST_F(PassSimulation, AModifiedSingularSystemGoesOnAsOneEulerPassForTheWholeShock)
 {
-    options.yqpf1.NRP = 0;
-    options.yqpf1.NMSTSL = 3;
-    options.yqpf1.NSUBIN = 2;
-    options.orsng(2) = 1;
-    StoredLhs s(options, modelTables.pass, singularMatrix(1), 200, v(debg), errmes);
-    const int32_t unit = openUnformattedFile(dir.file("run.sl4"));
-    s.call.solutionUnit = unit;
-    s.call.passes = 6;
-    s.call.automaticAccuracy = true;
-    s.call.method = "gragg";
-    yqsim(records, simulation, s.call, errmes);
-    ASSERT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
-    EXPECT_EQ(s.call.method.view().trimmedStr(), "euler");
-    EXPECT_EQ(s.call.passes, 1);
-    EXPECT_EQ(options.yqpf1.NMSTSL, 1);
-    EXPECT_EQ(options.yqpf1.NSUBIN, 1);
-    EXPECT_FALSE(s.call.automaticAccuracy);
-    EXPECT_NE(terminal.text().find("Have modified the 1 equations above and will now"), std::string::npos);
-    EXPECT_NE(terminal.text().find(" (Cumulative solution obtained.)"), std::string::npos);
+    TextArray types{1, 1};
+    types(1) = TextView("c");
+    std::vector<int32_t> shocked{1}, steps{2, 4, 6};
+    std::vector<float> shock(1);
+    const auto solve = [&](int32_t stepsOfSolution, int32_t subintervals) {
+        options = OptionRecords();
+        options.yqpf1.NRP = 0;
+        options.yqpf1.NMSTSL = 3;
+        options.yqpf1.NSUBIN = subintervals;
+        options.orsng(2) = 1;
+        StoredLhs s(options, modelTables.pass, singularMatrix(1), 200, v(debg), errmes);
+        const std::string name = "run" + std::to_string(stepsOfSolution);
+        s.call.solutionUnit = openUnformattedFile(dir.file(name + ".sl4"));
+        s.call.passes = stepsOfSolution + 1;
+        s.call.automaticAccuracy = true;
+        s.call.method = "gragg";
+        PassRhsInput& in = s.call.rhs;
+        in.nvar = 1;
+        in.shockedCounts = v(shocked);
+        in.cvctp = types;
+        in.cvcnam = s.varNames;
+        in.MMSHK = 1;
+        in.shock = v(shock);
+        in.shockUnit = shockWorkFile({8.0f}, name + ".swk");
+        in.at.steps = stepsOfSolution;
+        in.at.NS = subintervals;
+        in.at.solutionSteps = v(steps);
+        yqsim(records, simulation, s.call, errmes);
+        EXPECT_FALSE(errmes.failed()) << errmes.str() << terminal.text();
+        EXPECT_EQ(s.call.method.view().trimmedStr(), "euler");
+        EXPECT_EQ(s.call.passes, 1);
+        EXPECT_EQ(options.yqpf1.NMSTSL, 1);
+        EXPECT_EQ(options.yqpf1.NSUBIN, 1);
+        EXPECT_FALSE(s.call.automaticAccuracy);
+        EXPECT_NE(terminal.text().find("Have modified the 1 equations above and will now"), std::string::npos);
+        EXPECT_NE(terminal.text().find(" (Cumulative solution obtained.)"), std::string::npos);
+        return std::vector<float>(&s.cumcol(1, 1), &s.cumcol(1, 1) + s.m.rows);
+    };
+    const std::vector<float> whole = solve(1, 1), shared = solve(2, 2);
+    ASSERT_EQ(shared.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) EXPECT_FLOAT_EQ(shared[i], 4.0f * whole[i]) << i;
 }
 
 TEST_F(PassSimulation, ALaterPassThatIsSingularStopsEvenWithTheOptionOn)
