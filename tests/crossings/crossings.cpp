@@ -832,7 +832,8 @@ Outcome runIn(const fs::path& dir, const std::string& program, const std::vector
 {
     Outcome o;
     const auto inputs = files(dir);
-    o.r = testing_support::runProgram(words, dir.string(), "", (dir / program).string());
+    // A debug option that pauses for the user's Enter gets it.
+    o.r = testing_support::runProgram(words, dir.string(), std::string(64, '\n'), (dir / program).string());
     // What went to a log file counts as shown.
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().extension() == ".log") o.r.output += "\n" + fileText(entry.path());
@@ -939,7 +940,13 @@ std::string judge(const std::vector<Factor>& all, const std::vector<int>& choice
 
 std::vector<int> shrink(const std::vector<Factor>& all, std::vector<int> choice, const fs::path& scratch)
 {
-    const auto kind = [](const std::string& failure) { return failure.substr(0, failure.find_first_of(":\n")); };
+    // The kind of a failure: its first line up to a colon, without the numbers (a process
+    // number in a file's name).
+    const auto kind = [](const std::string& failure) {
+        std::string k = failure.substr(0, failure.find_first_of(":\n"));
+        k.erase(std::remove_if(k.begin(), k.end(), [](unsigned char c) { return std::isdigit(c); }), k.end());
+        return k;
+    };
     int attempt = 0;
     const auto fails = [&](const std::vector<int>& c) {
         const fs::path dir = scratch / std::to_string(++attempt);
@@ -978,6 +985,10 @@ const std::vector<Conflict> kConflicts = {
     {{"LU decompose transpose yes", "-tr"}, {"M28 yes", "-m28"}},
     // A variable swapped out is not shocked.
     {{"swap"}, {"ashock"}},
+    // No LU file saved without a simulation or from the transpose (the Parts refuse these
+    // late and in words of their own: the named runs hold them).
+    {{"save LU file", "use equations and LU", "use equations, BCV and LU", "take closure from LU"},
+     {"LU decompose transpose yes", "-tr", "simulation no", "-nosim", "NEQ yes"}},
     // No SVI file from the Equations file of an earlier run.
     {{"SVI file"}, {"use equations"}},
     // Kept solutions with more than one subinterval.
@@ -1021,6 +1032,23 @@ const std::vector<Factor>& tableFactors()
         return factors(missing);
     }();
     return all;
+}
+
+Crossed namedRun(const std::string& name, const std::vector<std::string>& labels, std::vector<std::string>& unknown)
+{
+    const std::vector<Factor>& all = tableFactors();
+    Crossed run{name, std::vector<int>(all.size(), 0)};
+    for (const std::string& label : labels) {
+        bool found = false;
+        for (size_t f = 0; f < all.size() && !found; ++f)
+            for (size_t k = 0; k < all[f].alternatives.size() && !found; ++k)
+                if (all[f].alternatives[k].label == label) {
+                    run.choice[f] = static_cast<int>(k);
+                    found = true;
+                }
+        if (!found) unknown.push_back(label);
+    }
+    return run;
 }
 
 std::vector<Crossed> generatedRuns()

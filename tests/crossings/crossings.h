@@ -75,6 +75,9 @@ void PrintTo(const Crossed& c, std::ostream* out);
 // VASK_CROSSINGS_SEED when set, else 2 and the fixed seed.
 std::vector<Crossed> generatedRuns();
 const std::vector<Factor>& tableFactors();
+// A run of the table's alternatives with these labels, the other factors at their first;
+// `unknown` gets the labels no alternative has.
+Crossed namedRun(const std::string& name, const std::vector<std::string>& labels, std::vector<std::string>& unknown);
 
 // Runs `choice` of `all` in the fresh folder `dir` (the program and the model's files are
 // put there) and judges it; empty when the run meets the oracle, else what went wrong.

@@ -94,7 +94,10 @@ TEST_P(Crossing, MeetsTheOracle)
     const std::vector<Factor>& all = crossings::tableFactors();
     const testing_support::TempDir dir;
     std::string ending;
-    const std::string failure = crossings::judge(all, GetParam().choice, dir.path() / "run", &ending);
+    // VASK_CROSSINGS_KEEP names a folder to leave the run's files in, for a look.
+    const char* keep = std::getenv("VASK_CROSSINGS_KEEP");
+    const fs::path folder = keep ? fs::path(keep) / GetParam().name : dir.path() / "run";
+    const std::string failure = crossings::judge(all, GetParam().choice, folder, &ending);
     RecordProperty("ending", ending);
     if (std::getenv("VASK_CROSSINGS_SHOW")) std::cout << crossings::describe(all, GetParam().choice) << ending << "\n";
     if (failure.empty()) return;
@@ -110,6 +113,52 @@ TEST_P(Crossing, MeetsTheOracle)
 std::string runName(const ::testing::TestParamInfo<Crossed>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Generated, Crossing, ::testing::ValuesIn(crossings::generatedRuns()), runName);
+
+// The crossings the table found failing that are not among those being mended elsewhere,
+// each shrunk to its fewest alternatives (by their labels in the table).
+struct Named {
+    const char* name;
+    std::vector<std::string> labels;
+};
+const std::vector<Named> kNamed = {
+    // Refused late, after the outputs are begun, and without a "%%" line.
+    {"SaveLuFileWithTheTranspose", {"save LU file", "LU decompose transpose yes"}},
+    {"SaveLuFileWithoutASimulation", {"save LU file", "simulation no"}},
+    {"ClosureFromTheSolutionFileOfAModelThatBacksolves", {"take closure from solution file (own closure)"}},
+    // An LU file reused without a BCV file: the run opens a BCV file named after the
+    // Equations file.
+    {"LuFileReusedWithoutABcvFile", {"use equations and LU files (own closure)"}},
+    // An Equations file reused without a BCV file: the run opens one named after it.
+    {"EquationsFileReusedWithoutABcvFile", {"use equations file"}},
+    // Memory shared between the coefficient stores: the first read finds the store too small.
+    {"SharedMemory", {"share_memory"}},
+    // A debug option that ends the run with the internal-error notice.
+    {"DebugOption101", {"debug 101"}},
+    // A debug option that leaves the run's work file behind.
+    {"DebugOption177LeavesAWorkFile", {"save LU file", "debug 177"}},
+};
+
+std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
+{
+    std::vector<Crossed> runs;
+    for (const Named& n : kNamed) runs.push_back(crossings::namedRun(n.name, n.labels, unknown));
+    return runs;
+}
+
+TEST(CrossingTable, TheNamedRunsNameAlternativesOfTheTable)
+{
+    std::vector<std::string> unknown;
+    namedRuns(unknown);
+    EXPECT_EQ(unknown, std::vector<std::string>{});
+}
+
+std::vector<Crossed> named()
+{
+    std::vector<std::string> unknown;
+    return namedRuns(unknown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Named, Crossing, ::testing::ValuesIn(named()), runName);
 
 // A few generated runs on the synthetic description, their statements and options that hold
 // for any model added to its Johansen run: each completes with results or stops cleanly.
