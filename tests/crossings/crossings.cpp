@@ -954,12 +954,17 @@ std::vector<int> shrink(const std::vector<Factor>& all, std::vector<int> choice,
     };
     const std::string first = kind(fails(choice));
     if (first.empty()) return choice;
-    for (size_t f = 0; f < all.size(); ++f) {
-        if (choice[f] == 0) continue;
-        std::vector<int> fewer = choice;
-        fewer[f] = 0;
-        if (!allowed(all, fewer)) continue;
-        if (kind(fails(fewer)) == first) choice = fewer;
+    // Halves of the alternatives taken, then quarters, ... then one at a time.
+    std::vector<size_t> taken;
+    for (size_t f = 0; f < all.size(); ++f)
+        if (choice[f] != 0) taken.push_back(f);
+    for (size_t chunk = std::max<size_t>(taken.size() / 2, 1);; chunk /= 2) {
+        for (size_t at = 0; at < taken.size(); at += chunk) {
+            std::vector<int> fewer = choice;
+            for (size_t k = at; k < std::min(at + chunk, taken.size()); ++k) fewer[taken[k]] = 0;
+            if (fewer != choice && allowed(all, fewer) && kind(fails(fewer)) == first) choice = fewer;
+        }
+        if (chunk == 1) break;
     }
     return choice;
 }
@@ -983,8 +988,8 @@ const std::vector<Conflict> kConflicts = {
      {"equations file", "use equations"}},
     // The SP28 routines do not decompose the transpose.
     {{"LU decompose transpose yes", "-tr"}, {"M28 yes", "-m28"}},
-    // A variable swapped out is not shocked.
-    {{"swap"}, {"ashock"}},
+    // A variable swapped out is not shocked, nor summed over in a subtotal.
+    {{"swap"}, {"ashock", "subtotals"}},
     // No LU file saved without a simulation or from the transpose (the Parts refuse these
     // late and in words of their own: the named runs hold them).
     {{"save LU file", "use equations and LU", "use equations, BCV and LU", "take closure from LU"},

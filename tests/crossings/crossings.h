@@ -94,7 +94,8 @@ std::string describe(const std::vector<Factor>& all, const std::vector<int>& cho
 std::string judgeOnDescription(const std::vector<Factor>& all, const std::vector<int>& choice,
                                const std::filesystem::path& dir, const std::string& cmf);
 // The choice with as few alternatives as possible that still fails as `choice` does:
-// each taken back to the factor's first while the run still fails.
+// taken back to each factor's first by halves, quarters, ... and one at a time, while the
+// run still fails in the same way.
 std::vector<int> shrink(const std::vector<Factor>& all, std::vector<int> choice, const std::filesystem::path& scratch);
 
 }  // namespace crossings
