@@ -132,10 +132,16 @@ const std::vector<Named> kNamed = {
     {"EquationsFileReusedWithoutABcvFile", {"use equations file"}},
     // Memory shared between the coefficient stores: the first read finds the store too small.
     {"SharedMemory", {"share_memory"}},
+    // Outputs asked for and not written, without a word, exit 0: the updated formula
+    // initial data file is opened and not kept; NEQ leaves the Equations and BCV files.
+    {"UpdatedFormulaInitialDataIsKept", {"SUI yes"}},
+    {"EquationsFileWithNoEquations", {"equations file", "NEQ yes"}},
+    {"BcvFileWithNoEquations", {"BCV file", "NEQ yes"}},
     // A debug option that ends the run with the internal-error notice.
     {"DebugOption101", {"debug 101"}},
-    // A debug option that leaves the run's work file behind.
+    // Debug options that leave a work file of the run behind.
     {"DebugOption177LeavesAWorkFile", {"save LU file", "debug 177"}},
+    {"DebugOption173LeavesAWorkFile", {"take closure from LU file (own closure)", "debug 173"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
