@@ -1,0 +1,1127 @@
+// The crossing table (see crossings.h): the factors read from the program's lists, the
+// covering array, and the oracle of a run.
+#include "crossings/crossings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "command/statementtable.h"
+#include "support/economy.h"
+#include "support/fnv.h"
+#include "support/hareader.h"
+#include "support/support.h"
+#include "support/textmatch.h"
+
+namespace crossings {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------- the program's lists
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first column and the second of a table of the program's source `file` named `table`:
+// the rows {"name", "example", ...} up to the table's end.
+std::vector<std::pair<std::string, std::string>> sourceTable(const std::string& file, const std::string& table)
+{
+    const std::string text = fileText(fs::path(VASK_SOURCE_DIR) / file);
+    const size_t start = text.find(table + " = {{");
+    const size_t end = text.find("}};", start);
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (start == std::string::npos || end == std::string::npos) return rows;
+    const std::string body = text.substr(start, end - start);
+    const auto literal = [&](size_t& at) {
+        const size_t open = body.find('"', at), close = body.find('"', open + 1);
+        at = close + 1;
+        return body.substr(open + 1, close - open - 1);
+    };
+    for (size_t at = body.find("{\"-"); at != std::string::npos; at = body.find("{\"-", at)) {
+        const std::string name = literal(at);
+        rows.emplace_back(name, literal(at));
+    }
+    return rows;
+}
+
+// The number or named constant given to a call "(...)" that starts at `at`.
+std::string argumentAt(const std::string& text, size_t at)
+{
+    size_t k = at;
+    while (k < text.size() && text[k] == ' ') ++k;
+    size_t end = k;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+    size_t close = end;
+    while (close < text.size() && text[close] == ' ') ++close;
+    return close < text.size() && text[close] == ')' ? text.substr(k, end - k) : "";
+}
+
+// The value of the constant `name` defined in `text` ("kName = 12"), or 0.
+int constantIn(const std::string& text, const std::string& name)
+{
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        size_t k = at + name.size();
+        while (k < text.size() && text[k] == ' ') ++k;
+        if (k >= text.size() || text[k] != '=') continue;
+        const std::string value = argumentAt(text + ")", k + 1);
+        if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0]))) return std::stoi(value);
+    }
+    return 0;
+}
+
+// The debug options the program's code reads: the numbers given to its accessors of the
+// debug switches ("yqdebg(161)", "debg(74)", "debugOn(debug, 84)"), directly or through a
+// named constant of the same file.
+std::vector<int> debugOptions()
+{
+    std::set<int> found;
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(VASK_SOURCE_DIR) + "/src")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        const std::string text = fileText(entry.path());
+        for (const std::string accessor : {"debg(", "debug(", "yqdebg(", "DEBG(", "debugOn(debug,", "on("}) {
+            for (size_t at = text.find(accessor); at != std::string::npos; at = text.find(accessor, at + 1)) {
+                const char before = at > 0 ? text[at - 1] : ' ';
+                if (std::isalnum(static_cast<unsigned char>(before)) || before == '_') continue;
+                const std::string argument = argumentAt(text, at + accessor.size());
+                if (argument.empty()) continue;
+                found.insert(std::isdigit(static_cast<unsigned char>(argument[0])) ? std::stoi(argument)
+                             : argument[0] == 'k'                                   ? constantIn(text, argument)
+                                                                                    : 0);
+            }
+        }
+    }
+    found.erase(0);
+    return {found.begin(), found.end()};
+}
+
+// ---------------------------------------------------------------- the known values
+
+economylevels::Shock* shockOf(economylevels::Closure& c, const std::string& variable, int component)
+{
+    for (economylevels::Shock& s : c.shocks)
+        if (s.variable == variable && (s.component == component || s.component == 0)) return &s;
+    return nullptr;
+}
+
+// The output of agriculture exogenous in place of the capital supply, 5 per cent up.
+void outputUp(economylevels::Closure& c)
+{
+    for (economylevels::Exogenous& e : c.exogenous)
+        if (e.variable == "xfs") e.component = 1;
+    c.exogenous.push_back({"x", 1});
+    c.shocks.push_back({"x", 1, 5.0});
+}
+// Labour up 12 per cent in place of 10.
+void labourTwelve(economylevels::Closure& c) { shockOf(c, "xfs", 1)->percent = 12.0; }
+// The numeraire 2 per cent up.
+void numeraireUp(economylevels::Closure& c) { c.shocks.push_back({"pnum", 0, 2.0}); }
+// Income exogenous in place of the numeraire.
+void incomeFixed(economylevels::Closure& c)
+{
+    for (economylevels::Exogenous& e : c.exogenous)
+        if (e.variable == "pnum") e.variable = "y";
+}
+
+Alternative reuse(const std::string& label, const std::string& written, const std::string& text,
+                  std::vector<std::string> reused, bool ownClosure = false)
+{
+    Alternative a{.label = label, .text = text, .written = written, .reused = std::move(reused)};
+    if (ownClosure) a.label += " (own closure)";
+    return a;
+}
+
+// A closure from a Solution file needs a model that backsolves no variable; the test model
+// backsolves one.
+Alternative refusedOnTheTestModel(Alternative a)
+{
+    a.refused = true;
+    return a;
+}
+
+Alternative refusedAlternative(const std::string& label, const std::string& text)
+{
+    return {.label = label, .text = text, .refused = true};
+}
+
+// The statements every run needs, in their usual form.
+const std::set<std::string_view> kNeeded = {"exogenous ... ;", "steps = ... ;", "rest exogenous|endogenous ;", "shock ... ;",
+                                            "verbal description = ... ;", "file * = * ;",
+                                            "updated file|terminal|formula ... ;", "Auxiliary files = * ;"};
+
+// What the table does not hold of a statement: its valid values on the test model, keyed by
+// the statement's syntax. A statement whose value is free-form, or whose alternatives need
+// more than a word, has an entry; a statement with an empty entry is only ever absent, and
+// the entry's comment says why.
+const std::map<std::string_view, std::vector<Alternative>>& knownValues()
+{
+    static const std::map<std::string_view, std::vector<Alternative>> known = {
+        {"equations file = * ;", {{.label = "equations file", .text = "equations file = eqout ;\n", .makes = {"eqout.eq4"}}}},
+        {"solution file = * ;", {{.label = "solution file <cmf>", .text = "solution file = <cmf> ;\n"}}},
+        {"exogenous ... ;", {{.label = "exogenous", .text = "exogenous xfs pnum ;\n"}}},
+        {"endogenous ... ;", {{.label = "endogenous", .text = "endogenous y ;\n"}}},
+        {"rest exogenous|endogenous ;", {{.label = "rest endogenous", .text = "rest endogenous ;\n"}}},
+        {"use environment|lu|equations|bcv file * ;",
+         {reuse("use environment file", "save environment file env ;\n", "use environment file env ;\n", {"env.en4"}, true),
+          reuse("use equations file", "equations file = eqs ;\n", "use equations file eqs ;\n", {"eqs.eq4"}),
+          reuse("use equations and BCV files", "equations file = eqs ;\nBCV file = eqs ;\n",
+                "use equations file eqs ;\nuse BCV file eqs ;\n", {"eqs.eq4", "eqs.bcv"}),
+          reuse("use equations and LU files", "equations file = eqs ;\nsave LU file lu ;\n",
+                "use equations file eqs ;\nuse LU file lu ;\n", {"eqs.eq4", "lu.lu4"}, true),
+          reuse("use equations, BCV and LU files", "equations file = eqs ;\nBCV file = eqs ;\nsave LU file lu ;\n",
+                "use equations file eqs ;\nuse BCV file eqs ;\nuse LU file lu ;\n", {"eqs.eq4", "eqs.bcv", "lu.lu4"},
+                true)}},
+        {"take closure from environment|lu|solution file * ;",
+         {reuse("take closure from environment file", "save environment file env ;\n",
+                "take closure from environment file env ;\n", {"env.en4"}, true),
+          reuse("take closure from LU file", "save LU file lu ;\n", "take closure from LU file lu ;\n", {"lu.lu4"}, true),
+          refusedOnTheTestModel(reuse("take closure from solution file", "solution file = prev ;\n",
+                                      "take closure from solution file prev ;\n", {"prev.sl4"}, true))}},
+        {"modify closure from environment|lu|solution file * ;",
+         {reuse("modify closure from environment file", "save environment file env ;\n",
+                "modify closure from environment file env ;\n", {"env.en4"}, true),
+          refusedOnTheTestModel(reuse("modify closure from solution file", "solution file = prev ;\n",
+                                      "modify closure from solution file prev ;\n", {"prev.sl4"}, true))}},
+        {"swap ... ;", {{.label = "swap", .text = "swap pnum = y ;\n", .closure = incomeFixed}}},
+        {"cumulatively-retained endogenous ... ;",
+         {{.label = "cumulatively-retained", .text = "cumulatively-retained endogenous p x xf ;\n"}}},
+        {"shock ... ;", {{.label = "shock", .text = "shock xfs(\"lab\") = 10 ;\n"},
+                         {.label = "shock by position", .text = "shock xfs 1 = 10 ;\n"}}},
+        // The test model has no Newton variable.
+        {"NWT = yes|NO ;", {refusedAlternative("NWT yes", "NWT = yes ;\n"), {.label = "NWT no", .text = "NWT = no ;\n"}}},
+        // Saving the updated initial data needs a name for the file.
+        {"SUI = yes|NO ;",
+         {{.label = "SUI yes", .text = "SUI = yes ;\nupdated formula initial data = sui.har ;\n", .makes = {"sui.har"}},
+          {.label = "SUI no", .text = "SUI = no ;\n"}}},
+        {"pivot parameter = * ;", {{.label = "pivot parameter", .text = "pivot parameter = 0.5 ;\n"}}},
+        {"save environment|LU file * ;",
+         {{.label = "save environment file", .text = "save environment file senv ;\n", .makes = {"senv.en4"}},
+          {.label = "save LU file", .text = "save LU file slu ;\n", .makes = {"slu.lu4"}}}},
+        {"verbal description = ... ;",
+         {{.label = "verbal description", .text = "verbal description = labour supply up ten per cent ;\n"}}},
+        {"method = johansen|euler|midpoint|GRAGG|newton ;",
+         {{.label = "method johansen", .text = "method = johansen ;\n"},
+          {.label = "method euler", .text = "method = euler ;\n"},
+          {.label = "method midpoint", .text = "method = midpoint ;\n"},
+          {.label = "method gragg", .text = "method = gragg ;\n"},
+          // The test model has no Newton variable.
+          refusedAlternative("method newton", "method = newton ;\n")}},
+        {"steps = ... ;", {{.label = "steps 2 4 6", .text = "steps = 2 4 6 ;\n"},
+                           {.label = "steps 3 5", .text = "steps = 3 5 ;\n"},
+                           {.label = "steps 1", .text = "steps = 1 ;\n"}}},
+        {"display file|width|length|decimals = * ;",
+         {{.label = "display file", .text = "display file = shown.dis ;\n"},
+          {.label = "display width", .text = "display width = 100 ;\n"},
+          {.label = "display length", .text = "display length = 40 ;\n"},
+          {.label = "display decimals", .text = "display decimals = 3 ;\n"}}},
+        {"extrapolation accuracy file = yes|NO ;",
+         {{.label = "extrapolation accuracy file", .text = "extrapolation accuracy file = yes ;\n", .makes = {"run.xac"}},
+          {.label = "no extrapolation accuracy file", .text = "extrapolation accuracy file = no ;\n"}}},
+        {"file * = * ;", {{.label = "files", .text = "file basedata = base.har ;\nfile summary = sum.har ;\n"}}},
+        {"updated file|terminal|formula ... ;",
+         {{.label = "updated file", .text = "updated file basedata = upd.har ;\n"}}},
+        // The test model reads and updates one data file and writes no intermediate one.
+        {"intermediate file|extra * = * ;", {}},
+        {"model = * ;", {}},  // the model's name is the Auxiliary files' own
+        {"version = * ;", {{.label = "version", .text = "version = 1 ;\n"}}},
+        {"identifier = ... ;", {}},  // the identifier is the Auxiliary files' own text
+        {"XAC-retained ... ;", {{.label = "XAC-retained", .text = "XAC-retained xf ;\n"}}},
+        {"log file|only = * ;", {{.label = "log file", .text = "log file = cmflog.log ;\n", .makes = {"cmflog.log"}},
+                                 {.label = "log only", .text = "log only = cmflog.log ;\n", .makes = {"cmflog.log"}}}},
+        {"RQF = * ;", {{.label = "RQF", .text = "RQF = 3 ;\n"}}},
+        {"subintervals = * ;", {{.label = "subintervals", .text = "subintervals = 2 ;\n"}}},
+        {"Auxiliary files = * ;", {{.label = "auxiliary files", .text = "auxiliary files = economy ;\n"}}},
+        {"BCV file = * ;", {{.label = "BCV file", .text = "BCV file = bcvout ;\n", .makes = {"bcvout.bcv"}}}},
+        {"xwrite ... ;", {{.label = "xwrite",
+                           .text = "xfile (new) wout ;\nfile wout = wout.har ;\nxwrite HSHR to file wout header \"WHSH\" ;\n",
+                           .makes = {"wout.har"}}}},
+        {"xdisplay ... ;", {{.label = "xdisplay", .text = "xdisplay HSHR ;\n"}}},
+        {"xfile ... ;", {{.label = "xfile", .text = "xfile (new) xout ;\nfile xout = xout.har ;\nxwrite FSHR to file xout header \"XFSH\" ;\n",
+                          .makes = {"xout.har"}}}},
+        {"xset ... ;", {{.label = "xset", .text = "xset XS (e1, e2) ;\n"}}},
+        {"xsubset ... ;", {{.label = "xsubset", .text = "xset XS2 (lab) ;\nxsubset XS2 is subset of FAC ;\n"}}},
+        {"accuracy figures|percent|criterion = * ;",
+         {{.label = "accuracy figures", .text = "accuracy figures = 5 ;\n"},
+          {.label = "accuracy percent", .text = "accuracy percent = 90 ;\n"},
+          {.label = "accuracy criterion", .text = "accuracy criterion = both ;\n"}}},
+        {"minimum subinterval length|fails = * ;",
+         {{.label = "minimum subinterval length", .text = "minimum subinterval length = 0.000001 ;\n"},
+          {.label = "minimum subinterval fails", .text = "minimum subinterval fails = continue ;\n"}}},
+        {"range test updated|initial values = updated|extrapolated|BOTH|no|YES|warn ;",
+         {{.label = "range test updated values", .text = "range test updated values = extrapolated ;\n"},
+          {.label = "range test updated values warn", .text = "range test updated values = warn ;\n"},
+          {.label = "range test initial values", .text = "range test initial values = no ;\n"}}},
+        {"debug options = ... ;", {}},  // written from the debug options' own factors
+        {"closure information file = * ;",
+         {{.label = "closure information file", .text = "closure information file = cinfo ;\n", .makes = {"cinfo"}}}},
+        {"SVI file = * ;", {{.label = "SVI file", .text = "SVI file = svi.txt ;\n", .makes = {"svi.txt"}}}},
+        {"start with * = * ;", {{.label = "start with MMNZ", .text = "start with MMNZ = 100 ;\n"}}},
+        {"check-on-read coefficients|sets|elements|all|exact = yes|warn|no ;",
+         {{.label = "check-on-read all", .text = "check-on-read all = warn ;\n"},
+          {.label = "check-on-read coefficients", .text = "check-on-read coefficients = no ;\n"},
+          {.label = "check-on-read exact", .text = "check-on-read exact = yes ;\n"}}},
+        {"ashock ... ;", {{.label = "ashock", .text = "ashock pnum = 2 ;\n", .closure = numeraireUp}}},
+        {"subtotal ... ;", {{.label = "subtotals", .text = "subtotal xfs = supplies ;\nsubtotal pnum = numeraire ;\n"}}},
+        {"slc file|system_coefficients = YES|no ;", {{.label = "no SLC file", .text = "slc file = no ;\n"}}},
+        // The test model has no second data file to transfer from.
+        {"xtransfer * from file * to updated|file * ;", {}},
+        {"tshock ... ;", {{.label = "tshock", .text = "tshock xfs 1 = 12 ;\n", .closure = labourTwelve}}},
+        // The test model has no complementarity.
+        {"complementarity steps_approx_run|do_approx_run|report_state_changes|redo_steps|"
+         "redo_step_min_fraction|state/bound_error|do_acc_run|approx_as_subtot|subtotals|tolerance|"
+         "expression_tolerance|variable_tolerance = ... ;",
+         {}},
+        {"CVL file|system_coefficients = * ;", {{.label = "CVL file", .text = "CVL file = yes ;\n", .makes = {"run.cvl"}}}},
+        {"UDC file = * ;", {{.label = "UDC file", .text = "UDC file = yes ;\n", .makes = {"run.udc"}}}},
+        {"AVC file = * ;", {{.label = "AVC file", .text = "AVC file = yes ;\n", .makes = {"run.avc"}}}},
+        {"final_level|change|percent_change ... ;",
+         {{.label = "percent_change", .text = "swap xfs 2 = x 1 ;\npercent_change x 1 = 5 ;\n", .closure = outputUp},
+          {.label = "change", .text = "swap xfs 2 = x 1 ;\nchange x 1 = 5 ;\n", .closure = outputUp},
+          {.label = "final_level", .text = "swap xfs 2 = x 1 ;\nfinal_level x 1 = 105 ;\n", .closure = outputUp}}},
+        {"initialise|initialize coefficients = * ;",
+         {{.label = "initialise coefficients", .text = "initialise coefficients = yes ;\n"}}},
+        {"share_memory ... ;", {{.label = "share_memory", .text = "share_memory yes ;\n"}}},
+        {"sp48 use_original|compress|increase_mmnz = yes|no|few|slow|medium|fast|veryfast ;",
+         {{.label = "sp48 compress", .text = "sp48 compress = few ;\n"},
+          {.label = "sp48 increase_mmnz", .text = "sp48 increase_mmnz = slow ;\n"},
+          {.label = "sp48 use_original", .text = "sp48 use_original = yes ;\n"}}},
+        // The Newton statements need the Newton method, which the test model lacks.
+        {"Newton shock|steps-per-euler|extra-steps-at-end = * ;",
+         {refusedAlternative("Newton shock", "Newton shock = yes ;\n")}},
+        {"report Newton errors|min_error = * ;",
+         {refusedAlternative("report Newton errors", "report Newton errors = initial ;\n")}},
+        {"xpostsim ... ;", {{.label = "xpostsim",
+                             .text = "xpostsim (begin) ;\nxfile (new) pout ;\nfile pout = pout.har ;\n"
+                                     "xwrite pf to file pout header \"PFOU\" ;\nxpostsim (end) ;\n",
+                             .makes = {"pout.har"}}}},
+    };
+    return known;
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string s(text);
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// A statement "KEY = a|b|c ;" of one keyword: each alternative, written out.
+bool generic(const StatementRow& row, Factor& f)
+{
+    const std::string_view s = row.syntax;
+    const size_t equals = s.find(" = ");
+    if (equals == std::string_view::npos || !s.ends_with(" ;")) return false;
+    const std::string_view head = s.substr(0, equals), values = s.substr(equals + 3, s.size() - equals - 5);
+    if (head.find('|') != std::string_view::npos || values.find('|') == std::string_view::npos) return false;
+    if (values.find_first_of("*.") != std::string_view::npos) return false;
+    // A statement no longer available is refused whatever its value.
+    const bool gone = row.help.find("no longer available") != std::string_view::npos;
+    std::stringstream list{std::string(values)};
+    for (std::string v; std::getline(list, v, '|');)
+        f.alternatives.push_back({.label = std::string(head) + " " + lowered(v),
+                                  .text = std::string(head) + " = " + lowered(v) + " ;\n",
+                                  .refused = gone});
+    return true;
+}
+
+}  // namespace
+
+std::vector<Factor> factors(std::vector<std::string>& missing)
+{
+    std::vector<Factor> all;
+    for (const StatementRow& row : kStatements) {
+        Factor f{std::string(row.syntax), {}};
+        const auto it = knownValues().find(row.syntax);
+        if (!kNeeded.count(row.syntax)) f.alternatives.push_back({.label = ""});
+        if (it != knownValues().end()) f.alternatives.insert(f.alternatives.end(), it->second.begin(), it->second.end());
+        else if (!generic(row, f)) missing.push_back("statement \"" + std::string(row.syntax) + "\"");
+        all.push_back(std::move(f));
+    }
+    // The command-line keys: "-cmf" names the Command file of every run; "-sti" cannot go with
+    // it; the log keys each name a log file.
+    for (const auto& [key, example] : sourceTable("src/foundation/cmdline.cpp", "kFileKeys")) {
+        Factor f{key, {{.label = ""}}};
+        if (key == "-cmf") continue;
+        if (key == "-sti") f.alternatives.push_back({.label = "-sti", .words = {"-sti", "run.sti"}, .refused = true});
+        else f.alternatives.push_back({.label = key, .words = {key, "keylog.log"}, .makes = {"keylog.log"}});
+        all.push_back(std::move(f));
+    }
+    // The program options, each with the example of its row; "-deb=" with a debug option.
+    for (const auto& [name, example] : sourceTable("src/includes/progopts.cpp", "kProgramOptions")) {
+        Factor f{name, {{.label = ""}}};
+        const size_t space = example.find(' ');
+        if (space != std::string::npos || example.rfind(name, 0) != 0) {
+            missing.push_back("program option " + name + " (its example is not one word)");
+            continue;
+        }
+        Alternative a{.label = example, .words = {example}};
+        if (name == "-udc") a.makes = {"run.udc"};
+        f.alternatives.push_back(a);
+        all.push_back(std::move(f));
+    }
+    for (int n : debugOptions())
+        all.push_back({"debug option " + std::to_string(n), {{.label = ""}, {.label = "debug " + std::to_string(n)}}});
+    if (all.size() < kStatements.size() + 10) missing.push_back("the command-line tables could not be read");
+    return all;
+}
+
+// ---------------------------------------------------------------- the covering array
+
+namespace {
+
+// A fixed generator: the same numbers on every platform.
+class Draw {
+public:
+    explicit Draw(uint32_t seed) : engine_(seed) {}
+    size_t below(size_t n) { return static_cast<size_t>(engine_() % n); }
+
+private:
+    std::mt19937 engine_;
+};
+
+// The combinations of levels of every set of `strength` factors (strength 2 or 3), one bit
+// each: whether a row holds it yet.
+class Tuples {
+public:
+    Tuples(const std::vector<int>& levels, int strength)
+        : levels_(levels), strength_(strength), n_(levels.size()),
+          offsets_(strength == 2 ? n_ * n_ : n_ * n_ * n_, 0)
+    {
+        std::vector<int> set(static_cast<size_t>(strength));
+        walk(set, 0, 0);
+        covered_.assign(total_, false);
+    }
+    int strength() const { return strength_; }
+    size_t total() const { return total_; }
+    const std::vector<int>& sets() const { return sets_; }  // `strength` factors each, ascending
+    bool covered(size_t at) const { return covered_[at]; }
+    void mark(size_t at) { covered_[at] = true; }
+    // The bit of the factors (any order) at the values.
+    size_t at(std::array<std::pair<int, int>, 3> fv) const
+    {
+        const size_t k = static_cast<size_t>(strength_);
+        std::sort(fv.begin(), fv.begin() + static_cast<long>(k));
+        size_t key = 0, index = 0;
+        for (size_t i = 0; i < k; ++i) {
+            key = key * n_ + static_cast<size_t>(fv[i].first);
+            index = index * static_cast<size_t>(levels_[static_cast<size_t>(fv[i].first)]) + static_cast<size_t>(fv[i].second);
+        }
+        return offsets_[key] + index;
+    }
+    // The bit of the set starting at sets()[s] at the row's values.
+    size_t atRow(size_t s, const std::vector<int>& row) const
+    {
+        std::array<std::pair<int, int>, 3> fv{};
+        for (size_t i = 0; i < static_cast<size_t>(strength_); ++i) {
+            const int f = sets_[s + i];
+            fv[i] = {f, row[static_cast<size_t>(f)]};
+        }
+        return at(fv);
+    }
+    const std::vector<int>& levels() const { return levels_; }
+    // A row holding the combination of bit `bit`, its set's factors in `fixed`.
+    std::vector<int> rowOf(size_t bit, std::vector<int>& fixed) const
+    {
+        const size_t s = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), bit) - starts_.begin()) - 1;
+        const size_t k = static_cast<size_t>(strength_);
+        fixed.assign(sets_.begin() + static_cast<long>(s * k), sets_.begin() + static_cast<long>((s + 1) * k));
+        std::vector<int> row(n_, -1);
+        size_t rest = bit - starts_[s];
+        for (size_t i = k; i-- > 0;) {
+            const size_t l = static_cast<size_t>(levels_[static_cast<size_t>(fixed[i])]);
+            row[static_cast<size_t>(fixed[i])] = static_cast<int>(rest % l);
+            rest /= l;
+        }
+        return row;
+    }
+
+private:
+    void walk(std::vector<int>& set, int depth, int from)
+    {
+        if (depth == strength_) {
+            size_t key = 0, count = 1;
+            for (int f : set) {
+                key = key * n_ + static_cast<size_t>(f);
+                count *= static_cast<size_t>(levels_[static_cast<size_t>(f)]);
+            }
+            offsets_[key] = total_;
+            starts_.push_back(total_);
+            total_ += count;
+            sets_.insert(sets_.end(), set.begin(), set.end());
+            return;
+        }
+        for (int f = from; f < static_cast<int>(n_); ++f) {
+            set[static_cast<size_t>(depth)] = f;
+            walk(set, depth + 1, f + 1);
+        }
+    }
+    const std::vector<int>& levels_;
+    int strength_;
+    size_t n_;
+    std::vector<size_t> offsets_;
+    std::vector<int> sets_;
+    std::vector<size_t> starts_;  // the first bit of each set
+    std::vector<bool> covered_;
+    size_t total_ = 0;
+};
+
+// Calls `each` with every row that sets just the factors of one set, and that set's start.
+template <typename Each>
+void forEachCombination(const Tuples& t, Each each)
+{
+    const size_t k = static_cast<size_t>(t.strength());
+    std::vector<int> row(t.levels().size(), -1);
+    for (size_t s = 0; s < t.sets().size(); s += k) {
+        for (size_t i = 0; i < k; ++i) row[static_cast<size_t>(t.sets()[s + i])] = 0;
+        while (true) {
+            each(row, s);
+            size_t i = k;
+            while (i > 0) {
+                const size_t f = static_cast<size_t>(t.sets()[s + i - 1]);
+                if (++row[f] < t.levels()[f]) break;
+                row[f] = 0;
+                --i;
+            }
+            if (i == 0) break;
+        }
+        for (size_t i = 0; i < k; ++i) row[static_cast<size_t>(t.sets()[s + i])] = -1;
+    }
+}
+
+// Marks covered every combination `allowed` rules out, as a partial row of its own.
+void ruleOut(Tuples& t, const Allowed& allowed)
+{
+    forEachCombination(t, [&](const std::vector<int>& row, size_t s) {
+        if (!allowed(row)) t.mark(t.atRow(s, row));
+    });
+}
+
+// Marks the combinations a full row covers; returns how many were new.
+size_t cover(Tuples& t, const std::vector<int>& row)
+{
+    size_t fresh = 0;
+    const size_t k = static_cast<size_t>(t.strength());
+    for (size_t s = 0; s < t.sets().size(); s += k) {
+        const size_t at = t.atRow(s, row);
+        if (t.covered(at)) continue;
+        t.mark(at);
+        ++fresh;
+    }
+    return fresh;
+}
+
+// The new combinations factor `f` at `value` would cover with the factors `fixed` of `row`.
+size_t gain(const Tuples& t, const std::vector<int>& row, const std::vector<int>& fixed, int f, int value)
+{
+    size_t fresh = 0;
+    for (size_t a = 0; a < fixed.size(); ++a) {
+        const std::pair<int, int> one{fixed[a], row[static_cast<size_t>(fixed[a])]};
+        if (t.strength() == 2) {
+            fresh += t.covered(t.at({{{f, value}, one, {}}})) ? 0 : 1;
+            continue;
+        }
+        for (size_t b = a + 1; b < fixed.size(); ++b)
+            fresh += t.covered(t.at({{{f, value}, one, {fixed[b], row[static_cast<size_t>(fixed[b])]}}})) ? 0 : 1;
+    }
+    return fresh;
+}
+
+}  // namespace
+
+std::vector<std::vector<int>> coveringArray(const std::vector<int>& levels, int strength, uint32_t seed,
+                                            const Allowed& allowed)
+{
+    Tuples t(levels, strength);
+    ruleOut(t, allowed);
+    Draw draw(seed);
+    std::vector<std::vector<int>> rows;
+    for (size_t next = 0;; ) {
+        while (next < t.total() && t.covered(next)) ++next;
+        if (next == t.total()) break;
+        // The row starts from the first combination not yet held.
+        std::vector<int> fixed;
+        std::vector<int> row = t.rowOf(next, fixed);
+        // The other factors in a seeded order, each at the level that holds most that is new
+        // (the first, the absence, among equals), as the constraints allow.
+        std::vector<int> order;
+        for (size_t f = 0; f < levels.size(); ++f)
+            if (row[f] < 0) order.push_back(static_cast<int>(f));
+        for (size_t k = order.size(); k > 1; --k) std::swap(order[k - 1], order[draw.below(k)]);
+        for (int f : order) {
+            int best = -1;
+            size_t most = 0;
+            for (int value = 0; value < levels[static_cast<size_t>(f)]; ++value) {
+                row[static_cast<size_t>(f)] = value;
+                if (!allowed(row)) continue;
+                const size_t g = gain(t, row, fixed, f, value);
+                if (best < 0 || g > most) {
+                    best = value;
+                    most = g;
+                }
+            }
+            row[static_cast<size_t>(f)] = std::max(best, 0);
+            fixed.push_back(f);
+        }
+        if (!allowed(row) || cover(t, row) == 0) t.mark(next);  // no row the constraints allow holds it
+        else rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> uncovered(const std::vector<std::vector<int>>& rows, const std::vector<int>& levels,
+                                   int strength, const Allowed& allowed)
+{
+    Tuples t(levels, strength);
+    ruleOut(t, allowed);
+    for (const auto& row : rows) cover(t, row);
+    std::vector<std::string> left;
+    forEachCombination(t, [&](const std::vector<int>& row, size_t s) {
+        if (t.covered(t.atRow(s, row))) return;
+        std::string text;
+        for (size_t f = 0; f < row.size(); ++f)
+            if (row[f] >= 0) text += " " + std::to_string(f) + "=" + std::to_string(row[f]);
+        left.push_back(text);
+    });
+    return left;
+}
+
+}  // namespace crossings
+
+namespace crossings {
+
+namespace {
+
+// ---------------------------------------------------------------- a run's plan
+
+constexpr const char* kCompleted = "(The program has completed without error.)";
+constexpr const char* kInternal = "This is probably the result of an internal program error.";
+// The lines of a low-level read, open or consistency error, which an ordinary Command file
+// must never reach.
+const std::vector<std::string> kLowLevel = {
+    "(E-Read error)", "No file is connected to the unit", "E-Unexpected SPACE", "should never be set now",
+    "E-AFN problem", "probably indicates a bug", "E-INSUFFICIENT MEMORY", "not in the plan of the run's files",
+    "not calculated)", "UNABLE TO OPEN", "already connected", "munmap", "Segmentation", "There is no header"};
+
+std::string labelOf(const std::vector<Factor>& all, size_t f, int choice)
+{
+    return all[f].alternatives[static_cast<size_t>(choice)].label;
+}
+
+bool chosen(const std::vector<Factor>& all, const std::vector<int>& choice, const std::string& label)
+{
+    for (size_t f = 0; f < all.size(); ++f)
+        if (choice[f] > 0 && labelOf(all, f, choice[f]) == label) return true;
+    return false;
+}
+
+bool chosenStarting(const std::vector<Factor>& all, const std::vector<int>& choice, const std::string& head)
+{
+    for (size_t f = 0; f < all.size(); ++f)
+        if (choice[f] >= 0 && labelOf(all, f, choice[f]).rfind(head, 0) == 0) return true;
+    return false;
+}
+
+struct Plan {
+    std::string first, second;  // the Command files; `first` empty without a file reused
+    std::vector<std::string> words;
+    std::set<std::string> asked, possible, reused;
+    economylevels::Closure closure = economylevels::standardClosure();
+    bool johansen = false, simulation = true, subtotals = false;
+};
+
+Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
+{
+    Plan p;
+    bool ownClosure = false, reuse = false;
+    std::string debug;
+    for (size_t f = 0; f < all.size(); ++f) {
+        const Alternative& a = all[f].alternatives[static_cast<size_t>(choice[f])];
+        ownClosure = ownClosure || a.label.ends_with("(own closure)");
+        reuse = reuse || !a.written.empty();
+        if (a.label.rfind("debug ", 0) == 0) debug += " " + a.label.substr(6);
+    }
+    for (size_t f = 0; f < all.size(); ++f) {
+        const Alternative& a = all[f].alternatives[static_cast<size_t>(choice[f])];
+        const bool closureStatement = all[f].name == "exogenous ... ;" || all[f].name == "rest exogenous|endogenous ;";
+        if (!(ownClosure && closureStatement)) p.second += a.text;
+        if (reuse && a.makes.empty()) p.first += a.written.empty() ? a.text : a.written;
+        p.words.insert(p.words.end(), a.words.begin(), a.words.end());
+        p.possible.insert(a.makes.begin(), a.makes.end());
+        p.reused.insert(a.reused.begin(), a.reused.end());
+        if (a.closure) a.closure(p.closure);
+    }
+    if (!debug.empty()) {
+        p.second += "debug options =" + debug + " ;\n";
+        if (reuse) p.first += "debug options =" + debug + " ;\n";
+    }
+    const bool overridden = chosenStarting(all, choice, "-meth=");
+    p.johansen = chosen(all, choice, "method johansen") && !overridden;
+    p.simulation = !chosen(all, choice, "simulation no") && !chosen(all, choice, "-nosim") &&
+                   !chosen(all, choice, "NEQ yes");
+    p.subtotals = chosen(all, choice, "subtotals");
+    const bool post = !chosen(all, choice, "-nps") && !chosen(all, choice, "postsim no");
+    // The files the run must write, or say why not.
+    std::set<std::string> asked = p.possible;
+    if (p.simulation) asked.insert({"run.sl4", "upd.har"});
+    p.possible.insert({"run.sl4", "upd.har", "sum.har", "run.slc", "run.dis", "shown.dis", "run.aal"});
+    // A first run that names its Solution file "prev" writes its other outputs under that stem.
+    for (const std::string& name : std::set<std::string>(p.possible))
+        if (name.rfind("run.", 0) == 0) p.possible.insert("prev" + name.substr(3));
+    if (!p.simulation || chosen(all, choice, "NUD yes")) asked.erase("upd.har");
+    if (!post) asked.erase("pout.har");
+    if (!post) p.possible.erase("pout.har");
+    if (chosen(all, choice, "NWR yes")) {
+        asked.erase("wout.har");
+        asked.erase("xout.har");
+    }
+    if (!p.simulation) {
+        for (const char* during : {"run.xac", "run.udc", "run.avc", "run.cvl", "wout.har", "xout.har", "pout.har", "slu.lu4"})
+            asked.erase(during);
+    }
+    // An Extrapolation Accuracy file comes only from two or three multi-step solutions.
+    if (p.johansen || chosen(all, choice, "steps 1") || chosenStarting(all, choice, "-msc=")) asked.erase("run.xac");
+    p.asked = asked;
+    return p;
+}
+
+// ---------------------------------------------------------------- the oracle
+
+void prepare(const fs::path& dir)
+{
+    fs::create_directories(dir);
+    fs::copy_file(VASK_ECONOMY_PROGRAM, dir / "economy", fs::copy_options::overwrite_existing);
+    const auxfixture::Model model = economy::economyModel();
+    auxfixture::writeAuxiliaryFiles(model, (dir / "economy").string());
+    auxfixture::writeDataFile(model, (dir / "base.har").string());
+}
+
+std::map<std::string, std::vector<unsigned char>> files(const fs::path& dir)
+{
+    std::map<std::string, std::vector<unsigned char>> all;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file()) all[entry.path().filename().string()] = testing_support::readBytes(entry.path().string());
+    return all;
+}
+
+// The earlier outputs a run finds: a Display file and the file of a post-simulation
+// xfile, which a run that does not write them leaves alone.
+const std::map<std::string, std::string> kEarlier = {{"run.dis", "an earlier Display file\n"},
+                                                     {"pout.har", "an earlier post-simulation file\n"}};
+
+double tolerance(double got, double want) { return 1e-4 * (1.0 + std::abs(want)) + 0.0 * got; }
+
+// The results and updated data against the answer: within the first-order error for a
+// multi-step run (and within the float rounding of the linear answer for Johansen).
+std::string judgeResults(const Plan& p, const fs::path& dir)
+{
+    const economylevels::Economy economy = economylevels::baseEconomy();
+    const economylevels::Answer exact = economylevels::exactAnswer(economy, p.closure);
+    const economylevels::Answer linear = economylevels::linearAnswer(economy, p.closure);
+    if (!exact.solved || !linear.solved) return "";
+    const economylevels::Answer& want = p.johansen ? linear : exact;
+    const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
+    if (!sl4.ok()) return "run.sl4 unreadable: " + (sl4.problems.empty() ? "" : sl4.problems.front());
+    const economylevels::Results got = hareader::cumulativeResults(sl4);
+    if (got.empty()) return "run.sl4 holds no results";
+    std::string wrong;
+    const auto within = [&](double value, double answer, double first, const std::string& what) {
+        const double slack = p.johansen ? 0.0 : std::abs(first - answer);
+        if (std::abs(value - answer) > slack + tolerance(value, answer))
+            wrong += what + " " + std::to_string(value) + " against " + std::to_string(answer) + "\n";
+    };
+    for (const auto& [name, values] : got) {
+        const auto w = want.percent.find(name);
+        if (w == want.percent.end() || w->second.size() != values.size()) {
+            wrong += "no answer for " + name + "\n";
+            continue;
+        }
+        for (size_t k = 0; k < values.size(); ++k)
+            within(values[k], w->second[k], linear.percent.at(name)[k], name + "(" + std::to_string(k + 1) + ")");
+    }
+    // The subtotals split the shocks: their sum is the cumulative result.
+    if (p.subtotals) {
+        const hareader::Array *a = sl4.find("001S"), *b = sl4.find("002S"), *cums = sl4.find("CUMS");
+        if (!a || !b || !cums || a->reals.size() != cums->reals.size() || b->reals.size() != cums->reals.size())
+            wrong += "the subtotals are missing\n";
+        else
+            for (size_t k = 0; k < cums->reals.size(); ++k)
+                if (std::abs(a->reals[k] + b->reals[k] - cums->reals[k]) > tolerance(0, cums->reals[k]))
+                    wrong += "subtotals " + std::to_string(a->reals[k]) + " + " + std::to_string(b->reals[k]) +
+                             " against the cumulative " + std::to_string(cums->reals[k]) + "\n";
+    }
+    // The levels after are the levels before moved by the results.
+    const hareader::Array *names = sl4.find("VARS"), *kept = sl4.find("LVOK"), *before = sl4.find("LEVB"),
+                          *after = sl4.find("LEVA");
+    if (names && kept && before && after) {
+        std::vector<double> moved;
+        for (size_t v = 0; v < names->strings.size() && v < kept->strings.size(); ++v) {
+            std::string name = names->strings[v];
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (kept->strings[v] != "y" || !got.count(name)) continue;
+            for (double percent : got.at(name)) moved.push_back(percent);
+        }
+        if (moved.size() == before->reals.size() && moved.size() == after->reals.size()) {
+            for (size_t k = 0; k < moved.size(); ++k) {
+                const double level = before->reals[k] * (1.0 + moved[k] / 100.0);
+                if (std::abs(after->reals[k] - level) > 1e-5 * (1.0 + std::abs(level)))
+                    wrong += "LEVA " + std::to_string(after->reals[k]) + " against LEVB moved " + std::to_string(level) + "\n";
+            }
+        }
+    }
+    if (!p.asked.count("upd.har") || !fs::exists(dir / "upd.har")) return wrong;
+    const hareader::File upd = hareader::read((dir / "upd.har").string());
+    if (!upd.ok()) return wrong + "upd.har unreadable\n";
+    const auto data = [&](const std::string& header, const std::vector<double>& answer, const std::vector<double>& first) {
+        const hareader::Array* a = upd.find(header);
+        if (!a || a->reals.size() != answer.size()) {
+            wrong += "upd.har has no " + header + "\n";
+            return;
+        }
+        for (size_t k = 0; k < answer.size(); ++k)
+            within(a->reals[k], answer[k], first[k], "upd.har " + header + "(" + std::to_string(k + 1) + ")");
+    };
+    data("FINP", want.payments, linear.payments);
+    data("HOUS", want.spending, linear.spending);
+    data("INCL", {want.income}, {linear.income});
+    return wrong;
+}
+
+std::string lastLines(const std::string& text, size_t count)
+{
+    size_t at = text.size();
+    for (size_t k = 0; k <= count; ++k) {
+        if (at == 0) return text;
+        at = text.rfind('\n', at - 1);
+        if (at == std::string::npos) return text;
+    }
+    return text.substr(at + 1);
+}
+
+// The first "%%" line of an output and the two after it, or "stopped".
+std::string stopLine(const std::string& output)
+{
+    const size_t at = output.find("%%");
+    if (at == std::string::npos) return "stopped";
+    size_t end = at;
+    for (int k = 0; k < 3 && end != std::string::npos; ++k) end = output.find('\n', end + 1);
+    return flattened(output.substr(at, end == std::string::npos ? std::string::npos : end - at));
+}
+
+// A run of the program and the files it made and changed in its folder.
+struct Outcome {
+    testing_support::RunResult r;
+    std::map<std::string, std::vector<unsigned char>> after;
+    std::set<std::string> made, changed, gone;
+    std::string tail;  // the end of the output, for messages
+};
+
+Outcome runIn(const fs::path& dir, const std::string& program, const std::vector<std::string>& words)
+{
+    Outcome o;
+    const auto inputs = files(dir);
+    // A debug option that pauses for the user's Enter gets it.
+    o.r = testing_support::runProgram(words, dir.string(), std::string(64, '\n'), (dir / program).string());
+    // What went to a log file counts as shown.
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".log") o.r.output += "\n" + fileText(entry.path());
+    o.tail = "\n--- output (its end) ---\n" + lastLines(o.r.output, 40);
+    o.after = files(dir);
+    for (const auto& [name, bytes] : o.after) {
+        const auto it = inputs.find(name);
+        if (it == inputs.end()) o.made.insert(name);
+        else if (it->second != bytes) o.changed.insert(name);
+    }
+    for (const auto& [name, bytes] : inputs)
+        if (!o.after.count(name)) o.gone.insert(name);
+    return o;
+}
+
+// What every run must meet however it ends: no crash, no internal-error notice and no
+// low-level error, no earlier file gone; one that stops says why on a "%%" line and leaves
+// no new file but those it says it keeps complete (and a log), and changes none; one that
+// ends well says it completed.
+std::string judgeEnding(const Outcome& o)
+{
+    const std::string& output = o.r.output;
+    if (o.r.status != 0 && o.r.status != 1) return "ends with status " + std::to_string(o.r.status) + o.tail;
+    if (shows(output, kInternal)) return "shows the internal-error notice" + o.tail;
+    for (const std::string& line : kLowLevel)
+        if (shows(output, line)) return "shows the low-level error \"" + line + "\"" + o.tail;
+    if (!o.gone.empty()) return "the earlier file " + *o.gone.begin() + " is gone" + o.tail;
+    if (o.r.status == 0) return shows(output, kCompleted) ? "" : "ends with status 0 but does not say it completed" + o.tail;
+    if (!shows(output, "%%")) return "stops without a \"%%\" line" + o.tail;
+    for (const std::string& name : o.made)
+        if (!name.ends_with(".log") && !shows(output, "(Kept the complete file '" + name + "'.)"))
+            return "stops but leaves the new file " + name + o.tail;
+    for (const std::string& name : o.changed)
+        if (!name.ends_with(".log")) return "stops but changed " + name + o.tail;
+    return "";
+}
+
+// One run of `cmf` in `dir`, judged; `p` says what it was asked. Sets `completed`.
+std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir, bool second, std::string& ending)
+{
+    testing_support::writeText((dir / "run.cmf").string(), cmf);
+    std::vector<std::string> words{"-cmf", "run.cmf"};
+    words.insert(words.end(), p.words.begin(), p.words.end());
+    const Outcome o = runIn(dir, "economy", words);
+    const std::string& tail = o.tail;
+    const auto& r = o.r;
+    const auto& after = o.after;
+    const auto& made = o.made;
+    const auto& changed = o.changed;
+    ending = stopLine(r.output);
+    const std::string failure = judgeEnding(o);
+    if (!failure.empty() || r.status == 1) return failure;
+    const bool explained = shows(r.output, "%%") || shows(r.output, "Ignoring");
+    for (const std::string& name : changed) {
+        if (second && p.reused.count(name)) return "the reused file " + name + " changed" + tail;
+        if (!p.asked.count(name) && !p.possible.count(name)) return "an earlier " + name + " it does not write changed" + tail;
+    }
+    for (const std::string& name : made)
+        if (!p.possible.count(name) && !p.asked.count(name) && name != "run.cmf")
+            return "leaves the file " + name + " it was not asked for" + tail;
+    for (const std::string& name : p.asked) {
+        if (!fs::exists(dir / name) && second && !explained) return "does not write " + name + " and says not why" + tail;
+        if (fs::exists(dir / name) && fs::file_size(dir / name) == 0) return "writes an empty " + name + tail;
+    }
+    for (const auto& [name, text] : kEarlier)
+        if (changed.count(name) && after.at(name).size() < 64) return "replaces the earlier " + name + " by a stub" + tail;
+    ending = "completed";
+    if (!second || !p.simulation || !fs::exists(dir / "run.sl4")) return "";
+    const std::string wrong = judgeResults(p, dir);
+    return wrong.empty() ? "" : "wrong results:\n" + wrong + tail;
+}
+
+}  // namespace
+
+void PrintTo(const Crossed& c, std::ostream* out) { *out << c.name; }
+
+std::string describe(const std::vector<Factor>& all, const std::vector<int>& choice)
+{
+    const Plan p = planOf(all, choice);
+    std::string text;
+    if (!p.first.empty()) text += "--- first run.cmf ---\n" + p.first;
+    text += "--- run.cmf ---\n" + p.second + "--- words:";
+    for (const std::string& w : p.words) text += " " + w;
+    return text + "\n";
+}
+
+std::string judge(const std::vector<Factor>& all, const std::vector<int>& choice, const fs::path& dir, std::string* ending)
+{
+    std::string ended;
+    std::string& done = ending ? *ending : ended;
+    prepare(dir);
+    for (const auto& [name, text] : kEarlier) testing_support::writeText((dir / name).string(), text);
+    Plan p = planOf(all, choice);
+    if (!p.first.empty()) {
+        Plan first = p;
+        first.asked.clear();
+        first.possible.insert(p.reused.begin(), p.reused.end());
+        const std::string failure = judgeRun(first, p.first, dir, false, done);
+        if (!failure.empty()) return "the first run (which writes the files reused) " + failure;
+        if (done != "completed") return "";
+    }
+    return judgeRun(p, p.second, dir, true, done);
+}
+
+std::vector<int> shrink(const std::vector<Factor>& all, std::vector<int> choice, const fs::path& scratch)
+{
+    // The kind of a failure: its first line up to a colon, without the numbers (a process
+    // number in a file's name).
+    const auto kind = [](const std::string& failure) {
+        std::string k = failure.substr(0, failure.find_first_of(":\n"));
+        k.erase(std::remove_if(k.begin(), k.end(), [](unsigned char c) { return std::isdigit(c); }), k.end());
+        return k;
+    };
+    int attempt = 0;
+    const auto fails = [&](const std::vector<int>& c) {
+        const fs::path dir = scratch / std::to_string(++attempt);
+        return judge(all, c, dir);
+    };
+    const std::string first = kind(fails(choice));
+    if (first.empty()) return choice;
+    // Halves of the alternatives taken, then quarters, ... then one at a time.
+    std::vector<size_t> taken;
+    for (size_t f = 0; f < all.size(); ++f)
+        if (choice[f] != 0) taken.push_back(f);
+    for (size_t chunk = std::max<size_t>(taken.size() / 2, 1);; chunk /= 2) {
+        for (size_t at = 0; at < taken.size(); at += chunk) {
+            std::vector<int> fewer = choice;
+            for (size_t k = at; k < std::min(at + chunk, taken.size()); ++k) fewer[taken[k]] = 0;
+            if (fewer != choice && allowed(all, fewer) && kind(fails(fewer)) == first) choice = fewer;
+        }
+        if (chunk == 1) break;
+    }
+    return choice;
+}
+
+namespace {
+
+// Alternatives the program refuses together, whatever goes with them: any of the first set
+// with any of the second (each a label or the start of one).
+struct Conflict {
+    std::set<std::string> one, other;
+};
+const std::vector<Conflict> kConflicts = {
+    // A log file named on the command line and in the Command file.
+    {{"-log", "-lon", "-los"}, {"log file", "log only"}},
+    // Automatic accuracy without a multi-step method or three step numbers, with kept
+    // solutions or without updates.
+    {{"automatic accuracy yes", "-aa"},
+     {"method johansen", "SSL all", "SSL last", "SUP all", "SUP last", "NUD yes", "steps 3 5", "steps 1"}},
+    // An Equations file saved while sharing memory.
+    {{"share_memory", "-shm"},
+     {"equations file", "use equations"}},
+    // The SP28 routines do not decompose the transpose.
+    {{"LU decompose transpose yes", "-tr"}, {"M28 yes", "-m28"}},
+    // A variable swapped out is not shocked, nor summed over in a subtotal.
+    {{"swap"}, {"ashock", "subtotals"}},
+    // No LU file saved without a simulation or from the transpose (the Parts refuse these
+    // late and in words of their own: the named runs hold them).
+    {{"save LU file", "use equations and LU", "use equations, BCV and LU", "take closure from LU"},
+     {"LU decompose transpose yes", "-tr", "simulation no", "-nosim", "NEQ yes"}},
+    // No SVI file from the Equations file of an earlier run.
+    {{"SVI file"}, {"use equations"}},
+    // Kept solutions with more than one subinterval.
+    {{"SSL all", "SSL last", "SUP all", "SUP last"}, {"subintervals", "-si="}},
+};
+
+}  // namespace
+
+bool allowed(const std::vector<Factor>& all, const std::vector<int>& row)
+{
+    int words = 0, keys = 0, reuses = 0, swaps = 0;
+    bool ownClosure = false;
+    std::set<std::string> labels;
+    for (size_t f = 0; f < all.size(); ++f) {
+        if (row[f] <= 0) continue;
+        const Alternative& a = all[f].alternatives[static_cast<size_t>(row[f])];
+        labels.insert(a.label);
+        if (!a.words.empty() && all[f].name.rfind("-", 0) == 0) (a.words.size() == 1 ? words : keys) += 1;
+        reuses += a.written.empty() ? 0 : 1;
+        const bool own = a.label.ends_with("(own closure)");
+        ownClosure = ownClosure || own;
+        swaps += !own && (a.text.find("swap ") != std::string::npos || a.text.rfind("endogenous ", 0) == 0) ? 1 : 0;
+    }
+    const auto any = [&](const std::set<std::string>& set) {
+        return std::any_of(set.begin(), set.end(), [&](const std::string& start) {
+            const auto it = labels.lower_bound(start);
+            return it != labels.end() && it->rfind(start, 0) == 0;
+        });
+    };
+    for (const Conflict& c : kConflicts)
+        if (any(c.one) && any(c.other)) return false;
+    // At most 15 further words on the command line; one log key; one file reused; a
+    // closure taken from a file is not changed by swaps or endogenous statements.
+    return words <= 15 && keys <= 1 && reuses <= 1 && !(ownClosure && swaps > 0);
+}
+
+const std::vector<Factor>& tableFactors()
+{
+    static const std::vector<Factor> all = [] {
+        std::vector<std::string> missing;
+        return factors(missing);
+    }();
+    return all;
+}
+
+Crossed namedRun(const std::string& name, const std::vector<std::string>& labels, std::vector<std::string>& unknown)
+{
+    const std::vector<Factor>& all = tableFactors();
+    Crossed run{name, std::vector<int>(all.size(), 0)};
+    for (const std::string& label : labels) {
+        bool found = false;
+        for (size_t f = 0; f < all.size() && !found; ++f)
+            for (size_t k = 0; k < all[f].alternatives.size() && !found; ++k)
+                if (all[f].alternatives[k].label == label) {
+                    run.choice[f] = static_cast<int>(k);
+                    found = true;
+                }
+        if (!found) unknown.push_back(label);
+    }
+    return run;
+}
+
+std::vector<Crossed> generatedRuns()
+{
+    const std::vector<Factor>& all = tableFactors();
+    const char* strengthText = std::getenv("VASK_CROSSINGS_STRENGTH");
+    const char* seedText = std::getenv("VASK_CROSSINGS_SEED");
+    const int strength = strengthText ? std::atoi(strengthText) : 2;
+    const uint32_t seed = seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : 107u;
+    // The crossed alternatives of each factor: all but the refused ones.
+    std::vector<std::vector<int>> crossed(all.size());
+    std::vector<int> levels;
+    for (size_t f = 0; f < all.size(); ++f) {
+        for (size_t k = 0; k < all[f].alternatives.size(); ++k)
+            if (!all[f].alternatives[k].refused) crossed[f].push_back(static_cast<int>(k));
+        levels.push_back(static_cast<int>(crossed[f].size()));
+    }
+    const auto toChoice = [&](const std::vector<int>& row) {
+        std::vector<int> choice(row.size(), -1);
+        for (size_t f = 0; f < row.size(); ++f)
+            if (row[f] >= 0) choice[f] = crossed[f][static_cast<size_t>(row[f])];
+        return choice;
+    };
+    const Allowed rule = [&](const std::vector<int>& row) { return allowed(all, toChoice(row)); };
+    std::vector<Crossed> runs;
+    for (const std::vector<int>& row : coveringArray(levels, strength, seed, rule))
+        runs.push_back({"Crossed" + std::to_string(runs.size() + 1), toChoice(row)});
+    // Each refused alternative once, in place of its factor's choice in a crossed run.
+    const size_t crossedRuns = runs.size();
+    for (size_t f = 0; f < all.size(); ++f)
+        for (size_t k = 0; k < all[f].alternatives.size(); ++k) {
+            if (!all[f].alternatives[k].refused) continue;
+            Crossed r = runs[runs.size() % std::max<size_t>(crossedRuns, 1)];
+            r.choice[f] = static_cast<int>(k);
+            r.name = "Refused" + std::to_string(runs.size() + 1);
+            runs.push_back(r);
+        }
+    return runs;
+}
+
+}  // namespace crossings
+
+namespace crossings {
+
+std::string judgeOnDescription(const std::vector<Factor>& all, const std::vector<int>& choice, const fs::path& dir,
+                               const std::string& cmf)
+{
+    std::string statements;
+    std::vector<std::string> words{"-cmf", "crossed.cmf"};
+    for (size_t f = 0; f < all.size(); ++f) {
+        const Alternative& a = all[f].alternatives[static_cast<size_t>(choice[f])];
+        const bool anyModel = f < kStatements.size() && !knownValues().count(kStatements[f].syntax);
+        if (anyModel) statements += a.text;
+        if (all[f].name.rfind("-", 0) == 0 && a.words.size() == 1) words.push_back(a.words.front());
+    }
+    testing_support::writeText((dir / "crossed.cmf").string(), testing_support::readText((dir / cmf).string()) + statements);
+    const Outcome o = runIn(dir, "vask", words);
+    std::string failure = judgeEnding(o);
+    const bool simulation = !chosen(all, choice, "simulation no") && !chosen(all, choice, "-nosim") &&
+                            !chosen(all, choice, "NEQ yes");
+    if (failure.empty() && o.r.status == 0 && simulation) {
+        const hareader::File sl4 = hareader::read((dir / "crossed.sl4").string());
+        if (!sl4.ok() || hareader::cumulativeResults(sl4).empty()) failure = "no results on crossed.sl4" + o.tail;
+    }
+    if (failure.empty()) return "";
+    std::string given;
+    for (const std::string& w : words) given += " " + w;
+    return failure + "\n--- statements added to " + cmf + " ---\n" + statements + "--- words:" + given + "\n";
+}
+
+}  // namespace crossings
