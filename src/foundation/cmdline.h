@@ -20,6 +20,8 @@ GLOBAL_NAME inline ZkcmdlRecord& zkcmdl = foundationRecords.zkcmdl;
 
 // Reads and sorts the command line; `kind` is the program kind name ("YQPROG").
 void zkpcml(TextView kind, Status& errmes);
+// The keys of the command line that take a file name ("-cmf", "-sti", "-log", ...).
+std::vector<std::string> commandLineFileKeys();
 // Whether the command line names a log ("-log", "-lon" or "-los").
 bool logOnCommandLine();
 // Help on a basic option: the option named at the start of `option` ("?" for all of

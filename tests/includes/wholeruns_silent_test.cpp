@@ -1,0 +1,51 @@
+// Whole runs of requests the program once took in silence: an empty name on the command
+// line, a request that cannot take effect in the run given, a description line cut short,
+// shocks from an array over another set, a timing run that kept a Solution file without
+// results. Each run says what it does, and its verdict and its files agree.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/cmdline.h"
+#include "includes/wholerun.h"
+#include "support/support.h"
+#include "support/textmatch.h"
+
+namespace wholeruns_silent_test {
+
+namespace {
+
+using wholerun::kOutputs;
+using wholerun::Row;
+
+constexpr const char* kJohansen = "method = johansen ;\n";
+
+class EmptyCommandLineNames : public EconomyRun {};
+
+// Every key of the command line that takes a file name, given an empty argument (what
+// "$LOG" gives with LOG unset) or a pair of quotes, stops the run before any file is made
+// but the temporary log.
+TEST_F(EmptyCommandLineNames, AnEmptyNameAfterAnyFileKeyIsRefused)
+{
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kJohansen);
+    for (const std::string& key : commandLineFileKeys()) {
+        for (const std::string& name : {std::string(), std::string("\"\""), std::string(" ")}) {
+            SCOPED_TRACE(key + " [" + name + "]");
+            std::vector<std::string> words = {key, name};
+            if (key != "-cmf" && key != "-sti") words.insert(words.end(), {"-cmf", "run.cmf"});
+            const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+            const auto r = testing_support::runProgram(words, dir.path().string(), "", program());
+            EXPECT_EQ(r.status, 1) << r.output;
+            const std::string log = testing_support::readText(dir.file("zkxx1.log"));
+            for (const std::string& text :
+                 {"The file name after '" + key + "' on the command line is empty.", std::string("(E-Empty file name)")})
+                EXPECT_TRUE(shows(log, text)) << "missing: " << text << "\n" << log;
+            wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+            std::filesystem::remove(dir.file("zkxx1.log"));
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace wholeruns_silent_test
