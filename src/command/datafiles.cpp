@@ -652,6 +652,10 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
     if (errmes.failed()) return;
     if (entry == UpdatedEntry::FormulaInitial) {
         clseq(n.units.WRUN, "delete", errmes);
+        // Its data are written for the post-simulation job, at the end of the last subinterval.
+        if (!errmes.failed() && !n.s.postsimJob)
+            zkto1("\\n (No updated formula initial data file is written, since this run has no %s.)",
+                  "post-simulation job", 0, errmes);
         failed("YQOADF", errmes);
         return;
     }

@@ -46,6 +46,23 @@ TEST_F(EmptyCommandLineNames, AnEmptyNameAfterAnyFileKeyIsRefused)
     }
 }
 
+// A request the run given cannot carry out is said on a line; the run goes on.
+const std::vector<Row> kIgnoredRequests = {
+    {.name = "AnEquationsFileWithNoEquationsIsSaidToBeIgnored",
+     .cmf = std::string("{files}{closure}") + kJohansen + "NEQ = yes ;\nequations file = neq ;\nBCV file = neq ;\n",
+     .shows = {"(Doing no equations.)", "Ignoring request to write Equations file since doing no equations.",
+               "Ignoring request to write BCV file since doing no equations."},
+     .kept = {"sum.har"},
+     .gone = {"neq.eq4", "neq.bcv"}},
+    {.name = "AnUpdatedFormulaInitialFileWithoutAPostSimulationJobIsSaidNotToBeWritten",
+     .cmf = std::string("{files}{closure}") + kJohansen + "SUI = yes ;\nupdated formula initial data = fi.har ;\n",
+     .shows = {"(No updated formula initial data file is written, since this run has no post-simulation job.)"},
+     .kept = kOutputs,
+     .gone = {"fi.har"},
+     .check = wholerun::linear(1e-5, 1e-6)},
+};
+WHOLE_RUN_TABLE(IgnoredRequests, kIgnoredRequests);
+
 }  // namespace
 
 }  // namespace wholeruns_silent_test
