@@ -63,6 +63,24 @@ const std::vector<Row> kIgnoredRequests = {
 };
 WHOLE_RUN_TABLE(IgnoredRequests, kIgnoredRequests);
 
+// Debug option 177 times the LU decompositions of the first pass and solves nothing: the
+// run ends as one stopped part-way, keeping only what it completed before the pass (the
+// summary and the SLC file), neither a Solution file without results nor a work file.
+const std::vector<Row> kTimingRuns = {
+    {.name = "TheTimingOfTheDecompositionsEndsTheRunWithoutASolutionOrWorkFiles",
+     .cmf = std::string("{files}{closure}") + kJohansen,
+     .words = {"-deb=177"},
+     .status = 1,
+     .shows = {"---> LU decomposing transpose of LHS using SP48 and Markowitz pivots",
+               "CPU for LU decomp of transpose via SP48 and Markowitz was",
+               "(Debug option 177 times the LU decompositions and then stops the run, which solves nothing.)",
+               "(E-Stopped after timing the LU decompositions)", "(The program terminated with an error.)"},
+     .hides = {"(The program has completed without error.)"},
+     .kept = {"sum.har", "run.slc"},
+     .gone = {"run.sl4", "upd.har"}},
+};
+WHOLE_RUN_TABLE(TimingRuns, kTimingRuns);
+
 }  // namespace
 
 }  // namespace wholeruns_silent_test
