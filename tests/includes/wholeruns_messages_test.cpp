@@ -47,6 +47,7 @@ const std::vector<Row> kShockFiles = {
      .cmf = "{files}" + kFactorsExogenous + "shock xfs = file shocks.har header \"XFS\" ;\n" + kGragg,
      .files = {kShocksWritten},
      .before = {"write.cmf"},
+     .hides = {"WARNING. The array at header"},  // written over the variable's own sets
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-6),
      .closure = kBothFactors},

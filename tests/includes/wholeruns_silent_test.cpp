@@ -63,6 +63,21 @@ const std::vector<Row> kIgnoredRequests = {
 };
 WHOLE_RUN_TABLE(IgnoredRequests, kIgnoredRequests);
 
+// Household spending (HOUS, over the sectors) taken as shocks to the factor supplies (over
+// the factors): both sets have two elements, so the sizes agree and the values are taken in
+// order, +100 and +80 per cent, but the sets are named in a warning.
+const std::vector<Row> kShockSets = {
+    {.name = "AShockArrayOverAnotherSetOfTheSameSizeIsNamedAndTaken",
+     .cmf = "{files}exogenous xfs pnum ;\nrest endogenous ;\nshock xfs = file base.har header \"HOUS\" ;\n"
+            "method = gragg ;\nsteps = 2 4 6 ;\n",
+     .shows = {"%%WARNING. The array at header 'HOUS' of the shock file is over SECT,",
+               "but variable 'xfs' is over FAC.", "(If you have a LOG file, search for '%%W' to see them.)"},
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-4, 1e-5),
+     .closure = {{{"xfs", 0}, {"pnum", 0}}, {{"xfs", 1, 100}, {"xfs", 2, 80}}}},
+};
+WHOLE_RUN_TABLE(ShockSets, kShockSets);
+
 // Debug option 177 times the LU decompositions of the first pass and solves nothing: the
 // run ends as one stopped part-way, keeping only what it completed before the pass (the
 // summary and the SLC file), neither a Solution file without results nor a work file.
