@@ -955,7 +955,9 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
     formulaInitialName.blank();
 
     const bool anything = files.NUMFL != 0 || settings.EXTIF;
-    if (anything && !settings.reuseEquationsBcv && n.commandFile) {
+    // A run that reuses Equations and BCV files reads no data file, but the names are taken
+    // all the same: the data they name are compared with the BCV file's.
+    if (anything && n.commandFile) {
         takeFileStatements(n, errmes);
         if (errmes.failed()) return;
     }

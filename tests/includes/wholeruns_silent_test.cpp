@@ -3,6 +3,7 @@
 // shocks from an array over another set, a timing run that kept a Solution file without
 // results. Each run says what it does, and its verdict and its files agree.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,46 @@ TEST_F(EmptyCommandLineNames, AnEmptyNameAfterAnyFileKeyIsRefused)
             wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
             std::filesystem::remove(dir.file("zkxx1.log"));
         }
+    }
+}
+
+class ReusedBcvFile : public EconomyRun {
+protected:
+    // The Command file "reuse.cmf" of a run on the data file `data` that reuses the
+    // Equations and BCV files "first".
+    void writeReuse(const std::string& data)
+    {
+        testing_support::writeText(dir.file("reuse.cmf"),
+                                   "auxiliary files = economy ;\nfile basedata = " + data +
+                                       " ;\nfile summary = sum2.har ;\nupdated file basedata = upd2.har ;\n"
+                                       "verbal description = reused ;\n" +
+                                       kClosure + kJohansen + "use equations file first ;\nuse bcv file first ;\n");
+    }
+};
+
+// Data other than those the BCV file was made with are named, header by header, in a
+// warning: the run solves with the BCV file's values. The same data draw no warning.
+TEST_F(ReusedBcvFile, DataOtherThanTheBcvFilesAreNamedByHeader)
+{
+    const auto first = run(std::string(kJohansen) + "equations file = first ;\nbcv file = first ;\n");
+    ASSERT_EQ(first.status, 0) << first.output;
+    auxfixture::Model other = model;
+    for (float& value : other.dataValues["HOUS"]) value *= 1.5f;
+    auxfixture::writeDataFile(other, dir.file("other.har"));
+    const std::set<std::string> made = {"reuse.sl4", "upd2.har"};
+    for (const std::string data : {"other.har", "base.har"}) {
+        SCOPED_TRACE(data);
+        writeReuse(data);
+        const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+        const auto r = testing_support::runProgram({"-cmf", "reuse.cmf"}, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 0) << r.output;
+        const std::vector<std::string> warned = {"%%WARNING. The data at header 'HOUS' of file '" + data + "'",
+                                                 "differ from those the BCV file 'first.bcv' holds, which this run uses."};
+        for (const std::string& text : warned)
+            EXPECT_EQ(shows(r.output, text), data == "other.har") << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, "The data at header 'FINP'")) << r.output;
+        wholerun::expectFolder(dir.path(), before, made);
+        for (const std::string& name : made) std::filesystem::remove(dir.file(name));
     }
 }
 
