@@ -9,6 +9,7 @@
 
 #include "foundation/cmdline.h"
 #include "includes/wholerun.h"
+#include "support/hareader.h"
 #include "support/support.h"
 #include "support/textmatch.h"
 
@@ -118,6 +119,39 @@ const std::vector<Row> kShockSets = {
      .closure = {{{"xfs", 0}, {"pnum", 0}}, {{"xfs", 1, 100}, {"xfs", 2, 80}}}},
 };
 WHOLE_RUN_TABLE(ShockSets, kShockSets);
+
+// The description's first line, taken on the statement's line after "=", is broken at a
+// blank into lines of at most 79 characters, as the later lines are, and loses no word.
+const std::string kLongFirstLine =
+    "Labour supply up 10 per cent and capital supply unchanged, with the consumer price index as numeraire";
+
+void expectDescriptionKept(const std::filesystem::path& dir)
+{
+    const hareader::File solution = hareader::read((dir / "run.sl4").string());
+    const hareader::Array* vdsc = solution.find("VDSC");
+    ASSERT_NE(vdsc, nullptr);
+    ASSERT_GE(vdsc->strings.size(), 2u);
+    std::string joined;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::string line = vdsc->strings[k].substr(0, vdsc->strings[k].find_last_not_of(' ') + 1);
+        EXPECT_LE(line.size(), 79u) << line;
+        joined += (k == 0 ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined.substr(joined.find_first_not_of(' ')), kLongFirstLine);
+}
+
+const std::vector<Row> kDescriptions = {
+    {.name = "TheFirstLineOfALongDescriptionIsBrokenAtABlank",
+     .cmf = "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.har ;\n"
+            "updated file basedata = upd.har ;\nverbal description = " +
+            kLongFirstLine + " ;\n{closure}" + kJohansen,
+     .shows = {"Labour supply up 10 per cent and capital supply unchanged, with the consumer",
+               "price index as numeraire"},
+     .kept = kOutputs,
+     .check = wholerun::linear(1e-5, 1e-6),
+     .inspect = expectDescriptionKept},
+};
+WHOLE_RUN_TABLE(Descriptions, kDescriptions);
 
 // Debug option 177 times the LU decompositions of the first pass and solves nothing: the
 // run ends as one stopped part-way, keeping only what it completed before the pass (the
