@@ -10,6 +10,7 @@
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
 #include "command/cmdaccess.h"
+#include "command/cmdreader.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
@@ -125,11 +126,15 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     if (first > last || cm.cmch(first) != '=') return fault::fail(name, "E-expected =", errmes, true);
     ++first;
     if (last < first || cm.cmch(last) != ';') return fault::fail(name, "E-expected ;", errmes, true);
-    const std::string text(&cm.cmch(first), static_cast<std::size_t>(last - first));
+
     FText<1> separator;
     int32_t length = 0;
     zkbnfc("npch", separator, length, errmes);
     if (failed(name, errmes)) return;
+    // The first line, taken word by word after the "=", is broken as the later ones were
+    // when they were read, so that no line is cut.
+    const std::string text =
+        breakVerbalLine(std::string(&cm.cmch(first), static_cast<std::size_t>(last - first)), separator[0]);
     std::vector<std::string> parts;
     for (std::size_t from = 0;;) {
         const std::size_t at = text.find(separator[0], from);

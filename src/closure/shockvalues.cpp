@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "closure/closureinternal.h"
 #include "closure/shockinternal.h"
@@ -193,6 +194,61 @@ bool shapeAgrees(const FileWord& at, const std::array<int32_t, 7>& extents, Stat
     return refused("E-Error reading shocks", errmes);
 }
 
+// The sets of more than one element of the variable's arguments, in order.
+std::vector<std::string> variableSets(const ShockStatement& s)
+{
+    std::vector<std::string> sets;
+    int32_t first = 1;
+    for (int32_t u = 1; u < s.v; ++u) first += s.layout.zvinc1.cvcnin(u);
+    for (int32_t k = 0; k < s.layout.zvinc1.cvcnin(s.v); ++k) {
+        const int32_t set = s.layout.zvinc1.cvcstn(first + k);
+        if (s.layout.zvinc5.ssz(set) > 1) sets.push_back(s.layout.zvinc5.stnm(set).trimmedStr());
+    }
+    return sets;
+}
+
+// The sets of more than one element over which the array on the file is labelled, in order.
+std::vector<std::string> arraySets(const Labels7& labels, const std::array<int32_t, 7>& extents)
+{
+    std::vector<std::string> sets;
+    for (int32_t i = 1; i <= std::min(labels.acdim, 7); ++i) {
+        const bool element = labels.statusLetters(i)[0] == 'e' || labels.positions(i) >= 1;
+        if (!element && extents[static_cast<std::size_t>(i - 1)] > 1) sets.push_back(labels.setNames(i).trimmedStr());
+    }
+    return sets;
+}
+
+std::string listed(const std::vector<std::string>& sets)
+{
+    std::string text;
+    for (const std::string& set : sets) text += (text.empty() ? "" : ", ") + set;
+    return text.empty() ? std::string("no set") : text;
+}
+
+// An array that covers the whole variable and carries its sets is over the variable's own
+// sets, as data read are checked: other sets, even of the same sizes, are named and
+// counted as a warning (the sizes were checked before).
+void warnOtherSets(const FileWord& at, const std::string& header, const Labels7& labels,
+                   const std::array<int32_t, 7>& extents, Status& errmes)
+{
+    const ShockStatement& s = at.s;
+    if (!labels.namesFlag || (!s.select && static_cast<int32_t>(s.chosen.size()) != s.layout.zvinc1.cvcncp(s.v)))
+        return;
+    const std::vector<std::string> expected = variableSets(s);
+    const std::vector<std::string> found = arraySets(labels, extents);
+    const bool same = expected.size() == found.size() &&
+                      std::equal(expected.begin(), expected.end(), found.begin(), [](const std::string& a, const std::string& b) {
+                          return sameTextIgnoringCase(TextView(a), TextView(b));
+                      });
+    if (same) return;
+    say(errmes, "\\n \\%\\%WARNING. The array at header '%t' of the shock file is over %t,", "\\x", TextView(header),
+        TextView(listed(found)));
+    say(errmes, "   but variable '%t' is over %t.", "\\x", s.layout.zvinc1.cvcnam(s.v), TextView(listed(expected)));
+    say(errmes, "   Its values are taken in order as the shocks; check that the header is the one meant.");
+    int32_t one = 1;
+    if (!errmes.failed()) zkwrn("in", one);
+}
+
 bool wrongCount(const FileWord& at, int32_t m, int32_t found, Status& errmes)
 {
     at.mark(errmes);
@@ -310,7 +366,13 @@ bool readShockFile(const FileWord& at, const std::string& name, const std::strin
             return refused("E - error reading slice of header array", errmes);
         }
     } else if (ha) {
-        gtrvad(unit, TextView(header), values, capacity, "NTEMP", 1, extents, 7, longName, false, errmes);
+        // Element names of at most seven sets whose sizes multiply to n: at most n + 6.
+        Labels7 labels;
+        TextArray elementNames(12, n + 7);
+        grvade(unit, TextView(header), values, capacity, "NTEMP", 1, extents, 7, longName, true, labels, n + 7,
+               "NTEMP", elementNames, false, errmes);
+        if (errmes.failed()) return traced(errmes);
+        warnOtherSets(at, header, labels, extents, errmes);
         if (errmes.failed()) return traced(errmes);
     } else {
         FText<3> order;

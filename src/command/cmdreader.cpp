@@ -359,24 +359,7 @@ void CommandFileReader::continueStatement(TextView word, Status& errmes)
 void CommandFileReader::takeVerbalLine(TextView line, Status& errmes)
 {
     lastWord_ = line.trimmed();  // the whole line is the word read
-    std::string text = line.trimmedStr();
-    std::size_t lineStart = 0;
-    while (text.size() - lineStart > static_cast<std::size_t>(kVerbalWidth)) {
-        std::size_t blank = std::string::npos;
-        for (std::size_t k = lineStart + kVerbalWidth - 1; k >= lineStart + kVerbalBreakFrom - 1; --k) {
-            if (text[k] == ' ') {
-                blank = k;
-                break;
-            }
-        }
-        if (blank != std::string::npos) {
-            text[blank] = marker_;
-            lineStart = blank + 1;
-        } else {  // no blank to give way: the marker goes in after 79 characters
-            text.insert(lineStart + kVerbalWidth, 1, marker_);
-            lineStart += kVerbalWidth + 1;
-        }
-    }
+    std::string text = breakVerbalLine(line.trimmedStr(), marker_);
     // Words after the "=" on its own line make the description's first line.
     if (verbalHasWords_) {
         verbalHasWords_ = false;
@@ -446,6 +429,33 @@ void CommandFileReader::finish(Status& errmes)
 }
 
 }  // namespace
+
+std::string breakVerbalLine(std::string text, char marker)
+{
+    std::size_t lineStart = 0;
+    while (text.size() - lineStart > static_cast<std::size_t>(kVerbalWidth)) {
+        // A piece already ended by a marker is short enough.
+        if (const std::size_t mark = text.find(marker, lineStart); mark - lineStart <= static_cast<std::size_t>(kVerbalWidth)) {
+            lineStart = mark + 1;
+            continue;
+        }
+        std::size_t blank = std::string::npos;
+        for (std::size_t k = lineStart + kVerbalWidth - 1; k >= lineStart + kVerbalBreakFrom - 1; --k) {
+            if (text[k] == ' ') {
+                blank = k;
+                break;
+            }
+        }
+        if (blank != std::string::npos) {
+            text[blank] = marker;
+            lineStart = blank + 1;
+        } else {  // no blank to give way: the marker goes in after 79 characters
+            text.insert(lineStart + kVerbalWidth, 1, marker);
+            lineStart += kVerbalWidth + 1;
+        }
+    }
+    return text;
+}
 
 void zkalcm(TextView action, int32_t n, int32_t m, ZkcmRecord& zkcm, Status& errmes)
 {

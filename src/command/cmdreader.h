@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/farray.h"
 #include "command/commandrecords.h"
@@ -26,6 +27,10 @@ void zkalcm(TextView action, int32_t n, int32_t m, ZkcmRecord& zkcm, Status& err
 void cmrdf(int32_t unit, int32_t ntemplates, TextListView templates, bool countOnly, ZkcmRecord& cm, int32_t& ok,
            Status& errmes);
 
+// The lines of the verbal description, ended by `marker`, each broken into pieces of at
+// most 79 characters by further markers: at the last blank from the 50th character on,
+// else after the 79th.
+std::string breakVerbalLine(std::string text, char marker);
 // `zkgnw2` without separator characters: words are separated by blanks and TABs only.
 void zkgnwl(TextView text, int32_t start, bool& found, int32_t& first, int32_t& last, Status& errmes);
 // The n-th (n >= 1) blank-separated word of `text`: its first and last positions.

@@ -652,6 +652,10 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
     if (errmes.failed()) return;
     if (entry == UpdatedEntry::FormulaInitial) {
         clseq(n.units.WRUN, "delete", errmes);
+        // Its data are written for the post-simulation job, at the end of the last subinterval.
+        if (!errmes.failed() && !n.s.postsimJob)
+            zkto1("\\n (No updated formula initial data file is written, since this run has no %s.)",
+                  "post-simulation job", 0, errmes);
         failed("YQOADF", errmes);
         return;
     }
@@ -951,7 +955,9 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
     formulaInitialName.blank();
 
     const bool anything = files.NUMFL != 0 || settings.EXTIF;
-    if (anything && !settings.reuseEquationsBcv && n.commandFile) {
+    // A run that reuses Equations and BCV files reads no data file, but the names are taken
+    // all the same: the data they name are compared with the BCV file's.
+    if (anything && n.commandFile) {
         takeFileStatements(n, errmes);
         if (errmes.failed()) return;
     }

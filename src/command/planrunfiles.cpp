@@ -104,13 +104,6 @@ bool begins(const std::vector<std::string>& words, const std::vector<std::string
 // Solution, Equations, BCV, Display, CVL, LU and Environment files).
 constexpr std::size_t kValueWord = 256;
 
-// Whether the word is a pair of quotes around nothing but blanks.
-bool emptyQuoted(const std::string& word)
-{
-    return word.size() >= 2 && word.front() == '"' && word.back() == '"' &&
-           word.find_first_not_of(' ', 1) == word.size() - 1;
-}
-
 // An empty name ("") would make a file named by its suffix alone, or none: the statement
 // is refused, named by its number and its words.
 void refuseEmptyName(int32_t statement, const std::vector<std::string>& words, Status& errmes)
@@ -153,7 +146,7 @@ struct Namer {
     // one is refused.
     bool unquoted(const std::string& word, std::size_t longest, FText<512>& name, Status& errmes) const
     {
-        if (emptyQuoted(word)) {
+        if (isEmptyQuotedName(word)) {
             refuseEmptyName(statement, words, errmes);
             return false;
         }
@@ -468,6 +461,15 @@ void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes)
     recordInputs(n.files);
     plan.files = std::move(n.files);
     plan.built = true;
+}
+
+void refuseEmptyStatementName(const std::vector<std::string>& keywords, const ZkcmRecord& cm, Status& errmes)
+{
+    const auto all = statementWords(cm);
+    for (std::size_t s = 0; s < all.size(); ++s) {
+        if (begins(all[s], keywords)) return refuseEmptyName(static_cast<int32_t>(s + 1), all[s], errmes);
+    }
+    fault::fail("YQCFNM", "E-Empty file name", errmes);
 }
 
 bool refuseToDestroyInput(int32_t unit, bool temporaryCopy, TextView routine, Status& errmes)

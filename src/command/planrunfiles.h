@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "command/cmdreader.h"
 #include "foundation/ftext.h"
@@ -15,6 +17,9 @@
 // file and both uses, when one file would serve two uses and one of them writes it, and when
 // an output's name cannot be used.
 void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes);
+// Refuses the first statement that begins with `keywords` (lower case) for its empty file
+// name (""), naming it by its number and its words.
+void refuseEmptyStatementName(const std::vector<std::string>& keywords, const ZkcmRecord& cm, Status& errmes);
 // Refuses (with the internal-error notice) to let the file on `unit` be deleted or cut
 // short when it is a file this run reads, unless it is a temporary converted copy; true
 // when refused.

@@ -367,16 +367,41 @@ void startRunFiles(RunFileNames& files, OptionRecords& options, RunFileRecords& 
     files.reuseBcv = false;
 }
 
+namespace {
+
+// A run that forms no equations (NEQ, or a model without any) neither writes nor reads an
+// Equations or BCV file: each statement that asks for one is said to be ignored.
+void ignoredEquationsStatements(ZkcmRecord& cm, Status& errmes)
+{
+    FText<512> name;
+    int32_t found[4] = {};
+    statementWord(statementNamed("equations file"), found[0], name, cm, errmes);
+    if (!errmes.failed()) statementWord(statementNamed("BCV file"), found[1], name, cm, errmes);
+    if (!errmes.failed()) statementWord(keywordNamed("use equations file"), found[2], name, cm, errmes);
+    if (!errmes.failed()) statementWord(keywordNamed("use bcv file"), found[3], name, cm, errmes);
+    if (failed(kName, errmes)) return;
+    const TextView requests[4] = {"write Equations file", "write BCV file", "use Equations file", "use BCV file"};
+    for (int k = 0; k < 4 && !errmes.failed(); ++k) {
+        if (found[k] != 0) zkto1("\\n Ignoring request to %t since doing no equations.", requests[k], 0, errmes);
+    }
+    failed(kName, errmes);
+}
+
+}  // namespace
+
 void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, ZkcmRecord& cm,
                          const Yqun1Record& yqun1, Status& errmes)
 {
-    if (!s.formsEquations) return;
-    f.modelName.blank();
-    f.identifier.blank();
-    f.version = integerStart("version");
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
     if (failed(kName, errmes)) return;
+    if (!s.formsEquations) {
+        if (commandFile) ignoredEquationsStatements(cm, errmes);
+        return;
+    }
+    f.modelName.blank();
+    f.identifier.blank();
+    f.version = integerStart("version");
     if (commandFile) {
         Root root;
         commandFileRoot(root.text, root.exists, errmes);

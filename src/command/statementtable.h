@@ -119,7 +119,8 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "Not reusing pivots", "Reusing pivots",
      " NRP Don't reuse pivots   "},  // 32
     {"NEQ = yes|NO ;", StatementGroup::options, "no",
-     "does no equations (only reads, formulas, displays and writes)",
+     "does no equations (only reads, formulas, displays and writes; no Equations or BCV file is written or "
+     "used)",
      "Doing no equations", "Doing equations",
      " NEQ Do no equations      "},  // 33
     {"NDS = yes|NO ;", StatementGroup::options, "no",
@@ -217,7 +218,7 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "Using Newtons method", "Not using Newtons method",
      " NWT Use Newton's method  "},  // 60
     {"SUI = yes|NO ;", StatementGroup::options, "no",
-     "saves the updated values of initial formulas",
+     "saves the updated values of initial formulas (in a run with a post-simulation job)",
      "Saving updated formula(initial) data", "Not saving updated formula(initial) data",
      " SUI Save updated formula(initial) data"},  // 61
     {"automatic accuracy = yes|NO ;", StatementGroup::method, "no",

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "command/cmdaccess.h"
+#include "command/planrunfiles.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
@@ -25,6 +26,8 @@ void auxiliaryBaseName(ZkcmRecord& cm, TextRef baseName, bool& found, Status& er
     if (failed("YQOAXF", errmes)) return;
     found = present != 0;
     if (!found) return;
+    if (isEmptyQuotedName(baseName.view().trimmed().sv()))
+        return refuseEmptyStatementName({"auxiliary", "files"}, cm, errmes);
     const TextView cmf = zkcmdl.cmfName.view();
     const bool allowed = endsWithIgnoringCase(cmf, ".cmf");
     const TextView root = allowed ? cmf.sub(1, trimmedLength(cmf) - 4) : TextView(" ");

@@ -266,6 +266,10 @@ void takeWord(WordReader& words, std::string word, TextView kind, Status& errmes
     if (!found)
         return refuse("\\n \\%\\% Expected a file name to follow '%t' %s.", "\\x", word, "on the command line",
                       "E-File name missing on command line", errmes);
+    // An empty argument ("" or a variable left unset) would name a file by nothing.
+    if (isEmptyQuotedName(name))
+        return refuse("\\n \\%\\% The file name after '%t' on the command line is empty.",
+                      "\\n    Give the file a name.", word, " ", "E-Empty file name", errmes);
     takeFileKey(lower.substr(1), name, kind, errmes);
 }
 
@@ -336,6 +340,13 @@ void zkcml(TextRef line, Status& errmes)
         return peretm("ZKCML", errmes);
     }
     line = TextView(joined);
+}
+
+std::vector<std::string> commandLineFileKeys()
+{
+    std::vector<std::string> keys;
+    for (const FileKey& k : kFileKeys) keys.emplace_back(k.key);
+    return keys;
 }
 
 bool logOnCommandLine() { return zkcmdl.logGiven || zkcmdl.lonGiven; }

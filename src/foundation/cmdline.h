@@ -24,6 +24,8 @@ void zkpcml(TextView kind, Status& errmes);
 // The file key ("-cmf", "-sti", "-log", "-lon", "-los") a command-line word holds with
 // its file name after an "=" ("-cmf=sim.cmf"), which the key does not take; else empty.
 std::string_view fileKeyJoinedToName(std::string_view word);
+// The keys of the command line that take a file name ("-cmf", "-sti", "-log", ...).
+std::vector<std::string> commandLineFileKeys();
 // Whether the command line names a log ("-log", "-lon" or "-los").
 bool logOnCommandLine();
 // Help on a basic option: the option named at the start of `option` ("?" for all of

@@ -229,6 +229,12 @@ void zkomq(TextRef filename, Status& errmes)
     filename = TextView(std::string(text.substr(1, close - 1)));
 }
 
+bool isEmptyQuotedName(std::string_view word)
+{
+    return word.size() >= 2 && word.front() == '"' && word.back() == '"' &&
+           word.find_first_not_of(' ', 1) == word.size() - 1;
+}
+
 void zkomsf(TextRef filename, TextView suffix, Status& errmes)
 {
     zkomq(filename, errmes);

@@ -57,6 +57,8 @@ int32_t nlfnam(TextView filename, Status& errmes);
 void zkomsf(TextRef filename, TextView suffix, Status& errmes);
 // Removes the double quotes that enclose `filename`.
 void zkomq(TextRef filename, Status& errmes);
+// Whether `word` is a pair of double quotes around nothing but blanks: an empty file name.
+bool isEmptyQuotedName(std::string_view word);
 
 GLOBAL_NAME inline ZktmpRecord& zktmpClaims = foundationRecords.zktmpClaims;
 // Whether `name` is a claimed temporary name; the claim ends here. The opening of a new

@@ -184,6 +184,11 @@ void nameDataFiles(RunContext& context, Status& errmes)
            context.runFiles.reportedFiles, formulaInitialName, errmes);
     keepDataUnits(state, context.runFiles.yqun1, units);
     if (failedInProgram(errmes)) return;
+    if (state.files.reuseBcv) {
+        warnDataOtherThanBcv(context.tables.description, context.runFiles.yqun1(unitword::BCVUN), state.files.bcv,
+                             errmes);
+        if (errmes.failed()) return;
+    }
     yqntds(context.tables.description.zvinc5, context.options.yqlg1(5) != 0, state.files.display,
            trimmedLength(state.files.display), errmes);
     failedInProgram(errmes);

@@ -20,6 +20,10 @@ void settleRunSwitches(MainRunState& state, const Zvinc5Description& statements,
 void nameRunFiles(RunContext& context, Status& errmes);
 // The data files (yqoadf) and the check of the Display file's name against them (yqntds).
 void nameDataFiles(RunContext& context, Status& errmes);
+// A run that reuses an earlier run's Equations and BCV files: each READ of a real
+// coefficient from a Header Array data file whose data differ from the coefficient's values
+// on the BCV file (open on `bcvUnit`) is named in a warning.
+void warnDataOtherThanBcv(const ModelDescription& model, int32_t bcvUnit, TextView bcvFile, Status& errmes);
 // The data files closed or repositioned at phase 'c' (after the reads of a pass), 'u'
 // (after the updates of a step), 's' (the end of a subinterval, to be redone when automatic
 // accuracy rejected it) or 'e' (the end of the run: yqcdfe, once the file table is set

@@ -1633,8 +1633,10 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
 }
 
 // Times the LU decomposition of the LHS and of its transpose with SP48, SP28 and SP48 with
-// Markowitz pivots, reports the times and the lengths each needed, and stops the run.
-[[noreturn]] void testLuAlternatives(Attempt& t)
+// Markowitz pivots, reports the times and the lengths each needed, and ends the run: it
+// solves nothing, so it ends as a run stopped part-way does, its work files and incomplete
+// outputs deleted, rather than as one whose Solution file holds results.
+void testLuAlternatives(Attempt& t)
 {
     Status& errmes = t.errmes;
     zkto2("\\n Comparing CPU times for LU decomposing LHS matrix", "\\n  and its transpose using SP48 and SP28.\\n%t.",
@@ -1677,7 +1679,10 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
     if (!errmes.failed())
         zktog("t", 0, "\\n CPU for LU decomp of transpose via %t was %r %t,", sp48Sizes, "\\x", "SP48 and Markowitz",
               "seconds", "min value of MMNZ2 is", timed[5].least1, timed[5].least2, timed[5].cpu, 0.0f, errmes);
-    zkstop(errmes);
+    if (!errmes.failed())
+        zkto1("\\n (Debug option 177 times the LU decompositions and %s.)", "then stops the run, which solves nothing",
+              0, errmes);
+    if (!errmes.failed()) fault::fail("YQSIM", "E-Stopped after timing the LU decompositions", errmes);
 }
 
 // The LHS as it goes to the decomposition: values, rows, columns.
@@ -1723,7 +1728,10 @@ bool computeDecomposition(Attempt& t)
     if (!passesDebug101(t)) return false;
     if (c.debg(170) != 0) listLhs(t, errmes);
     if (errmes.failed()) return false;
-    if (c.debg(177) != 0) testLuAlternatives(t);
+    if (c.debg(177) != 0) {
+        testLuAlternatives(t);
+        return false;
+    }
     startReport(t);
     if (errmes.failed() || !decompose(t)) return false;
     // Decomposed: no attempt starts again from the formed LHS. Its file waits for the next

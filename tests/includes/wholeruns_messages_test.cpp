@@ -47,6 +47,7 @@ const std::vector<Row> kShockFiles = {
      .cmf = "{files}" + kFactorsExogenous + "shock xfs = file shocks.har header \"XFS\" ;\n" + kGragg,
      .files = {kShocksWritten},
      .before = {"write.cmf"},
+     .hides = {"WARNING. The array at header"},  // written over the variable's own sets
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-6),
      .closure = kBothFactors},
@@ -218,11 +219,11 @@ WHOLE_RUN_TABLE(Mistakes, kMistakes);
 // --- Empty file names ------------------------------------------------------------------------
 
 // The file statements of the statement table, each given an empty name (""), placed before
-// the standard statements so that it is the first to name its file. The table's other file
-// statements take no file name: a yes/no, a logical name, or the Auxiliary files, which
-// are opened before the names of the run's files are weighed and are refused as a file
-// that cannot be opened.
+// the standard statements so that it is the first to name its file (the Auxiliary files'
+// in place of theirs, which may appear once). The table's other file statements take no
+// file name: a yes/no or a logical name.
 const std::map<std::string_view, std::vector<std::string>> kEmptyNames = {
+    {"Auxiliary files = * ;", {"Auxiliary files = \"\" ;"}},
     {"equations file = * ;", {"equations file = \"\" ;"}},
     {"solution file = * ;", {"solution file = \"\" ;"}},
     {"use environment|lu|equations|bcv file * ;", {"use equations file \"\" ;", "use bcv file \"\" ;"}},
@@ -243,7 +244,7 @@ const std::map<std::string_view, std::vector<std::string>> kEmptyNames = {
 };
 const std::set<std::string_view> kNoFileName = {
     "extrapolation accuracy file = yes|NO ;", "slc file|system_coefficients = YES|no ;", "UDC file = * ;",
-    "AVC file = * ;", "Auxiliary files = * ;", "xtransfer * from file * to updated|file * ;"};
+    "AVC file = * ;", "xtransfer * from file * to updated|file * ;"};
 
 bool namesAFile(std::string_view syntax)
 {
@@ -268,7 +269,9 @@ TEST_F(EmptyNames, AnEmptyFileNameIsRefusedInEveryFileStatement)
         ASSERT_TRUE(kEmptyNames.count(row.syntax)) << "a file statement without an empty-name case";
         for (const std::string& statement : kEmptyNames.at(row.syntax)) {
             SCOPED_TRACE(statement);
-            testing_support::writeText(dir.file("run.cmf"), statement + "\n" + kFiles + kClosure + kGragg);
+            std::string files = kFiles;
+            if (statement.starts_with("Auxiliary")) files.erase(0, files.find('\n') + 1);
+            testing_support::writeText(dir.file("run.cmf"), statement + "\n" + files + kClosure + kGragg);
             const wholerun::Snapshot before = wholerun::snapshot(dir.path());
             const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
             EXPECT_EQ(r.status, 1) << r.output;

@@ -831,7 +831,7 @@ std::string timingTerminal(int parent)
     return (std::filesystem::temp_directory_path() / ("vask_pass_timing_" + std::to_string(parent) + ".txt")).string();
 }
 
-TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndStopsTheRun)
+TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndEndsThePassWithAStop)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const CoordMatrix m = randomLhs(40, 3, 6);
@@ -844,7 +844,8 @@ TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndStopsTheRun)
             Status s;
             StoredLhs lhs(options, modelTables.pass, m, 40 * m.entries(), v(d), s);
             yqsim(records, simulation, lhs.call, s);
-            std::exit(3);  // not reached: the timing ends the run
+            // The timing ends the run as a failure does, so that nothing it made is kept.
+            std::exit(s.trimmedStr() == "E-Stopped after timing the LU decompositions" ? 0 : 3);
         },
         testing::ExitedWithCode(0), "");
     const std::string file = timingTerminal(getpid());
@@ -855,7 +856,7 @@ TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndStopsTheRun)
         "---> LU decomposing LHS using SP48", "---> LU decomposing transpose of LHS using SP28",
         "---> LU decomposing transpose of LHS using SP48 and Markowitz pivots", "CPU for LU decomp of LHS using SP48 was",
         "Min value of MMNZ1=MMNZ2 is", "CPU for LU decomp of transpose via SP48 and Markowitz was",
-        "(The program has completed without error.)"};
+        "(Debug option 177 times the LU decompositions and"};
     EXPECT_EQ(said.find("fatal error"), std::string::npos) << said;
     for (const std::string& line : lines) EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
 }
