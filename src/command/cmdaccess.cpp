@@ -1,6 +1,6 @@
 // Statement access (cmgnck, cmgnwc, cmexwd, cmsep, refuseSecondStatement,
-// refuseTypographicQuotes, cmpsc, cmpsoc, cmpyn, cmdbop, zkreps): the consumers' way into
-// the Stored Command file. Reads the statements of the store it is given and writes only
+// refuseStatementPair, refuseTypographicQuotes, cmpsc, cmpsoc, cmpyn, cmdbop, zkreps): the
+// consumers' way into the Stored Command file. Reads the statements of the store it is given and writes only
 // their taken marks (negative cmst elements).
 #include "command/cmdaccess.h"
 
@@ -275,6 +275,13 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
     zkto2(" \\%\\% %t error in Command file statement number %i near", "\\n      character number %i.", kindText, " ",
           statement, position - start + 1, errmes);
     if (errmes.failed()) peret("CMSEP");
+}
+
+void refuseStatementPair(TextView routine, TextView clash, TextView advice, TextView status, Status& errmes)
+{
+    zkto2("\\n \\%\\% %t", "\\n   [%t]", clash, advice, 0, 0, errmes);
+    if (failed(routine, errmes)) return;
+    fault::fail(routine, status, errmes);
 }
 
 void refuseSecondStatement(const StatementRow& row, const ZkcmRecord& cm, Status& errmes)
