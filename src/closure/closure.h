@@ -312,7 +312,8 @@ void yqnwsh(TextView mode, int32_t nvar, TextListView cvcnam, VecView<int32_t> s
 // of a levels coefficient's values into zvinc4::rcmem (the model's coefficient store,
 // which rcmem is made large enough for first, fresh memory taking `coefficientFill`) and
 // whether a statement that picks components of a variable with none exogenous only says
-// so, shocking none (else it fails).
+// so, shocking none (else it fails). A run that reuses a BCV file works out no coefficient,
+// so it has no levels values.
 struct ShockInput {
     bool setInfo = true;
     bool complementarities = false;
@@ -321,6 +322,7 @@ struct ShockInput {
     YqincfRecord coefficientFill;
     std::function<void(int32_t csno, Status& errmes)> levelsCopy;
     bool noExogenousAllowed = false;
+    bool reusedBcv = false;
 };
 // Reads every shock statement of the Command file: "shock", then "final_level", "change"
 // and "percent_change", then "ashock", then "tshock" statements, each kind in Command-file

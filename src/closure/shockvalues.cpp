@@ -461,12 +461,30 @@ bool orderAccepted(const ShockStatement& s, int32_t next, TextView word, Status&
     return refused("E-Component numbers not in increasing order", errmes);
 }
 
-// The pre-simulation levels values L(1..components) of the variable; false after an error.
-bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<double>& L, Status& errmes)
+// The word that begins the statement of `s`, substituted as it stands: no escape in these words.
+TextView statementWordOf(const ShockStatement& s)
 {
-    // Substituted as it stands: no escape in these words.
     const TextView kinds[] = {"final_level", "change", "percent_change", "rate%"};
-    const TextView statementWord = s.rate ? kinds[3] : s.kind == 'l' ? kinds[0] : s.kind == 'c' ? kinds[1] : kinds[2];
+    return s.rate ? kinds[3] : s.kind == 'l' ? kinds[0] : s.kind == 'c' ? kinds[1] : kinds[2];
+}
+
+// A levels statement in a run that reuses a BCV file, which works out no levels values.
+bool refuseWithReusedBcv(const ShockStatement& s, Status& errmes)
+{
+    say(errmes, "\\n \\%\\% Cannot use \"%t\" statement when using existing Equations/BCV files.", "\\x",
+        statementWordOf(s));
+    const std::string variable = TextView(s.layout.zvinc1.cvcnam(s.v)).trimmedStr();
+    say(errmes, "   [Its levels values are not worked out then: shock \"%t\" with a \"shock\" statement.]", "\\x",
+        TextView(variable));
+    return refused("E-Levels shock with existing BCV file", errmes);
+}
+
+// The pre-simulation levels values L(1..components) of the variable; with `values` false only
+// that it has them. False after an error.
+bool levelsValues(const ShockStatement& s, const ShockInput& input, bool values, std::vector<double>& L,
+                  Status& errmes)
+{
+    const TextView statementWord = statementWordOf(s);
     bool found = false;
     int32_t i = 0;
     gicfd(s.layout.zvinc1.cvcnam(s.v), s.model.zvinc1.NUMVC, s.model.zvinc1.vcnam, 1, s.model.zvinc1.NUMVC, found, i,
@@ -491,6 +509,7 @@ bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<
         say(errmes, "  Hence the corresponding \"%t\" statement %t.", "\\x", statementWord, "is not allowed");
         return refused("E-Values of coeff not available", errmes);
     }
+    if (!values) return true;
     if (coefficient == -1) {
         if (levelsNamed) return fault::refused(kName, "E-VCLEV/CVCLVN problem", errmes, true);
         bool good = false;
@@ -504,6 +523,7 @@ bool levelsValues(const ShockStatement& s, const ShockInput& input, std::vector<
     if (coefficient < 1 || coefficient > s.model.zvinc1.NUMCS)
         return fault::refused(kName, "E-Error finding non-condensed number", errmes, true);
     if (s.pass.marks.cscalc(coefficient)[0] != 'y') {
+        if (input.reusedBcv) return refuseWithReusedBcv(s, errmes);
         return fault::refused(kName, TextView("E-Values of coeff " + s.model.zvinc1.csnam(coefficient).trimmedStr() + " not calculated"), errmes, true);
     }
     zvinc4::allrcm(s.pass.coefficients.zvinc4, "?", std::max(n, 1), input.coefficientFill, errmes);
@@ -581,10 +601,12 @@ bool levelsShocks(ShockStatement& s, const ShockInput& input, Status& errmes)
     if (type != 'c' && type != 'p')
         return fault::refused(kName, TextView("E-Unexpected CVCTP: " + std::string(1, type)), errmes, true);
     std::vector<double> L;
-    if (!levelsValues(s, input, L, errmes)) return false;
+    // The percentage change of a percentage-change variable is its shock: no level is read.
+    const bool values = s.rate || type == 'c' || s.kind != 'p';
+    if (!levelsValues(s, input, values, L, errmes)) return false;
     for (std::size_t k = 0; k < s.chosen.size(); ++k) {
         const int32_t cmp = s.chosen[k];
-        const double level = L[static_cast<std::size_t>(cmp - 1)];
+        const double level = values ? L[static_cast<std::size_t>(cmp - 1)] : 0.0;
         const double V = s.values[k];
         float& S = s.values[k];
         if (s.rate) {

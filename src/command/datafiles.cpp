@@ -57,6 +57,20 @@ bool sameExistingFile(const std::string& a, const std::string& b)
 }
 
 bool isUsedModelFile(const Zvinc5Description& files, int32_t i) { return files.flsm(i) != 0; }
+// A new file written only by WRITEs of the post-simulation job, which does not carry them
+// out: the run does not make it.
+bool writtenOnlyAfterSimulation(const Zvinc5Description& files, int32_t i, bool postsimStatements)
+{
+    if (postsimStatements) return false;
+    bool postsim = false;
+    int32_t w = 0;
+    for (int32_t g = 1; g <= files.NUMIG && w < files.NUMWR; ++g) {
+        if (!sameText(files.igtp(g), "wr") || files.wrfln(++w) != i) continue;
+        if (files.igpostsim(g)[0] != 'y') return false;
+        postsim = true;
+    }
+    return postsim;
+}
 bool typeIs(const Zvinc5Description& files, int32_t i, TextView type) { return sameText(files.fltyp(i), type); }
 bool isUpdated(const Zvinc5Description& files, int32_t i)
 {
@@ -970,8 +984,9 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
     }
     if (anything && !settings.reuseEquationsBcv) {
         for (int32_t i = 1; i <= files.NUMFL; ++i) {
-            if (!isUsedModelFile(files, i) || typeIs(files, i, "wuv") || (!settings.writes && typeIs(files, i, "new")))
-                continue;
+            const bool unwritten = typeIs(files, i, "new") &&
+                                   (!settings.writes || writtenOnlyAfterSimulation(files, i, settings.postsimStatements));
+            if (!isUsedModelFile(files, i) || typeIs(files, i, "wuv") || unwritten) continue;
             nameAndOpenFile(n, i, errmes);
             if (errmes.failed()) return;
         }

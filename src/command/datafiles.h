@@ -25,6 +25,7 @@ struct DataFileSettings {
     bool saveFormulaInitial = false;  // updated FORMULA(INITIAL) data is saved ...
     bool confirmFormulaInitial = false;  // ... and this confirms it
     bool postsimJob = false;          // the post-simulation job will run
+    bool postsimStatements = false;   // ... and carry out the post-simulation statements
     bool EXTIF = false;               // the extra entry NUMFL + 1 is in use
     bool stepFiles = false;           // the step files (slots 3 and 4) are used
     FText<6> method{"euler"};

@@ -40,6 +40,8 @@ struct Settlement {
     ZkcmRecord& cm;
     bool commandFile = false;
     int32_t stepsStatement = 0;  // the "steps =" statement taken, 0 when none
+    // Without automatic accuracy its settings are checked and said to be passed over.
+    bool ignoring = false;
 };
 
 // One message of up to three pieces with two texts, two integers and a real.
@@ -99,6 +101,12 @@ void refuseAs(const RefusalTexts& refusal, Status& errmes, int32_t number = 0, T
     if (hint.len() == 0 || say(hint, errmes)) refuse(TextView(refusal[3]), errmes);
 }
 
+// The line for a setting of automatic accuracy given in a run without it (`what` the setting).
+bool ignored(TextView what, Status& errmes)
+{
+    return say("\\n Ignoring request to set %t since not doing automatic accuracy.\\n", errmes, what);
+}
+
 // The refusal of step numbers wrong in the way `fault`.
 const RefusalTexts& stepsFault(StepsFault fault) { return keywordNamed("steps").faults[fault]; }
 
@@ -109,14 +117,17 @@ bool accuracyFigures(Settlement& st, Status& errmes)
     int32_t found = st.o.af;
     int32_t value = st.o.afValue;
     if (st.o.af != 0) {
-        if (!say("[Automatic accuracy figures set to %i (command line).]", errmes, " ", value)) return false;
+        if (!st.ignoring && !say("[Automatic accuracy figures set to %i (command line).]", errmes, " ", value))
+            return false;
     } else {
         FText<80> text;
         float rvalue = 0.0f;
         cmpsc(TextView(keywordNamed("accuracy figures").keyword), 'i', 4, found, text, value, rvalue, st.cm, errmes);
         if (failed(kTraceName, errmes)) return false;
     }
-    if (found == 0) return say("(Using default accuracy figures value of %i.)", errmes, " ", st.s.accuracyFigures);
+    if (found == 0) {
+        return st.ignoring || say("(Using default accuracy figures value of %i.)", errmes, " ", st.s.accuracyFigures);
+    }
     int32_t machf = 0;
     zkbnf1("machf", machf, errmes);
     if (failed(kTraceName, errmes)) return false;
@@ -124,6 +135,7 @@ bool accuracyFigures(Settlement& st, Status& errmes)
         refuseAs(keywordNamed("accuracy figures").refusal, errmes, machf);
         return false;
     }
+    if (st.ignoring) return ignored("accuracy figures", errmes);
     st.s.accuracyFigures = value;
     return say("(Accuracy figures set at %i.)", errmes, " ", value);
 }
@@ -133,7 +145,8 @@ bool accuracyPercent(Settlement& st, Status& errmes)
     int32_t found = st.o.ap;
     float value = st.o.apValue;
     if (st.o.ap != 0) {
-        if (!say("[Automatic accuracy percent set to %r (command line).]", errmes, " ", 0, 0, value)) return false;
+        if (!st.ignoring && !say("[Automatic accuracy percent set to %r (command line).]", errmes, " ", 0, 0, value))
+            return false;
     } else {
         FText<80> text;
         int32_t ivalue = 0;
@@ -141,12 +154,14 @@ bool accuracyPercent(Settlement& st, Status& errmes)
         if (failed(kTraceName, errmes)) return false;
     }
     if (found == 0) {
-        return say("(Using default accuracy percent value of %r.)", errmes, " ", 0, 0, st.s.accuracyPercent);
+        return st.ignoring ||
+               say("(Using default accuracy percent value of %r.)", errmes, " ", 0, 0, st.s.accuracyPercent);
     }
-    if (!(value >= 0.0f && value <= 100.0f)) {
+    if (!(value > 0.0f && value <= 100.0f)) {
         refuseAs(keywordNamed("accuracy percent").refusal, errmes);
         return false;
     }
+    if (st.ignoring) return ignored("accuracy percent", errmes);
     st.s.accuracyPercent = value;
     return say("(Accuracy percent set at %r.)", errmes, " ", 0, 0, value);
 }
@@ -157,18 +172,20 @@ bool accuracyCriterion(Settlement& st, Status& errmes)
     int32_t found = st.o.ac;
     FText<80> word(st.o.acValue);
     if (st.o.ac != 0) {
-        if (!say("[Automatic accuracy criterion set to %t (command line).]", errmes, st.o.acValue)) return false;
+        if (!st.ignoring && !say("[Automatic accuracy criterion set to %t (command line).]", errmes, st.o.acValue))
+            return false;
         tbtrcs(word, "lower", errmes);
         if (failed(kTraceName, errmes)) return false;
     } else if (!statementWord(st, TextView(row.keyword), 4, found, word, errmes)) {
         return false;
     }
-    if (found == 0) return say(TextView(row.echo), errmes);
+    if (found == 0) return st.ignoring || say(TextView(row.echo), errmes);
     const char letter = letterNamed(word, {{"data", 'd'}, {"solution", 's'}, {"both", 'b'}});
     if (letter == ' ') {
         refuseAs(row.refusal, errmes);
         return false;
     }
+    if (st.ignoring) return ignored("accuracy criterion", errmes);
     st.s.accuracyCriterion = letter;
     return say(TextView(echoOfLetter(row, letter)), errmes);
 }
@@ -183,11 +200,14 @@ bool minimumSubinterval(Settlement& st, Status& errmes)
     cmpsc(TextView(lengthRow.keyword), 'r', 5, found, text, ivalue, length, st.cm, errmes);
     if (failed(kTraceName, errmes)) return false;
     if (found == 0) {
-        if (!say("(Using default minimum subinterval length of %r.)", errmes, " ", 0, 0, st.s.minSubintervalLength))
+        if (!st.ignoring &&
+            !say("(Using default minimum subinterval length of %r.)", errmes, " ", 0, 0, st.s.minSubintervalLength))
             return false;
-    } else if (!(length >= 0.0f)) {
+    } else if (!(length > 0.0f)) {
         refuseAs(lengthRow.refusal, errmes);
         return false;
+    } else if (st.ignoring) {
+        if (!ignored("minimum subinterval length", errmes)) return false;
     } else {
         st.s.minSubintervalLength = length;
         if (!say("(Minimum subinterval length set at %r.)", errmes, " ", 0, 0, length)) return false;
@@ -197,6 +217,7 @@ bool minimumSubinterval(Settlement& st, Status& errmes)
     FText<80> word;
     if (!statementWord(st, TextView(row.keyword), 5, found, word, errmes)) return false;
     if (found == 0) {
+        if (st.ignoring) return true;
         st.s.minSubintervalFails = row.byDefault.front();
         return say(TextView(row.echo), errmes);
     }
@@ -205,6 +226,7 @@ bool minimumSubinterval(Settlement& st, Status& errmes)
         refuseAs(row.refusal, errmes);
         return false;
     }
+    if (st.ignoring) return ignored("minimum subinterval fails", errmes);
     st.s.minSubintervalFails = letter;
     return say(TextView(echoOfLetter(row, letter)), errmes);
 }
@@ -218,7 +240,7 @@ bool automaticAccuracy(Settlement& st, Status& errmes)
         cmpyn(statementNamed("automatic accuracy"), st.r.yqrcw1.automatic, st.cm, errmes);
         if (failed(kTraceName, errmes)) return false;
     }
-    if (st.r.yqrcw1.automatic == 0) return true;
+    st.ignoring = st.r.yqrcw1.automatic == 0;
     return accuracyFigures(st, errmes) && accuracyPercent(st, errmes) && accuracyCriterion(st, errmes) &&
            minimumSubinterval(st, errmes);
 }
@@ -327,6 +349,8 @@ bool chooseMethod(Settlement& st, Status& errmes)
     return true;
 }
 
+bool johansenSubintervals(Settlement& st, Status& errmes);
+
 // One solution of one step, computed as Euler's.
 bool johansen(Settlement& st, Status& errmes)
 {
@@ -335,9 +359,11 @@ bool johansen(Settlement& st, Status& errmes)
     st.s.method = "euler";
     constexpr const KeywordRow& row = keywordNamed("method");
     if (st.commandFile && !say(TextView(row.echo), errmes)) return false;
-    if (st.r.yqrcw1.automatic == 0) return true;
-    refuseAs(row.conflict, errmes);
-    return false;
+    if (st.r.yqrcw1.automatic != 0) {
+        refuseAs(row.conflict, errmes);
+        return false;
+    }
+    return !st.commandFile || johansenSubintervals(st, errmes);
 }
 
 // --- Steps -----------------------------------------------------------------------------------
@@ -631,36 +657,54 @@ bool confirmSolutions(const Settlement& st, Status& errmes)
     }
 }
 
-bool subintervals(Settlement& st, Status& errmes)
+// The subintervals asked for by "-si=" or the statement (found 0 when neither), their number
+// checked; false on failure.
+bool subintervalsAsked(Settlement& st, int32_t& found, int32_t& count, Status& errmes)
 {
     constexpr const KeywordRow& row = keywordNamed("subintervals");
-    int32_t found = st.o.si;
-    int32_t count = st.o.siValue;
-    if (st.o.si != 0) {
-        if (!say("[Using %i subintervals (command line)]", errmes, " ", count)) return false;
-    } else {
+    found = st.o.si;
+    count = st.o.siValue;
+    if (st.o.si == 0) {
         FText<80> text;
         float rvalue = 0.0f;
         cmpsc(TextView(row.keyword), 'i', 3, found, text, count, rvalue, st.cm, errmes);
         if (failed(kTraceName, errmes)) return false;
     }
+    if (found == 0 || count >= 1) return true;
+    refuseAs(row.refusal, errmes);
+    return false;
+}
+
+bool subintervals(Settlement& st, Status& errmes)
+{
+    int32_t found = 0;
+    int32_t count = 0;
+    if (st.o.si != 0 && !say("[Using %i subintervals (command line)]", errmes, " ", st.o.siValue)) return false;
+    if (!subintervalsAsked(st, found, count, errmes)) return false;
     if (found == 0) {
         if (st.r.yqrcw1.automatic == 0) return true;
         st.options.yqpf1.NSUBIN = 2;
         return say("(Setting 2 subintervals initially, by default.)", errmes);
     }
-    if (count < 1) {
-        refuseAs(row.refusal, errmes);
-        return false;
-    }
     const bool single = st.options.yqpf1.NMSTSL == 1 && !sameText(st.s.method, "path");
     if (single && count > 1) {
-        refuseAs(row.conflict, errmes, count);
+        refuseAs(keywordNamed("subintervals").conflict, errmes, count);
         return false;
     }
     st.options.yqpf1.NSUBIN = count;
     if (single) return true;
     return say("\\n (Number of subintervals is %i.)", errmes, " ", count);
+}
+
+// A Johansen solution is one pass over the whole shock: subintervals asked for are said
+// and passed over.
+bool johansenSubintervals(Settlement& st, Status& errmes)
+{
+    int32_t found = 0;
+    int32_t count = 0;
+    if (!subintervalsAsked(st, found, count, errmes)) return false;
+    if (found == 0 || count == 1) return true;
+    return say("\\n Ignoring request for %i subintervals since doing a Johansen solution.\\n", errmes, " ", count);
 }
 
 // Steps 7 to 9 for a multi-step method read from the Command file.

@@ -305,6 +305,9 @@ void nameDerivedFiles(const std::vector<std::vector<std::string>>& all, Namer& n
         const std::string root = solution.substr(0, solution.size() - 4);
         if (valueOf(all, {"slc", "file"}) != "no") n.plan(root + ".slc", FileRole::Slc, "the SLC file");
         n.plan(root + ".udc", FileRole::Udc, "the UDC file");
+        // Debug option 161 writes the coefficients of each solution's extra pass to ".uc5" on.
+        for (int solution = 1; solution <= 3; ++solution)
+            n.plan(root + ".uc" + std::to_string(solution + 4), FileRole::Udc, "the temporary UDC file");
         if (valueOf(all, {"avc", "file"}) == "yes") n.plan(root + ".avc", FileRole::Avc, "the AVC file");
         if (valueOf(all, {"extrapolation", "accuracy", "file"}) == "yes")
             n.plan(root + ".xac", FileRole::Xac, "the Extrapolation Accuracy file");

@@ -82,18 +82,46 @@ void readModelIdentification(int32_t unit, RunFileNames& f, Status& errmes)
     failed(kName, errmes);
 }
 
+// True when the Command file holds the statement of `row` (which is taken).
+template <class Row>
+bool hasStatement(const Row& row, ZkcmRecord& cm, Status& errmes)
+{
+    FText<512> word;
+    int32_t found = 0;
+    statementWord(row, found, word, cm, errmes);
+    return !failed(kName, errmes) && found != 0;
+}
+
 // "use bcv file" reuses the Base Coefficient Values of the run that wrote an Equations
 // file, so it is refused, not passed over, without "use equations file".
 void refuseBcvWithoutEquations(ZkcmRecord& cm, Status& errmes)
 {
-    FText<512> bcv;
-    int32_t found = 0;
-    statementWord(keywordNamed("use bcv file"), found, bcv, cm, errmes);
-    if (failed(kName, errmes) || found == 0) return;
-    zkto2("\\n \\%\\% Cannot use BCV file without %t", "\\n   [A BCV file is reused with its Equations file: add %t.]",
-          "\"use equations file\".", "\"use equations file <name> ;\"", 0, 0, errmes);
-    if (failed(kName, errmes)) return;
-    fault::fail(kName, "E-Cannot use BCV file without Equations file", errmes);
+    if (!hasStatement(keywordNamed("use bcv file"), cm, errmes)) return;
+    refuseStatementPair(kName, "Cannot use BCV file without \"use equations file\".",
+                        "A BCV file is reused with its Equations file: add \"use equations file <name> ;\".",
+                        "E-Cannot use BCV file without Equations file", errmes);
+}
+
+// A reused Equations file brings its BCV file and serves a simulation only: a run that
+// does none, or that would write either file anew, is refused before any output is made.
+void refuseWithReusedEquations(const RunFileSettings& s, ZkcmRecord& cm, Status& errmes)
+{
+    if (!s.simulation) {
+        return refuseStatementPair(kName, "Cannot use Equations file when not doing a simulation.",
+                                   "Remove \"use equations file\", or \"simulation = no ;\" and \"-nosim\".",
+                                   "E-Cannot use Equations file without simulation", errmes);
+    }
+    if (hasStatement(statementNamed("equations file"), cm, errmes)) {
+        return refuseStatementPair(kName, "Cannot write new Equations file when using existing Equations file.",
+                                   "Remove \"equations file\" or \"use equations file\".",
+                                   "E-Cannot write and use Equations file", errmes);
+    }
+    if (errmes.failed()) return;
+    if (hasStatement(statementNamed("BCV file"), cm, errmes)) {
+        refuseStatementPair(kName, "Cannot write new BCV file when using existing Equations file.",
+                            "Its BCV file is reused: remove \"BCV file\" (\"use BCV file\" names it).",
+                            "E-Cannot write BCV file and use Equations file", errmes);
+    }
 }
 
 // With a Command file: an Equations file reused, or written when a statement names it.
@@ -112,6 +140,8 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
             if (failed(kName, errmes)) return;
             return fault::fail(kName, "E-Cannot do sim so cannot use Eq file", errmes);
         }
+        refuseWithReusedEquations(s, cm, errmes);
+        if (errmes.failed()) return;
         givenName(root, name, ".eq4", errmes);
         if (failed(kName, errmes)) return;
         openByStatement(yqun1(unitword::EQSUN), "old", name, ".eq4", f.equations, "E-Could not open Equations file",
@@ -163,6 +193,12 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         statementWord(statementNamed("BCV file"), found, bcv, cm, errmes);
         if (failed(kName, errmes)) return;
         f.bcvByDefault = found == 0;
+        // Without a simulation the BCV file is completed only with the Equations file.
+        if (found != 0 && !s.simulation && !f.writeEquations) {
+            return refuseStatementPair(kName, "Cannot write BCV file when not doing a simulation.",
+                                       "Add \"equations file\", or remove \"BCV file\".",
+                                       "E-Cannot write BCV file without simulation", errmes);
+        }
         if (found != 0) {
             givenName(root, bcv, ".bcv", errmes);
         } else if (std::string stem; root.exists && commandFileWorkStem(stem)) {

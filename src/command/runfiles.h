@@ -170,6 +170,7 @@ struct RunFileSettings {
     bool formsEquations = false;   // the run forms the equations
     bool canSimulate = false;      // the model has update statements
     bool simulation = false;       // a simulation is to be done
+    bool updatedData = false;      // the simulation writes the updated data
     bool hasDisplays = false;      // the model's DISPLAY statements are carried out
     bool hasAssertions = false;
     bool hasComplementarities = false;

@@ -162,6 +162,22 @@ void solutionHeaders(Context& c, Status& errmes)
     failed(kName, errmes);
 }
 
+// The UDC file holds the coefficients worked out from the updated data: it needs them
+// written, and the coefficients of the run's own base data, which a reused BCV file stands in for.
+void refuseUdcWithout(const Context& c, Status& errmes)
+{
+    if (!c.f.writeUdc) return;
+    if (!c.s.updatedData) {
+        return refuseStatementPair(kName, "Cannot write UDC file since you are not writing updated data.",
+                                   "Remove \"nud = yes ;\" or the UDC file request (\"udc file = yes ;\", \"-udc\").",
+                                   "E-Must do updated data for UDC file", errmes);
+    }
+    if (!c.f.reuseBcv) return;
+    refuseStatementPair(kName, "Cannot write UDC file when using existing Equations/BCV files.",
+                        "Remove the UDC file request or \"use equations file\".",
+                        "E-Cannot write UDC file and use BCV file", errmes);
+}
+
 void slcUdcAvcChoices(Context& c, Status& errmes)
 {
     int32_t slc = c.f.writeSlc ? 1 : 0;
@@ -182,6 +198,8 @@ void slcUdcAvcChoices(Context& c, Status& errmes)
     if (failed(kName, errmes)) return;
     c.f.writeUdc = udc != 0;
     c.f.writeAvc = avc != 0;
+    refuseUdcWithout(c, errmes);
+    if (errmes.failed()) return;
     if (!c.f.writeAvc || (c.f.writeSlc && c.f.writeUdc)) return;
     zkto1("\\n \\%\\% Can only write AVC file if producing both %t.\\n", "SLC and UDC files", 0, errmes);
     if (failed(kName, errmes)) return;

@@ -71,12 +71,19 @@ void extrapolationAccuracyFile(Context& c, Status& errmes)
 {
     const RunFileSettings& s = c.s;
     c.options.yqlg1(11) = 0;
-    if (!s.extrapolate && !s.debugPartialResults) return;
+    const bool wanted = s.extrapolate || s.debugPartialResults;
+    if (!wanted && !c.commandFile) return;
     constexpr std::string_view keyword = statementKeyword(statementNamed("extrapolation accuracy file"));
     char choice = choiceStart("extrapolation accuracy file");
     if (c.commandFile) {
         int32_t found = 0;
         cmpsoc(TextView(std::string(keyword) + " ="), 5, "yn", found, choice, c.cm, errmes);
+        // A run of one solution has no extrapolation to judge: the request is said and passed over.
+        if (!wanted && !errmes.failed() && choice == 'y') {
+            zkto1("\\n Ignoring request to write Extrapolation Accuracy file since %t.\\n",
+                  "are not extrapolating", 0, errmes);
+            choice = 'n';
+        }
     } else {
         zkto("\\n Do you want an Extrapolation Accuracy file?  [y/N]  ", errmes);
         FText<1> reply;

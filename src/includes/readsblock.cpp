@@ -153,6 +153,7 @@ void takeShocks(RunContext& context, Status& errmes)
     stage.MMRLR = options.yqpf1.MMRLR;
     stage.input.complementarities = s.aux.NUMCP > 0;
     stage.input.noExogenousAllowed = options.sh0x.on != 0;
+    stage.input.reusedBcv = options.yqpf1.USOEBC != 0;
     stage.input.debug = context.run.yqdebg.view();
     stage.input.coefficientFill = options.yqincf;
     const Zvinc1Description& items = context.tables.description.zvinc1;

@@ -26,6 +26,20 @@ bool anyPostsimGroup(const Zvinc5Description& statements)
     return false;
 }
 
+namespace {
+
+// The groups of `kind` ("ds" displays, "wr" writes) inside the post-simulation part.
+int32_t postsimGroups(const Zvinc5Description& statements, TextView kind)
+{
+    int32_t count = 0;
+    for (int32_t g = 1; g <= statements.NUMIG; ++g) {
+        if (statements.igpostsim(g)[0] == 'y' && sameText(statements.igtp(g), kind)) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 void settleRunSwitches(MainRunState& state, const Zvinc5Description& statements, Status& errmes)
 {
     const AuxStatementHeader& h = state.aux;
@@ -35,8 +49,10 @@ void settleRunSwitches(MainRunState& state, const Zvinc5Description& statements,
     w.UPDMOD = h.UPDMOD();
     // The "xdisplay" and "xwrite" statements of the Command file are displays and writes
     // of the run like the model's own.
-    ActionCounts displays{h.displayCount, state.extra.NEXDS, 0};
-    ActionCounts writes{h.writeCount, state.extra.NEXWR, 0};
+    // Those of the post-simulation job are none while the job is off: it writes nothing.
+    const bool postsimOff = state.options.NPSOPT != 0;
+    ActionCounts displays{h.displayCount, state.extra.NEXDS, postsimOff ? postsimGroups(statements, "ds") : 0};
+    ActionCounts writes{h.writeCount, state.extra.NEXWR, postsimOff ? postsimGroups(statements, "wr") : 0};
     ActionCounts assertions{h.NUMAS, 0, 0};
     int32_t echo = 0;
     // The post-simulation job runs on the updated data, unless postsim processing is off.
@@ -63,6 +79,7 @@ RunFileSettings runFileSettings(const RunContext& context, const RunSwitches& w)
     s.formsEquations = w.EQSOLV != 0;
     s.canSimulate = state.aux.UPDMOD() != 0;
     s.simulation = w.MODSIM != 0;
+    s.updatedData = w.DOUD != 0;
     s.hasDisplays = w.DODS != 0;
     s.hasAssertions = w.DOAS != 0;
     s.hasComplementarities = state.aux.NUMCP > 0;
@@ -178,6 +195,7 @@ void nameDataFiles(RunContext& context, Status& errmes)
     const RunFileSettings r = runFileSettings(context, state.run);
     state.dataFiles = dataFileSettings(state, state.run, r, context.run.yqdebg, context.tables.description.zvinc5);
     state.dataFiles.postsimJob = context.run.psimmod1(3) != 0;
+    state.dataFiles.postsimStatements = context.run.psimmod1(2) != 0;
     DataUnits units = dataUnitsOf(state, context.runFiles.yqun1);
     FText<512> formulaInitialName;
     yqoadf(state.dataFiles, units, context.command.zkcm, context.tables.description.zvinc5, context.tables.pass.files,

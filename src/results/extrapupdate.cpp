@@ -688,7 +688,7 @@ private:
         }
         if (!to_.normal || !outText_) return;
         zktog("f", outUnit_, "%i strings length %i ;", "\\x", "\\x", " ", " ", " ", nstr, 12, 0.0f, 0.0f, errmes);
-        for (int32_t i = 1; i <= nstr && !errmes.failed(); ++i) zktow("f", outUnit_, " ", strings(i), errmes);
+        for (int32_t i = 1; i <= nstr && !errmes.failed(); ++i) zktow("f", outUnit_, "a", strings(i), errmes);
         failed(kName, errmes);
     }
 

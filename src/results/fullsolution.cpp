@@ -133,7 +133,7 @@ void listValues(int32_t unit, VecView<float> values, int64_t start, int32_t n, S
     for (int32_t k = 1; k <= n && !errmes.failed(); k += 5) {
         std::string line;
         for (int32_t j = k; j <= std::min(n, k + 4); ++j) line += editG15(values(start + j)).str();
-        zktow("f", unit, " ", line, errmes);
+        zktow("f", unit, "a", line, errmes);
     }
 }
 
@@ -148,10 +148,10 @@ void listVariables(int32_t unit, const CondensedClosure& c, TextListView names, 
     for (int32_t v = 1; v <= c.nvar && !errmes.failed(); ++v) {
         const std::string name = TextView(names(v)).trimmedStr();
         if (listed(c, v)) {
-            zktow("f", unit, " ", "   --> variable '" + name + "'", errmes);
+            zktow("f", unit, "a", "   --> variable '" + name + "'", errmes);
             for (VecView<float> col : columns) listValues(unit, col, start, c.components(v), errmes);
         } else {
-            zktow("f", unit, " ", " -->  Variable '" + name + "' - exogenous and not shocked.", errmes);
+            zktow("f", unit, "a", " -->  Variable '" + name + "' - exogenous and not shocked.", errmes);
         }
         start += c.components(v);
     }
@@ -165,15 +165,15 @@ void yqesl(const StepColumn& s, VecView<float> fulsol, ArrayView<float, 3> mstso
     const int32_t unit = s.eaUnit, pass = s.pass, passes = s.passes, b = s.b, solution = s.solution;
     std::string heading = "  ------> KSTEP = " + std::to_string(pass) + " NSTEP = " + std::to_string(passes);
     if (b > 1) heading += " SUBTOTAL = " + std::to_string(b - 1);
-    zktow("f", unit, " ", " ", errmes);
-    if (!errmes.failed()) zktow("f", unit, " ", heading, errmes);
-    if (!errmes.failed()) zktow("f", unit, " ", " ", errmes);
+    zktow("f", unit, "a", " ", errmes);
+    if (!errmes.failed()) zktow("f", unit, "a", heading, errmes);
+    if (!errmes.failed()) zktow("f", unit, "a", " ", errmes);
     if (!errmes.failed()) listVariables(unit, c, names, {fulsol}, errmes);
     if (!errmes.failed() && b == 1) {
-        zktow("f", unit, " ", " ", errmes);
+        zktow("f", unit, "a", " ", errmes);
         const std::string previous = "  ------> Cumulative after KSTEP = " + std::to_string(pass - 1) + " NSTEP = " +
                                      std::to_string(passes);
-        if (!errmes.failed()) zktow("f", unit, " ", previous, errmes);
+        if (!errmes.failed()) zktow("f", unit, "a", previous, errmes);
         const int64_t rows = mstsol.extent(1);
         for (int32_t j = 1; j <= nsubto + 1 && !errmes.failed(); ++j)
             listVariables(unit, c, names, {vecView(&mstsol(1, j, solution), rows)}, errmes);

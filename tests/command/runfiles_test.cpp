@@ -135,7 +135,7 @@ TEST_F(SolutionHeaders, StandInOrderWithOneCreationStampForAllFiles)
     startRunFiles(files, records, runFiles, cndwk, s);
     runFiles.yqun1(unitword::AXTUN) = table;
     RunFileSettings settings;
-    settings.simulation = true;
+    settings.simulation = settings.updatedData = true;
     settings.identification = "<test program>";
     openSolutionFiles(settings, files, records, zkcm, runFiles, cndwk, s);
     ASSERT_FALSE(s.failed()) << s.str() << output();
@@ -342,7 +342,7 @@ protected:
         ASSERT_FALSE(s.failed());
         zkscmf(true);
         zkcmdl.cmfName = "run.cmf";
-        settings.formsEquations = settings.canSimulate = true;
+        settings.formsEquations = settings.canSimulate = settings.simulation = true;
         settings.identification = "<test program>";
     }
     // An Equations file of an earlier run, with its model identification, and its BCV file.
@@ -435,6 +435,10 @@ TEST_F(EquationsAndBcv, RefusalsOfTheStatements)
     EXPECT_EQ(open("use equations file old ;\n").trimmedStr(), "E-Cannot do sim so cannot use Eq file");
     EXPECT_NE(output().find("You must use PRASKET for simulations."), std::string::npos);
     settings.canSimulate = true;
+    // A reused Equations file serves a simulation only.
+    settings.simulation = false;
+    EXPECT_EQ(open("use equations file old ;\n").trimmedStr(), "E-Cannot use Equations file without simulation");
+    settings.simulation = true;
     EXPECT_EQ(open("use equations file missing ;\n").trimmedStr(), "E-Could not open Equations file");
     earlierRun("old.eq4", "other.bcv");
     EXPECT_EQ(open("use equations file old ;\n").trimmedStr(), "E-Could not open BCV file");

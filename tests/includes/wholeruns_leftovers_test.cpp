@@ -58,8 +58,9 @@ const std::vector<Row> kWithoutFinalUpdates = {
      .cmf = std::string("{files}{closure}method = johansen ;\nNUD = yes ;\npostsim = no ;\n") + kPostsimDisplay,
      .shows = {"(Will NOT do postsim processing.)"},
      .hides = {"internal program error"},
-     .kept = wholerun::plus(kWithoutUpdates, {"run.dis"}),
-     .gone = {"upd.har"},
+     // The job's display is not done: no Display file of headers only.
+     .kept = kWithoutUpdates,
+     .gone = {"upd.har", "run.dis"},
      .check = {.kind = wholerun::Check::Kind::linear, .relative = 1e-5, .absolute = 1e-6, .data = false}},
 };
 WHOLE_RUN_TABLE(WithoutFinalUpdates, kWithoutFinalUpdates);
