@@ -16,6 +16,7 @@
 
 #include "command/cmdaccess.h"
 #include "command/datafiles.h"
+#include "command/planrunfiles.h"
 #include "command/tbopeq.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
@@ -417,6 +418,7 @@ outputcommit::RunUse useOfFile(const RunFilePlan* plan, const std::string& name)
     outputcommit::RunUse use = outputcommit::RunUse::none;
     for (const PlannedFile& f : plan->files) {
         if (f.key != key && f.path != path) continue;
+        if (f.role == FileRole::Data && !plan->dataKindsKnown) return outputcommit::RunUse::undecided;
         if (!claimedByRun(f)) return outputcommit::RunUse::other;
         use = outputcommit::RunUse::output;
     }
@@ -527,6 +529,10 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
 {
     const std::string cmf = zkcmdl.cmfName.trimmedStr();
     const std::string claim = claimName(cmf);
+    // Every folder of the run's outputs is settled before any claim's list is deleted: an ended
+    // run's list names the temporary files of its commit, which the record there settles.
+    for (const PlannedFile& f : plan.files)
+        if (claimedByRun(f)) outputcommit::settleCommitsBeside(outputClaimName(f));
     std::set<std::string> refusingFolders;
     const RunClaim got = takeClaim(plan, claim, refusingFolders, errmes);
     if (failed(kName, errmes)) return;
@@ -557,6 +563,25 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
     for (const auto& [claimFile, output] : outputs) {
         if (!claimOutput(plan, output, claimFile, refusingFolders, errmes)) return;
     }
+}
+
+void claimModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, Status& errmes)
+{
+    const std::vector<std::string> outputs = planModelOutputs(plan, written, errmes);
+    if (failed(kName, errmes)) return;
+    // The records that waited for the model settle now, before any claim of these is taken.
+    for (const PlannedFile& f : plan.files)
+        if (f.role == FileRole::Data || f.role == FileRole::NewData) outputcommit::settleCommitsBeside(f.path);
+    std::vector<std::pair<std::string, std::string>> claims;
+    for (const std::string& output : outputs) {
+        claims.emplace_back(claimName(resolvedPath(output)), output);
+        heldfolders::holdFolderOf(output);
+        heldfolders::holdFolderOf(outputcommit::linkTarget(output));
+    }
+    std::sort(claims.begin(), claims.end());
+    std::set<std::string> refusingFolders;
+    for (const auto& [claimFile, output] : claims)
+        if (!claimOutput(plan, output, claimFile, refusingFolders, errmes)) return;
 }
 
 void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,

@@ -84,12 +84,16 @@ std::string fitted(const std::string& folder, const std::string& last, const std
     return folder + last.substr(0, kLongestPart - tail.size() - (sizeof hash - 1)) + hash + tail;
 }
 
+}  // namespace
+
 bool isClaimFile(int fd)
 {
     char head[64] = {};
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
     return got >= static_cast<ssize_t>(kMark.size()) && std::string_view(head, kMark.size()) == kMark;
 }
+
+namespace {
 
 bool namesFile(int fd, const std::string& name)
 {
@@ -334,12 +338,12 @@ bool claimOfARunUnderWay(const std::string& name)
     return locked;
 }
 
-int createListedFile(const std::string& name)
+int createListedFile(const std::string& name, mode_t mode)
 {
     std::error_code ec;
     ListedFile file{0, 0, std::filesystem::absolute(name, ec).string()};
     if (ec) file.path = name;
-    int fd = unnamedFile(name, 0666);
+    int fd = unnamedFile(name, mode);
     if (fd >= 0) {
         if (identify(fd, file)) {
             list(file);
@@ -352,7 +356,7 @@ int createListedFile(const std::string& name)
     }
     // Where the file system makes no file without a name, the file is listed as soon as it has
     // one: a kill in between leaves it unlisted, never deleted.
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 && identify(fd, file)) list(file);
     return fd;
 }

@@ -13,6 +13,8 @@
 // at its end, while their names still lead to them.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,10 +58,12 @@ RunClaim claimExistingFile(const std::string& name);
 // Whether the file `name` is the claim file of a run under way: a file with a claim's mark,
 // locked. Takes no lock that lasts.
 bool claimOfARunUnderWay(const std::string& name);
-// Creates the file `name` as an exclusive open for reading and writing does (failing with
-// EEXIST when a file of the name is there), listed first in every claim file of this run,
-// and in those it makes later. Returns the descriptor, or -1 with errno set.
-int createListedFile(const std::string& name);
+// Whether the file open on `fd` begins with a claim's mark.
+bool isClaimFile(int fd);
+// Creates the file `name` as an exclusive open for reading and writing with `mode` does
+// (failing with EEXIST when a file of the name is there), listed first in every claim file of
+// this run, and in those it makes later. Returns the descriptor, or -1 with errno set.
+int createListedFile(const std::string& name, mode_t mode = 0666);
 // Ends every claim of this run, deleting the claim files it made while their names lead to them.
 void releaseRunClaim();
 // The same deletion as the process ends without its stop (a signal with no safe point in
