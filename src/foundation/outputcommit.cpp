@@ -665,6 +665,20 @@ std::string namesAFileOfThisRun(const Record& r, const std::string& path)
     return "";
 }
 
+// Why the record proves nothing of the files it names: not one of them is, by its identity,
+// a file it recorded. A folder copied or restored since keeps the names, sizes and times of
+// its files but gives them new identities: the record is then left, never undone by names.
+std::string matchesNoFile(const Record& r)
+{
+    for (const Entry& e : r.entries) {
+        const std::string target = identity(e.target);
+        if (identity(e.temporary) == e.temporaryId || target == e.temporaryId ||
+            (!e.earlier.empty() && identity(e.earlier) == e.earlierId) || (!target.empty() && target == e.earlierId))
+            return "";
+    }
+    return "not one file it names is the file it recorded (the folder may have been copied)";
+}
+
 // Whether two copies describe the same set: the same process, outputs and identities, and
 // copies that are the same files.
 bool sameSet(const Record& a, const Record& b)
@@ -770,6 +784,7 @@ bool settleRecord(const std::string& base, const std::string& path)
     closeFound(found);
     if (why.empty()) why = unlikeItsForms(r, path);
     if (why.empty()) why = namesAFileOfThisRun(r, path);
+    if (why.empty()) why = matchesNoFile(r);
     std::vector<FoundRecord> copies;
     if (why.empty()) why = lockEveryCopy(r, base, copies);
     if (!why.empty()) {

@@ -1146,6 +1146,27 @@ TEST_F(OutputsOfARun, AnOutputNeverTakesAnotherUsersOwnerOrMode)
     fs::permissions(dir.path(), fs::perms::owner_all);
 }
 
+// A folder with a commit killed part-way, copied as a whole (`cp -a`, as a move to another file
+// system or a restore makes it): no file of the copy is one the record names by its identity,
+// so the next run there names the record ("the folder may have been copied") and leaves it
+// with every file of the set, byte for byte; nothing is undone by names alone.
+TEST_F(HeldCommit, ARecordInACopiedFolderIsNamedAndLeftWithItsFiles)
+{
+    killedInItsCommit();
+    const fs::path copy = dir.path().string() + "-copy";
+    const auto copied = testing_support::runProgram({"-c", "cp -a '" + dir.path().string() + "' '" + copy.string() + "'"}, "/", "", "/bin/sh");
+    ASSERT_EQ(copied.status, 0) << copied.output;
+    const Snapshot before = wholerun::snapshot(copy);
+    const auto next = testing_support::runProgram({"-cmf", "other.cmf"}, copy.string(), "", (copy / "economy").string());
+    EXPECT_EQ(next.status, 0) << next.output;
+    EXPECT_TRUE(shows(next.output, "(the folder may have been copied)")) << next.output;
+    EXPECT_FALSE(shows(next.output, "was replaced since")) << next.output;
+    const Snapshot after = wholerun::snapshot(copy);
+    for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << "changed: " << name;
+    fs::remove_all(copy);
+}
+
 }  // namespace
 
 }  // namespace wholeruns_signals_test
