@@ -494,6 +494,13 @@ bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::
         return refuseOutputUnderWay(output, errmes);
     const RunClaim got = takeClaim(plan, claim, refusingFolders, errmes);
     if (failed(kName, errmes)) return false;
+    if (got == RunClaim::held && claimOfAReaderUnderWay(claim)) {
+        refuseClaimed("\\n \\%\\% The file \\b'%t'\\b, an output of this run, is an input of another run under way.",
+                      "\\n (A run never replaces a file another run reads. The claim of the runs reading it\\n  is the "
+                      "file \\b'%t'\\b, which the last of them deletes as it ends.)",
+                      output, claim, "E-Input file of another run", errmes);
+        return false;
+    }
     if (got == RunClaim::held) {
         refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is an output of another run under way.",
                       "\\n (Two runs writing one file would destroy each other's output. That run's claim\\n  on it is "
@@ -519,6 +526,29 @@ bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::
     }
     if (claimOfARunUnderWay(output)) return refuseOutputUnderWay(output, errmes);
     return true;
+}
+
+// The files this run reads (those it knows it reads from its plan, or, with `dataFiles`, the
+// data files the model reads), each held by a read lock (claimInput), so that no run writes it
+// while this one is under way; a run is refused at its start when one of them is an output
+// of another run under way.
+void claimInputs(const RunFilePlan& plan, bool dataFiles, Status& errmes)
+{
+    for (const PlannedFile& f : plan.files) {
+        const bool reads = dataFiles ? useOf(f.role) == FileUse::Data && !claimedByRun(f) : useOf(f.role) == FileUse::Reads;
+        if (!reads || !unitio::fileExists(f.name)) continue;
+        // The Command file's claim is the run's own already, whatever name it has.
+        const std::string claim = claimName(f.path);
+        if (std::any_of(plan.files.begin(), plan.files.end(),
+                        [&](const PlannedFile& p) { return p.role == FileRole::Claim && p.path == claim; }))
+            continue;
+        heldfolders::holdFolderOf(claim);
+        if (claimInput(claim) == RunClaim::held) {
+            return refuseClaimed("\\n \\%\\% The file \\b'%t'\\b, which this run reads, is an output of another run under way.",
+                                 "\\n (A run never reads a file another run is writing.)", f.name, " ",
+                                 "E-Input file in use by another run", errmes);
+        }
+    }
 }
 
 }  // namespace
@@ -563,6 +593,7 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
     for (const auto& [claimFile, output] : outputs) {
         if (!claimOutput(plan, output, claimFile, refusingFolders, errmes)) return;
     }
+    claimInputs(plan, false, errmes);
 }
 
 void claimModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, Status& errmes)
@@ -582,6 +613,7 @@ void claimModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, 
     std::set<std::string> refusingFolders;
     for (const auto& [claimFile, output] : claims)
         if (!claimOutput(plan, output, claimFile, refusingFolders, errmes)) return;
+    claimInputs(plan, true, errmes);
 }
 
 void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,

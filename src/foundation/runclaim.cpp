@@ -24,6 +24,7 @@ struct Held {
     int fd = -1;
     std::string name;
     bool created = false;
+    bool shared = false;  // the claim on an input, which every run reading it shares
 };
 std::vector<Held> held;
 // Every file this process listed, for the claim files it makes later, and their lines: a file
@@ -325,6 +326,49 @@ RunClaim claimExistingFile(const std::string& name)
     return RunClaim::taken;
 }
 
+RunClaim claimInput(const std::string& name)
+{
+    for (int tries = 0; tries < kTries; ++tries) {
+        int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0 && errno == EEXIST) continue;
+            if (fd >= 0 && !writeAll(fd, kMark + std::to_string(::getpid()) + "\n")) {
+                removeOwnClaim(fd, name);
+                ::close(fd);
+                return RunClaim::unavailable;
+            }
+        }
+        if (fd < 0) return RunClaim::unavailable;
+        if (!isClaimFile(fd)) {
+            ::close(fd);
+            return RunClaim::notAClaim;
+        }
+        if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            return busy ? RunClaim::held : RunClaim::locksRefused;
+        }
+        // Its last holder may have deleted it meanwhile: a claim goes by its name.
+        if (stillNamed(fd, name.c_str())) {
+            held.push_back({fd, name, false, true});
+            return RunClaim::taken;
+        }
+        ::close(fd);
+    }
+    return RunClaim::unavailable;
+}
+
+bool claimOfAReaderUnderWay(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool read = isClaimFile(fd) && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK &&
+                      flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return read;
+}
+
 bool claimOfARunUnderWay(const std::string& name)
 {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
@@ -364,7 +408,8 @@ int createListedFile(const std::string& name, mode_t mode)
 void releaseRunClaim()
 {
     for (const Held& claim : held) {
-        if (claim.created) removeOwnClaim(claim.fd, claim.name);
+        // A shared claim goes with the last run that holds it.
+        if (claim.created || (claim.shared && flock(claim.fd, LOCK_EX | LOCK_NB) == 0)) removeOwnClaim(claim.fd, claim.name);
         ::close(claim.fd);
     }
     held.clear();
@@ -375,7 +420,9 @@ void releaseRunClaim()
 void removeRunClaimFilesAtAbort()
 {
     for (const Held& claim : held)
-        if (claim.created && stillNamed(claim.fd, claim.name.c_str())) ::unlink(claim.name.c_str());
+        if ((claim.created || (claim.shared && flock(claim.fd, LOCK_EX | LOCK_NB) == 0)) &&
+            stillNamed(claim.fd, claim.name.c_str()))
+            ::unlink(claim.name.c_str());
 }
 
 std::string listedLine(const ListedFile& file)

@@ -55,6 +55,15 @@ RunClaim claimRun(const std::string& name, LeftFiles& left);
 // stands for a run under way. `held` while another run holds it, `unavailable` when it
 // cannot be opened for writing or a reader's lock is on it.
 RunClaim claimExistingFile(const std::string& name);
+// Takes the claim whose file is `name` on an input of the run: the claim file of the input's
+// name (claimName), made where none is there, and held by a shared lock, which every run
+// reading the file holds at once; a run that would write the file cannot take that claim
+// (claimRun) while any of them is under way. The last run holding it deletes it as it ends.
+// `held` while a run under way writes the file, `notAClaim` for a file there that is no
+// claim, `unavailable` or `locksRefused` where none can be held (the run reads it all the same).
+RunClaim claimInput(const std::string& name);
+// Whether the file `name` is a claim that runs under way hold on their input (claimInput).
+bool claimOfAReaderUnderWay(const std::string& name);
 // Whether the file `name` is the claim file of a run under way: a file with a claim's mark,
 // locked. Takes no lock that lasts.
 bool claimOfARunUnderWay(const std::string& name);

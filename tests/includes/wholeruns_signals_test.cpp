@@ -1163,8 +1163,44 @@ TEST_F(HeldCommit, ARecordInACopiedFolderIsNamedAndLeftWithItsFiles)
     EXPECT_FALSE(shows(next.output, "was replaced since")) << next.output;
     const Snapshot after = wholerun::snapshot(copy);
     for (const auto& [name, bytes] : before)
-        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << "changed: " << name;
+        EXPECT_TRUE(claimName(name) || (after.count(name) && after.at(name) == bytes)) << "changed: " << name;
     fs::remove_all(copy);
+}
+
+// A file that is an input of a run under way is never replaced by another run: a run whose
+// updated data would replace the base data of the run under way is refused at its start, and
+// so is a run whose base data are the updated data the run under way writes. The folder stays
+// byte for byte as it was, and the run under way ends as it would alone.
+TEST_F(HeldCommit, AnInputOfARunUnderWayIsNeverAnotherRunsOutput)
+{
+    struct Clash {
+        const char* name;
+        std::string files;  // the other run's
+        const char* shown;
+    };
+    const std::vector<Clash> clashes = {
+        {"updated data over the base data", "file basedata = copy.har ;\nupdated file basedata = base.har ;\n",
+         "The file 'base.har', an output of this run, is an input of another run under way."},
+        {"base data that are the updated data", "file basedata = upd.har ;\nupdated file basedata = other-upd.har ;\n",
+         "The file 'upd.har', which this run reads, is an output of another run under way."},
+    };
+    fs::copy_file(dir.file("base.har"), dir.file("copy.har"));
+    ASSERT_EQ(runToEnd().status, 0);
+    for (const Clash& clash : clashes) {
+        SCOPED_TRACE(clash.name);
+        testing_support::writeText(dir.file("other.cmf"), std::string(kClosure) + kCmf + "auxiliary files = economy ;\n" +
+                                                              clash.files + "file summary = other-sum.har ;\nverbal description = other ;\n");
+        writeCmf(20);
+        startHeldAt(RunPhase::runSetUp, 1);
+        const Snapshot before = wholerun::snapshot(dir.path());
+        const auto other = runToEnd("other.cmf");
+        EXPECT_EQ(other.status, 1) << other.output;
+        EXPECT_TRUE(shows(other.output, clash.shown)) << other.output;
+        expectEarlierFiles(before);
+        EXPECT_EQ(letGo(), 0) << terminal();
+        expectOutputsOf(20);
+        fs::remove(dir.file("other.log"));
+    }
 }
 
 }  // namespace
