@@ -432,6 +432,11 @@ bool sparedByCleanUp(const RunFilePlan& plan, const std::string& name)
     return useOfFile(&plan, name) != outputcommit::RunUse::none || outputcommit::namedByRecordLeft(name);
 }
 
+void sayStaleClaimRemoved(const std::string& claim, Status& errmes)
+{
+    zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
+}
+
 // Takes the claim file `claim`: deletes what an ended run's claim there lists and this run does
 // not use, naming each file, and says once for each folder that refuses locks that the run
 // goes on without its claims there.
@@ -450,7 +455,7 @@ RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<s
         zktowe("t", 0, "x", " (Deleted '" + name + "', left by a run that has ended.)");
     }
     if (got == RunClaim::takenStale) {
-        zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
+        sayStaleClaimRemoved(claim, errmes);
         if (failed(kName, errmes)) return got;
     }
     const std::string path = resolvedPath(claim);
@@ -543,7 +548,12 @@ void claimInputs(const RunFilePlan& plan, bool dataFiles, Status& errmes)
                         [&](const PlannedFile& p) { return p.role == FileRole::Claim && p.path == claim; }))
             continue;
         heldfolders::holdFolderOf(claim);
-        if (claimInput(claim) == RunClaim::held) {
+        const RunClaim got = claimInput(claim);
+        if (got == RunClaim::takenStale) {
+            sayStaleClaimRemoved(claim, errmes);
+            if (failed(kName, errmes)) return;
+        }
+        if (got == RunClaim::held) {
             return refuseClaimed("\\n \\%\\% The file \\b'%t'\\b, which this run reads, is an output of another run under way.",
                                  "\\n (A run never reads a file another run is writing.)", f.name, " ",
                                  "E-Input file in use by another run", errmes);

@@ -328,22 +328,25 @@ RunClaim claimExistingFile(const std::string& name)
 
 RunClaim claimInput(const std::string& name)
 {
+    bool removedStale = false;
     for (int tries = 0; tries < kTries; ++tries) {
         int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0 && errno == ENOENT) {
-            fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-            if (fd < 0 && errno == EEXIST) continue;
-            if (fd >= 0 && !writeAll(fd, kMark + std::to_string(::getpid()) + "\n")) {
-                removeOwnClaim(fd, name);
-                ::close(fd);
-                return RunClaim::unavailable;
-            }
-        }
-        if (fd < 0) return RunClaim::unavailable;
-        if (!isClaimFile(fd)) {
+            const Published how = publishLocked(name, fd);
+            if (how == Published::exists) continue;
+            if (how != Published::made) return how == Published::locksRefused ? RunClaim::locksRefused : RunClaim::unavailable;
+        } else if (fd < 0) {
+            return RunClaim::unavailable;
+        } else if (!isClaimFile(fd)) {
             ::close(fd);
             return RunClaim::notAClaim;
+        } else if (flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, name.c_str()) && heldfolders::unlinkHeld(name)) {
+            // A claim no run holds is one of a run that has ended: it goes, and this run makes its own.
+            removedStale = true;
+            ::close(fd);
+            continue;
         }
+        // Shared from here on: a run that would write the input finds it held.
         if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
             const bool busy = errno == EWOULDBLOCK;
             ::close(fd);
@@ -352,7 +355,7 @@ RunClaim claimInput(const std::string& name)
         // Its last holder may have deleted it meanwhile: a claim goes by its name.
         if (stillNamed(fd, name.c_str())) {
             held.push_back({fd, name, false, true});
-            return RunClaim::taken;
+            return removedStale ? RunClaim::takenStale : RunClaim::taken;
         }
         ::close(fd);
     }

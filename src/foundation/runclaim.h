@@ -58,7 +58,8 @@ RunClaim claimExistingFile(const std::string& name);
 // Takes the claim whose file is `name` on an input of the run: the claim file of the input's
 // name (claimName), made where none is there, and held by a shared lock, which every run
 // reading the file holds at once; a run that would write the file cannot take that claim
-// (claimRun) while any of them is under way. The last run holding it deletes it as it ends.
+// (claimRun) while any of them is under way. The last run holding it deletes it as it ends;
+// one no run holds (of a run that has ended) is removed and made anew (`takenStale`).
 // `held` while a run under way writes the file, `notAClaim` for a file there that is no
 // claim, `unavailable` or `locksRefused` where none can be held (the run reads it all the same).
 RunClaim claimInput(const std::string& name);

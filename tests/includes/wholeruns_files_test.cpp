@@ -174,7 +174,8 @@ const std::vector<Row> kEveryFileNamed = {
      .cmf = files("base.har", "s.txt", "upd.har") + kShockFromFile,
      .files = {kShockFile},
      .status = 1,
-     .shows = {"is that of the file 's.txt', which this run reads.", "(E-File name conflict)"},
+     .shows = {"The file 's.txt' is named for two uses in this run:", "and as the data file of logical file 'summary'.",
+               "(E-File name conflict)"},
      .kept = kTemporaryLog},
     {.name = "AShockFileNamedAsTheSolutionFileIsRefused",
      .cmf = "{files}exogenous xfs pnum ;\nrest endogenous ;\nshock xfs = file s.sl4 ;\nmethod = johansen ;\n"
