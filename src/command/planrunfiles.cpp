@@ -127,7 +127,7 @@ struct Namer {
 
     void plan(const std::string& name, FileRole role, const std::string& what)
     {
-        files.push_back({name, role, what, {}, {}});
+        files.push_back({name, role, what, {}, {}, {}});
     }
     // A name of a statement as its opener takes it: at most `longest` characters, quotes
     // removed, "<cmf>" replaced, and with `suffix` (when given) once at its end.
@@ -263,6 +263,7 @@ bool nameStatementFiles(const std::vector<std::vector<std::string>>& all, Namer&
             // set-up's to judge.
             ok = n.add(w[3], "", newExtra.count(lower(w[1])) ? FileRole::NewData : FileRole::Data,
                        "the data file of logical file '" + w[1] + "'", errmes);
+            if (ok) n.files.back().logical = lower(w[1]);
         } else if (begins(w, {"updated", "file"}) && w.size() > 4 && w[3] == "=") {
             ok = n.add(w[4], "", FileRole::Updated, "the updated file of logical file '" + w[2] + "'", errmes);
         } else if (begins(w, {"updated", "terminal", "data", "="}) && w.size() > 4) {
@@ -397,6 +398,22 @@ void refuseOutputName(const PlannedFile& f, TextView reason, TextView advice, Te
     fault::fail("YQCFNM", status, errmes);
 }
 
+// Whether the output `f` may replace the file of its name: no link the run does not follow,
+// no file but a regular one, not the program.
+bool fitForOutput(const PlannedFile& f, Status& errmes)
+{
+    if (const std::string link = unfollowedLink(f.name); !link.empty()) {
+        refuseOutputName(f, link, " Remove the link, or name %s.", "another file", "E-Link a run does not follow", errmes);
+        return false;
+    }
+    if (const std::string reason = unfitForOutput(f.name); !reason.empty()) {
+        refuseOutputName(f, reason, " A run writes its outputs to regular files %s.", "only",
+                         "E-Not a file an output may replace", errmes);
+        return false;
+    }
+    return true;
+}
+
 // The intermediate versions of an updated file take its name less its suffix, the process
 // number and their own suffix: a name legal by itself may leave them none.
 bool updatedNamesFit(const std::vector<PlannedFile>& files, Status& errmes)
@@ -440,13 +457,7 @@ void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes)
     nameDerivedFiles(all, n, solution, solutionNamed);
     nameClaims(n);
     for (const PlannedFile& f : n.files) {
-        if (useOf(f.role) != FileUse::Writes) continue;
-        if (const std::string link = unfollowedLink(f.name); !link.empty())
-            return refuseOutputName(f, link, " Remove the link, or name %s.", "another file",
-                                    "E-Link a run does not follow", errmes);
-        if (const std::string reason = unfitForOutput(f.name); !reason.empty())
-            return refuseOutputName(f, reason, " A run writes its outputs to regular files %s.", "only",
-                                    "E-Not a file an output may replace", errmes);
+        if (useOf(f.role) == FileUse::Writes && !fitForOutput(f, errmes)) return;
     }
     for (PlannedFile& f : n.files) {
         f.key = fileKey(f.name);
@@ -473,6 +484,36 @@ void refuseEmptyStatementName(const std::vector<std::string>& keywords, const Zk
         if (begins(all[s], keywords)) return refuseEmptyName(static_cast<int32_t>(s + 1), all[s], errmes);
     }
     fault::fail("YQCFNM", "E-Empty file name", errmes);
+}
+
+std::vector<std::string> planModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, Status& errmes)
+{
+    std::vector<std::string> unclaimed;
+    std::vector<PlannedFile> claims;
+    const auto planned = [&](const std::string& claim) {
+        return std::any_of(plan.files.begin(), plan.files.end(), [&](const PlannedFile& p) { return p.name == claim; });
+    };
+    for (PlannedFile& f : plan.files) {
+        if (f.role != FileRole::Data || !written.count(f.logical)) continue;
+        f.role = FileRole::NewData;
+        if (!fitForOutput(f, errmes)) return {};
+        // Beside the data files, which the data set-up judges among themselves.
+        for (const PlannedFile& other : plan.files) {
+            if (&other != &f && other.key == f.key && useOf(other.role) != FileUse::Data && other.role != FileRole::NewData) {
+                refuseCollision(other, f, errmes);
+                return {};
+            }
+        }
+        // A data file there as the plan was made was not yet claimed.
+        const std::string claim = outputClaimName(f);
+        if (planned(claim)) continue;
+        unclaimed.push_back(f.name);
+        claims.push_back({claim, FileRole::Claim, "this run's claim on the file '" + f.name + "'", fileKey(claim),
+                          resolvedPath(claim), {}});
+    }
+    plan.files.insert(plan.files.end(), claims.begin(), claims.end());
+    plan.dataKindsKnown = true;
+    return unclaimed;
 }
 
 bool refuseToDestroyInput(int32_t unit, bool temporaryCopy, TextView routine, Status& errmes)

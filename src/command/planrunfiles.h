@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes);
 // Refuses the first statement that begins with `keywords` (lower case) for its empty file
 // name (""), naming it by its number and its words.
 void refuseEmptyStatementName(const std::vector<std::string>& keywords, const ZkcmRecord& cm, Status& errmes);
+// Once the model has said which of its logical files it writes (`written`, lower case): each
+// data file a `file` statement names for one of them becomes an output of the plan, weighed as
+// every output is (links, kinds, the other files of the plan) and given its claim. Returns the
+// outputs whose claims the run has yet to take (those that were there as the plan was made).
+std::vector<std::string> planModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, Status& errmes);
 // Refuses (with the internal-error notice) to let the file on `unit` be deleted or cut
 // short when it is a file this run reads, unless it is a temporary converted copy; true
 // when refused.

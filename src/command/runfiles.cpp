@@ -16,6 +16,7 @@
 
 #include "command/cmdaccess.h"
 #include "command/datafiles.h"
+#include "command/planrunfiles.h"
 #include "command/tbopeq.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
@@ -478,6 +479,7 @@ outputcommit::RunUse useOfFile(const RunFilePlan* plan, const std::string& name)
     outputcommit::RunUse use = outputcommit::RunUse::none;
     for (const PlannedFile& f : plan->files) {
         if (f.key != key && f.path != path) continue;
+        if (f.role == FileRole::Data && !plan->dataKindsKnown) return outputcommit::RunUse::undecided;
         if (!claimedByRun(f)) return outputcommit::RunUse::other;
         use = outputcommit::RunUse::output;
     }
@@ -489,6 +491,11 @@ outputcommit::RunUse useOfFile(const RunFilePlan* plan, const std::string& name)
 bool sparedByCleanUp(const RunFilePlan& plan, const std::string& name)
 {
     return useOfFile(&plan, name) != outputcommit::RunUse::none || outputcommit::namedByRecordLeft(name);
+}
+
+void sayStaleClaimRemoved(const std::string& claim, Status& errmes)
+{
+    zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
 }
 
 // Takes the claim file `claim`: deletes what an ended run's claim there lists and this run does
@@ -509,7 +516,7 @@ RunClaim takeClaim(const RunFilePlan& plan, const std::string& claim, std::set<s
         zktowe("t", 0, "x", " (Deleted '" + name + "', left by a run that has ended.)");
     }
     if (got == RunClaim::takenStale) {
-        zkto1("\\n (Removed the claim \\b'%t'\\b of a run that no longer exists.)", claim, 0, errmes);
+        sayStaleClaimRemoved(claim, errmes);
         if (failed(kName, errmes)) return got;
     }
     const std::string path = resolvedPath(claim);
@@ -553,6 +560,13 @@ bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::
         return refuseOutputUnderWay(output, errmes);
     const RunClaim got = takeClaim(plan, claim, refusingFolders, errmes);
     if (failed(kName, errmes)) return false;
+    if (got == RunClaim::held && claimOfAReaderUnderWay(claim)) {
+        refuseClaimed("\\n \\%\\% The file \\b'%t'\\b, an output of this run, is an input of another run under way.",
+                      "\\n (A run never replaces a file another run reads. The claim of the runs reading it\\n  is the "
+                      "file \\b'%t'\\b, which the last of them deletes as it ends.)",
+                      output, claim, "E-Input file of another run", errmes);
+        return false;
+    }
     if (got == RunClaim::held) {
         refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is an output of another run under way.",
                       "\\n (Two runs writing one file would destroy each other's output. That run's claim\\n  on it is "
@@ -580,6 +594,34 @@ bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::
     return true;
 }
 
+// The files this run reads (those it knows it reads from its plan, or, with `dataFiles`, the
+// data files the model reads), each held by a read lock (claimInput), so that no run writes it
+// while this one is under way; a run is refused at its start when one of them is an output
+// of another run under way.
+void claimInputs(const RunFilePlan& plan, bool dataFiles, Status& errmes)
+{
+    for (const PlannedFile& f : plan.files) {
+        const bool reads = dataFiles ? useOf(f.role) == FileUse::Data && !claimedByRun(f) : useOf(f.role) == FileUse::Reads;
+        if (!reads || !unitio::fileExists(f.name)) continue;
+        // The Command file's claim is the run's own already, whatever name it has.
+        const std::string claim = claimName(f.path);
+        if (std::any_of(plan.files.begin(), plan.files.end(),
+                        [&](const PlannedFile& p) { return p.role == FileRole::Claim && p.path == claim; }))
+            continue;
+        heldfolders::holdFolderOf(claim);
+        const RunClaim got = claimInput(claim);
+        if (got == RunClaim::takenStale) {
+            sayStaleClaimRemoved(claim, errmes);
+            if (failed(kName, errmes)) return;
+        }
+        if (got == RunClaim::held) {
+            return refuseClaimed("\\n \\%\\% The file \\b'%t'\\b, which this run reads, is an output of another run under way.",
+                                 "\\n (A run never reads a file another run is writing.)", f.name, " ",
+                                 "E-Input file in use by another run", errmes);
+        }
+    }
+}
+
 }  // namespace
 
 outputcommit::RunUse runUseOf(const std::string& name) { return useOfFile(planOfNewFiles(), name); }
@@ -588,6 +630,10 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
 {
     const std::string cmf = zkcmdl.cmfName.trimmedStr();
     const std::string claim = claimName(cmf);
+    // Every folder of the run's outputs is settled before any claim's list is deleted: an ended
+    // run's list names the temporary files of its commit, which the record there settles.
+    for (const PlannedFile& f : plan.files)
+        if (claimedByRun(f)) outputcommit::settleCommitsBeside(outputClaimName(f));
     std::set<std::string> refusingFolders;
     const RunClaim got = takeClaim(plan, claim, refusingFolders, errmes);
     if (failed(kName, errmes)) return;
@@ -618,6 +664,27 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
     for (const auto& [claimFile, output] : outputs) {
         if (!claimOutput(plan, output, claimFile, refusingFolders, errmes)) return;
     }
+    claimInputs(plan, false, errmes);
+}
+
+void claimModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, Status& errmes)
+{
+    const std::vector<std::string> outputs = planModelOutputs(plan, written, errmes);
+    if (failed(kName, errmes)) return;
+    // The records that waited for the model settle now, before any claim of these is taken.
+    for (const PlannedFile& f : plan.files)
+        if (f.role == FileRole::Data || f.role == FileRole::NewData) outputcommit::settleCommitsBeside(f.path);
+    std::vector<std::pair<std::string, std::string>> claims;
+    for (const std::string& output : outputs) {
+        claims.emplace_back(claimName(resolvedPath(output)), output);
+        heldfolders::holdFolderOf(output);
+        heldfolders::holdFolderOf(outputcommit::linkTarget(output));
+    }
+    std::sort(claims.begin(), claims.end());
+    std::set<std::string> refusingFolders;
+    for (const auto& [claimFile, output] : claims)
+        if (!claimOutput(plan, output, claimFile, refusingFolders, errmes)) return;
+    claimInputs(plan, true, errmes);
 }
 
 void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,

@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstdint>
 #include <new>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -276,6 +277,10 @@ void commandFileRoot(TextRef root, bool& exists, Status& errmes);
 // this run, refusing the run, naming the file, while another run holds one of them. A claim
 // left by a run that no longer exists is removed, and the removal shown.
 void claimRunOutputs(const RunFilePlan& plan, Status& errmes);
+// Once the model has said which of its logical files it writes (`written`, lower case): the
+// data files of those become outputs of the plan (planModelOutputs) and are claimed, before
+// any is opened, as every output is; a commit record that waited for their use is settled.
+void claimModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, Status& errmes);
 // What the run does with the file `name`, by the plan the openers hold.
 // It reads it, writes it as an output, or neither (the settling of a commit left part-way asks).
 outputcommit::RunUse runUseOf(const std::string& name);

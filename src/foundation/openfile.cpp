@@ -365,6 +365,7 @@ void openNew(int32_t unit, const std::string& name, bool formatted, bool staged,
     const std::string inPlace = staged || claimed ? name : outputcommit::linkTarget(name);
     struct stat earlier;
     const bool replaces = !claimed && !staged && stat(inPlace.c_str(), &earlier) == 0;
+    const bool lends = replaces && outputcommit::lendsPermissions(inPlace, earlier);
     if (replaces && !deleteExisting(inPlace, errmes)) {
         oseq.reason = 2;
         return;
@@ -372,7 +373,7 @@ void openNew(int32_t unit, const std::string& name, bool formatted, bool staged,
     using unitio::Disposition;
     unitio::OpenOptions options = sequentialOptions(
         formatted, claimed ? Disposition::Old : staged ? Disposition::New : Disposition::NewExclusive, false, staged);
-    if (replaces) options.earlier = &earlier;
+    if (lends) options.earlier = &earlier;
     const int iostat = early ? unitio::openAside(unit, name, options) : unitio::open(unit, inPlace, options);
     if (iostat != unitio::kOk) return noteRefusal(iostat, quiet);
     if (const int proved = claimed ? unitio::kOk : proveWritable(unit, formatted); proved != unitio::kOk) {

@@ -32,6 +32,7 @@
 #include <utility>
 
 #include "foundation/heldfolders.h"
+#include "foundation/runclaim.h"
 #include "foundation/runphases.h"
 #include "foundation/slots.h"
 
@@ -51,6 +52,8 @@ constexpr std::string_view kEarlierSuffix = "was";
 constexpr std::string_view kTemporarySuffix = "part";
 // Far above the record of any run's outputs; a larger file is no record.
 constexpr off_t kLongestRecord = 1 << 22;
+// Why a record waits: it names a data file whose use the run has yet to decide.
+constexpr std::string_view kUndecided = "undecided";
 
 
 std::string folderOf(const std::string& path)
@@ -318,11 +321,12 @@ std::string changedName(const Output& o)
     return foundationSlots().finalNameCheck(o.name);
 }
 
-// The temporary file of `o` takes the permissions of the earlier file it is to replace.
+// The temporary file of `o` takes the permissions of the earlier file it is to replace,
+// where that file lends them.
 void keepPermissions(const Output& o)
 {
     struct stat earlier;
-    if (!lstatHeld(o.target, earlier) || !S_ISREG(earlier.st_mode)) return;
+    if (!lendsPermissions(o.target, earlier)) return;
     const int fd = openHeld(o.temporary, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return;
     struct stat made;
@@ -392,13 +396,26 @@ void unlock(std::vector<int>& locks)
 
 }  // namespace
 
+bool lendsPermissions(const std::string& name, struct stat& earlier)
+{
+    if (!lstatHeld(name, earlier) || !S_ISREG(earlier.st_mode) || earlier.st_uid != ::geteuid()) return false;
+    const int fd = openHeld(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    // A file of the user's own that the user may not read is no claim or record of a run.
+    if (fd < 0) return true;
+    char head[kMagic.size()] = {};
+    const bool record = ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+                        std::string_view(head, sizeof head) == kMagic;
+    const bool claim = isClaimFile(fd);
+    ::close(fd);
+    return !record && !claim;
+}
+
 void takePermissions(int fd, const struct stat& earlier)
 {
-    // The owner first: a change of owner clears the set-user bits the mode then gives back.
-    // Where the earlier group cannot be given, its permissions are not given to the run's.
-    const bool group = fchown(fd, earlier.st_uid, earlier.st_gid) == 0 ||
-                       fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) == 0;
-    fchmod(fd, earlier.st_mode & (group ? 07777 : 07707));
+    // The group first: where the earlier group cannot be given, its permissions are not given
+    // to the run's. The set-user, set-group and sticky bits are never given to new content.
+    const bool group = fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) == 0;
+    fchmod(fd, earlier.st_mode & (group ? 0777 : 0707));
 }
 
 std::string linkTarget(const std::string& name)
@@ -635,13 +652,31 @@ std::string namesAFileOfThisRun(const Record& r, const std::string& path)
 {
     const auto& runUse = foundationSlots().runUse;
     for (const Entry& e : r.entries) {
+        if (runUse(e.target) == RunUse::undecided) return std::string(kUndecided);
         if (runUse(e.target) == RunUse::other) return "'" + e.target + "' is a file this run reads";
+        // The second name of the earlier file of one of this run's outputs is that file.
+        const bool earlierOfOutput = runUse(e.target) == RunUse::output && identity(e.earlier) == e.earlierId;
         for (const std::string* name : {&e.temporary, &e.earlier})
-            if (!name->empty() && runUse(*name) != RunUse::none) return "'" + *name + "' is a file of this run";
+            if (!name->empty() && !(name == &e.earlier && earlierOfOutput) && runUse(*name) != RunUse::none)
+                return "'" + *name + "' is a file of this run";
     }
     for (const std::string& copy : r.paths)
         if (copy != path && runUse(copy) != RunUse::none) return "'" + copy + "' is a file of this run";
     return "";
+}
+
+// Why the record proves nothing of the files it names: not one of them is, by its identity,
+// a file it recorded. A folder copied or restored since keeps the names, sizes and times of
+// its files but gives them new identities: the record is then left, never undone by names.
+std::string matchesNoFile(const Record& r)
+{
+    for (const Entry& e : r.entries) {
+        const std::string target = identity(e.target);
+        if (identity(e.temporary) == e.temporaryId || target == e.temporaryId ||
+            (!e.earlier.empty() && identity(e.earlier) == e.earlierId) || (!target.empty() && target == e.earlierId))
+            return "";
+    }
+    return "not one file it names is the file it recorded (the folder may have been copied)";
 }
 
 // Whether two copies describe the same set: the same process, outputs and identities, and
@@ -738,8 +773,9 @@ void undoSet(const Record& r)
     }
 }
 
-// Settles the record found at `path` in the folder `base`, or names it and leaves it.
-void settleRecord(const std::string& base, const std::string& path)
+// Settles the record found at `path` in the folder `base`, or names it and leaves it; false
+// when it waits for the run to decide the use of a file it names.
+bool settleRecord(const std::string& base, const std::string& path)
 {
     std::vector<FoundRecord> found{FoundRecord(path)};
     Record r;
@@ -748,14 +784,15 @@ void settleRecord(const std::string& base, const std::string& path)
     closeFound(found);
     if (why.empty()) why = unlikeItsForms(r, path);
     if (why.empty()) why = namesAFileOfThisRun(r, path);
+    if (why.empty()) why = matchesNoFile(r);
     std::vector<FoundRecord> copies;
     if (why.empty()) why = lockEveryCopy(r, base, copies);
     if (!why.empty()) {
         closeFound(copies);
         spareNamedFiles(r);
         // A locked record is one another run commits or settles now.
-        if (why != "locked") report(Settled::recordLeft, path, why);
-        return;
+        if (why != "locked" && why != kUndecided) report(Settled::recordLeft, path, why);
+        return why != kUndecided;
     }
     reachPhase(RunPhase::settling);
     if (!completeSet(r)) undoSet(r);
@@ -763,6 +800,7 @@ void settleRecord(const std::string& base, const std::string& path)
     for (const FoundRecord& copy : copies)
         if (unchangedUnderItsName(copy)) ::unlink(copy.path.c_str());
     closeFound(copies);
+    return true;
 }
 
 // Whether `name` has the form of a record's name: "<final name>.<process>[-<k>].commit".
@@ -792,7 +830,10 @@ void settleCommitsLeftIn(const std::string& folder)
         if (recordName(name)) records.push_back(folder == "." ? name : folder + name);
     }
     std::sort(records.begin(), records.end());
-    for (const std::string& path : records) settleRecord(folder, path);
+    bool settled = true;
+    for (const std::string& path : records) settled = settleRecord(folder, path) && settled;
+    // A record that waits is settled by a later call.
+    if (!settled) settledFolders().erase(real.string());
 }
 
 void settleCommitsBeside(const std::string& name)

@@ -42,8 +42,8 @@ struct Failure {
     std::string reason;  // otherwise: what became of the name since it was planned
 };
 
-// Renames every output into place, all or nothing, each taking the permissions (and, where
-// the run may, the owner) of the earlier file it replaces. The temporary files are left to
+// Renames every output into place, all or nothing, each taking the permissions of the earlier
+// file it replaces where that file lends them (lendsPermissions). The temporary files are left to
 // the caller whatever the result (a renamed one is gone).
 Result commitTogether(const std::vector<Output>& outputs, Failure& failure);
 
@@ -57,14 +57,16 @@ enum class Settled {
 };
 
 // The use this run makes of a file, as far as settling a record is concerned.
-enum class RunUse { none, output, other };
+// `undecided`: a data file the model has yet to say it reads or writes.
+enum class RunUse { none, output, other, undecided };
 
 // The commits that runs which have ended left part-way in `folder` (the folder of a file,
 // with its trailing slash, or "." ), each completed or undone, once a run, from records of the
 // user's own that prove themselves commits of this kind; the slot settledCommitReport
 // (foundation/slots.h) is told of each output of such a commit, and of each record left. A
 // record that names an input of the run, or one of its planned files as anything but an output
-// (the slot runUse), is left.
+// (the slot runUse), is left. A record naming as an output a data file whose use is still
+// undecided waits, unreported and with its files spared, for a call once it is decided.
 void settleCommitsLeftIn(const std::string& folder);
 // The same for the folder of the file `name`.
 void settleCommitsBeside(const std::string& name);
@@ -72,10 +74,14 @@ void settleCommitsBeside(const std::string& name);
 // The clean-up of an ended run's claim spares such a file, for the record to be settled later.
 bool namedByRecordLeft(const std::string& name);
 
-// The file open on `fd` takes the permissions of the earlier file `earlier` it replaces, and
-// its owner and group where the run may give them (a run of root), else its group where it
-// may (without the group's permissions where it may not): a replaced output is never open to
-// more users than the earlier one.
+// Whether the file `name` lends its permissions to an output that replaces it: a regular file
+// of the user's own (for a run of root, root's) that is no claim or commit record of a run.
+// Its status is in `earlier`. An output that replaces any other file keeps the usual
+// permissions of a new file, and never takes another user's owner.
+bool lendsPermissions(const std::string& name, struct stat& earlier);
+// The file open on `fd`, of the run's own, takes the permissions of the earlier file `earlier`
+// that lends them, and its group where the run may give it (without the group's permissions
+// where it may not): a replaced output is never open to more users than the earlier one.
 void takePermissions(int fd, const struct stat& earlier);
 
 // The file that `name` stands for: the end of the chain of links it starts, whether or not

@@ -24,6 +24,7 @@ struct Held {
     int fd = -1;
     std::string name;
     bool created = false;
+    bool shared = false;  // the claim on an input, which every run reading it shares
 };
 std::vector<Held> held;
 // Every file this process listed, for the claim files it makes later, and their lines: a file
@@ -84,12 +85,16 @@ std::string fitted(const std::string& folder, const std::string& last, const std
     return folder + last.substr(0, kLongestPart - tail.size() - (sizeof hash - 1)) + hash + tail;
 }
 
+}  // namespace
+
 bool isClaimFile(int fd)
 {
     char head[64] = {};
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
     return got >= static_cast<ssize_t>(kMark.size()) && std::string_view(head, kMark.size()) == kMark;
 }
+
+namespace {
 
 bool namesFile(int fd, const std::string& name)
 {
@@ -321,6 +326,52 @@ RunClaim claimExistingFile(const std::string& name)
     return RunClaim::taken;
 }
 
+RunClaim claimInput(const std::string& name)
+{
+    bool removedStale = false;
+    for (int tries = 0; tries < kTries; ++tries) {
+        int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0 && errno == ENOENT) {
+            const Published how = publishLocked(name, fd);
+            if (how == Published::exists) continue;
+            if (how != Published::made) return how == Published::locksRefused ? RunClaim::locksRefused : RunClaim::unavailable;
+        } else if (fd < 0) {
+            return RunClaim::unavailable;
+        } else if (!isClaimFile(fd)) {
+            ::close(fd);
+            return RunClaim::notAClaim;
+        } else if (flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, name.c_str()) && heldfolders::unlinkHeld(name)) {
+            // A claim no run holds is one of a run that has ended: it goes, and this run makes its own.
+            removedStale = true;
+            ::close(fd);
+            continue;
+        }
+        // Shared from here on: a run that would write the input finds it held.
+        if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            return busy ? RunClaim::held : RunClaim::locksRefused;
+        }
+        // Its last holder may have deleted it meanwhile: a claim goes by its name.
+        if (stillNamed(fd, name.c_str())) {
+            held.push_back({fd, name, false, true});
+            return removedStale ? RunClaim::takenStale : RunClaim::taken;
+        }
+        ::close(fd);
+    }
+    return RunClaim::unavailable;
+}
+
+bool claimOfAReaderUnderWay(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool read = isClaimFile(fd) && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK &&
+                      flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return read;
+}
+
 bool claimOfARunUnderWay(const std::string& name)
 {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
@@ -334,12 +385,12 @@ bool claimOfARunUnderWay(const std::string& name)
     return locked;
 }
 
-int createListedFile(const std::string& name)
+int createListedFile(const std::string& name, mode_t mode)
 {
     std::error_code ec;
     ListedFile file{0, 0, std::filesystem::absolute(name, ec).string()};
     if (ec) file.path = name;
-    int fd = unnamedFile(name, 0666);
+    int fd = unnamedFile(name, mode);
     if (fd >= 0) {
         if (identify(fd, file)) {
             list(file);
@@ -352,7 +403,7 @@ int createListedFile(const std::string& name)
     }
     // Where the file system makes no file without a name, the file is listed as soon as it has
     // one: a kill in between leaves it unlisted, never deleted.
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 && identify(fd, file)) list(file);
     return fd;
 }
@@ -360,7 +411,8 @@ int createListedFile(const std::string& name)
 void releaseRunClaim()
 {
     for (const Held& claim : held) {
-        if (claim.created) removeOwnClaim(claim.fd, claim.name);
+        // A shared claim goes with the last run that holds it.
+        if (claim.created || (claim.shared && flock(claim.fd, LOCK_EX | LOCK_NB) == 0)) removeOwnClaim(claim.fd, claim.name);
         ::close(claim.fd);
     }
     held.clear();
@@ -371,7 +423,9 @@ void releaseRunClaim()
 void removeRunClaimFilesAtAbort()
 {
     for (const Held& claim : held)
-        if (claim.created && stillNamed(claim.fd, claim.name.c_str())) ::unlink(claim.name.c_str());
+        if ((claim.created || (claim.shared && flock(claim.fd, LOCK_EX | LOCK_NB) == 0)) &&
+            stillNamed(claim.fd, claim.name.c_str()))
+            ::unlink(claim.name.c_str());
 }
 
 std::string listedLine(const ListedFile& file)

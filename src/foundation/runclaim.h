@@ -13,6 +13,8 @@
 // at its end, while their names still lead to them.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,13 +55,25 @@ RunClaim claimRun(const std::string& name, LeftFiles& left);
 // stands for a run under way. `held` while another run holds it, `unavailable` when it
 // cannot be opened for writing or a reader's lock is on it.
 RunClaim claimExistingFile(const std::string& name);
+// Takes the claim whose file is `name` on an input of the run: the claim file of the input's
+// name (claimName), made where none is there, and held by a shared lock, which every run
+// reading the file holds at once; a run that would write the file cannot take that claim
+// (claimRun) while any of them is under way. The last run holding it deletes it as it ends;
+// one no run holds (of a run that has ended) is removed and made anew (`takenStale`).
+// `held` while a run under way writes the file, `notAClaim` for a file there that is no
+// claim, `unavailable` or `locksRefused` where none can be held (the run reads it all the same).
+RunClaim claimInput(const std::string& name);
+// Whether the file `name` is a claim that runs under way hold on their input (claimInput).
+bool claimOfAReaderUnderWay(const std::string& name);
 // Whether the file `name` is the claim file of a run under way: a file with a claim's mark,
 // locked. Takes no lock that lasts.
 bool claimOfARunUnderWay(const std::string& name);
-// Creates the file `name` as an exclusive open for reading and writing does (failing with
-// EEXIST when a file of the name is there), listed first in every claim file of this run,
-// and in those it makes later. Returns the descriptor, or -1 with errno set.
-int createListedFile(const std::string& name);
+// Whether the file open on `fd` begins with a claim's mark.
+bool isClaimFile(int fd);
+// Creates the file `name` as an exclusive open for reading and writing with `mode` does
+// (failing with EEXIST when a file of the name is there), listed first in every claim file of
+// this run, and in those it makes later. Returns the descriptor, or -1 with errno set.
+int createListedFile(const std::string& name, mode_t mode = 0666);
 // Ends every claim of this run, deleting the claim files it made while their names lead to them.
 void releaseRunClaim();
 // The same deletion as the process ends without its stop (a signal with no safe point in

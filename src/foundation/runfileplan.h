@@ -69,10 +69,13 @@ struct PlannedFile {
     std::string what;  // "the Solution file", "the data file of logical file 'basedata'", ...
     std::string key;   // the identity, or the resolved path of a file not there yet
     std::string path;  // the resolved path
+    std::string logical;  // of a data file: the logical file its `file` statement names
 };
 
 struct RunFilePlan {
     bool built = false;
+    // Whether the model has said which of its data files it writes (each then a NewData file).
+    bool dataKindsKnown = false;
     std::vector<PlannedFile> files;
     RunFilePlan() = default;
     RunFilePlan(const RunFilePlan&) = default;

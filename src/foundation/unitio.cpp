@@ -194,10 +194,11 @@ void unlistStaged(int slot)
 // the temporary takes a short name of its own in the folder.
 std::string stagedName(const std::string& name, int k) { return outputcommit::ownNameBeside(name, k, "part"); }
 
-// A new file of `name`, created exclusively and listed in the run's claims first.
-std::FILE* createListed(const std::string& name)
+// A new file of `name`, created exclusively with `mode` (less the umask) and listed in the
+// run's claims first.
+std::FILE* createListed(const std::string& name, mode_t mode = 0666)
 {
-    const int fd = createListedFile(name);
+    const int fd = createListedFile(name, mode);
     if (fd < 0) return nullptr;
     std::FILE* f = ::fdopen(fd, "w+b");
     if (!f) {
@@ -215,10 +216,15 @@ std::FILE* createStaged(const std::string& name, std::string& temporary)
 {
     // A commit left part-way is settled before this run stages anything beside it.
     outputcommit::settleCommitsBeside(name);
+    // Made with no permission the output will not have: only its owner's, where the earlier
+    // file lends it its own.
+    struct stat earlier;
+    const bool lends = outputcommit::lendsPermissions(name, earlier);
     for (int k = 0; k < 1000; ++k) {
         temporary = stagedName(name, k);
         if (temporary.size() >= kLongestPath) return nullptr;
-        std::FILE* f = createListed(temporary);
+        std::FILE* f = createListed(temporary, lends ? earlier.st_mode & 0700 : 0666);
+        if (f && lends) outputcommit::takePermissions(fileno(f), earlier);
         if (f || errno != EEXIST) return f;
     }
     return nullptr;
@@ -589,12 +595,12 @@ int open(int unit, std::string_view name, const OpenOptions& options)
 
 namespace {
 
-// The staged file of `c` takes the permissions of the earlier file at `target` it is to replace.
+// The staged file of `c` takes the permissions of the earlier file at `target` it is to
+// replace, where that file lends them.
 void takeEarlierPermissions(const Connection& c, const std::string& target)
 {
     struct stat earlier;
-    if (heldfolders::lstatHeld(target, earlier) && S_ISREG(earlier.st_mode))
-        outputcommit::takePermissions(fileno(c.file), earlier);
+    if (outputcommit::lendsPermissions(target, earlier)) outputcommit::takePermissions(fileno(c.file), earlier);
 }
 
 // Puts a staged file complete under its name, or holds it for the commit; an incomplete one

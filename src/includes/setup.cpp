@@ -7,6 +7,8 @@
 #include "includes/setup.h"
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "command/cmdaccess.h"
 #include "command/cmdreader.h"
 #include "command/planrunfiles.h"
+#include "command/runfiles.h"
 #include "command/tablestatements.h"
 #include "command/templates.h"
 #include "command/zkpbop.h"
@@ -235,6 +238,19 @@ void settleSolutions(MainRunState& state, const MethodRecords& method, const Yqp
     state.FREND = state.FRLEN;
 }
 
+// The logical files the model writes (lower case): those it declares new.
+std::set<std::string> writtenLogicalFiles(const Zvinc5Description& files)
+{
+    std::set<std::string> written;
+    for (int32_t i = 1; i <= files.NUMFL; ++i) {
+        if (!sameText(files.fltyp(i), "new")) continue;
+        std::string name = files.fllnam(i).trimmedStr();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        written.insert(name);
+    }
+    return written;
+}
+
 }  // namespace
 
 void readCommandFile(RunContext& context, Status& errmes)
@@ -302,6 +318,10 @@ void settleRunSetup(RunContext& context, Status& errmes)
 {
     MainRunState& state = context.main;
     RunOptions& opt = state.options;
+    if (opt.cmfInUse != 0) {
+        claimModelOutputs(context.runFiles.plan, writtenLogicalFiles(context.tables.description.zvinc5), errmes);
+        if (failedInProgram(errmes)) return;
+    }
     applyNoPostsimOption(state.programOptions, opt, errmes);
     if (failedInProgram(errmes)) return;
     startNamingRunFiles(state, context.options, context.runFiles, context.modelFiles.cndwk, errmes);

@@ -5,7 +5,10 @@
 // gets a folder of its own (a folder is searched once a run) holding those four, a bystander
 // beside them, and a folder beside it with a file and a temporary of its own form; the input
 // may name them as "@<n>" (their names and identities), so that the fuzzer reaches the
-// settling. A bystander changed, gone or replaced aborts the target.
+// settling. The folder is first copied as a whole beside itself, names, contents and times
+// kept (as a copy or a restore makes it), and settled there: every file of the copy is a
+// bystander, its identities none the record names. A bystander changed, gone or replaced
+// aborts the target.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -62,6 +65,18 @@ std::map<std::string, std::string> filesUnder(const std::string& folder)
     return files;
 }
 
+// The files of the folder `from` copied into the new folder `to`, each with its time of last
+// change of content.
+void copiedWithTimes(const std::string& from, const std::string& to)
+{
+    std::filesystem::create_directory(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        const std::filesystem::path copy = to / entry.path().filename();
+        std::filesystem::copy_file(entry.path(), copy);
+        std::filesystem::last_write_time(copy, std::filesystem::last_write_time(entry.path()));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -77,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::create_hard_link(folder + "out.har", folder + "out.har.7.was");
     const std::string record = folder + "out.har.7.commit";
     std::ofstream(record, std::ios::binary) << expanded(std::string(reinterpret_cast<const char*>(data), size), folder);
+    copiedWithTimes(folder, top + "copy/");
     std::map<std::string, std::string> bystanders = filesUnder(top);
+    outputcommit::settleCommitsLeftIn(top + "copy/");
     for (const char* name : {"out.har", "out.har.7.part", "out.har.7.was", "out.har.7.commit"})
         bystanders.erase(folder + name);
     outputcommit::settleCommitsLeftIn(folder);

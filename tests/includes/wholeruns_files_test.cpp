@@ -174,7 +174,8 @@ const std::vector<Row> kEveryFileNamed = {
      .cmf = files("base.har", "s.txt", "upd.har") + kShockFromFile,
      .files = {kShockFile},
      .status = 1,
-     .shows = {"is that of the file 's.txt', which this run reads.", "(E-File name conflict)"},
+     .shows = {"The file 's.txt' is named for two uses in this run:", "and as the data file of logical file 'summary'.",
+               "(E-File name conflict)"},
      .kept = kTemporaryLog},
     {.name = "AShockFileNamedAsTheSolutionFileIsRefused",
      .cmf = "{files}exogenous xfs pnum ;\nrest endogenous ;\nshock xfs = file s.sl4 ;\nmethod = johansen ;\n"
@@ -510,12 +511,13 @@ TEST_F(FilesOfARun, AnOutputNamedLikeSomethingNotARegularFileIsRefused)
         std::vector<std::string> shown;
     };
     const std::string notRegular = "is not a regular file (a device, a FIFO, a socket or a folder)";
-    // The summary file is new only as the model says: its opener refuses it.
+    // The summary file is new only as the model says: it is weighed as an output once the
+    // model has said so, before it is opened.
     for (const Case& c : {Case{files("base.har", "sum.har", "pipe"),
                                {"The file 'pipe' is named as the updated file of logical file 'basedata', but it " +
                                 notRegular}},
                           Case{files("base.har", "pipe", "upd.har"),
-                               {"**UNABLE TO OPEN NEW FILE 'pipe'. This file " + notRegular}},
+                               {"The file 'pipe' is named as the data file of logical file 'summary', but it " + notRegular}},
                           Case{std::string(kFiles) + "SVI file = folder ;\n",
                                {"The file 'folder' is named as the SVI file, but it " + notRegular}}}) {
         SCOPED_TRACE(c.cmf);

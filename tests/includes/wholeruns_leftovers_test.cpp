@@ -187,10 +187,13 @@ TEST_F(ClaimsOfAKilledRun, FilesOfARunWhoseClaimIsLockedStay)
     const pid_t pid = runOf("run.cmf.lock");
     EXPECT_NE(::kill(pid, 0), 0);
     EXPECT_EQ(errno, ESRCH);
+    // Each claim locked as the run holds it: those on its inputs shared, as every run reading
+    // them shares them.
     std::vector<int> locks;
     for (const std::string& claim : claims()) {
+        const bool input = claim == "base.har.lock" || claim.starts_with("economy.ax");
         locks.push_back(::open(dir.file(claim).c_str(), O_RDONLY | O_CLOEXEC));
-        ASSERT_EQ(flock(locks.back(), LOCK_EX | LOCK_NB), 0) << claim;
+        ASSERT_EQ(flock(locks.back(), (input ? LOCK_SH : LOCK_EX) | LOCK_NB), 0) << claim;
     }
     Snapshot before = snapshot();
     testing_support::writeText(dir.file("other.cmf"), files("base.har", "other-sum.har", "other-upd.har") +
@@ -243,6 +246,8 @@ TEST_F(ClaimsOfAKilledRun, NoFileIsDeletedByTheLookOfItsName)
     for (const char* made : {"sum.har", "r-upd.har", "run.sl4", "run.slc"}) EXPECT_TRUE(fs::exists(dir.file(made))) << made;
 
     before = snapshot();
+    // The killed run's claim on the base data, which this run reads, goes with this run's.
+    before.erase("base.har.lock");
     const auto fromCommandFile = runShell("-cmf " + cmf);
     EXPECT_EQ(fromCommandFile.status, 0) << fromCommandFile.output;
     expectDeleted(fromCommandFile.output, {});

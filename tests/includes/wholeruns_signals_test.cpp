@@ -924,10 +924,10 @@ TEST_F(HeldCommit, AFileSwappedForARunsTemporaryIsNeverInstalled)
     }
 }
 
-// A replaced output keeps the permissions of the earlier file (and its owner, where the run
-// may give it): the Solution file, the updated data, the log and the file of option SIF,
-// each set to 0600 (one of them owned by another user where the tests run as root), are 0600
-// after the next run.
+// A replaced output keeps the permissions of the earlier file where that file is the user's
+// own, and never takes another user's owner: the Solution file, the updated data, the log and
+// the file of option SIF, each set to 0600, are 0600 after the next run; the one owned by
+// another user (where the tests run as root) is the run's, with the usual permissions.
 TEST_F(OutputsOfARun, AReplacedOutputKeepsTheEarlierFilesPermissions)
 {
     testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = gragg ;\nsteps = 2 ;\nlog file = run.log ;\n");
@@ -945,13 +945,15 @@ TEST_F(OutputsOfARun, AReplacedOutputKeepsTheEarlierFilesPermissions)
     const auto again = runOnce();
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_NE(testing_support::readBytes(dir.file("upd.har")), earlier);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
     for (const char* name : {"run.sl4", "upd.har", "run.log", "run.sif"}) {
         struct stat st {};
         ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
-        if (root && std::string(name) == "upd.har") {
-            EXPECT_EQ(st.st_uid, 65534u);
-        }
+        EXPECT_EQ(st.st_uid, ::geteuid()) << name << ": an output never takes another user's owner";
+        // Another user's earlier file lends its output nothing: the usual permissions of a new file.
+        const bool others = root && std::string(name) == "upd.har";
+        EXPECT_EQ(st.st_mode & 07777, others ? 0666u & ~mask : 0600u) << name;
     }
     struct stat other {};
     ::stat(dir.file("sum.har").c_str(), &other);
@@ -988,6 +990,217 @@ TEST_F(OutputsOfARun, AKilledRunsTemporaryLogGoesWithItsClaim)
     EXPECT_TRUE(reportedWhole(next.output, "zkxx1.log")) << next.output;
     EXPECT_FALSE(fs::exists(dir.file("zkxx1.log")));
     wholerun::expectFolder(dir.path(), before, {"run.sl4", "run.slc", "sum.har", "upd.har"});
+}
+
+// --- Runs sharing a folder: the outputs a model writes, owners and modes ----------------------
+
+// A Command file of another run in the folder whose summary (a file the model writes) is `summary`.
+std::string otherRunWithSummary(const std::string& summary)
+{
+    return std::string(EconomyRun::kClosure) + "method = gragg ;\nsteps = 2 ;\nauxiliary files = economy ;\n"
+           "file basedata = base.har ;\nfile summary = " + summary + " ;\nupdated file basedata = other-upd.har ;\n"
+           "verbal description = other ;\n";
+}
+
+// The permissions of `name`.
+mode_t modeOf(const fs::path& name)
+{
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The usual permissions of a new file: all but the umask's.
+mode_t usualMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A file a `file` statement names for a logical file the model writes is an output like any
+// other, claimed before it is opened: a run naming so an output of a run under way (its
+// Solution file, or its own summary) is refused at its start and leaves the folder as it was;
+// the run under way ends as it would alone.
+TEST_F(HeldCommit, AFileTheModelWritesIsClaimedAgainstARunUnderWay)
+{
+    for (const char* summary : {"run.sl4", "sum.har"}) {
+        SCOPED_TRACE(summary);
+        writeCmf(10);
+        ASSERT_EQ(runToEnd().status, 0);
+        testing_support::writeText(dir.file("other.cmf"), otherRunWithSummary(summary));
+        writeCmf(20);
+        startHeldAt(RunPhase::reports, 1);
+        const Snapshot before = wholerun::snapshot(dir.path());
+        const auto other = runToEnd("other.cmf");
+        EXPECT_EQ(other.status, 1) << other.output;
+        EXPECT_TRUE(shows(other.output, std::string(summary) + "' is an output of another run under way")) << other.output;
+        expectEarlierFiles(before);
+        EXPECT_EQ(letGo(), 0) << terminal();
+        expectOutputsOf(20);
+        fs::remove(dir.file("other.log"));
+    }
+}
+
+// A run killed during its commit, its outputs in the folder of its Command file or split
+// between it and another: a rerun of the same Command file settles the set in every folder
+// before it takes over the killed run's claims, so that no temporary of the set is deleted
+// as a mere leftover, and completes it.
+TEST_F(HeldCommit, ARerunOfTheKilledRunsCommandFileCompletesItsCommitInEveryFolder)
+{
+    fs::create_directory(dir.file("sub"));
+    for (const std::string updated : {"upd.har", "sub/upd.har"}) {
+        SCOPED_TRACE(updated);
+        const auto write = [&](int labour) {
+            testing_support::writeText(dir.file("run.cmf"),
+                                       "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = sum.har ;\n"
+                                       "updated file basedata = " + updated + " ;\nverbal description = x ;\n"
+                                       "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = " +
+                                           std::to_string(labour) + " ;\n" + kCmf);
+        };
+        write(10);
+        ASSERT_EQ(runToEnd().status, 0);
+        write(20);
+        startHeldAt(RunPhase::renaming, 3);
+        EXPECT_EQ(letGo(SIGKILL), -1);
+        write(30);
+        const auto next = runToEnd();
+        EXPECT_EQ(next.status, 0) << next.output;
+        for (const std::string& name : std::vector<std::string>{"/run.sl4'", "/run.slc'", "/sum.har'", "/" + updated + "'"})
+            EXPECT_TRUE(shows(next.output, "(Completed the commit of a run that ended during it: '") && shows(next.output, name))
+                << name << "\n" << next.output;
+        for (const char* text : {".part', left by a run that has ended.)", "is a file this run reads", "Left the record"})
+            EXPECT_FALSE(shows(next.output, text)) << text << "\n" << next.output;
+        expectOutputsOf(30, updated);
+        for (const fs::path& folder : {dir.path(), dir.path() / "sub"})
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_FALSE(name.ends_with(".part") || name.ends_with(".was") || name.ends_with(".commit"))
+                    << "left behind: " << entry.path();
+            }
+        fs::remove(dir.file(updated));
+    }
+}
+
+// Each temporary is made with no permission its output will not have: with the earlier
+// Solution file and updated data 0600, every temporary held for the commit is 0600 at most,
+// and the outputs are 0600. A claim of a run at an output's name (here the updated data's)
+// lends it nothing: the output has the usual permissions of a new file.
+TEST_F(HeldCommit, ATemporaryHasNoPermissionItsOutputWillNotHave)
+{
+    ASSERT_EQ(runToEnd().status, 0);
+    for (const char* name : {"run.sl4", "upd.har"}) fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
+    startHeldAt(RunPhase::commit, 1);
+    int temporaries = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        if (!entry.path().string().ends_with(".part")) continue;
+        ++temporaries;
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("run.sl4.") || name.starts_with("upd.har.")) {
+            EXPECT_EQ(modeOf(entry.path()) & ~0600u, 0u) << name;
+        }
+    }
+    EXPECT_GE(temporaries, 4);
+    EXPECT_EQ(letGo(), 0) << terminal();
+    for (const char* name : {"run.sl4", "upd.har"}) EXPECT_EQ(modeOf(dir.file(name)), 0600u) << name;
+
+    fs::remove(dir.file("upd.har"));
+    const int fd = ::open(dir.file("upd.har").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string mark = "claim of the run of process 1\n";
+    ASSERT_EQ(::write(fd, mark.data(), mark.size()), static_cast<ssize_t>(mark.size()));
+    ::close(fd);
+    ASSERT_EQ(runToEnd().status, 0);
+    EXPECT_EQ(modeOf(dir.file("upd.har")), usualMode());
+}
+
+// In a folder every user may write (mode 1777), another user's files at the names of a run's
+// Solution file and log (mode 0666): the run of root replaces both with files of its own, of
+// the usual permissions, never that user's; that user's other file stays byte for byte, with
+// its owner and mode.
+TEST_F(OutputsOfARun, AnOutputNeverTakesAnotherUsersOwnerOrMode)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs another user: runs as root only (as CI does)";
+    constexpr uid_t kOther = 65534;
+    fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + "method = gragg ;\nsteps = 2 ;\nlog file = run.log ;\n");
+    for (const char* name : {"run.sl4", "run.log", "theirs.txt"}) {
+        testing_support::writeText(dir.file(name), "planted\n");
+        ASSERT_EQ(::chown(dir.file(name).c_str(), kOther, kOther), 0);
+        fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    }
+    const auto run = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* name : {"run.sl4", "run.log"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << name;
+        EXPECT_EQ(st.st_mode & 07777, usualMode()) << name;
+        EXPECT_NE(testing_support::readText(dir.file(name)), "planted\n") << name;
+    }
+    struct stat theirs {};
+    ASSERT_EQ(::stat(dir.file("theirs.txt").c_str(), &theirs), 0);
+    EXPECT_EQ(theirs.st_uid, kOther);
+    EXPECT_EQ(theirs.st_mode & 07777, 0666u);
+    EXPECT_EQ(testing_support::readText(dir.file("theirs.txt")), "planted\n");
+    fs::permissions(dir.path(), fs::perms::owner_all);
+}
+
+// A folder with a commit killed part-way, copied as a whole (`cp -a`, as a move to another file
+// system or a restore makes it): no file of the copy is one the record names by its identity,
+// so the next run there names the record ("the folder may have been copied") and leaves it
+// with every file of the set, byte for byte; nothing is undone by names alone.
+TEST_F(HeldCommit, ARecordInACopiedFolderIsNamedAndLeftWithItsFiles)
+{
+    killedInItsCommit();
+    const fs::path copy = dir.path().string() + "-copy";
+    const auto copied = testing_support::runProgram({"-c", "cp -a '" + dir.path().string() + "' '" + copy.string() + "'"}, "/", "", "/bin/sh");
+    ASSERT_EQ(copied.status, 0) << copied.output;
+    const Snapshot before = wholerun::snapshot(copy);
+    const auto next = testing_support::runProgram({"-cmf", "other.cmf"}, copy.string(), "", (copy / "economy").string());
+    EXPECT_EQ(next.status, 0) << next.output;
+    EXPECT_TRUE(shows(next.output, "(the folder may have been copied)")) << next.output;
+    EXPECT_FALSE(shows(next.output, "was replaced since")) << next.output;
+    const Snapshot after = wholerun::snapshot(copy);
+    for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(claimName(name) || (after.count(name) && after.at(name) == bytes)) << "changed: " << name;
+    fs::remove_all(copy);
+}
+
+// A file that is an input of a run under way is never replaced by another run: a run whose
+// updated data would replace the base data of the run under way is refused at its start, and
+// so is a run whose base data are the updated data the run under way writes. The folder stays
+// byte for byte as it was, and the run under way ends as it would alone.
+TEST_F(HeldCommit, AnInputOfARunUnderWayIsNeverAnotherRunsOutput)
+{
+    struct Clash {
+        const char* name;
+        std::string files;  // the other run's
+        const char* shown;
+    };
+    const std::vector<Clash> clashes = {
+        {"updated data over the base data", "file basedata = copy.har ;\nupdated file basedata = base.har ;\n",
+         "The file 'base.har', an output of this run, is an input of another run under way."},
+        {"base data that are the updated data", "file basedata = upd.har ;\nupdated file basedata = other-upd.har ;\n",
+         "The file 'upd.har', which this run reads, is an output of another run under way."},
+    };
+    fs::copy_file(dir.file("base.har"), dir.file("copy.har"));
+    ASSERT_EQ(runToEnd().status, 0);
+    for (const Clash& clash : clashes) {
+        SCOPED_TRACE(clash.name);
+        testing_support::writeText(dir.file("other.cmf"), std::string(kClosure) + kCmf + "auxiliary files = economy ;\n" +
+                                                              clash.files + "file summary = other-sum.har ;\nverbal description = other ;\n");
+        writeCmf(20);
+        startHeldAt(RunPhase::runSetUp, 1);
+        const Snapshot before = wholerun::snapshot(dir.path());
+        const auto other = runToEnd("other.cmf");
+        EXPECT_EQ(other.status, 1) << other.output;
+        EXPECT_TRUE(shows(other.output, clash.shown)) << other.output;
+        expectEarlierFiles(before);
+        EXPECT_EQ(letGo(), 0) << terminal();
+        expectOutputsOf(20);
+        fs::remove(dir.file("other.log"));
+    }
 }
 
 }  // namespace
