@@ -147,6 +147,9 @@ void allocateEveryCoefficient(const ModelDescription& model, const ModelLayout& 
 ModelInterface makeModel()
 {
     ModelInterface model;
+    // The sets and subsets the drivers form, the coefficients of the store, the variables
+    // and equations of the equation drivers.
+    model.counts = {.NUMST = 25, .NUMSS = 24, .NUMCS = 502, .NUMVC = 404, .NUMEQ = 335};
     model.readsAndFormulas = readsAndFormulas();
     model.formulasGroup2 = formulasGroup2();
     model.equations = equationDrivers();

@@ -10,11 +10,15 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 
 #include "command/cmdreader.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
+#include "foundation/messages.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
@@ -82,6 +86,37 @@ void allocateTables(ModelTables& tables, const AuxStatementHeader& h, const Extr
             [&] { yqsmvl::allsmv(tables.pass.coefficients.yqsmvl, "p", 100, errmes); },
         },
         errmes);
+}
+
+// Auxiliary files written for another model pass every check of their own: the counts of
+// the model this program's code was written for tell them apart, before any file of theirs
+// is asked for.
+void checkModelCounts(const AuxStatementHeader& h, const ModelInterface* model, const YqaxnmRecord& names,
+                      Status& errmes)
+{
+    if (model == nullptr) return;
+    const ModelCounts& own = model->counts;
+    const struct {
+        std::optional<int32_t> own;
+        int32_t given;
+        const char* what;
+    } counts[] = {{own.NUMST, h.NUMST, "sets"},
+                  {own.NUMSS, h.NUMSS, "subsets"},
+                  {own.NUMCS, h.NUMCS, "coefficients"},
+                  {own.NUMVC, h.NUMVC, "variables"},
+                  {own.NUMEQ, h.NUMEQ, "equations"}};
+    for (const auto& c : counts) {
+        if (!c.own || *c.own == c.given) continue;
+        zkto2("\\n \\%\\% The Auxiliary files '%t' and '%t'", "\\n   do not describe the model this program carries:",
+              names.statementFile.trimmed(), names.tableFile.trimmed(), 0, 0, errmes);
+        if (!errmes.failed())
+            zkto2("   they give %i %t, where its model has %i.", "\\x", std::string_view(c.what), " ", c.given,
+                  *c.own, errmes);
+        if (!errmes.failed())
+            zkto("   [Name this program's Auxiliary files, or run these files' own program.]", errmes);
+        if (failedInProgram(errmes)) return;
+        return fault::fail(program::kName, "E-Auxiliary files of another model", errmes);
+    }
 }
 
 // This program always runs a preliminary pass, which a model written for low memory
@@ -190,6 +225,8 @@ void loadModelTables(RunContext& context, Status& errmes)
     if (failedInProgram(errmes)) return;
     checkCountsAgainstTableFile(h, state.AXTUN, context.tables.description.yqaxnm, errmes);
     if (failedInProgram(errmes)) return;
+    checkModelCounts(h, state.model, context.tables.description.yqaxnm, errmes);
+    if (errmes.failed()) return;
     if (h.NUMEQ == 0 || h.NUMVC == 0) {
         opt.CLOSST = 0;
         opt.SVIREQ = 0;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,17 @@ using CoefficientAllocation =
     std::function<void(const ModelDescription& model, const ModelLayout& layout, const YqincfRecord& fill,
                        Status& errmes)>;
 
+// The counts of the model's objects that its code was written for: its drivers walk the
+// statement records and index the tables of exactly this model, so Auxiliary files that give
+// other counts describe another model. A program carrying a family of models leaves unset
+// the counts that differ among its members.
+struct ModelCounts {
+    std::optional<int32_t> NUMST{}, NUMSS{}, NUMCS{}, NUMVC{}, NUMEQ{};
+};
+
 struct ModelInterface {
+    // Compared with the Auxiliary files as soon as they are read.
+    ModelCounts counts;
     // Sets and subsets, the coefficients' allocation, reads and formula group 1, in order.
     std::vector<ModelDriver> readsAndFormulas;
     // Formula group 2, after the first place of the closure and the shocks.

@@ -556,17 +556,18 @@ TEST_F(VaskRun, AZeroDivisorInAnEquationEndsTheRunWithTheDivisionByZero)
     EXPECT_FALSE(std::filesystem::exists(dir->file("zerocapital") + "/run.sl4"));
 }
 
-// The Auxiliary files of another model (the small model of the tests) pass the checks of
-// the run set-up; the first driver meets a statement record that is not its own.
-TEST_F(VaskRun, AnotherModelsAuxiliaryFilesEndTheRunAtTheFirstStatement)
+// The Auxiliary files of another model (the small model of the tests) are refused as soon
+// as they are read: their counts are not those of the model the program carries.
+TEST_F(VaskRun, AnotherModelsAuxiliaryFilesEndTheRunAsTheyAreRead)
 {
     const std::string at = place(*dir, auxfixture::smallModel(), "other");
     testing_support::writeSmallModelData(at);
     testing_support::writeText(at + "/run.cmf", std::string(testing_support::kSmallModelFileStatements) +
                                                     "method = euler ;\nsteps = 1 ;\n");
     const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, at, "", at + "/vask");
-    EXPECT_RUN(r, 1, "Beginning the preliminary pass", "(E-Expected ST)", "(ERROR RETURN FROM ROUTINE: M00001)",
-               "(ERROR RETURN FROM ROUTINE: YQPROG)", "(The program terminated with an error.)");
+    EXPECT_RUN(r, 1, "do not describe the model this program carries:", "(ERROR RETURN FROM ROUTINE: YQPROG)",
+               "(E-Auxiliary files of another model)", "(The program terminated with an error.)");
+    EXPECT_FALSE(shows(r.output, "Beginning the preliminary pass")) << r.output;
 }
 
 

@@ -1,6 +1,6 @@
 // Whole runs on inputs a user may have spoilt: base data with one byte changed in a data
-// record, a value that is not a number or is infinite, another model's Auxiliary files, the
-// Auxiliary files of two models side by side, fields of their records no model can have,
+// record, a value that is not a number or is infinite, the Auxiliary files of two models
+// side by side, fields of their records no model can have,
 // step counts whose passes cannot be counted, a BCV file whose count claims more entries
 // than it holds, and a READ without the header of its data on the updated data. Each run
 // must end with exit status 1 and a plain message naming the file (and the header) at
@@ -223,16 +223,6 @@ TEST_F(DamagedInputs, ALabellingRecordWithImpossibleCountsIsRefusedNamingTheFile
         testing_support::writeText(dir.file("base.har"), std::string(bytes.begin(), bytes.end()));
         expectRefused(program(), {"File 'base.har' is damaged:", "the data at header 'FINP' cannot be read.", d.status});
     }
-}
-
-// vask runs on the test model's Auxiliary files: the first record out of the order of its
-// own statements names the file.
-TEST_F(DamagedInputs, AnotherModelsAuxiliaryFilesAreRefusedNamingTheFile)
-{
-    const std::string vask = dir.file("vask");
-    fs::copy_file(VASK_PROGRAM, vask);
-    expectRefused(vask, {"is damaged or was not made for this program:", "economy.axs",
-                         "a record of kind"});
 }
 
 // The READ of the factor payments FACINP gives no header for its data on the updated data.

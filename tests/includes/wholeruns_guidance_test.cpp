@@ -1,8 +1,8 @@
 // Whole runs of mistakes whose messages must send the user the right way (wholerun.h): a
 // statement given twice, a component named twice in the closure, an empty data file or one
 // cut short, a text shock file short of values or without its first line, subtotals with a reused
-// Equations file, an AVC file without the UDC file; then the command line's mistakes and
-// the test tools' refusals of a file of the wrong kind. Each keeps the system's own text
+// Equations file, an AVC file without the UDC file, another model's Auxiliary files; then the
+// command line's mistakes and the test tools' refusals of a file of the wrong kind. Each keeps the system's own text
 // and adds the "%%" line that says what is wrong and what to do.
 #include <filesystem>
 #include <set>
@@ -12,6 +12,8 @@
 #include "includes/wholerun.h"
 #include "support/support.h"
 #include "support/textmatch.h"
+#include "support/vaskequations.h"
+#include "support/vaskmodel.h"
 
 namespace wholeruns_guidance_test {
 
@@ -132,6 +134,46 @@ TEST_F(CutData, TheDamagedArrayIsNamedOnceAtTheFirstRead)
     EXPECT_EQ(flat.find(named, first + 1), std::string::npos) << "named twice:\n" << r.output;
     EXPECT_LT(first, flat.find("**STOP since error during read")) << r.output;
     wholerun::expectFolder(dir.path(), before, {});
+}
+
+// --- Another model's Auxiliary files ----------------------------------------------------
+
+class OtherModels : public EconomyRun {};
+
+// vask given the test model's Auxiliary files, and vask_economy the synthetic VASK
+// description's: each says first, before it asks for any logical file of theirs (the
+// Command file names none of the test model's SUMMARY file), that the files describe
+// another model, naming both and the count that differs; exit status 1, every file of the
+// folder as it was and nothing new but the log of the failure.
+TEST_F(OtherModels, AreSaidToDescribeAnotherModelBeforeAnythingIsAsked)
+{
+    constexpr vaskfixture::DescriptionPart kParts[] = {vaskfixture::formulaSide, vaskequations::equationSide};
+    std::filesystem::copy_file(VASK_PROGRAM, dir.file("vask"));
+    auxfixture::writeAuxiliaryFiles(vaskfixture::describe(kParts).model, dir.file("vaskdesc"));
+    const struct {
+        std::string program, auxiliary;
+        std::string differs;
+    } cases[] = {
+        {"vask", "economy", "they give 3 sets, where its model has 25."},
+        {"economy", "vaskdesc", "they give 25 sets, where its model has 3."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        testing_support::writeText(dir.file("run.cmf"), "auxiliary files = " + c.auxiliary +
+                                                            " ;\nfile basedata = base.har ;\nverbal description = x ;\n" +
+                                                            kClosure + kJohansen);
+        const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+        const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", dir.file(c.program));
+        EXPECT_EQ(r.status, 1) << r.output;
+        const std::string said = "%% The Auxiliary files '" + c.auxiliary + ".axs' and '" + c.auxiliary +
+                                 ".axt' do not describe the model this program carries: " + c.differs;
+        for (const std::string& text : {said, std::string("(E-Auxiliary files of another model)")})
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, "No name has been given")) << r.output;
+        EXPECT_FALSE(shows(r.output, "was not made for this program")) << r.output;
+        wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+        std::filesystem::remove(dir.file("zkxx1.log"));
+    }
 }
 
 // --- The command line --------------------------------------------------------------------

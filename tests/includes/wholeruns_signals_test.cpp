@@ -970,10 +970,10 @@ TEST_F(OutputsOfARun, TheShippedProgramIgnoresTheTestSignal)
     const std::string asked = "VASK_TEST_SIGNAL=started/1/" + std::to_string(SIGKILL) + " ";
     const auto shipped = testing_support::runProgram({"-c", "exec env " + asked + "./vask -cmf run.cmf"}, dir.path().string(), "", "/bin/sh");
     EXPECT_EQ(shipped.status, 1) << shipped.output;
-    EXPECT_TRUE(shows(shipped.output, "is damaged or was not made for this program:")) << shipped.output;
+    EXPECT_TRUE(shows(shipped.output, "do not describe the model this program carries:")) << shipped.output;
     const auto tested = testing_support::runProgram({"-c", "exec env " + asked + "./economy -cmf run.cmf"}, dir.path().string(), "", "/bin/sh");
     EXPECT_NE(tested.status, 0);
-    EXPECT_FALSE(shows(tested.output, "is damaged")) << tested.output;
+    EXPECT_FALSE(shows(tested.output, "do not describe the model")) << tested.output;
 }
 
 // A killed run's temporary log (a run that names no log keeps its output there) is listed in

@@ -629,6 +629,9 @@ void backsolve(ModelPass& s, Status& errmes)
 ModelInterface makeInterface()
 {
     ModelInterface model;
+    // The sets and subsets every economy has; the limits add coefficients, variables and
+    // equations.
+    model.counts = {.NUMST = 3, .NUMSS = 1};
     model.readsAndFormulas = {[](ModelPass& s, Status& e) {
         walkGroups(s, 1, firstGroupOfSecondDriver(s.description) - 1, "ECON01", e);
     }};
