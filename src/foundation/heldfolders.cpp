@@ -112,4 +112,11 @@ bool unlinkHeld(const std::string& path)
     return at(path, a) && ::unlinkat(a.folder, a.name.c_str(), 0) == 0;
 }
 
+bool nameHeld(int fd, const std::string& path)
+{
+    At a;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return at(path, a) && ::linkat(AT_FDCWD, self.c_str(), a.folder, a.name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 }  // namespace heldfolders

@@ -27,5 +27,8 @@ int openHeld(const std::string& path, int flags, mode_t mode = 0);
 bool renameHeld(const std::string& from, const std::string& to);
 bool linkHeld(const std::string& from, const std::string& to);
 bool unlinkHeld(const std::string& path);
+// Gives the file of no name open on `fd` (O_TMPFILE) the name `path`; false, errno EEXIST, when
+// `path` exists.
+bool nameHeld(int fd, const std::string& path);
 
 }  // namespace heldfolders

@@ -80,6 +80,31 @@ protected:
         return testing_support::runProgram({"-cmf", cmf}, dir.path().string(), "", program());
     }
 
+    // Starts the run of run.cmf, which stops itself (SIGSTOP) the n-th time it reaches the phase
+    // of `phaseAndCount` ("<phase>/<n>"); its process, or -1 when it did not stop there.
+    pid_t startHeld(const std::string& phaseAndCount) const
+    {
+        const std::string asked = phaseAndCount + "/" + std::to_string(SIGSTOP);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.path().c_str()) != 0 || !freopen("terminal.txt", "w", stdout)) _exit(127);
+            dup2(fileno(stdout), fileno(stderr));
+            setenv("VASK_TEST_SIGNAL", asked.c_str(), 1);
+            execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status) ? pid : -1;
+    }
+    // Lets the held run go on to its end: its exit status, -1 when it did not exit.
+    static int letGo(pid_t pid)
+    {
+        kill(pid, SIGCONT);
+        int status = 0;
+        return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string terminal() const { return testing_support::readText(dir.file("terminal.txt")); }
+
     // The updated data hold the answer to labour up `labour` per cent from the base economy.
     void expectAnswerOf(int labour) const
     {
@@ -189,6 +214,34 @@ TEST_F(NamesWalked, ALoopOfLinksOnTheWayIsRefused)
     expectUnchanged(dir.path(), before, {"zkxx1.log"});
 }
 
+// A teammate replaces the folder `out` by a link to the user's private folder while the run
+// of `solution file = out/r ;` is under way (held still by the test once its files are
+// planned): the run never writes through the link, and the user's own file there keeps its
+// bytes, mode and owner; the run fails naming the output whose name now leads elsewhere, and
+// leaves no file of its own behind in either folder.
+TEST_F(NamesWalked, AFolderOnTheWayReplacedByALinkDuringTheRunLeadsNoOutputThrough)
+{
+    const struct passwd* other = otherUser();
+    fs::create_directory(dir.file("private"));
+    fs::permissions(dir.file("private"), fs::perms::owner_all);
+    testing_support::writeText(dir.file("private/r.sl4"), "the user's own earlier Solution file\n");
+    fs::create_directory(dir.file("out"));
+    testing_support::writeText(dir.file("run.cmf"), statements("base.har", "out/r"));
+    const Listing mine = listing(dir.file("private"));
+    const pid_t pid = startHeld("run-set-up/1");
+    ASSERT_GT(pid, 0) << terminal();
+    fs::rename(dir.file("out"), dir.file("out-was"));
+    fs::create_symlink("private", dir.file("out"));
+    if (other != nullptr) {
+        ASSERT_EQ(lchown(dir.file("out").c_str(), other->pw_uid, other->pw_gid), 0);
+    }
+    EXPECT_EQ(letGo(pid), 1) << terminal();
+    EXPECT_TRUE(shows(terminal(), "%% The output 'out/r.slc' now leads to")) << terminal();
+    expectUnchanged(dir.file("private"), mine);
+    expectUnchanged(dir.file("out-was"), {});
+    EXPECT_TRUE(fs::is_symlink(dir.file("out")));
+}
+
 // Another run writes its updated data over the base data of a run under way (held still by
 // the test at the head of a pass): the run goes on reading the base data it opened first, and
 // ends with their answer, never mixing the two data sets; the file that took the name stays.
@@ -202,24 +255,11 @@ TEST_F(NamesWalked, AnInputReplacedWhileTheRunIsUnderWayIsReadAsFirstOpened)
         fs::rename(dir.file("upd.har"), dir.file("other-upd.har"));
         const auto original = testing_support::readBytes(dir.file("base.har"));
         testing_support::writeText(dir.file("run.cmf"), statements("base.har", "r"));
-        const std::string asked = "pass-begins/" + std::to_string(pass) + "/" + std::to_string(SIGSTOP);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.path().c_str()) != 0 || !freopen("terminal.txt", "w", stdout)) _exit(127);
-            dup2(fileno(stdout), fileno(stderr));
-            setenv("VASK_TEST_SIGNAL", asked.c_str(), 1);
-            execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
-        ASSERT_TRUE(WIFSTOPPED(status)) << testing_support::readText(dir.file("terminal.txt"));
+        const pid_t pid = startHeld("pass-begins/" + std::to_string(pass));
+        ASSERT_GT(pid, 0) << terminal();
         fs::rename(dir.file("other-upd.har"), dir.file("base.har"));
         const auto replacement = testing_support::readBytes(dir.file("base.har"));
-        kill(pid, SIGCONT);
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << testing_support::readText(dir.file("terminal.txt"));
+        EXPECT_EQ(letGo(pid), 0) << terminal();
         expectAnswerOf(10);
         EXPECT_TRUE(testing_support::readBytes(dir.file("base.har")) == replacement);
         testing_support::writeBytes(dir.file("base.har"), original);
