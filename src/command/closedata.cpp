@@ -22,6 +22,7 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
+#include "foundation/pathwalk.h"
 #include "foundation/runflags.h"
 #include "foundation/unitio.h"
 #include "foundation/units.h"
@@ -61,9 +62,7 @@ bool holdsTemporaryCopy(Zvinc5Description& files, DataFileStatus& status, int32_
 
 bool sameFile(const std::string& a, const std::string& b)
 {
-    struct stat sa;
-    struct stat sb;
-    return stat(unitio::diskName(a).c_str(), &sa) == 0 && stat(unitio::diskName(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return pathwalk::sameFile(unitio::diskName(a), unitio::diskName(b));
 }
 
 // Whether the file on `unit` is a complete original or final version of some entry: a

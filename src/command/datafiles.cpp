@@ -19,6 +19,7 @@
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
+#include "foundation/pathwalk.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
@@ -50,10 +51,7 @@ bool sameFileName(TextView a, TextView b, bool caseSensitive)
 // Whether two existing names lead to the same file (links, "./x").
 bool sameExistingFile(const std::string& a, const std::string& b)
 {
-    struct stat sa;
-    struct stat sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return pathwalk::sameFile(a, b);
 }
 
 bool isUsedModelFile(const Zvinc5Description& files, int32_t i) { return files.flsm(i) != 0; }

@@ -1,10 +1,11 @@
 // The plan of a run's files and the guards of the files a run reads and writes.
 // `planRunFiles` names every file the Command file's statements and the command line give,
 // and those the run derives, before the run creates any, and refuses a run in which two
-// uses meet on one file while one of them writes it, or an output would replace what is no
-// regular file, the program itself or a link the run does not follow (`unfitForOutput`,
-// `unfollowedLink`, foundation/runfileplan.h, which the openers of new files ask too). Names
-// differing in letter case only are two files. The files only read become inputs at once.
+// uses meet on one file while one of them writes it, a name is longer with its folder's path
+// than the program takes, a name it reads or writes leads through a link the run does not
+// follow (`unfollowedLink`, foundation/runfileplan.h), or an output would replace what is no
+// regular file or the program itself (`unfitForOutput`, which the openers of new files ask
+// too). Names differing in letter case only are two files. The files only read become inputs at once.
 // `refuseToDestroyInput` is the last guard: before a file is closed with "delete" or cut
 // short, its identity is looked up among the inputs the openers recorded (`zkinputs`); a
 // temporary converted copy, which the run made itself, may go.
@@ -27,6 +28,7 @@
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
+#include "foundation/pathwalk.h"
 #include "foundation/runclaim.h"
 #include "foundation/startstop.h"
 #include "foundation/unitio.h"
@@ -36,7 +38,7 @@ namespace {
 bool identity(const std::string& name, uint64_t& device, uint64_t& inode)
 {
     struct stat st;
-    if (name.empty() || stat(name.c_str(), &st) != 0) return false;
+    if (name.empty() || !pathwalk::statWalked(name, st)) return false;
     device = static_cast<uint64_t>(st.st_dev);
     inode = static_cast<uint64_t>(st.st_ino);
     return true;
@@ -457,7 +459,18 @@ void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes)
     nameDerivedFiles(all, n, solution, solutionNamed);
     nameClaims(n);
     for (const PlannedFile& f : n.files) {
-        if (useOf(f.role) == FileUse::Writes && !fitForOutput(f, errmes)) return;
+        if (longerThanTheProgramTakes(f.name))
+            return refuseOutputName(f, "makes, with the path of its folder, a name longer than the program's " +
+                                           std::to_string(kLongestFileName) + " characters",
+                                    " Give %s.", "its folder a shorter path", "E-Name longer than the program takes",
+                                    errmes);
+        if (useOf(f.role) == FileUse::Writes) {
+            if (!fitForOutput(f, errmes)) return;
+            continue;
+        }
+        if (const std::string link = unfollowedLink(f.name); !link.empty())
+            return refuseOutputName(f, link, " Remove the link, or name %s.", "another file",
+                                    "E-Link a run does not follow", errmes);
     }
     for (PlannedFile& f : n.files) {
         f.key = fileKey(f.name);

@@ -8,8 +8,6 @@
 // opens its Solution file under the name of the plan of its files (foundation/runfileplan.h),
 // the one place that name is derived.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -380,7 +378,7 @@ void refuseNameTooLong(TextView routine, TextView heading, const std::string& gi
 {
     zkto2(heading, "\\n  this run would also write the file \\b'%t'\\b, a name too long for the system.", given, derived,
           0, 0, errmes);
-    if (!errmes.failed()) zkto1("  (The system's reason: %t.)", std::string(std::strerror(ENAMETOOLONG)), 0, errmes);
+    if (!errmes.failed()) zkto1("  (%t.)", whyTooLong(derived), 0, errmes);
     if (!failed(routine, errmes)) fault::fail(routine, failure, errmes);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
+#include "foundation/pathwalk.h"
 #include "foundation/runflags.h"
 #include "foundation/slots.h"
 #include "foundation/textlen.h"
@@ -115,10 +116,7 @@ bool unquotedName(const std::string& word, FText<kLongestName>& name, Status& er
 
 bool sameFileIdentity(const std::string& a, const std::string& b)
 {
-    struct stat sa;
-    struct stat sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return pathwalk::sameFile(a, b);
 }
 
 // Whether the log file named on the command line is also one of the run's inputs there:

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -39,7 +42,6 @@ constexpr SuffixRow kSuffixes[] = {
     {"ud6", ".ud6"}, {"ud7", ".ud7"}, {"ud8", ".ud8"}, {"ud9", ".ud9"}, {"inx", ".inx"},
 };
 
-constexpr int kLongestFileName = 512;
 constexpr int kLongestQuotedName = 1024;
 constexpr int kTemporaryCandidates = 99;
 constexpr int kLastTemporaryCounter = 99999;  // the last counter that fits the 5-character stem
@@ -316,6 +318,21 @@ void zkcmwf(TextView suffix, TextView caller, std::string& name, Status& errmes)
 std::string runWorkName(std::string_view stem, std::string_view suffix)
 {
     return std::string(stem) + "-" + std::to_string(static_cast<long>(getpid())) + std::string(suffix);
+}
+
+bool longerThanTheProgramTakes(std::string_view name)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(name), ec);
+    const std::size_t length = ec ? name.size() : absolute.lexically_normal().string().size();
+    return length > static_cast<std::size_t>(kLongestFileName);
+}
+
+std::string whyTooLong(std::string_view name)
+{
+    if (longerThanTheProgramTakes(name))
+        return "The path makes a name longer than the program's " + std::to_string(kLongestFileName) + " characters";
+    return "The system's reason: " + std::string(std::strerror(ENAMETOOLONG));
 }
 
 bool nameWithinLimits(std::string_view name)

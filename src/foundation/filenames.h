@@ -51,6 +51,14 @@ bool isTemporaryName(std::string_view name);
 // Whether the system takes `name` as a file name: its last part no longer than the
 // system's limit for one part (255 bytes), the whole no longer than a name of the run.
 bool nameWithinLimits(std::string_view name);
+// The longest name, its folders included, the program takes for a file.
+inline constexpr int kLongestFileName = 512;
+// Whether `name`, with the path of the current folder before it when it is relative, makes a
+// name longer than the program's 512 characters (the longest name a run takes for a file).
+bool longerThanTheProgramTakes(std::string_view name);
+// The reason of a name too long, for a message: "The path makes a name longer than the
+// program's 512 characters", or the system's own reason where a part passes the system's limit.
+std::string whyTooLong(std::string_view name);
 // The length of `filename` without trailing blanks (1 for a blank name).
 int32_t nlfnam(TextView filename, Status& errmes);
 // Removes `suffix` (ignoring case) from the end of `filename`, after removing enclosing quotes.

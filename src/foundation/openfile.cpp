@@ -24,6 +24,7 @@
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/outputcommit.h"
+#include "foundation/pathwalk.h"
 #include "foundation/recconv.h"
 #include "foundation/runflags.h"
 #include "foundation/slots.h"
@@ -84,7 +85,7 @@ void noteRefusal(int iostat, bool quiet)
 bool identify(const std::string& name, FileIdentity& id)
 {
     struct stat st;
-    if (stat(unitio::diskName(name).c_str(), &st) != 0) return false;
+    if (!pathwalk::statWalked(unitio::diskName(name), st)) return false;
     id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), name};
     return true;
 }
@@ -182,7 +183,7 @@ unitio::OpenOptions sequentialOptions(bool formatted, unitio::Disposition dispos
 bool heldForWriting(const std::string& name)
 {
     struct stat st;
-    return stat(name.c_str(), &st) == 0 && st.st_size == 0 && createdByThisRun(name);
+    return pathwalk::statWalked(name, st) && st.st_size == 0 && createdByThisRun(name);
 }
 
 }  // namespace
@@ -364,7 +365,7 @@ void openNew(int32_t unit, const std::string& name, bool formatted, bool staged,
     // A file written in place through a link is the file the link leads to: the link stays.
     const std::string inPlace = staged || claimed ? name : outputcommit::linkTarget(name);
     struct stat earlier;
-    const bool replaces = !claimed && !staged && stat(inPlace.c_str(), &earlier) == 0;
+    const bool replaces = !claimed && !staged && pathwalk::statWalked(inPlace, earlier);
     const bool lends = replaces && outputcommit::lendsPermissions(inPlace, earlier);
     if (replaces && !deleteExisting(inPlace, errmes)) {
         oseq.reason = 2;
@@ -398,12 +399,15 @@ void sayWhyRefused(TextView name, Status& errmes)
     int errnum = failure.name == file ? failure.errnum : 0;
     // An existing file is looked for before it is opened: a missing one was never tried.
     struct stat found;
-    if (errnum == 0 && stat(file.c_str(), &found) != 0) errnum = errno;
-    if (errnum != 0) zkto1("  (The system's reason: %t.)", std::string(std::strerror(errnum)), 0, errmes);
+    if (errnum == 0 && !pathwalk::statWalked(file, found)) errnum = errno;
+    const pathwalk::Refusal& link = pathwalk::lastRefusal();
+    if (errnum == ELOOP && !link.empty())
+        zkto1("  (It leads through %t.)", "the link '" + link.link + "', " + link.text(), 0, errmes);
+    else if (errnum != 0) zkto1("  (The system's reason: %t.)", std::string(std::strerror(errnum)), 0, errmes);
     const std::size_t slash = file.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : file.substr(0, std::max<std::size_t>(slash, 1));
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0) zkto1("  (The folder \\b'%t'\\b does not exist.)", folder, 0, errmes);
+    if (!pathwalk::statWalked(folder, st)) zkto1("  (The folder \\b'%t'\\b does not exist.)", folder, 0, errmes);
 }
 
 void explainRefusedOpen(TextView name, OpenStatus status, Status& errmes)

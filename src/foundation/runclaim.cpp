@@ -174,14 +174,13 @@ bool identify(int fd, ListedFile& file)
 // A new file of no name in the folder of `name`, or -1 where the file system makes none.
 int unnamedFile(const std::string& name, mode_t mode)
 {
-    return ::open(folderOf(name).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    return heldfolders::openHeld(folderOf(name), O_TMPFILE | O_RDWR, mode);
 }
 
 // Gives the file of no name open on `fd` the name `name`; fails with EEXIST when `name` exists.
 int giveName(int fd, const std::string& name)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    return heldfolders::nameHeld(fd, name) ? 0 : -1;
 }
 
 enum class Published { made, exists, locksRefused, failed };
@@ -403,7 +402,7 @@ int createListedFile(const std::string& name, mode_t mode)
     }
     // Where the file system makes no file without a name, the file is listed as soon as it has
     // one: a kill in between leaves it unlisted, never deleted.
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    fd = heldfolders::openHeld(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 && identify(fd, file)) list(file);
     return fd;
 }

@@ -5,7 +5,6 @@
 // The plan itself is made by `planRunFiles` (command/planrunfiles.cpp).
 #include "foundation/runfileplan.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "foundation/filenames.h"
 #include "foundation/heldfolders.h"
 #include "foundation/outputcommit.h"
+#include "foundation/pathwalk.h"
 #include "foundation/runclaim.h"
 #include "foundation/unitio.h"
 
@@ -86,7 +86,7 @@ std::string resolvedPath(const std::string& name)
 std::string fileKey(const std::string& name)
 {
     struct stat st;
-    if (!name.empty() && stat(name.c_str(), &st) == 0)
+    if (!name.empty() && pathwalk::statWalked(name, st))
         return std::to_string(static_cast<uint64_t>(st.st_dev)) + ":" + std::to_string(static_cast<uint64_t>(st.st_ino));
     return resolvedPath(name);
 }
@@ -134,62 +134,25 @@ std::string changeSincePlanned(const std::string& name)
     return "";
 }
 
-namespace {
-
-constexpr int kMostLinks = 40;  // the kernel's own bound on a chain of links
-
-std::string userName(uid_t uid)
-{
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char text[1024];
-    if (getpwuid_r(uid, &entry, text, sizeof text, &found) == 0 && found != nullptr)
-        return "user '" + std::string(found->pw_name) + "'";
-    return "user " + std::to_string(uid);
-}
-
-// The link `link`, of `st`, is one the kernel follows for this user in its folder: the folder
-// is none other users may write, or the link is this user's or the folder owner's.
-std::string untrusted(const std::filesystem::path& link, const struct stat& st)
-{
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::absolute(link, ec).lexically_normal().parent_path();
-    struct stat shared;
-    if (stat(folder.c_str(), &shared) != 0) return {};
-    const bool othersWrite = (shared.st_mode & (S_ISVTX | S_IWGRP | S_IWOTH)) != 0;
-    if (!othersWrite || st.st_uid == ::geteuid() || st.st_uid == shared.st_uid) return {};
-    return "a link of " + userName(st.st_uid) + " in the folder '" + folder.string() +
-           "', which other users may write; a run follows a link there only when it is yours or the folder owner's";
-}
-
-}  // namespace
-
 std::string ownerOf(const std::string& name)
 {
     struct stat st;
-    return lstat(name.c_str(), &st) == 0 ? userName(st.st_uid) : "an unknown user";
+    return heldfolders::lstatHeld(name, st) ? pathwalk::userName(st.st_uid) : "an unknown user";
 }
 
 std::string unfollowedLink(const std::string& name)
 {
-    std::filesystem::path at = name;
-    for (int hops = 0; hops <= kMostLinks; ++hops) {
-        struct stat st;
-        if (at.empty() || lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
-        if (std::string why = untrusted(at, st); !why.empty()) return (hops == 0 ? "is " : "leads through ") + why;
-        std::error_code ec;
-        const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
-        if (ec) return {};
-        at = to.is_absolute() ? to : at.parent_path() / to;
-    }
-    return "is a link that leads round in a loop of links, to no file";
+    const pathwalk::Refusal refused = pathwalk::refusedLink(name);
+    if (refused.empty()) return {};
+    const bool atName = std::filesystem::path(refused.link).lexically_normal() == std::filesystem::path(name).lexically_normal();
+    return (atName ? "is " : "leads through the link '" + refused.link + "', ") + refused.text();
 }
 
 std::string unfitForOutput(const std::string& name)
 {
     if (std::string link = unfollowedLink(name); !link.empty()) return link;
     struct stat st;
-    if (name.empty() || stat(name.c_str(), &st) != 0) return {};
+    if (name.empty() || !pathwalk::statWalked(name, st)) return {};
     if (!S_ISREG(st.st_mode)) return "is not a regular file (a device, a FIFO, a socket or a folder)";
     struct stat program;
     if (stat("/proc/self/exe", &program) == 0 && program.st_dev == st.st_dev && program.st_ino == st.st_ino)

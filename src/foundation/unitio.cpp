@@ -6,6 +6,7 @@
 // Shared state: the connection table and the console streams of this file only.
 #include "foundation/unitio.h"
 
+#include <fcntl.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 
 #include "foundation/heldfolders.h"
 #include "foundation/outputcommit.h"
+#include "foundation/pathwalk.h"
 #include "foundation/records.h"
 #include "foundation/runclaim.h"
 #include "foundation/slots.h"
@@ -133,6 +135,51 @@ struct Held {
     std::pair<uint64_t, uint64_t> fileId;  // the file the run made, from its descriptor
 };
 bool holdingForCommit = false;
+
+// The inputs of the run, each held by a descriptor from its first open until the run ends, by
+// its absolute name: a later open of the name reads the same file, though another has taken
+// its name since. A name the run itself writes is held no longer.
+bool holdingInputs = false;
+std::map<std::string, int>& heldInputs()
+{
+    static auto* held = new std::map<std::string, int>;
+    return *held;
+}
+
+std::string inputKey(const std::string& name)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+    return ec ? name : absolute.lexically_normal().string();
+}
+
+void releaseInput(const std::string& name)
+{
+    const auto it = heldInputs().find(inputKey(name));
+    if (it == heldInputs().end()) return;
+    ::close(it->second);
+    heldInputs().erase(it);
+}
+
+// An input opened again: a new open of the file held, read from its start (`held` false for a
+// name the run does not hold).
+std::FILE* reopenInput(const std::string& name, bool& held)
+{
+    const auto it = heldInputs().find(inputKey(name));
+    held = it != heldInputs().end();
+    if (!held) return nullptr;
+    const int fd = ::open(("/proc/self/fd/" + std::to_string(it->second)).c_str(), O_RDONLY | O_CLOEXEC);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && !f) ::close(fd);
+    return f;
+}
+
+void holdInput(const std::string& name, std::FILE* f)
+{
+    if (!holdingInputs || heldInputs().count(inputKey(name))) return;
+    const int fd = ::fcntl(fileno(f), F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0) heldInputs().emplace(inputKey(name), fd);
+}
 outputcommit::Result lastCommit = outputcommit::Result::done;
 outputcommit::Failure lastCommitFailure;
 
@@ -509,20 +556,41 @@ int backspaceUnformatted(Connection& c, int64_t pos)
     return seekTo(c, start) ? kOk : kPositionFailed;
 }
 
-const char* openMode(const OpenOptions& o, bool readOnly)
+// The flags of the open of an existing file (`Old`), a new file or a new file that may not exist yet.
+int openFlags(const OpenOptions& o, bool readOnly)
 {
     switch (o.disposition) {
-    case Disposition::Old: return readOnly ? "rb" : "r+b";
-    case Disposition::New: return "w+b";
-    case Disposition::NewExclusive: return "w+bx";
+    case Disposition::Old: return readOnly ? O_RDONLY : O_RDWR;
+    case Disposition::New: return O_RDWR | O_CREAT | O_TRUNC;
+    case Disposition::NewExclusive: return O_RDWR | O_CREAT | O_EXCL;
     }
-    return "rb";
+    return O_RDONLY;
+}
+
+// Opens `name` through the walk of its name (foundation/pathwalk.h).
+std::FILE* openWalkedFile(const std::string& name, int flags)
+{
+    const int fd = pathwalk::openWalked(name, flags, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, (flags & O_ACCMODE) == O_RDONLY ? "rb" : "r+b");
+    if (!f) ::close(fd);
+    return f;
+}
+
+// Opens the file of a connection: a staged file created beside `target` (its name into
+// `onDisk`), a listed new file, or the file `onDisk` through its walk.
+std::FILE* openOnDisk(const OpenOptions& options, bool staged, bool readOnly, const std::string& target,
+                      std::string& onDisk)
+{
+    if (staged) return createStaged(target, onDisk);
+    if (options.listed && options.disposition == Disposition::NewExclusive) return createListed(onDisk);
+    return openWalkedFile(onDisk, openFlags(options, readOnly));
 }
 
 bool isDirectory(const std::string& name)
 {
     struct stat st;
-    return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return pathwalk::statWalked(name, st) && S_ISDIR(st.st_mode);
 }
 
 std::FILE* terminalOutput() { return terminalOut ? terminalOut : stdout; }
@@ -560,18 +628,22 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     std::string onDisk = options.disposition == Disposition::Old ? diskName(path) : path;
     const std::string target = staged ? outputcommit::linkTarget(path) : path;
     bool readOnly = options.readOnly && options.disposition == Disposition::Old;
-    std::FILE* f = staged                                                       ? createStaged(target, onDisk)
-                   : options.listed && options.disposition == Disposition::NewExclusive ? createListed(onDisk)
-                                                                                       : std::fopen(onDisk.c_str(), openMode(options, readOnly));
+    // An input is read from the file held since its first open; a name written anew is no input.
+    const bool input = readOnly && onDisk == path;
+    if (!input) releaseInput(path);
+    bool held = false;
+    std::FILE* f = input ? reopenInput(path, held) : nullptr;
+    if (!held) f = openOnDisk(options, staged, readOnly, target, onDisk);
     // An existing file that may not be written is still opened, for reading only.
     if (!f && options.disposition == Disposition::Old && !readOnly && (errno == EACCES || errno == EROFS)) {
         readOnly = true;
-        f = std::fopen(onDisk.c_str(), "rb");
+        f = openWalkedFile(onDisk, O_RDONLY);
     }
     if (!f) {
         lastOpenRefusal = {path, errno};
         return errno == EEXIST ? kExists : kOpenFailed;
     }
+    if (input) holdInput(path, f);
 
     Connection c;
     c.file = f;
@@ -648,6 +720,8 @@ int close(int unit, bool keep)
 
 void holdOutputsForCommit() { holdingForCommit = true; }
 
+void holdInputs() { holdingInputs = true; }
+
 int commitOutputs()
 {
     std::vector<outputcommit::Output> outputs;
@@ -700,6 +774,7 @@ int placeStaged(int unit, const std::string& under)
     Connection* c = find(unit);
     if (!c || !c->staged) return kNotConnected;
     const std::string to = outputcommit::linkTarget(under);
+    releaseInput(under);
     beginNoting();
     if (!writeOut(*c)) return kWriteFailed;
     takeEarlierPermissions(*c, to);
@@ -1078,14 +1153,15 @@ int64_t fileSize(int unit)
 bool fileExists(std::string_view name)
 {
     struct stat st;
-    return !name.empty() && stat(diskName(name).c_str(), &st) == 0;
+    return !name.empty() && pathwalk::statWalked(diskName(name), st);
 }
 
 bool removeFile(std::string_view name)
 {
     if (name.empty()) return false;
     const std::string onDisk = diskName(name);
-    const bool removed = ::unlink(onDisk.c_str()) == 0;
+    releaseInput(onDisk);
+    const bool removed = heldfolders::unlinkHeld(onDisk);
     if (onDisk != name) dropHeld(name);
     return removed;
 }
@@ -1235,6 +1311,9 @@ void closeAll()
     while (!table().empty()) close(table().begin()->first, true);
     commitOutputs();
     holdingForCommit = false;
+    for (const auto& [name, fd] : heldInputs()) ::close(fd);
+    heldInputs().clear();
+    holdingInputs = false;
     lastFailure = firstFailure = {};
 }
 

@@ -162,6 +162,11 @@ bool fileExists(std::string_view name);
 // it again) until commitOutputs renames every one into place, or discardOutputs deletes
 // them; until then nothing under an output's name changes.
 void holdOutputsForCommit();
+// From this call until closeAll, a file opened to be read (an existing file, read only) is
+// held by a descriptor, and every later open of its name to read it reads that same file,
+// though its name leads to another since: a run never mixes two versions of an input. A name
+// the run opens to write, or deletes, is held no longer.
+void holdInputs();
 // Renames every held output into place, all or nothing (outputcommit::commitTogether). When
 // the commit fails, no output is put in place and every one is deleted; the failure is kept
 // (commitFailure, and takeOsFailure when the system gave a reason); kCloseFailed then.

@@ -82,6 +82,7 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
     state.model = model;
     catchStopSignals(endOnSignal);
     unitio::holdOutputsForCommit();
+    unitio::holdInputs();
     foundationSlots().settledCommitReport.fill(reportSettledCommit);
     Status errmes;
     startUp(context, errmes);

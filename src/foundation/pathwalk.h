@@ -1,0 +1,80 @@
+// The one walk of a name: every name a run opens, reads, writes, renames or deletes is
+// resolved one folder at a time from a descriptor (no folder opened by its path, no link
+// followed by the kernel), and each link met on the way, at any part of the name, is weighed
+// by the one rule for folders other users may write: in a folder that is sticky, or writable
+// by its group or by all, a link is followed only when it is the running user's or the
+// folder owner's (the links the kernel's fs.protected_symlinks follows at a last part). A
+// chain of more than 40 links is a loop, followed nowhere.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace pathwalk {
+
+// A folder reached by a walk, held by its descriptor until the object goes.
+class Folder {
+public:
+    Folder() = default;
+    explicit Folder(int fd) : fd_(fd) {}
+    Folder(Folder&& other) noexcept : fd_(other.release()) {}
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder();
+    int fd() const { return fd_; }
+    int release();
+
+private:
+    int fd_ = -1;
+};
+
+// Where a walk ends: the folder that holds the last part of the name, and that last part
+// ("." for a name that ends with a slash).
+struct Place {
+    Folder folder;
+    std::string name;
+};
+
+// Why the walk of `path` stopped at a link it does not follow: the link's name, its owner,
+// and the folder it stands in; or that the links lead round in a loop. Empty when no link
+// stopped it.
+struct Refusal {
+    std::string link;    // the link, as the name walked spells it
+    std::string owner;   // "user 'bob'"
+    std::string folder;  // the folder of the link, absolute
+    bool loop = false;
+    bool empty() const { return link.empty() && !loop; }
+    // "a link of user 'bob' ('out') in the folder '/team', which other users may write; ..."
+    std::string text() const;
+};
+
+// Walks `path` to the folder of its last part; with `followLast`, a link at the last part is
+// followed too, by the same rule, so that the place holds the file itself. False, with errno
+// set as the system sets it, when a folder on the way cannot be reached; false with errno
+// ELOOP and `refused` filled when a link on the way is one the run does not follow.
+bool walk(const std::string& path, bool followLast, Place& place, Refusal& refused);
+
+// The link the walk of `path` (its last part followed) would refuse; empty when none.
+Refusal refusedLink(const std::string& path);
+
+// The refusal of the last walk that stopped at a link, for the report of the failed call.
+const Refusal& lastRefusal();
+
+// The owner of the file of `st` for a message: "user 'bob'", or the user's number.
+std::string userName(uid_t uid);
+
+// Opens `path` through a walk: flags as open(2) (O_CLOEXEC added; the last part followed by
+// the rule unless O_NOFOLLOW or O_EXCL is among them, and never by the kernel). -1 with errno
+// set when it fails.
+int openWalked(const std::string& path, int flags, mode_t mode = 0);
+
+// stat of `path` through a walk, a link at its last part followed by the rule.
+bool statWalked(const std::string& path, struct stat& st);
+
+// Whether the names `a` and `b` both lead to one existing file, each through its walk.
+bool sameFile(const std::string& a, const std::string& b);
+
+}  // namespace pathwalk
