@@ -369,7 +369,7 @@ bool restoreFormedLhs(Attempt& t)
 {
     t.lhsnz = t.state.saved.restore(t.store, t.c.colptr);
     if (t.lhsnz >= 0) return true;
-    fault::fail("YQSIM", "E-Unable to read back the formed LHS", t.errmes, true);
+    fault::fail("YQSIM", "E-Unable to read back the formed LHS", t.errmes, fault::internal);
     return false;
 }
 
@@ -378,7 +378,7 @@ bool restoreFormedLhs(Attempt& t)
 bool formedLhsAtHand(Attempt& t)
 {
     if (t.state.saved.unpark()) return true;
-    fault::fail("YQSIM", "E-Unable to read back the formed LHS", t.errmes, true);
+    fault::fail("YQSIM", "E-Unable to read back the formed LHS", t.errmes, fault::internal);
     return false;
 }
 
@@ -561,7 +561,7 @@ bool sizeCheck(Attempt& t)
                            std::max(0, want - store.MMNZ2), t.errmes);
     if (t.errmes.failed()) return false;
     if (store.MMNZ < 2 * t.lhsnz || store.MMNZ1 < 2 * t.lhsnz || store.MMNZ2 < 2 * t.lhsnz) {
-        fault::fail("YQSIM", "E-MMNZ,1,2/LHSNZ problem", t.errmes, true);
+        fault::fail("YQSIM", "E-MMNZ,1,2/LHSNZ problem", t.errmes, fault::internal);
         return false;
     }
     return true;
@@ -664,7 +664,7 @@ bool structurallySingular(Attempt& t)
     if (!(t.c.pass == 1 && t.KMSTSL1() && t.c.attempt <= 1)) return false;
     OrsngRecord& singular = t.options.orsng;  // 1: modified in this pass; 2: modifying asked for
     if (singular(1) != 0) {
-        fault::fail("YQSIM", "E-Structurally singular again", errmes, true);
+        fault::fail("YQSIM", "E-Structurally singular again", errmes, fault::internal);
         return false;
     }
     if (singular(2) == 0) {
@@ -735,7 +735,7 @@ void sp48BlockEnds(const Attempt& t, Status& errmes)
     std::vector<int32_t> ends;
     int32_t end = 0;
     for (int32_t jb = 1; jb <= NB; ++jb) ends.push_back(end += t.keep(k.nblock + 3 * jb));
-    if (end != t.n) return fault::fail("YQSIM", "E-CUREND,TOTROW problem", errmes, true);
+    if (end != t.n) return fault::fail("YQSIM", "E-CUREND,TOTROW problem", errmes, fault::internal);
     blockEnds(t, ends, errmes);
 }
 
@@ -804,7 +804,7 @@ void sp28BlockInfo(const Attempt& t, Status& errmes)
               0, errmes);
     if (errmes.failed()) return;
     if (total != t.sparse.sp28g.IDISP[1] - t.sparse.sp28g.IDISP[0] + 1)
-        return fault::fail("YQSIM", "E-TOTNZDIAG,IDISP problem", errmes, true);
+        return fault::fail("YQSIM", "E-TOTNZDIAG,IDISP problem", errmes, fault::internal);
     blockLine(" (Total number of nonzeros in %t after LU decomp is %i.)", "\\x", "diag blocks", total, 0, errmes);
     blockLine(" (Largest number of nonzeros in %t block after LU is %i.)", "\\n   [This is diagonal block number %i.]",
               "diagonal", largest, largestNumber, errmes);
@@ -873,7 +873,7 @@ bool closeOlh(Attempt& t, bool failedReuse)
     if (!errmes.failed()) opflpn(unit, TextView(runWorkName("yqxxx", ".olh")), "old", "unformatted", opened, errmes);
     if (errmes.failed()) return false;
     if (opened == 0) {
-        fault::fail("YQSIM", "E-OLH not reopened", errmes, true);
+        fault::fail("YQSIM", "E-OLH not reopened", errmes, fault::internal);
         return false;
     }
     if (failedReuse && !olhHoldsTheFormedLhs(t, unit)) return false;
@@ -932,7 +932,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
     if (t.info[0] == -3) {
         t.sparse.nwnz.NWMNZ = t.sparse.nwnz.NWMNZ1 = t.info[3];
         if (store.MMNZ1 >= t.info[3] && store.MMNZ >= t.info[3] && store.MMNZ2 >= t.info[3]) {
-            fault::fail("YQSIM", "E-NWMNZ,NWMNZ1,MMNZ2 problem SP48", errmes, true);
+            fault::fail("YQSIM", "E-NWMNZ,NWMNZ1,MMNZ2 problem SP48", errmes, fault::internal);
             return Decomposed::failed;
         }
         if (t.debg(107) != 0) zkto(" [YQSIM. Need to increase MMNZ etc found in SP48B.]", errmes);
@@ -1024,7 +1024,7 @@ bool makeSp28Copy(Attempt& t)
         return true;
     }
     if (store.MMNZ1 < store.MMNZ) {
-        fault::fail("YQSIM", "E-MMNZ,MMNZ1 problem", errmes, true);
+        fault::fail("YQSIM", "E-MMNZ,MMNZ1 problem", errmes, fault::internal);
         return false;
     }
     incpar(2 * t.lhsnz, store.MMNZ, "MMNZ", errmes);
@@ -1032,7 +1032,7 @@ bool makeSp28Copy(Attempt& t)
     if (store.MMNZ2 < store.MMNZ1) {
         zktog("t", 0, "MMNZ1=%i, MMNZ2=%i. Expect MMNZ2 >= MMNZ1.", "\\x", "\\x", " ", " ", " ", store.MMNZ1,
               store.MMNZ2, 0.0f, 0.0f, errmes);
-        fault::fail("YQSIM", "E-MMNZ1,MMNZ2 problem (SP28) case", errmes, true);
+        fault::fail("YQSIM", "E-MMNZ1,MMNZ2 problem (SP28) case", errmes, fault::internal);
         return false;
     }
     t.copyStart[0] = store.MMNZ1 - t.lhsnz + 1;
@@ -1138,7 +1138,7 @@ Decomposed decomposeSp28(Attempt& t)
             }
             t.sparse.nwnz.NWMNZ = std::max(t.sparse.nwnz.NWMNZ, store.MMNZ);
             if (store.MMNZ1 >= t.sparse.nwnz.NWMNZ1 && store.MMNZ >= t.sparse.nwnz.NWMNZ) {
-                fault::fail("YQSIM", "E-NWMNZ,NWMNZ1 problem SP28", errmes, true);
+                fault::fail("YQSIM", "E-NWMNZ,NWMNZ1 problem SP28", errmes, fault::internal);
                 return Decomposed::failed;
             }
             t.sparse.sgnz2.raise(t.sparse.nwnz.NWMNZ, t.sparse.nwnz.NWMNZ1, t.sparse.nwnz.NWMNZ1);
@@ -1217,7 +1217,7 @@ Decomposed readOldLu(Attempt& t)
     PassCall& c = t.c;
     Status& errmes = t.errmes;
     if (t.options.yqpf1.USOEBC == 0) {
-        fault::fail("YQSIM", "E-Expect USOEBC true for SGRNLU", errmes, true);
+        fault::fail("YQSIM", "E-Expect USOEBC true for SGRNLU", errmes, fault::internal);
         return Decomposed::failed;
     }
     bool sp48 = false;
@@ -1225,7 +1225,7 @@ Decomposed readOldLu(Attempt& t)
     sgrnlu(c.oldLuUnit, sp48, size, errmes);
     if (errmes.failed()) return Decomposed::failed;
     if (sp48 != c.USE48) {
-        fault::fail("YQSIM", "E-Expect LUSE48=USE48", errmes, true);
+        fault::fail("YQSIM", "E-Expect LUSE48=USE48", errmes, fault::internal);
         return Decomposed::failed;
     }
     if (sp48) {
@@ -1249,7 +1249,7 @@ Decomposed readOldLu(Attempt& t)
           errmes);
     if (errmes.failed()) return Decomposed::failed;
     if (scaled != c.SCALEQ) {
-        fault::fail("YQSIM", "E-Expect LSCLEQ=SCALEQ", errmes, true);
+        fault::fail("YQSIM", "E-Expect LSCLEQ=SCALEQ", errmes, fault::internal);
         return Decomposed::failed;
     }
     t.fromFile = true;
@@ -1296,7 +1296,7 @@ bool decompositionFromPwk(Attempt& t)
     YqmnzRecord& store = t.store;
     PassCall& c = t.c;
     if (c.pwkUnit == 0) {
-        fault::fail("YQSIM", "E-Expect PWK file open", t.errmes, true);
+        fault::fail("YQSIM", "E-Expect PWK file open", t.errmes, fault::internal);
         return false;
     }
     c.USE48 ? sp48Settings(t) : sp28Settings(t.sparse);
@@ -1462,8 +1462,7 @@ void oldLuSettings(PassCall& c, Status& errmes)
                    : TextView(" \\%\\% Old LU file comes from SP28. So please add\\n \"M28 = yes ;\" to your Command file and %t."),
               "rerun this", 0, errmes);
         if (failed("YQSIM", errmes)) return;
-        errmes = sp48 ? TextView("E-LU from SP48 but asked to use SP28") : TextView("E-LU from SP28 but asked to use SP48");
-        return peretm("YQSIM", errmes);
+        return fault::fail("YQSIM", sp48 ? TextView("E-LU from SP48 but asked to use SP28") : TextView("E-LU from SP28 but asked to use SP48"), errmes, fault::plain);
     }
     bool scaled = false;
     sgsclu(c.oldLuUnit, scaled, errmes);
@@ -1657,7 +1656,7 @@ void storedEquations(Attempt& t, bool fromEquationsFile)
 bool passesDebug101(Attempt& t)
 {
     if (t.c.debg(101) == 0) return true;
-    fault::fail("YQSIM", "E-Need to fix up DEBG option 101 - open transparent", t.errmes, true);
+    fault::fail("YQSIM", "E-Need to fix up DEBG option 101 - open transparent", t.errmes, fault::internal);
     return false;
 }
 
@@ -1739,7 +1738,7 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
     if (c.debg(177) != 0) {
         zkto("Setting TestLUAlternatives true", errmes);
         if (!errmes.failed() && c.transpose)
-            fault::fail("YQSIM", "E-LUDecomposeTranspose must not be true when DEBG(177) is set", errmes, true);
+            fault::fail("YQSIM", "E-LUDecomposeTranspose must not be true when DEBG(177) is set", errmes, fault::internal);
         if (errmes.failed()) return;
         counters.CPU = 1;
         counters.NRP = 0;
