@@ -28,8 +28,7 @@ void refusedAnswer(TextView routine, bool& ok, Status& errmes)
     zkrec(recovery, errmes);
     if (failed(routine, errmes)) return;
     if (recovery) return;
-    errmes = "E - Error in non-recovery mode";
-    peretm(routine, errmes);
+    fault::fail(routine, "E - Error in non-recovery mode", errmes, fault::plain);
 }
 
 }  // namespace
@@ -59,9 +58,7 @@ void chfew(const ChoiceDialogue& d, int32_t preset, bool& ok, Status& errmes)
     if (errmes.failed()) return peretm(name, errmes);
     if (d.keepOrder && d.ordered) *d.ordered = 0;
     if (preset < 0) {
-        zkpger(0);
-        errmes = "E-Unexpected NUMCHO";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-Unexpected NUMCHO", errmes, fault::internal);
     }
     int32_t number = preset;
     if (number == 0) {
@@ -200,8 +197,7 @@ void chsome(const ChoiceDialogue& d, bool& ok, Status& errmes)
             if (errmes.failed()) return peretm(name, errmes);
             if (done) break;
             if (!recovery) {
-                errmes = "E - Error in non-recovery mode";
-                return peretm(name, errmes);
+                return fault::fail(name, "E - Error in non-recovery mode", errmes, fault::plain);
             }
             write(" Please enter the information for ", "variable '%t' again.", d.vars.names(v), " ", 0, 0, errmes);
             write(" Begin by entering again the %s", "\\x", "response (a/s/n/w) for this variable.", " ", 0, 0, errmes);

@@ -25,14 +25,9 @@ bool goesOn(TextView routine, Status& errmes)
 {
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) {
-        peret(routine);
-        return false;
-    }
+    if (failed(routine, errmes)) return false;
     if (recovery) return true;
-    errmes = "E-Unexpected input in non-recovery mode";
-    peretm(routine, errmes);
-    return false;
+    return fault::refused(routine, "E-Unexpected input in non-recovery mode", errmes, fault::plain);
 }
 
 void write(TextView t1, TextView t2, TextView s1, TextView s2, int32_t i1, int32_t i2, Status& errmes,
@@ -56,10 +51,7 @@ bool ordered(const ChoiceDialogue& d, int32_t v, TextView routine, Status& errme
         if (d.order(k) == v) return true;
     }
     if (*d.ordered >= d.order.size()) {
-        zkpger(0);
-        errmes = "E-DVORD is too small";
-        peretm(routine, errmes);
-        return false;
+        return fault::refused(routine, "E-DVORD is too small", errmes, fault::internal);
     }
     d.order(++*d.ordered) = v;
     return true;
@@ -82,10 +74,7 @@ bool listAccepted(const ArgumentList& args, TextView line, int32_t& position, bo
         return false;
     }
     if (args.closed) return true;
-    zkpger(0);
-    errmes = "E-FNDEND should be TRUE";
-    peretm(name, errmes);
-    return false;
+    return fault::refused(name, "E-FNDEND should be TRUE", errmes, fault::internal);
 }
 
 // The text of the rest of a line from `first`.
@@ -114,9 +103,7 @@ bool argumentForm(TextView line, int32_t first, int32_t open, int32_t& position,
 {
     constexpr TextView name("CHASL");
     if (open - first > 80) {
-        zkpger(0);
-        errmes = "E-VNAME not long enough";
-        return peretm(name, errmes), false;
+        return fault::refused(name, "E-VNAME not long enough", errmes, fault::internal);
     }
     const TextView variable = line.sub(first, open - 1);
     ArgumentList args;
@@ -268,8 +255,7 @@ void chsvs(const ChoiceDialogue& d, int32_t nsets, VecView<int32_t> sets, int32_
         chai1v(d, d.vars.names(v), 'a', 0, reported, already, ok, errmes);
         if (failed(name, errmes)) return;
         if (!ok || reported != v) {
-            errmes = "E-var by set arg choice not done correctly";
-            return peretm(name, errmes);
+            return fault::fail(name, "E-var by set arg choice not done correctly", errmes, fault::plain);
         }
         ++count;
     }
@@ -288,9 +274,7 @@ void chsvs(const ChoiceDialogue& d, int32_t nsets, VecView<int32_t> sets, int32_
     }
     form += ")'";
     if (form.size() > 80) {
-        zkpger(0);
-        errmes = "E-LINE not long enough";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-LINE not long enough", errmes, fault::internal);
     }
     write("\\n There are no variables of the form", "\\x", " ", " ", 0, 0, errmes);
     write("%t", "\\x", TextView(form), " ", 0, 0, errmes);

@@ -54,8 +54,7 @@ void refuse(const Item& it, bool note, Status& errmes)
     zkrec(recovery, errmes);
     if (failed(kName, errmes)) return;
     if (recovery) return;
-    errmes = "E-Unexpected input in non-recovery mode";
-    peretm(kName, errmes);
+    fault::fail(kName, "E-Unexpected input in non-recovery mode", errmes, fault::plain);
 }
 
 // Step 3: a variable none of whose components pass the restriction.
@@ -71,10 +70,7 @@ bool noneEligible(const Item& it, Status& errmes)
     if (!errmes.failed())
         zkto2("\\n No components of '%t' are %t.", "\\x", c.name, c.restrictDescription, 0, 0, errmes);
     if (!errmes.failed()) zkto1(" Hence none can be chosen to be %t.", it.description(), 0, errmes);
-    if (errmes.failed()) {
-        peret(kName);
-        return true;
-    }
+    if (failed(kName, errmes)) return true;
     refuse(it, true, errmes);
     return true;
 }
@@ -87,10 +83,7 @@ bool numbersAccepted(const Item& it, Status& errmes)
     auto fail = [&](auto write) {
         it.marker(errmes);
         if (!errmes.failed()) write();
-        if (errmes.failed()) {
-            peret(kName);
-            return false;
-        }
+        if (failed(kName, errmes)) return false;
         refuse(it, true, errmes);
         return false;
     };
@@ -149,7 +142,7 @@ bool firstPass(const Item& it, int32_t& considered, int32_t& already, int32_t& f
         } else if (t == 'y' || t == 'a' || t == 't') {
             t = '+';
         } else {
-            fault::fail(kName, "E-Unexpected SUBSET case 0", errmes, true);
+            fault::fail(kName, "E-Unexpected SUBSET case 0", errmes, fault::internal);
             return false;
         }
     }
@@ -175,7 +168,7 @@ void secondPass(const Item& it, int32_t considered, Status& errmes)
         if (failed(kName, errmes)) return;
         for (int32_t cmp = 1; cmp <= it.n; ++cmp) {
             const char f = finalMark(it, it.target(cmp));
-            if (f == 0) return fault::fail(kName, "E-Unexpected SUBSET case 1", errmes, true);
+            if (f == 0) return fault::fail(kName, "E-Unexpected SUBSET case 1", errmes, fault::internal);
             it.target(cmp) = f;
         }
         return;
@@ -205,14 +198,12 @@ void cai1v2(const ChoiceItem& c, ChoiceOutcome& outcome, Status& errmes)
 {
     outcome = ChoiceOutcome();
     if (c.width > kMostWidth) {
-        errmes = "E-LINE not long enough";
-        return peretm(kName, errmes);
+        return fault::fail(kName, "E-LINE not long enough", errmes, fault::plain);
     }
     if (trimmedLength(c.description) > kMostWidth) {
-        errmes = "E-SSDSC2 not long enough";
-        return peretm(kName, errmes);
+        return fault::fail(kName, "E-SSDSC2 not long enough", errmes, fault::plain);
     }
-    if (c.mode != 'a' && c.mode != 's') return fault::fail(kName, "E-Unexpected WHICH", errmes, true);
+    if (c.mode != 'a' && c.mode != 's') return fault::fail(kName, "E-Unexpected WHICH", errmes, fault::internal);
     Item it{c};
     zkcmdf(it.commandFile, errmes);
     if (failed(kName, errmes)) return;
@@ -237,7 +228,7 @@ void cai1v2(const ChoiceItem& c, ChoiceOutcome& outcome, Status& errmes)
     if (!firstPass(it, considered, already, fresh, errmes)) return;
     c.pointers(it.v) += fresh;
     if (c.mode == 'a' && c.restricted && considered != c.eligible(it.v))
-        return fault::fail(kName, "E-BGCOMP,BIGSET,BIGVAL problem", errmes, true);
+        return fault::fail(kName, "E-BGCOMP,BIGSET,BIGVAL problem", errmes, fault::internal);
     if (considered > 0) {
         secondPass(it, considered, errmes);
         if (errmes.failed()) return;

@@ -101,7 +101,7 @@ bool apply(Choosing& s, TextView name, char mode, int32_t count, int32_t next, T
     cai1v2(item, outcome, s.errmes);
     if (s.errmes.failed()) return s.traced();
     if (!outcome.success) {
-        return fault::refused(s.routine, "E-CHAI1V error", s.errmes, true);
+        return fault::refused(s.routine, "E-CHAI1V error", s.errmes, fault::internal);
     }
     if (outcome.already == 0) return true;
     s.mark(next, word);
@@ -226,7 +226,7 @@ bool items(Choosing& s, int32_t start, int32_t& end)
                 clcmpa(TextView(name), args, vars, s.layout, s.subsetMaps, s.c.levelsAccepted,
                        static_cast<int32_t>(s.work.size()), "MMCOMP", 0, s.work, count, success, increasing, s.errmes);
                 if (s.errmes.failed()) return s.traced();
-                if (!success) return fault::refused(s.routine, "E-CLCMPA errors", s.errmes, true);
+                if (!success) return fault::refused(s.routine, "E-CLCMPA errors", s.errmes, fault::internal);
                 if (!apply(s, TextView(name), 's', count, next, word, "E-NOTNEW > 0 after CLCMPA called.")) return false;
             }
         } else {
@@ -273,7 +273,7 @@ bool byDefault(Choosing& s, int32_t& listLength)
         return s.fail("E-set not specified");
     }
     if (letter != 'a' && letter != 'n' && letter != 'd') {
-        return fault::refused(s.routine, TextView("E-Unexpected DEFLT " + std::string(1, letter)), s.errmes, true);
+        return fault::refused(s.routine, TextView("E-Unexpected DEFLT " + std::string(1, letter)), s.errmes, fault::internal);
     }
     const VecView<int32_t> pointers = letter == 'a' ? s.c.restrictPointers : s.c.defaultPointers;
     const VecView<int32_t> list = letter == 'a' ? s.c.restrictList : s.c.defaultList;

@@ -140,7 +140,7 @@ void yqwcli(const ModelDescription& model, const ModelLayout& layout, const Clos
     constexpr TextView name("YQWCLI");
     const bool cli = isWord(action, "cli");
     if (!cli && !isWord(action, "svi")) {
-        return fault::fail(name, TextView("E-Unexpected ACTION " + action.trimmedStr()), errmes, true);
+        return fault::fail(name, TextView("E-Unexpected ACTION " + action.trimmedStr()), errmes, fault::internal);
     }
     // The listed variables: condensed ("c") and backsolved ("b"), in variable order.
     std::vector<ListedVariable> vars;
@@ -156,16 +156,16 @@ void yqwcli(const ModelDescription& model, const ModelLayout& layout, const Clos
         v.label = model.zvinc1.vclb.count() >= i ? model.zvinc1.vclb(i).trimmedStr() : std::string();
         for (int32_t k = 0; k < model.zvinc1.vcnind(i); ++k) {
             const int32_t at = model.zvinc1.vcstnp(i) + k;
-            if (at < 1 || at > model.zvinc1.vcstn.size()) return fault::fail(name, "E-DBVCSN error", errmes, true);
+            if (at < 1 || at > model.zvinc1.vcstn.size()) return fault::fail(name, "E-DBVCSN error", errmes, fault::internal);
             v.sets.push_back(model.zvinc1.vcstn(at));
         }
         v.components = layout.zvinc1.ncp(i);
         if (status == 'c') {
-            if (++condensed > model.zvinc1.NUMCVC) return fault::fail(name, "E - NUMCVC incorrect", errmes, true);
+            if (++condensed > model.zvinc1.NUMCVC) return fault::fail(name, "E - NUMCVC incorrect", errmes, fault::internal);
             v.exogenous = closure.excmp(condensed);
             if (v.exogenous > 0 && v.exogenous < v.components) {
                 for (int32_t k = 1; k <= v.exogenous; ++k) {
-                    if (partial + k > closure.exlst.size()) return fault::fail(name, "E-EXLST problem", errmes, true);
+                    if (partial + k > closure.exlst.size()) return fault::fail(name, "E-EXLST problem", errmes, fault::internal);
                     v.exogenousList.push_back(closure.exlst(partial + k));
                 }
                 partial += v.exogenous;
@@ -185,8 +185,7 @@ void yqwcli(const ModelDescription& model, const ModelLayout& layout, const Clos
         zkuni2("end", unit, description, releasing);
         unit = 0;
         errmes.clear();
-        errmes = "E-Unable to open Closure Info file";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-Unable to open Closure Info file", errmes, fault::plain);
     }
     enwcli(model, layout, action, unit, vars, errmes);
     if (!errmes.failed())
@@ -205,7 +204,7 @@ void yqcvc(char action, int32_t nvar, TextListView names, VecView<int32_t> value
            int32_t expected, TextArray& selectedNames, VecView<int32_t> selectedValues, Status& errmes)
 {
     constexpr TextView name("YQCVC");
-    if (action != 'c' && action != 'b') return fault::fail(name, "E-Unexpected ACTION", errmes, true);
+    if (action != 'c' && action != 'b') return fault::fail(name, "E-Unexpected ACTION", errmes, fault::internal);
     int32_t count = 0;
     for (int32_t v = 1; v <= nvar; ++v) {
         const char s = status(v)[0];

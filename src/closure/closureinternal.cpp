@@ -51,8 +51,7 @@ ClosureOnFile closureOnFile(const ClosureRun& run, const ModelDescription& model
 
 bool Reporter::fail(TextView status)
 {
-    if (!errmes.failed()) errmes = status;
-    peretm(routine, errmes);
+    if (!failed(routine, errmes)) fault::fail(routine, status, errmes, fault::plain);
     return false;
 }
 

@@ -26,7 +26,7 @@ void force(const ModelDescription& model, const ModelLayout& layout, ClosureColu
     int32_t v = 0;
     gicfd(name, model.zvinc1.NUMCVC, layout.zvinc1.cvcnam, 1, model.zvinc1.NUMCVC, found, v, errmes);
     if (failed(kName, errmes)) return;
-    if (!found) return fault::fail(kName, "E-Comp variable not found in condensed", errmes, true);
+    if (!found) return fault::fail(kName, "E-Comp variable not found in condensed", errmes, fault::internal);
     closure.excmp(v) = mark == 'x' ? layout.zvinc1.cvcncp(v) : 0;
     closure.endcmp(v) = mark == 'x' ? 0 : layout.zvinc1.cvcncp(v);
     for (int32_t c = 1; c <= layout.zvinc1.cvcncp(v); ++c) closure.sbset1(closure.colbfc(v) + c)[0] = mark;
@@ -40,15 +40,14 @@ void forceModelVariable(const ModelDescription& model, const ModelLayout& layout
                         char mark, Status& errmes)
 {
     if (var < 1 || var > model.zvinc1.NUMVC)
-        return fault::fail(kName, "E-Comp variable not found in condensed", errmes, true);
+        return fault::fail(kName, "E-Comp variable not found in condensed", errmes, fault::internal);
     if (model.zvinc1.vcstat(var)[0] != 'c') {
         const std::string but =
             "  But variable \"" + model.zvinc1.vcnam(var).trimmedStr() + "\" is not in the condensed system.";
         zkto2("\\%\\% System-initiated variables associated with\\n%t.",
               "    complementarities must be left in the condensed system.", but, " ", 0, 0, errmes);
         if (failed(kName, errmes)) return;
-        errmes = "E-Complementarity variable condensed out";
-        return peretm(kName, errmes);
+        return fault::fail(kName, "E-Complementarity variable condensed out", errmes, fault::plain);
     }
     force(model, layout, closure, model.zvinc1.vcnam(var), mark, errmes);
 }
@@ -62,13 +61,12 @@ void yqcpbc(const ModelDescription& model, const ModelLayout& layout, ClosureCol
         zkto2("\\n \\%\\% A Command file must be used when there are\\n%s\\n", "\\x",
               "  Complementarity statements in the model.", " ", 0, 0, errmes);
         if (failed(kName, errmes)) return;
-        errmes = "E-Command file must be used";
-        return peretm(kName, errmes);
+        return fault::fail(kName, "E-Command file must be used", errmes, fault::plain);
     }
     int32_t total = 0;
     inttot(model.zvinc1.NUMCVC, model.zvinc1.NUMCVC, layout.zvinc1.cvcncp, total, errmes);
     if (failed(kName, errmes)) return;
-    if (total > closure.sbset1.count()) return fault::fail(kName, "E-DSSET not large enough", errmes, true);
+    if (total > closure.sbset1.count()) return fault::fail(kName, "E-DSSET not large enough", errmes, fault::internal);
     for (int32_t i = 1; i <= total; ++i) closure.sbset1(i)[0] = 'u';
     for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) closure.excmp(v) = closure.endcmp(v) = 0;
     if (model.zvcomp.NUMCP <= 0) return;

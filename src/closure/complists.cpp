@@ -54,7 +54,7 @@ bool argumentRange(const ModelLayout& layout, const Zvinc6Record& subsetMaps, co
     range.clear();
     const int32_t code = args.setCodes(k);
     if (code < 0) {
-        fault::fail("CLCMPA", "E-Unexpected ARG value", errmes, true);
+        fault::fail("CLCMPA", "E-Unexpected ARG value", errmes, fault::internal);
         return false;
     }
     if (code == 0) {
@@ -110,8 +110,7 @@ void userError(TextView routine, bool& success, Status& errmes)
     zkrec(recovery, errmes);
     if (failed(routine, errmes)) return;
     if (recovery) return;
-    errmes = "E-Unexpected input in non-recovery mode";
-    peretm(routine, errmes);
+    fault::fail(routine, "E-Unexpected input in non-recovery mode", errmes, fault::plain);
 }
 
 }  // namespace
@@ -132,8 +131,7 @@ int32_t tbdfor(int32_t n, VecView<int32_t> positions, VecView<int32_t> sizes, St
 {
     if (n < 0 || n > kMostDimensions) {
         zkto1("\\n Not implemented for N = %i.", " ", n, errmes);
-        if (!errmes.failed()) errmes = "E-NOT YET IMPLEMENTED";
-        peretm("TBDFOR", errmes);
+        if (!failed("TBDFOR", errmes)) fault::fail("TBDFOR", "E-NOT YET IMPLEMENTED", errmes, fault::plain);
         return 0;
     }
     const int32_t number = zkparg("f", kMostDimensions, n, sizes, positions, errmes);
@@ -161,8 +159,7 @@ void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char&
                   word, 0, errmes);
         }
         if (failed(name, errmes)) return;
-        errmes = "E-Unknown variables";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-Unknown variables", errmes, fault::plain);
     }
     ListEnd rule;
     rule.atNonInteger = true;
@@ -189,8 +186,7 @@ void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char&
     count = result.count;
     increasing = result.ordered;
     if (!result.ok || count == 0) {
-        errmes = "E- can not find components.";
-        return peretm(name, errmes);
+        return fault::fail(name, "E- can not find components.", errmes, fault::plain);
     }
 }
 
@@ -202,7 +198,7 @@ void cmgas(int32_t statement, int32_t start, int32_t& next, int32_t nsets, TextL
     cmgnwc(word, statement, start, next, 0, cm, errmes);
     if (failed(name, errmes)) return;
     const int32_t open = static_cast<int32_t>(word.view().sv().find('('));
-    if (open == static_cast<int32_t>(std::string_view::npos)) return fault::fail(name, "E-no (", errmes, true);
+    if (open == static_cast<int32_t>(std::string_view::npos)) return fault::fail(name, "E-no (", errmes, fault::internal);
     clas("s", word.view().from(open + 1), nsets, nsets, setNames, true, limit, args, false, errmes);
     while (!errmes.failed() && args.syntaxOk && !args.closed) {
         int32_t after = 0;
@@ -213,8 +209,7 @@ void cmgas(int32_t statement, int32_t start, int32_t& next, int32_t nsets, TextL
     }
     if (failed(name, errmes)) return;
     if (!args.syntaxOk || !args.namesOk) {
-        errmes = "E-Error reading set arguments";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-Error reading set arguments", errmes, fault::plain);
     }
 }
 
@@ -226,7 +221,7 @@ void clcmpa(TextView name, const ArgumentList& args, const VariableTable& vars, 
     success = false;
     increasing = true;
     count = 0;
-    if (args.count > kMostArguments7) return fault::fail(routine, "E-XMMARG too small", errmes, true);
+    if (args.count > kMostArguments7) return fault::fail(routine, "E-XMMARG too small", errmes, fault::internal);
     const int32_t v = findVariable(name, vars, levelsAccepted, errmes);
     if (failed(routine, errmes)) return;
     if (v == 0) {
@@ -297,7 +292,7 @@ void ssctl(char mark, int32_t first, const TextArray& marks, int32_t nvar, VecVi
     for (int32_t v = 1; v <= nvar; ++v) {
         const int32_t n = components(v);
         if (block < 1 || block + n - 1 > marks.count() || countOffset + v > pointers.size())
-            return fault::fail(name, "E-Marks out of range", errmes, true);
+            return fault::fail(name, "E-Marks out of range", errmes, fault::internal);
         int32_t count = 0;
         bool same = true;
         for (int32_t c = 1; c <= n; ++c) same = same && marks(static_cast<int>(block + c - 1))[0] == marks(static_cast<int>(block))[0];
@@ -314,7 +309,7 @@ void ssctl(char mark, int32_t first, const TextArray& marks, int32_t nvar, VecVi
                 list(listOffset + written) = c;
             }
         }
-        if (count != pointers(countOffset + v)) return fault::fail(name, "E-Count mismatch", errmes, true);
+        if (count != pointers(countOffset + v)) return fault::fail(name, "E-Count mismatch", errmes, fault::internal);
         block += n;
     }
 }
@@ -331,8 +326,7 @@ void prcmp(int32_t unit, VecView<int32_t> list, int32_t n, int32_t first, int32_
                errmes);
         if (failed(name, errmes)) return;
         if (written == 0) {
-            errmes = "E-No room to write next part";
-            return peretm(name, errmes);
+            return fault::fail(name, "E-No room to write next part", errmes, fault::plain);
         }
         zktog("u", unit, " %t", "\\x", "\\x", line.view().sub(1, used), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
         if (failed(name, errmes)) return;

@@ -4,15 +4,14 @@
 #include "closure/closure.h"
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "tables/modeltables.h"
 
 void yqcvc(TextView action, const Zvinc1Description& variables, Zvinc1Layout& lists, Status& errmes)
 {
     const bool condensed = sameText(action, "c");
     if (!condensed && !sameText(action, "b")) {
-        zkpger(0);
-        errmes = "E-Unexpected ACTION";
-        return peretm("YQCVC", errmes);
+        return fault::fail("YQCVC", "E-Unexpected ACTION", errmes, fault::internal);
     }
     const int32_t expected = condensed ? variables.NUMCVC : variables.NUMBVC;
     const int32_t room = condensed ? variables.MMNCVC : variables.MMNBVC;
@@ -30,8 +29,6 @@ void yqcvc(TextView action, const Zvinc1Description& variables, Zvinc1Layout& li
         }
     }
     if (k == expected) return;
-    zkpger(0);
-    errmes = condensed ? TextView("E-Unexpected number of condensed variables")
-                       : TextView("E-Unexpected number of backsolved variables");
-    peretm("YQCVC", errmes);
+    fault::fail("YQCVC", condensed ? TextView("E-Unexpected number of condensed variables")
+                       : TextView("E-Unexpected number of backsolved variables"), errmes, fault::internal);
 }

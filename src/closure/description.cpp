@@ -36,8 +36,7 @@ bool allocated(VerbalDescription& d, int32_t lines, TextView routine, Status& er
     if (d.lines.count() >= lines) return true;
     zkto("\\n Unable to allocate sufficient memory.", errmes);
     if (!errmes.failed()) zkto1(" (STAT is %i.)", " ", 1, errmes);
-    if (!errmes.failed()) errmes = "E-Insufficient memory";
-    peretm(routine, errmes);
+    if (!failed(routine, errmes)) fault::fail(routine, "E-Insufficient memory", errmes, fault::plain);
     return false;
 }
 
@@ -99,7 +98,7 @@ void vbdsc(const SolutionMethod& m, VerbalDescription& d, Status& errmes)
     }
     if (!allocated(d, static_cast<int32_t>(typed.size()) + 1, name, errmes)) return;
     for (const std::string& line : typed) append(d.lines, d.count, line);
-    if (d.count != static_cast<int32_t>(typed.size())) return fault::fail(name, "E-NUMDES error", errmes, true);
+    if (d.count != static_cast<int32_t>(typed.size())) return fault::fail(name, "E-NUMDES error", errmes, fault::internal);
     vbdsce(d.lines.count(), d.count, d.lines, m, errmes);
     if (errmes.failed()) peret(name);
 }
@@ -112,8 +111,8 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     if (failed(name, errmes)) return;
     if (statement == 0) {
         zkto("\\n Verbal description missing.", errmes);
-        if (!errmes.failed()) errmes = "E-no verbal description";
-        return peretm(name, errmes);
+        if (!failed(name, errmes)) fault::fail(name, "E-no verbal description", errmes, fault::plain);
+        return;
     }
     FText<512> word;
     int32_t next = 0;
@@ -123,9 +122,9 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     int32_t first = std::abs(cm.cmst(statement)) + next - 1;
     const int32_t last = cm.cmen(statement);
     while (first <= last && cm.cmch(first) == ' ') ++first;
-    if (first > last || cm.cmch(first) != '=') return fault::fail(name, "E-expected =", errmes, true);
+    if (first > last || cm.cmch(first) != '=') return fault::fail(name, "E-expected =", errmes, fault::internal);
     ++first;
-    if (last < first || cm.cmch(last) != ';') return fault::fail(name, "E-expected ;", errmes, true);
+    if (last < first || cm.cmch(last) != ';') return fault::fail(name, "E-expected ;", errmes, fault::internal);
 
     FText<1> separator;
     int32_t length = 0;
@@ -145,7 +144,7 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     const int32_t n = static_cast<int32_t>(parts.size());
     if (!allocated(d, n + 3, name, errmes)) return;
     for (const std::string& part : parts) {
-        if (d.count >= d.lines.count()) return fault::fail(name, "E-CURNUM,MMDES error", errmes, true);
+        if (d.count >= d.lines.count()) return fault::fail(name, "E-CURNUM,MMDES error", errmes, fault::internal);
         append(d.lines, d.count, part);
     }
     int32_t second = 0;
@@ -153,8 +152,8 @@ void sgvdcf(const SolutionMethod& m, ZkcmRecord& cm, VerbalDescription& d, Statu
     if (failed(name, errmes)) return;
     if (second != 0) {
         zkto1("\\n Found at least two lots of verbal description.\\n%s", "  This is not allowed.", 0, errmes);
-        if (!errmes.failed()) errmes = "E-Repeated verbal description";
-        return peretm(name, errmes);
+        if (!failed(name, errmes)) fault::fail(name, "E-Repeated verbal description", errmes, fault::plain);
+        return;
     }
     vbdsce(d.lines.count(), d.count, d.lines, m, errmes);
     if (!errmes.failed()) zkto("\\n VERBAL DESCRIPTION IS AS FOLLOWS:\\n", errmes);

@@ -77,8 +77,7 @@ int32_t variableNumber(const ModelDescription& model, const ModelLayout& layout,
 bool refusedInBatch(bool recovery, Status& errmes)
 {
     if (recovery || errmes.failed()) return errmes.failed();
-    errmes = "E - Error in non-recovery mode";
-    peretm(kName, errmes);
+    fault::fail(kName, "E - Error in non-recovery mode", errmes, fault::plain);
     return true;
 }
 
@@ -279,7 +278,7 @@ void detailedHelp(const std::string& command, Status& errmes)
 void enchv(ClosureColumns& closure, char mark, bool report, TextView name, int32_t ncomp, int32_t offset, int32_t& exo,
            int32_t& endo, Status& errmes)
 {
-    if (mark != 'x' && mark != 'n') return fault::fail("ENCHV", "E-invalid value for variable COMP.", errmes, true);
+    if (mark != 'x' && mark != 'n') return fault::fail("ENCHV", "E-invalid value for variable COMP.", errmes, fault::internal);
     bool all = true;
     for (int32_t c = 1; c <= ncomp; ++c) all = all && closure.sbset1(offset + c)[0] == mark;
     const TextView word = mark == 'x' ? TextView("exogenous.") : TextView("endogenous.");
@@ -372,7 +371,7 @@ void enwxn(const ModelDescription& model, const ModelLayout& layout, ClosureColu
            int32_t position, bool recovery, Status& errmes)
 {
     constexpr TextView name("ENWXN");
-    if (mark != 'x' && mark != 'n') return fault::fail(name, "E-illegal value in the variable COMParer.", errmes, true);
+    if (mark != 'x' && mark != 'n') return fault::fail(name, "E-illegal value in the variable COMParer.", errmes, fault::internal);
     const TextView word = mark == 'x' ? TextView("exogenous") : TextView("endogenous");
     const std::vector<std::string> words = wordsOf(line, position, errmes);
     if (failed(name, errmes)) return;
@@ -389,8 +388,7 @@ void enwxn(const ModelDescription& model, const ModelLayout& layout, ClosureColu
         } else {
             say(errmes, "\\nThere is no variable called '%t'.", "\\x", TextView(w));
             if (!recovery && !errmes.failed()) {
-                errmes = "E - Error in non-recovery mode";
-                return peretm(name, errmes);
+                return fault::fail(name, "E - Error in non-recovery mode", errmes, fault::plain);
             }
         }
         if (failed(name, errmes)) return;

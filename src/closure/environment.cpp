@@ -57,8 +57,7 @@ struct Flags {
 void own(TextView status, Status& errmes)
 {
     if (failed(kEnini, errmes)) return;
-    errmes = status;
-    peretm(kEnini, errmes);
+    fault::fail(kEnini, status, errmes, fault::plain);
 }
 
 // The same for the readers that answer whether the closure was read: false.
@@ -78,7 +77,7 @@ void callerChecked(TextView caller, std::initializer_list<TextView> allowed, Tex
     for (TextView a : allowed) {
         if (caller.sub(1, 2) == a) return;
     }
-    fault::fail(routine, "E-Unexpected CALLER: " + caller.sub(1, 2).str(), errmes, true);
+    fault::fail(routine, "E-Unexpected CALLER: " + caller.sub(1, 2).str(), errmes, fault::internal);
 }
 
 // colbfc and the total T of the condensed variables' components.
@@ -133,7 +132,7 @@ bool closureFromStatement(const StatementRow& row, OldFile& old, ZkcmRecord& cm,
     else if (isWord(kind, "solution")) old.kind = 's';
     else if (isWord(kind, "lu")) old.kind = 'l';
     else {
-        fault::fail(kEnini, "E-Unexpected CLFLTP", errmes, true);
+        fault::fail(kEnini, "E-Unexpected CLFLTP", errmes, fault::internal);
         return false;
     }
     int32_t second = 0;
@@ -194,10 +193,7 @@ Source commandFileSource(const ClosureRun& run, bool mayUseLU, OldFile& old, Clo
         noClosureStatements(TextView(useEnvironment.keyword), cm, errmes);
         return Source::File;
     }
-    if (errmes.failed()) {
-        peret(kEnini);
-        return Source::Statements;
-    }
+    if (failed(kEnini, errmes)) return Source::Statements;
     // closureFromStatement traces its own failures.
     constexpr const StatementRow& take = statementNamed("take");
     if (closureFromStatement(take, old, cm, errmes)) {
@@ -228,10 +224,7 @@ Source menuSource(const Flags& flags, Status& errmes)
     }
     FText<1> answer;
     if (!errmes.failed()) ansck(answer, "epxng", errmes);
-    if (errmes.failed()) {
-        peret(kEnini);
-        return Source::GiveUp;
-    }
+    if (failed(kEnini, errmes)) return Source::GiveUp;
     switch (answer[0]) {
     case 'e': return Source::File;
     case 'p': return Source::Prompts;
@@ -459,10 +452,7 @@ char decision(bool valid, const Flags& flags, Status& errmes)
     if (!errmes.failed())
         zkto1("                 or [g] to give up trying%s", " to specify a closure.)", 0, errmes);
     if (!errmes.failed()) ansck(answer, valid ? TextView(" musg") : TextView(" msg"), errmes);
-    if (errmes.failed()) {
-        peret(kEnini);
-        return 'g';
-    }
+    if (failed(kEnini, errmes)) return 'g';
     if (answer[0] == ' ') return valid ? 'u' : 'm';
     return answer[0];
 }
@@ -503,10 +493,7 @@ bool givesUp(const Flags& flags, Status& errmes)
     zkto("\\nAre you sure?   [Y/n]", errmes);
     FText<1> answer;
     if (!errmes.failed()) ansck(answer, " yn", errmes);
-    if (errmes.failed()) {
-        peret(kEnini);
-        return true;
-    }
+    if (failed(kEnini, errmes)) return true;
     return answer[0] != 'n';
 }
 
@@ -635,16 +622,16 @@ void yqen(const ModelDescription& model, PassTables& pass, TextView caller, cons
         if (listed <= layout.zvinc1.bvclvn.count())
             layout.zvinc1.bvclvn(listed) = found ? model.zvinc1.csnam(coefficient) : TextView(" ");
         if (status != 'c') continue;
-        if (++condensed > layout.zvinc1.cvcnin.size()) return fault::fail(kYqen, "E - NUMCVC incorrect", errmes, true);
+        if (++condensed > layout.zvinc1.cvcnin.size()) return fault::fail(kYqen, "E - NUMCVC incorrect", errmes, fault::internal);
         layout.zvinc1.cvcnin(condensed) = model.zvinc1.vcnind(i);
         layout.zvinc1.cvclvn(condensed) = found ? model.zvinc1.csnam(coefficient) : TextView(" ");
         for (int32_t k = 0; k < model.zvinc1.vcnind(i); ++k) {
-            if (++position > layout.zvinc1.cvcstn.size()) return fault::fail(kYqen, "E-DCVCSN error", errmes, true);
+            if (++position > layout.zvinc1.cvcstn.size()) return fault::fail(kYqen, "E-DCVCSN error", errmes, fault::internal);
             layout.zvinc1.cvcstn(position) = model.zvinc1.vcstn(model.zvinc1.vcstnp(i) + k);
         }
     }
-    if (condensed != model.zvinc1.NUMCVC) return fault::fail(kYqen, "E - NUMCVC incorrect", errmes, true);
-    if (listed != model.zvinc1.NUMBVC) return fault::fail(kYqen, "E - NUMBVC incorrect", errmes, true);
+    if (condensed != model.zvinc1.NUMCVC) return fault::fail(kYqen, "E - NUMCVC incorrect", errmes, fault::internal);
+    if (listed != model.zvinc1.NUMBVC) return fault::fail(kYqen, "E - NUMBVC incorrect", errmes, fault::internal);
 
     bool commandFile = false;
     zkto("\\n CHOICE OF ECONOMIC ENVIRONMENT", errmes);

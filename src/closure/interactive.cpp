@@ -161,7 +161,7 @@ void orderFromPointers(const InteractiveChoice& c, int32_t& ordered, Status& err
     for (int32_t v = 1; v <= c.vars.nvar; ++v) {
         if (c.pointers(v) == 0) continue;
         if (ordered >= c.order.size()) {
-            fault::fail("CHSS", "E-DVORD is too small", errmes, true);
+            fault::fail("CHSS", "E-DVORD is too small", errmes, fault::internal);
             return;
         }
         c.order(++ordered) = v;
@@ -176,8 +176,7 @@ void chss(const InteractiveChoice& c, ChoiceResult& result, Status& errmes)
     result = ChoiceResult();
     const std::string letters = c.letters.trimmedStr();
     if (letters.empty() || letters.find_first_not_of(kLetters.sv()) != std::string::npos) {
-        errmes = "E--UNEXPECTED CHOICE IN GLOBANSCHOICE";
-        return peretm(name, errmes);
+        return fault::fail(name, "E--UNEXPECTED CHOICE IN GLOBANSCHOICE", errmes, fault::plain);
     }
     const bool titled = letters.size() > 1 || letters == "1" || letters == "f" || letters == "s";
     bool recovery = false;
@@ -243,8 +242,7 @@ void chss(const InteractiveChoice& c, ChoiceResult& result, Status& errmes)
             write("\\n Please make your choice again.", "\\x", " ", " ", 0, errmes);
             if (failed(name, errmes)) return;
             if (recovery) continue;
-            errmes = "E-Unexpected input in non-recovery mode";
-            return peretm(name, errmes);
+            return fault::fail(name, "E-Unexpected input in non-recovery mode", errmes, fault::plain);
         }
         result.total = w.total();
         if (titled)
@@ -269,8 +267,7 @@ void chssl(const InteractiveChoice& c, ChoiceResult& result, bool& quit, Status&
     constexpr TextView name("CHSSL");
     quit = false;
     if (c.width > 200) {
-        errmes = "E-Variable LINE not long enough";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-Variable LINE not long enough", errmes, fault::plain);
     }
     bool recovery = false;
     zkrec(recovery, errmes);
@@ -330,8 +327,7 @@ void chssl(const InteractiveChoice& c, ChoiceResult& result, bool& quit, Status&
             write("\\n This is not one of the expected commands.", "\\x", " ", " ", 0, errmes);
             if (failed(name, errmes)) return;
             if (!recovery) {
-                errmes = "E - Error in non-recovery mode";
-                return peretm(name, errmes);
+                return fault::fail(name, "E - Error in non-recovery mode", errmes, fault::plain);
             }
             write(" Do you want a list of the legal commands?   [Y/n]", "\\x", " ", " ", 0, errmes);
             FText<1> answer;

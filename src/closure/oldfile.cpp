@@ -91,7 +91,7 @@ void rden4(const ModelDescription& model, ClosureColumns& closure, const Zvinc5S
     if (failed(name, errmes)) return;
     int64_t total = 0;
     for (int32_t v = 1; v <= clstat.oldNvar; ++v) total += closure.oncomp(v);
-    if (total > mmcomp) return fault::fail(name, "E-MMCOMP too small", errmes, true);
+    if (total > mmcomp) return fault::fail(name, "E-MMCOMP too small", errmes, fault::internal);
     readPointers(closure, clstat, simulation, unit, "OREX", writeType, closure.excmp, clstat.nexo, closure.exlst,
                  errmes);
     if (!errmes.failed())
@@ -151,7 +151,7 @@ void opptr(const ModelDescription& model, const ModelLayout& layout, ClosureColu
         if (closure.excmp(v) <= 0 || closure.excmp(v) >= n) continue;
         if (n > work.size() || position + closure.excmp(v) > clstat.nexo ||
             position + closure.excmp(v) > closure.exlst.size())
-            return fault::fail(name, "E-addition check failed", errmes, true);
+            return fault::fail(name, "E-addition check failed", errmes, fault::internal);
         std::fill_n(&work(1), n, 0);
         for (int32_t b = 1; b <= closure.excmp(v); ++b) {
             const int32_t c = closure.exlst(position + b);
@@ -167,8 +167,7 @@ void opptr(const ModelDescription& model, const ModelLayout& layout, ClosureColu
             closure.endlst(clstat.nendo) = c;
         }
         if (clstat.nendo - before != closure.endcmp(v)) {
-            errmes = "E-addition check failed";
-            return peretm(name, errmes);
+            return fault::fail(name, "E-addition check failed", errmes, fault::plain);
         }
     }
 }

@@ -65,9 +65,9 @@ bool walkShocked(const ModelDescription& model, const ModelLayout& layout, const
             for (int32_t c = 1; c <= n; ++c) visit(walked + c, ++value);
         } else {
             for (int32_t b = 1; b <= m; ++b) {
-                if (listed >= closure.shlst.size()) return fault::refused(kName, "E-SHLST problem", errmes, true);
+                if (listed >= closure.shlst.size()) return fault::refused(kName, "E-SHLST problem", errmes, fault::internal);
                 const int32_t c = closure.shlst(++listed);
-                if (c < 1 || c > n) return fault::refused(kName, "E-SHLST problem", errmes, true);
+                if (c < 1 || c > n) return fault::refused(kName, "E-SHLST problem", errmes, fault::internal);
                 visit(walked + c, ++value);
             }
         }
@@ -104,13 +104,12 @@ bool subtotalRecord(int32_t unit, std::vector<unsigned char>& record, Status& er
         zkto2("\\n  **STOP since end of file reached during", "\\n    a read statement from unit %t.", unitName, " ",
               0, 0, errmes);
         if (!errmes.failed()) zkto1("\\n     (IOSTAT value is %i.)", " ", iostat, errmes);
-        if (!errmes.failed()) errmes = "E--END OF FILE DURING READ";
+        if (!failed(kName, errmes)) fault::fail(kName, "E--END OF FILE DURING READ", errmes, fault::plain);
     } else {
         zkto1("\\n  **STOP since error during read from unit %t.", unitName, 0, errmes);
         if (!errmes.failed()) zkto1("\\n     (IOSTAT value is %i.)", " ", iostat, errmes);
-        if (!errmes.failed()) errmes = "E--READ ERROR";
+        if (!failed(kName, errmes)) fault::fail(kName, "E--READ ERROR", errmes, fault::plain);
     }
-    peretm(kName, errmes);
     return false;
 }
 
@@ -161,10 +160,10 @@ bool subtotalsMarked(const ModelDescription& model, const ModelLayout& layout, C
         for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
             const int32_t n = layout.zvinc1.cvcncp(v);
             const int32_t m = pointers[static_cast<std::size_t>(v - 1)];
-            if (m < 0 || m > n || (m < n && cursor + m > listed)) return fault::refused(kName, "E 2 470", errmes, true);
+            if (m < 0 || m > n || (m < n && cursor + m > listed)) return fault::refused(kName, "E 2 470", errmes, fault::internal);
             for (int32_t b = 1; b <= m; ++b) {
                 const int32_t c = m == n ? b : list[static_cast<std::size_t>(cursor + b - 1)];
-                if (c < 1 || c > n) return fault::refused(kName, "E 2 470", errmes, true);
+                if (c < 1 || c > n) return fault::refused(kName, "E 2 470", errmes, fault::internal);
                 plane(closure, simulation, block + c, k) = 's';
             }
             if (m < n) cursor += m;

@@ -165,7 +165,7 @@ void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextL
 {
     if (!countsAgree(nvar, shcomp, nshk, shock, "YQPSHK", errmes)) return;
     if (fractions.accurateComplementarity && fractions.approximateFraction) {
-        return fault::fail("YQPSHK", "E-CPVRSL and CPCASE not consistent", errmes, true);
+        return fault::fail("YQPSHK", "E-CPVRSL and CPCASE not consistent", errmes, fault::internal);
     }
     const bool firstPassOfRun = at.subinterval == 1 && at.solution == 1 && at.passCounter == 1;
     const bool equalShares = debug.size() >= 43 && debug(43) != 0;
@@ -184,8 +184,7 @@ void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextL
             } else if (type == 'c') {
                 S = changeShare(X, at, fractions);
             } else if (type != 'n') {
-                errmes = "E-Cannot shock this type of variable";
-                return peretm("YQPSHK", errmes);
+                return fault::fail("YQPSHK", "E-Cannot shock this type of variable", errmes, fault::plain);
             }
             value = static_cast<float>(S);
         }
@@ -214,13 +213,12 @@ void yqcpsi(int32_t unit, int32_t nvar, VecView<int32_t> shcomp, TextListView cv
                 if (E == 0) {
                     zkto2("\\n Error partitioning shock.", "\\n Levels value is zero before this subinterval.", " ", " ",
                           0, 0, errmes);
-                    if (!errmes.failed()) errmes = "E-Partition shock error";
-                    return peretm("YQCPSI", errmes);
+                    if (!failed("YQCPSI", errmes)) fault::fail("YQCPSI", "E-Partition shock error", errmes, fault::plain);
+                    return;
                 }
                 value = static_cast<float>(100 * I * X / E);
             } else if (type != 'n') {
-                errmes = "E-Cannot shock this type of variable";
-                return peretm("YQCPSI", errmes);
+                return fault::fail("YQCPSI", "E-Cannot shock this type of variable", errmes, fault::plain);
             }
         }
     }
@@ -232,14 +230,14 @@ void yqnwsh(TextView mode, int32_t nvar, TextListView cvcnam, VecView<int32_t> s
     int32_t before = 0;
     int32_t v = 1;
     while (v <= nvar && !isWord(cvcnam(v), "$del_Newton")) before += shcomp(v++);
-    if (v > nvar) return fault::fail("YQNWSH", "E-Newton variable not found", errmes, true);
+    if (v > nvar) return fault::fail("YQNWSH", "E-Newton variable not found", errmes, fault::internal);
     if (nshk < before + 1 || nshk > static_cast<int32_t>(shock.size())) {
-        return fault::fail("YQNWSH", "E-NBEF problem", errmes, true);
+        return fault::fail("YQNWSH", "E-NBEF problem", errmes, fault::internal);
     }
     if (isWord(mode, "only")) {
         for (int32_t k = 1; k <= nshk; ++k) shock(k) = 0.0f;
     } else if (!isWord(mode, "add")) {
-        return fault::fail("YQNWSH", "E-Unexpected ACTION", errmes, true);
+        return fault::fail("YQNWSH", "E-Unexpected ACTION", errmes, fault::internal);
     }
     shock(before + 1) = 1.0f;
 }

@@ -91,8 +91,7 @@ void refuse(TextView message, TextView piece, TextView status, Status& errmes)
 {
     zkto1(message, piece, 0, errmes);
     if (errmes.failed()) return traced();
-    errmes = status;
-    peretm("SGESV", errmes);
+    fault::fail("SGESV", status, errmes, fault::plain);
 }
 
 // The file name of a "save ... file" statement, "<cmf>" replaced by the Command file's root
@@ -196,8 +195,7 @@ void openSaved(char kind, int32_t unit, bool commandFile, const SaveChoice& choi
     }
     if (errmes.failed()) return traced();
     if (ok == 1) return;
-    errmes = kind == 'e' ? TextView("E-Environment file to save not opened") : TextView("E-LU file to save not opened");
-    peretm("SGESV", errmes);
+    fault::fail("SGESV", kind == 'e' ? TextView("E-Environment file to save not opened") : TextView("E-LU file to save not opened"), errmes, fault::plain);
 }
 
 }  // namespace

@@ -75,8 +75,7 @@ bool interactiveShocks(const ModelDescription& model, PassTables& pass, const Sh
         zkto2("\\n **STOP because must increase parameter MMSHK (declared", " in subroutine SSEQB) to at least %i.", " ",
               " ", nshk, 0, errmes);
         if (!errmes.failed()) zkto1(" (Total number of variables shocked is %i.)\\n", " ", nshk, errmes);
-        if (!errmes.failed()) errmes = "E-MMSHK too small";
-        peretm(kName, errmes);
+        if (!failed(kName, errmes)) fault::fail(kName, "E-MMSHK too small", errmes, fault::plain);
         return false;
     }
     sgshk(model, layout, closure, pass.simulation, stage.input.fileUnit, nshk, errmes);
@@ -124,7 +123,7 @@ bool zeroShocksDropped(const ModelDescription& model, const ModelLayout& layout,
         }
     }
     if (taken != nshk || walked != total) {
-        fault::fail(kName, "E-OSHPOS or CSOFAR problem", errmes, true);
+        fault::fail(kName, "E-OSHPOS or CSOFAR problem", errmes, fault::internal);
         return false;
     }
     if (kept == 0) return true;
@@ -139,7 +138,7 @@ bool zeroShocksDropped(const ModelDescription& model, const ModelLayout& layout,
     int32_t counted = 0;
     for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) counted += closure.shcomp(v);
     if (counted != nshk) {
-        fault::fail(kName, "E-SHCOMP,TSHOCK problem", errmes, true);
+        fault::fail(kName, "E-SHCOMP,TSHOCK problem", errmes, fault::internal);
         return false;
     }
     zkto1("(Total number of nonzero shocks is %i.)", " ", nshk, errmes);
@@ -159,12 +158,11 @@ bool newtonVariableAdded(const ModelDescription& model, const ModelLayout& layou
         if (!errmes.failed())
             zkto1("\\n   Did you use option NWT when you ran FRIND?\\n%s", "   [See section 7.5 of ZKD-3 for more details.]", 0,
                   errmes);
-        if (!errmes.failed()) errmes = "E-Newton variable not found";
-        peretm(kName, errmes);
+        if (!failed(kName, errmes)) fault::fail(kName, "E-Newton variable not found", errmes, fault::plain);
         return false;
     }
     if (closure.shcomp(v) != 0) {
-        fault::fail(kName, "E-Newton variable should not be shocked", errmes, true);
+        fault::fail(kName, "E-Newton variable should not be shocked", errmes, fault::internal);
         return false;
     }
     incpar(nshk + 1, std::min<int32_t>(simulation.MMSHK, static_cast<int32_t>(closure.shock.size())), "MMSHK", errmes);
@@ -185,7 +183,7 @@ bool complementarityMarks(const ModelDescription& model, const ModelLayout& layo
     if (closure.cpxnap.count() < total || closure.cpshap.count() < total) {
         zkto2("DimCPAP=%i is too small. Needs to be at least TCOL=%i", "\\x", " ", " ",
               std::min(closure.cpxnap.count(), closure.cpshap.count()), total, errmes);
-        fault::fail(kName, "E-DimCPAP too small", errmes, true);
+        fault::fail(kName, "E-DimCPAP too small", errmes, fault::internal);
         return false;
     }
     ssltc('x', 'n', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC,
@@ -205,7 +203,7 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
     const ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;
     const Zvinc5SimulationRecord& simulation = pass.simulation;
-    if (!stage.setSizesKnown) return fault::fail(kName, "E-Expect SZENDN true", errmes, true);
+    if (!stage.setSizesKnown) return fault::fail(kName, "E-Expect SZENDN true", errmes, fault::internal);
     bool recovery = false;
     bool commandFile = false;
     zkrec(recovery, errmes);
@@ -229,8 +227,7 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
         if (!multiPass || typesAllowed(model, layout, closure, errmes)) break;
         if (failed(kName, errmes)) return;
         if (!recovery) {
-            errmes = "E-Unexpected input in non-recovery mode";
-            return peretm(kName, errmes);
+            return fault::fail(kName, "E-Unexpected input in non-recovery mode", errmes, fault::plain);
         }
         zkto("\\n Please re-specify the shocks.", errmes);
         if (failed(kName, errmes)) return;
@@ -275,8 +272,7 @@ void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColu
             clseq(unit, "keep", closing);
         }
         if (!errmes.failed()) {
-            errmes = status;
-            return peretm(name, errmes);
+            return fault::fail(name, status, errmes, fault::plain);
         }
         peret(name);
     };

@@ -96,7 +96,7 @@ bool start(Reading& r)
     gicfd("$del_Comp", nvar, r.layout.zvinc1.cvcnam, 1, nvar, found, v, r.errmes);
     if (r.errmes.failed()) return r.traced();
     if (!found || r.layout.zvinc1.cvcncp(v) < 1) return true;
-    if (r.simulation.MMSHK < 1) return fault::refused(r.routine, "E-MMSHK too small", r.errmes, true);
+    if (r.simulation.MMSHK < 1) return fault::refused(r.routine, "E-MMSHK too small", r.errmes, fault::internal);
     r.closure.shcomp(v) = 1;
     r.closure.shock(1) = 1.0f;
     r.nshk = 1;
@@ -134,7 +134,7 @@ bool reference(Reading& r, ShockStatement& s, int32_t& next, std::string& name, 
         clcmpa(TextView(name), args, condensedVariables(r.model, r.layout), r.layout, r.pass.coefficients.zvinc6, true,
                capacity, "MMCOMP", 0, r.work, count, success, increasing, r.errmes);
         if (r.errmes.failed()) return r.traced();
-        if (!success) return fault::refused(r.routine, "E-CLCMPA error", r.errmes, true);
+        if (!success) return fault::refused(r.routine, "E-CLCMPA error", r.errmes, fault::internal);
         mode = 's';
         s.numbersGiven = s.argumentList = true;
     } else {
@@ -236,8 +236,8 @@ bool choose(Reading& r, ShockStatement& s, int32_t next, TextView name, char mod
     ChoiceOutcome outcome;
     cai1v2(item, outcome, r.errmes);
     if (r.errmes.failed()) return r.traced();
-    if (!outcome.success) return fault::refused(r.routine, "E-CHAI1V error", r.errmes, true);
-    if (outcome.variable != s.v) return fault::refused(r.routine, "E-VNUM,VNUM2 problem", r.errmes, true);
+    if (!outcome.success) return fault::refused(r.routine, "E-CHAI1V error", r.errmes, fault::internal);
+    if (outcome.variable != s.v) return fault::refused(r.routine, "E-VNUM,VNUM2 problem", r.errmes, fault::internal);
     if (outcome.already > 0) return repeated(r, s, next, name);
     fresh = outcome.chosen;
     s.chosen.clear();
@@ -289,11 +289,11 @@ bool merge(Reading& r, const ShockStatement& s, const std::vector<char>& before,
     int32_t rank = 0;
     for (int32_t c = 1; c <= n; ++c) {
         if (!shocked(before[static_cast<std::size_t>(c - 1)])) continue;
-        if (++rank > old) return fault::refused(r.routine, "E-TPSHK error", r.errmes, true);
+        if (++rank > old) return fault::refused(r.routine, "E-TPSHK error", r.errmes, fault::internal);
         had[static_cast<std::size_t>(c - 1)] = true;
         earlier[static_cast<std::size_t>(c - 1)] = r.closure.shock(first + rank);
     }
-    if (rank != old) return fault::refused(r.routine, "E-TPSHK error", r.errmes, true);
+    if (rank != old) return fault::refused(r.routine, "E-TPSHK error", r.errmes, fault::internal);
     std::vector<float> given(static_cast<std::size_t>(n), 0.0f);
     for (std::size_t k = 0; k < s.chosen.size(); ++k) {
         const int32_t c = s.chosen[k];
@@ -310,10 +310,10 @@ bool merge(Reading& r, const ShockStatement& s, const std::vector<char>& before,
         if (m == 'A' || m == 'T') m = static_cast<char>(m - 'A' + 'a');
         if (had[static_cast<std::size_t>(c - 1)]) block.push_back(earlier[static_cast<std::size_t>(c - 1)]);
         else if (fresh1) block.push_back(given[static_cast<std::size_t>(c - 1)]);
-        else if (m != 'n') return fault::refused(r.routine, "E-Expect SSET equal to N", r.errmes, true);
+        else if (m != 'n') return fault::refused(r.routine, "E-Expect SSET equal to N", r.errmes, fault::internal);
     }
     if (static_cast<int32_t>(block.size()) != r.closure.shcomp(s.v))
-        return fault::refused(r.routine, "E-Problem inserting shocks", r.errmes, true);
+        return fault::refused(r.routine, "E-Problem inserting shocks", r.errmes, fault::internal);
     // The later values move up, then the block goes in.
     for (int32_t k = r.nshk; k > first + old; --k) r.closure.shock(k + fresh) = r.closure.shock(k);
     for (std::size_t k = 0; k < block.size(); ++k) r.closure.shock(first + 1 + static_cast<int32_t>(k)) = block[k];

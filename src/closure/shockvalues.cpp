@@ -48,8 +48,7 @@ void say(Status& errmes, TextView t1, TextView t2 = "\\x", TextView s1 = " ", Te
 // The statement's error: `status` unless a message write failed first.
 bool refused(TextView status, Status& errmes)
 {
-    if (!errmes.failed()) errmes = status;
-    peretm(kName, errmes);
+    if (!failed(kName, errmes)) fault::fail(kName, status, errmes, fault::plain);
     return false;
 }
 
@@ -490,7 +489,7 @@ bool levelsValues(const ShockStatement& s, const ShockInput& input, bool values,
     gicfd(s.layout.zvinc1.cvcnam(s.v), s.model.zvinc1.NUMVC, s.model.zvinc1.vcnam, 1, s.model.zvinc1.NUMVC, found, i,
           errmes);
     if (errmes.failed()) return traced(errmes);
-    if (!found) return fault::refused(kName, "E-Error finding non-condensed number", errmes, true);
+    if (!found) return fault::refused(kName, "E-Error finding non-condensed number", errmes, fault::internal);
     const int32_t n = s.layout.zvinc1.cvcncp(s.v);
     const int32_t coefficient = s.model.zvinc1.vclev(i);
     const bool levelsNamed = !isBlank(s.layout.zvinc1.cvclvn(s.v));
@@ -511,27 +510,27 @@ bool levelsValues(const ShockStatement& s, const ShockInput& input, bool values,
     }
     if (!values) return true;
     if (coefficient == -1) {
-        if (levelsNamed) return fault::refused(kName, "E-VCLEV/CVCLVN problem", errmes, true);
+        if (levelsNamed) return fault::refused(kName, "E-VCLEV/CVCLVN problem", errmes, fault::internal);
         bool good = false;
         float value = 0.0f;
         zkchtr(s.model.zvinc1.vclevc(i), good, value, errmes);
         if (errmes.failed()) return traced(errmes);
-        if (!good) return fault::refused(kName, "E-VCLEVC conversion error", errmes, true);
+        if (!good) return fault::refused(kName, "E-VCLEVC conversion error", errmes, fault::internal);
         L.assign(static_cast<std::size_t>(n), value);
         return true;
     }
     if (coefficient < 1 || coefficient > s.model.zvinc1.NUMCS)
-        return fault::refused(kName, "E-Error finding non-condensed number", errmes, true);
+        return fault::refused(kName, "E-Error finding non-condensed number", errmes, fault::internal);
     if (s.pass.marks.cscalc(coefficient)[0] != 'y') {
         if (input.reusedBcv) return refuseWithReusedBcv(s, errmes);
-        return fault::refused(kName, TextView("E-Values of coeff " + s.model.zvinc1.csnam(coefficient).trimmedStr() + " not calculated"), errmes, true);
+        return fault::refused(kName, TextView("E-Values of coeff " + s.model.zvinc1.csnam(coefficient).trimmedStr() + " not calculated"), errmes, fault::internal);
     }
     zvinc4::allrcm(s.pass.coefficients.zvinc4, "?", std::max(n, 1), input.coefficientFill, errmes);
     if (!errmes.failed()) zvinc4::allicm(s.pass.coefficients.zvinc4, "?", 1, input.coefficientFill, errmes);
     if (!errmes.failed() && input.levelsCopy) input.levelsCopy(coefficient, errmes);
     if (errmes.failed()) return traced(errmes);
     if (!input.levelsCopy || s.pass.coefficients.zvinc4.rcmem.size() < n)
-        return fault::refused(kName, "E-Values of coeff not available", errmes, true);
+        return fault::refused(kName, "E-Values of coeff not available", errmes, fault::internal);
     L.resize(static_cast<std::size_t>(n));
     for (int32_t k = 1; k <= n; ++k) L[static_cast<std::size_t>(k - 1)] = s.pass.coefficients.zvinc4.rcmem(k);
     return true;
@@ -599,7 +598,7 @@ bool levelsShocks(ShockStatement& s, const ShockInput& input, Status& errmes)
         return refused("E-Change variables not allowed with Rate%", errmes);
     }
     if (type != 'c' && type != 'p')
-        return fault::refused(kName, TextView("E-Unexpected CVCTP: " + std::string(1, type)), errmes, true);
+        return fault::refused(kName, TextView("E-Unexpected CVCTP: " + std::string(1, type)), errmes, fault::internal);
     std::vector<double> L;
     // The percentage change of a percentage-change variable is its shock: no level is read.
     const bool values = s.rate || type == 'c' || s.kind != 'p';

@@ -85,8 +85,7 @@ struct Applying {
     void fail(TextView status)
     {
         if (failed(kName, errmes)) return;
-        errmes = status;
-        peretm(kName, errmes);
+        fault::fail(kName, status, errmes, fault::plain);
     }
     int32_t capacity() const { return std::min<int32_t>(simulation.MMLIST, static_cast<int32_t>(work.size())); }
 };
@@ -125,7 +124,7 @@ void applyItem(Applying& a, char mark, TextView name, char mode, int32_t count, 
     ChoiceOutcome outcome;
     cai1v2(item, outcome, a.errmes);
     if (failed(kName, a.errmes)) return;
-    if (!outcome.success) return fault::fail(kName, "E-CHAI1V error", a.errmes, true);
+    if (!outcome.success) return fault::fail(kName, "E-CHAI1V error", a.errmes, fault::internal);
     const int32_t v = outcome.variable;
     (mark == 'x' ? a.closure.endcmp : a.closure.excmp)(v) = marksOf(a.layout, a.closure, v, mark == 'x' ? 'n' : 'x');
     if (a.modify || outcome.already == 0) return;
@@ -168,20 +167,14 @@ bool readArguments(Applying& a, TextView word, int32_t start, int32_t& next, std
     name = text.substr(0, std::min<std::size_t>(open, kLongestName));
     ArgumentList args;
     cmgas(a.statement, start, next, a.layout.zvinc5.NUMST, a.layout.zvinc5.stnm, kMostArguments, args, a.cm, a.errmes);
-    if (a.errmes.failed()) {
-        peret(kName);
-        return false;
-    }
+    if (failed(kName, a.errmes)) return false;
     bool success = false;
     bool increasing = false;
     clcmpa(name, args, condensedVariables(a.model, a.layout), a.layout, a.subsetMaps, true, a.capacity(), "MMLIST", 0,
            a.work, count, success, increasing, a.errmes);
-    if (a.errmes.failed()) {
-        peret(kName);
-        return false;
-    }
+    if (failed(kName, a.errmes)) return false;
     if (!success) {
-        fault::fail(kName, "E-CLCMPA error", a.errmes, true);
+        fault::fail(kName, "E-CLCMPA error", a.errmes, fault::internal);
         return false;
     }
     return true;
@@ -197,10 +190,7 @@ bool valuesOnFile(Applying& a, TextView file, TextView header, int32_t v, int32_
     FText<6> description("CLSVAL");
     zkeci(echo, a.errmes);
     if (!a.errmes.failed()) zkuni2("new", unit, description, a.errmes);
-    if (a.errmes.failed()) {
-        peret(kName);
-        return false;
-    }
+    if (failed(kName, a.errmes)) return false;
     int32_t ok = 0;
     zkseci(false);
     opflpn(unit, file, "old", isBlank(header) ? TextView("formatted") : TextView("header"), ok, a.errmes);
@@ -224,10 +214,7 @@ bool valuesOnFile(Applying& a, TextView file, TextView header, int32_t v, int32_
         } else {
             hahmd1(unit, header, n, a.errmes);
         }
-        if (a.errmes.failed()) {
-            peret(kName);
-            return false;
-        }
+        if (failed(kName, a.errmes)) return false;
         if (n != a.layout.zvinc1.cvcncp(v)) {
             if (a.marked(next, word))
                 zkto2("\\n Expected %i values but found %i.", "\\x", " ", " ", a.layout.zvinc1.cvcncp(v), n, a.errmes);
@@ -258,14 +245,11 @@ bool valuesOnFile(Applying& a, TextView file, TextView header, int32_t v, int32_
             FText<70> longName;
             gtrvad(unit, header, values, n, "NTEMP", 1, extents, 7, longName, false, a.errmes);
         }
-        if (a.errmes.failed()) {
-            peret(kName);
-            return false;
-        }
+        if (failed(kName, a.errmes)) return false;
         int64_t product = 1;
         for (int32_t e : extents) product *= e;
         if (product == n) return true;
-        fault::fail(kName, "E-NTEMP, data size error", a.errmes, true);
+        fault::fail(kName, "E-NTEMP, data size error", a.errmes, fault::internal);
         return false;
     }();
     Status closing;
@@ -413,7 +397,7 @@ void rest(Applying& a)
     if (failed(kName, a.errmes)) return;
     const std::string w = word.trimmedStr();
     const char mark = w.rfind("exo", 0) == 0 ? 'x' : w.rfind("end", 0) == 0 ? 'n' : ' ';
-    if (mark == ' ') return fault::fail(kName, "E-Unexpected word", a.errmes, true);
+    if (mark == ' ') return fault::fail(kName, "E-Unexpected word", a.errmes, fault::internal);
     for (int32_t v = 1; v <= a.model.zvinc1.NUMCVC; ++v) {
         for (int32_t c = 1; c <= a.layout.zvinc1.cvcncp(v); ++c) {
             char& m = a.closure.sbset1(a.closure.colbfc(v) + c)[0];
@@ -485,7 +469,7 @@ void enincf(const ModelDescription& model, PassTables& pass, bool modify, int32_
     const ModelLayout& layout = pass.layout;
     ClosureColumns& closure = pass.closure;
     const Zvinc5SimulationRecord& simulation = pass.simulation;
-    if (shockedComponents != 0) return fault::fail(kName, "E-Expect SKCOMP=0", errmes, true);
+    if (shockedComponents != 0) return fault::fail(kName, "E-Expect SKCOMP=0", errmes, fault::internal);
     const int32_t total = clstat.total;
     if (modify) {
         ssltc('x', 'n', closure.excmp, closure.exlst, layout.zvinc1.cvcncp, total, model.zvinc1.NUMCVC,

@@ -44,13 +44,8 @@ struct Refusal {
     {
         cmsep("sm", cm, statement, position, errmes);
         if (!errmes.failed()) write();
-        if (errmes.failed()) {
-            peret(kName);
-            return false;
-        }
-        errmes = "E-Swap failed";
-        peretm(kName, errmes);
-        return false;
+        if (failed(kName, errmes)) return false;
+        return fault::refused(kName, "E-Swap failed", errmes, fault::plain);
     }
 };
 
@@ -172,7 +167,7 @@ void encksw(const ModelDescription& model, const ModelLayout& layout, ClosureCol
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
     if (failed(kName, errmes)) return;
-    if (!commandFile) return fault::fail(kName, "E-Expect Command file", errmes, true);
+    if (!commandFile) return fault::fail(kName, "E-Expect Command file", errmes, fault::internal);
     Side left{leftSide, layout, closure, 0, "LHS"};
     Side right{rightSide, layout, closure, 0, "RHS"};
     Refusal refuse{cm, statement, position, errmes};
@@ -218,7 +213,7 @@ void encksw(const ModelDescription& model, const ModelLayout& layout, ClosureCol
     if (!sideChecked(model, layout, left, left, right, namesAvailable, refuse, type, errmes)) return;
     if (type != 'x' && type != 'n') {
         if (left.count() == 0) return;  // nothing to swap
-        return fault::fail(kName, "E-TP1 problem", errmes, true);
+        return fault::fail(kName, "E-TP1 problem", errmes, fault::internal);
     }
     if (!sideChecked(model, layout, right, left, right, namesAvailable, refuse, type, errmes)) return;
     if (!rightOpposite(model, layout, right, type, namesAvailable, refuse, errmes)) return;

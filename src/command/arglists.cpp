@@ -83,10 +83,7 @@ int32_t takeSet(TextView text, int32_t first, TextView word, int32_t nsetsDeclar
     bool found = false;
     int32_t k = 0;
     gicfd(word, nsetsDeclared, setNames, 1, nsearch, found, k, errmes);
-    if (errmes.failed()) {
-        peret("CLAS");
-        return 0;
-    }
+    if (failed("CLAS", errmes)) return 0;
     if (!found) {
         refuseWord(text, first, "%t", "Unknown set name '" + word.sub(1, 62).str() + "'.", args, errmes);
         return 0;
@@ -112,10 +109,10 @@ void clas(TextView action, TextView text, int32_t nsetsDeclared, int32_t nsearch
           bool elementsAllowed, int32_t limit, ArgumentList& args, bool colonAllowed, Status& errmes)
 {
     const char a = action.len() > 0 ? action[0] : ' ';
-    if (a != 's' && a != 'c' && a != 'w') return fault::fail("CLAS", "E-Unexpected ACTION", errmes, true);
+    if (a != 's' && a != 'c' && a != 'w') return fault::fail("CLAS", "E-Unexpected ACTION", errmes, fault::internal);
     if (a == 's' || a == 'w') {
         const int64_t room = limit < 1 ? 1 : limit;
-        if (args.setCodes.allocate({room}) != 0) return fault::fail("CLAS", "E-Insufficient memory", errmes, true);
+        if (args.setCodes.allocate({room}) != 0) return fault::fail("CLAS", "E-Insufficient memory", errmes, fault::internal);
         args.elementNames.resize(kElementLength, static_cast<int>(room));
         args.count = 0;
         args.syntaxOk = true;
@@ -186,27 +183,27 @@ void clcma1(int32_t position, int32_t L, VecView<int32_t> ssmpst, TextListView s
         result = 1;
         return;
     }
-    if (L < 1 || L > kinds.size() || L > chainStarts.size()) return fault::fail(name, "E-Bad LEVEL", errmes, true);
+    if (L < 1 || L > kinds.size() || L > chainStarts.size()) return fault::fail(name, "E-Bad LEVEL", errmes, fault::internal);
     if (kinds(L) < 0) {
-        if (L > elementPositions.size()) return fault::fail(name, "E-Bad LEVEL", errmes, true);
+        if (L > elementPositions.size()) return fault::fail(name, "E-Bad LEVEL", errmes, fault::internal);
         result = elementPositions(L);
         return;
     }
     const int32_t from = chainStarts(L) + 1;
     const int32_t to = L < nargs ? chainStarts(L + 1) : chainEnd;
-    if (to < from - 1 || from < 1 || to > chain.size()) return fault::fail(name, "E-Bad LEVEL", errmes, true);
+    if (to < from - 1 || from < 1 || to > chain.size()) return fault::fail(name, "E-Bad LEVEL", errmes, fault::internal);
     const bool intertemporal = kinds(L) >= 1 && kinds(L) <= sttp.count() && sttp(kinds(L))[0] == 'i';
     int32_t p = position;
     for (int32_t i = from; i <= to; ++i) {
         const int32_t S = chain(i);
         if (intertemporal) {
-            if (S < 1 || S > nsubsets || S > ssios.size()) return fault::fail(name, "E-Bad SSIOS POS", errmes, true);
+            if (S < 1 || S > nsubsets || S > ssios.size()) return fault::fail(name, "E-Bad SSIOS POS", errmes, fault::internal);
             p += ssios(S);
             continue;
         }
-        if (S < 1 || S > nsubsets || S > ssmpst.size()) return fault::fail(name, "E-Bad POS1", errmes, true);
+        if (S < 1 || S > nsubsets || S > ssmpst.size()) return fault::fail(name, "E-Bad POS1", errmes, fault::internal);
         const int64_t at = static_cast<int64_t>(ssmpst(S)) + p - 1;
-        if (at < 1 || at > poolSize || at > ssmp.size()) return fault::fail(name, "E-Bad SSMP POS", errmes, true);
+        if (at < 1 || at > poolSize || at > ssmp.size()) return fault::fail(name, "E-Bad SSMP POS", errmes, fault::internal);
         p = ssmp(at);
     }
     result = p;
@@ -217,12 +214,12 @@ int32_t zkparg(TextView order, int32_t limit, int32_t n, VecView<int32_t> sizes,
 {
     (void)order;  // callers always number with the first index fastest
     if (n > limit) {
-        fault::fail("ZKPARG", "E-MMARG is not large enough", errmes, true);
+        fault::fail("ZKPARG", "E-MMARG is not large enough", errmes, fault::internal);
         return 0;
     }
     if (n <= 0) return 1;
     if (n > kMostIndices || n > sizes.size() || n > indices.size()) {
-        fault::fail("ZKPARG", "E-Not implemented", errmes, true);
+        fault::fail("ZKPARG", "E-Not implemented", errmes, fault::internal);
         return 0;
     }
     int64_t number = indices(n) - 1;
@@ -241,28 +238,28 @@ void ssltc2(bool initialised, char mark, char initial, VecView<int32_t> chosen, 
         zkpger(0);
         return peretm(name, errmes);
     }
-    if (first < 1 || lastMark > marks.count()) return fault::fail(name, "E 1 110", errmes, true);
+    if (first < 1 || lastMark > marks.count()) return fault::fail(name, "E 1 110", errmes, fault::internal);
     if (!initialised) {
         for (int32_t i = first; i <= lastMark; ++i) marks(i)[0] = initial;
     }
-    if (nvar > chosen.size() || nvar > components.size()) return fault::fail(name, "E-Too few variables", errmes, true);
+    if (nvar > chosen.size() || nvar > components.size()) return fault::fail(name, "E-Too few variables", errmes, fault::internal);
     int64_t block = first;
     int32_t cursor = 1;
     for (int32_t v = 1; v <= nvar; ++v) {
         const int32_t n = components(v);
-        if (block + n - 1 > lastMark) return fault::fail(name, "E-Components beyond the total", errmes, true);
+        if (block + n - 1 > lastMark) return fault::fail(name, "E-Components beyond the total", errmes, fault::internal);
         if (chosen(v) == n) {
             for (int32_t c = 0; c < n; ++c) marks(static_cast<int>(block + c))[0] = mark;
         } else if (chosen(v) > 0) {
-            if (chosen(v) > n) return fault::fail(name, "E-More chosen than components", errmes, true);
-            if (cursor + chosen(v) - 1 > list.size()) return fault::fail(name, "E-List too short", errmes, true);
+            if (chosen(v) > n) return fault::fail(name, "E-More chosen than components", errmes, fault::internal);
+            if (cursor + chosen(v) - 1 > list.size()) return fault::fail(name, "E-List too short", errmes, fault::internal);
             for (int32_t b = 0; b < chosen(v); ++b) {
                 const int32_t c = list(cursor++);
-                if (c < 1 || c > n) return fault::fail(name, "E-Component number out of range", errmes, true);
+                if (c < 1 || c > n) return fault::fail(name, "E-Component number out of range", errmes, fault::internal);
                 marks(static_cast<int>(block + c - 1))[0] = mark;
             }
         } else if (chosen(v) < 0) {
-            return fault::fail(name, "E-Negative number chosen", errmes, true);
+            return fault::fail(name, "E-Negative number chosen", errmes, fault::internal);
         }
         block += n;
     }
@@ -273,16 +270,16 @@ void vlset(int32_t components, int32_t chosen, int32_t value, VecView<int32_t> l
 {
     constexpr TextView name("VLSET");
     if (chosen > components || chosen < 0 || components > values.size())
-        return fault::fail(name, "E-More chosen than components", errmes, true);
+        return fault::fail(name, "E-More chosen than components", errmes, fault::internal);
     if (chosen == components) {
         for (int32_t c = 1; c <= components; ++c) values(c) = value;
         return;
     }
     if (listPosition < 0 || listPosition + chosen > list.size())
-        return fault::fail(name, "E-List too short", errmes, true);
+        return fault::fail(name, "E-List too short", errmes, fault::internal);
     for (int32_t b = 1; b <= chosen; ++b) {
         const int32_t c = list(listPosition + b);
-        if (c < 1 || c > components) return fault::fail(name, "E-Component number out of range", errmes, true);
+        if (c < 1 || c > components) return fault::fail(name, "E-Component number out of range", errmes, fault::internal);
         values(c) = value;
     }
     listPosition += chosen;

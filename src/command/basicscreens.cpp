@@ -115,9 +115,7 @@ void zkdbop(TextView title, TextView part, int32_t batch, int32_t briefPrompts, 
         show(" Redisplay options  : /%s\\n", "\\x", "           Finish option selection : Carriage return", " ",
              errmes);
     } else {
-        errmes = "E-Unexpected PART";
-        zkpger(0);
-        return peretm("ZKDBOP", errmes);
+        return fault::fail("ZKDBOP", "E-Unexpected PART", errmes, fault::internal);
     }
     if (errmes.failed()) peret("ZKDBOP");
 }
@@ -125,9 +123,7 @@ void zkdbop(TextView title, TextView part, int32_t batch, int32_t briefPrompts, 
 void zkbhm(TextView code, TextView title, int32_t width, TextArray& lines, Status& errmes)
 {
     if (lines.count() < 3 || width < 3 || width > lines.len()) {
-        errmes = "E-Help heading does not fit";
-        zkpger(0);
-        return peretm("ZKBHM", errmes);
+        return fault::fail("ZKBHM", "E-Help heading does not fit", errmes, fault::internal);
     }
     lines(1).blank();
     lines(3).blank();
@@ -220,8 +216,7 @@ void zkdbsl(int32_t nswitches, VecView<int32_t> switches, Status& errmes)
         if (!errmes.failed()) zkrec(recovery, errmes);
         if (failed("ZKDBSL", errmes)) return;
         if (!recovery) {
-            errmes = "E-Unexpected input in non-recovery mode";
-            return peretm("ZKDBSL", errmes);
+            return fault::fail("ZKDBSL", "E-Unexpected input in non-recovery mode", errmes, fault::plain);
         }
     }
 }

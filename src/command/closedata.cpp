@@ -151,7 +151,7 @@ void removeFile(Zvinc5Description& files, DataFileStatus& status, char phase, in
     int32_t width = 0;
     opsfpn(units.WRUN, files.afnAt(i, slot), "wro", "unformatted", 0, width, ok, errmes);
     if (failed("YQCDF", errmes)) return;
-    if (ok == 0) return fail("YQCDF", "E-Unable to open file", errmes);
+    if (ok == 0) return fail("YQCDF", "E-Unable to open file", errmes, fault::plain);
     // The final updated file of a last subinterval to be redone goes back to what it held
     // before that subinterval wrote it (a final file after an accepted one is kept whole).
     if (phase == 'e' && s.automaticAccuracy && slot == 2 && s.redo && files.flfm(i)[0] == 'h')
@@ -397,7 +397,7 @@ void yqcdf(Zvinc5Description& files, DataFileStatus& status, char phase, DataUni
         units.LFFOWR = ' ';
     }
     if (phase == 'e' && !s.automaticAccuracy) return;
-    if (phase != 'c' && phase != 'u' && phase != 'e') return fail("YQCDF", "E-Unexpected PHASE", errmes, true);
+    if (phase != 'c' && phase != 'u' && phase != 'e') return fail("YQCDF", "E-Unexpected PHASE", errmes, fault::internal);
     const bool acts = (phase == 'u' && s.stepFiles && (RDFSNO == 3 || RDFSNO == 4)) ||
                       (phase == 'c' && (RDFSNO == 8 || RDFSNO == 9)) || phase == 'e';
     int32_t entries = files.NUMFL;

@@ -13,6 +13,7 @@
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
@@ -78,9 +79,7 @@ struct Closing {
     // A failed internal check: the notice, the trace line, and the closing goes on.
     void check(TextView text)
     {
-        errmes = text;
-        zkpger(0);
-        peretm(kName, errmes);
+        fault::fail(kName, text, errmes, fault::internal);
         errorSeen = true;
     }
 };

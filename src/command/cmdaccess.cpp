@@ -109,8 +109,7 @@ void refuseStatement(const ZkcmRecord& cm, int32_t statement, int32_t position, 
     cmsep("sm", cm, statement, position, errmes);
     if (!errmes.failed()) zkto1(message, text, value, errmes);
     if (failed(name, errmes)) return;
-    errmes = failure;
-    peretm(name, errmes);
+    fault::fail(name, failure, errmes, fault::plain);
 }
 
 // The number of blank-separated words of a lead.
@@ -153,8 +152,7 @@ void refuseRepeated(TextView keyword, const ZkcmRecord& cm, int32_t first, int32
     cmsep("sm", cm, statement, statementStart(cm, statement), errmes);
     if (!errmes.failed()) sayRepeated(keyword, first, statement, errmes);
     if (failed(name, errmes)) return;
-    errmes = "E-Repeated command not allowed here";
-    peretm(name, errmes);
+    fault::fail(name, "E-Repeated command not allowed here", errmes, fault::plain);
 }
 
 // The part of the statement shown around `position` and the column of the pointer in it.
@@ -216,7 +214,7 @@ void cmgnwc(TextRef word, int32_t statement, int32_t start, int32_t& next, int32
     int32_t last = 0;
     const bool found = findWord(cm, statement, start, skip, first, last, errmes);
     if (failed("CMGNWC", errmes)) return;
-    if (!found) return fault::fail("CMGNWC", "E-Word not found", errmes, true);
+    if (!found) return fault::fail("CMGNWC", "E-Word not found", errmes, fault::internal);
     const TextView text = statementText(cm, statement).sub(first, last);
     word = text.sub(1, std::min(text.len(), kLongestWord));
     next = last + 1;
@@ -241,8 +239,7 @@ void cmexwd(TextView expected, int32_t start, int32_t& next, int32_t skip, const
     if (failed("CMEXWD", errmes)) return;
     zktog("t", 0, " Expected '%t' but found '%t'.", "\\x", "\\x", expected, word, " ", 0, 0, 0.0f, 0.0f, errmes);
     if (failed("CMEXWD", errmes)) return;
-    errmes = "E-Error in Command file statement";
-    peretm("CMEXWD", errmes);
+    fault::fail("CMEXWD", "E-Error in Command file statement", errmes, fault::plain);
 }
 
 void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t position, Status& errmes)
@@ -255,12 +252,12 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
         zkto2("\\n \\%\\% START=%i, END=%i", "\\x", " ", " ", start, end, errmes);
         if (!errmes.failed()) zkto1(" but CMCHPS=%i", " ", position, errmes);
         if (failed("CMSEP", errmes)) return;
-        return fault::fail("CMSEP", "E-CMCHPS is out of range", errmes, true);
+        return fault::fail("CMSEP", "E-CMCHPS is out of range", errmes, fault::internal);
     }
     int32_t from = 0;
     int32_t column = 0;
     windowAround(start, end, position, from, column);
-    if (column < 1 || column > kWindow) return fault::fail("CMSEP", "E-Unexpected LNPOS", errmes, true);
+    if (column < 1 || column > kWindow) return fault::fail("CMSEP", "E-Unexpected LNPOS", errmes, fault::internal);
     const TextView shown = TextView(&cm.cmch(from), std::min(kWindow, end - from + 1));
     FText<kWindow> pointer;
     pointer.at(column) = '?';
@@ -270,7 +267,7 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
     TextView kindText;
     if (sameText(kind, "sy")) kindText = "Syntax";
     else if (sameText(kind, "sm")) kindText = "Semantic";
-    else return fault::fail("CMSEP", "E-Unexpected TYPE", errmes, true);
+    else return fault::fail("CMSEP", "E-Unexpected TYPE", errmes, fault::internal);
     zkto2(" \\%\\% %t error in Command file statement number %i near", "\\n      character number %i.", kindText, " ",
           statement, position - start + 1, errmes);
     if (errmes.failed()) peret("CMSEP");
@@ -293,7 +290,7 @@ void refuseStatementPair(TextView routine, TextView clash, TextView advice, Text
 {
     zkto2("\\n \\%\\% %t", "\\n   [%t]", clash, advice, 0, 0, errmes);
     if (failed(routine, errmes)) return;
-    fault::fail(routine, status, errmes);
+    fault::fail(routine, status, errmes, fault::plain);
 }
 
 void refuseSecondStatement(const StatementRow& row, const ZkcmRecord& cm, Status& errmes)
@@ -329,8 +326,7 @@ void refuseTypographicQuotes(const ZkcmRecord& cm, Status& errmes)
                   0, errmes);
         if (!errmes.failed()) zkto(" Write plain double quotes (\") around names and elements.", errmes);
         if (failed("REFUSETYPOGRAPHICQUOTES", errmes)) return;
-        errmes = "E-Typographic quote in Command file statement";
-        return peretm("REFUSETYPOGRAPHICQUOTES", errmes);
+        return fault::fail("REFUSETYPOGRAPHICQUOTES", "E-Typographic quote in Command file statement", errmes, fault::plain);
     }
 }
 
@@ -385,7 +381,7 @@ void cmpsc(TextView keyword, char kind, int32_t wordNumber, int32_t& found, Text
                 failure = "E-Expected real number in Command file statement";
             }
         } else {
-            return fault::fail("CMPSC", "E-Unexpected EXVAL", errmes, true);
+            return fault::fail("CMPSC", "E-Unexpected EXVAL", errmes, fault::internal);
         }
         if (expectation.len() > 0) {
             // The pointer stands on the character after the keyword and one blank.
@@ -434,8 +430,7 @@ void cmpsoc(TextView keyword, int32_t wordNumber, TextView allowed, int32_t& fou
           "\\x", word, keyword, " ", wordNumber, 0, 0.0f, 0.0f, errmes);
     if (!errmes.failed()) zkto1(" [Please check the allowed options for this %t.]", "statement in ZKD-3", 0, errmes);
     if (failed("CMPSOC", errmes)) return;
-    errmes = TextView("E-Unexpected option " + word.trimmedStr() + " in Command file statement");
-    peretm("CMPSOC", errmes);
+    fault::fail("CMPSOC", TextView("E-Unexpected option " + word.trimmedStr() + " in Command file statement"), errmes, fault::plain);
 }
 
 void cmpsoc(const StatementRow& row, TextView allowed, int32_t& found, char& letter, ZkcmRecord& cm, Status& errmes)
@@ -468,7 +463,7 @@ void cmpyn(TextView keyword, int32_t& answer, TextView yesText, TextView noText,
             echoSetting("Not " + std::string(1, first) + rest, errmes);
         }
     } else {
-        return fault::fail("CMPYN", "E-Unexpected CH", errmes, true);
+        return fault::fail("CMPYN", "E-Unexpected CH", errmes, fault::internal);
     }
     if (errmes.failed()) peret("CMPYN");
 }
@@ -526,8 +521,7 @@ void cmdbop(ZkcmRecord& cm, int32_t nswitches, VecView<int32_t> switches, Status
     if (statement == 0) return;
     zkto1("\\n \\%\\% Only one \"debug options = ... ;\" statement is %s", "allowed in a Command file.", 0, errmes);
     if (failed("CMDBOP", errmes)) return;
-    errmes = "E-Two 'DEBUG OPTIONS =' statements";
-    peretm("CMDBOP", errmes);
+    fault::fail("CMDBOP", "E-Two 'DEBUG OPTIONS =' statements", errmes, fault::plain);
 }
 
 void zkreps(TextView name, int32_t allowed, TextView replacement, TextRef filename, Status& errmes)
@@ -536,7 +530,7 @@ void zkreps(TextView name, int32_t allowed, TextView replacement, TextRef filena
     if (failed("ZKREPS", errmes)) return;
     const int32_t length = filename.len();
     if (std::find(filename.data(), filename.data() + length, '<') == filename.data() + length) return;
-    if (length > kLongestNewName) return fault::fail("ZKREPS", "E-NEWSTR not long enough", errmes, true);
+    if (length > kLongestNewName) return fault::fail("ZKREPS", "E-NEWSTR not long enough", errmes, fault::internal);
 
     std::string renamed;
     for (int32_t i = 1; i <= length;) {
@@ -555,10 +549,9 @@ void zkreps(TextView name, int32_t allowed, TextView replacement, TextRef filena
                   "\\n  Command file since its name does not end with \".cmf\"\\n",
                   "replacement string in your", 0, errmes);
             if (failed("ZKREPS", errmes)) return;
-            errmes = "E-<cmf> replacement not allowed here";
-            return peretm("ZKREPS", errmes);
+            return fault::fail("ZKREPS", "E-<cmf> replacement not allowed here", errmes, fault::plain);
         } else {
-            return fault::fail("ZKREPS", "E-REPOK is false", errmes, true);
+            return fault::fail("ZKREPS", "E-REPOK is false", errmes, fault::internal);
         }
         incpar(static_cast<int32_t>(renamed.size()), kLongestNewName, "SIZE OF NEWSTR IN ZKREPS", errmes);
         if (failed("ZKREPS", errmes)) return;

@@ -101,8 +101,7 @@ void CommandFileReader::read(Status& errmes)
 // A fault the reader finds itself: the status and the first trace line.
 void CommandFileReader::raise(TextView text, Status& errmes)
 {
-    errmes = text;
-    peretm("CMRDF", errmes);
+    fault::fail("CMRDF", text, errmes, fault::plain);
     raised_ = true;
 }
 
@@ -460,7 +459,7 @@ std::string breakVerbalLine(std::string text, char marker)
 void zkalcm(TextView action, int32_t n, int32_t m, ZkcmRecord& zkcm, Status& errmes)
 {
     const bool release = sameText(action, "d");
-    if (!release && !sameText(action, "p")) return fault::fail("ZKALCM", "E-Unexpected ACTION", errmes, true);
+    if (!release && !sameText(action, "p")) return fault::fail("ZKALCM", "E-Unexpected ACTION", errmes, fault::internal);
     incpar(0, n, "MMCM", errmes);
     if (!errmes.failed()) incpar(0, m, "MMCMCH", errmes);
     if (failed("ZKALCM", errmes)) return;
@@ -546,7 +545,7 @@ void cmmat(TextView typed, TextView templateWord, bool& matched, TextRef stored,
         }
         if (found != 1) return;
     }
-    if (choice.len() > stored.len()) return fault::fail("CMMAT", "E-MATCH too short", errmes, true);
+    if (choice.len() > stored.len()) return fault::fail("CMMAT", "E-MATCH too short", errmes, fault::internal);
     stored = choice;
     length = choice.len();
     matched = true;

@@ -17,9 +17,7 @@ void commandFileRoot(TextRef root, bool& exists, Status& errmes)
     std::string stem;
     if (!commandFile || !commandFileStem(stem)) return;
     if (static_cast<int64_t>(stem.size()) > root.len()) {
-        errmes = "E-CMROOT not long enough";
-        zkpger(0);
-        return peretm("CMROOT", errmes);
+        return fault::fail("CMROOT", "E-CMROOT not long enough", errmes, fault::internal);
     }
     root = TextView(stem);
     exists = true;

@@ -48,8 +48,7 @@ struct ListReading {
             if (!errmes.failed())
                 zkto2("\\n variable '%t' but this only has %i components.", "\\x", variable, " ", ncomp, 0, errmes);
             if (failed("CLCMP2", errmes)) return;
-            errmes = "E-Too many components specified";
-            return peretm("CLCMP2", errmes);
+            return fault::fail("CLCMP2", "E-Too many components specified", errmes, fault::plain);
         }
         incpar(needed, capacity, capacityName, errmes);
         peret("CLCMP2");
@@ -101,10 +100,7 @@ bool takeWord(ListReading& r, TextView word, int32_t first, int32_t last)
     int32_t value = 0;
     if (word[0] >= '0' && word[0] <= '9') {
         zkctip(word, number, value, r.errmes);
-        if (r.errmes.failed()) {
-            peret("CLCMP2");
-            return false;
-        }
+        if (failed("CLCMP2", r.errmes)) return false;
     }
     if (word == ";" && r.rule.atSemicolon) {
         if (s.state == 3) {
@@ -195,16 +191,16 @@ void clcmp2(TextView action, TextView text, bool check, TextView variable, int32
     const auto [capacity, capacityName, list, offset] = room;
     constexpr TextView name("CLCMP2");
     const char a = action.len() > 0 ? action[0] : ' ';
-    if (a != 's' && a != 'c' && a != 'e' && a != 'w') return fault::fail(name, "E-Unexpected ACTION", errmes, true);
+    if (a != 's' && a != 'c' && a != 'e' && a != 'w') return fault::fail(name, "E-Unexpected ACTION", errmes, fault::internal);
     if ((rule.total > 0 ? 1 : 0) + (rule.atNonInteger ? 1 : 0) + (rule.atSemicolon ? 1 : 0) != 1)
-        return fault::fail(name, "E-NTOT,ENDNI,ENDSCO problem", errmes, true);
+        return fault::fail(name, "E-NTOT,ENDNI,ENDSCO problem", errmes, fault::internal);
     if (a == 's' || a == 'w') {
         result.count = 0;
         result.ordered = true;
         result.reading = ComponentListReading();
         tstlei(0, offset, "E 1 110", errmes);
         if (!errmes.failed()) tstlei(offset, capacity, "E 1 120", errmes);
-        if (errmes.failed()) return fault::fail(name, errmes, errmes, true);
+        if (errmes.failed()) return fault::fail(name, errmes, errmes, fault::internal);
         if (rule.total > 0) incpar(offset + rule.total, std::min<int32_t>(capacity, list.size()), capacityName, errmes);
         if (failed(name, errmes)) return;
     }

@@ -125,7 +125,7 @@ void refuseStatement(Naming& n, int32_t statement, TextView t1, TextView t2, Tex
     cmsep("sm", n.cm, statement, statementPosition(n.cm, statement), errmes);
     if (!errmes.failed()) zkto2(t1, t2, s1, " ", 0, 0, errmes);
     if (failed("YQOADF", errmes)) return;
-    fail("YQOADF", failure, errmes);
+    fail("YQOADF", failure, errmes, fault::plain);
 }
 
 // The logical file named by `word`, or 0.
@@ -270,7 +270,7 @@ void writeConflict(TextView first, TextView second, bool bothLogical, Status& er
     zkto1(" You must change one of these since one is for\\n%s", "  an existing file and the other for a new file.", 0,
           errmes);
     if (failed("YQOADF", errmes)) return;
-    fail("YQOADF", "E-File name conflict", errmes);
+    fail("YQOADF", "E-File name conflict", errmes, fault::plain);
 }
 
 // A name this run will create, with the logical file it belongs to.
@@ -400,7 +400,7 @@ void askTextFile(Zvinc5Description& files, int32_t i, int32_t unit, bool& termin
         bool again = false;
         zkdfnm(again, errmes);
         if (failed("YQOADF", errmes)) return;
-        if (!again) return fail("YQOADF", "E-File not opened", errmes);
+        if (!again) return fail("YQOADF", "E-File not opened", errmes, fault::plain);
     }
 }
 
@@ -419,7 +419,7 @@ void askAndOpen(Zvinc5Description& files, DataFileStatus& status, int32_t i, int
         opfile(unit, files.fltyp(i), "header", files.afnAt(i, 1), ok, errmes);
         acceptData(unit, ok, errmes);
         if (failed("YQOADF", errmes)) return;
-        if (ok == 0) fail("YQOADF", "E-Unable to open original data file", errmes);
+        if (ok == 0) fail("YQOADF", "E-Unable to open original data file", errmes, fault::plain);
         return;
     }
     if (files.flfm(i)[0] == 't' && status.flrls(i) > 0) {
@@ -429,7 +429,7 @@ void askAndOpen(Zvinc5Description& files, DataFileStatus& status, int32_t i, int
               files.afnAt(i, 1), length, false, ok, errmes);
         acceptData(unit, ok, errmes);
         if (failed("YQOADF", errmes)) return;
-        if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
+        if (ok == 0) return fail("YQOADF", "E-File not opened", errmes, fault::plain);
         status.flrls(i) = width;
         return;
     }
@@ -491,7 +491,7 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
             zktog("t", 0, " (Put a statement of the form", "\\n  \"file %t = <file_name> ;\"",
                   "\\n in your Command file.)", logicalName(files, i), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
             if (failed("YQOADF", errmes)) return;
-            return fail("YQOADF", "E-One data file not named", errmes);
+            return fail("YQOADF", "E-One data file not named", errmes, fault::plain);
         }
         known = true;
     }
@@ -507,7 +507,7 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
     } else if (typeIs(files, i, "new")) {
         unit = n.units.WRUN;
     } else {
-        return fail("YQOADF", "E-Unexpected FLTYP", errmes, true);
+        return fail("YQOADF", "E-Unexpected FLTYP", errmes, fault::internal);
     }
     if (files.flfm(i)[0] == 't' && status.flrls(i) > 0) status.flrls(i) = 16 * status.flrls(i) + 1;
 
@@ -519,7 +519,7 @@ void nameAndOpenFile(Naming& n, int32_t i, Status& errmes)
         if (typeIs(files, i, "old")) n.givenOriginal[static_cast<std::size_t>(i - 1)] = files.afnAt(i, 1);
         openKnown(files, status, i, unit, ok, errmes);
         if (failed("YQOADF", errmes)) return;
-        if (ok == 0) return fail("YQOADF", "E-File not opened", errmes);
+        if (ok == 0) return fail("YQOADF", "E-File not opened", errmes, fault::plain);
     } else {
         bool terminal = false;
         askAndOpen(files, status, i, unit, terminal, ok, errmes);
@@ -561,7 +561,7 @@ void noNameGiven(TextView t2, TextView s1, TextView statement, TextView failure,
     zktog("t", 0, " (Put a statement of the form", statement, "\\n in your Command file.)", " ", " ", " ", 0, 0, 0.0f,
           0.0f, errmes);
     if (failed("YQOADF", errmes)) return;
-    fail("YQOADF", failure, errmes);
+    fail("YQOADF", failure, errmes, fault::plain);
 }
 
 // After two files were given one name: at the terminal in recovery mode the name is asked
@@ -575,7 +575,7 @@ void askAgainOrRefuse(const Naming& n, TextView failure, bool& again, Status& er
     }
     zkto1(" Please re-run the program and choose %s", "different names for one of these.", 0, errmes);
     if (failed("YQOADF", errmes)) return;
-    fail("YQOADF", failure, errmes);
+    fail("YQOADF", failure, errmes, fault::plain);
 }
 
 enum class UpdatedEntry { Skip, Model, Terminal, FormulaInitial };
@@ -594,7 +594,7 @@ UpdatedEntry prepareUpdatedEntry(Naming& n, int32_t i, int32_t v, TextRef formul
                   logicalName(files, i), " ", 0, 0, errmes);
             zktog("t", 0, " (Put a statement of the form", "\\n  \"updated file %t = <file_name> ;\"",
                   "\\n in your Command file.)", logicalName(files, i), " ", " ", 0, 0, 0.0f, 0.0f, errmes);
-            if (!failed("YQOADF", errmes)) fail("YQOADF", "E-One updated data file not named", errmes);
+            if (!failed("YQOADF", errmes)) fail("YQOADF", "E-One updated data file not named", errmes, fault::plain);
             return UpdatedEntry::Skip;
         }
         return UpdatedEntry::Model;
@@ -659,7 +659,7 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
     if (n.commandFile) opflpn(n.units.WRUN, name, "new", kind, ok, errmes);
     else opfile(n.units.WRUN, "new", kind, name, ok, errmes);
     if (failed("YQOADF", errmes)) return;
-    if (ok == 0) return fail("YQOADF", "E-Unable to open updated data file", errmes);
+    if (ok == 0) return fail("YQOADF", "E-Unable to open updated data file", errmes, fault::plain);
     reportDataFile(n, i, header, "updated", n.units.WRUN, " ", errmes);
     if (errmes.failed()) return;
     if (entry == UpdatedEntry::FormulaInitial) {
@@ -773,7 +773,7 @@ void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& roo
             }
             zkto1("\\n The first character of your answer cannot %s", "be part of a file name.", 0, errmes);
             if (failed("YQOADF", errmes)) return;
-            if (!n.recovery) return fail("YQOADF", "E-Unexpected input in non-recovery mode", errmes);
+            if (!n.recovery) return fail("YQOADF", "E-Unexpected input in non-recovery mode", errmes, fault::plain);
             zkto(" Please enter your answer again.", errmes);
         }
     }
@@ -793,11 +793,11 @@ void chooseRoot(Naming& n, int32_t i, TextView fallback, FText<kNameLength>& roo
             int32_t count = 0;
             zkpitc(i, digits, count, errmes);
             if (failed("YQOADF", errmes)) return;
-            if (count > 4) return fail("YQOADF", "E-LCHINT too large", errmes, true);
+            if (count > 4) return fail("YQOADF", "E-LCHINT too large", errmes, fault::internal);
             root.sub(6 - count, 5) = digits.sub(1, count);
         }
     }
-    if (root[0] == ' ') fail("YQOADF", "E-first character cannot be part of file name", errmes);
+    if (root[0] == ' ') fail("YQOADF", "E-first character cannot be part of file name", errmes, fault::plain);
 }
 
 // No two entries may share a root; `again` when the root is asked for anew.
@@ -837,7 +837,7 @@ void trySlots(Naming& n, int32_t i, bool& again, Status& errmes)
                 zkdfnm(again, errmes);
                 if (failed("YQOADF", errmes) || again) return;
             }
-            return fail("YQOADF", "E-File not opened", errmes);
+            return fail("YQOADF", "E-File not opened", errmes, fault::plain);
         }
         if (n.s.listTemporaryUpdates) {
             if (extra)
@@ -883,7 +883,7 @@ void nameIntermediateFiles(Naming& n, Status& errmes)
                           "\\n Please re-run this starting from the original data\\n%s",
                           "  files (rather than from the Equations/BCV files).", " ", 0, 0, errmes);
                     if (failed("YQOADF", errmes)) return;
-                    return fail("YQOADF", "E-Must start from original data", errmes);
+                    return fail("YQOADF", "E-Must start from original data", errmes, fault::plain);
                 }
                 files.afnAt(i, 8) = files.afnAt(i, 1);
                 files.afnAt(i, 9) = files.afnAt(i, 1);
@@ -931,7 +931,7 @@ void setUp(Naming& n, Status& errmes)
         int32_t suflen = 0;
         zksuf(TextView(code, 3), suffix, suflen, errmes);
         if (failed("YQOADF", errmes)) return;
-        if (length != 0 && suflen != length) return fail("YQOADF", "E-Suffix lengths not equal", errmes);
+        if (length != 0 && suflen != length) return fail("YQOADF", "E-Suffix lengths not equal", errmes, fault::plain);
         length = suflen;
         n.suffixes.push_back(suffix);
     }
@@ -1027,7 +1027,7 @@ void yqntds(const Zvinc5Description& files, bool displayOpen, TextView displayNa
             const TextView name = files.afnAt(i, slot);
             if (isBlank(name)) continue;
             if (trimmedLength(name) == 0 || displayLength <= 0)
-                return fail("YQNTDS", "E-FLEN/LDSPF problem", errmes, true);
+                return fail("YQNTDS", "E-FLEN/LDSPF problem", errmes, fault::internal);
             if (!sameFileName(name, display, caseSensitive != 0)) continue;
             if (i <= files.NUMFL) {
                 const TextView kind = slot == 1 ? (typeIs(files, i, "new") ? TextView("output") : TextView("original"))
@@ -1035,37 +1035,37 @@ void yqntds(const Zvinc5Description& files, bool displayOpen, TextView displayNa
                 zkto2("\\n \\%\\% The name of the %t file with logical name '%t'", "\\x", kind, logicalName(files, i),
                       0, 0, errmes);
             } else if (i <= files.NUMFL + 2) {
-                if (slot == 1) return fail("YQNTDS", "E-Unexpected FSNO", errmes, true);
+                if (slot == 1) return fail("YQNTDS", "E-Unexpected FSNO", errmes, fault::internal);
                 zkto1("\\n \\%\\% The name of the %t file",
                       slot == 2 ? TextView("updated terminal or formula initial") : TextView("intermediate extra"), 0,
                       errmes);
             } else {
-                return fail("YQNTDS", "E-Unexpected LFNO", errmes, true);
+                return fail("YQNTDS", "E-Unexpected LFNO", errmes, fault::internal);
             }
             zkto2("  must be different from the name \\b'%t'", "\\b of the Display file.", display.trimmed(), " ", 0, 0,
                   errmes);
             zkto(" You must change one of these names and rerun this.", errmes);
             if (failed("YQNTDS", errmes)) return;
-            return fail("YQNTDS", "E-Display file is same as for another file", errmes);
+            return fail("YQNTDS", "E-Display file is same as for another file", errmes, fault::plain);
         }
     }
 }
 
 void yqcfn(const Zvinc5Description& files, int32_t file, int32_t slot, Status& errmes)
 {
-    if (file < 1 || file > files.MMNFL) return fail("YQCFN", "E-ARG1 problem", errmes, true);
-    if (slot < 1 || slot > kSlots) return fail("YQCFN", "E-ARG2 problem", errmes, true);
+    if (file < 1 || file > files.MMNFL) return fail("YQCFN", "E-ARG1 problem", errmes, fault::internal);
+    if (slot < 1 || slot > kSlots) return fail("YQCFN", "E-ARG2 problem", errmes, fault::internal);
     if (!isBlank(files.afnAt(file, slot))) return;
     zkto2("\\n [AFN(%i,%i) is blank.]", "\\x", " ", " ", file, slot, errmes);
-    fail("YQCFN", "E-AFN problem", errmes, true);
+    fail("YQCFN", "E-AFN problem", errmes, fault::internal);
 }
 
 void yqcofl(DataFileStatus& status, TextView name, int32_t unit, int32_t& openFile, char openForm, TextView kind, char form, int32_t file,
             int32_t slot, int32_t reclen, Status& errmes)
 {
     const bool read = sameText(kind, "r");
-    if (!read && !sameText(kind, "w")) return fail("YQCOFL", "E-Unexpected type", errmes, true);
-    if (form != 'h' && form != 't') return fail("YQCOFL", "E-Unexpected form", errmes, true);
+    if (!read && !sameText(kind, "w")) return fail("YQCOFL", "E-Unexpected type", errmes, fault::internal);
+    if (form != 'h' && form != 't') return fail("YQCOFL", "E-Unexpected form", errmes, fault::internal);
     if (openFile != 0) {
         if (!read && openForm == 'h') clnwhf(unit, "keep", errmes);
         else clseq(unit, "keep", errmes);
@@ -1078,20 +1078,20 @@ void yqcofl(DataFileStatus& status, TextView name, int32_t unit, int32_t& openFi
     if (form == 'h') {
         opflpn(unit, name, openStatus, "HEADER", ok, errmes);
     } else {
-        if (reclen != 0) return fail("YQCOFL", "E-Expect RECL=0", errmes, true);
+        if (reclen != 0) return fail("YQCOFL", "E-Expect RECL=0", errmes, fault::internal);
         int32_t used = 0;
         opsfpn(unit, name, openStatus, "formatted", reclen, used, ok, errmes);
         if (!errmes.failed() && ok == 1 && used != reclen)
-            return fail("YQCOFL", "E-ACREC differs from RECL", errmes, true);
+            return fail("YQCOFL", "E-ACREC differs from RECL", errmes, fault::internal);
     }
     acceptData(unit, ok, errmes);
     if (failed("YQCOFL", errmes)) return;
-    if (ok == 0) return fail("YQCOFL", "E-New file not opened", errmes);
+    if (ok == 0) return fail("YQCOFL", "E-New file not opened", errmes, fault::plain);
     openFile = file;
     status.afsAt(file, slot) = kind;
     if (read) return;
     bool done = false;
     endseq(unit, form == 'h' ? TextView("header") : TextView("formatted"), done, errmes);
     if (failed("YQCOFL", errmes)) return;
-    if (!done) fail("YQCOFL", "E-Could not go to end of file", errmes);
+    if (!done) fail("YQCOFL", "E-Could not go to end of file", errmes, fault::plain);
 }

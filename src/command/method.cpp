@@ -52,13 +52,6 @@ bool say(TextView t1, Status& errmes, TextView s1 = " ", int32_t i1 = 0, int32_t
     return !failed(kTraceName, errmes);
 }
 
-// A refusal: its message (already written), the status and the first trace line.
-void refuse(TextView status, Status& errmes)
-{
-    errmes = status;
-    peretm(kTraceName, errmes);
-}
-
 // Points at `position` of the "steps =" statement, when there is one.
 bool showStepsStatement(const Settlement& st, int32_t position, Status& errmes)
 {
@@ -98,7 +91,7 @@ void refuseAs(const RefusalTexts& refusal, Status& errmes, int32_t number = 0, T
     };
     if (!say(TextView(refusal[0]), errmes, textOr(1, " "), number, 0, 0.0f, textOr(2, "\\x"), "\\x", textOr(4, " ")))
         return;
-    if (hint.len() == 0 || say(hint, errmes)) refuse(TextView(refusal[3]), errmes);
+    if (hint.len() == 0 || say(hint, errmes)) fault::fail(kTraceName, TextView(refusal[3]), errmes, fault::plain);
 }
 
 // The line for a setting of automatic accuracy given in a run without it (`what` the setting).
@@ -313,8 +306,7 @@ bool chooseMethod(Settlement& st, Status& errmes)
         // A value that names no method is refused, not taken for Johansen's.
         letter = static_cast<char>(std::tolower(static_cast<unsigned char>(st.o.methValue[0])));
         if (kMethodLetters.view().find(letter) == std::string_view::npos) {
-            refuse("E-Unexpected value after \"meth=\" on command line:" + st.o.methValue.trimmedStr(), errmes);
-            return false;
+            return fault::refused(kTraceName, "E-Unexpected value after \"meth=\" on command line:" + st.o.methValue.trimmedStr(), errmes, fault::plain);
         }
         if (!say("[Method is \"%t\" (command line)]", errmes, st.o.methValue)) return false;
     } else if (st.commandFile) {
@@ -430,8 +422,7 @@ bool askSteps(Settlement& st, Status& errmes)
         zkrec(recovery, errmes);
         if (failed(kTraceName, errmes)) return false;
         if (!recovery) {
-            refuse("E-Unexpected input in non-recovery mode", errmes);
-            return false;
+            return fault::refused(kTraceName, "E-Unexpected input in non-recovery mode", errmes, fault::plain);
         }
         if (!say("  Please enter the information again.", errmes)) return false;
     }
@@ -505,8 +496,7 @@ bool readStepsStatement(Settlement& st, Status& errmes)
         }
         if (say("\\n \\%\\% Number of steps has not been specified.", errmes, " in your Command file.)", 0, 0, 0.0f,
                 "\\n (Put a statement of the form", "\\n  \"steps = ... ;\"\\n%s"))
-            refuse("E-Number of steps not specified", errmes);
-        return false;
+            return fault::refused(kTraceName, "E-Number of steps not specified", errmes, fault::plain);
     }
     const int32_t start = std::abs(st.cm.cmst(st.stepsStatement));
     int32_t count = 0;
@@ -545,8 +535,7 @@ bool stepsOption(Settlement& st, Status& errmes)
     zkpli(st.o.stepsValue, kStepListLimit, count, vecView(values.data(), kStepListLimit), good, errmes);
     if (failed(kTraceName, errmes)) return false;
     if (!good || count < 1 || count > kMostSolutions) {
-        refuse("E-Expect up to 3 integers after \"-steps=\" on command line", errmes);
-        return false;
+        return fault::refused(kTraceName, "E-Expect up to 3 integers after \"-steps=\" on command line", errmes, fault::plain);
     }
     std::copy(values.begin(), values.begin() + count, st.s.steps.begin());
     st.options.yqpf1.NMSTSL = count;
@@ -559,8 +548,7 @@ bool selectSolutions(Settlement& st, Status& errmes)
 {
     const TextView value = st.o.mscValue;
     if (isBlank(value)) {
-        refuse("E-No values after -msc= on command line", errmes);
-        return false;
+        return fault::refused(kTraceName, "E-No values after -msc= on command line", errmes, fault::plain);
     }
     const std::string chosen = value.trimmedStr();
     const bool known = chosen == "1" || chosen == "2" || chosen == "3" || chosen == "12" || chosen == "13" ||
@@ -571,8 +559,7 @@ bool selectSolutions(Settlement& st, Status& errmes)
         if (known && !say("\\n \\%\\% \"-msc=%t\" names a solution that was not set: there are only %i.", errmes,
                           value, st.options.yqpf1.NMSTSL))
             return false;
-        refuse("E-Unexpected value after \"msc=\" on command line:" + value.trimmedStr(), errmes);
-        return false;
+        return fault::refused(kTraceName, "E-Unexpected value after \"msc=\" on command line:" + value.trimmedStr(), errmes, fault::plain);
     }
     const std::array<int32_t, kMostSolutions> steps = st.s.steps;
     for (std::size_t i = 0; i < chosen.size(); ++i) st.s.steps[i] = steps[static_cast<std::size_t>(chosen[i] - '1')];
@@ -594,8 +581,7 @@ bool refuseSteps(const Settlement& st, StepsFault fault, Status& errmes)
     if (fromCommandLine && !say(" (The numbers of steps are from \"-steps=%t\" on the command line.)", errmes,
                                 st.o.stepsValue))
         return false;
-    refuse(TextView(refusal[3]), errmes);
-    return false;
+    return fault::refused(kTraceName, TextView(refusal[3]), errmes, fault::plain);
 }
 
 bool checkSteps(Settlement& st, Status& errmes)
@@ -775,6 +761,5 @@ void yqcaa(int32_t newtonMethod, int32_t LMC, int32_t ECS, int32_t SCS, int32_t 
     }
     zkto1(t, s1, 0, errmes);
     if (failed("YQCAA", errmes)) return;
-    errmes = status;
-    peretm("YQCAA", errmes);
+    fault::fail("YQCAA", status, errmes, fault::plain);
 }

@@ -75,7 +75,7 @@ void prdshc(int32_t first, int32_t last, int32_t lineLength, int32_t& room, Text
     } else {
         ok = false;
     }
-    if (!ok) return fault::fail("PRDSHC", "E-Expected room", errmes, true);
+    if (!ok) return fault::fail("PRDSHC", "E-Expected room", errmes, fault::internal);
     fitted = true;
 }
 

@@ -140,8 +140,7 @@ void refuseNscNseOptions(TextView name, Status& errmes)
     zkto2("\\n \\%\\% The options NSC and NSE are no longer available.", "\\n See section 14.4 of ZKD-3.", " ", " ", 0,
           0, errmes);
     if (failed(name, errmes)) return;
-    errmes = "E-Options NSC/NSE no longer available";
-    peretm(name, errmes);
+    fault::fail(name, "E-Options NSC/NSE no longer available", errmes, fault::plain);
 }
 
 void yqhop(TextView, TextView typed, TextRef work, Status& errmes)

@@ -49,13 +49,6 @@ struct OptionRun {
     int32_t endsCmf = 0;  // the Command file's name ends in ".cmf"
 };
 
-// Sets the status of a refusal and writes the first trace line.
-void refuse(TextView status, Status& errmes)
-{
-    errmes = status;
-    peretm(kName, errmes);
-}
-
 // A message of one template with up to two texts and one real.
 bool say(TextView t, Status& errmes, TextView s1 = " ", TextView s2 = " ", float r1 = 0.0f)
 {
@@ -165,7 +158,7 @@ TextView refusalPiece(const RefusalTexts& refusal, std::size_t piece)
 void refuseAs(const RefusalTexts& refusal, Status& errmes)
 {
     if (say(TextView(refusal[0]), errmes, refusalPiece(refusal, 1), refusalPiece(refusal, 2))) {
-        refuse(refusalPiece(refusal, 3), errmes);
+        fault::fail(kName, refusalPiece(refusal, 3), errmes, fault::plain);
     }
 }
 
@@ -230,7 +223,7 @@ void takeLogFile(OptionRun& run, Status& errmes)
     logFileName(run, mode == 'l', name, errmes);
     if (!errmes.failed()) {
         opflpn(unit, name, "nwk", "formatted", ok, errmes);  // written in place, as it grows
-        if (!failed(kName, errmes) && ok != 1) refuse("E-Unable to open log file", errmes);
+        if (!failed(kName, errmes) && ok != 1) fault::fail(kName, "E-Unable to open log file", errmes, fault::plain);
     }
     if (errmes.failed()) {
         Status ignored;
@@ -270,7 +263,7 @@ void refuseNscNse(OptionRun& run, Status& errmes)
     if (statement == 0) return;
     zkto2("\\n \\%\\% The statements \"NSC = yes|no ;\" and %t", "\\n  are no longer available. %t.",
           "\"NSE = yes|no ;\"", "See section 14.4 of ZKD-3", 0, 0, errmes);
-    if (!failed(kName, errmes)) refuse("E-NSC/NSE statements no longer available", errmes);
+    if (!failed(kName, errmes)) fault::fail(kName, "E-NSC/NSE statements no longer available", errmes, fault::plain);
 }
 
 void takeEchoAll(OptionRun& run, Status& errmes)
@@ -510,8 +503,7 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
     if (!takeValue(run, keyword("complementarity steps_approx_run"), 'i', 4, steps, errmes)) return false;
     if (steps.found != 0) {
         if (steps.integer < 1) {
-            refuse(refusalPiece(keywordNamed("complementarity steps_approx_run").refusal, 3), errmes);
-            return false;
+            return fault::refused(kName, refusalPiece(keywordNamed("complementarity steps_approx_run").refusal, 3), errmes, fault::plain);
         }
         run.opt.cplSteps = steps.integer;
         if (!sayInt(echoOf("complementarity steps_approx_run"), steps.integer, errmes)) return false;
@@ -552,7 +544,7 @@ bool takeComplementaritySubtotals(OptionRun& run, Status& errmes)
     } else {
         // The word refused, then the line on what is expected.
         if (say(TextView(row.refusal[0]), errmes, v.text) && say(TextView(row.refusal[1]), errmes)) {
-            refuse(refusalPiece(row.refusal, 3), errmes);
+            fault::fail(kName, refusalPiece(row.refusal, 3), errmes, fault::plain);
         }
         return false;
     }
@@ -626,7 +618,7 @@ void takeInitialise(OptionRun& run, Status& errmes)
         if (failed(kName, errmes)) return;
         if (!good) {
             if (say(TextView(row.refusal[0]), errmes, word)) {
-                refuse(refusalPiece(row.refusal, 3), errmes);
+                fault::fail(kName, refusalPiece(row.refusal, 3), errmes, fault::plain);
             }
             return;
         }
@@ -733,9 +725,7 @@ void yqopcf(TextView kind, RunOptions& opt, OptionRecords& records, Sp48RunRecor
             TextView banner, Status& errmes)
 {
     if (!sameText(kind, "yq")) {
-        errmes = "E-Unexpected CALLER";
-        zkpger(0);
-        return peretm(kName, errmes);
+        return fault::fail(kName, "E-Unexpected CALLER", errmes, fault::internal);
     }
     OptionRun run{opt, records, sp48Run, cm, banner, FText<512>(), 0};
     commandFileStem(run);

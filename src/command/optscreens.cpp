@@ -55,8 +55,7 @@ struct Menu {
 // A refusal of the menu itself: the status and the first trace line.
 void ownFault(Menu& m, TextView status, Status& errmes)
 {
-    errmes = status;
-    peretm("YQCOP", errmes);
+    fault::fail("YQCOP", status, errmes, fault::plain);
     m.traced = true;
 }
 
@@ -529,9 +528,7 @@ void yqcop(TextView kind, RunOptions& opt, OptionRecords& records, TextView bann
            VecView<int32_t> debug, TextRef axsName, TextRef axtName, Status& errmes)
 {
     if (!sameText(kind, "yq")) {
-        errmes = "E-Unexpected CALLER";
-        zkpger(0);
-        return peretm("YQCOP", errmes);
+        return fault::fail("YQCOP", "E-Unexpected CALLER", errmes, fault::internal);
     }
     Menu m{opt, records, kind, banner, ndebug, debug, MenuMarks(), DisplayChoices(), FText<512>(), FText<70>()};
     startValues(m, errmes);

@@ -117,7 +117,7 @@ void refuseEmptyName(int32_t statement, const std::vector<std::string>& words, S
     if (!errmes.failed()) zkto1("   %t", TextView(text), 0, errmes);
     if (!errmes.failed()) zkto(" Give the file a name, or leave the statement out.", errmes);
     if (failed("YQCFNM", errmes)) return;
-    fault::fail("YQCFNM", "E-Empty file name", errmes);
+    fault::fail("YQCFNM", "E-Empty file name", errmes, fault::plain);
 }
 
 struct Namer {
@@ -343,7 +343,7 @@ void refuseCollision(const PlannedFile& a, const PlannedFile& b, Status& errmes)
     if (!errmes.failed())
         zkto1(" One of them would destroy the other. You must %s.", "change one of these names", 0, errmes);
     if (failed("YQCFNM", errmes)) return;
-    fault::fail("YQCFNM", "E-File name conflict", errmes);
+    fault::fail("YQCFNM", "E-File name conflict", errmes, fault::plain);
 }
 
 // The files of the basic options opened before the Command file was read (the log the
@@ -397,7 +397,7 @@ void refuseOutputName(const PlannedFile& f, TextView reason, TextView advice, Te
     if (!errmes.failed()) zkto1(" but it %t.", reason, 0, errmes);
     if (!errmes.failed()) zkto1(advice, word, 0, errmes);
     if (failed("YQCFNM", errmes)) return;
-    fault::fail("YQCFNM", status, errmes);
+    fault::fail("YQCFNM", status, errmes, fault::plain);
 }
 
 // Whether the output `f` may replace the file of its name: no link the run does not follow,
@@ -496,7 +496,7 @@ void refuseEmptyStatementName(const std::vector<std::string>& keywords, const Zk
     for (std::size_t s = 0; s < all.size(); ++s) {
         if (begins(all[s], keywords)) return refuseEmptyName(static_cast<int32_t>(s + 1), all[s], errmes);
     }
-    fault::fail("YQCFNM", "E-Empty file name", errmes);
+    fault::fail("YQCFNM", "E-Empty file name", errmes, fault::plain);
 }
 
 std::vector<std::string> planModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, Status& errmes)
@@ -542,9 +542,7 @@ bool refuseToDestroyInput(int32_t unit, bool temporaryCopy, TextView routine, St
         if (input.device != device || input.inode != inode || !identity(input.name, d, i) || d != device ||
             i != inode)
             continue;
-        errmes = "E-Would delete or truncate an input file";
-        zkpger(0);
-        peretm(routine, errmes);
+        fault::fail(routine, "E-Would delete or truncate an input file", errmes, fault::internal);
         return true;
     }
     return false;

@@ -28,8 +28,7 @@ void refusePop(TextView first, TextView firstText, TextView second, TextView sec
     zkto1(first, firstText, 0, errmes);
     if (!errmes.failed()) zkto1(second, secondText, 0, errmes);
     if (failed("YQPOP", errmes)) return;
-    errmes = status;
-    peretm("YQPOP", errmes);
+    fault::fail("YQPOP", status, errmes, fault::plain);
 }
 
 }  // namespace
@@ -71,9 +70,7 @@ void tbcdpd(int32_t unit, int32_t nblocks, int32_t condensed, int32_t original, 
             Status& errmes)
 {
     if (nblocks > 0 && eqfile == 0) {
-        errmes = "E-SKPSMD problem";
-        zkpger(0);
-        return peretm("TBCDPD", errmes);
+        return fault::fail("TBCDPD", "E-SKPSMD problem", errmes, fault::internal);
     }
     bool written = false;
     const auto line = [&](const std::string& text) {
@@ -100,6 +97,5 @@ void tbcdpd(int32_t unit, int32_t nblocks, int32_t condensed, int32_t original, 
     if (stop == 0) return;
     zkto("\\n \\%\\% Stopping because are no actions to carry out.", errmes);
     if (failed("TBCDPD", errmes)) return;
-    errmes = "E-No actions to carry out";
-    peretm("TBCDPD", errmes);
+    fault::fail("TBCDPD", "E-No actions to carry out", errmes, fault::plain);
 }

@@ -72,7 +72,7 @@ void openByStatement(int32_t unit, TextView status, TextView name, TextView suff
     if (failed(kName, errmes)) return;
     if (ok == 0) {
         closeUnopenedFile(unit);
-        fault::fail(kName, failure, errmes);
+        fault::fail(kName, failure, errmes, fault::plain);
     }
 }
 
@@ -139,7 +139,7 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
                   "   so cannot use Equations file. \\n%s", " (perhaps because there are no UPDATE statements in the model)",
                   "  You must use PRASKET for simulations.", 0, 0, errmes);
             if (failed(kName, errmes)) return;
-            return fault::fail(kName, "E-Cannot do sim so cannot use Eq file", errmes);
+            return fault::fail(kName, "E-Cannot do sim so cannot use Eq file", errmes, fault::plain);
         }
         refuseWithReusedEquations(s, cm, errmes);
         if (errmes.failed()) return;
@@ -274,11 +274,11 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionReco
             zkfnrp("equations file", eq, errmes);
             if (failed(kName, errmes)) return;
             const std::string name = f.equations.trimmedStr();
-            if (name.size() < 5) return fault::fail(kName, "E-File length problem", errmes, true);
+            if (name.size() < 5) return fault::fail(kName, "E-File length problem", errmes, fault::internal);
             f.bcv = TextView(name.substr(0, name.size() - 4) + ".bcv");
             opflpn(bcv, f.bcv, "new", "header", ok, errmes);
             if (failed(kName, errmes)) return;
-            if (ok == 0) return fault::fail(kName, "E-Unable to open BCV file", errmes);
+            if (ok == 0) return fault::fail(kName, "E-Unable to open BCV file", errmes, fault::plain);
             options.yqlg1(3) = 1;
             zkiefn(0, bcv, "Base Coefficient Values file is", errmes);
             if (!errmes.failed()) zkfnrp("bcv file", bcv, errmes);
@@ -299,7 +299,7 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionReco
             if (!errmes.failed()) zkto1("\\n New BCV file\\n%s", " ------------", 0, errmes);
             if (!errmes.failed()) opapps(bcv, "new", "unformatted", ".bcv", f.bcv, ok, errmes);
             if (failed(kName, errmes)) return;
-            if (ok == 0) return fault::fail(kName, "E-Unable to open BCV file", errmes);
+            if (ok == 0) return fault::fail(kName, "E-Unable to open BCV file", errmes, fault::plain);
             options.yqlg1(3) = 1;
             return;
         }
@@ -314,12 +314,12 @@ void equationsFromTerminal(const RunFileSettings& s, RunFileNames& f, OptionReco
         readModelIdentification(eq, f, errmes);
         if (errmes.failed()) return;
         const std::string name = f.equations.trimmedStr();
-        if (name.size() < 5) return fault::fail(kName, "E-EQS file name problem", errmes);
+        if (name.size() < 5) return fault::fail(kName, "E-EQS file name problem", errmes, fault::plain);
         zkto1("\\n Existing Base Coefficient Values file\\n%s", " -------------------------------------", 0, errmes);
         if (!errmes.failed())
             opsfod(bcv, TextView(name.substr(0, name.size() - 4)), "old", "unformatted", true, ".bcv", f.bcv, ok, errmes);
         if (failed(kName, errmes)) return;
-        if (ok == 0) return fault::fail(kName, "E-BCV file not opened", errmes);
+        if (ok == 0) return fault::fail(kName, "E-BCV file not opened", errmes, fault::plain);
         options.yqlg1(3) = 1;
         expectFileKind(bcv, FileKind::BCV, kName, errmes);
         return;
@@ -451,7 +451,7 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecord
     if (errmes.failed()) return;
     if (f.writeEquations) {
         const std::string name = f.equations.trimmedStr();
-        if (name.size() < 5) return fault::fail(kName, "E-EWK length error", errmes, true);
+        if (name.size() < 5) return fault::fail(kName, "E-EWK length error", errmes, fault::internal);
         f.equationsWork = TextView(runWorkName(name.substr(0, name.size() - 4), ".ewk"));
     }
     if (!f.reuseBcv) writeIdentification(s, f, options, yqun1, errmes);
@@ -464,7 +464,7 @@ void refuseClaimed(TextView first, TextView second, const std::string& a, const 
 {
     zkto2(first, second, a, b, 0, 0, errmes);
     if (failed(kName, errmes)) return;
-    fault::fail(kName, status, errmes);
+    fault::fail(kName, status, errmes, fault::plain);
 }
 
 // What this run does with the file `name`: reads it (a file it has read, or one of its plan

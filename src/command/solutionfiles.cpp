@@ -105,7 +105,7 @@ void solutionName(Context& c, Status& errmes)
                 zkto2("(Alternatively, change Command file name suffix to \".CMF\".",
                       "\\n Then Solution file will be given same name as %s.)", "Command file", " ", 0, 0, errmes);
             if (failed(kName, errmes)) return;
-            return fault::fail(kName, "E-Solution file name not specified", errmes);
+            return fault::fail(kName, "E-Solution file name not specified", errmes, fault::plain);
         }
         const std::string root = planned->name.substr(0, planned->name.size() - 4);
         if (!derivedNamesFit(c, root, errmes)) return;
@@ -117,7 +117,7 @@ void solutionName(Context& c, Status& errmes)
         if (!errmes.failed()) opapps(unit, "new", "unformatted", ".sl4", c.f.solution, ok, errmes);
     }
     if (failed(kName, errmes)) return;
-    if (ok == 0) return fault::fail(kName, "E-Unable to open Solution file", errmes);
+    if (ok == 0) return fault::fail(kName, "E-Unable to open Solution file", errmes, fault::plain);
     c.options.yqlg1(10) = 1;
     c.f.solutionLength = trimmedLength(c.f.solution);
     c.f.solutionRootLength = c.f.solutionLength - 4;
@@ -201,7 +201,7 @@ void slcUdcAvcChoices(Context& c, Status& errmes)
     if (!c.f.writeAvc || (c.f.writeSlc && c.f.writeUdc)) return;
     zkto1("\\n \\%\\% Can only write AVC file if producing both %t.\\n", "SLC and UDC files", 0, errmes);
     if (failed(kName, errmes)) return;
-    fault::fail(kName, "E-AVC/SLC/UDC problem", errmes);
+    fault::fail(kName, "E-AVC/SLC/UDC problem", errmes, fault::plain);
 }
 
 void cvlChoice(Context& c, Status& errmes)
@@ -222,7 +222,7 @@ void cvlChoice(Context& c, Status& errmes)
 void systemCoefficientsAndUnit(Context& c, Status& errmes)
 {
     if (!c.f.writeSlc && !c.f.writeCvl) return;
-    if (c.f.writeSlc && c.f.writeCvl) return fault::fail(kName, "E-DOSLC/WRCVL problem", errmes, true);
+    if (c.f.writeSlc && c.f.writeCvl) return fault::fail(kName, "E-DOSLC/WRCVL problem", errmes, fault::internal);
     if (c.commandFile) {
         int32_t answer = c.f.systemCoefficients ? 1 : 0;
         cmpyn(c.f.writeSlc ? keywordNamed("slc system_coefficients") : keywordNamed("cvl system_coefficients"), answer,
@@ -240,7 +240,7 @@ void openCompanion(int32_t unit, TextView name, TextView failure, int32_t& open,
     int32_t ok = 0;
     opflpn(unit, name, "new", "unformatted", ok, errmes);
     if (failed(kName, errmes)) return;
-    if (ok == 0) return fault::fail(kName, failure, errmes);
+    if (ok == 0) return fault::fail(kName, failure, errmes, fault::plain);
     open = 1;
 }
 
@@ -257,7 +257,7 @@ void openCoefficientFiles(Context& c, Status& errmes)
         int32_t ok = 0;
         opflpn(yqslc1.unit, f.cvl, "new", "header", ok, errmes);
         if (failed(kName, errmes)) return;
-        if (ok == 0) return fault::fail(kName, "E-Unable to open CVL file", errmes);
+        if (ok == 0) return fault::fail(kName, "E-Unable to open CVL file", errmes, fault::plain);
         yqslc1.open = 1;
         FText<40> stamp;
         zktdc(stamp, errmes);
@@ -331,7 +331,7 @@ void copiedHeaders(Context& c, int32_t tableUnit, Status& errmes)
     int32_t found = 0;
     rdtmdt(tableUnit, "unformatted", "DTXT", found, when, longName, errmes);
     if (failed(kName, errmes)) return;
-    if (found == 0) return fault::fail(kName, "E-Time/date stamp not found on AXT/ZVT file", errmes, true);
+    if (found == 0) return fault::fail(kName, "E-Time/date stamp not found on AXT/ZVT file", errmes, fault::internal);
     std::vector<int32_t> units;
     if (c.s.simulation) units.push_back(c.runFiles.yqun1(unitword::SLNUN));
     for (const Companion& companion : openCompanions(c)) units.push_back(companion.unit);
@@ -379,7 +379,7 @@ void refuseNameTooLong(TextView routine, TextView heading, const std::string& gi
     zkto2(heading, "\\n  this run would also write the file \\b'%t'\\b, a name too long for the system.", given, derived,
           0, 0, errmes);
     if (!errmes.failed()) zkto1("  (%t.)", whyTooLong(derived), 0, errmes);
-    if (!failed(routine, errmes)) fault::fail(routine, failure, errmes);
+    if (!failed(routine, errmes)) fault::fail(routine, failure, errmes, fault::plain);
 }
 
 std::string solutionRoot(const RunFileNames& f)

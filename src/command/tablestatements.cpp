@@ -40,7 +40,7 @@ void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const Yqm
 {
     const bool sg = sameText(kind, "sg");
     if (!sg && !sameText(kind, "yq") && !sameText(kind, "zv"))
-        return fault::fail("YQSNZ", "E-Unexpected CALLER: " + kind.str(), errmes, true);
+        return fault::fail("YQSNZ", "E-Unexpected CALLER: " + kind.str(), errmes, fault::internal);
     mmnzStart = mmnz1Start = mmnz2Start = -1;
     bool commandFile = false;
     zkcmdf(commandFile, errmes);
@@ -92,6 +92,5 @@ void yqsnz(TextView kind, bool sp48, const SwitchRecord& originalSp48, const Yqm
     cmsep("sy", cm, statement, std::abs(cm.cmst(statement)), errmes);
     if (!errmes.failed()) zkto("\\n Unexpected statement.", errmes);
     if (failed("YQSNZ", errmes)) return;
-    errmes = "E-Unexpected \"start with\" statement";
-    peretm("YQSNZ", errmes);
+    fault::fail("YQSNZ", "E-Unexpected \"start with\" statement", errmes, fault::plain);
 }

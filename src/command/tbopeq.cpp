@@ -16,8 +16,7 @@ void tbopeq(int32_t unit, TextView suffix, TextRef name, TextRef modelName, int3
     if (!errmes.failed()) opapps(unit, "new", "unformatted", suffix, name, ok, errmes);
     if (failed("TBOPEQ", errmes)) return;
     if (ok == 0) {
-        errmes = "E-UNABLE TO OPEN THE NEW EQUATIONS FILE";
-        return peretm("TBOPEQ", errmes);
+        return fault::fail("TBOPEQ", "E-UNABLE TO OPEN THE NEW EQUATIONS FILE", errmes, fault::plain);
     }
     FText<512> answer;
     zkto("\\n Type in the name of the model.", errmes);

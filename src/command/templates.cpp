@@ -62,6 +62,5 @@ void yqrcmf(int32_t unit, ZkcmRecord& cm, bool countOnly, int32_t ndebug, VecVie
 
     reportFaultyStatements(errmes);
     if (failed("YQRCMF", errmes)) return;
-    errmes = "E-Error in command file input";
-    peretm("YQRCMF", errmes);
+    fault::fail("YQRCMF", "E-Error in command file input", errmes, fault::plain);
 }

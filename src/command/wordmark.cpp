@@ -12,7 +12,7 @@ void showRefusedWord(TextView text, int32_t at, int32_t limit, TextView message,
                      TextView routine, Status& errmes)
 {
     tstlei(at, limit, "E 1 410", errmes);
-    if (errmes.failed()) return fault::fail(routine, errmes, errmes, true);
+    if (errmes.failed()) return fault::fail(routine, errmes, errmes, fault::internal);
     std::string marker;
     for (int32_t i = 1; i < at; ++i) marker += i <= text.len() && text.at(i) == '\t' ? '\t' : ' ';
     marker += '?';

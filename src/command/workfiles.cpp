@@ -48,21 +48,21 @@ void workName(const Context& c, TextView suffix, TextRef name, Status& errmes)
 
 // Opens a new work file; `failure` when it cannot be.
 void openWork(int32_t unit, TextView name, TextView kind, TextView failure, int32_t& open, Status& errmes,
-              bool notice = false)
+              fault::Kind fault = fault::plain)
 {
     int32_t ok = 0;
     opflpn(unit, name, "new", kind, ok, errmes);
     if (failed(kName, errmes)) return;
-    if (ok == 0) return fault::fail(kName, failure, errmes, notice);
+    if (ok == 0) return fault::fail(kName, failure, errmes, fault);
     open = 1;
 }
 
 void openNamedWork(const Context& c, int32_t unit, TextView suffix, TextRef name, TextView kind, TextView failure,
-                   int32_t& open, Status& errmes, bool notice = false)
+                   int32_t& open, Status& errmes, fault::Kind fault = fault::plain)
 {
     workName(c, suffix, name, errmes);
     if (failed(kName, errmes)) return;
-    openWork(unit, name, kind, failure, open, errmes, notice);
+    openWork(unit, name, kind, failure, open, errmes, fault);
 }
 
 std::string stepText(int32_t steps) { return std::to_string(steps); }
@@ -97,7 +97,7 @@ void extrapolationAccuracyFile(Context& c, Status& errmes)
     opflpn(unit, c.f.xac, "new", "formatted", ok, errmes);
     if (failed(kName, errmes)) return;
     if (ok == 0) {
-        if (c.commandFile) return fault::fail(kName, "E-Could not open XAC file", errmes);
+        if (c.commandFile) return fault::fail(kName, "E-Could not open XAC file", errmes, fault::plain);
         zkto(" (Not creating an Extrapolation Accuracy file)", errmes);
         failed(kName, errmes);
         return;
@@ -148,7 +148,7 @@ void displayName(Context& c, Status& errmes)
         zkto2("(Alternatively, change Command file name suffix to \".CMF\".",
               "\\n Then Display file will be given same root name as %s.)", "the Command file", " ", 0, 0, errmes);
     if (failed(kName, errmes)) return;
-    fault::fail(kName, "E-Display file name not specified", errmes);
+    fault::fail(kName, "E-Display file name not specified", errmes, fault::plain);
 }
 
 void displayFile(Context& c, Status& errmes)
@@ -171,7 +171,7 @@ void displayFile(Context& c, Status& errmes)
                   !c.recovery, ok, errmes);
     }
     if (failed(kName, errmes)) return;
-    if (ok == 0) return fault::fail(kName, "E-Display file not opened", errmes);
+    if (ok == 0) return fault::fail(kName, "E-Display file not opened", errmes, fault::plain);
     c.options.yqlg1(5) = 1;
     c.options.yqlg1(19) = 1;
     zkiefn(unit, unit, "This Display file is", errmes);
@@ -214,7 +214,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
         int32_t ok = 0;
         opdpfn(yqun1(unitword::DWKUN), f.dataWork, "new", "unformatted", 0, 0, f.directRecordLength, ok, errmes);
         if (failed(kName, errmes)) return;
-        if (ok == 0) return fault::fail(kName, "E-Unable to open DWK file", errmes);
+        if (ok == 0) return fault::fail(kName, "E-Unable to open DWK file", errmes, fault::plain);
         c.options.yqlg1(6) = 1;
     }
     if (f.subintervals > 1 || s.automaticAccuracy || s.newtonErrorsEachSubinterval) {
@@ -229,7 +229,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
             if (failed(kName, errmes)) return;
         }
         openWork(yqun1(unitword::EWKUN), f.equationsWork, "unformatted", "E-EWK file not opened", c.options.yqlg1(8), errmes,
-                 true);
+                 fault::internal);
         if (errmes.failed()) return;
     }
     if (e2wk.use != 0) {
@@ -237,7 +237,7 @@ void dataReadAndWorkFiles(Context& c, Status& errmes)
         if (std::string stem; c.cmrootExists && commandFileWorkStem(stem)) name = TextView(runWorkName(stem, ".e2k"));
         else zktmpn(".e2k", name, errmes);
         if (failed(kName, errmes)) return;
-        openWork(e2wk.unit, name, "unformatted", "E-E2K file not opened", e2wk.open, errmes, true);
+        openWork(e2wk.unit, name, "unformatted", "E-E2K file not opened", e2wk.open, errmes, fault::internal);
     }
 }
 
@@ -252,7 +252,7 @@ void checksAndSubtotalFiles(Context& c, Status& errmes)
     if (f.reuseBcv && s.sviRequested) {
         zkto1("\\n \\%\\% Writing SVI file is not allowed when %s.", "using existing Equations/BCV files", 0, errmes);
         if (failed(kName, errmes)) return;
-        return fault::fail(kName, "E-WRSVI,USOEBC incompatible", errmes);
+        return fault::fail(kName, "E-WRSVI,USOEBC incompatible", errmes, fault::plain);
     }
     if (s.subtotals <= 0) return;
     FText<512> name;
@@ -297,7 +297,7 @@ void complementarityCheck(const Context& c, Status& errmes)
           "  if are doing single multi-step Euler solve over one", "  not the case here, will not continue.", " ", 0, 0,
           0.0f, 0.0f, errmes);
     if (failed(kName, errmes)) return;
-    fault::fail(kName, "E-Problem setting up not to do accurate run", errmes);
+    fault::fail(kName, "E-Problem setting up not to do accurate run", errmes, fault::plain);
 }
 
 void memorySharing(Context& c, YqmemwfGroupsRecord& yqmemwfGroups, Status& errmes)
@@ -315,12 +315,12 @@ void memorySharing(Context& c, YqmemwfGroupsRecord& yqmemwfGroups, Status& errme
         zkto2("\\n \\%\\% When sharing memory, cannot save an %t", "\\n  and do a simulation on the same run. \\n %t.",
               "Equations file", "Please choose one or the other", 0, 0, errmes);
         if (failed(kName, errmes)) return;
-        return fault::fail(kName, "E-Sharing memory. Do sim or save Eq file (not both)", errmes);
+        return fault::fail(kName, "E-Sharing memory. Do sim or save Eq file (not both)", errmes, fault::plain);
     }
     if (anyShare && c.f.reuseBcv && (c.options.yqmemwf.shareMemory != 0 || c.options.yqmemwf.shareCoefficients != 0)) {
         zkto1("\\n \\%\\% Cannot share memory when use %t.", "existing Eq and BCV files", 0, errmes);
         if (failed(kName, errmes)) return;
-        return fault::fail(kName, "E-Sharing memory not compatible with old EQ,BCV files", errmes);
+        return fault::fail(kName, "E-Sharing memory not compatible with old EQ,BCV files", errmes, fault::plain);
     }
     const int32_t share = c.options.yqmemwf.shareMemory;
     for (MemoryShareGroup g : {kMV, kSOL1, kMSTSOL, kSIMWK}) yqmemwfGroups[g].on = share;

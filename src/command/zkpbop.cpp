@@ -41,7 +41,8 @@ struct OptionState {
     bool interactive() const { return batch == 0 && stiState == 'n'; }
 };
 
-void refuseNonInteractive(Status& errmes) { fault::fail("ZKPBOP", "E-Unexpected input in non-recovery mode", errmes); }
+// The status of an option that cannot be asked again: no one is at the terminal.
+constexpr TextView kNotInteractive("E-Unexpected input in non-recovery mode");
 
 // Writes `text` and, when that fails, the trace line; true when all went well.
 bool say(TextView text, Status& errmes)
@@ -93,7 +94,7 @@ void notOpened(OptionState& s, int32_t unit, TextView result, bool fatalUnlessIn
 {
     s.result = result;
     closeUnopenedFile(unit);
-    if (fatalUnlessInteractive && !s.interactive()) return refuseNonInteractive(errmes);
+    if (fatalUnlessInteractive && !s.interactive()) return fault::fail("ZKPBOP", kNotInteractive, errmes, fault::plain);
     zkunit("end", unit, errmes);
     if (failed("ZKPBOP", errmes)) return;
 }
@@ -145,7 +146,7 @@ void switchOff(OptionState& s, TextView code, Status& errmes)
                          : TextView("\\n Cannot turn off adding to Stored-input file."),
                      errmes))
                 return;
-            return refuseNonInteractive(errmes);
+            return fault::fail("ZKPBOP", kNotInteractive, errmes, fault::plain);
         }
         s.result = sti ? TextView("Not taking inputs from a Stored-input file")
                        : TextView("Not adding to an incomplete Stored-input file");
@@ -182,7 +183,7 @@ void switchOff(OptionState& s, TextView code, Status& errmes)
         s.report = 0;
     } else {
         s.result = "Invalid option";
-        if (!s.interactive() && say("\\n Invalid option", errmes)) refuseNonInteractive(errmes);
+        if (!s.interactive() && say("\\n Invalid option", errmes)) fault::fail("ZKPBOP", kNotInteractive, errmes, fault::plain);
     }
 }
 
@@ -191,7 +192,7 @@ void switchOff(OptionState& s, TextView code, Status& errmes)
 void takeStoredInput(OptionState& s, bool sti, Status& errmes)
 {
     if (s.stiState != 'n') {
-        if (say(" Input is already being taken from a Stored-input file.", errmes)) refuseNonInteractive(errmes);
+        if (say(" Input is already being taken from a Stored-input file.", errmes)) fault::fail("ZKPBOP", kNotInteractive, errmes, fault::plain);
         return;
     }
     char choice = 'b';
@@ -263,7 +264,7 @@ void storeInputs(OptionState& s, Status& errmes)
 void openLog(OptionState& s, Status& errmes)
 {
     if (s.logFlag != 0) {
-        if (say(" There is already a log file in use.", errmes) && !s.interactive()) refuseNonInteractive(errmes);
+        if (say(" There is already a log file in use.", errmes) && !s.interactive()) fault::fail("ZKPBOP", kNotInteractive, errmes, fault::plain);
         return;
     }
     const bool fromCommandLine = logOnCommandLine();
@@ -291,7 +292,7 @@ void openLog(OptionState& s, Status& errmes)
     if (ok != 1 && fromCommandLine) {
         // The log named on the command line is what the user asked for: no run without it.
         s.result = "(Not sending output to a log file)";
-        return fault::fail("ZKPBOP", "E-Unable to open log file", errmes);
+        return fault::fail("ZKPBOP", "E-Unable to open log file", errmes, fault::plain);
     }
     if (ok != 1) return notOpened(s, unit, "(Not sending output to a log file)", true, errmes);
 
@@ -391,7 +392,7 @@ void switchOn(OptionState& s, TextView code, Status& errmes)
         nominateForDeletion(s, sameText(code, "dro"), errmes);
     } else {
         s.result = "Invalid option";
-        if (!s.interactive() && say("\\n Invalid option", errmes)) refuseNonInteractive(errmes);
+        if (!s.interactive() && say("\\n Invalid option", errmes)) fault::fail("ZKPBOP", kNotInteractive, errmes, fault::plain);
     }
 }
 
@@ -434,9 +435,7 @@ void zkpbop(char sign, TextView code, int32_t& batch, int32_t& briefPrompts, cha
                   keepTempLog};
     if (sign == '+') return switchOn(s, code, errmes);
     if (sign == '-') return switchOff(s, code, errmes);
-    errmes = "E-Unexpcted ONOFF";
-    zkpger(0);
-    peretm("ZKPBOP", errmes);
+    fault::fail("ZKPBOP", "E-Unexpcted ONOFF", errmes, fault::internal);
 }
 
 void zksbop(int32_t batch, int32_t briefPrompts, Status& errmes)

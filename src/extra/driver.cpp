@@ -77,8 +77,7 @@ void openWorkFile(int32_t unit, TextView codeword, TextView form, TextView failu
     opflpn(unit, name, "new", form, opened, errmes);
     if (failed("YQPEBG", errmes)) return;
     if (opened != 0) return;
-    errmes = failure;
-    peretm("YQPEBG", errmes);
+    fault::fail("YQPEBG", failure, errmes, fault::plain);
 }
 
 void yqpebg(ExtraRun& run, ParserRecords& parser, Status& errmes)
@@ -125,8 +124,7 @@ void yqpend(ExtraRun& run, ParserRecords& parser, Status& errmes)
               "  the \"extra\" FRIND-like statements on the Command file.", 0, errmes);
         // Nothing will read the work file of a run that stops here.
         dropExsFile(run);
-        errmes = "E-Errors found in \"extra\" statements on Command file";
-        return peretm("YQPEND", errmes);
+        return fault::fail("YQPEND", "E-Errors found in \"extra\" statements on Command file", errmes, fault::plain);
     }
     if (!run.XTRAST) return;
     exsHeader(run.EXSUN, "dn", "YQPEND", errmes);
@@ -154,8 +152,7 @@ void refuseExtraStatements(Status& errmes)
 {
     zkto2("\\n Cannot have \"extra\" statements here.", "\\n (These can only be allowed if you rerun FRIND\\n%s",
           "  without selecting option NXS at the Code stage.)", " ", 0, 0, errmes);
-    errmes = "E-Extra statements not allowed";
-    peretm("YQPEAC", errmes);
+    fault::fail("YQPEAC", "E-Extra statements not allowed", errmes, fault::plain);
 }
 
 // Parses statement k of kind `kind` and adds what it declares.

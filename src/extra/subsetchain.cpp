@@ -37,8 +37,7 @@ void tbsmns(int32_t A, int32_t& depth, const SubsetRelations& relations, const S
     found = false;
     if (n <= 0) return;
     if (depth < 0) {
-        errmes = "E-CURLEV must not be negative";
-        return peretm("TBSMNS", errmes);
+        return fault::fail("TBSMNS", "E-CURLEV must not be negative", errmes, fault::plain);
     }
     const int32_t current = depth == 0 ? A : ssbgsn(entry(chain, offset, depth));
     for (int32_t k = 1; k <= n; ++k) {

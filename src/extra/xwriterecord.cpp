@@ -48,13 +48,6 @@ struct Addressing {
     bool variable() const { return writtenVariable || displayedVariable; }
 };
 
-// The same without the internal-error notice.
-void traceOnly(TextView status, Status& errmes)
-{
-    errmes = status;
-    peretm("TBCD3T", errmes);
-}
-
 // The type or mapping-mode "op" token of a write; false when the token is neither.
 bool writeOperator(const TokenItem& t, Addressing& a, Status& errmes)
 {
@@ -142,11 +135,11 @@ void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressi
             again = true;
         } else if (!writeOperator(t, a, errmes) && !errmes.failed()) {
             tbsmsg("TKTP=\"%t\"", "\\x", "\\x", t.code, " ", " ", 0, 0, a.st.parser.units1, errmes);
-            traceOnly("E-Expected AR, CS or ALL", errmes);
+            fault::fail("TBCD3T", "E-Expected AR, CS or ALL", errmes, fault::plain);
         }
         return;
     case 2:
-        if (!sameText(t.code, "ar")) return traceOnly("E-Expecting an array name", errmes);
+        if (!sameText(t.code, "ar")) return fault::fail("TBCD3T", "E-Expecting an array name", errmes, fault::plain);
         a.CSNO = t.integer;
         if (a.CSNO < 0 && !a.write) {
             a.CSNO = -a.CSNO;
@@ -163,7 +156,7 @@ void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressi
             ++a.pending;
             for (int32_t q = 0; q < a.TPINSK; ++q)
                 if (a.quantifierIndex[static_cast<std::size_t>(q)] == t.index)
-                    return traceOnly("E-Index is already active", errmes);
+                    return fault::fail("TBCD3T", "E-Index is already active", errmes, fault::plain);
             if (a.TPINSK + 1 > kMostArguments) return tbsint("TBCD3T", "E-TPINSK too large", a.st.parser.units1, errmes);
             a.quantifierIndex[static_cast<std::size_t>(a.TPINSK)] = t.index;
             a.quantifierSet[static_cast<std::size_t>(a.TPINSK++)] = t.indexSet;
@@ -175,7 +168,7 @@ void step(const TokenItem& t, int32_t& state, bool& again, bool& ended, Addressi
         }
         return;
     case 4:
-        if (a.pending == 0) return traceOnly("E-No operators on the stack", errmes);
+        if (a.pending == 0) return fault::fail("TBCD3T", "E-No operators on the stack", errmes, fault::plain);
         if (--a.pending > 0) return;
         state = a.write ? 5 : 8;
         if (!a.write) {

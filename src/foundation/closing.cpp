@@ -64,8 +64,7 @@ void reportEndseqReadError(int32_t unit, int code, Status& errmes)
     Status own;
     zkto2("\\n  **STOP since error during read from unit number %i.", "\\n     (IOSTAT value is %i.)", " ", " ", unit,
           code, own);
-    errmes = "E-Read error";
-    peretm("ENDSEQ", errmes);
+    fault::fail("ENDSEQ", "E-Read error", errmes, fault::plain);
 }
 
 struct NominatedEntry {
@@ -99,9 +98,7 @@ void zkflatun(int32_t unit, bool report, TextView mode, bool& connected, Status&
     }
     zktun(unit);
     if (tolerant) return;
-    errmes = "E-No file connected to unit";
-    if (!sameText(mode, "fatal")) zkpger(0);
-    peretm("ZKFLATUN", errmes);
+    fault::fail("ZKFLATUN", "E-No file connected to unit", errmes, sameText(mode, "fatal") ? fault::plain : fault::internal);
 }
 
 void clseq(int32_t unit, TextView status, Status& errmes)
@@ -131,8 +128,7 @@ void clfile(int32_t unit, TextView status, Status& errmes)
         if (!tolerant) {
             zkpger(0);
             writeNote(" Status must be lowercase 'keep' or 'delete'");
-            errmes = "E-Unexpected status";
-            return peretm("CLFILE", errmes);
+            return fault::fail("CLFILE", "E-Unexpected status", errmes, fault::plain);
         }
         keep = true;
         writeNote(" (In subroutine CLFILE,");
@@ -157,8 +153,7 @@ void clfile(int32_t unit, TextView status, Status& errmes)
         writeNote(unitLine("   ** ERROR closing file attached to unit number ", unit, "."));
         writeIostatLine(code);
         zktios(code);
-        errmes = "E-Error closing unit";
-        return peretm("CLFILE", errmes);
+        return fault::fail("CLFILE", "E-Error closing unit", errmes, fault::plain);
     }
 
     Status mark;
@@ -180,8 +175,7 @@ void zkrew(int32_t unit, Status& errmes)
     zktun(unit);
     writeIostatLine(code);
     zktios(code);
-    errmes = "E-ERROR REWINDING FILE";
-    peretm("ZKREW", errmes);
+    fault::fail("ZKREW", "E-ERROR REWINDING FILE", errmes, fault::plain);
 }
 
 void zkbsp(int32_t unit, int32_t nrec, Status& errmes)
@@ -194,8 +188,7 @@ void zkbsp(int32_t unit, int32_t nrec, Status& errmes)
               unit, code, own);
         zktun(unit);
         zktios(code);
-        errmes = "E-ERROR backspacing file";
-        return peretm("ZKBSP", errmes);
+        return fault::fail("ZKBSP", "E-ERROR backspacing file", errmes, fault::plain);
     }
 }
 
@@ -211,8 +204,7 @@ void endseq(int32_t unit, TextView kind, bool& done, Status& errmes)
 {
     const bool formatted = sameTextIgnoringCase(kind, "formatted");
     if (!formatted && !sameTextIgnoringCase(kind, "header") && !sameTextIgnoringCase(kind, "unformatted")) {
-        errmes = "E-UNEXPECTED FILE TYPE";
-        return peretm("ENDSEQ", errmes);
+        return fault::fail("ENDSEQ", "E-UNEXPECTED FILE TYPE", errmes, fault::plain);
     }
     done = false;
     zkrew(unit, errmes);
@@ -232,8 +224,7 @@ void endseq(int32_t unit, TextView kind, bool& done, Status& errmes)
         Status own;
         zkto("\\n Premature end-of-file on second pass", own);
         zkto2("  (Unit number is %i, IOSTAT value is %i.)", "\\x", " ", " ", unit, code, own);
-        errmes = "E-Premature EOF";
-        return peretm("ENDSEQ", errmes);
+        return fault::fail("ENDSEQ", "E-Premature EOF", errmes, fault::plain);
     }
     done = true;
 }
@@ -246,9 +237,7 @@ void zkdfro(TextView action, bool& set, int32_t& unit, TextRef name, Status& err
         if (errmes.failed()) return;
         std::string text = "E-Unexpected ACTION ";
         text += action.trimmed().sv();
-        errmes = TextView(text);
-        zkpger(0);
-        return peretm("ZKDFRO", errmes);
+        return fault::fail("ZKDFRO", TextView(text), errmes, fault::internal);
     }
     char& letter = zkrun.flag(entry.flag);
     int32_t& storedUnit = zkruni(entry.integer);
@@ -281,8 +270,7 @@ void zkfnrp(TextView kind, int32_t unit, Status& errmes)
         writeNote("");
         writeNote(unitLine("   ** INQUIRE ERROR on unit number ", unit, "."));
         writeIostatLine(unitio::kNotConnected);
-        errmes = "E-INQUIRE ERROR";
-        return peretm("ZKFNRP", errmes);
+        return fault::fail("ZKFNRP", "E-INQUIRE ERROR", errmes, fault::plain);
     }
     FText<512> name = TextView(unitio::connectedName(unit));
     std::string line(kind.sub(1, kLongestKindText).sv());

@@ -40,8 +40,7 @@ void refuse(TextView t1, TextView t2, TextView s1, TextView s2, TextView status,
 {
     zktog("t", 0, t1, t2, "\\x", s1, s2, " ", 0, 0, 0.0f, 0.0f, errmes);
     if (failed("ZKPCML", errmes)) return;
-    errmes = status;
-    peretm("ZKPCML", errmes);
+    fault::fail("ZKPCML", status, errmes, fault::plain);
 }
 
 // The words of the command line, taken one at a time.
@@ -60,8 +59,7 @@ public:
             // An opening quote with no closing one (reported by the word reader) would leave
             // the rest of the line unread.
             if (!isBlank(line_.from(position_))) {
-                errmes = "E-Did not find matching \" on the command line";
-                peretm("ZKPCML", errmes);
+                fault::fail("ZKPCML", "E-Did not find matching \" on the command line", errmes, fault::plain);
             }
             return;
         }
@@ -101,10 +99,7 @@ bool unquotedName(const std::string& word, FText<kLongestName>& name, Status& er
 {
     FText<1024> text(TextView(word).sub(1, 1024));
     zkomq(text, errmes);
-    if (errmes.failed()) {
-        peret("ZKPCML");
-        return false;
-    }
+    if (failed("ZKPCML", errmes)) return false;
     if (trimmedLength(text) > kLongestName) {
         refuse("\\n \\%\\% Found %t on the Command line", "\\n    but a name or word may hold at most 512 characters.",
                TextView(word).sub(1, 60), " ", "E-Word too long on the command line", errmes);
@@ -289,9 +284,7 @@ void makeSilent(Status& errmes)
         zklog(state, unit, errmes);
         if (failed("ZKPCML", errmes)) return;
         if (state != 'b') {
-            errmes = "E-Unexpected TLOGCH";
-            zkpger(0);
-            return peretm("ZKPCML", errmes);
+            return fault::fail("ZKPCML", "E-Unexpected TLOGCH", errmes, fault::internal);
         }
         zkslog(true, unit, 'l', errmes);
         if (failed("ZKPCML", errmes)) return;
@@ -334,8 +327,7 @@ void zkcml(TextRef line, Status& errmes)
     if (joined.size() > static_cast<std::size_t>(std::min(line.len(), ZkcmdlRecord::kLongestLine))) {
         zkto1("\\n \\%\\% The command line is longer than %i characters.", " ", ZkcmdlRecord::kLongestLine, errmes);
         if (failed("ZKCML", errmes)) return;
-        errmes = "E-Command line too long";
-        return peretm("ZKCML", errmes);
+        return fault::fail("ZKCML", "E-Command line too long", errmes, fault::plain);
     }
     line = TextView(joined);
 }

@@ -52,9 +52,7 @@ struct TextBuilder {
 void zkcnta(int32_t cmpno, int32_t k, VecView<int32_t> setSizes, VecView<int32_t> positions, Status& errmes)
 {
     if (k > kMaxArguments) {
-        errmes = "E-NARG too big";
-        zkpger(0);
-        return peretm("ZKCNTA", errmes);
+        return fault::fail("ZKCNTA", "E-NARG too big", errmes, fault::internal);
     }
     if (k <= 0) return;
     // stride(j) = n1 x ... x n(j-1). A stride beyond every component number is held at a
@@ -82,9 +80,7 @@ void zkcnta(int32_t cmpno, int32_t k, VecView<int32_t> setSizes, VecView<int32_t
             fault = "E-Argument out of range";
         }
         if (fault.len() > 0) {
-            errmes = fault;
-            zkpger(0);
-            return peretm("ZKCNTA", errmes);
+            return fault::fail("ZKCNTA", fault, errmes, fault::internal);
         }
         positions(j) = static_cast<int32_t>(q + 1);
         r -= q * stride[j];
@@ -130,8 +126,7 @@ void zkatc2(int32_t k, int32_t kmax, VecView<int32_t> positions, VecView<int32_t
         else if (k >= 2) out.append(")");
     }
     if (out.overflowed) {
-        errmes = "E-CHAR too short";
-        return peretm("ZKATC2", errmes);
+        return fault::fail("ZKATC2", "E-CHAR too short", errmes, fault::plain);
     }
     length = out.length;
 }
@@ -144,9 +139,7 @@ void zkcta2(int32_t item, int32_t cmpno, int32_t numItems, TextListView itemName
     text.blank();
     length = 0;
     if (item < 1 || item > std::min({numItems, itemNames.count(), extentOf(argCounts.size())})) {
-        errmes = "E-VCNO out of range";
-        zkpger(0);
-        return peretm("ZKCTA2", errmes);
+        return fault::fail("ZKCTA2", "E-VCNO out of range", errmes, fault::internal);
     }
     const int32_t k = argCounts(item);
     int32_t before = 0;
@@ -184,8 +177,7 @@ void zkcta2(int32_t item, int32_t cmpno, int32_t numItems, TextListView itemName
     if (k >= 1) out.append(TextView(part.data(), partLength));
     if (k == 1) out.append(")");
     if (out.overflowed) {
-        errmes = "E-CHAR too short";
-        return peretm("ZKCTA2", errmes);
+        return fault::fail("ZKCTA2", "E-CHAR too short", errmes, fault::plain);
     }
     length = out.length;
 }

@@ -16,9 +16,7 @@ void zkelfhsh(TextView text, int32_t m, int32_t& slot, Status& errmes)
 {
     slot = 0;
     if (m < 1) {
-        errmes = "E-Table size out of range";
-        zkpger(0);
-        return peretm("ZKELFHSH", errmes);
+        return fault::fail("ZKELFHSH", "E-Table size out of range", errmes, fault::internal);
     }
     uint32_t h = 0;
     for (int p = trimmedLength(text); p >= 1; --p) {

@@ -88,9 +88,7 @@ void zkncal(TextView name, Status& errmes)
 {
     zkto1("\\n Subroutine '%t' should not be called in this setting.", name, 0, errmes);
     if (failed("ZKNCAL", errmes)) return;
-    zkpger(0);
-    errmes = "E-Routine should not be called";
-    peretm("ZKNCAL", errmes);
+    fault::fail("ZKNCAL", "E-Routine should not be called", errmes, fault::internal);
 }
 
 void incpar(int32_t needed, int32_t value, TextView name, Status& errmes)
@@ -99,9 +97,7 @@ void incpar(int32_t needed, int32_t value, TextView name, Status& errmes)
     zkto2("\\n (Parameter problem with '%t'.)", "\\n (Current value is %i but should be at least %i.)\\n", name, " ",
           value, needed, errmes);
     if (failed("INCPAR", errmes)) return;
-    zkpger(0);
-    errmes = "E-Parameter value problem";
-    peretm("INCPAR", errmes);
+    fault::fail("INCPAR", "E-Parameter value problem", errmes, fault::internal);
 }
 
 namespace {

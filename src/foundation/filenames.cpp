@@ -120,7 +120,7 @@ void zksuf(TextView codeword, TextRef suffix, int32_t& suflen, Status& errmes)
             return;
         }
     }
-    fault::fail("ZKSUF", "E-Unknown codeword", errmes);
+    fault::fail("ZKSUF", "E-Unknown codeword", errmes, fault::plain);
 }
 
 void zktmpn(TextView suffix, TextRef name, Status& errmes)
@@ -154,7 +154,7 @@ void zklahtmn(TextView suffix, TextRef name, Status& errmes)
     if (dir.size() > static_cast<std::size_t>(kLongestFileName)) dir.resize(kLongestFileName);
 
     const int32_t day = zkruni(runint::kStartDayNumber);
-    if (day < 1 || day > 366) return fault::fail("ZKLAHTMN", "E-Unexpected DAYNO", errmes, true);
+    if (day < 1 || day > 366) return fault::fail("ZKLAHTMN", "E-Unexpected DAYNO", errmes, fault::internal);
 
     char dayDigits[4];
     std::snprintf(dayDigits, sizeof dayDigits, "%03d", static_cast<int>(day));
@@ -169,7 +169,7 @@ void zklahtmn(TextView suffix, TextRef name, Status& errmes)
         // A directory that refuses a new file refuses every candidate: stop at once.
         if (iostat != unitio::kExists) break;
     }
-    fault::fail("ZKLAHTMN", "E-Cannot find new temporary file name", errmes, true);
+    fault::fail("ZKLAHTMN", "E-Cannot find new temporary file name", errmes, fault::internal);
 }
 
 void zkfplc(TextView text, char c, bool& found, int32_t& pos, Status& /*errmes*/)
@@ -187,7 +187,7 @@ void zkcfe(TextView filename, TextView newsuffix, TextRef newname, Status& errme
     int32_t dot = 0;
     zkfplc(filename, '.', found, dot, errmes);
     if (!found) dot = filename.len() + 1;
-    if (newname.len() < dot + newsuffix.len() - 1) return fault::fail("ZKCFE", "E-NEWFN not long enough", errmes, true);
+    if (newname.len() < dot + newsuffix.len() - 1) return fault::fail("ZKCFE", "E-NEWFN not long enough", errmes, fault::internal);
     newname = TextView(filename.sub(1, dot - 1).str() + newsuffix.str());
 }
 
@@ -201,7 +201,7 @@ void zkdfln(TextView filename, TextView newsuffix, bool& changed, TextRef newnam
     }
     if (dot == 0) return;
     if (newsuffix.len() < 1 || newsuffix.at(1) != '.')
-        return fault::fail("ZKDFLN", "E-Expect . at start of NWSUFF", errmes, true);
+        return fault::fail("ZKDFLN", "E-Expect . at start of NWSUFF", errmes, fault::internal);
     const int32_t newLength = trimmedLength(newsuffix);
     if (newLength <= 1) return;
     const int32_t oldLength = length - dot + 1;
@@ -222,7 +222,7 @@ int32_t nlfnam(TextView filename, Status& errmes)
 void zkomq(TextRef filename, Status& errmes)
 {
     const TextView name = filename.view();
-    if (name.len() > kLongestQuotedName) return fault::fail("ZKOMQ", "E-NEWSTR not long enough", errmes, true);
+    if (name.len() > kLongestQuotedName) return fault::fail("ZKOMQ", "E-NEWSTR not long enough", errmes, fault::internal);
     if (name.len() < 3 || name[0] != '"') return;
     const std::string_view text = name.sv();
     const std::size_t close = text.find('"', 1);
@@ -243,7 +243,7 @@ void zkomsf(TextRef filename, TextView suffix, Status& errmes)
     if (failed("ZKOMSF", errmes)) return;
     const int32_t nameLength = trimmedLength(filename);
     const int32_t suffixLength = trimmedLength(suffix);
-    if (nameLength > kLongestQuotedName) return fault::fail("ZKOMSF", "E-STR2 too short", errmes, true);
+    if (nameLength > kLongestQuotedName) return fault::fail("ZKOMSF", "E-STR2 too short", errmes, fault::internal);
     if (suffixLength >= nameLength) return;
     const int32_t cut = nameLength - suffixLength;
     if (sameTextIgnoringCase(filename.view().sub(cut + 1, nameLength), suffix.trimmed()))

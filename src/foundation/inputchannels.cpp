@@ -1,5 +1,6 @@
 // The channel table of the line reader (zkstil): lines read and a remembered character
 // per input channel. Reads and writes the shared record `zkstilChannels`.
+#include "foundation/fault.h"
 #include "foundation/inputchannels.h"
 
 #include <string>
@@ -27,8 +28,6 @@ void zkstil(TextView action, char channel, char& letter, int32_t& unit1, int32_t
     } else if (act == "L") {
         count = c.count;
     } else {
-        errmes = TextView("E-Unexpected ACTION= " + action.str());
-        zkpger(0);
-        peretm("ZKSTIL", errmes);
+        fault::fail("ZKSTIL", TextView("E-Unexpected ACTION= " + action.str()), errmes, fault::internal);
     }
 }

@@ -33,9 +33,7 @@ void iarfd(int32_t value, int32_t declaredSize, VecView<int32_t> array, int32_t 
     if (count <= 0) return;
     const bool startTooSmall = start < 1;
     if (startTooSmall || lastOfRange(start, count) > std::min(declaredSize, extentOf(array))) {
-        errmes = startTooSmall ? TextView("E-START too small") : TextView("E-END too large");
-        zkpger(0);
-        return peretm("IARFD", errmes);
+        return fault::fail("IARFD", startTooSmall ? TextView("E-START too small") : TextView("E-END too large"), errmes, fault::internal);
     }
     for (int32_t p = start; p < start + count; ++p) {
         if (array(p) == value) {
@@ -84,8 +82,7 @@ void inttot(int32_t, int32_t n, VecView<int32_t> array, int32_t& total, Status& 
     int64_t sum = 0;
     for (int32_t i = 1; i <= n; ++i) sum += array(i);
     if (sum > INT32_MAX || sum < INT32_MIN) {
-        errmes = "E-Total too large";
-        return peretm("INTTOT", errmes);
+        return fault::fail("INTTOT", "E-Total too large", errmes, fault::plain);
     }
     total = static_cast<int32_t>(sum);
 }

@@ -61,13 +61,6 @@ std::string rightAligned(int32_t value, int width)
     return field;
 }
 
-void failWithNotice(TextView name, TextView text, Status& errmes)
-{
-    errmes = text;
-    zkpger(0);
-    peretm(name, errmes);
-}
-
 // --- zktow -------------------------------------------------------------------------
 
 // The log or a unit must be wider than one column and the text must fit in it.
@@ -75,17 +68,12 @@ bool widthAllows(int32_t unit, char mode, int textLength, Status& errmes)
 {
     int32_t width = 0;
     zkwide(unit, width, errmes);
-    if (errmes.failed()) {
-        peret("ZKTOW");
-        return false;
-    }
+    if (failed("ZKTOW", errmes)) return false;
     if (width <= 1) {
-        failWithNotice("ZKTOW", "E - Output line length too short", errmes);
-        return false;
+        return fault::refused("ZKTOW", "E - Output line length too short", errmes, fault::internal);
     }
     if (textLength > (mode == 'x' ? width - 1 : width)) {
-        failWithNotice("ZKTOW", "E - Character string too long", errmes);
-        return false;
+        return fault::refused("ZKTOW", "E - Character string too long", errmes, fault::internal);
     }
     return true;
 }
@@ -95,8 +83,7 @@ void reportTerminalWriteError(int iostat, Status& errmes)
     zktowe("t", 0, "x", "  **ERROR during write to unit *");
     zktowe("t", 0, "x", "     (IOSTAT value is " + rightAligned(iostat, 12) + ".)");
     zktios(iostat);
-    errmes = "E-WRITE ERROR in ZKTOW";
-    peretm("ZKTOW", errmes);
+    fault::fail("ZKTOW", "E-WRITE ERROR in ZKTOW", errmes, fault::plain);
 }
 
 void reportUnitWriteError(int32_t unit, int iostat, Status& errmes)
@@ -107,8 +94,7 @@ void reportUnitWriteError(int32_t unit, int iostat, Status& errmes)
     zktowe("f", unitio::kConsoleError, "a", "     (IOSTAT value is " + rightAligned(iostat, 12) + ".)");
     zktun(unit);
     zktios(iostat);
-    errmes = "E-WRITE ERROR in ZKTOW";
-    peretm("ZKTOW", errmes);
+    fault::fail("ZKTOW", "E-WRITE ERROR in ZKTOW", errmes, fault::plain);
 }
 
 // --- The real field 1PG15.8E2 --------------------------------------------------------
@@ -513,7 +499,7 @@ bool runStage(Stage& stage, const TextView (&pieces)[3], Substitutions& values, 
         if (result == Scan::Ok) continue;
         stage.flushPartial();
         if (result == Scan::Fault) {
-            failWithNotice("ZKTOG", scanner.fault, errmes);
+            fault::fail("ZKTOG", scanner.fault, errmes, fault::internal);
         } else {
             peret("ZKTOG");
         }
@@ -538,7 +524,7 @@ void zktog(TextView dest, int32_t unit, TextView t1, TextView t2, TextView t3, T
     if (toUnit(d, unit)) {
         zkwide(unit, unitWidth, errmes);
         if (failed("ZKTOG", errmes)) return;
-        if (unitWidth < 1) return failWithNotice("ZKTOG", "E Output width not positive integer", errmes);
+        if (unitWidth < 1) return fault::fail("ZKTOG", "E Output width not positive integer", errmes, fault::internal);
     }
     const TextView pieces[3] = {t1, t2, t3};
     Substitutions values{{s1, s2, s3}, {i1, i2}, {r1, r2}};
@@ -575,8 +561,8 @@ void zktow(TextView dest, int32_t unit, TextView mode, TextView text, Status& er
 {
     const char d = letterOf(dest);
     const char m = letterOf(mode);
-    if (d != 't' && d != 'f' && d != 'b' && d != 'u') return failWithNotice("ZKTOW", "E-Unexpected ACT", errmes);
-    if (m != 'a' && m != 'x') return failWithNotice("ZKTOW", "E-Unexpected SPACE", errmes);
+    if (d != 't' && d != 'f' && d != 'b' && d != 'u') return fault::fail("ZKTOW", "E-Unexpected ACT", errmes, fault::internal);
+    if (m != 'a' && m != 'x') return fault::fail("ZKTOW", "E-Unexpected SPACE", errmes, fault::internal);
     const int textLength = trimmedLength(text);
 
     // The unit's connection is checked before any width.

@@ -160,9 +160,7 @@ void zkoare(TextView dest, int32_t unit, int32_t dim, ArrayView<float, 1> array,
 {
     const SetTables sets{known, status, address, names};
     if (labelled && (rowset < 0 || colset < 0 || rowset > sets.count() || colset > sets.count())) {
-        errmes = "E-Bad SETNO";
-        zkpger(0);
-        return peretm("ZKOARE", errmes);
+        return fault::fail("ZKOARE", "E-Bad SETNO", errmes, fault::internal);
     }
     if (!checkSlice("ZKOARE", std::min<int64_t>(dim, array.size()), first, n, step, errmes)) return;
 

@@ -125,7 +125,7 @@ bool refuseUnplannedOutput(const std::string& name, TextView routine, Status& er
     if (plan == nullptr || planHoldsOutput(*plan, name)) return false;
     zkto1("\\n **UNABLE TO OPEN NEW FILE \\b'%t'\\b: it is no output of this run's plan of its files.", name, 0,
           errmes);
-    fault::fail(routine, "E-New file not in the plan of the run's files", errmes, true);
+    fault::fail(routine, "E-New file not in the plan of the run's files", errmes, fault::internal);
     return true;
 }
 
@@ -136,14 +136,14 @@ bool refuseToReplaceInput(const std::string& name, TextView routine, Status& err
     if (const std::string unfit = unfitForOutput(name); !unfit.empty()) {
         zktog("t", 0, "\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", "\\n This file %t",
               "\\n and may not be replaced by a new file.", name, unfit, " ", 0, 0, 0.0f, 0.0f, errmes);
-        fault::fail(routine, "E-Not a file an output may replace", errmes);
+        fault::fail(routine, "E-Not a file an output may replace", errmes, fault::plain);
         return true;
     }
     if (!readByThisRun(name)) return false;
     zktog("t", 0, "\\n **UNABLE TO OPEN NEW FILE \\b'%t'.", "\\n This file is read by this run, %t",
           "\\n so it may not be replaced by a new file.", name, "and a new file of its name would destroy it,", " ", 0,
           0, 0.0f, 0.0f, errmes);
-    fault::fail(routine, "E-New file would replace an input file of this run", errmes);
+    fault::fail(routine, "E-New file would replace an input file of this run", errmes, fault::plain);
     return true;
 }
 
@@ -204,8 +204,7 @@ void placeEarlyOutputs(Status& errmes)
         if (f.open()) {
             if (!planned && refuseToReplaceInput(f.name, "OPSEQ2", errmes)) return;
             if (unitio::placeStaged(f.unit, f.name) != unitio::kOk) {
-                errmes = "E-WRITE ERROR";
-                return peretm("OPSEQ2", errmes);
+                return fault::fail("OPSEQ2", "E-WRITE ERROR", errmes, fault::plain);
             }
             noteCreated(f.name);
         }
@@ -470,7 +469,7 @@ void markTemporaryCopy(int32_t unit, Status& errmes)
     zkuni2("tempc?", u, answer, errmes);
     if (failed("OPSFPN", errmes)) return;
     if (answer[0] != 'y')
-        fault::fail("OPSFPN", TextView("E-Expect UNDESC=y but found UNDESC=" + answer.sub(1, 1).str()), errmes, true);
+        fault::fail("OPSFPN", TextView("E-Expect UNDESC=y but found UNDESC=" + answer.sub(1, 1).str()), errmes, fault::internal);
 }
 
 // Reads the Creation Information of an existing file, echoing it when openings are
@@ -525,7 +524,7 @@ void refuseNotHeaderArray(int32_t unit, TextView name, int32_t& ok, Status& errm
     zkto1("\\n \\%\\% File '%t' does not look like a Header Array (binary) file:", name.trimmed(), 0, errmes);
     if (!errmes.failed()) zkto("    it is a text file, perhaps, or a damaged one.", errmes);
     if (failed("OPSFPN", errmes)) return;
-    fault::fail("OPSFPN", "E-Not a Header Array file", errmes);
+    fault::fail("OPSFPN", "E-Not a Header Array file", errmes, fault::plain);
 }
 
 void reportOpening(int32_t unit, TextView name, OpenStatus status, TextView kindText, Kind kind, int32_t& ok,
@@ -553,9 +552,9 @@ void reportOpening(int32_t unit, TextView name, OpenStatus status, TextView kind
 // The default name must be there and fit the full name with the suffix.
 void checkDefaultName(bool autoSuffix, TextView suffix, TextView defaultName, TextView fullName, Status& errmes)
 {
-    if (isBlank(defaultName)) return fault::fail("OPSFL", "E-Unexpected DEFNM", errmes, true);
+    if (isBlank(defaultName)) return fault::fail("OPSFL", "E-Unexpected DEFNM", errmes, fault::internal);
     const int32_t needed = trimmedLength(defaultName) + (autoSuffix ? trimmedLength(suffix) : 0);
-    if (needed > fullName.len()) return fault::fail("OPSFL", "E-DEFNM plus SUFFIX too long", errmes, true);
+    if (needed > fullName.len()) return fault::fail("OPSFL", "E-DEFNM plus SUFFIX too long", errmes, fault::internal);
 }
 
 // Asks for a file name; `refused` when the answer cannot be a name. A default name is
@@ -605,7 +604,7 @@ bool buildFullName(const std::string& name, bool typed, bool autoSuffix, TextVie
         return true;
     }
     if (!typed) {
-        fault::fail("OPSFL", autoSuffix ? TextView("E-NAME plus SUFFIX too long") : TextView("E-NAME too long"), errmes, true);
+        fault::fail("OPSFL", autoSuffix ? TextView("E-NAME plus SUFFIX too long") : TextView("E-NAME too long"), errmes, fault::internal);
         return false;
     }
     // A typed name is cut to leave room for the suffix.
@@ -616,9 +615,9 @@ bool buildFullName(const std::string& name, bool typed, bool autoSuffix, TextVie
 
 void checkNames(bool nameGiven, TextView givenName, bool autoSuffix, TextView suffix, Status& errmes)
 {
-    if (autoSuffix && trimmedLength(suffix) < 1) return fault::fail("OPSFL", "E-Invalid SUFFIX", errmes, true);
+    if (autoSuffix && trimmedLength(suffix) < 1) return fault::fail("OPSFL", "E-Invalid SUFFIX", errmes, fault::internal);
     if (nameGiven && trimmedLength(givenName) > kLongestName)
-        return fault::fail("OPSFL", "E-NAMEXS too short", errmes, true);
+        return fault::fail("OPSFL", "E-NAMEXS too short", errmes, fault::internal);
 }
 
 }  // namespace
@@ -634,7 +633,7 @@ void opseq2(int32_t unit, TextView name, TextView status, TextView form, int32_t
     const OpenStatus st = openStatus(status);
     const bool formatted = sameWord(form, "formatted");
     if (st == OpenStatus::None || (!formatted && !sameWord(form, "unformatted")))
-        return fault::fail("OPSEQ2", "E-Unexpected STATUS or FORM", errmes);
+        return fault::fail("OPSEQ2", "E-Unexpected STATUS or FORM", errmes, fault::plain);
     if (isBlank(name)) return;
     if (formatted && reclen > 0) {
         setUnitWidth(unit, reclen, width, errmes);
@@ -659,10 +658,10 @@ void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t
     ok = 0;
     const OpenStatus st = openStatus(status);
     const Kind k = fileKind(kind);
-    if (st == OpenStatus::None || k == Kind::None) return fault::fail("OPSFPN", "E-UNEXPECTED STATUS OR TYPE", errmes);
+    if (st == OpenStatus::None || k == Kind::None) return fault::fail("OPSFPN", "E-UNEXPECTED STATUS OR TYPE", errmes, fault::plain);
     if (k == Kind::Print && st != OpenStatus::New)
-        return fault::fail("OPSFPN", "E--PRINT FILES CANNOT BE OLD FILES", errmes);
-    if (trimmedLength(name) > kLongestName) return fault::fail("OPSFPN", "E-CONVNM not long enough", errmes, true);
+        return fault::fail("OPSFPN", "E--PRINT FILES CANNOT BE OLD FILES", errmes, fault::plain);
+    if (trimmedLength(name) > kLongestName) return fault::fail("OPSFPN", "E-CONVNM not long enough", errmes, fault::internal);
 
     const bool unformatted = k == Kind::Header || k == Kind::Unformatted;
     bool converted = false;
@@ -729,19 +728,19 @@ void opsfl(int32_t unit, bool nameGiven, TextView givenName, TextView status, Te
         if (!refused) {
             if (!buildFullName(name, !nameGiven, autoSuffix, suffix, fullName, errmes)) return;
             fullLength = trimmedLength(fullName);
-            if (fullLength == 0) return fault::fail("OPSFL", "E-Invalid LUSNAM", errmes, true);
+            if (fullLength == 0) return fault::fail("OPSFL", "E-Invalid LUSNAM", errmes, fault::internal);
             opsfpn(unit, fullName, status, kind, reclen, width, ok, errmes);
             if (failed("OPSFL", errmes)) return;
             if (ok == 1) return;
             closeUnopenedFile(unit);
         }
-        if (essential) return fault::fail("OPSFL", "E-Unable to open an essential file", errmes);
+        if (essential) return fault::fail("OPSFL", "E-Unable to open an essential file", errmes, fault::plain);
         // A name the caller gave has no other to try: the caller reports the failure.
         if (nameGiven) return;
         bool recovery = false;
         zkrec(recovery, errmes);
         if (failed("OPSFL", errmes)) return;
-        if (!recovery) return fault::fail("OPSFL", "E-Unexpected input in non-recovery mode", errmes);
+        if (!recovery) return fault::fail("OPSFL", "E-Unexpected input in non-recovery mode", errmes, fault::plain);
         bool again = false;
         zkdfnm(again, errmes);
         if (failed("OPSFL", errmes)) return;
@@ -791,7 +790,7 @@ void zkdfnm(bool& again, Status& errmes)
     bool recovery = false;
     zkrec(recovery, errmes);
     if (failed("ZKDFNM", errmes)) return;
-    if (!recovery) return fault::fail("ZKDFNM", "E-Unexpected input in non-recovery mode", errmes);
+    if (!recovery) return fault::fail("ZKDFNM", "E-Unexpected input in non-recovery mode", errmes, fault::plain);
     zkto("\\n Do you wish to enter a different file name?    [Y/n]", errmes);
     if (failed("ZKDFNM", errmes)) return;
     FText<1> answer;
@@ -809,7 +808,7 @@ void opdir(int32_t unit, TextView name, TextView status, TextView form, int32_t 
     const bool old = sameWord(status, "old");
     const bool formatted = sameWord(form, "formatted");
     if ((!old && !sameWord(status, "new")) || (!formatted && !sameWord(form, "unformatted")))
-        return fault::fail("OPDIR", "E-Unexpected STATUS or FORM", errmes);
+        return fault::fail("OPDIR", "E-Unexpected STATUS or FORM", errmes, fault::plain);
     const int64_t reclen =
         formatted ? int64_t{nchar} : int64_t{nchar} + 4 * (int64_t{nint} + int64_t{nreal});
     if (isBlank(name) || reclen < 1 || reclen > INT32_MAX) return;
@@ -839,7 +838,7 @@ void opdpfn(int32_t unit, TextView name, TextView status, TextView form, int32_t
     ok = 0;
     const bool old = sameWord(status, "old");
     if ((!old && !sameWord(status, "new")) || (!sameWord(form, "formatted") && !sameWord(form, "unformatted")))
-        return fault::fail("OPDPFN", "E-UNEXPECTED STATUS OR TYPE", errmes);
+        return fault::fail("OPDPFN", "E-UNEXPECTED STATUS OR TYPE", errmes, fault::plain);
     opdir(unit, name, status, form, nchar, nint, nreal, ok, errmes);
     if (failed("OPDPFN", errmes)) return;
     if (ok == 0) {
@@ -868,7 +867,7 @@ void zkiefn(int32_t outunit, int32_t unit, TextView text, Status& errmes)
         std::snprintf(line, sizeof line, "      (IOSTAT value is %6d).", static_cast<int>(unitio::kNotConnected));
         zktowe("t", 0, "x", std::string_view(line));
         zktios(unitio::kNotConnected);
-        return fault::fail("ZKIEFN", "E-INQUIRE ERROR", errmes);
+        return fault::fail("ZKIEFN", "E-INQUIRE ERROR", errmes, fault::plain);
     }
     noteFile(outunit, unitio::connectedName(unit), text, errmes);
 }

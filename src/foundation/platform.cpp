@@ -106,8 +106,8 @@ void zktime(TextRef time, Status& /*errmes*/)
 void zktdc(TextRef text, Status& errmes)
 {
     const bool quiet = tolerant(errmes);
-    if (!quiet && text.len() < kTimeDateLength) return fault::fail("ZKTDC", "E-TMDATE too short", errmes, true);
-    if (!quiet && text.len() < kTimeDateMinimum) return fault::fail("ZKTDC", "E-LEN(TMDATE) problem", errmes, true);
+    if (!quiet && text.len() < kTimeDateLength) return fault::fail("ZKTDC", "E-TMDATE too short", errmes, fault::internal);
+    if (!quiet && text.len() < kTimeDateMinimum) return fault::fail("ZKTDC", "E-LEN(TMDATE) problem", errmes, fault::internal);
     FText<11> date;
     FText<8> time;
     Status partStatus;
@@ -129,7 +129,7 @@ void zkmnth(TextView mm, TextRef mon, Status& errmes)
         }
     }
     mon.assign("\?\?\?");
-    if (!errmes.failed()) fault::fail("ZKMNTH", "E-Unexpected MM", errmes, true);
+    if (!errmes.failed()) fault::fail("ZKMNTH", "E-Unexpected MM", errmes, fault::internal);
 }
 
 void zkcmn(TextView mon, int32_t& month, bool& ok)
@@ -173,7 +173,7 @@ void zkbnf1(TextView key, int32_t& value, Status& errmes)
             return;
         }
     }
-    fault::fail("ZKBNF1", "E-Unexpected key", errmes, true);
+    fault::fail("ZKBNF1", "E-Unexpected key", errmes, fault::internal);
 }
 
 void zkbnfc(TextView key, TextRef text, int32_t& length, Status& errmes)
@@ -198,7 +198,7 @@ void zkbnfc(TextView key, TextRef text, int32_t& length, Status& errmes)
     }
     zkto1("\\n Unexpected KEY '%t'.", key, 0, errmes);
     if (failed("ZKBNFC", errmes)) return;
-    fault::fail("ZKBNFC", "E-Unexpected key", errmes);
+    fault::fail("ZKBNFC", "E-Unexpected key", errmes, fault::plain);
 }
 
 void zkpncd(Status& errmes)

@@ -179,8 +179,7 @@ void rtoch(float value, int32_t decimals, TextRef text, Status& errmes)
     const int32_t w = text.len();
     const bool tooLarge = static_cast<int64_t>(decimals) + 3 > w;
     if (tooLarge || decimals < 0) {
-        errmes = tooLarge ? TextView("E-NDEC too large") : TextView("E-NDEC too small");
-        return peretm("RTOCH", errmes);
+        return fault::fail("RTOCH", tooLarge ? TextView("E-NDEC too large") : TextView("E-NDEC too small"), errmes, fault::plain);
     }
 
     if (value == 0.0f) {

@@ -290,10 +290,7 @@ bool startUnconverted(TextView routine, TextView filename, bool& converted, Text
 {
     converted = false;
     if (nameToOpen.len() < filename.len()) {
-        errmes = "E-CONVNM not long enough";
-        zkpger(0);
-        peretm(routine, errmes);
-        return false;
+        return fault::refused(routine, "E-CONVNM not long enough", errmes, fault::internal);
     }
     nameToOpen = filename;
     return true;
@@ -340,13 +337,10 @@ void wr_lse(int32_t unit, TextView order, int32_t value, int32_t& nfurther, Stat
 {
     const bool leading = sameText(order, "s");
     if (!leading && !sameText(order, "e")) {
-        errmes = "E-Unexpected ACTION";
-        zkpger(0);
-        return peretm("WR_LSE", errmes);
+        return fault::fail("WR_LSE", "E-Unexpected ACTION", errmes, fault::internal);
     }
     if (value < 0 || value > kLargestKirroValue) {
-        errmes = "E-Record too long for a Kirro marker";
-        return peretm("WR_LSE", errmes);
+        return fault::fail("WR_LSE", "E-Record too long for a Kirro marker", errmes, fault::plain);
     }
     std::vector<unsigned char> bytes = kirroMarker(value);
     nfurther = static_cast<int32_t>(bytes.size()) - 1;
@@ -368,14 +362,10 @@ void zktclf(TextView rdtype, TextView inname, TextView wrtype, TextView outname,
     Copy copy;
     copy.quiet = quiet;
     if (!recogniseType(rdtype, true, copy.in)) {
-        errmes = "E-Unexpected RDFLTP";
-        zkpger(0);
-        return peretm("ZKTCLF", errmes);
+        return fault::fail("ZKTCLF", "E-Unexpected RDFLTP", errmes, fault::internal);
     }
     if (!recogniseType(wrtype, false, copy.out)) {
-        errmes = "E-Unexpected WRFLTP";
-        zkpger(0);
-        return peretm("ZKTCLF", errmes);
+        return fault::fail("ZKTCLF", "E-Unexpected WRFLTP", errmes, fault::internal);
     }
     if (copy.in.testOnly) copy.out.convention = Convention::None;
 

@@ -48,49 +48,41 @@ void setYesNo(int pos, bool flag, char yes, char no) { letterAt(pos) = flag ? ye
 
 bool allows(std::string_view allowed, char letter) { return allowed.find(letter) != std::string_view::npos; }
 
-// The report of a letter or action that a getter or setter does not allow.
-void reportBadLetter(TextView getter, TextView message, bool notice, Status& errmes)
-{
-    errmes = message;
-    if (notice) zkpger(0);
-    peretm(getter, errmes);
-}
-
 // Check of the getters that repair: a bad letter becomes 'n'; the fault is reported
 // unless the status already holds an error.
-bool checkResetting(int pos, std::string_view allowed, TextView getter, TextView message, bool notice,
+bool checkResetting(int pos, std::string_view allowed, TextView getter, TextView message, fault::Kind kind,
                     Status& errmes)
 {
     if (allows(allowed, letterAt(pos))) return true;
     letterAt(pos) = 'n';
-    if (!errmes.failed()) reportBadLetter(getter, message, notice, errmes);
+    if (!errmes.failed()) fault::fail(getter, message, errmes, kind);
     return false;
 }
 
 // Check of the getters that only report: the letter is left as it is.
-bool checkReporting(int pos, std::string_view allowed, TextView getter, TextView message, bool notice,
+bool checkReporting(int pos, std::string_view allowed, TextView getter, TextView message, fault::Kind kind,
                     Status& errmes)
 {
     if (allows(allowed, letterAt(pos))) return true;
-    reportBadLetter(getter, message, notice, errmes);
+    fault::fail(getter, message, errmes, kind);
     return false;
 }
 
 // Getter of a yes/no flag whose bad letter is reset to 'n'.
-void getResetting(int pos, char yes, TextView getter, TextView message, bool notice, bool& flag,
+void getResetting(int pos, char yes, TextView getter, TextView message, fault::Kind kind, bool& flag,
                   Status& errmes)
 {
     const char allowed[] = {yes, 'n'};
-    checkResetting(pos, {allowed, 2}, getter, message, notice, errmes);
+    checkResetting(pos, {allowed, 2}, getter, message, kind, errmes);
     flag = letterAt(pos) == yes;
 }
 
 // Getter of a yes/no flag whose bad letter is only reported.
-void getReporting(int pos, char yes, char no, TextView getter, TextView message, bool notice, bool& flag,
+void getReporting(int pos, char yes, char no, TextView getter, TextView message, fault::Kind kind, bool& flag,
                   Status& errmes)
 {
     const char allowed[] = {yes, no};
-    flag = checkReporting(pos, {allowed, 2}, getter, message, notice, errmes) && letterAt(pos) == yes;
+    flag = checkReporting(pos, {allowed, 2}, getter, message, kind, errmes) && letterAt(pos) == yes;
 }
 
 }  // namespace
@@ -136,7 +128,7 @@ void zksrec(bool flag) { setYesNo(kRecovery, flag, 'r', 'n'); }
 void zkrec(bool& flag, Status& errmes)
 {
     // The recovery getter writes only the trace line, not the internal-error notice.
-    getResetting(kRecovery, 'r', "ZKREC", "E-UNEXPECTED VALUE OF ZKRCON(1:1)", false, flag, errmes);
+    getResetting(kRecovery, 'r', "ZKREC", "E-UNEXPECTED VALUE OF ZKRCON(1:1)", fault::plain, flag, errmes);
 }
 
 void zksapn(char letter) { letterAt(kProgramLetter) = letter; }
@@ -147,33 +139,33 @@ void zksfpr(bool flag) { setYesNo(kPrompts, flag, 'f', 'b'); }
 
 void zkfprt(bool& flag, Status& errmes)
 {
-    getReporting(kPrompts, 'f', 'b', "ZKFPRT", "E-UNEXPECTED VALUE OF ZKRCON(5:5)", false, flag, errmes);
+    getReporting(kPrompts, 'f', 'b', "ZKFPRT", "E-UNEXPECTED VALUE OF ZKRCON(5:5)", fault::plain, flag, errmes);
 }
 
 void zkscmf(bool flag) { setYesNo(kCommandFile, flag, 'y', 'n'); }
 
 void zkcmdf(bool& flag, Status& errmes)
 {
-    getReporting(kCommandFile, 'y', 'n', "ZKCMDF", "E-UNEXPECTED VALUE OF ZKRCON(7:7)", true, flag, errmes);
+    getReporting(kCommandFile, 'y', 'n', "ZKCMDF", "E-UNEXPECTED VALUE OF ZKRCON(7:7)", fault::internal, flag, errmes);
 }
 
 void zkssil(bool flag) { setYesNo(kSilent, flag, 's', 'n'); }
 
 void zksil(bool& flag, Status& errmes)
 {
-    getResetting(kSilent, 's', "ZKSIL", "E-Unexpected Report info in ZKRCON(8:8)", true, flag, errmes);
+    getResetting(kSilent, 's', "ZKSIL", "E-Unexpected Report info in ZKRCON(8:8)", fault::internal, flag, errmes);
 }
 
 void zkssti(char letter, int32_t unit, Status& errmes)
 {
     letterAt(kStoredInput) = letter;
     if (letter == 'u' || letter == 'a') zkruni(runint::kStoredInputUnit) = unit;
-    if (!allows("uan", letter)) reportBadLetter("ZKSSTI", "E-Unexpected ISSTI", false, errmes);
+    if (!allows("uan", letter)) fault::fail("ZKSSTI", "E-Unexpected ISSTI", errmes, fault::plain);
 }
 
 void zksti(char& letter, int32_t& unit, Status& errmes)
 {
-    checkResetting(kStoredInput, "uan", "ZKSTI", "E-Unexpected STI info in ZKRCON(9:9)", true, errmes);
+    checkResetting(kStoredInput, "uan", "ZKSTI", "E-Unexpected STI info in ZKRCON(9:9)", fault::internal, errmes);
     letter = letterAt(kStoredInput);
     if (letter != 'n') unit = zkruni(runint::kStoredInputUnit);
 }
@@ -182,7 +174,7 @@ void zkstlf(bool flag) { setYesNo(kTestOldFiles, flag, 'y', 'n'); }
 
 void zktlf(bool& flag, Status& errmes)
 {
-    getResetting(kTestOldFiles, 'y', "ZKTLF", "E-Unexpected Report info in ZKRCON(10:10)", true, flag, errmes);
+    getResetting(kTestOldFiles, 'y', "ZKTLF", "E-Unexpected Report info in ZKRCON(10:10)", fault::internal, flag, errmes);
 }
 
 void zkssif(bool flag, int32_t unit)
@@ -193,7 +185,7 @@ void zkssif(bool flag, int32_t unit)
 
 void zksif(bool& flag, int32_t& unit, Status& errmes)
 {
-    getResetting(kStoreInputs, 'y', "ZKSIF", "E-Unexpected SIF info in ZKRCON(11:11)", true, flag, errmes);
+    getResetting(kStoreInputs, 'y', "ZKSIF", "E-Unexpected SIF info in ZKRCON(11:11)", fault::internal, flag, errmes);
     if (flag) unit = zkruni(runint::kStoreInputsUnit);
 }
 
@@ -201,14 +193,14 @@ void zksclf(bool allowed, bool report) { letterAt(kConversion) = !allowed ? 'n' 
 
 void zkclf(bool& allowed, bool& report, Status& errmes)
 {
-    checkResetting(kConversion, "Yyn", "ZKCLF", "E-Unexpected Report info in ZKRCON(12:12)", true, errmes);
+    checkResetting(kConversion, "Yyn", "ZKCLF", "E-Unexpected Report info in ZKRCON(12:12)", fault::internal, errmes);
     allowed = letterAt(kConversion) != 'n';
     report = letterAt(kConversion) == 'Y';
 }
 
 void zkseha(TextView action, Status& errmes)
 {
-    if (action.len() > 5) return reportBadLetter("ZKSEHA", "E-LEN(EHA) problem", true, errmes);
+    if (action.len() > 5) return fault::fail("ZKSEHA", "E-LEN(EHA) problem", errmes, fault::internal);
     if (sameText(action, "on")) {
         letterAt(kHeaderEcho) = 'y';
     } else if (sameText(action, "off")) {
@@ -216,14 +208,14 @@ void zkseha(TextView action, Status& errmes)
     } else if (sameText(action, "local")) {
         letterAt(kHeaderEcho) = 'l';
     } else {
-        reportBadLetter("ZKSEHA", "E-Unexpected EHA", true, errmes);
+        fault::fail("ZKSEHA", "E-Unexpected EHA", errmes, fault::internal);
     }
 }
 
 void zkeha(TextRef action, Status& errmes)
 {
-    if (action.len() != 5) return reportBadLetter("ZKEHA", "E-LLEHA problem", true, errmes);
-    if (!checkReporting(kHeaderEcho, "ynl", "ZKEHA", "E-UNEXPECTED VALUE OF ZKRCON(13:13)", true, errmes)) {
+    if (action.len() != 5) return fault::fail("ZKEHA", "E-LLEHA problem", errmes, fault::internal);
+    if (!checkReporting(kHeaderEcho, "ynl", "ZKEHA", "E-UNEXPECTED VALUE OF ZKRCON(13:13)", fault::internal, errmes)) {
         return action.blank();
     }
     switch (letterAt(kHeaderEcho)) {
@@ -237,14 +229,14 @@ void zksefo(bool flag) { setYesNo(kReportOpenings, flag, 'y', 'n'); }
 
 void zkefo(bool& flag, Status& errmes)
 {
-    getReporting(kReportOpenings, 'y', 'n', "ZKEFO", "E-UNEXPECTED VALUE OF ZKRCON(15:15)", true, flag, errmes);
+    getReporting(kReportOpenings, 'y', 'n', "ZKEFO", "E-UNEXPECTED VALUE OF ZKRCON(15:15)", fault::internal, flag, errmes);
 }
 
 void zkseci(bool flag) { setYesNo(kCreationInfo, flag, 'y', 'n'); }
 
 void zkeci(bool& flag, Status& errmes)
 {
-    getReporting(kCreationInfo, 'y', 'n', "ZKECI", "E-UNEXPECTED VALUE OF ZKRCON(17:17)", true, flag, errmes);
+    getReporting(kCreationInfo, 'y', 'n', "ZKECI", "E-UNEXPECTED VALUE OF ZKRCON(17:17)", fault::internal, flag, errmes);
 }
 
 void zkslog(bool flag, int32_t unit, char letter, Status& errmes)
@@ -253,14 +245,14 @@ void zkslog(bool flag, int32_t unit, char letter, Status& errmes)
         letterAt(kLogState) = 'n';
         return;
     }
-    if (letter != 'l' && letter != 'b') return reportBadLetter("ZKSLOG", "E-Unexpected OUTCH", true, errmes);
+    if (letter != 'l' && letter != 'b') return fault::fail("ZKSLOG", "E-Unexpected OUTCH", errmes, fault::internal);
     zkruni(runint::kLogUnit) = unit;
     letterAt(kLogState) = letter;
 }
 
 void zklog(char& letter, int32_t& unit, Status& errmes)
 {
-    checkResetting(kLogState, "nlb", "ZKLOG", "E-Unexpected LOG info in ZKRCON(19:19)", true, errmes);
+    checkResetting(kLogState, "nlb", "ZKLOG", "E-Unexpected LOG info in ZKRCON(19:19)", fault::internal, errmes);
     letter = letterAt(kLogState);
     if (letter != 'n') unit = zkruni(runint::kLogUnit);
 }
@@ -277,7 +269,7 @@ void zksrpt(bool flag, int32_t unit)
 
 void zkrpt(bool& flag, int32_t& unit, Status& errmes)
 {
-    getResetting(kReportFile, 'y', "ZKRPT", "E-Unexpected Report info in ZKRCON(23:23)", true, flag, errmes);
+    getResetting(kReportFile, 'y', "ZKRPT", "E-Unexpected Report info in ZKRCON(23:23)", fault::internal, flag, errmes);
     if (flag) unit = zkruni(runint::kReportUnit);
 }
 

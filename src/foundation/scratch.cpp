@@ -107,9 +107,7 @@ void yqacsall(ZkaccsumRecord& summary, TextView sumType, int32_t n, Status& errm
 {
     const bool variables = sameText(sumType, "v");
     if (!variables && !sameText(sumType, "d")) {
-        errmes = "E-Unexpected SumType";
-        zkpger(0);
-        return peretm("YQACSALL", errmes);
+        return fault::fail("YQACSALL", "E-Unexpected SumType", errmes, fault::internal);
     }
     TextArray& lines = variables ? summary.VarAccSumStrings : summary.DataAccSumStrings;
     bool& allocated = variables ? summary.VarAccSumAllocated : summary.DataAccSumAllocated;
@@ -126,9 +124,7 @@ namespace {
 bool unexpectedAction(TextView action, TextView name, Status& errmes)
 {
     if (sameText(action, "d") || sameText(action, "p")) return false;
-    errmes = "E-Unexpected ACTION";
-    zkpger(0);
-    peretm(name, errmes);
+    fault::fail(name, "E-Unexpected ACTION", errmes, fault::internal);
     return true;
 }
 }  // namespace

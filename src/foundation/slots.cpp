@@ -1,4 +1,5 @@
 // The run foundation's slots (foundation/slots.h) and their check at the run's start.
+#include "foundation/fault.h"
 #include "foundation/slots.h"
 
 #include <stdexcept>
@@ -28,7 +29,5 @@ void checkFoundationSlots(Status& errmes)
         zkto1("\\n **The foundation's slot '%t' was not filled at start-up.", std::string(slot->name()), 0, own);
     }
     if (allFilled) return;
-    errmes = "E-Foundation slot not filled";
-    zkpger(0);
-    peretm("ZKSTRT", errmes);
+    fault::fail("ZKSTRT", "E-Foundation slot not filled", errmes, fault::internal);
 }

@@ -23,13 +23,6 @@ namespace {
 constexpr int kOpenAttempts = 200;
 constexpr TextView kMarker = "$$$XYXYXY$$$";
 
-void unexpectedLogState(TextView name, Status& errmes)
-{
-    errmes = "E-Unexpected TLOGCH";
-    zkpger(0);
-    peretm(name, errmes);
-}
-
 // The folder the temporary log was to be made in, and the system's reason for refusing it.
 void sayWhyNoTemporaryLog(TextView tried)
 {
@@ -55,8 +48,7 @@ void copyUpToMarker(int32_t temporary, int32_t unit, Status& errmes)
         }
         if (iostat != unitio::kOk) {
             zkrerr(temporary, iostat, errmes);
-            errmes = "E--READ ERROR";
-            return peretm("ZKPLOG", errmes);
+            return fault::fail("ZKPLOG", "E--READ ERROR", errmes, fault::plain);
         }
         const TextView line(text);
         if (sameText(line, kMarker)) return;
@@ -97,8 +89,7 @@ void zktlog(TextView banner, Status& errmes)
     if (failed("ZKTLOG", errmes)) return;
     if (ok != 1) {
         sayWhyNoTemporaryLog(name);
-        errmes = "E-Unable to open temporary log file";
-        return peretm("ZKTLOG", errmes);
+        return fault::fail("ZKTLOG", "E-Unable to open temporary log file", errmes, fault::plain);
     }
 
     zkslog(true, unit, 'b', errmes);
@@ -116,7 +107,7 @@ void zkplog(int32_t unit, Status& errmes)
     int32_t logUnit = 0;
     if (!errmes.failed()) zklog(state, logUnit, errmes);
     if (failed("ZKPLOG", errmes)) return;
-    if (state != (silent ? 'l' : 'b') || zktlogFile.unit == 0) return unexpectedLogState("ZKPLOG", errmes);
+    if (state != (silent ? 'l' : 'b') || zktlogFile.unit == 0) return fault::fail("ZKPLOG", "E-Unexpected TLOGCH", errmes, fault::internal);
 
     const int32_t temporary = zktlogFile.unit;
     const int written = unitio::writeLine(temporary, kMarker.sv());
@@ -140,7 +131,7 @@ void zktlg(int32_t& open, int32_t keep, Status& errmes)
         int32_t unit = 0;
         zklog(state, unit, errmes);
         if (failed("ZKTLG", errmes)) return;
-        if (state != 'b') return unexpectedLogState("ZKTLG", errmes);
+        if (state != 'b') return fault::fail("ZKTLG", "E-Unexpected TLOGCH", errmes, fault::internal);
         if (keep == 0) {
             clseq(zktlogFile.unit, "delete", errmes);
             if (failed("ZKTLG", errmes)) return;

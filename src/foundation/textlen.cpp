@@ -50,7 +50,7 @@ void writeInteger(TextView prefix, uint32_t magnitude, TextRef text, int32_t& le
     text.assign(composed);
     const int needed = static_cast<int>(composed.size());
     length = std::min(needed, text.len());
-    if (needed > text.len()) fault::fail(name, "E-CHAR not long enough", errmes, true);
+    if (needed > text.len()) fault::fail(name, "E-CHAR not long enough", errmes, fault::internal);
 }
 
 }  // namespace
@@ -103,14 +103,14 @@ void chcs(TextView in, TextRef out, Status& errmes)
 void tbtrcs(TextRef text, TextView type, Status& errmes)
 {
     if (text.len() == 0) return;
-    if (type.len() == 0) return fault::fail("TBTRCS", "E - Empty TYPE", errmes);
+    if (type.len() == 0) return fault::fail("TBTRCS", "E - Empty TYPE", errmes, fault::plain);
     char (*translate)(char) = nullptr;
     if (sameText(type, "upper") || sameText(type, "UPPER")) {
         translate = toUpper;
     } else if (sameText(type, "lower") || sameText(type, "LOWER")) {
         translate = toLower;
     } else {
-        return fault::fail("TBTRCS", "E - Invalid TYPE of case translation", errmes);
+        return fault::fail("TBTRCS", "E - Invalid TYPE of case translation", errmes, fault::plain);
     }
     for (int i = 0; i < text.len(); ++i) text[i] = translate(text[i]);
 }
@@ -121,13 +121,13 @@ void zkislt(char c, bool& flag) { flag = isLower(c) || isUpper(c); }
 
 void initch(TextRef text, TextView ch, Status& errmes)
 {
-    if (ch.len() != 1) return fault::fail("INITCH", "E-LEN(CH) not 1", errmes);
+    if (ch.len() != 1) return fault::fail("INITCH", "E-LEN(CH) not 1", errmes, fault::plain);
     for (int i = 0; i < text.len(); ++i) text[i] = ch[0];
 }
 
 void zkpitc(int32_t n, TextRef text, int32_t& length, Status& errmes)
 {
-    if (n < 0) return fault::fail("ZKPITC", "E-Negative integer not allowed here ", errmes, true);
+    if (n < 0) return fault::fail("ZKPITC", "E-Negative integer not allowed here ", errmes, fault::internal);
     writeInteger("", static_cast<uint32_t>(n), text, length, "ZKPITC", errmes);
 }
 
@@ -143,8 +143,8 @@ void zkchti(TextView text, int32_t& value, Status& errmes)
 {
     switch (digitsValue(text, value)) {
     case DigitsValue::kOk: return;
-    case DigitsValue::kNotDigit: return fault::fail("ZKCHTI", "E-Character is not a digit", errmes, true);
-    case DigitsValue::kTooLarge: return fault::fail("ZKCHTI", "E-Integer too large for 4 bytes", errmes);
+    case DigitsValue::kNotDigit: return fault::fail("ZKCHTI", "E-Character is not a digit", errmes, fault::internal);
+    case DigitsValue::kTooLarge: return fault::fail("ZKCHTI", "E-Integer too large for 4 bytes", errmes, fault::plain);
     }
 }
 
@@ -179,7 +179,7 @@ void zkpli(TextView text, int32_t largest, int32_t& count, VecView<int32_t> valu
     good = false;
     int32_t length = 0;
     tbsll(text, length, errmes);
-    if (length > 128) return fault::fail("ZKPLI", "E-TempString is not long enough", errmes, true);
+    if (length > 128) return fault::fail("ZKPLI", "E-TempString is not long enough", errmes, fault::internal);
     const int32_t room = static_cast<int32_t>(std::min<int64_t>(largest, values.size()));
     TextView rest = text.sub(1, length);
     while (true) {
@@ -192,7 +192,7 @@ void zkpli(TextView text, int32_t largest, int32_t& count, VecView<int32_t> valu
         zkctip(rest.sub(1, itemLength), isInteger, item, errmes);
         if (failed("ZKPLI", errmes)) return;
         if (!isInteger) return;
-        if (count >= room) return fault::fail("ZKPLI", "E-MaxNumValues is not large enough", errmes, true);
+        if (count >= room) return fault::fail("ZKPLI", "E-MaxNumValues is not large enough", errmes, fault::internal);
         values.flat(++count) = item;
         if (last) break;
         rest = rest.from(itemLength + 2);

@@ -19,11 +19,11 @@ constexpr int32_t kDefaultWidth = 80;
 constexpr int32_t kLargestWidth = 999;
 
 // The same with the refused action after `prefix`.
-void failWithAction(TextView prefix, TextView action, bool notice, TextView name, Status& errmes)
+void failWithAction(TextView prefix, TextView action, fault::Kind kind, TextView name, Status& errmes)
 {
     std::string text(prefix.sv());
     text += action.trimmed().sv();
-    fault::fail(name, text, errmes, notice);
+    fault::fail(name, text, errmes, kind);
 }
 
 void beginTable()
@@ -43,7 +43,7 @@ void handOutUnit(int32_t& lunit, TextView undesc, Status& errmes)
         lunit = zkuni2Table.UN[i];
         return;
     }
-    fault::fail("ZKUNI2", "E - No unit numbers left", errmes);
+    fault::fail("ZKUNI2", "E - No unit numbers left", errmes, fault::plain);
 }
 
 bool isEntryAction(TextView action)
@@ -79,7 +79,7 @@ void tellTempCopy(std::size_t i, int32_t lunit, TextRef undesc, Status& errmes)
     std::string text = "E-Unexpected value \"";
     text += letter;
     text += "\" in IsTempCopyOpen array";
-    fault::fail("ZKUNI2", text, errmes, true);
+    fault::fail("ZKUNI2", text, errmes, fault::internal);
 }
 
 void actOnEntry(TextView action, std::size_t i, int32_t& lunit, TextRef undesc, Status& errmes)
@@ -117,19 +117,19 @@ void zkuni2(TextView action, int32_t& lunit, TextRef undesc, Status& errmes)
 
     if (sameText(action, "w?")) {
         zktowe("t", 0, "x", " ZKUNI2 called with invalid action = (w?)");
-        return fault::fail("ZKUNI2", "E - bad ZKUNIT action (w?)", errmes, true);
+        return fault::fail("ZKUNI2", "E - bad ZKUNIT action (w?)", errmes, fault::internal);
     }
     if (sameText(action, "begin")) return beginTable();
     if (sameText(action, "new")) return handOutUnit(lunit, undesc, errmes);
     if (action.len() == 0 || !isEntryAction(action))
-        return failWithAction("E - Unexpected Action - ", action, false, "ZKUNI2", errmes);
+        return failWithAction("E - Unexpected Action - ", action, fault::plain, "ZKUNI2", errmes);
 
     bool found = false;
     int32_t position = 0;
     Status own;
     iarfd(lunit, kUnitTableSize, vecView(zkuni2Table.UN.data(), kUnitTableSize), 1, kUnitTableSize, found, position,
           own);
-    if (!found) return fault::fail("ZKUNI2", "E - LUNIT does not exist", errmes);
+    if (!found) return fault::fail("ZKUNI2", "E - LUNIT does not exist", errmes, fault::plain);
     actOnEntry(action, static_cast<std::size_t>(position - 1), lunit, undesc, errmes);
 }
 
@@ -137,7 +137,7 @@ void zkunit(TextView action, int32_t& unit, Status& errmes)
 {
     if (sameText(action, "desc") || sameText(action, "tempcopy") || sameText(action, "nottempc") ||
         sameText(action, "tempc?"))
-        return failWithAction("E-Unexpected ACTION:", action, true, "ZKUNIT", errmes);
+        return failWithAction("E-Unexpected ACTION:", action, fault::internal, "ZKUNIT", errmes);
     FText<6> blankDescription;
     zkuni2(action, unit, blankDescription, errmes);
     if (errmes.failed()) peret("ZKUNIT");

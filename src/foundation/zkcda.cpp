@@ -32,9 +32,9 @@ void zkcda(TextView action, int32_t n, TextListView names, bool ignoreCase, bool
     second = 0;
     DuplicateSearchState& search = foundationRecords.zkdup1.search;
     const Action kind = actionOf(action);
-    if (kind == Action::None) return fault::fail("ZKCDA", "E-Unexpected Action: " + action.trimmedStr(), errmes, true);
+    if (kind == Action::None) return fault::fail("ZKCDA", "E-Unexpected Action: " + action.trimmedStr(), errmes, fault::internal);
     if (kind == Action::AllContinue && search.previous != Action::AllFirst && search.previous != Action::AllContinue)
-        return fault::fail("ZKCDA", "E-PreviousAction problem", errmes, true);
+        return fault::fail("ZKCDA", "E-PreviousAction problem", errmes, fault::internal);
     tstlei(n, names.count(), "E 1 110", errmes);
     if (failed("ZKCDA", errmes)) return;
 

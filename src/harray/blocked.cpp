@@ -18,7 +18,7 @@ void writeBlocked(int32_t unit, int32_t size, int32_t first, int32_t count, int3
     if (!harec::holdsRun(size, first, count, false, name, errmes)) return;
     const int32_t overhead = tag ? 4 : 3;
     const int32_t capacity = units >= 1 ? (limit - overhead) / units : 0;
-    if (!harec::holds({{1, capacity, "E 1 150"}}, name, false, errmes)) return;
+    if (!harec::holds({{1, capacity, "E 1 150"}}, name, fault::plain, errmes)) return;
 
     harec::writeRuns(unit, first, count, capacity, tag, put, name, errmes);
 }

@@ -30,10 +30,10 @@ constexpr TextView kPolicies("dkwi");
 bool isOneOf(char letter, TextView letters) { return letters.sv().find(letter) != std::string_view::npos; }
 
 // An error of zkdphs, set only when the status holds none yet.
-void zkdphsError(TextView status, bool notice, Status& errmes)
+void zkdphsError(TextView status, fault::Kind kind, Status& errmes)
 {
     if (errmes.failed()) return;
-    fault::refused("ZKDPHS", status, errmes, notice);
+    fault::refused("ZKDPHS", status, errmes, kind);
 }
 
 void setPolicy(char dupfat, char dupocc, Status& errmes)
@@ -43,13 +43,13 @@ void setPolicy(char dupfat, char dupocc, Status& errmes)
         zkrun.flag(kPolicyFlag) = dupfat;
     } else {
         zkrun.flag(kPolicyFlag) = 'd';
-        zkdphsError("E-Unexpected DUPFAT value to set", true, errmes);
+        zkdphsError("E-Unexpected DUPFAT value to set", fault::internal, errmes);
     }
     if (dupocc == 'y' || dupocc == 'n') {
         zkrun.flag(kSeenFlag) = dupocc;
     } else if (dupocc != ' ') {
         zkrun.flag(kSeenFlag) = 'n';
-        zkdphsError("E-Unexpected DUPOCC value to set", true, errmes);
+        zkdphsError("E-Unexpected DUPOCC value to set", fault::internal, errmes);
     }
 }
 
@@ -61,18 +61,18 @@ void noteOccurrence(char& dupfat, char dupocc, int32_t unit, Status& errmes)
         if (!isBlank(name)) zkdphsFile.firstFile = TextView(name);
     }
     dupfat = zkrun.flag(kPolicyFlag);
-    if (dupfat == 'd' || dupfat == 'k') zkdphsError("E-Duplicate headers", false, errmes);
+    if (dupfat == 'd' || dupfat == 'k') zkdphsError("E-Duplicate headers", fault::plain, errmes);
 }
 
 void query(char& dupfat, char& dupocc, Status& errmes)
 {
     if (!isOneOf(zkrun.flag(kPolicyFlag), kPolicies)) {
         zkrun.flag(kPolicyFlag) = 'd';
-        zkdphsError("E-Unexpected value in ZKRCON(16:16)", true, errmes);
+        zkdphsError("E-Unexpected value in ZKRCON(16:16)", fault::internal, errmes);
     }
     if (zkrun.flag(kSeenFlag) != 'y' && zkrun.flag(kSeenFlag) != 'n') {
         zkrun.flag(kSeenFlag) = 'n';
-        zkdphsError("E-Unexpected value in ZKRCON(18:18)", true, errmes);
+        zkdphsError("E-Unexpected value in ZKRCON(18:18)", fault::internal, errmes);
     }
     dupfat = zkrun.flag(kPolicyFlag);
     dupocc = zkrun.flag(kSeenFlag);
@@ -186,7 +186,7 @@ void zkdphs(TextView action, char& dupfat, char& dupocc, int32_t unit, Status& e
 {
     const char letter = action.len() > 0 ? action[0] : ' ';
     if (action.len() != 1 || !isOneOf(letter, "so?m")) {
-        return zkdphsError(TextView("E-Unexpected ACTION=" + action.str()), true, errmes);
+        return zkdphsError(TextView("E-Unexpected ACTION=" + action.str()), fault::internal, errmes);
     }
     switch (letter) {
     case 's': return setPolicy(dupfat, dupocc, errmes);
@@ -201,7 +201,7 @@ void lsthd2(int32_t unit, bool countOnly, int32_t mmhead, TextView sizeName, Tex
 {
     constexpr TextView name("LSTHD2");
     nheaders = 0;
-    if (headers.len() != 4) return fault::fail(name, "E-UNEXPECTED HEADER LENGTH", errmes, true);
+    if (headers.len() != 4) return fault::fail(name, "E-UNEXPECTED HEADER LENGTH", errmes, fault::internal);
     zkrew(unit, errmes);
     if (failed(name, errmes)) return;
     FText<4> start;
@@ -221,7 +221,7 @@ void duphd(int32_t nheaders, TextListView headers, int32_t& noDuplicates, Status
 {
     constexpr TextView name("DUPHD");
     noDuplicates = 1;
-    if (!harec::holds({{nheaders, headers.count(), "E 1 110"}}, name, false, errmes)) return;
+    if (!harec::holds({{nheaders, headers.count(), "E 1 110"}}, name, fault::plain, errmes)) return;
     if (!anyHeaderTwice(nheaders, headers)) return;
     for (int32_t e = 1; e < nheaders; ++e) {
         bool reported = false;

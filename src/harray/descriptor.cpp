@@ -28,12 +28,10 @@ void checkByType(TextView dataType, TextView storage, int32_t ndim, VecView<int3
     const bool strings = sameText(dataType, "1C");
     const bool matrix = sameText(dataType, "2I") || sameText(dataType, "2R");
     if (!strings && !matrix && !sameText(dataType, "RL") && !sameText(dataType, "RE")) {
-        errmes = "E-UNEXPECTED DATA TYPE";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-UNEXPECTED DATA TYPE", errmes, fault::plain);
     }
     if (!isFull(storage)) {
-        errmes = "E-UNEXPECTED STORAGE METHOD";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-UNEXPECTED STORAGE METHOD", errmes, fault::plain);
     }
     if (!strings && !matrix) return;
     if (!harec::agrees(ndim, 2, strings ? "E 3 230" : "E 3 330", name, errmes)) return;
@@ -41,7 +39,7 @@ void checkByType(TextView dataType, TextView storage, int32_t ndim, VecView<int3
         {0, dims(1), strings ? "E 3 240" : "E 3 340"},
         {strings ? 1 : 0, dims(2), strings ? "E 3 250" : "E 3 350"},
     };
-    harec::holds(dimensions, name, false, errmes);
+    harec::holds(dimensions, name, fault::plain, errmes);
 }
 
 // The number of elements of an array: the number of strings of "1C", else the product of
@@ -66,9 +64,7 @@ bool elementCount(TextView dataType, int32_t ndim, VecView<int32_t> dims, int32_
 bool checkHeaderLength(TextView header, TextView name, Status& errmes)
 {
     if (header.len() == 4) return true;
-    errmes = "E-UNEXPECTED HEADER LENGTH";
-    peretm(name, errmes);
-    return false;
+    return fault::refused(name, "E-UNEXPECTED HEADER LENGTH", errmes, fault::plain);
 }
 
 }  // namespace
@@ -78,16 +74,13 @@ void rdr2ha(int32_t unit, TextRef dataType, TextRef storage, int32_t maxdim, int
 {
     constexpr TextView name("RDR2HA");
     if (dataType.len() != 2) {
-        errmes = "E-UNEXPECTED DATA TYPE LENGTH";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-UNEXPECTED DATA TYPE LENGTH", errmes, fault::plain);
     }
     if (storage.len() != 4) {
-        errmes = "E-UNEXPECTED STORAGE METHOD LENGTH";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-UNEXPECTED STORAGE METHOD LENGTH", errmes, fault::plain);
     }
     if (longName.len() != kLongNameLength) {
-        errmes = "E-UNEXPECTED LONG NAME LENGTH";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-UNEXPECTED LONG NAME LENGTH", errmes, fault::plain);
     }
     std::vector<unsigned char> record;
     if (!harec::readRecord(unit, record, harec::ReadReport::Descriptor, errmes)) return peretm(name, errmes);
@@ -104,7 +97,7 @@ void rdr2ha(int32_t unit, TextRef dataType, TextRef storage, int32_t maxdim, int
         harec::reportShortRecord(unit, harec::ReadReport::Descriptor, errmes);
         return peretm(name, errmes);
     }
-    if (!harec::holds({{1, ndim, "E 3 105"}, {ndim, maxdim, "E 3 110"}}, name, false, errmes)) return;
+    if (!harec::holds({{1, ndim, "E 3 105"}, {ndim, maxdim, "E 3 110"}}, name, fault::plain, errmes)) return;
     if (!harec::agrees(lead, harec::kLead, "E 3 120", name, errmes)) return;
     checkByType(dataType, storage, ndim, dims, name, errmes);
 }
@@ -121,8 +114,7 @@ void hahmd0(int32_t unit, int32_t& count, Status& errmes)
     rdr2ha(unit, dataType, storage, kMostDimensions, ndim, dims, longName, errmes);
     if (failed(name, errmes)) return;
     if (!elementCount(dataType, ndim, dims, count)) {
-        errmes = "E-UNEXPECTED DIMENSIONS ON FILE";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-UNEXPECTED DIMENSIONS ON FILE", errmes, fault::plain);
     }
     zkbsp(unit, 2, errmes);
     if (failed(name, errmes)) return;
@@ -149,8 +141,7 @@ void fndarr(int32_t unit, TextView header, TextRef dataType, int32_t& rows, int3
     found = 0;
     if (!checkHeaderLength(header, name, errmes)) return;
     if (isBlank(header)) {
-        errmes = "E-HEADER CANNOT BE ALL BLANKS";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-HEADER CANNOT BE ALL BLANKS", errmes, fault::plain);
     }
     ps4bfs(unit, header, found, errmes);
     if (failed(name, errmes)) return;
@@ -162,8 +153,7 @@ void fndarr(int32_t unit, TextView header, TextRef dataType, int32_t& rows, int3
     rdr2ha(unit, dataType, storage, kMostDimensions, ndim, dims, longName, errmes);
     if (failed(name, errmes)) return;
     if (!sameText(dataType, "1C") && !sameText(dataType, "2I") && !sameText(dataType, "2R")) {
-        errmes = "E-UNEXPECTED DATA TYPE";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-UNEXPECTED DATA TYPE", errmes, fault::plain);
     }
     rows = dims(1);
     columns = dims(2);
@@ -182,9 +172,7 @@ void rhmdv2(int32_t unit, TextView writeType, TextView header, int32_t report, i
         if (report == 0) return;
         zkto1("Header \"%t\" not found.", header, 0, errmes);
         if (failed(name, errmes)) return;
-        errmes = "E-Header not found";
-        zkpger(0);
-        return peretm(name, errmes);
+        return fault::fail(name, "E-Header not found", errmes, fault::internal);
     }
     if (sameText(writeType, "ha")) {
         hahmd0(unit, count, errmes);
@@ -193,9 +181,7 @@ void rhmdv2(int32_t unit, TextView writeType, TextView header, int32_t report, i
     } else {
         std::string status = "E-Unexpected ReadStyle:";
         status += writeType.str();
-        errmes = status;
-        zkpger(0);
-        return peretm(name, errmes);
+        return fault::fail(name, status, errmes, fault::internal);
     }
     if (failed(name, errmes)) return;
 }

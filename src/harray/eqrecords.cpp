@@ -94,7 +94,7 @@ bool rowsInRange(VecView<int32_t> rows, int32_t first, int32_t nnz, int32_t nrow
         if (!errmes.failed()) zkto1(" IRN(I) = %i", " ", rows(i), errmes);
         if (!errmes.failed()) zkto1(" but number of equations is %i.\\n", " ", nrow, errmes);
         if (failed(name, errmes)) return false;
-        return fault::refused(name, "E--TYPE: 2", errmes);
+        return fault::refused(name, "E--TYPE: 2", errmes, fault::plain);
     }
     return true;
 }
@@ -110,7 +110,7 @@ bool pointersInOrder(VecView<int32_t> pointers, int32_t first, int32_t ncol, Tex
         if (!errmes.failed()) zkto1(" COLPTR(I) = %i", " ", pointers(i), errmes);
         if (!errmes.failed()) zkto1(" but COLPTR(I+1) = %i.\\n", " ", pointers(i + 1), errmes);
         if (failed(name, errmes)) return false;
-        return fault::refused(name, "E--TYPE: 2", errmes);
+        return fault::refused(name, "E--TYPE: 2", errmes, fault::plain);
     }
     return true;
 }
@@ -132,7 +132,7 @@ bool measuredType(int32_t unit, bool writeTypeKnown, TextRef writeType, TextView
         if (failed(name, errmes)) return false;
     }
     if (mrec::is4b(writeType) || sameText(writeType, "ha")) return true;
-    return fault::refused(name, "E-Unexpected ThisReadType:" + writeType.str(), errmes, true);
+    return fault::refused(name, "E-Unexpected ThisReadType:" + writeType.str(), errmes, fault::internal);
 }
 
 // The sets and their element count, when STNM and ELST are both on the file.
@@ -173,7 +173,7 @@ void wreq4(int32_t unit, TextView writeType, TextView modelName, int32_t version
     if (!mrec::checkWriteType(writeType, name, errmes) ||
         !harec::holds({{0, nnz, "E 1 110"}, {nnz, dimNonzeros, "E 1 120"}, {0, ncol, "E 1 130"},
                        {ncol, dimColumns, "E 1 140"}},
-                      name, false, errmes)) {
+                      name, fault::plain, errmes)) {
         return;
     }
     const bool fourB = mrec::is4b(writeType);
@@ -195,12 +195,12 @@ void wreqi(int32_t unit, TextView writeType, int32_t neqb, TextListView names, V
            Status& errmes)
 {
     constexpr TextView name("WREQI");
-    if (!mrec::checkWriteType(writeType, name, errmes) || !harec::holds({{0, neqb, "E 1 110"}}, name, false, errmes)) {
+    if (!mrec::checkWriteType(writeType, name, errmes) || !harec::holds({{0, neqb, "E 1 110"}}, name, fault::plain, errmes)) {
         return;
     }
     int64_t total = 0;
     for (int32_t i = 1; i <= neqb; ++i) total += nquantifiers(i);
-    if (!harec::holds({{harec::clamped(total), dimSets, "E 1 120"}}, name, false, errmes)) return;
+    if (!harec::holds({{harec::clamped(total), dimSets, "E 1 120"}}, name, fault::plain, errmes)) return;
     const bool fourB = mrec::is4b(writeType);
     if (!mrec::putTextGroup(unit, fourB, "EQNM", names, neqb, "Equation block names", name, errmes) ||
         !mrec::putIntGroup(unit, fourB, "EQSZ", sizes, neqb, "Number of equations in each block", name, errmes) ||
@@ -251,7 +251,7 @@ void rdeq4(int32_t unit, int32_t firstNonzero, int32_t firstColumn, int32_t dimN
         !harec::holds({{1, firstNonzero, "E 1 110"}, {1, firstColumn, "E 1 120"},
                        {dimNonzeros, harec::clamped(std::min(values.size(), rows.size())), "E 1 130"},
                        {dimColumns, harec::clamped(columnPointers.size()), "E 1 140"}},
-                      name, false, errmes)) {
+                      name, fault::plain, errmes)) {
         return;
     }
     int32_t maxComponents = 0;
@@ -263,14 +263,14 @@ void rdeq4(int32_t unit, int32_t firstNonzero, int32_t firstColumn, int32_t dimN
     int64_t columns = 0;
     for (int32_t i = 1; i <= nvar; ++i) columns += components(i);
     if (columns < 0 || int64_t{firstColumn} + columns > dimColumns) {
-        return fault::fail(name, "E-MMTCOL too small", errmes, true);
+        return fault::fail(name, "E-MMTCOL too small", errmes, fault::internal);
     }
     const int32_t ncol = static_cast<int32_t>(columns);
     const bool fourB = mrec::is4b(writeType);
-    if (!readRowCount(unit, fourB, nrow, name, errmes) || !harec::holds({{0, nrow, "E 3 230"}}, name, false, errmes)) {
+    if (!readRowCount(unit, fourB, nrow, name, errmes) || !harec::holds({{0, nrow, "E 3 230"}}, name, fault::plain, errmes)) {
         return;
     }
-    if (nrow > dimRows) return fault::fail(name, "E-MMTOTE too small", errmes, true);
+    if (nrow > dimRows) return fault::fail(name, "E-MMTOTE too small", errmes, fault::internal);
     zkto2(" The model has %i variables and ", "%i equations.", " ", " ", ncol, nrow, errmes);
     if (failed(name, errmes)) return;
     int32_t nrpos = 0;

@@ -88,9 +88,7 @@ void zkchmd(const std::array<int32_t, 7>& expected, int32_t ndim, const std::arr
 void zkcxsz(int32_t ndim, const std::array<int32_t, 7>& extents, TextRef text, int32_t& length, Status& errmes)
 {
     if (ndim < 0 || ndim > blocks7::kDims) {
-        errmes = "E-ACDIM is out of range";
-        zkpger(0);
-        return peretm("ZKCXSZ", errmes);
+        return fault::fail("ZKCXSZ", "E-ACDIM is out of range", errmes, fault::internal);
     }
     int32_t copy = ndim;
     zkcxsz2(copy, extents, text, length, errmes);

@@ -113,6 +113,5 @@ void expectFileKind(int32_t unit, FileKind expected, TextView routine, Status& e
     zkto2("\\n \\%\\% File '%t' is not %t:", "\\x", TextView(file), whatItIs(expected), 0, 0, errmes);
     if (!errmes.failed()) zkto1("    it is %t.", whatItIs(kind), 0, errmes);
     if (failed(routine, errmes)) return;
-    errmes = "E-File of the wrong kind";
-    peretm(routine, errmes);
+    fault::fail(routine, "E-File of the wrong kind", errmes, fault::plain);
 }

@@ -21,11 +21,6 @@ constexpr TextView kName("RDHSE");
 using blocks7::kDims;
 constexpr int32_t kNameLength = 12;
 
-// A labelling record or element-name block whose counts, letters or sizes do not fit is a
-// damaged file: the status alone, which the array's reader reports naming the file and
-// the header.
-void damaged(TextView status, Status& errmes) { fault::fail(kName, status, errmes); }
-
 bool readLabellingRecord(int32_t unit, std::vector<unsigned char>& record, Status& errmes)
 {
     if (harec::readRecord(unit, record, harec::ReadReport::Data, errmes)) return true;
@@ -49,8 +44,7 @@ bool takeBlockCount(int32_t unit, RecordReader& reader, int32_t& nls, Status& er
     nls = reader.int32();
     if (reader.overrun()) return shortRecord(unit, errmes);
     if (nls >= 0 && nls <= kDims) return true;
-    damaged("E-NLS problem", errmes);
-    return false;
+    return fault::refused(kName, "E-NLS problem", errmes, fault::damaged);
 }
 
 bool truth(int32_t logical)
@@ -75,8 +69,7 @@ bool readTop(int32_t unit, RecordReader& reader, bool& trailingOnes, int32_t& ac
     if (reader.overrun()) return shortRecord(unit, errmes);
     const int32_t most = std::min(ddset, kDims);
     if (acdim < 0 || acdim > most) {
-        damaged("E-ACDIM problem", errmes);
-        return false;
+        return fault::refused(kName, "E-ACDIM problem", errmes, fault::damaged);
     }
     for (int32_t i = 1; i <= ddset; ++i) setNames(i).blank();
     for (int32_t i = 1; i <= ddset; ++i) statusLetters(i).blank();
@@ -90,8 +83,7 @@ bool readTop(int32_t unit, RecordReader& reader, bool& trailingOnes, int32_t& ac
     ne = reader.int32();
     if (reader.overrun()) return shortRecord(unit, errmes);
     if (ne < 0 || ne > most) {
-        damaged("E-NELTRD problem", errmes);
-        return false;
+        return fault::refused(kName, "E-NELTRD problem", errmes, fault::damaged);
     }
     for (int32_t i = 1; i <= ddset; ++i) elementList(i).blank();
     FText<kNameLength> element;
@@ -148,11 +140,11 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
         if (errmes.failed()) peret(kName);
         return;
     }
-    if (letter != 'T' && letter != 'B') return fault::fail(kName, "E-Unexpected HMTORD", errmes, true);
-    if (ddset < kDims) return fault::fail(kName, "E-DDSET problem", errmes, true);
+    if (letter != 'T' && letter != 'B') return fault::fail(kName, "E-Unexpected HMTORD", errmes, fault::internal);
+    if (ddset < kDims) return fault::fail(kName, "E-DDSET problem", errmes, fault::internal);
     const bool top = letter == 'T';
     if (!listsHold(ddset, !top, elementList, setNames, setIndex, statusLetters, positions, elementStart, blockSizes)) {
-        return fault::fail(kName, "E-DDSET problem", errmes, true);
+        return fault::fail(kName, "E-DDSET problem", errmes, fault::internal);
     }
     if (top) {
         nelements = 0;
@@ -165,14 +157,14 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
         }
     } else {
         blockCount = 0;
-        if (acdim < 0 || acdim > kDims) return damaged("E-ACDIM problem", errmes);
+        if (acdim < 0 || acdim > kDims) return fault::fail(kName, "E-ACDIM problem", errmes, fault::damaged);
     }
     if (!namesFlag) {
         if (top) return;
         tsteqi(nls, 0, "E 1 160", errmes);
-        if (errmes.failed()) return fault::fail(kName, errmes, errmes);
+        if (errmes.failed()) return fault::fail(kName, errmes, errmes, fault::plain);
         tsteqi(ne, 0, "E 1 170", errmes);
-        if (errmes.failed()) fault::fail(kName, errmes, errmes);
+        if (errmes.failed()) fault::fail(kName, errmes, errmes, fault::plain);
         return;
     }
 
@@ -192,7 +184,7 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
                     elementStart(i) = elementStart(j);
                     setIndex(i) = j;
                 }
-                if (extents[j - 1] != extent) return damaged("E-Size problem", errmes);
+                if (extents[j - 1] != extent) return fault::fail(kName, "E-Size problem", errmes, fault::damaged);
                 continue;
             }
             int32_t size = extent;
@@ -205,11 +197,11 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
                 blockSizes(++blockCount) = size;
             }
             count += size;
-            if (size != extent || size < 0 || count > INT32_MAX) return damaged("E-Size problem", errmes);
+            if (size != extent || size < 0 || count > INT32_MAX) return fault::fail(kName, "E-Size problem", errmes, fault::damaged);
         } else if (status == 'e') {
             ++elementDims;
             ++count;
-            if (count > INT32_MAX) return damaged("E-Size problem", errmes);
+            if (count > INT32_MAX) return fault::fail(kName, "E-Size problem", errmes, fault::damaged);
             if (!top) {
                 incpar(static_cast<int32_t>(count), room, sizeName, errmes);
                 if (failed(kName, errmes)) return;
@@ -221,7 +213,7 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
         } else {
             std::string text = "E-Unexpected RDELST ";
             text += status;
-            return damaged(text, errmes);
+            return fault::fail(kName, text, errmes, fault::damaged);
         }
     }
     for (int32_t i = acdim + 1; i <= ddset; ++i) setIndex(i) = 0;
@@ -229,11 +221,11 @@ void rdhse(int32_t unit, const Dims7& extents, TextView mode, bool& trailingOnes
         nelements = static_cast<int32_t>(count);
         return;
     }
-    if (count != nelements) return fault::fail(kName, "E-TPSTEL problem", errmes, true);
+    if (count != nelements) return fault::fail(kName, "E-TPSTEL problem", errmes, fault::internal);
     tsteqi(blockCount, nls, "E 1 160", errmes);
-    if (errmes.failed()) return fault::fail(kName, errmes, errmes);
+    if (errmes.failed()) return fault::fail(kName, errmes, errmes, fault::plain);
     tsteqi(elementDims, ne, "E 1 170", errmes);
-    if (errmes.failed()) fault::fail(kName, errmes, errmes);
+    if (errmes.failed()) fault::fail(kName, errmes, errmes, fault::plain);
 }
 
 void rdhset(int32_t unit, const Dims7& extents, bool labels, bool& trailingOnes, int32_t& acdim, TextRef name,

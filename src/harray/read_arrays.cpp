@@ -52,7 +52,7 @@ bool fileExtents(TextView dataType, int32_t ndim, VecView<int32_t> dims, Dims7& 
     for (int32_t k = 1; k <= n; ++k) {
         extents[k - 1] = dims(k);
         tstlei(0, dims(k), matrix ? (k == 1 ? "E 3 340" : "E 3 350") : "E 3 360", errmes);
-        if (errmes.failed()) return fault::refused(name, errmes, errmes);
+        if (errmes.failed()) return fault::refused(name, errmes, errmes, fault::plain);
     }
     return true;
 }
@@ -256,7 +256,7 @@ void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
     const TextView dataType = head.dataType;
     constexpr TextView trace("GRVDEB");
     // A dimension count the reader does not handle is refused, never passed over.
-    if (ndims < 1 || ndims > kDims) return fault::fail(trace, "E-DIM out of range", errmes, true);
+    if (ndims < 1 || ndims > kDims) return fault::fail(trace, "E-DIM out of range", errmes, fault::internal);
     int64_t last = int64_t{p} - 1;
     int64_t product = 1;
     for (int32_t k = 0; k < ndims; ++k) product = std::min<int64_t>(product * std::max(extents[k], 0), INT32_MAX);
@@ -280,15 +280,15 @@ void grvdeb(int32_t unit, TextView header, VecView<float> vector, int32_t n, Tex
         xr2r1b(unit, n, vector, p, extentsRead[0], extentsRead[1], harec::kLead, buffer, errmes);
         if (errmes.failed()) return harec::refuseDamagedData(unit, header, trace, errmes);
         tsteqi(extentsRead[0], extents[0], "E 3 510", errmes);
-        if (errmes.failed()) return fault::fail(trace, errmes, errmes);
+        if (errmes.failed()) return fault::fail(trace, errmes, errmes, fault::plain);
         tsteqi(extentsRead[1], extents[1], "E 3 520", errmes);
-        if (errmes.failed()) return fault::fail(trace, errmes, errmes);
+        if (errmes.failed()) return fault::fail(trace, errmes, errmes, fault::plain);
     } else {
         rd7rb1(unit, harec::kLead, n, vector, p, extentsRead, errmes);
         if (errmes.failed()) return harec::refuseDamagedData(unit, header, trace, errmes);
         for (int32_t k = 0; k < ndims; ++k) {
             tsteqi(extentsRead[k], extents[k], "E 3 510", errmes);
-            if (errmes.failed()) return fault::fail(trace, errmes, errmes);
+            if (errmes.failed()) return fault::fail(trace, errmes, errmes, fault::plain);
         }
     }
     if (!echo || harec::isSystemHeader(header)) return;

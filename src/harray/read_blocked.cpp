@@ -44,7 +44,7 @@ bool checkRoom(const Room& room, int32_t p, int32_t total, int32_t capacity, Tex
         return false;
     }
     tstlei(last, capacity, "E 3 240", errmes);
-    return !errmes.failed() || fault::refused(name, errmes, errmes);
+    return !errmes.failed() || fault::refused(name, errmes, errmes, fault::plain);
 }
 
 // Reads the run from the current position into the target from p; `tag` (with `buffer`)
@@ -53,12 +53,12 @@ void readRun(int32_t unit, const Target& target, const Room& room, int32_t p, in
              TextRef* buffer, TextView name, Status& errmes)
 {
     tstlei(1, p, "E 1 110", errmes);
-    if (errmes.failed()) return fault::fail(name, errmes, errmes);
+    if (errmes.failed()) return fault::fail(name, errmes, errmes, fault::plain);
     tstlei(p, target.capacity, "E 1 120", errmes);
-    if (errmes.failed()) return fault::fail(name, errmes, errmes);
+    if (errmes.failed()) return fault::fail(name, errmes, errmes, fault::plain);
     if (tag) {
         tsteqi(tag->len(), buffer->len(), "E 1 130", errmes);
-        if (errmes.failed()) return fault::fail(name, errmes, errmes);
+        if (errmes.failed()) return fault::fail(name, errmes, errmes, fault::plain);
     }
     const int64_t lastStored = std::min<int64_t>(target.capacity, target.storable);
     std::vector<unsigned char> bytes;
@@ -72,21 +72,21 @@ void readRun(int32_t unit, const Target& target, const Room& room, int32_t p, in
         const RunRecord r{reader.int32(), reader.int32(), reader.int32()};
         if (reader.overrun()) return void(mrec::shortRecord(unit, name, errmes));
         tstlei(0, r.count, "E 1 210", errmes);
-        if (errmes.failed()) return fault::fail(name, errmes, errmes);
+        if (errmes.failed()) return fault::fail(name, errmes, errmes, fault::plain);
         tstlei(r.count, r.total, "E 1 220", errmes);
-        if (errmes.failed()) return fault::fail(name, errmes, errmes);
+        if (errmes.failed()) return fault::fail(name, errmes, errmes, fault::plain);
         if (tag) {
             tsteqc(*buffer, *tag, "E 2 225", errmes);
-            if (errmes.failed()) return fault::fail(name, errmes, errmes);
+            if (errmes.failed()) return fault::fail(name, errmes, errmes, fault::plain);
         }
         if (first) {
             total = r.total;
             if (!checkRoom(room, p, total, target.capacity, name, errmes)) return;
         } else {
             tsteqi(r.krec, previous.krec - 1, "E 2 230", errmes);
-            if (errmes.failed()) return fault::fail(name, errmes, errmes);
+            if (errmes.failed()) return fault::fail(name, errmes, errmes, fault::plain);
             tsteqi(r.total, total, "E 4 250", errmes);
-            if (errmes.failed()) return fault::fail(name, errmes, errmes);
+            if (errmes.failed()) return fault::fail(name, errmes, errmes, fault::plain);
         }
         if (static_cast<uint64_t>(r.count) * target.bytesEach > reader.remaining()) {
             return void(mrec::shortRecord(unit, name, errmes));
@@ -99,7 +99,7 @@ void readRun(int32_t unit, const Target& target, const Room& room, int32_t p, in
         if (r.krec <= 1) break;
     }
     tsteqi(static_cast<int32_t>(std::min<int64_t>(elementsRead, INT32_MAX)), total, "E 4 260", errmes);
-    if (errmes.failed()) fault::fail(name, errmes, errmes);
+    if (errmes.failed()) fault::fail(name, errmes, errmes, fault::plain);
 }
 
 template <class T>

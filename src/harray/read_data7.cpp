@@ -34,6 +34,9 @@ struct Source {
     TextView name;
 };
 
+// A fault in the records: the file damaged, or, on the program's own direct-access work files, internal.
+fault::Kind damage(bool direct) { return direct ? fault::internal : fault::damaged; }
+
 bool readNext(Source& source, std::vector<unsigned char>& record, Status& errmes)
 {
     if (!source.direct) {
@@ -74,7 +77,7 @@ bool leadMatches(const Source& source, RecordReader& reader, Status& errmes)
     std::string lead(static_cast<std::size_t>(source.lead.len()), ' ');
     reader.bytes(lead.data(), lead.size());
     if (sameText(lead, source.lead)) return true;
-    fault::fail(source.name, "E-Expected blanks not found", errmes);
+    fault::fail(source.name, "E-Expected blanks not found", errmes, fault::damaged);
     return false;
 }
 
@@ -88,7 +91,7 @@ bool nextInRun(Source& source, std::vector<unsigned char>& record, RecordReader&
     const int32_t next = reader.int32();
     if (reader.overrun()) return shortRecord(source, errmes);
     if (next != krec - 1) {
-        fault::fail(source.name, "E-NREC not as expected", errmes, source.direct);
+        fault::fail(source.name, "E-NREC not as expected", errmes, damage(source.direct));
         return false;
     }
     krec = next;
@@ -99,7 +102,7 @@ bool nextInRun(Source& source, std::vector<unsigned char>& record, RecordReader&
 bool readExtents(Source& source, int32_t& krec, int32_t& ndim, Dims7& extents, Status& errmes)
 {
     if (!source.direct && source.lead.len() > kLongestLead) {
-        fault::fail(source.name, "E-Blanks too long", errmes, true);
+        fault::fail(source.name, "E-Blanks too long", errmes, fault::internal);
         return false;
     }
     std::vector<unsigned char> record;
@@ -110,7 +113,7 @@ bool readExtents(Source& source, int32_t& krec, int32_t& ndim, Dims7& extents, S
     ndim = reader.int32();
     if (reader.overrun()) return shortRecord(source, errmes);
     if (ndim < 1 || ndim > kDims) {
-        fault::fail(source.name, "E-DIM out of range", errmes, source.direct);
+        fault::fail(source.name, "E-DIM out of range", errmes, damage(source.direct));
         return false;
     }
     extents.fill(1);
@@ -148,7 +151,7 @@ bool readBlocks(Source& source, int32_t krec, const Dims7& extents, float* base,
         }
         if (reader.overrun()) return shortRecord(source, errmes);
         if (!pairsInside(first, last, extents)) {
-            fault::fail(source.name, "E-Block outside the array", errmes, source.direct);
+            fault::fail(source.name, "E-Block outside the array", errmes, damage(source.direct));
             return false;
         }
         if (!source.direct && !nextInRun(source, record, reader, krec, errmes)) return false;
@@ -160,7 +163,7 @@ bool readBlocks(Source& source, int32_t krec, const Dims7& extents, float* base,
         placed += size;
     } while (krec > 1);
     if (placed == blocks7::elementCount(extents)) return true;
-    fault::fail(source.name, "E-Blocks do not add up to the array", errmes, source.direct);
+    fault::fail(source.name, "E-Blocks do not add up to the array", errmes, damage(source.direct));
     return false;
 }
 
@@ -182,14 +185,14 @@ void rd7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, co
 {
     constexpr TextView name("RD7RM");
     const bool direct = sameText(access, "dir");
-    if (!direct && !sameText(access, "seq")) return fault::fail(name, "E-Unexpected access type", errmes);
+    if (!direct && !sameText(access, "seq")) return fault::fail(name, "E-Unexpected access type", errmes, fault::plain);
     Source source{unit, direct, lead, firstRecord, name};
     int32_t krec = 0;
     int32_t ndim = 0;
     if (!readExtents(source, krec, ndim, extentsRead, errmes)) return;
-    if (ndim != kDims) return fault::fail(name, "E-Unexpected value of DIM", errmes, direct);
+    if (ndim != kDims) return fault::fail(name, "E-Unexpected value of DIM", errmes, damage(direct));
     if (blocks7::elementCount(extentsRead) < 0)
-        return fault::fail(name, "E-Element count out of range", errmes, direct);
+        return fault::fail(name, "E-Element count out of range", errmes, damage(direct));
     if (!blocks7::endsWithin(declared, start, extentsRead) ||
         !blocks7::fitsInside(declared, start, extentsRead, target.size())) {
         Status own;
@@ -197,7 +200,7 @@ void rd7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, co
         zkto1(" Start at positions: %t.", sevenText(start), 0, own);
         zkto1(" Data size is: %t.", sevenText(extentsRead), 0, own);
         zkto1(" Array size is: %t.", sevenText(declared), 0, own);
-        return fault::fail(name, "E-Not enough room in array", errmes);
+        return fault::fail(name, "E-Not enough room in array", errmes, fault::plain);
     }
     readBlocks(source, krec, extentsRead, target.data(), declared, start, errmes);
 }
@@ -214,10 +217,10 @@ void rd7rb1(int32_t unit, TextView lead, int32_t n, VecView<float> vector, int32
         // No writer produces fewer dimensions; such an array is refused, never passed over.
         Status own;
         zkto(" Not yet implemented.", own);
-        return fault::fail(name, "E-Not implemented", errmes);
+        return fault::fail(name, "E-Not implemented", errmes, fault::plain);
     }
     const int64_t count = blocks7::elementCount(extentsRead);
-    if (count < 0) return fault::fail(name, "E-Element count out of range", errmes);
+    if (count < 0) return fault::fail(name, "E-Element count out of range", errmes, fault::plain);
     const int64_t room = std::min<int64_t>(n, vector.size());
     if (p < 1 || int64_t{p} + count - 1 > room) {
         Status own;
@@ -225,7 +228,7 @@ void rd7rb1(int32_t unit, TextView lead, int32_t n, VecView<float> vector, int32
         zkto1(" Start at position %i.", " ", p, own);
         zkto1(" Data size is: %t", sevenText(extentsRead), 0, own);
         zkto1(" Array size is %i.", " ", n, own);
-        return fault::fail(name, "E-Not enough room in array", errmes);
+        return fault::fail(name, "E-Not enough room in array", errmes, fault::plain);
     }
     // The vector from p is an array of the file's own extents.
     Dims7 ones{};

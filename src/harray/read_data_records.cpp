@@ -36,10 +36,10 @@ struct MatrixRecord {
 bool checkRanges(const MatrixRecord& m, bool first, int32_t previousKrec, TextView name, Status& errmes)
 {
     if (!first && !harec::agrees(m.krec, previousKrec - 1, "E 2 210", name, errmes)) return false;
-    if (!harec::holds({{1, m.r1, "E 2 220"}, {1, m.c1, "E 2 230"}}, name, false, errmes)) return false;
-    if (m.rows > 0 && !harec::holds({{m.r1, m.r2, "E 2 240"}}, name, false, errmes)) return false;
-    if (m.columns > 0 && !harec::holds({{m.c1, m.c2, "E 2 250"}}, name, false, errmes)) return false;
-    return harec::holds({{m.r2, m.rows, "E 2 260"}, {m.c2, m.columns, "E 2 270"}}, name, false, errmes);
+    if (!harec::holds({{1, m.r1, "E 2 220"}, {1, m.c1, "E 2 230"}}, name, fault::plain, errmes)) return false;
+    if (m.rows > 0 && !harec::holds({{m.r1, m.r2, "E 2 240"}}, name, fault::plain, errmes)) return false;
+    if (m.columns > 0 && !harec::holds({{m.c1, m.c2, "E 2 250"}}, name, fault::plain, errmes)) return false;
+    return harec::holds({{m.r2, m.rows, "E 2 260"}, {m.c2, m.columns, "E 2 270"}}, name, fault::plain, errmes);
 }
 
 // Reads the data records of a matrix: each the lead, KREC, R, C, r1, r2, c1, c2 and the
@@ -91,10 +91,10 @@ template <class T>
 void readIntoVector(int32_t unit, int32_t capacity, VecView<T> vector, int32_t start, int32_t& rows,
                     int32_t& columns, TextView lead, TextRef buffer, TextView name, Status& errmes)
 {
-    if (!harec::holds({{1, start, "E 1 110"}, {start, capacity, "E 1 120"}}, name, false, errmes)) return;
+    if (!harec::holds({{1, start, "E 1 110"}, {start, capacity, "E 1 120"}}, name, fault::plain, errmes)) return;
     if (!harec::agrees(lead.len(), buffer.len(), "E 1 150", name, errmes)) return;
     const RoomCheck room = [&](int32_t r, int32_t c, Status& status) {
-        return harec::holds({{clamped(int64_t{start} + int64_t{r} * c - 1), capacity, "E 3 310"}}, name, false, status);
+        return harec::holds({{clamped(int64_t{start} + int64_t{r} * c - 1), capacity, "E 3 310"}}, name, fault::plain, status);
     };
     const int64_t stored = std::min<int64_t>(capacity, vector.size());
     const Slot<T> slot = [&](int32_t r, int32_t c) -> T* {
@@ -118,12 +118,12 @@ void readIntoMatrix(int32_t unit, int32_t dimrow, int32_t dimcol, ArrayView<T, 2
         {startRow, dimrow, "E 1 130"},
         {startCol, dimcol, "E 1 140"},
     };
-    if (!harec::holds(starts, name, false, errmes)) return;
+    if (!harec::holds(starts, name, fault::plain, errmes)) return;
     if (!harec::agrees(lead.len(), buffer.len(), "E 1 150", name, errmes)) return;
     const RoomCheck room = [&](int32_t r, int32_t c, Status& status) {
         return harec::holds({{clamped(int64_t{startRow} + r - 1), dimrow, "E 3 310"},
                              {clamped(int64_t{startCol} + c - 1), dimcol, "E 3 320"}},
-                            name, false, status);
+                            name, fault::plain, status);
     };
     const int64_t lastRow = std::min<int64_t>(dimrow, matrix.extent(1));
     const int64_t lastCol = std::min<int64_t>(dimcol, matrix.extent(2));
@@ -141,9 +141,9 @@ void xmrcbd(int32_t unit, int32_t capacity, TextView sizeName, TextArray& string
             int32_t& nread, TextView lead, TextRef buffer, Status& errmes)
 {
     constexpr TextView name("XMRCBD");
-    if (!harec::holds({{1, start, "E 1 110"}}, name, false, errmes)) return;
+    if (!harec::holds({{1, start, "E 1 110"}}, name, fault::plain, errmes)) return;
     if (!harec::agrees(lead.len(), buffer.len(), "E 1 130", name, errmes)) return;
-    if (!harec::holds({{1, length, "E 1 140"}}, name, false, errmes)) return;
+    if (!harec::holds({{1, length, "E 1 140"}}, name, fault::plain, errmes)) return;
     const int32_t elementLength = strings.len();
     if (capacity > 0 && elementLength < length) {
         return harec::refuse({{.t1 = "\\n  **STOP because of attempt to read"},
@@ -170,7 +170,7 @@ void xmrcbd(int32_t unit, int32_t capacity, TextView sizeName, TextArray& string
         const int32_t recordTotal = reader.int32();
         const int32_t count = reader.int32();
         if (reader.overrun()) return void(shortRecord(unit, name, errmes));
-        if (!harec::holds({{0, count, "E 1 210"}, {count, recordTotal, "E 1 220"}}, name, false, errmes)) return;
+        if (!harec::holds({{0, count, "E 1 210"}, {count, recordTotal, "E 1 220"}}, name, fault::plain, errmes)) return;
         if (!harec::agrees(buffer, lead, "E 2 225", name, errmes)) return;
         if (first) {
             total = recordTotal;

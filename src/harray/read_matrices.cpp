@@ -91,7 +91,7 @@ void readMatrix(int32_t unit, TextView header, ArrayView<T, 2> matrix, int32_t d
                 Status& errmes)
 {
     using Kind = MatrixReading<T>;
-    if (!harec::holds({{0, nrows, "E 1 110"}, {0, ncols, "E 1 120"}}, name, false, errmes)) return;
+    if (!harec::holds({{0, nrows, "E 1 110"}, {0, ncols, "E 1 120"}}, name, fault::plain, errmes)) return;
     Vec<int32_t> dims;
     dims.allocate({kMostDimensions});
     if (!findArray(unit, header, harec::MatrixType<T>::type, dims, longName, name, errmes)) return;
@@ -144,7 +144,7 @@ void readMatrixIntoVector(int32_t unit, TextView header, VecView<T> vector, int3
     if (!findArray(unit, header, harec::MatrixType<T>::type, dims, longName, name, errmes)) return;
     const int32_t fileRows = dims(1);
     const int32_t fileColumns = dims(2);
-    if (!harec::holds({{0, fileRows, "E 3 340"}, {0, fileColumns, "E 3 350"}}, name, false, errmes)) return;
+    if (!harec::holds({{0, fileRows, "E 3 340"}, {0, fileColumns, "E 3 350"}}, name, fault::plain, errmes)) return;
     const int64_t last = int64_t{start} + int64_t{fileRows} * fileColumns - 1;
     if (last > capacity) {
         return harec::refuse(
@@ -175,7 +175,7 @@ void getcvc(int32_t unit, TextView header, TextArray& strings, int32_t capacity,
             int32_t lenstr, TextRef longName, Status& errmes)
 {
     constexpr TextView name("GETCVC");
-    if (!harec::holds({{0, nstr, "E 1 110"}, {1, lenstr, "E 1 120"}}, name, false, errmes)) return;
+    if (!harec::holds({{0, nstr, "E 1 110"}, {1, lenstr, "E 1 120"}}, name, fault::plain, errmes)) return;
     const int32_t elementLength = strings.len();
     if (nstr > 0 && lenstr > elementLength) {
         return harec::refuse(
@@ -190,7 +190,7 @@ void getcvc(int32_t unit, TextView header, TextArray& strings, int32_t capacity,
     if (!findArray(unit, header, "1C", dims, longName, name, errmes)) return;
     const int32_t fileStrings = dims(1);
     const int32_t fileLength = dims(2);
-    if (!harec::holds({{0, fileStrings, "E 3 340"}, {1, fileLength, "E 3 350"}}, name, false, errmes)) return;
+    if (!harec::holds({{0, fileStrings, "E 3 340"}, {1, fileLength, "E 3 350"}}, name, fault::plain, errmes)) return;
     if (nstr != fileStrings) {
         return harec::refuse({{.t1 = kStringsUnreadable, .s1 = header},
                               {.t1 = "\\n  ** Unexpected number of strings."},

@@ -59,11 +59,11 @@ void writeRuns(int32_t unit, int32_t first, int32_t count, int32_t capacity, con
     agrees(krec, 0, "E 4 210", name, errmes);
 }
 
-bool holds(std::initializer_list<Bound> bounds, TextView name, bool notice, Status& errmes)
+bool holds(std::initializer_list<Bound> bounds, TextView name, fault::Kind kind, Status& errmes)
 {
     for (const Bound& b : bounds) {
         tstlei(b.low, b.high, b.code, errmes);
-        if (errmes.failed()) return fault::refused(name, errmes, errmes, notice);
+        if (errmes.failed()) return fault::refused(name, errmes, errmes, kind);
     }
     return true;
 }
@@ -71,21 +71,21 @@ bool holds(std::initializer_list<Bound> bounds, TextView name, bool notice, Stat
 bool agrees(int32_t a, int32_t b, TextView code, TextView name, Status& errmes)
 {
     tsteqi(a, b, code, errmes);
-    return !errmes.failed() || fault::refused(name, errmes, errmes);
+    return !errmes.failed() || fault::refused(name, errmes, errmes, fault::plain);
 }
 
 bool agrees(TextView a, TextView b, TextView code, TextView name, Status& errmes)
 {
     tsteqc(a, b, code, errmes);
-    return !errmes.failed() || fault::refused(name, errmes, errmes);
+    return !errmes.failed() || fault::refused(name, errmes, errmes, fault::plain);
 }
 
 bool holdsRun(int32_t size, int32_t first, int32_t count, bool firstAlways, TextView name, Status& errmes)
 {
     const bool placed = count > 0 || firstAlways;
-    if (placed && !holds({{1, first, "E 1 110"}, {first, size, "E 1 120"}}, name, false, errmes)) return false;
-    if (!holds({{0, count, "E 1 130"}}, name, false, errmes)) return false;
-    return !placed || holds({{clamped(int64_t{first} + count - 1), size, "E 1 140"}}, name, false, errmes);
+    if (placed && !holds({{1, first, "E 1 110"}, {first, size, "E 1 120"}}, name, fault::plain, errmes)) return false;
+    if (!holds({{0, count, "E 1 130"}}, name, fault::plain, errmes)) return false;
+    return !placed || holds({{clamped(int64_t{first} + count - 1), size, "E 1 140"}}, name, fault::plain, errmes);
 }
 
 void refuse(std::initializer_list<Line> lines, TextView status, TextView name, Status& errmes)
@@ -94,8 +94,7 @@ void refuse(std::initializer_list<Line> lines, TextView status, TextView name, S
         zkto2(line.t1, line.t2, line.s1, " ", line.i1, line.i2, errmes);
         if (failed(name, errmes)) return;
     }
-    errmes = status;
-    peretm(name, errmes);
+    fault::fail(name, status, errmes, fault::plain);
 }
 
 bool isSystemHeader(TextView header)
@@ -209,8 +208,7 @@ void refuseAbsentHeader(int32_t unit, TextView header, TextView name, Status& er
     zkto2("\\n There is no header '%s' on the file.", "\\x", header, " ", 0, 0, errmes);
     if (failed(name, errmes)) return;
     nameUnitFile(unit);
-    errmes = "E-HEADER NOT FOUND";
-    peretm(name, errmes);
+    fault::fail(name, "E-HEADER NOT FOUND", errmes, fault::plain);
 }
 
 bool readRecord(int32_t unit, std::vector<unsigned char>& record, ReadReport report, Status& errmes)
@@ -230,16 +228,11 @@ bool findDescriptor(int32_t unit, TextView header, TextRef dataType, TextRef sto
                     VecView<int32_t> dims, TextRef longName, TextView name, Status& errmes)
 {
     if (header.len() != 4) {
-        errmes = "E-UNEXPECTED HEADER LENGTH";
-        peretm(name, errmes);
-        return false;
+        return fault::refused(name, "E-UNEXPECTED HEADER LENGTH", errmes, fault::plain);
     }
     int32_t found = 0;
     ps4bfs(unit, header, found, errmes);
-    if (errmes.failed()) {
-        peret(name);
-        return false;
-    }
+    if (failed(name, errmes)) return false;
     if (found == 0) {
         refuseAbsentHeader(unit, header, name, errmes);
         return false;

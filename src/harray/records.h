@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/farray.h"
+#include "foundation/fault.h"
 #include "foundation/ftext.h"
 #include "foundation/records.h"
 #include "foundation/status.h"
@@ -91,9 +92,9 @@ struct Bound {
     int32_t high;
     TextView code;
 };
-// Runs the checks in order; at the first that fails it writes the internal-error notice
-// (when asked) and the trace line of `name`, and returns false.
-bool holds(std::initializer_list<Bound> bounds, TextView name, bool notice, Status& errmes);
+// Runs the checks in order; at the first that fails it reports a fault of `kind` under
+// `name` (the internal-error notice for an internal one) and returns false.
+bool holds(std::initializer_list<Bound> bounds, TextView name, fault::Kind kind, Status& errmes);
 // One internal check "a == b"; false (after the trace line of `name`) when it fails.
 bool agrees(int32_t a, int32_t b, TextView code, TextView name, Status& errmes);
 // The same for two texts (a record's lead text and the one expected).

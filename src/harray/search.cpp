@@ -204,10 +204,7 @@ Outcome searchTwoPasses(int32_t unit, TextRef buffer, const Matcher& matches, Te
         return outcome;
     }
     zkrew(unit, errmes);
-    if (errmes.failed()) {
-        peret(name);
-        return Outcome::Failed;
-    }
+    if (failed(name, errmes)) return Outcome::Failed;
     outcome = searchPass(unit, buffer, matches, keyNote, errmes);
     if (outcome == Outcome::Failed) peretm(name, errmes);
     return outcome;
@@ -217,10 +214,7 @@ Outcome searchTwoPasses(int32_t unit, TextRef buffer, const Matcher& matches, Te
 bool rewindAfterAbsence(int32_t unit, TextView name, Status& errmes)
 {
     zkrew(unit, errmes);
-    if (errmes.failed()) {
-        peret(name);
-        return false;
-    }
+    if (failed(name, errmes)) return false;
     return true;
 }
 
@@ -236,12 +230,10 @@ void ps4bfs(int32_t unit, TextView header, int32_t& found, Status& errmes)
     constexpr TextView name("PS4BFS");
     found = 0;
     if (header.len() != kHeaderLength) {
-        errmes = "E-HEADER HAS WRONG LENGTH";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-HEADER HAS WRONG LENGTH", errmes, fault::plain);
     }
     if (isBlank(header)) {
-        errmes = "E-INVALID HEADER: ALL BLANKS";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-INVALID HEADER: ALL BLANKS", errmes, fault::plain);
     }
     FText<kHeaderLength> buffer;
     const Matcher sameHeader = [header](TextView start) {
@@ -274,8 +266,7 @@ void posfil(int32_t unit, TextView key, TextRef buffer, Status& errmes)
     if (failed(name, errmes)) return;
     zktun(unit);
     nameUnitFile(unit);
-    errmes = "E--TYPE: 5";
-    peretm(name, errmes);
+    fault::fail(name, "E--TYPE: 5", errmes, fault::plain);
 }
 
 void psfils(int32_t unit, TextView key, TextRef buffer, int32_t& found, Status& errmes)
@@ -331,6 +322,5 @@ void psfil2(int32_t unit, TextView key, TextRef buffer, int32_t ignoreCase, int3
     std::string status = "E-header \"";
     status += key.str();
     status += "\" not found";
-    errmes = status;
-    peretm(name, errmes);
+    fault::fail(name, status, errmes, fault::plain);
 }

@@ -49,11 +49,11 @@ bool selectOrdinary(bool filter, int32_t count, TextView letters, TextView prefi
 {
     s = selectAll(count);
     if (!filter) return true;
-    if (letters.len() < count) return fault::refused(name, "E-DimSTPostsim error", errmes, true);
+    if (letters.len() < count) return fault::refused(name, "E-DimSTPostsim error", errmes, fault::internal);
     bool anyPostsim = false;
     for (int32_t i = 1; i <= count; ++i) {
         const char letter = letters.at(i);
-        if (letter != 'n' && letter != 'y') return fault::refused(name, prefix.str() + letter, errmes, true);
+        if (letter != 'n' && letter != 'y') return fault::refused(name, prefix.str() + letter, errmes, fault::internal);
         anyPostsim = anyPostsim || letter == 'y';
     }
     if (!anyPostsim) return true;
@@ -72,7 +72,7 @@ bool selectSets(bool postsim1, bool postsim2, int32_t dimPostsim, int32_t numst,
                 TextView name, Status& errmes)
 {
     const bool filter = postsim1 && postsim2;
-    if (filter && dimPostsim < numst) return fault::refused(name, "E-DimSTPostsim error", errmes, true);
+    if (filter && dimPostsim < numst) return fault::refused(name, "E-DimSTPostsim error", errmes, fault::internal);
     return selectOrdinary(filter, numst, setPostsim, "E-Unexpected STPostsim value:", s, name, errmes);
 }
 
@@ -121,19 +121,18 @@ bool collectElements(const Selection& s, VecView<int32_t> sizes, TextView status
         e.elad.push_back(harec::clamped(1 + written));
         written += std::max(size, 0);
         if (status.at(i) != 'k') continue;
-        if (size < 0 && s.filtered) return fault::refused(name, "E-STSZ should not be negative here", errmes, true);
+        if (size < 0 && s.filtered) return fault::refused(name, "E-STSZ should not be negative here", errmes, fault::internal);
         total += std::max(size, 0);
     }
     // The names written come from the element list, so there cannot be more of them.
-    if (!harec::holds({{harec::clamped(total), room, "E 1 200"}}, name, true, errmes)) return false;
+    if (!harec::holds({{harec::clamped(total), room, "E 1 200"}}, name, fault::internal, errmes)) return false;
     e.names.resize(kNameLength, std::max(static_cast<int32_t>(total), 1));
     for (int32_t i : s.kept) {
         const int32_t size = status.at(i) == 'k' ? std::max(sizes(i), 0) : 0;
         e.firstOf.push_back(e.count + 1);
         if (size == 0) continue;
         const int32_t from = s.filtered ? elad(i) : e.count + 1;
-        if (!harec::holds({{1, from, "E 1 210"}, {harec::clamped(int64_t{from} + size - 1), room, "E 1 220"}}, name,
-                          true, errmes)) {
+        if (!harec::holds({{1, from, "E 1 210"}, {harec::clamped(int64_t{from} + size - 1), room, "E 1 220"}}, name, fault::internal, errmes)) {
             return false;
         }
         for (int32_t k = 0; k < size; ++k) e.names(e.count + 1 + k) = elements(from + k);
@@ -157,7 +156,7 @@ bool writeSetElements(int32_t unit, int32_t set, TextListView names, TextView na
     if (set > kMostSets4b) {
         zkto1("Unable to write header Eddd for set %i", " ", set, errmes);
         if (failed(name, errmes)) return false;
-        return fault::refused(name, "E - too many sets ", errmes, true);
+        return fault::refused(name, "E - too many sets ", errmes, fault::internal);
     }
     return mrec::writeHeaderRecord(unit, setHeader(set), name, errmes) &&
            mrec::put4bTexts(unit, names, names.count(), name, errmes);
@@ -169,7 +168,7 @@ bool readLetters(int32_t unit, bool fourB, TextView header, int32_t count, TextR
                  TextView codeName, TextView name, Status& errmes)
 {
     found = 0;
-    if (!harec::holds({{count, letters.len(), "E 1 310"}}, name, true, errmes)) return false;
+    if (!harec::holds({{count, letters.len(), "E 1 310"}}, name, fault::internal, errmes)) return false;
     TextArray list(1, std::max(count, 1));
     int32_t nread = 0;
     if (fourB) {
@@ -178,9 +177,9 @@ bool readLetters(int32_t unit, bool fourB, TextView header, int32_t count, TextR
     } else {
         int32_t length = 0;
         if (!mrec::getTexts(unit, header, list, count, nread, length, name, errmes)) return false;
-        if (length != 1) return fault::refused(name, "E-NCRead problem", errmes, true);
+        if (length != 1) return fault::refused(name, "E-NCRead problem", errmes, fault::internal);
     }
-    if (nread != count) return fault::refused(name, codeName, errmes, true);
+    if (nread != count) return fault::refused(name, codeName, errmes, fault::internal);
     for (int32_t i = 1; i <= count; ++i) letters.at(i) = list(i)[0];
     found = 1;
     return true;
@@ -201,7 +200,7 @@ bool setsFit(int32_t numst, int32_t mmst, VecView<int32_t> sizes, TextView name,
 {
     return harec::holds({{0, numst, "E 1 101"}, {numst, mmst, "E 1 102"}, {numst, harec::clamped(sizes.size()),
                                                                             "E 1 103"}},
-                        name, true, errmes);
+                        name, fault::internal, errmes);
 }
 
 // The element names from STEL, after checking that they are all there and fit.
@@ -211,18 +210,18 @@ bool readStel(int32_t unit, int32_t count, int32_t nelt, int32_t mmel, TextArray
     if (nelt > count) {
         zkto2("NEltExpect=%i, NEltFound=%i", "\\x", " ", " ", nelt, count, errmes);
         if (failed(name, errmes)) return false;
-        return fault::refused(name, "E-NEltExpect too large", errmes, true);
+        return fault::refused(name, "E-NEltExpect too large", errmes, fault::internal);
     }
     if (std::min(mmel, elements.count()) < count) {
         zkto2("MMEL=%i, NEltFound=%i", "\\x", " ", " ", mmel, count, errmes);
         if (failed(name, errmes)) return false;
-        return fault::refused(name, "E-MMEL not large enough", errmes, true);
+        return fault::refused(name, "E-MMEL not large enough", errmes, fault::internal);
     }
     int32_t length = 0;
     if (!mrec::getTexts(unit, "STEL", elements, std::min(mmel, elements.count()), nread, length, name, errmes)) {
         return false;
     }
-    if (length != kNameLength) return fault::refused(name, "E-NCRead/LLST problem", errmes, true);
+    if (length != kNameLength) return fault::refused(name, "E-NCRead/LLST problem", errmes, fault::internal);
     return true;
 }
 
@@ -242,7 +241,7 @@ bool readSetElements(int32_t unit, int32_t numst, VecView<int32_t> sizes, TextVi
         if (present == 0) return true;
         if (size == 0) continue;
         const int64_t last = int64_t{elad(i)} + size - 1;
-        if (!harec::holds({{1, elad(i), "E 2 410"}}, name, true, errmes)) return false;
+        if (!harec::holds({{1, elad(i), "E 2 410"}}, name, fault::internal, errmes)) return false;
         incpar(harec::clamped(last), std::min(mmel, elements.count()), "MMEL", errmes);
         if (failed(name, errmes)) return false;
         FText<4> buffer;
@@ -294,7 +293,7 @@ void wrssmp(int32_t unit, TextView writeType, int32_t mmss, int32_t numss, VecVi
     if (!mrec::checkWriteType(writeType, name, errmes) || !setsFit(numst, mmst, setSizes, name, errmes) ||
         !harec::holds({{0, numss, "E 1 104"}, {numss, mmss, "E 1 105"}, {0, nssmp, "E 1 106"}, {nssmp, mmssmp,
                                                                                                  "E 1 107"}},
-                      name, true, errmes) ||
+                      name, fault::internal, errmes) ||
         !selectSets(postsim1, postsim2, dimPostsim, numst, setPostsim, sets, name, errmes) ||
         !selectOrdinary(postsim1 && postsim2, numss, subsetPostsim, "E-Unexpected SSPostsim value:", subsets, name,
                         errmes)) {
@@ -320,8 +319,7 @@ void wrssmp(int32_t unit, TextView writeType, int32_t mmss, int32_t numss, VecVi
             small[k] = renumber(smallSets(j));
             big[k] = renumber(bigSets(j));
             const int32_t length = smallSets(j) >= 1 && smallSets(j) <= numst ? setSizes(smallSets(j)) : 0;
-            if (!harec::holds({{1, mapStarts(j), "E 2 110"}, {mapStarts(j) + length - 1, nssmp, "E 2 120"}}, name,
-                              true, errmes)) {
+            if (!harec::holds({{1, mapStarts(j), "E 2 110"}, {mapStarts(j) + length - 1, nssmp, "E 2 120"}}, name, fault::internal, errmes)) {
                 return;
             }
             starts[k] = countOf(maps) + 1;
@@ -366,9 +364,9 @@ void wrstel(int32_t unit, TextView writeType, int32_t mmst, int32_t numst, VecVi
     Selection s;
     if (!mrec::checkWriteType(writeType, name, errmes) || !setsFit(numst, mmst, setSizes, name, errmes)) return;
     if (mmel >= 1 && elements.len() != kNameLength) {
-        return fault::fail(name, "E-Unexpected size of STEL(1)", errmes, true);
+        return fault::fail(name, "E-Unexpected size of STEL(1)", errmes, fault::internal);
     }
-    if (!harec::holds({{numst, elementStatus.len(), "E 1 108"}}, name, true, errmes) ||
+    if (!harec::holds({{numst, elementStatus.len(), "E 1 108"}}, name, fault::internal, errmes) ||
         !selectSets(postsim1, postsim2, dimPostsim, numst, setPostsim, s, name, errmes)) {
         return;
     }
@@ -415,12 +413,12 @@ void rdsts(int32_t unit, bool writeTypeKnown, TextRef writeType, int32_t mmst, i
     } else {
         int32_t length = 0;
         if (!mrec::getTexts(unit, "STNM", names, room, numst, length, name, errmes)) return;
-        if (length != kNameLength) return fault::fail(name, "E-NCRead/LLST problem", errmes, true);
+        if (length != kNameLength) return fault::fail(name, "E-NCRead/LLST problem", errmes, fault::internal);
         if (!mrec::getInts(unit, "SSZ ", sizes, room, nsizes, name, errmes) ||
             !mrec::getTexts(unit, "STLB", labels, room, nlabels, length, name, errmes)) {
             return;
         }
-        if (length != kLabelLength) return fault::fail(name, "E-NCRead/LLABEL problem", errmes, true);
+        if (length != kLabelLength) return fault::fail(name, "E-NCRead/LLABEL problem", errmes, fault::internal);
     }
     if (!harec::agrees(nsizes, numst, "E 3 110", name, errmes) ||
         !harec::agrees(nlabels, numst, "E 3 120", name, errmes)) {
@@ -439,7 +437,7 @@ void rdste2(int32_t unit, bool writeTypeKnown, TextRef writeType, int32_t mmst, 
     nread = 0;
     if (!mrec::readType(unit, writeTypeKnown, writeType, name, errmes) ||
         !setsFit(numst, mmst, setSizes, name, errmes) ||
-        !harec::holds({{numst, harec::clamped(elad.size()), "E 1 109"}}, name, true, errmes)) {
+        !harec::holds({{numst, harec::clamped(elad.size()), "E 1 109"}}, name, fault::internal, errmes)) {
         return;
     }
     int32_t letters = 0;
@@ -461,9 +459,9 @@ void rdste2(int32_t unit, bool writeTypeKnown, TextRef writeType, int32_t mmst, 
         int32_t next = 1;
         for (int32_t i = 1; i <= numst; ++i) {
             const char letter = elementStatus.at(i);
-            if (setSizes(i) < 0) return fault::fail(name, "E-Expect STSZ at least zero", errmes, true);
+            if (setSizes(i) < 0) return fault::fail(name, "E-Expect STSZ at least zero", errmes, fault::internal);
             if (letter != 'k' && letter != 'u') {
-                return fault::fail(name, std::string("E-Unexpected STELST:") + letter, errmes, true);
+                return fault::fail(name, std::string("E-Unexpected STELST:") + letter, errmes, fault::internal);
             }
             elad(i) = letter == 'k' ? next : 0;
             if (letter == 'k') next = harec::clamped(int64_t{next} + setSizes(i));

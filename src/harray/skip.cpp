@@ -51,14 +51,14 @@ void skipRuns(int32_t unit, int32_t narrays, TextView* expected, TextRef* buffer
     if (expected) {
         if (!harec::agrees(expected->len(), buffer->len(), "E 1 105", name, errmes)) return;
     }
-    if (!harec::holds({{1, narrays, "E 1 110"}}, name, false, errmes)) return;
+    if (!harec::holds({{1, narrays, "E 1 110"}}, name, fault::plain, errmes)) return;
     for (int32_t array = 1; array <= narrays; ++array) {
         int32_t first = 0;
         if (!readCount(unit, buffer, first, nullptr, name, errmes)) return;
         if (expected) {
             if (!harec::agrees(*buffer, *expected, "E 2 115", name, errmes)) return;
         }
-        if (!harec::holds({{1, first, "E 2 120"}}, name, false, errmes)) return;
+        if (!harec::holds({{1, first, "E 2 120"}}, name, fault::plain, errmes)) return;
         if (first == 1) continue;
         int32_t previous = first;
         for (int32_t middle = 1; middle <= first - 2; ++middle) {

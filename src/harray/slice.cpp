@@ -94,8 +94,7 @@ void gtrslc(int32_t unit, TextView header, TextView sliceElement, int32_t& dimen
     const int64_t count = blocks7::elementCount(sliceExtents);
     const int64_t fileBytes = unitio::fileSize(unit);
     if (!fitsInFile(count, 4, fileBytes) || !fitsInFile(nelements, kNameLength, fileBytes)) {
-        errmes = "E-Array on the file is larger than the file";
-        return peretm(kName, errmes);
+        return fault::fail(kName, "E-Array on the file is larger than the file", errmes, fault::plain);
     }
     Array<float, 7> values;
     TextArray elementStore;

@@ -63,7 +63,7 @@ bool readSourceLines(const Copy& c, int32_t unit, int32_t mmline, int32_t& nline
                      Status& errmes)
 {
     if (c.from == End::Direct) {
-        if (!harec::holds({{0, nlines, "E 1 210"}, {1, mmline, "E 1 220"}}, kZkdt4b, true, errmes)) return false;
+        if (!harec::holds({{0, nlines, "E 1 210"}, {1, mmline, "E 1 220"}}, kZkdt4b, fault::internal, errmes)) return false;
         std::string record(static_cast<std::size_t>(mmline), ' ');
         for (int32_t k = 1; k <= nlines; ++k) {
             tbgtrc(unit, k, TextRef(record.data(), mmline), errmes);
@@ -78,7 +78,7 @@ bool readSourceLines(const Copy& c, int32_t unit, int32_t mmline, int32_t& nline
     for (int iostat; (iostat = unitio::readLine(unit, line)) != unitio::kEndOfFile;) {
         if (iostat != unitio::kOk) {
             zkrerr(unit, iostat, errmes);
-            return fault::refused(kZkdt4b, errmes, errmes);
+            return fault::refused(kZkdt4b, errmes, errmes, fault::plain);
         }
         line.resize(std::min<std::size_t>(line.size(), kLongestLine));
         lines.push_back(line);
@@ -127,7 +127,7 @@ bool putLine(End to, int32_t unit, int32_t k, TextView line, Status& errmes)
     const int iostat = unitio::writeLine(unit, line.trimmed().sv());
     if (iostat == unitio::kOk) return true;
     zkwerr(unit, iostat, errmes);
-    return fault::refused(kZkdt4b, errmes, errmes);
+    return fault::refused(kZkdt4b, errmes, errmes, fault::plain);
 }
 
 void copyOutOf4b(const Copy& c, int32_t source, int32_t destination, int32_t mmline, TextView header,
@@ -148,9 +148,9 @@ void copyOutOf4b(const Copy& c, int32_t source, int32_t destination, int32_t mml
     nlines = counts.int32();
     const int32_t maxl = counts.int32();
     if (counts.overrun()) return (void)mrec::shortRecord(source, kZkdt4b, errmes);
-    if (c.to == End::Direct && maxl > mmline) return fault::fail(kZkdt4b, "E-LLDAF,MAXL problem", errmes, true);
-    if (maxl > kLongestLine) return fault::fail(kZkdt4b, "E-MMLINE is too small", errmes, true);
-    if (!harec::holds({{0, nlines, "E 3 310"}, {1, maxl, "E 3 320"}}, kZkdt4b, true, errmes)) return;
+    if (c.to == End::Direct && maxl > mmline) return fault::fail(kZkdt4b, "E-LLDAF,MAXL problem", errmes, fault::internal);
+    if (maxl > kLongestLine) return fault::fail(kZkdt4b, "E-MMLINE is too small", errmes, fault::internal);
+    if (!harec::holds({{0, nlines, "E 3 310"}, {1, maxl, "E 3 320"}}, kZkdt4b, fault::internal, errmes)) return;
     if (c.to == End::FourB && (!mrec::writeHeaderRecord(destination, header, kZkdt4b, errmes) ||
                                !harec::writeRecord(destination, [&] {
                                    RecordWriter w;
@@ -189,16 +189,16 @@ void copyOutOfHa(const Copy& c, int32_t source, int32_t destination, int32_t mml
     if (found == 0) {
         return harec::refuseAbsentHeader(source, header, kZkdt4b, errmes);
     }
-    if (!sameText(dataType, "1C")) return fault::fail(kZkdt4b, "E-HEADER NOT FOUND", errmes);
+    if (!sameText(dataType, "1C")) return fault::fail(kZkdt4b, "E-HEADER NOT FOUND", errmes, fault::plain);
     if (c.to == End::Direct && length > mmline) {
-        return fault::fail(kZkdt4b, "E-ChLRead is too large", errmes, true);
+        return fault::fail(kZkdt4b, "E-ChLRead is too large", errmes, fault::internal);
     }
     if (!mrec::plausible(source, int64_t{nstr} * length, 1, kZkdt4b, errmes)) return;
     TextArray table(std::max(length, 1), std::max(nstr, 1));
     int32_t nread = 0;
     getcvn(source, header, table, std::max(nstr, 1), 1, nread, length, longName, errmes);
     if (failed(kZkdt4b, errmes)) return;
-    if (nread != nstr) return fault::fail(kZkdt4b, "E-NSRead problem", errmes, true);
+    if (nread != nstr) return fault::fail(kZkdt4b, "E-NSRead problem", errmes, fault::internal);
     nlines = nstr;
     for (int32_t k = 1; k <= nstr; ++k) {
         if (!putLine(c.to, destination, k, table(k).view().sub(1, kLongestLine), errmes)) return;
@@ -257,7 +257,7 @@ void copyStrings(int32_t from, int32_t to, TextView header, const Described& d, 
     if (length > kLongestString) {
         zkto1("\\n \\%\\% This routine cannot handle strings of length %i.", " ", length, errmes);
         if (failed(kZktrhd, errmes)) return;
-        return fault::fail(kZktrhd, "E-Cannot handle strings of length " + std::to_string(length), errmes, true);
+        return fault::fail(kZktrhd, "E-Cannot handle strings of length " + std::to_string(length), errmes, fault::internal);
     }
     if (!mrec::plausible(from, int64_t{nstr} * length, 1, kZktrhd, errmes)) return;
     TextArray strings(std::max(length, 1), nstr + 1);
@@ -316,11 +316,11 @@ void zkdt4b(TextView action, int32_t firstUnit, int32_t secondUnit, int32_t mmli
     for (const Copy& c : kCopies) {
         if (sameText(action, c.action)) copy = &c;
     }
-    if (copy == nullptr) return fault::fail(kZkdt4b, "E-Unexpected ACTION: " + action.str(), errmes, true);
+    if (copy == nullptr) return fault::fail(kZkdt4b, "E-Unexpected ACTION: " + action.str(), errmes, fault::internal);
     const bool directFourB = (copy->from == End::Direct && copy->to == End::FourB) ||
                              (copy->from == End::FourB && copy->to == End::Direct);
-    if (directFourB && mmline > kLongestLine) return fault::fail(kZkdt4b, "E-MMLINE is too small", errmes, true);
-    if (header.len() != 4) return fault::fail(kZkdt4b, "E-HEADER problem", errmes, true);
+    if (directFourB && mmline > kLongestLine) return fault::fail(kZkdt4b, "E-MMLINE is too small", errmes, fault::internal);
+    if (header.len() != 4) return fault::fail(kZkdt4b, "E-HEADER problem", errmes, fault::internal);
     const int32_t source = copy->sourceIsFirst ? firstUnit : secondUnit;
     const int32_t destination = copy->sourceIsFirst ? secondUnit : firstUnit;
     if (copy->from == End::Text || copy->from == End::Direct) {
@@ -341,5 +341,5 @@ void zktrhd(TextView header, int32_t fromUnit, int32_t toUnit, Status& errmes)
     if (sameText(d.type, "2R")) return copyMatrix<float>(fromUnit, toUnit, header, d, errmes);
     if (sameText(d.type, "1C")) return copyStrings(fromUnit, toUnit, header, d, errmes);
     if (sameText(d.type, "RL") || sameText(d.type, "RE")) return copyArray7(fromUnit, toUnit, header, d, errmes);
-    fault::refused(kZktrhd, "E-unexpectedDTYPE", errmes, true);
+    fault::refused(kZktrhd, "E-unexpectedDTYPE", errmes, fault::internal);
 }

@@ -69,18 +69,14 @@ Found unreadable(TextView fileType, int iostat, Status& errmes)
     zkto("\\n **ERROR reading Creation Information from this file.", own);
     zkto1("    (FILE TYPE IS '%t'.)", fileType, 0, own);
     zkto1(" (IOSTAT value is %i.)", " ", iostat, own);
-    errmes = "E--ERROR READING CREATION INFORMATION";
-    peretm("RCREPW", errmes);
+    fault::fail("RCREPW", "E--ERROR READING CREATION INFORMATION", errmes, fault::plain);
     return Found::Failed;
 }
 
 Found rewound(int32_t unit, Status& errmes)
 {
     zkrew(unit, errmes);
-    if (errmes.failed()) {
-        peret("RCREPW");
-        return Found::Failed;
-    }
+    if (failed("RCREPW", errmes)) return Found::Failed;
     return Found::No;
 }
 
@@ -163,21 +159,21 @@ bool describeArray(TextView act, TextView type, bool headerGiven, TextView heade
                    Status& errmes)
 {
     if (act.len() != 1 || type.len() != 1 || (headerGiven && header.len() != 4)) {
-        return fault::refused("RPRWHS", "E-length error", errmes, true);
+        return fault::refused("RPRWHS", "E-length error", errmes, fault::internal);
     }
     if (act[0] == 'r') {
         text = "(Read ";
     } else if (act[0] == 'w') {
         text = "(Written ";
     } else {
-        return fault::refused("RPRWHS", "E-ACT or TYPE incorrect", errmes, true);
+        return fault::refused("RPRWHS", "E-ACT or TYPE incorrect", errmes, fault::internal);
     }
     if (type[0] == 'r') {
         text += "real array, size ";
     } else if (type[0] == 'i') {
         text += "integer array, size ";
     } else {
-        return fault::refused("RPRWHS", "E-ACT or TYPE incorrect", errmes, true);
+        return fault::refused("RPRWHS", "E-ACT or TYPE incorrect", errmes, fault::internal);
     }
     return true;
 }
@@ -188,7 +184,7 @@ void wrcref(int32_t unit, TextView identification, TextView fileType, Status& er
 {
     constexpr TextView name("WRCREF");
     const FileType kind = classify(fileType);
-    if (kind == FileType::Other) return fault::fail(name, "E-UNEXPECTED FILE TYPE", errmes, true);
+    if (kind == FileType::Other) return fault::fail(name, "E-UNEXPECTED FILE TYPE", errmes, fault::internal);
     Creation c;
     c.identification = identification;
     FText<35> release;
@@ -230,8 +226,8 @@ void rcrepw(int32_t unit, TextView fileType, bool echo, int32_t echoUnit, Status
 {
     constexpr TextView name("RCREPW");
     const FileType kind = classify(fileType);
-    if (kind == FileType::Print) return fault::fail(name, "E-Print file creation read error", errmes, true);
-    if (kind == FileType::Other) return fault::fail(name, "E-UNEXPECTED FILE TYPE", errmes, true);
+    if (kind == FileType::Print) return fault::fail(name, "E-Print file creation read error", errmes, fault::internal);
+    if (kind == FileType::Other) return fault::fail(name, "E-UNEXPECTED FILE TYPE", errmes, fault::internal);
     zkrew(unit, errmes);
     if (failed(name, errmes)) return;
     Creation c;
@@ -251,9 +247,8 @@ void rcrepw(int32_t unit, TextView fileType, bool echo, int32_t echoUnit, Status
 void wrhist(int32_t unit, int32_t declared, TextListView lines, int32_t count, Status& errmes)
 {
     constexpr TextView name("WRHIST");
-    if (lines.len() != 60) return fault::fail(name, "E-UNEXPECTED LENGTH OF HISTORY RECORDS", errmes, true);
-    if (!harec::holds({{0, count, "E 1 110"}, {count, declared, "E 1 120"}, {count, lines.count(), "E 1 130"}}, name,
-                      false, errmes)) {
+    if (lines.len() != 60) return fault::fail(name, "E-UNEXPECTED LENGTH OF HISTORY RECORDS", errmes, fault::internal);
+    if (!harec::holds({{0, count, "E 1 110"}, {count, declared, "E 1 120"}, {count, lines.count(), "E 1 130"}}, name, fault::plain, errmes)) {
         return;
     }
     mrec::putTexts(unit, "XXHS", lines, count, "HISTORY OF THIS HEADER ARRAY FILE", name, errmes);
@@ -269,7 +264,7 @@ void zkflwt(TextView action, int32_t unit, TextRef writeType, Status& errmes)
                        name, errmes);
         return;
     }
-    if (!sameText(action, "rd")) return fault::fail(name, "E-Unexpected ACTION:" + action.str(), errmes, true);
+    if (!sameText(action, "rd")) return fault::fail(name, "E-Unexpected ACTION:" + action.str(), errmes, fault::internal);
     zkrew(unit, errmes);
     if (failed(name, errmes)) return;
     writeType = "4b";
@@ -299,7 +294,7 @@ void zkflnb(TextView action, int32_t unit, int32_t& nblanks, Status& errmes)
                       "How many blanks before each non-header record on this file", name, errmes);
         return;
     }
-    if (!sameText(action, "rd")) return fault::fail(name, "E-Unexpected ACTION:" + action.str(), errmes, true);
+    if (!sameText(action, "rd")) return fault::fail(name, "E-Unexpected ACTION:" + action.str(), errmes, fault::internal);
     int32_t found = 0;
     if (!mrec::seek(unit, "XXNB", found, name, errmes)) return;
     nblanks = 4;
@@ -326,14 +321,14 @@ void zkwpri(int32_t unit, Status& errmes)
 void wrtmdt(int32_t unit, TextView filtyp, TextView tmdate, TextView header, TextView longName, Status& errmes)
 {
     constexpr TextView name("WRTMDT");
-    if (tmdate.len() != kStampLength) return fault::fail(name, "E-Unexpected TMDATE length", errmes, true);
+    if (tmdate.len() != kStampLength) return fault::fail(name, "E-Unexpected TMDATE length", errmes, fault::internal);
     const FileType kind = classify(filtyp);
     if (kind == FileType::Unformatted) {
         mrec::putTexts(unit, header, TextListView(tmdate.data(), kStampLength, 1), 1, longName, name, errmes);
     } else if (kind == FileType::Formatted) {
         if (writeLineOn(unit, header, name, errmes)) writeLineOn(unit, tmdate, name, errmes);
     } else {
-        fault::refused(name, "E-Unexpected FILTYP", errmes, true);
+        fault::refused(name, "E-Unexpected FILTYP", errmes, fault::internal);
     }
 }
 
@@ -344,7 +339,7 @@ void rdtmdt(int32_t unit, TextView filtyp, TextView header, int32_t& found, Text
     found = 0;
     tmdate = "??";
     longName.blank();
-    if (tmdate.len() != kStampLength) return fault::fail(name, "E-Unexpected TMDATE length", errmes, true);
+    if (tmdate.len() != kStampLength) return fault::fail(name, "E-Unexpected TMDATE length", errmes, fault::internal);
     const FileType kind = classify(filtyp);
     if (kind == FileType::Unformatted) {
         if (!mrec::seek(unit, header, found, name, errmes) || found == 0) return;
@@ -354,8 +349,8 @@ void rdtmdt(int32_t unit, TextView filtyp, TextView header, int32_t& found, Text
         if (!failed(name, errmes)) tmdate = value(1);
         return;
     }
-    if (kind != FileType::Formatted) return fault::fail(name, "E-Unexpected FILTYP", errmes, true);
-    if (header.len() >= 80) return fault::fail(name, "E-TEMPLN too short", errmes, true);
+    if (kind != FileType::Formatted) return fault::fail(name, "E-Unexpected FILTYP", errmes, fault::internal);
+    if (header.len() >= 80) return fault::fail(name, "E-TEMPLN too short", errmes, fault::internal);
     zkrew(unit, errmes);
     if (failed(name, errmes)) return;
     std::string line;
@@ -428,7 +423,7 @@ void rmodel(int32_t unit, bool writeTypeKnown, TextRef writeType, TextRef modelN
         bool ok = false;
         zkctai(texts(2).view().trimmed(), ok, version, errmes);
         if (failed(name, errmes)) return;
-        if (!ok) fault::refused(name, "E-Problem getting model version number", errmes, true);
+        if (!ok) fault::refused(name, "E-Problem getting model version number", errmes, fault::internal);
     }
 }
 
@@ -441,7 +436,7 @@ void rprwhs(TextView act, TextView type, int32_t ndim, VecView<int32_t> dims, bo
     if (failed(name, errmes) || sameText(echo, "off")) return;
     std::string text;
     if (!describeArray(act, type, headerGiven, header, text, errmes)) return;
-    if (!harec::holds({{ndim, 7, "E 1 110"}}, name, false, errmes)) return;
+    if (!harec::holds({{ndim, 7, "E 1 110"}}, name, fault::plain, errmes)) return;
     std::array<int32_t, 7> extents;
     extents.fill(1);
     for (int32_t d = 1; d <= ndim; ++d) extents[static_cast<std::size_t>(d - 1)] = dims(d);
@@ -453,7 +448,7 @@ void rprwhs(TextView act, TextView type, int32_t ndim, VecView<int32_t> dims, bo
     text += size.sub(1, length).str();
     if (headerGiven) {
         const int32_t room = static_cast<int32_t>(text.size()) + 16;
-        if (!harec::holds({{room, longest, "E 1 120"}}, name, false, errmes)) return;
+        if (!harec::holds({{room, longest, "E 1 120"}}, name, fault::plain, errmes)) return;
         text += ", header '" + header.str() + "'";
     }
     text += ".)";

@@ -31,7 +31,7 @@ bool suffixOf(char whichVar, std::string& suffix, TextView name, Status& errmes)
     case 'c': suffix = "(condensed only)"; return true;
     case 'b': suffix = "(condensed+backsolved)"; return true;
     case '?': suffix.clear(); return true;
-    default: return fault::refused(name, std::string("E-Unexpected WhichVar:") + whichVar, errmes, true);
+    default: return fault::refused(name, std::string("E-Unexpected WhichVar:") + whichVar, errmes, fault::internal);
     }
 }
 
@@ -74,12 +74,12 @@ void checkPointers(int32_t n, VecView<int32_t> components, VecView<int32_t> poin
     for (int32_t i = 1; i <= n; ++i) {
         const int32_t p = pointers(i);
         const int32_t vncp = components(i);
-        if (!harec::holds({{0, p, "E 3 410"}, {p, vncp, "E 3 420"}}, name, false, errmes)) return;
+        if (!harec::holds({{0, p, "E 3 410"}, {p, vncp, "E 3 420"}}, name, fault::plain, errmes)) return;
         if (!takesListEntries(p, vncp)) continue;
-        if (!harec::holds({{used + p, nlist, "E 3 430"}}, name, false, errmes)) return;
+        if (!harec::holds({{used + p, nlist, "E 3 430"}}, name, fault::plain, errmes)) return;
         for (int32_t j = 1; j <= p; ++j) {
             const int32_t entry = list(used + j);
-            if (!harec::holds({{1, entry, "E 3 440"}, {entry, vncp, "E 3 450"}}, name, false, errmes)) return;
+            if (!harec::holds({{1, entry, "E 3 440"}, {entry, vncp, "E 3 450"}}, name, fault::plain, errmes)) return;
             const int32_t previous = j > 1 ? list(used + j - 1) : 0;
             if (j > 1 && entry <= previous) warnNotIncreasing(i, j, previous, entry, errmes);
             if (failed(name, errmes)) return;
@@ -96,7 +96,7 @@ bool listTagged(int32_t unit, TextView name, Status& errmes)
     if (!mrec::readNext(unit, record, name, errmes)) return false;
     FText<4> tag;
     RecordReader(record).chars(tag);
-    if (!sameText(tag, mrec::kTag)) return fault::refused(name, "E-FILPB/TFILPB problem", errmes, true);
+    if (!sameText(tag, mrec::kTag)) return fault::refused(name, "E-FILPB/TFILPB problem", errmes, fault::internal);
     zkbsp(unit, 1, errmes);
     return !failed(name, errmes);
 }
@@ -112,7 +112,7 @@ bool readList(int32_t unit, TextView header, int32_t dimList, VecView<int32_t> l
     int32_t columns = 0;
     getivn(unit, listHeader, list, dimList, 1, rows, columns, longName, errmes);
     if (failed(name, errmes)) return false;
-    if (columns != 1 && rows * columns > 0) return fault::refused(name, "E-Expect NCREAD=1", errmes, true);
+    if (columns != 1 && rows * columns > 0) return fault::refused(name, "E-Expect NCREAD=1", errmes, fault::internal);
     nlist = rows * columns;
     return true;
 }
@@ -125,7 +125,7 @@ void wrvars(int32_t unit, TextView writeType, char whichVar, int32_t dim, int32_
     constexpr TextView name("WRVARS");
     std::string suffix;
     if (!prepare(writeType, whichVar, suffix, name, errmes) ||
-        !harec::holds({{0, nvar, "E 1 110"}, {nvar, dim, "E 1 120"}}, name, false, errmes)) {
+        !harec::holds({{0, nvar, "E 1 110"}, {nvar, dim, "E 1 120"}}, name, fault::plain, errmes)) {
         return;
     }
     const bool fourB = mrec::is4b(writeType);
@@ -144,7 +144,7 @@ void wrvctp(int32_t unit, TextView writeType, char whichVar, int32_t numvc, Text
     constexpr TextView name("WRVCTP");
     std::string suffix;
     if (!prepare(writeType, whichVar, suffix, name, errmes) ||
-        !harec::holds({{0, numvc, "E 1 110"}, {numvc, changeTypes.len(), "E 1 120"}}, name, false, errmes)) {
+        !harec::holds({{0, numvc, "E 1 110"}, {numvc, changeTypes.len(), "E 1 120"}}, name, fault::plain, errmes)) {
         return;
     }
     TextView longName("VCTP(NUMVC) p=%-change, c=change");
@@ -166,7 +166,7 @@ void wrvcst(int32_t unit, TextView writeType, int32_t numbvc, TextView statusLet
 {
     constexpr TextView name("WRVCST");
     if (!mrec::checkWriteType(writeType, name, errmes) ||
-        !harec::holds({{0, numbvc, "E 1 110"}, {numbvc, statusLetters.len(), "E 1 120"}}, name, false, errmes)) {
+        !harec::holds({{0, numbvc, "E 1 110"}, {numbvc, statusLetters.len(), "E 1 120"}}, name, fault::plain, errmes)) {
         return;
     }
     mrec::putTextGroup(unit, mrec::is4b(writeType), "VCST", mrec::lettersOf(statusLetters, numbvc), numbvc,
@@ -179,12 +179,12 @@ void wrvcal(int32_t unit, TextView writeType, char whichVar, int32_t numvc, VecV
     constexpr TextView name("WRVCAL");
     std::string suffix;
     if (!prepare(writeType, whichVar, suffix, name, errmes) ||
-        !harec::holds({{0, numvc, "E 1 110"}}, name, false, errmes)) {
+        !harec::holds({{0, numvc, "E 1 110"}}, name, fault::plain, errmes)) {
         return;
     }
     int64_t total = 0;
     for (int32_t i = 1; i <= numvc; ++i) total += nargs(i);
-    if (!harec::holds({{harec::clamped(total), dimArgs, "E 1 120"}}, name, false, errmes)) return;
+    if (!harec::holds({{harec::clamped(total), dimArgs, "E 1 120"}}, name, fault::plain, errmes)) return;
     const bool fourB = mrec::is4b(writeType);
     if (!mrec::putIntGroup(unit, fourB, "VCNA", nargs, numvc,
                        longNameOf("VCNIND - number of arguments for variables ", suffix), name, errmes) ||
@@ -203,10 +203,10 @@ void wrptr(int32_t unit, TextView header, TextView writeType, TextView longName,
     if (!mrec::checkWriteType(writeType, name, errmes) ||
         !harec::holds({{1, n, "E 1 110"}, {n, dimPointers, "E 1 120"}, {0, nlist, "E 1 130"},
                        {nlist, dimList, "E 1 140"}, {header.len(), 4, "E 1 150"}, {4, header.len(), "E 1 160"}},
-                      name, false, errmes)) {
+                      name, fault::plain, errmes)) {
         return;
     }
-    if (header[3] == 'L') return fault::fail(name, "E-Headers must not agree", errmes, true);
+    if (header[3] == 'L') return fault::fail(name, "E-Headers must not agree", errmes, fault::internal);
     if (mrec::is4b(writeType)) {
         if (mrec::writeHeaderRecord(unit, header, name, errmes) && mrec::put4bInts(unit, pointers, n, name, errmes)) {
             mrec::put4bInts(unit, list, nlist, name, errmes);
@@ -227,7 +227,7 @@ void rptrd(int32_t unit, TextView header, bool writeTypeKnown, TextRef writeType
     nlist = 0;
     if (!harec::holds({{1, n, "E 1 110"}, {n, harec::clamped(std::min(pointers.size(), components.size())), "E 1 120"},
                        {dimList, harec::clamped(list.size()), "E 1 130"}, {header.len(), 4, "E 1 140"}},
-                      name, false, errmes) ||
+                      name, fault::plain, errmes) ||
         !mrec::readType(unit, writeTypeKnown, writeType, name, errmes)) {
         return;
     }
@@ -267,7 +267,7 @@ void rdvars(int32_t unit, bool writeTypeKnown, TextRef writeType, int32_t dim, i
     } else {
         int32_t length = 0;
         if (!mrec::getTexts(unit, "VARS", names, room, nvar, length, name, errmes)) return;
-        if (length != kVariableNameLength) return fault::fail(name, "E-NCRead/LLVC problem", errmes, true);
+        if (length != kVariableNameLength) return fault::fail(name, "E-NCRead/LLVC problem", errmes, fault::internal);
         if (!mrec::getInts(unit, "VNCP", components, room, count, name, errmes)) return;
     }
     if (!harec::agrees(count, nvar, "E 3 110", name, errmes) || nvar == 0) return;
@@ -309,14 +309,14 @@ void sbset(int32_t nvar, VecView<int32_t> components, VecView<int32_t> pointers1
             if (takesListEntries(p2, vncp)) at2 += p2;
             continue;
         }
-        if (!harec::holds({{vncp, maxComponents, "E 1 110"}}, name, false, errmes)) return;
+        if (!harec::holds({{vncp, maxComponents, "E 1 110"}}, name, fault::plain, errmes)) return;
         for (int32_t c = 1; c <= vncp; ++c) work(c) = 0;
         mark(vncp, p1, list1, at1, -1);
         mark(vncp, p2, list2, at2, 1);
         for (int32_t c = 1; c <= vncp; ++c) {
             if (work(c) == 0) continue;
             ++nmarked;
-            if (!harec::holds({{nmarked, dimFlags, "E 1 120"}}, name, false, errmes)) return;
+            if (!harec::holds({{nmarked, dimFlags, "E 1 120"}}, name, fault::plain, errmes)) return;
             flags(nmarked) = work(c) == 1 ? 1 : 0;
             if (work(c) == 1) ++nflagged;
         }

@@ -143,14 +143,14 @@ bool collectLabels(int32_t acdim, TextListView setNames, TextListView statusLett
             if (!repeated) labels.blockDimensions.push_back(i);
         } else if (letter == 'e') {
             if (elad(i) < 1 || elad(i) > storeSize) {
-                fault::fail(name, "E-Unexpected ELAD", errmes, true);
+                fault::fail(name, "E-Unexpected ELAD", errmes, fault::internal);
                 return false;
             }
             labels.elements.emplace_back(elementStore(elad(i)));
         } else if (letter != 'u') {
             std::string status = "E-Unexpected STELST ";
             status += letter;
-            fault::fail(name, status, errmes, true);
+            fault::fail(name, status, errmes, fault::internal);
             return false;
         }
     }
@@ -170,10 +170,10 @@ void writeLabelling(int32_t unit, const Dims7& extents, bool trailingOnes, int32
     constexpr TextView name("PUT7RE");
     const bool listsHoldAcdim = acdim <= setNames.count() && acdim <= statusLetters.count() &&
                                 acdim <= positions.size() && acdim <= elad.size();
-    if (acdim < 0 || acdim > kDims || !listsHoldAcdim) return fault::fail(name, "E-Unexpected ACDIM", errmes, true);
+    if (acdim < 0 || acdim > kDims || !listsHoldAcdim) return fault::fail(name, "E-Unexpected ACDIM", errmes, fault::internal);
     if (trailingOnes) {
         for (int32_t k = acdim + 1; k <= kDims; ++k) {
-            if (extents[k - 1] > 1) return fault::fail(name, "E-ACDIM,ARDIM problem", errmes, true);
+            if (extents[k - 1] > 1) return fault::fail(name, "E-ACDIM,ARDIM problem", errmes, fault::internal);
         }
     }
     // The names are taken only from the part of the store that the caller's list holds.
@@ -204,7 +204,7 @@ void writeLabelling(int32_t unit, const Dims7& extents, bool trailingOnes, int32
         ++blocksWritten;
     }
     tsteqi(blocksWritten, static_cast<int32_t>(labels.blockDimensions.size()), "E 1 160", errmes);
-    if (errmes.failed()) fault::fail(name, errmes, errmes);
+    if (errmes.failed()) fault::fail(name, errmes, errmes, fault::plain);
 }
 
 }  // namespace
@@ -255,12 +255,12 @@ void wr7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, co
 {
     constexpr TextView name("WR7RM");
     const bool direct = sameText(access, "dir");
-    if (!direct && !sameText(access, "seq")) return fault::fail(name, "E-Unexpected access type", errmes);
+    if (!direct && !sameText(access, "seq")) return fault::fail(name, "E-Unexpected access type", errmes, fault::plain);
     const int32_t capacity = limit - (direct ? kDirectOverhead : kSequentialOverhead);
-    if (capacity < 1) return fault::fail(name, "E-MMRECL too small", errmes, true);
+    if (capacity < 1) return fault::fail(name, "E-MMRECL too small", errmes, fault::internal);
     // The block must lie inside the caller's array: no value is taken from beyond it.
     if (!blocks7::fitsInside(declared, start, extents, array.size())) {
-        return fault::fail(name, "E-Array section outside the array", errmes, true);
+        return fault::fail(name, "E-Array section outside the array", errmes, fault::internal);
     }
 
     const int32_t whole = wholeDimensions(extents, capacity);
@@ -274,7 +274,7 @@ void wr7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, co
         for (int32_t k = d + 1; k <= kDims; ++k) blocks *= extents[k - 1];
     }
     const int64_t total = direct ? 1 + blocks : 1 + 2 * blocks;
-    if (total > INT32_MAX) return fault::fail(name, "E-Unexpected KREC", errmes, true);
+    if (total > INT32_MAX) return fault::fail(name, "E-Unexpected KREC", errmes, fault::internal);
 
     DataRecordWriter out(unit, direct, lead, firstRecord);
     int32_t krec = static_cast<int32_t>(total);
@@ -297,5 +297,5 @@ void wr7rm(int32_t unit, TextView access, TextView lead, int32_t firstRecord, co
     // An array that fits into one record (or has an extent 0) is one block.
     const bool written = whole == kDims ? writeBlock(ones, extents) : forEachBlock(extents, d, q, writeBlock);
     if (!written) return;
-    if (krec != 0) return fault::fail(name, "E-Unexpected KREC", errmes, true);
+    if (krec != 0) return fault::fail(name, "E-Unexpected KREC", errmes, fault::internal);
 }

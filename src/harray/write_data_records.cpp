@@ -69,7 +69,7 @@ void writeMatrixRecords(int32_t unit, int32_t m, int32_t n, const ColumnSource<T
         }
     }
     tsteqi(krec, 0, endCode, errmes);
-    if (errmes.failed()) fault::fail(name, errmes, errmes, true);
+    if (errmes.failed()) fault::fail(name, errmes, errmes, fault::internal);
 }
 
 // The M x N matrix held column by column in values(start..start+M*N-1).
@@ -77,13 +77,13 @@ template <class T>
 void writeContiguousMatrix(int32_t unit, int32_t size, VecView<T> values, int32_t start, int32_t m, int32_t n,
                            int32_t limit, TextView lead, TextView name, Status& errmes)
 {
-    if (!harec::holds({{0, m, "E 1 120"}, {0, n, "E 1 130"}}, name, true, errmes)) return;
+    if (!harec::holds({{0, m, "E 1 120"}, {0, n, "E 1 130"}}, name, fault::internal, errmes)) return;
     if (m > 0 && n > 0) {
         const int32_t last = harec::clamped(int64_t{start} + int64_t{m} * n - 1);
-        if (!harec::holds({{1, start, "E 1 110"}, {last, size, "E 1 140"}}, name, true, errmes)) return;
+        if (!harec::holds({{1, start, "E 1 110"}, {last, size, "E 1 140"}}, name, fault::internal, errmes)) return;
     }
     const int32_t capacity = limit - kMatrixOverhead;
-    if (!harec::holds({{1, capacity, "E 1 150"}}, name, true, errmes)) return;
+    if (!harec::holds({{1, capacity, "E 1 150"}}, name, fault::internal, errmes)) return;
     const ColumnSource<T> column = [&](int32_t j) {
         return values.data() + (int64_t{start} - 1 + int64_t{j - 1} * m);
     };
@@ -99,19 +99,17 @@ void writeMatrixBlock(int32_t unit, int32_t m0, int32_t n0, ArrayView<T, 2> matr
                       int32_t firstCol, int32_t m, int32_t n, int32_t limit, TextView lead, TextView name,
                       Status& errmes)
 {
-    if (!harec::holds({{0, m, "E 1 150"}, {0, n, "E 1 160"}}, name, true, errmes)) return;
+    if (!harec::holds({{0, m, "E 1 150"}, {0, n, "E 1 160"}}, name, fault::internal, errmes)) return;
     const int32_t lastRow = harec::clamped(int64_t{firstRow} + m - 1);
     const int32_t lastCol = harec::clamped(int64_t{firstCol} + n - 1);
-    if (m > 0 && !harec::holds({{1, firstRow, "E 1 110"}, {firstRow, m0, "E 1 130"}, {lastRow, m0, "E 1 170"}}, name,
-                               true, errmes)) {
+    if (m > 0 && !harec::holds({{1, firstRow, "E 1 110"}, {firstRow, m0, "E 1 130"}, {lastRow, m0, "E 1 170"}}, name, fault::internal, errmes)) {
         return;
     }
-    if (n > 0 && !harec::holds({{1, firstCol, "E 1 120"}, {firstCol, n0, "E 1 140"}, {lastCol, n0, "E 1 180"}}, name,
-                               true, errmes)) {
+    if (n > 0 && !harec::holds({{1, firstCol, "E 1 120"}, {firstCol, n0, "E 1 140"}, {lastCol, n0, "E 1 180"}}, name, fault::internal, errmes)) {
         return;
     }
     const int32_t capacity = limit - kMatrixOverhead;
-    if (!harec::holds({{1, capacity, "E 1 190"}}, name, true, errmes)) return;
+    if (!harec::holds({{1, capacity, "E 1 190"}}, name, fault::internal, errmes)) return;
     const ColumnSource<T> column = [&](int32_t j) -> const T* { return &matrix(firstRow, firstCol + j - 1); };
     writeMatrixRecords<T>(unit, m, n, column, capacity, lead, name, errmes);
 }
@@ -124,9 +122,9 @@ void xmpwcb(int32_t unit, int32_t size, TextListView strings, int32_t first, int
     constexpr TextView name("XMPWCB");
     if (!harec::holdsRun(size, first, count, true, name, errmes)) return;
     const int32_t declared = strings.len();
-    if (!harec::holds({{1, length, "E 1 142"}, {length, declared, "E 1 145"}}, name, false, errmes)) return;
+    if (!harec::holds({{1, length, "E 1 142"}, {length, declared, "E 1 145"}}, name, fault::plain, errmes)) return;
     const int32_t perRecord = (limit - kStringOverhead) / declared;
-    if (!harec::holds({{1, perRecord, "E 1 150"}}, name, false, errmes)) return;
+    if (!harec::holds({{1, perRecord, "E 1 150"}}, name, fault::plain, errmes)) return;
     const harec::PutElements put = [&](RecordWriter& record, int32_t from, int32_t k) {
         for (int32_t i = from; i < from + k; ++i) record.chars(strings(i).sub(1, length));
     };

@@ -90,8 +90,7 @@ void ckhln(TextView header, TextView longName, TextRef field, Status& errmes)
         reportWrongLength("Headers", kHeaderLength, "\\n   header '%t' has %i characters.", name, header,
                           header.len(), errmes);
         if (failed(name, errmes)) return;
-        errmes = "E-UNEXPECTED HEADER LENGTH";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-UNEXPECTED HEADER LENGTH", errmes, fault::plain);
     }
     if (isBlank(header)) {
         zkto1("  ** ERROR in subroutine '%t'.", name, 0, errmes);
@@ -101,15 +100,13 @@ void ckhln(TextView header, TextView longName, TextRef field, Status& errmes)
         if (failed(name, errmes)) return;
         zkto("   This is not a valid header.", errmes);
         if (failed(name, errmes)) return;
-        errmes = "E-INVALID HEADER";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-INVALID HEADER", errmes, fault::plain);
     }
     if (field.len() != kLongNameLength) {
         reportWrongLength("Long names", kLongNameLength, "\\n   long name NDNAME has %i characters.", name, " ",
                           field.len(), errmes);
         if (failed(name, errmes)) return;
-        errmes = "E-UNEXPECTED LONG NAME LENGTH";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-UNEXPECTED LONG NAME LENGTH", errmes, fault::plain);
     }
     field = longName;
     // The declared length decides, so a long name whose excess is blank is reported too.
@@ -123,7 +120,7 @@ void putcv(int32_t unit, TextView header, TextListView strings, int32_t size, in
            int32_t length, TextView longName, Status& errmes)
 {
     constexpr TextView name("PUTCV");
-    if (!harec::holds({{1, length, "E 1 110"}, {length, strings.len(), "E 1 120"}}, name, false, errmes)) return;
+    if (!harec::holds({{1, length, "E 1 110"}, {length, strings.len(), "E 1 120"}}, name, fault::plain, errmes)) return;
     int32_t limit = 0;
     if (!beginArray(unit, header, longName, "mmrlch", "1C", count, length, limit, name, errmes)) return;
     xmpwcb(unit, size, strings, first, count, length, limit, harec::kLead, errmes);
@@ -184,7 +181,7 @@ void putcsha(TextView text, int32_t unit, TextView header, TextView longName, in
     constexpr int32_t kMostPieces = 10;
     constexpr int32_t kPieceRoom = 1024;
     // A piece length below 1 would divide by zero below; the callers always give one.
-    if (!harec::holds({{1, pieceLength, "E 1 100"}}, name, true, errmes)) return;
+    if (!harec::holds({{1, pieceLength, "E 1 100"}}, name, fault::internal, errmes)) return;
     int32_t textLength = 0;
     tbsll(text, textLength, errmes);
     const int32_t pieces = (textLength - 1) / pieceLength + 1;

@@ -73,7 +73,7 @@ bool readCondensedList(const LevelsInput& in, std::vector<int32_t>& counts, std:
     if (ok == 0) {
         closeUnopenedFile(unit);
         zkunit("end", unit, errmes);
-        fault::fail(kName, "E-Unable to open CND Work file", errmes);
+        fault::fail(kName, "E-Unable to open CND Work file", errmes, fault::plain);
         return false;
     }
     FText<2> writeType = "ha";
@@ -85,7 +85,7 @@ bool readCondensedList(const LevelsInput& in, std::vector<int32_t>& counts, std:
     if (failed(kName, errmes)) return false;
     if (nlist == in.condensed) return true;
     // A list of another length than the caller's is a fault of the run: it stops.
-    fault::fail(kName, "E-TCNLST problem", errmes, true);
+    fault::fail(kName, "E-TCNLST problem", errmes, fault::internal);
     return false;
 }
 
@@ -101,11 +101,11 @@ bool levelsOfKind(const LevelsInput& in, int32_t kind, const std::vector<int32_t
         const char mark = in.VCLVC1.at(v);
         const int32_t n = in.perVariable(v);
         if (component + n > in.NC) {
-            fault::fail(kName, "E-Cmpwk3Skip problem", errmes, true);
+            fault::fail(kName, "E-Cmpwk3Skip problem", errmes, fault::internal);
             return false;
         }
         if (mark == 'y' && level + n > in.NL) {
-            fault::fail(kName, "E-LvalSkip problem", errmes, true);
+            fault::fail(kName, "E-LvalSkip problem", errmes, fault::internal);
             return false;
         }
         for (int32_t c = 1; c <= n; ++c) {
@@ -121,9 +121,9 @@ bool levelsOfKind(const LevelsInput& in, int32_t kind, const std::vector<int32_t
         component += n;
         if (mark == 'y') level += n;
     }
-    if (static_cast<int32_t>(values.size()) != NCC) fault::fail(kName, "E-LevResXSkip problem", errmes, true);
-    else if (component != in.NC) fault::fail(kName, "E-Cmpwk3Skip problem", errmes, true);
-    else if (level != in.NL) fault::fail(kName, "E-LvalSkip problem", errmes, true);
+    if (static_cast<int32_t>(values.size()) != NCC) fault::fail(kName, "E-LevResXSkip problem", errmes, fault::internal);
+    else if (component != in.NC) fault::fail(kName, "E-Cmpwk3Skip problem", errmes, fault::internal);
+    else if (level != in.NL) fault::fail(kName, "E-LvalSkip problem", errmes, fault::internal);
     return !errmes.failed();
 }
 
@@ -149,7 +149,7 @@ void writeStlv(int32_t unit, const LevelsInput& in, int32_t limitNumbers, Status
           vecView(flags.data(), static_cast<int32_t>(flags.size())), marked, flagged,
           vecView(work.data(), static_cast<int32_t>(work.size())), errmes);
     if (failed(kName, errmes)) return;
-    if (marked != in.NC || flagged != NCC) return fault::fail(kName, "E-Check after SBSET failed", errmes, true);
+    if (marked != in.NC || flagged != NCC) return fault::fail(kName, "E-Check after SBSET failed", errmes, fault::internal);
 
     if (!headerRecord(unit, "STLV", errmes)) return;
     RecordWriter kinds;
@@ -241,10 +241,10 @@ void wrlsl4(int32_t unit, TextView writeType, char which, int32_t NUMBVC, TextVi
             const CndwkRecord& cndwk, Status& errmes)
 {
     if (which != 'A' && which != 'L' && which != 'b' && which != 'a' && which != 'v')
-        return fault::fail(kName, TextView("E-Unexpected WhichToWrite:" + std::string(1, which)), errmes, true);
+        return fault::fail(kName, TextView("E-Unexpected WhichToWrite:" + std::string(1, which)), errmes, fault::internal);
     const bool ha = sameText(writeType, "ha");
     if (!ha && !sameText(writeType, "4b"))
-        return fault::fail(kName, TextView("E-Unexpected WriteType:" + writeType.str()), errmes, true);
+        return fault::fail(kName, TextView("E-Unexpected WriteType:" + writeType.str()), errmes, fault::internal);
     // The caller's counts must fit its arrays before any of them is indexed.
     const auto fits = [](int64_t n) { return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)); };
     tstlei(NUMBVC, std::min(VCLVC1.len(), fits(perVariable.size())), "E 1 110", errmes);

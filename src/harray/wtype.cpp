@@ -20,7 +20,7 @@ namespace mrec {
 bool checkWriteType(TextView writeType, TextView name, Status& errmes)
 {
     if (sameText(writeType, "ha") || sameText(writeType, "4b")) return true;
-    return fault::refused(name, "E-Unexpected WriteType:" + writeType.str(), errmes, true);
+    return fault::refused(name, "E-Unexpected WriteType:" + writeType.str(), errmes, fault::internal);
 }
 
 bool readType(int32_t unit, bool known, TextRef writeType, TextView name, Status& errmes)
@@ -30,7 +30,7 @@ bool readType(int32_t unit, bool known, TextRef writeType, TextView name, Status
         if (failed(name, errmes)) return false;
     }
     if (sameText(writeType, "ha") || sameText(writeType, "4b")) return true;
-    return fault::refused(name, "E-Unexpected ReadType:" + writeType.str(), errmes, true);
+    return fault::refused(name, "E-Unexpected ReadType:" + writeType.str(), errmes, fault::internal);
 }
 
 bool recordLimit(TextView key, int32_t& limit, TextView name, Status& errmes)
@@ -224,7 +224,7 @@ bool sizeOf(int32_t unit, TextView writeType, TextView header, int32_t& count, T
 bool plausible(int32_t unit, int64_t count, int32_t bytes, TextView name, Status& errmes)
 {
     if (count >= 0 && count * bytes <= unitio::fileSize(unit)) return true;
-    return fault::refused(name, "E-Count on file too large for the file", errmes);
+    return fault::refused(name, "E-Count on file too large for the file", errmes, fault::damaged);
 }
 
 }  // namespace mrec

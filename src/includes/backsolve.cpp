@@ -65,7 +65,7 @@ void prepareExtrapolationFiles(MainRunState& s, OptionRecords& options, const Cp
         if (simulation.NSUBTO <= 0) return;
         yqlg1(kPnsOpen) = s.PNOPEN0;
         yqlg1(kEnsOpen) = s.ENOPEN0;
-        if (yqlg1(kEnsOpen) == 0) fault::fail(program::kName, "E-Expect ENSOP true here", errmes, true);
+        if (yqlg1(kEnsOpen) == 0) fault::fail(program::kName, "E-Expect ENSOP true here", errmes, fault::internal);
         return;
     }
     if (yqlg1(kPnsOpen) != 0) {
@@ -211,7 +211,7 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
               errmes);
         if (failedInProgram(errmes)) return;
         if (context.tables.pass.simulation.TBCOL != s.NSOLN)
-            return fault::fail(program::kName, "E-TBCOL,XBNCOL mismatch", errmes, true);
+            return fault::fail(program::kName, "E-TBCOL,XBNCOL mismatch", errmes, fault::internal);
     }
     if (errmes.failed() || (yqpf1.NMSTSL == 1 && yqpf1.KMSTSL == 2)) return;
     StepEndRecord& stepEnd = s.stepEnd;

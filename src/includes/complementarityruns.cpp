@@ -140,7 +140,7 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
         if (failedInProgram(errmes)) return;
     }
     for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {
-        if (s.ISEXPT != 0) return fault::fail(program::kName, "E-Do not expect ISEXPT to be true", errmes, true);
+        if (s.ISEXPT != 0) return fault::fail(program::kName, "E-Do not expect ISEXPT to be true", errmes, fault::internal);
         yqpext(context.run.yqdebg, false, approximateEndpointRun(context),
                static_cast<int32_t>(simulation.fulsol.size()), simulation.TBCOL, column, simulation.mstsol,
                context.simulation.yqexst, ListedVariables::fromModelTables(context.tables.description, pass.layout),
@@ -322,8 +322,7 @@ bool anotherPass(RunContext& context, Status& errmes)
     if (!(cpdbl.before < 1.0)) return false;
     // Every step covers part of the whole: a step that covered none would be repeated for ever.
     if (context.run.yqprei.PRELIM == 0 && !(cpdbl.before > s.approximateDone)) {
-        fault::fail(program::kName, "E-Approximate run makes no progress", errmes, true);
-        return false;
+        return fault::refused(program::kName, "E-Approximate run makes no progress", errmes, fault::internal);
     }
     s.approximateDone = cpdbl.before;
     return true;

@@ -7,6 +7,7 @@
 // and the simulation arrays allocated, at full size only where the run needs them. Reads the
 // pass settings of the context's main state; writes the coefficient-memory counts and the
 // third preliminary-pass word of its run records and the post-simulation coefficient totals.
+#include "foundation/fault.h"
 #include "includes/passes.h"
 
 #include <algorithm>
@@ -230,8 +231,7 @@ bool equationsFileFits(const MainRunState& s, const Zvinc1Description& model, Eq
     zkto2("\n Is count mismatch between some features of the", "\n  Equations file being used and the Auxiliary files.",
           " ", " ", 0, 0, errmes);
     if (failedInProgram(errmes)) return false;
-    refuse("E-Eq file not compatible with Auxiliary files", errmes);
-    return false;
+    return fault::refused(program::kName, "E-Eq file not compatible with Auxiliary files", errmes, fault::plain);
 }
 
 // The LHS nonzero store made at once for the equations of the earlier run: exactly their
@@ -405,7 +405,7 @@ PassEnd endReads(RunContext& context, Status& errmes)
         zkto2("\\n Values of at least one coefficient are not in the %s.", "\\n (See the earlier message.)", "required range",
               " ", 0, 0, errmes);
         if (failedInProgram(errmes)) return PassEnd::tail;
-        refuse("E-Coeff out of range", errmes);
+        fault::fail(program::kName, "E-Coeff out of range", errmes, fault::plain);
         return PassEnd::tail;
     }
     return records.yqprei.PRELIM != 0 ? PassEnd::afterPreliminary : PassEnd::tail;

@@ -58,9 +58,9 @@ void checkFirstStepTookClosureAndShocks(const MainRunState& s, const Yqpf1Record
                                         Status& errmes)
 {
     if (s.run.MODSIM == 0 || s.FSTPAS == 0) return;
-    if (s.SZENDN == 0) return fault::fail(program::kName, closureMissing, errmes, true);
+    if (s.SZENDN == 0) return fault::fail(program::kName, closureMissing, errmes, fault::internal);
     if (s.run.EQSOLV != 0 && s.SHDONE == 0 && yqpf1.SHDONE == 0)
-        fault::fail(program::kName, "E-Expect SHDONE true", errmes, true);
+        fault::fail(program::kName, "E-Expect SHDONE true", errmes, fault::internal);
 }
 
 PassEnd takeInitialLevels(MainRunState& s, const OptionRecords& options, const Cplog1Record& cplog1,

@@ -5,6 +5,7 @@
 // loaded from the Auxiliary Table file, with the extra statements of the Command file
 // added. Writes the main state, the model tables of tables/modeltables.h, the statement
 // values `yqsmvl`, run flag 13 (header echo) and open flag 26 of `yqlg1` (the EXS file).
+#include "foundation/fault.h"
 #include "includes/loadmodel.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ void checkModelCounts(const AuxStatementHeader& h, const ModelInterface* model, 
         if (!errmes.failed())
             zkto("   [Name this program's Auxiliary files, or run these files' own program.]", errmes);
         if (failedInProgram(errmes)) return;
-        return fault::fail(program::kName, "E-Auxiliary files of another model", errmes);
+        return fault::fail(program::kName, "E-Auxiliary files of another model", errmes, fault::plain);
     }
 }
 
@@ -124,14 +125,12 @@ void checkModelCounts(const AuxStatementHeader& h, const ModelInterface* model, 
 // settings this program's simulation code was written for.
 void checkProgramFlags(const AuxStatementHeader& h, Status& errmes)
 {
-    if (h.LOWMEM() != 0) return refuse("E-LOWMEM and RUNTSS incompatible", errmes);
+    if (h.LOWMEM() != 0) return fault::fail(program::kName, "E-LOWMEM and RUNTSS incompatible", errmes, fault::plain);
     if (h.MODSIM() == 0) return;
     const bool offAsNeeded = h.flag(6) == 0 && h.flag(9) == 0 && h.flag(13) == 0;
     const bool onAsNeeded = h.flag(4) != 0 && h.flag(14) != 0;
     if (offAsNeeded && onAsNeeded) return;
-    errmes = "E-Program flag inconsistency";
-    zkpger(0);
-    peretm(program::kName, errmes);
+    fault::fail(program::kName, "E-Program flag inconsistency", errmes, fault::internal);
 }
 
 // The most value-range letters accepted from the Table file, so that a damaged file cannot

@@ -122,7 +122,7 @@ void refuseUncountablePasses(const SolutionShape& shape, Status& errmes)
         const SolutionPlan plan = planSolution(shape, k);
         if (plan.countable) continue;
         zkto1("\\n \\%\\% Too many steps: a %i-step solution has too many passes.", " ", plan.NSTEPS, errmes);
-        if (!failedInProgram(errmes)) refuse("E-Too many steps", errmes);
+        if (!failedInProgram(errmes)) fault::fail(program::kName, "E-Too many steps", errmes, fault::plain);
         return;
     }
 }
@@ -135,7 +135,7 @@ void postsimPasses(RunContext& context, Status& errmes)
     if (!postsimJob(run)) return;
     if (run.psimmod1(5) != 0) yqpf1.NPASS = 3;
     else if (run.psimmod1(3) != 0) yqpf1.NPASS = 1;
-    else return fault::fail(program::kName, "E-Unexpected DoPostsim values", errmes, true);
+    else return fault::fail(program::kName, "E-Unexpected DoPostsim values", errmes, fault::internal);
     context.main.NPASSD = yqpf1.NPASS;
 }
 
@@ -490,8 +490,7 @@ bool newtonRepeat(MainRunState& s, int32_t KPASS, Status& errmes)
 {
     if (s.shockKind != 'n') return false;
     if (s.NEWTCA <= 0) {
-        fault::fail(program::kName, "E-Expect NEWTCA > 0", errmes, true);
-        return false;
+        return fault::refused(program::kName, "E-Expect NEWTCA > 0", errmes, fault::internal);
     }
     if (--s.NEWTCA <= 0) return false;
     ++s.newtonCorrections;

@@ -21,13 +21,6 @@ inline bool failedInProgram(Status& errmes)
     return failed(program::kName, errmes);
 }
 
-// A fault the main program finds itself: the status and its first trace line.
-inline void refuse(TextView status, Status& errmes)
-{
-    errmes = status;
-    peretm(program::kName, errmes);
-}
-
 // One of the model's store actions, with its inputs (the fill of new coefficients), when
 // the model has that store; false when it failed (the fault passed on).
 template <class Action, class... Inputs>

@@ -240,9 +240,9 @@ bool subtotalsAllowed(const MainRunState& s, const Yqpf1Record& yqpf1, const Zvi
         zkto(" \\%\\% Subtotals are worked out from the equations of the run itself,", errmes);
         if (!errmes.failed()) zkto(" not from a reused Equations file: drop the subtotal statements", errmes);
         if (!errmes.failed()) zkto(" or the reuse of the Equations file.", errmes);
-        if (!errmes.failed()) refuse("E-Subtotals and reusing old Eq file not compatible", errmes);
+        if (!errmes.failed()) fault::fail(program::kName, "E-Subtotals and reusing old Eq file not compatible", errmes, fault::plain);
     }
-    else if (s.method.newtonMethod != 0) refuse("E-Subtotals and Newton's method not compatible", errmes);
+    else if (s.method.newtonMethod != 0) fault::fail(program::kName, "E-Subtotals and Newton's method not compatible", errmes, fault::plain);
     return !errmes.failed();
 }
 
@@ -258,7 +258,7 @@ void keepEndPoints(MainRunState& s, const OptionRecords& options, const Cplog1Re
     if (s.aux.NUMCP > 0 && options.cplog8.on != 0 && s.yqsubt1 >= 1) {
         s.KEEPEP = cplog1.approximate;
         if (s.KEEPEP != 0 && simulation.NSUBTO != s.yqsubt1)
-            return fault::fail(program::kName, "E-Expect NSUBTO=NSUBTOAC here", errmes, true);
+            return fault::fail(program::kName, "E-Expect NSUBTO=NSUBTOAC here", errmes, fault::internal);
     }
     if (s.KEEPEP == 0 || yqlg1(28) == 0) return;
     yqceps(static_cast<int32_t>(simulation.pndsol.size()), simulation.pndsol,

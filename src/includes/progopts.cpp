@@ -2,6 +2,7 @@
 // applyNoPostsimOption): the further words after the keys, checked and stored in the main
 // program's option record; "-deb=" sets a debug switch at once. Reads the further words
 // of `zkcmdl`; writes the memory-sharing switch of `yqmemwf`.
+#include "foundation/fault.h"
 #include "includes/progopts.h"
 
 #include <algorithm>
@@ -47,8 +48,7 @@ bool splitWord(TextView word, OptionWord& w, Status& errmes)
 bool integerValue(const OptionWord& w, TextView what, int32_t& value, Status& errmes)
 {
     if (!w.isInteger) {
-        refuse("E-" + what.str() + " string not a positive integer", errmes);
-        return false;
+        return fault::refused(program::kName, "E-" + what.str() + " string not a positive integer", errmes, fault::plain);
     }
     value = w.integer;
     return true;
@@ -59,7 +59,7 @@ bool realValue(const OptionWord& w, float& value, Status& errmes)
     bool good = false;
     zkchtr(w.value.sub(1, std::max(1, trimmedLength(w.value))), good, value, errmes);
     if (failedInProgram(errmes)) return false;
-    if (!good) refuse("E-ap string not a positive integer", errmes);
+    if (!good) fault::fail(program::kName, "E-ap string not a positive integer", errmes, fault::plain);
     return good;
 }
 
@@ -76,8 +76,7 @@ bool aaflsiOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Stat
         o.aaflsia = 1;
         o.aaflsiaValue = value;
     } else {
-        refuse("E-Unexpected AAFLSI word:" + w.name.trimmedStr(), errmes);
-        return false;
+        return fault::refused(program::kName, "E-Unexpected AAFLSI word:" + w.name.trimmedStr(), errmes, fault::plain);
     }
     return true;
 }
@@ -90,8 +89,7 @@ bool csifludOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Sta
     zkpli(w.value.sub(1, 128), kListLimit, count, vecView(values.data(), kListLimit), good, errmes);
     if (failedInProgram(errmes)) return false;
     if (!good || count != 2) {
-        refuse("E-Expect two integers after \"-csiflud=\"", errmes);
-        return false;
+        return fault::refused(program::kName, "E-Expect two integers after \"-csiflud=\"", errmes, fault::plain);
     }
     o.csiflud = 1;
     o.csifludSubinterval = values[0];
@@ -113,8 +111,7 @@ bool debugOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug,
     int32_t n = 0;
     if (!integerValue(w, "deb", n, errmes)) return false;
     if (n < 1 || n > debug.size()) {
-        refuse("E-\"-deb=\" value out of range", errmes);
-        return false;
+        return fault::refused(program::kName, "E-\"-deb=\" value out of range", errmes, fault::plain);
     }
     o.deb = 1;
     debug(n) = 1;
@@ -127,8 +124,7 @@ bool subintervalsOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>
 {
     if (!integerValue(w, "si", o.method.siValue, errmes)) return false;
     if (o.method.siValue < 1) {
-        refuse("E-si string not a positive integer", errmes);
-        return false;
+        return fault::refused(program::kName, "E-si string not a positive integer", errmes, fault::plain);
     }
     o.method.si = 1;
     return true;
@@ -222,8 +218,7 @@ bool recordOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug
         if (sameText(w.name, TextView(row.bare()))) return row.take(w, o, debug, errmes);
     }
     if (TextView(w.name).sv().substr(0, 6) == "aaflsi") return aaflsiOption(w, o, debug, errmes);
-    refuse("E-Unexpected option on command line: " + w.name.trimmedStr(), errmes);
-    return false;
+    return fault::refused(program::kName, "E-Unexpected option on command line: " + w.name.trimmedStr(), errmes, fault::plain);
 }
 
 // A file key joined to its name by "=" is no key: said before the word is refused.
@@ -248,7 +243,7 @@ void parseProgramOptions(ProgramOptions& options, VecView<int32_t> debug, Status
     if (c.extraCount <= 0) return;
     sayJoinedFileKeys(c, errmes);
     if (errmes.failed()) return;
-    if (!c.cmfGiven) return refuse("E-Options on command line allowed only if also have \"-cmf\"", errmes);
+    if (!c.cmfGiven) return fault::fail(program::kName, "E-Options on command line allowed only if also have \"-cmf\"", errmes, fault::plain);
     const int32_t count = std::min<int32_t>(c.extraCount, ZkcmdlRecord::kMostExtraWords);
     std::string unknown;
     for (int32_t i = 0; i < count; ++i) {
@@ -264,7 +259,7 @@ void parseProgramOptions(ProgramOptions& options, VecView<int32_t> debug, Status
     if (unknown.empty()) return;
     zkto1("\\n \\%\\% Words on the command line that are not options:%t", TextView(unknown), 0, errmes);
     if (!errmes.failed()) zkto(" (An option is one word that begins with \"-\", as in -steps=2,4,6.)", errmes);
-    if (!failedInProgram(errmes)) refuse("E-Found unknown options on command line", errmes);
+    if (!failedInProgram(errmes)) fault::fail(program::kName, "E-Found unknown options on command line", errmes, fault::plain);
 }
 
 void applyProgramSwitches(const ProgramOptions& options, RunOptions& run, YqmemwfRecord& yqmemwf, Status& errmes)

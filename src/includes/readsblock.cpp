@@ -179,7 +179,7 @@ void takeShocks(RunContext& context, Status& errmes)
     if (failedInProgram(errmes) || pass.simulation.NSUBTO <= 0) return;
     // An approximate complementarity run has subtotals only when it supplies them.
     if (context.complementarity.cplog1.approximate != 0 && options.cplog7.on == 0 && options.cplog8.on == 0)
-        return fault::fail(program::kName, "E-Expect NSUBTO=0 here", errmes, true);
+        return fault::fail(program::kName, "E-Expect NSUBTO=0 here", errmes, fault::internal);
     chooseSubtotals(context, s.cpch2, false, errmes);
 }
 
@@ -219,8 +219,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
     if (ACTP == "dn") return false;
     const bool known = ACTP == "ss" || ACTP == "tr" || ACTP == "3t" || ACTP == "st";
     if (!known) {
-        fault::fail(program::kName, "E-Unexpected ACTP on extra (EXS) file", errmes, true);
-        return false;
+        return fault::refused(program::kName, "E-Unexpected ACTP on extra (EXS) file", errmes, fault::internal);
     }
     if (ACTP == "ss" && (records.yqprei.PRELIM != 0 || records.yqpostsim1.POSTSIMPASS2 != 0)) {
         reserveSubsetMap(unit, records, options.yqincf, tables.description.zvinc5, tables.pass, errmes);

@@ -142,7 +142,7 @@ void reportStructuralSingularity(const OrsngRecord& orsng, Status& errmes)
           "   modified one or more equations in order to solve the model", "  Check the LOG file to see the details.",
           "   results and updated data.", 0, 0, 0.0f, 0.0f, errmes);
     if (failedInProgram(errmes)) return;
-    refuse("E-LHS Structurally Singular", errmes);
+    fault::fail(program::kName, "E-LHS Structurally Singular", errmes, fault::plain);
 }
 
 // Problems found when accumulated solutions were checked against the shocks.
@@ -162,7 +162,7 @@ void reportShockChecks(const ShockCheckRecords& checks, Status& errmes)
               " ", " ", shsolcheck1.total, 0, errmes);
     if (!errmes.failed()) zkto1("%t above probably indicates a bug in this program.", "Sorry, the", 0, errmes);
     if (failedInProgram(errmes)) return;
-    fault::fail(program::kName, "E-Shock/Solution check problem", errmes, true);
+    fault::fail(program::kName, "E-Shock/Solution check problem", errmes, fault::internal);
 }
 
 }  // namespace

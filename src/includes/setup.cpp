@@ -4,6 +4,7 @@
 // of extra statements, the opening of the Auxiliary files, the option statements, the
 // program options that act after them, the solution settings and the end of the temporary
 // log. Writes the main state, open flags 1 and 2 of `yqlg1` and the records its callees set.
+#include "foundation/fault.h"
 #include "includes/setup.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ void refuseEmptyCommandFile(const std::string& name, Status& errmes)
 {
     zkto1("\\n \\%\\% The Command file '%t' holds no statement:", TextView(name), 0, errmes);
     if (!errmes.failed()) zkto(" it is empty, or holds only comments and blank lines.", errmes);
-    if (!failedInProgram(errmes)) refuse("E-No statement in the Command file", errmes);
+    if (!failedInProgram(errmes)) fault::fail(program::kName, "E-No statement in the Command file", errmes, fault::plain);
 }
 
 // The Command file is read twice: once to size the store, once to fill it.
@@ -147,7 +148,7 @@ void checkExtraStatementsAgainstBcv(const MainRunState& state, const Yqpf1Record
     zkto1("\\n Using existing BCV file is not compatible with\\n%s", "  extra FRIND-like statements on Command file.", 0,
           errmes);
     if (failedInProgram(errmes)) return;
-    refuse("E-BCV and extra statements not compatible", errmes);
+    fault::fail(program::kName, "E-BCV and extra statements not compatible", errmes, fault::plain);
 }
 
 // Whether some variable takes its levels values from a coefficient.
@@ -188,7 +189,7 @@ void settleLevelsAndNewton(MainRunState& state, const Yqpf1Record& yqpf1, Newtrp
                 zkto1("\\n   Did you use option NWT when you ran FRIND?\\n%s", "   [See section 7.5 of ZKD-3 for more details.]",
                       0, errmes);
             if (failedInProgram(errmes)) return;
-            return refuse("E-Newton variable not found", errmes);
+            return fault::fail(program::kName, "E-Newton variable not found", errmes, fault::plain);
         }
         if (!found) {
             for (int i = 1; i <= 4; ++i) newtrptlog(i) = 0;
@@ -222,7 +223,7 @@ void settleSolutions(MainRunState& state, const MethodRecords& method, const Yqp
         zkto2("\\n \\%\\% Options SSL and SUP (see section 7.7.1 of ZKD-3) %t",
               "   allowed when you have more than one subinterval.\\n", "are not", " ", 0, 0, errmes);
         if (failedInProgram(errmes)) return;
-        return refuse("E-SSL/SUP incompatible with more than one subinterval", errmes);
+        return fault::fail(program::kName, "E-SSL/SUP incompatible with more than one subinterval", errmes, fault::plain);
     }
     if (yqpf1.NMSTSL == 1) {
         opt.SSL = 'n';
@@ -301,7 +302,7 @@ void readCommandFile(RunContext& context, Status& errmes)
         zkto2("\\n \\%\\% Sorry. You cannot LU decompose the tranpose %t", "\\n   when using the SP28 routines.",
               "of the LHS Matrix", " ", 0, 0, errmes);
         if (failedInProgram(errmes)) return;
-        return refuse("E-Cannot LU decomp tranpose if using SP28", errmes);
+        return fault::fail(program::kName, "E-Cannot LU decomp tranpose if using SP28", errmes, fault::plain);
     }
     // The figures of agreement asked for cannot exceed what the machine's reals hold.
     int32_t figures = 0;

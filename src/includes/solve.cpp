@@ -283,7 +283,7 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     zvinc5::yqwdmstsol(pass.sharing, pass.simulation, pass.simulation.TBCOL,
                        context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;
-    if (sparse.nwnz.redo) fault::fail(program::kName, "E-NWALNZ should never be set now", errmes, true);
+    if (sparse.nwnz.redo) fault::fail(program::kName, "E-NWALNZ should never be set now", errmes, fault::internal);
     return PassEnd::tail;
 }
 

@@ -159,7 +159,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
         if (errmes.failed()) return;
     }
     if (context.tables.description.zvinc1.NUMVC == 0 || (s.run.MODSIM == 0 && !savesEquationsWithoutSimulation(s)))
-        return fault::fail(program::kName, "E-Should not get here", errmes, true);
+        return fault::fail(program::kName, "E-Should not get here", errmes, fault::internal);
     if (storeIsDue(s, context.options.yqpf1, context.complementarity.cplog1)) {
         createLhsStore(context, errmes);
         if (errmes.failed()) return;

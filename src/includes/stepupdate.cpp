@@ -7,6 +7,7 @@
 // run the states are checked after the updates and the step may be redone shorter from
 // its backsolve; the run's last step hands over to the accurate run. With Newton's method
 // the step is then repeated as a Newton correction.
+#include "foundation/fault.h"
 #include "includes/stepend.h"
 
 #include <algorithm>
@@ -187,7 +188,7 @@ void listApproximateStep(const YqdebgRecord& yqdebg, const Zvinc5SimulationRecor
         zkto1("Cum and subtotal 1 differ in position %i.", " ", i, errmes);
         if (failedInProgram(errmes)) return;
     }
-    if (differ) refuse("E-cum and subtotal 1 different", errmes);
+    if (differ) fault::fail(program::kName, "E-cum and subtotal 1 different", errmes, fault::plain);
 }
 
 // Step 17: the states after the updates of a step of the approximate run and the length of

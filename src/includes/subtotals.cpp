@@ -98,7 +98,7 @@ void chooseSubtotals(RunContext& context, char approximateLetter, bool takeAgain
            approximateLetter, takeAgain, choose, errmes);
     yqlg1(27) = file.open;
     if (failedInProgram(errmes)) return;
-    if (chosen != pass.simulation.NSUBTO) return fault::fail(program::kName, "E - Inconsistent NSUBTO", errmes, true);
+    if (chosen != pass.simulation.NSUBTO) return fault::fail(program::kName, "E - Inconsistent NSUBTO", errmes, fault::internal);
     zkto1(" (Number of subtotal columns is %i.)", " ", pass.simulation.NSUBTO, errmes);
     failedInProgram(errmes);
 }

@@ -76,7 +76,7 @@ void realAverages(const Zvinc1Description& coefficients, const Zvinc3Record& ele
         gtrvad(part == 0 ? in.slc : in.udc, c.header, rtemp, 2 * half, "DTEMP declared locally in YQWAVC",
                1 + part * half, found, 7, longName, false, errmes);
         if (failed(kName, errmes)) return;
-        if (found != c.N) return fault::fail(kName, "E-RDSZ() and N() differ", errmes, true);
+        if (found != c.N) return fault::fail(kName, "E-RDSZ() and N() differ", errmes, fault::internal);
     }
     for (int64_t j = 1; j <= c.size; ++j) {
         // Summed and halved in double precision, rounded once: 3e38 and 3e38 average to 3e38.
@@ -106,7 +106,7 @@ bool openInput(int32_t unit, TextView name, TextView failure, Status& errmes)
     int32_t ok = 0;
     opflpn(unit, name, "old", "unformatted", ok, errmes);
     if (failed(kName, errmes)) return false;
-    if (ok == 0) fault::fail(kName, failure, errmes);
+    if (ok == 0) fault::fail(kName, failure, errmes, fault::plain);
     return ok != 0;
 }
 
@@ -122,7 +122,7 @@ void averages(const Zvinc1Description& coefficients, const ModelLayout& layout, 
         const char type = coefficients.cstp(i)[0];
         if (type == 'r') realAverages(coefficients, layout.zvinc3, c, in, avcUnit, limit, i, errmes);
         else if (type == 'i') integerCopy(c, in, avcUnit, errmes);
-        else return fault::fail(kName, FText<70>(std::string("E-Unexpected CSTP: ") + type), errmes, true);
+        else return fault::fail(kName, FText<70>(std::string("E-Unexpected CSTP: ") + type), errmes, fault::internal);
         if (errmes.failed()) return;
         bool reported = false;
         Status check;
@@ -169,7 +169,7 @@ void yqwavc(const Zvinc1Description& coefficients, const ModelLayout& layout, Te
     if (!errmes.failed()) zkuni2("end", in.udc, udcDescription, errmes);
     if (!errmes.failed()) zkseha(echo, errmes);
     if (failed(kName, errmes)) return;
-    if (arithmetic) return fault::fail(kName, "E-Arithmetic problem encountered during routine YQWAVC", errmes);
+    if (arithmetic) return fault::fail(kName, "E-Arithmetic problem encountered during routine YQWAVC", errmes, fault::plain);
     zkaprw("while updating coefficients in subroutine YQWAVC", " ", errmes);
     failed(kName, errmes);
 }

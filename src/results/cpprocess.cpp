@@ -95,17 +95,17 @@ void takeBound(const ModelDescription& model, int32_t i, bool lowerBound, Bound&
         zkchtr(cpchar(i).sub(lowerBound ? 24 : 44, lowerBound ? 43 : 63).trimmed(), good, b.constant, errmes);
         if (failed(kSc, errmes)) return;
         if (!good)
-            fault::fail(kSc, lowerBound ? "E-Error converting LB to real" : "E-Error converting UB to real", errmes, true);
+            fault::fail(kSc, lowerBound ? "E-Error converting LB to real" : "E-Error converting UB to real", errmes, fault::internal);
         return;
     }
     if (b.letter != 'a') {
         const std::string text = std::string(lowerBound ? "E-Unexpected CPLBT0 " : "E-Unexpected CPUBT0 ") + b.letter;
-        return fault::fail(kSc, TextView(text), errmes, true);
+        return fault::fail(kSc, TextView(text), errmes, fault::internal);
     }
     b.coefficient = model.zvcomp.cpint(lowerBound ? 5 : 6, i);
     if (model.zvinc1.csdif(b.coefficient) < 0) {
         return fault::fail(kSc, lowerBound ? "E-Unexpected CSDIF for lower bound" : "E-Unexpected CSDIF for upper bound",
-                           errmes, true);
+                           errmes, fault::internal);
     }
     b.isVariable = model.zvinc1.csdif(b.coefficient) > 0;
 }
@@ -127,7 +127,7 @@ void checkVariables(const ModelDescription& model, int32_t i, Gathered& g, Statu
         zkto1("\\n A variable associated with a complementarity is \\n%t", "    not in the condensed system.", 0,
               errmes);
         if (failed(kSc, errmes)) return;
-        return fault::fail(kSc, "E-Var assoc with complementarity not in condensed", errmes, true);
+        return fault::fail(kSc, "E-Var assoc with complementarity not in condensed", errmes, fault::internal);
     }
     OneComplementarity& cp = g.cp;
     const auto positionOfField = [&](int32_t field) { return condensedPosition(variables, cpint(field, i)); };
@@ -165,7 +165,7 @@ void elementOrder(const Zvinc1Description& coefficients, const OneComplementarit
         zkto1(" [However, it should be easy for you to change the order\\n%t", "  of the elements in the relevant subset.]",
               0, errmes);
     if (failed(kSc, errmes)) return;
-    fault::fail(kSc, "E-Element order problem for a Complementarity", errmes);
+    fault::fail(kSc, "E-Element order problem for a Complementarity", errmes, fault::plain);
 }
 
 // For each set of E's coefficient, the positions of its elements in the corresponding set
@@ -177,7 +177,7 @@ void componentsOf(const ModelDescription& model, const PassTables& pass, const O
     const Vec<int32_t>& ssz = layout.ssz;
     const Vec<int32_t>& ssmp = pass.coefficients.zvinc6.ssmp;
     const std::vector<int32_t> own = setsOf(model.zvinc1, coefficient);
-    if (own.size() != sets.size()) return fault::fail(kSc, "E-ARGOK problem", errmes, true);
+    if (own.size() != sets.size()) return fault::fail(kSc, "E-ARGOK problem", errmes, fault::internal);
     std::vector<std::vector<int32_t>> maps(sets.size());
     bool ordered = true;
     for (std::size_t j = 0; j < sets.size(); ++j) {
@@ -189,12 +189,12 @@ void componentsOf(const ModelDescription& model, const PassTables& pass, const O
         int32_t subset = 0;
         for (int32_t s = 1; s <= layout.NUMSS && subset == 0; ++s)
             if (layout.ssltsn(s) == sets[j] && layout.ssbgsn(s) == own[j]) subset = s;
-        if (subset == 0) return fault::fail(kSc, "E-ARGOK problem", errmes, true);
+        if (subset == 0) return fault::fail(kSc, "E-ARGOK problem", errmes, fault::internal);
         for (int32_t e = 1; e <= ssz(sets[j]); ++e) {
             const int32_t at = layout.ssmpst(subset) + e - 1;
-            if (at < 1 || at > ssmp.size()) return fault::fail(kSc, "E-ARGOK problem", errmes, true);
+            if (at < 1 || at > ssmp.size()) return fault::fail(kSc, "E-ARGOK problem", errmes, fault::internal);
             const int32_t big = ssmp(at);
-            if (big < 1 || big > ssz(own[j])) return fault::fail(kSc, "E-ARGOK problem", errmes, true);
+            if (big < 1 || big > ssz(own[j])) return fault::fail(kSc, "E-ARGOK problem", errmes, fault::internal);
             if (!map.empty() && big <= map.back()) ordered = false;
             map.push_back(big);
         }
@@ -209,7 +209,7 @@ void componentsOf(const ModelDescription& model, const PassTables& pass, const O
         list = std::move(next);
         stride *= ssz(own[j]);
     }
-    if (static_cast<int32_t>(list.size()) != cp.N) fault::fail(kSc, "E-NCOMP/ESIZE problem", errmes, true);
+    if (static_cast<int32_t>(list.size()) != cp.N) fault::fail(kSc, "E-NCOMP/ESIZE problem", errmes, fault::internal);
 }
 
 // The values of one object for the components in `list`: a copy of the whole coefficient
@@ -321,7 +321,7 @@ void gather(const ModelDescription& model, const PassTables& pass, const Complem
     g.xCoefficient = zvcomp.cpint(1, i);
     g.eCoefficient = zvcomp.cpint(2, i);
     if (model.zvinc1.csnind(g.xCoefficient) != model.zvinc1.csnind(g.eCoefficient))
-        return fault::fail(kSc, "E-ADCIM problem", errmes, true);
+        return fault::fail(kSc, "E-ADCIM problem", errmes, fault::internal);
     g.sets = setsOf(model.zvinc1, g.eCoefficient);
     cp.N = sizeOf(pass.layout, g.sets);
     const std::vector<int32_t> sets = g.sets;
@@ -378,7 +378,7 @@ void writeCpinfo(const ModelLayout& layout, const Gathered& g, const std::vector
     const Zvinc5Layout& sets = layout.zvinc5;
     const TextArray& stel = layout.zvinc3.stel;
     const int32_t nsets = static_cast<int32_t>(g.sets.size());
-    if (nsets > 6) return fault::fail(kSc, "E-ACDIM=7 so cannot write CPINFO to SLC file", errmes, true);
+    if (nsets > 6) return fault::fail(kSc, "E-ACDIM=7 so cannot write CPINFO to SLC file", errmes, fault::internal);
     const std::vector<std::string> elements = cpinfoElements(g.cp.kind, debug181);
     const int32_t store = stel.count();
     TextArray names(12, store + static_cast<int>(elements.size()));
@@ -435,7 +435,7 @@ void verdict(const ComplementarityMoment& m, bool fatal, Status& errmes)
             if (!errmes.failed() && m.solutionOpen)
                 zkto("\\n  [Keeping Solution file to help you anlayse the problem.]", errmes);
             if (failed(kSc, errmes)) return;
-            return fault::fail(kSc, "E-Problem with accurate simulation", errmes);
+            return fault::fail(kSc, "E-Problem with accurate simulation", errmes, fault::plain);
         }
         zkto1("\\n \\%\\%WARNING. Not stopping despite errors noted earlier\\n%t.", what, 0, errmes);
         if (failed(kSc, errmes)) return;
@@ -449,7 +449,7 @@ void verdict(const ComplementarityMoment& m, bool fatal, Status& errmes)
         zkto2("\\n \\%\\% Stopping because of state changes reported earlier.",
               "\\n \\%\\% You should remove the statement\\n   %t\\n    %t", statement, rerun, 0, 0, errmes);
         if (failed(kSc, errmes)) return;
-        return fault::fail(kSc, "E-Need to do approx and accurate runs", errmes);
+        return fault::fail(kSc, "E-Need to do approx and accurate runs", errmes, fault::plain);
     }
     zkto2("\\n\\%\\%WARNING Not stopping despite state changes noted earlier",
           "\\n \\%\\% Maybe you should remove the statement\\n   %t\\n    %t", statement, rerun, 0, 0, errmes);
@@ -560,7 +560,7 @@ void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassT
     const bool endStep = sameText(a, "end-step"), acc = sameText(a, "acc"), end = sameText(a, "end");
     const bool endSubint = sameText(a, "end-subint");
     if (!(endStep || acc || end || endSubint || sameText(a, "rep-states")))
-        return fault::fail(kSc, "E-Unexpected ACTION", errmes, true);
+        return fault::fail(kSc, "E-Unexpected ACTION", errmes, fault::internal);
     // The closure and shock marks of this call, one per condensed component.
     int32_t total = 0;
     for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) total += pass.layout.zvinc1.cvcncp(v);
@@ -598,7 +598,7 @@ void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassT
         if (firstStep) {
             const bool fits = closureFits(pass, g.cp, marks, shockMarks, errmes);
             if (failed(kSc, errmes)) return;
-            if (!fits) return fault::fail(kSc, "E-Problem with closure/shocks and complementarities", errmes);
+            if (!fits) return fault::fail(kSc, "E-Problem with closure/shocks and complementarities", errmes, fault::plain);
         }
         std::vector<float> cpinfo;
         if (end) cpinfo.assign(static_cast<std::size_t>(g.cp.N) * cpinfoElements(g.cp.kind, debug181).size(), 0.0f);

@@ -63,7 +63,7 @@ void refuseStatement(const ZkcmRecord& cm, int32_t statement, int32_t position, 
     if (failed(kBt, errmes)) return;
     zkto1(line, text, 0, errmes);
     if (failed(kBt, errmes)) return;
-    fault::fail(kBt, status, errmes);
+    fault::fail(kBt, status, errmes, fault::plain);
 }
 
 // Takes one statement of `kind`: its value, its complementarity (0 for all) and the conflict check.
@@ -145,7 +145,7 @@ void countMarks(int32_t NUMCVC, const PassTables& pass, const TextArray& marks, 
         for (int32_t c = 1; c <= cvcncp(v); ++c) {
             const char letter = marks(colbfc(v) + c)[0];
             if (allowed.sv().find(letter) == std::string_view::npos) {
-                return fault::fail(kEp, TextView(unexpected.str() + letter), errmes, true);
+                return fault::fail(kEp, TextView(unexpected.str() + letter), errmes, fault::internal);
             }
             if (letter == mark) ++counts(v);
         }
@@ -172,13 +172,13 @@ void refuseFirstApproximate(const ComplementarityRunSettings& s, Status& errmes)
     if (s.reused) {
         zkto1("\\n \\%\\% Cannot use existing Equations and BCV file\\n%t.", because, 0, errmes);
         if (failed(kPr, errmes)) return;
-        return fault::fail(kPr, "E-Using old Eq/BCV not allowed with complementarities", errmes);
+        return fault::fail(kPr, "E-Using old Eq/BCV not allowed with complementarities", errmes, fault::plain);
     }
     if (!s.dolevl) {
         zkto2("\\n \\%\\% You must calculate levels results \\n%s.",
               "\\n  Remove \"levels results = no ;\" statement from CMF file.", because, " ", 0, 0, errmes);
         if (failed(kPr, errmes)) return;
-        return fault::fail(kPr, "E-Ignoring levels results not allowed with complementarities", errmes);
+        return fault::fail(kPr, "E-Ignoring levels results not allowed with complementarities", errmes, fault::plain);
     }
 }
 
@@ -304,5 +304,5 @@ void yqcppr(TextView which, int32_t approximateSteps, ComplementarityRunSettings
 {
     if (sameText(which, "approx")) return beginApproximate(approximateSteps, s, kept, errmes);
     if (sameText(which, "accurate")) return beginAccurate(s, kept, errmes);
-    fault::fail(kPr, "E-Unexpected WHICH", errmes, true);
+    fault::fail(kPr, "E-Unexpected WHICH", errmes, fault::internal);
 }

@@ -99,12 +99,12 @@ void crossing(const Component& pre, const Component& post, double& t, Status& er
     const double denominator = (pre.d - bpre) - (post.d - bpost);
     if (denominator == 0.0) {
         const std::string text = "E-Division by zero " + std::to_string(post.s);
-        return fault::fail(kS1, text, errmes, true);
+        return fault::fail(kS1, text, errmes, fault::internal);
     }
     t = (pre.d - bpre) / denominator;
     if (post.s != 2) return;
     const double raised = t * static_cast<double>(1.00001f);
-    if (!std::isgreater(static_cast<float>(raised), static_cast<float>(t))) return fault::fail(kS1, "E-STFRA0 problem", errmes, true);
+    if (!std::isgreater(static_cast<float>(raised), static_cast<float>(t))) return fault::fail(kS1, "E-STFRA0 problem", errmes, fault::internal);
     t = raised;
 }
 
@@ -148,7 +148,7 @@ void switchComponent(int32_t v, int32_t c, double value, ComplementarityClosure&
         zktog("t", 0, "\\n \\%\\% The shock vector holds at most %i shocks,", "\\n   too few for the accurate run.",
               "\\x", " ", " ", " ", static_cast<int32_t>(z.shock.size()), 0, 0.0f, 0.0f, errmes);
         if (failed(kS1, errmes)) return;
-        return fault::fail(kS1, "E-No room for the shocks of the complementarity closure", errmes);
+        return fault::fail(kS1, "E-No room for the shocks of the complementarity closure", errmes, fault::plain);
     }
     markOf(*z.marks, z, v, c) = 'x';
     markOf(*z.shockMarks, z, v, c) = 'y';
@@ -183,16 +183,16 @@ void switchClosure(const OneComplementarity& cp, const Component& pre, const Com
     const int32_t k = pre.k;
     const int32_t xc = cp.compList.empty() ? k : cp.compList[static_cast<std::size_t>(k - 1)];
     const char dummy = markOf(*z.marks, z, cp.dummyVar, k);
-    if (dummy != 'x') return fault::fail(kS1, TextView(std::string("E-Unexpected DPOS value ") + dummy), errmes, true);
+    if (dummy != 'x') return fault::fail(kS1, TextView(std::string("E-Unexpected DPOS value ") + dummy), errmes, fault::internal);
     const char vm = markOf(*z.marks, z, cp.compVar, xc);
     const char em = markOf(*z.marks, z, cp.exprVar, k);
     if (vm != 'n' || em != 'n') {
-        return fault::fail(kS1, TextView(std::string("E-Unexpected VPOS/EPOS value ") + vm + " " + em), errmes, true);
+        return fault::fail(kS1, TextView(std::string("E-Unexpected VPOS/EPOS value ") + vm + " " + em), errmes, fault::internal);
     }
     if (cp.lowerDiff != 0 && markOf(*z.shockMarks, z, cp.lowerDiff, k) == 'y')
-        return fault::fail(kS1, "E-Expect no shock in approx run to lower-bound-diff", errmes);
+        return fault::fail(kS1, "E-Expect no shock in approx run to lower-bound-diff", errmes, fault::plain);
     if (cp.upperDiff != 0 && markOf(*z.shockMarks, z, cp.upperDiff, k) == 'y')
-        return fault::fail(kS1, "E-Expect no shock in approx run to upper-bound-diff", errmes);
+        return fault::fail(kS1, "E-Expect no shock in approx run to upper-bound-diff", errmes, fault::plain);
     markOf(*z.marks, z, cp.dummyVar, k) = 'n';
     --z.exo(cp.dummyVar);
     ++z.endo(cp.dummyVar);
@@ -210,7 +210,7 @@ void switchClosure(const OneComplementarity& cp, const Component& pre, const Com
     }
     double value = 0.0;
     if (!shockTo(cp.compType, pre.x, lower ? post.l : post.u, value))
-        return fault::fail(kS1, "E-Division by zero getting Comp Var shock", errmes);
+        return fault::fail(kS1, "E-Division by zero getting Comp Var shock", errmes, fault::plain);
     switchComponent(cp.compVar, xc, value, z, ins, errmes);
 }
 
@@ -344,7 +344,7 @@ void compareWithApproximate(ComplementarityCall& call, const OneComplementarity&
                             Status& errmes)
 {
     const char stored = (*call.states)[static_cast<std::size_t>(cp.cpcstStart + post.k - 1)];
-    if (stored < '1' || stored > '3') return fault::fail(kS1, "E-Unexpected APRPST value", errmes, true);
+    if (stored < '1' || stored > '3') return fault::fail(kS1, "E-Unexpected APRPST value", errmes, fault::internal);
     const int a = stored - '0';
     if (post.s == a) return;
     std::array<char, 4> mark{'n', 'n', 'n', 'n'};
@@ -471,14 +471,14 @@ void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const Compl
     const TextView a = call.action.trimmed();
     const bool endStep = sameText(a, "end-step"), repStates = sameText(a, "rep-states"), acc = sameText(a, "acc");
     const bool endSubint = sameText(a, "end-subint"), end = sameText(a, "end");
-    if (!(endStep || repStates || acc || endSubint || end)) return fault::fail(kS1, "E-Unexpected ACTION", errmes, true);
+    if (!(endStep || repStates || acc || endSubint || end)) return fault::fail(kS1, "E-Unexpected ACTION", errmes, fault::internal);
     startOfCall(call, cp, runState);
-    if (!shapeFits(cp, closure)) return fault::fail(kS1, "E-CVCNCP problem", errmes, true);
+    if (!shapeFits(cp, closure)) return fault::fail(kS1, "E-CVCNCP problem", errmes, fault::internal);
     Insertions ins;
     if (acc) {
         for (int32_t k = 1; k <= cp.N; ++k)
             if (markOf(*closure.shockMarks, closure, cp.dummyVar, k) == 'y')
-                return fault::fail(kS1, "E-Dummy variable was shocked in approx sim", errmes, true);
+                return fault::fail(kS1, "E-Dummy variable was shocked in approx sim", errmes, fault::internal);
         ins = insertionPlaces(cp, closure);
     }
     const bool zeroTolerances = debugOn(debug, 186);
@@ -540,8 +540,8 @@ void yqcplv(const Zvinc1Description& variables, const ModelLayout& layout, int32
     const Vec<int32_t>& ncp = layout.zvinc1.ncp;
     constexpr TextView name("YQCPLV");
     if (c < 1 || c > variables.NUMCS || variables.csdif(c) < 1)
-        return fault::fail(name, "E-Unexpected CSDIF", errmes, true);
-    if (position + n > dest.size()) return fault::fail(name, "E-DRCMX too small", errmes, true);
+        return fault::fail(name, "E-Unexpected CSDIF", errmes, fault::internal);
+    if (position + n > dest.size()) return fault::fail(name, "E-DRCMX too small", errmes, fault::internal);
     int32_t start = 0;
     int32_t found = 0;
     for (int32_t v = 1; v <= variables.NUMVC && found == 0; ++v) {
@@ -550,11 +550,11 @@ void yqcplv(const Zvinc1Description& variables, const ModelLayout& layout, int32
         if (vclev(v) == c) found = v;
         else start += ncp(v);
     }
-    if (found == 0) return fault::fail(name, "E-VCSN not found in VCLEV", errmes, true);
+    if (found == 0) return fault::fail(name, "E-VCSN not found in VCLEV", errmes, fault::internal);
     for (int32_t k = 1; k <= n; ++k) {
         const int32_t component = useList ? list(k) : k;
         if (component < 1 || component > ncp(found) || start + component > levels.size())
-            return fault::fail(name, "E-DRCMX too small", errmes, true);
+            return fault::fail(name, "E-DRCMX too small", errmes, fault::internal);
         dest(position + k) = levels(start + component);
     }
 }

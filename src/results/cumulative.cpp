@@ -62,7 +62,7 @@ bool retainedFlags(const ModelDescription& model, const PassTables& pass, const 
     int32_t ok = 0;
     opflpn(unit, run.cndWorkFile, "old", "unformatted", ok, errmes);
     if (failed(kName, errmes)) return false;
-    if (ok == 0) return fault::refused(kName, "E-Unable to open CND Work file", errmes);
+    if (ok == 0) return fault::refused(kName, "E-Unable to open CND Work file", errmes, fault::plain);
     const int32_t total = std::max(pass.simulation.TBCOL, 1);
     std::vector<int32_t> counts(static_cast<std::size_t>(std::max(NUMBVC, 1))), list(static_cast<std::size_t>(total));
     int32_t nlist = 0;
@@ -75,7 +75,7 @@ bool retainedFlags(const ModelDescription& model, const PassTables& pass, const 
     if (failed(kName, errmes)) return false;
     int32_t retained = 0;
     for (int32_t v = 0; v < NUMBVC; ++v) retained += counts[static_cast<std::size_t>(v)];
-    if (retained != run.cumulativeTotal) return fault::refused(kName, "E-TCNLST problem", errmes, true);
+    if (retained != run.cumulativeTotal) return fault::refused(kName, "E-TCNLST problem", errmes, fault::internal);
     flags.assign(static_cast<std::size_t>(total), 0);
     std::vector<int32_t> none(1), work(static_cast<std::size_t>(total));
     int32_t nmarked = 0;
@@ -117,15 +117,15 @@ public:
     {
         int32_t number = 0;
         if (!tagged::readInt(run_.endSubtotals.unit, number, kName, errmes)) return false;
-        if (number != k) return fault::refused(kName, "E-Unexepcted SubtNoRead (ENSUN)", errmes, true);
+        if (number != k) return fault::refused(kName, "E-Unexepcted SubtNoRead (ENSUN)", errmes, fault::internal);
         int32_t total = 0;
         FText<6> buffer;
         FText<4> tag;
         r1r1bd(run_.endSubtotals.unit, static_cast<int32_t>(vector.size()), "MBNCOL", vecView(vector.data(), static_cast<int64_t>(vector.size())), 1,
                total, "    ", tag, errmes);
         if (failed(kName, errmes)) return false;
-        if (total != pass_.simulation.TBCOL) return fault::refused(kName, "E-TBCOL problem after R1R1BD", errmes, true);
-        if (run_.subtotals.open == 0) return fault::refused(kName, "E - Subtotal unit not open", errmes, true);
+        if (total != pass_.simulation.TBCOL) return fault::refused(kName, "E-TBCOL problem after R1R1BD", errmes, fault::internal);
+        if (run_.subtotals.open == 0) return fault::refused(kName, "E - Subtotal unit not open", errmes, fault::internal);
         if (k == 1) {
             zkrew(run_.subtotals.unit, errmes);
             if (failed(kName, errmes)) return false;
@@ -338,9 +338,9 @@ void yqcmst(const ModelDescription& model, PassTables& pass, const CumulativeRun
     if (run.ssl == 'a') ncol += run.nsol;
     else if (run.ssl == 'l') ncol += 1;
     else if (run.ssl != 'n')
-        return fault::fail(kName, FText<70>(std::string("E-Unexpected SSL: ") + run.ssl), errmes, true);
+        return fault::fail(kName, FText<70>(std::string("E-Unexpected SSL: ") + run.ssl), errmes, fault::internal);
     if (run.nsubto > 0) {
-        if (run.endSubtotals.open == 0) return fault::fail(kName, "E-Expect ENSOP to be true", errmes, true);
+        if (run.endSubtotals.open == 0) return fault::fail(kName, "E-Expect ENSOP to be true", errmes, fault::internal);
         zkrew(run.endSubtotals.unit, errmes);
         if (failed(kName, errmes)) return;
     }

@@ -161,7 +161,7 @@ public:
             int32_t ok = 0;
             opflpn(suiunUnit_, run_.postsimName, "new", "header", ok, errmes);
             if (failed(kName, errmes)) return;
-            if (ok == 0) return fault::fail(kName, "E-suiun file not opened", errmes);
+            if (ok == 0) return fault::fail(kName, "E-suiun file not opened", errmes, fault::plain);
             wrcref(suiunUnit_, run_.identification, "header", errmes);
             if (!errmes.failed()) yqwhs(suiunUnit_, "header", run_.identification, run_.nsol, run_.steps, run_.method, errmes);
             if (failed(kName, errmes)) return;
@@ -181,7 +181,7 @@ public:
             r.chars(type);
             if (!r.complete(run_.axsUnit, kName, errmes)) return;
             if (afterCv && !sameText(type, "wr") && !sameText(type, "wm"))
-                return fault::fail(kName, "E-Expect write after cv", errmes, true);
+                return fault::fail(kName, "E-Expect write after cv", errmes, fault::internal);
             if (sameText(type, "dn")) return finish(errmes);
             if (sameText(type, "st")) startSection(errmes);
             else if (sameText(type, "sf")) startFile(errmes);
@@ -190,7 +190,7 @@ public:
             else if (sameText(type, "wr") || sameText(type, "wm")) write(sameText(type, "wm"), afterCv, errmes);
             else if (sameText(type, "sn")) copySetVector(errmes);
             else if (sameText(type, "el")) copyElements(errmes);
-            else return fault::fail(kName, FText<70>("E-Unexpected ACTP:" + type.str()), errmes, true);
+            else return fault::fail(kName, FText<70>("E-Unexpected ACTP:" + type.str()), errmes, fault::internal);
             if (errmes.failed()) return;
             afterCv = sameText(type, "cv");
         }
@@ -217,7 +217,7 @@ private:
         int32_t ok = 0;
         opflpn(unit, model_.zvinc5.afnAt(entry, slot), status, kind, ok, errmes);
         if (failed(kName, errmes)) return false;
-        if (ok == 0) return fault::refused(kName, failure, errmes);
+        if (ok == 0) return fault::refused(kName, failure, errmes, fault::plain);
         return true;
     }
 
@@ -260,7 +260,7 @@ private:
         r.chars(form);
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
         form_ = form[0];
-        if (extraEntry() > model_.zvinc5.MMNFL) return fault::fail(kName, "E 1 430", errmes, true);
+        if (extraEntry() > model_.zvinc5.MMNFL) return fault::fail(kName, "E 1 430", errmes, fault::internal);
         if (read_ < 1 || read_ > extraEntry()) return damagedStatementField(run_.axsUnit, "RDFLNO", read_, kName, errmes);
         if (write_ < 1 || write_ > extraEntry()) return damagedStatementField(run_.axsUnit, "WRFLNO", write_, kName, errmes);
         file_.clear(R());
@@ -294,7 +294,7 @@ private:
         }
         if (form_ == 'h') openHeaderOutput(errmes);
         else if (form_ == 't') openTextOutput(errmes);
-        else fault::fail(kName, FText<70>(std::string("E-Unexpected WRFLTP") + form_), errmes, true);
+        else fault::fail(kName, FText<70>(std::string("E-Unexpected WRFLTP") + form_), errmes, fault::internal);
         fileOpen_ = !errmes.failed();
     }
 
@@ -303,7 +303,7 @@ private:
         bool done = false;
         endseq(outUnit_, "header", done, errmes);
         if (failed(kName, errmes)) return;
-        if (!done) fault::fail(kName, failure, errmes);
+        if (!done) fault::fail(kName, failure, errmes, fault::plain);
     }
 
     void openHeaderOutput(Status& errmes)
@@ -351,7 +351,7 @@ private:
         FText<1> action;
         r.chars(action);
         if (!r.complete(run_.axsUnit, kName, errmes)) return;
-        if (action[0] != 'd' && action[0] != 'k') return fault::fail(kName, "E-Unexpected EFACT", errmes, true);
+        if (action[0] != 'd' && action[0] != 'k') return fault::fail(kName, "E-Unexpected EFACT", errmes, fault::internal);
         if (withoutFile(errmes) || passing_) return;
         fileOpen_ = false;
         for (int32_t s = 1; s <= run_.nsol; ++s) {
@@ -427,12 +427,12 @@ private:
         if (!readWrite(sets_, run_.axsUnit, w, errmes)) return;
         if ((passing_ && w.readMark != 'n') || (w.readMark == 'n' && !run_.postsim && last_)) return;
         if (passing_ || withoutFile(errmes)) return;
-        if (w.readNumber > model_.zvinc1.NUMRD) return fault::fail(kName, "E-READNO out of range", errmes, true);
+        if (w.readNumber > model_.zvinc1.NUMRD) return fault::fail(kName, "E-READNO out of range", errmes, fault::internal);
         int32_t csno = 0;
         for (int32_t c = 1; c <= model_.zvinc1.NUMCS && csno == 0; ++c)
             if (sameText(model_.zvinc1.csnam(c), w.name.sub(1, 12))) csno = c;
         if (csno == 0)
-            return fault::fail(kName, FText<70>("E-Unknown coefficient " + w.name.trimmedStr()), errmes, true);
+            return fault::fail(kName, FText<70>("E-Unknown coefficient " + w.name.trimmedStr()), errmes, fault::internal);
         if (!route(w, errmes)) return;
         if (w.characters) return copyStrings(w, errmes);
         if (w.dataType == 'i') return copyIntegers(w, errmes);
@@ -451,15 +451,15 @@ private:
             to_.unpsim = unpsimUnit_ != 0;
             if (write_ == extraEntry()) {
                 if (w.readMark == 'y') {
-                    if (w.file != -1) return fault::refused(kName, "E-expect FLNO=-1 here", errmes, true);
+                    if (w.file != -1) return fault::refused(kName, "E-expect FLNO=-1 here", errmes, fault::internal);
                     to_.normal = to_.normal && run_.finalExtra;
                 } else if (w.readMark != 'n') {
-                    return fault::refused(kName, "E-Expect INREAD=\"n\" here", errmes, true);
+                    return fault::refused(kName, "E-Expect INREAD=\"n\" here", errmes, fault::internal);
                 }
             } else {
-                if (w.file != write_) return fault::refused(kName, "E-Expect WRFN=FLNO here", errmes, true);
+                if (w.file != write_) return fault::refused(kName, "E-Expect WRFN=FLNO here", errmes, fault::internal);
                 if (w.readMark != 'y' && w.readMark != 'f')
-                    return fault::refused(kName, "E-Expect INREAD=\"y\" or \"f\" here", errmes, true);
+                    return fault::refused(kName, "E-Expect INREAD=\"y\" or \"f\" here", errmes, fault::internal);
                 to_.normal = to_.normal && model_.zvinc5.fludst(write_)[0] == 'y';
             }
         }
@@ -516,7 +516,7 @@ private:
                    "DWA declared locally in YQUDEX", static_cast<int32_t>(1 + (s - 1) * n), found, 7, longName,
                    sameText(echo, "on"), errmes);
             if (failed(kName, errmes)) return;
-            if (found != N) return fault::fail(kName, "E-RDSZ() and N() differ", errmes, true);
+            if (found != N) return fault::fail(kName, "E-RDSZ() and N() differ", errmes, fault::internal);
         }
         if (S > 1) extrapolate(w, csno, values, n, S, errmes);
         if (errmes.failed()) return;
@@ -624,8 +624,7 @@ private:
                headerGiven, header, name, errmes);
         if (failed(kName, errmes)) return;
         if (!success) {
-            errmes = "E-Stop because of RWR7TX error";
-            peretm(kName, errmes);
+            fault::fail(kName, "E-Stop because of RWR7TX error", errmes, fault::plain);
         }
     }
 
@@ -637,8 +636,8 @@ private:
 
     void copyIntegers(const Write& w, Status& errmes)
     {
-        if (w.narg > 2) return fault::fail(kName, "E-Unexpected NIND for integer", errmes, true);
-        if (w.updated == 'y') return fault::fail(kName, "E-Cannot update integers", errmes, true);
+        if (w.narg > 2) return fault::fail(kName, "E-Unexpected NIND for integer", errmes, fault::internal);
+        if (w.updated == 'y') return fault::fail(kName, "E-Cannot update integers", errmes, fault::internal);
         Dims7 N;
         const int64_t n = extents(w, N);
         Vec<int32_t> values;
@@ -647,7 +646,7 @@ private:
         FText<70> longName;
         getivn(units_[0], w.header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
         if (failed(kName, errmes)) return;
-        if (static_cast<int64_t>(rows) * cols != n) return fault::fail(kName, "E-RDSZ() and N() differ", errmes, true);
+        if (static_cast<int64_t>(rows) * cols != n) return fault::fail(kName, "E-RDSZ() and N() differ", errmes, fault::internal);
         for (int32_t unit : headerUnits()) {
             putiv(unit, w.header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
             if (failed(kName, errmes)) return;
@@ -666,8 +665,7 @@ private:
                false, false, labels, false, success, headerGiven, header, longName, errmes);
         if (failed(kName, errmes)) return;
         if (!success) {
-            errmes = "E-Stop because of RWI2TX error";
-            peretm(kName, errmes);
+            fault::fail(kName, "E-Stop because of RWI2TX error", errmes, fault::plain);
         }
     }
 
@@ -681,7 +679,7 @@ private:
         strings.resize(12, static_cast<int>(std::max<int64_t>(expected, 1)));
         getcvn(units_[0], w.header, strings, strings.count(), 1, nstr, lenstr, longName, errmes);
         if (failed(kName, errmes)) return;
-        if (nstr != expected) return fault::fail(kName, "E-Unexpected number of strings read", errmes, true);
+        if (nstr != expected) return fault::fail(kName, "E-Unexpected number of strings read", errmes, fault::internal);
         for (int32_t unit : headerUnits()) {
             putcv(unit, w.header, strings, strings.count(), 1, nstr, 12, longName, errmes);
             if (failed(kName, errmes)) return;
@@ -710,7 +708,7 @@ private:
         getivn(units_[0], header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
         if (failed(kName, errmes)) return;
         if (!((rows == size && cols == 1) || (rows == 1 && cols == size)))
-            return fault::fail(kName, "E-Sizes not as expected", errmes);
+            return fault::fail(kName, "E-Sizes not as expected", errmes, fault::plain);
         putiv(outUnit_, header, values, static_cast<int32_t>(values.size()), 1, rows, cols, longName, errmes);
         failed(kName, errmes);
     }
@@ -779,9 +777,9 @@ private:
             if (!errmes.failed())
                 zkto1("\\n (See the earlier message(s) referring to %s.)", "\"test that extrapolated value\"", 0, errmes);
             if (failed(kName, errmes)) return;
-            return fault::fail(kName, "E-Extrap value out of range", errmes);
+            return fault::fail(kName, "E-Extrap value out of range", errmes, fault::plain);
         }
-        if (arithmetic_) return fault::fail(kName, "E-Arithmetic problem encountered during routine YQUDEX", errmes);
+        if (arithmetic_) return fault::fail(kName, "E-Arithmetic problem encountered during routine YQUDEX", errmes, fault::plain);
         zkaprw("while updating coefficients in subroutine YQUDEX", " ", errmes);
         failed(kName, errmes);
     }
@@ -822,7 +820,7 @@ void yqudex(const ModelDescription& model, PassTables& pass, const ExtrapolatedU
             const ExtrapolationSettings& yqexst, MethodRecords& method, ExtrapolatedUpdateResults& out,
             Status& errmes)
 {
-    if (yqexst.machineFigures > MMFIG) return fault::fail(kName, "E 1 861", errmes, true);
+    if (yqexst.machineFigures > MMFIG) return fault::fail(kName, "E 1 861", errmes, fault::internal);
     Update u(model, pass, run, yqexst, method, out);
     u.start(errmes);
     if (!errmes.failed()) u.loop(errmes);

@@ -99,7 +99,7 @@ void walkSolutionVariables(const Zvinc1Description& variables, const ModelLayout
 void yqspdv(const Zvinc1Description& variables, const ModelLayout& layout, char kind, VecView<float> source,
             VecView<float> target, Status& errmes)
 {
-    if (kind != 'c' && kind != 'b') return fault::fail("YQSPDV", "E-Unexpected ACTION", errmes, true);
+    if (kind != 'c' && kind != 'b') return fault::fail("YQSPDV", "E-Unexpected ACTION", errmes, fault::internal);
     int64_t s = 0, t = 0;
     walkSolutionVariables(variables, layout, "YQSPDV", errmes, [&](char status, int32_t m) {
         if (status == 'c' || (kind == 'b' && status == 'b')) {
@@ -209,7 +209,7 @@ int32_t sumOf(VecView<int32_t> v, int32_t n)
 
 void needWorkFile(const StepColumn& s, Status& errmes)
 {
-    if (s.cstsOpen == 0) fault::fail(kPbu, "E-Expect Current step subtotals work file (CSTSUN) to be open", errmes, true);
+    if (s.cstsOpen == 0) fault::fail(kPbu, "E-Expect Current step subtotals work file (CSTSUN) to be open", errmes, fault::internal);
 }
 
 // Under debug switch 131: `a` and `b` over n places must agree.
@@ -222,7 +222,7 @@ void compare(VecView<float> a, VecView<float> b, int64_t n, TextView line, TextV
         zkto1(line, " ", static_cast<int32_t>(i), errmes);
         if (failed(kPbu, errmes)) return;
     }
-    if (differ) fault::fail(kPbu, failure, errmes);
+    if (differ) fault::fail(kPbu, failure, errmes, fault::plain);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ void yqwhsl(TextView tmdate, TextView identification, int32_t nsol, VecView<int3
     lines(++count) = " This file contains updated data obtained via a";
     std::string third = "  Johansen simulation.";
     if (!(nsol == 1 && steps(1) == 1) && !methodLine(nsol, steps, method, third))
-        return fault::fail(kName, "E-Unexpected METHOD", errmes, true);
+        return fault::fail(kName, "E-Unexpected METHOD", errmes, fault::internal);
     lines(++count) = third.substr(0, 60);
     lines(++count) = " This file was written by the program";
     const int idLength = std::min(trimmedLength(identification), 58);
@@ -58,7 +58,7 @@ void yqwhs(int32_t unit, TextView kind, TextView identification, int32_t nsol, V
            TextView method, Status& errmes)
 {
     const bool header = sameText(kind, "header");
-    if (!header && !sameText(kind, "text")) return fault::fail(kName, "E-Unexpected FTYPE", errmes, true);
+    if (!header && !sameText(kind, "text")) return fault::fail(kName, "E-Unexpected FTYPE", errmes, fault::internal);
     FText<40> tmdate;
     zktdc(tmdate, errmes);
     if (failed(kName, errmes)) return;

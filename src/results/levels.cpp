@@ -27,9 +27,9 @@ void yqorlv(char action, int32_t p, bool levelsOnly, const LevelsTables& t, int3
     if (action != 'a' && action != '1') {
         FText<70> text;
         text = std::string("E-Unexpected ACTION:") + action;
-        return fault::fail(kOrlv, text, errmes, true);
+        return fault::fail(kOrlv, text, errmes, fault::internal);
     }
-    if (!levelsOnly && levres.size() < ncum) return fault::fail(kOrlv, "E-DLEVRES problem", errmes, true);
+    if (!levelsOnly && levres.size() < ncum) return fault::fail(kOrlv, "E-DLEVRES problem", errmes, fault::internal);
     int64_t s = 0, l = 0;
     for (int32_t i = 1; i <= t.nvar; ++i) {
         if (!inSolution(t.vcstat(i))) continue;
@@ -45,7 +45,7 @@ void yqorlv(char action, int32_t p, bool levelsOnly, const LevelsTables& t, int3
             bool good = false;
             zkchtr(t.vclevc(i), good, constant, errmes);
             if (failed(kOrlv, errmes)) return;
-            if (!good) return fault::fail(kOrlv, "E-VCLEVC conversion error", errmes, true);
+            if (!good) return fault::fail(kOrlv, "E-VCLEVC conversion error", errmes, fault::internal);
         }
         const int64_t start = v > 0 ? (action == 'a' ? starts(v) : 1) : 0;
         for (int32_t k = 1; k <= n; ++k) {
@@ -66,8 +66,8 @@ void yqfnlv(bool levelsOnly, TextView which, const LevelsTables& t, TextListView
             VecView<float> pre, VecView<float> post, Status& errmes)
 {
     if (!sameText(which, "post") && !sameText(which, "change"))
-        return fault::fail(kFnlv, "E-Unexpected WHICH", errmes, true);
-    if (!sameText(which, "post") || !levelsOnly) return fault::fail(kFnlv, "E-Unexpected call to YQFNLV", errmes, true);
+        return fault::fail(kFnlv, "E-Unexpected WHICH", errmes, fault::internal);
+    if (!sameText(which, "post") || !levelsOnly) return fault::fail(kFnlv, "E-Unexpected call to YQFNLV", errmes, fault::internal);
     zkaprw("before working out final levels values in routine YQFNLV", " ", errmes);
     if (failed(kFnlv, errmes)) return;
     int64_t s = 0, l = 0;
@@ -78,7 +78,7 @@ void yqfnlv(bool levelsOnly, TextView which, const LevelsTables& t, TextListView
         const int32_t n = t.ncp(i);
         if (t.vclev(i) != 0) {
             const char type = bvctp(j)[0];
-            if (type != 'p' && type != 'c') return fault::fail(kFnlv, "E-Unexpected TYPE,VCLEV", errmes, true);
+            if (type != 'p' && type != 'c') return fault::fail(kFnlv, "E-Unexpected TYPE,VCLEV", errmes, fault::internal);
             for (int32_t k = 1; k <= n; ++k) {
                 const double x = endsol(s + k), a = pre(l + k);
                 // The factor is formed wider than single; the result is rounded once.

@@ -82,11 +82,11 @@ void yqcuv(const Zvinc1Description& coefficients, const ModelLayout& layout, Tex
     bool good = false;
     zkchtr(boundText, good, bound, errmes);
     if (failed(kCuv, errmes)) return;
-    if (!good) return fault::fail(kCuv, "E-Not a real", errmes, true);
+    if (!good) return fault::fail(kCuv, "E-Not a real", errmes, fault::internal);
     if (!sameText(op, "GE") && !sameText(op, "GT") && !sameText(op, "LE") && !sameText(op, "LT")) {
         FText<70> text;
         text = (std::string("E-Unexpected OP:") + op.str()).substr(0, 16);
-        return fault::fail(kCuv, text, errmes, true);
+        return fault::fail(kCuv, text, errmes, fault::internal);
     }
     const bool automatic = method.yqrcw1.automatic != 0;
     const bool every = debug.size() >= 76 && debug(76) != 0;

@@ -59,7 +59,7 @@ void describeVariables(const Zvinc1Description& variables, PassTables& pass, Sol
         ++b;
         layout.bvcnin(b) = variables.vcnind(v);
         for (int32_t k = 0; k < variables.vcnind(v); ++k) {
-            if (layout.NBVSTN + 1 > layout.bvcstn.size()) return fault::fail(kName, "E-DBVCSN error", errmes, true);
+            if (layout.NBVSTN + 1 > layout.bvcstn.size()) return fault::fail(kName, "E-DBVCSN error", errmes, fault::internal);
             layout.bvcstn(++layout.NBVSTN) = variables.vcstn(variables.vcstnp(v) + k);
         }
         if (status == 'c') {
@@ -123,7 +123,7 @@ void choose(const SolutionChoices& choices, const ChoiceSetting& setting, TextVi
         if (commandFile || out.chosen > 0) return;
         zkto1("\\n At least one component must be %s", std::string(what.trimmed().sv()) + ".", 0, errmes);
         if (failed(kName, errmes)) return;
-        if (!recovery) return fault::fail(kName, "E-Unexpected input in non-recovery mode", errmes);
+        if (!recovery) return fault::fail(kName, "E-Unexpected input in non-recovery mode", errmes, fault::plain);
         zkto(" Please respond again.", errmes);
         if (failed(kName, errmes)) return;
     }
@@ -358,7 +358,7 @@ void writeCndWorkFile(int32_t n, const SolutionTopRun& run, SolutionSelections& 
     int32_t ok = 0;
     opflpn(unit, run.cndWorkFile, "new", "unformatted", ok, errmes);
     if (failed(kName, errmes)) return;
-    if (ok == 0) return fault::fail(kName, "E-Unable to open CND Work file", errmes);
+    if (ok == 0) return fault::fail(kName, "E-Unable to open CND Work file", errmes, fault::plain);
     wrptr(unit, "CMND", "ha", " ", n, n, slnsel.cndcmp, slnsel.ncndls, static_cast<int32_t>(slnsel.cndlst.size()),
           slnsel.cndlst, errmes);
     const bool extrapolates = run.nsol >= 2;
@@ -395,7 +395,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
 {
     const bool all = sameText(action, "all"), notstss = sameText(action, "notstss");
     if (!all && !notstss && !sameText(action, "juststss"))
-        return fault::fail(kName, FText<70>("E-Unexpected ACTION:" + action.trimmedStr()), errmes, true);
+        return fault::fail(kName, FText<70>("E-Unexpected ACTION:" + action.trimmedStr()), errmes, fault::internal);
     TopWriter w(model, pass, run, errmes);
     if (!all && !notstss) {
         w.sets();
@@ -403,8 +403,8 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
         return;
     }
     if (run.accurateRun) return;
-    if (run.approximateRun && run.redo) return fault::fail(kName, "E-Expect CPRDOS false here", errmes, true);
-    if (run.scshm) return fault::fail(kName, "E-Expect SCSHM false", errmes, true);
+    if (run.approximateRun && run.redo) return fault::fail(kName, "E-Expect CPRDOS false here", errmes, fault::internal);
+    if (run.scshm) return fault::fail(kName, "E-Expect SCSHM false", errmes, fault::internal);
     describeVariables(model.zvinc1, pass, slnsel, errmes);
     if (errmes.failed()) return;
     chooseCumulative(model, pass, choices, slnsel, errmes);
@@ -415,7 +415,7 @@ void yqssim(TextView action, bool shocksFromWorkFile, const ModelDescription& mo
     if (failed(kName, errmes)) return;
     chooseXac(model, pass, run, choices, slnsel, errmes);
     if (errmes.failed()) return;
-    if (slnsel.topWritten) return fault::fail(kName, "E-Top of Solution file written twice", errmes, true);
+    if (slnsel.topWritten) return fault::fail(kName, "E-Top of Solution file written twice", errmes, fault::internal);
     slnsel.topWritten = true;
 
     const Zvinc1Description& variables = model.zvinc1;

@@ -149,7 +149,7 @@ int32_t keepShockedOnly(const Zvinc1Description& variables, PassTables& pass, in
         }
     }
     if (kpos != total) {
-        fault::fail(kSguist, "E-KPOS,NCOL problem", errmes, true);
+        fault::fail(kSguist, "E-KPOS,NCOL problem", errmes, fault::internal);
         return 0;
     }
     int32_t nlist = 0;
@@ -172,7 +172,7 @@ void recordStatement(const Zvinc1Description& variables, PassTables& pass, const
     if (nchosen == 0) {
         zkto(" No exogenous components chosen to be summed over.", errmes);
         if (failed(kSguist, errmes)) return;
-        return fault::fail(kSguist, "E-Nothing summed over", errmes);
+        return fault::fail(kSguist, "E-Nothing summed over", errmes, fault::plain);
     }
     nlist = keepShockedOnly(variables, pass, total, errmes);
     if (failed(kSguist, errmes)) return;
@@ -196,7 +196,7 @@ void sguist(const Zvinc1Description& variables, PassTables& pass, TextView calle
             SubtotalFile& file, ZkcmRecord& cm, TextView solutionName, TextView codeword, int32_t& count,
             char approximateLetter, bool takeAgain, const SubtotalChooser& choose, Status& errmes)
 {
-    if (!sameText(caller, "yq")) return fault::fail(kSguist, "E-Unexpected CALLER", errmes, true);
+    if (!sameText(caller, "yq")) return fault::fail(kSguist, "E-Unexpected CALLER", errmes, fault::internal);
     const int32_t total = condensedComponents(variables, pass.layout);
     int32_t MMRLR = 0;
     zkbnf1("mmrlr", MMRLR, errmes);
@@ -224,7 +224,7 @@ void sguist(const Zvinc1Description& variables, PassTables& pass, TextView calle
     if (ok == 0) {
         FText<70> text;
         text = std::string("E--could not open ") + std::string(suffix.data(), 4) + " file.";
-        return fault::fail(kSguist, text, errmes);
+        return fault::fail(kSguist, text, errmes, fault::plain);
     }
     file.open = 1;
 

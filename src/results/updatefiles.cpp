@@ -82,7 +82,7 @@ void openVersion(const Zvinc5Description& logicalFiles, const DataFileStatus& fi
             errmes = "E-WRO header file not opened";
             return peret(kOcuf);
         }
-        return fault::fail(kOcuf, "E-Unable to open a header update file", errmes);
+        return fault::fail(kOcuf, "E-Unable to open a header update file", errmes, fault::plain);
     }
     if (!existing) return;
     if (phase.approximate && !phase.accurateFollows) {
@@ -93,7 +93,7 @@ void openVersion(const Zvinc5Description& logicalFiles, const DataFileStatus& fi
     bool done = false;
     endseq(unit, "header", done, errmes);
     if (failed(kOcuf, errmes)) return;
-    if (!done) fault::fail(kOcuf, "E-ENDSEQ failed", errmes);
+    if (!done) fault::fail(kOcuf, "E-ENDSEQ failed", errmes, fault::plain);
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ void yqrlut(const Zvinc1Description& reads, PassTables& pass, int32_t nreads, in
     for (int32_t r = 1; r <= nreads; ++r) {
         if (rdtxor(r)[0] != 's') continue;
         const int32_t f = reads.rdfln(r);
-        if (f < 1 || f > nfiles) return fault::fail("YQRLUT", "E-FLNO out of range", errmes, true);
+        if (f < 1 || f > nfiles) return fault::fail("YQRLUT", "E-FLNO out of range", errmes, fault::internal);
         flrls(f) = std::max(flrls(f), reads.rddrls(r));
     }
     for (int32_t f = 1; f <= nfiles; ++f)

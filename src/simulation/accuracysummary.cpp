@@ -101,7 +101,7 @@ bool storeLines(const std::vector<std::string>& lines, TextView type, ZkaccsumRe
     const std::string t = type.trimmedStr();
     const bool variables = t == "v" || t == "ov";
     if (!variables && t != "d" && t != "od") {
-        fault::fail("YQWEXS", TextView("E-Unexpected FormAccSumType:" + t), errmes, true);
+        fault::fail("YQWEXS", TextView("E-Unexpected FormAccSumType:" + t), errmes, fault::internal);
         return false;
     }
     const int32_t n = static_cast<int32_t>(lines.size());
@@ -271,7 +271,7 @@ void yqwexs(SummaryDestination to, int32_t R, bool legend, bool summary, const A
     const TextView dest = to.dest;
     const int32_t unit = to.unit;
     if (R < 0 || R > MMFIG || labels.count() < MMRES || labels.len() < 3) {
-        return fault::fail("YQWEXS", "E-Dim error", errmes, true);
+        return fault::fail("YQWEXS", "E-Dim error", errmes, fault::internal);
     }
     for (int32_t code = 1; code <= MMRES; ++code) labels(code) = TextView(std::string_view(kCodes[code - 1].label));
     if (legend) {
@@ -349,8 +349,8 @@ void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView k
     else if (k == "va") items = variables.NUMVC;
     else if (k == "vb") items = variables.NUMBVC;
     else if (k == "vc") items = variables.NUMCVC;
-    else return fault::fail("YQCVAC", TextView("E-Unexpected CSVCTP:" + k), errmes, true);
-    if (index < 1 || index > items) return fault::fail("YQCVAC", "E-VCNO out of range", errmes, true);
+    else return fault::fail("YQCVAC", TextView("E-Unexpected CSVCTP:" + k), errmes, fault::internal);
+    if (index < 1 || index > items) return fault::fail("YQCVAC", "E-VCNO out of range", errmes, fault::internal);
     if (k == "cs") {
         name = variables.csnam(index), nargs = variables.csnind(index), first = variables.csstnp(index);
         sets = variables.csstn;
@@ -365,14 +365,14 @@ void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView k
         runningStart(listed.cvcnin);
     }
     if (nargs < 0 || nargs > 7 || first < 1 || first - 1 + nargs > sets.size()) {
-        return fault::fail("YQCVAC", "E-Unexpected argument count", errmes, true);
+        return fault::fail("YQCVAC", "E-Unexpected argument count", errmes, fault::internal);
     }
     std::array<int32_t, 7> setNumbers{}, sizes{}, where = positions;
     int64_t size = 1;
     for (int32_t j = 1; j <= nargs; ++j) {
         const int32_t set = sets(first + j - 1);
         if (set < 1 || set > setTables.ssz.size())
-            return fault::fail("YQCVAC", "E-Unexpected argument set", errmes, true);
+            return fault::fail("YQCVAC", "E-Unexpected argument set", errmes, fault::internal);
         setNumbers[static_cast<std::size_t>(j - 1)] = set;
         sizes[static_cast<std::size_t>(j - 1)] = setTables.ssz(set);
         size *= setTables.ssz(set);
@@ -381,7 +381,7 @@ void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView k
     FText<128> part;
     int32_t partLength = 0;
     bool elements = byComponent == 0;
-    if (byComponent != 0 && cmpno < 0) return fault::fail("YQCVAC", "E-Unexpected Cmpno", errmes, true);
+    if (byComponent != 0 && cmpno < 0) return fault::fail("YQCVAC", "E-Unexpected Cmpno", errmes, fault::internal);
     if (byComponent != 0 && cmpno == 0) {
         zkagst(nargs, setTables.stnm, vecView(setNumbers.data(), 7), 1, separator, part, partLength, errmes);
         if (passedOn("YQCVAC", errmes)) return;
@@ -391,7 +391,7 @@ void yqcvac(const ModelDescription& model, const ModelLayout& layout, TextView k
                   static_cast<int32_t>(size), 0.0f, 0.0f, errmes);
             if (!errmes.failed()) zkto2("CSVCNO=%i, CSVCTP=%t", "\\x", kind, " ", index, 0, errmes);
             if (passedOn("YQCVAC", errmes)) return;
-            return fault::fail("YQCVAC", "E-CMPNO out of range", errmes, true);
+            return fault::fail("YQCVAC", "E-CMPNO out of range", errmes, fault::internal);
         }
         zkcnta(cmpno, nargs, vecView(sizes.data(), 7), vecView(where.data(), 7), errmes);
         if (passedOn("YQCVAC", errmes)) return;
@@ -433,7 +433,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
                            : isMethod(m, "midpt") ? "  Midpoint Method."
                            : isMethod(m, "euler") ? "  Euler's Method."
                                                   : nullptr;
-        if (!line) return fault::fail("YQEXSL", "E-Unexpected method", errmes, true);
+        if (!line) return fault::fail("YQEXSL", "E-Unexpected method", errmes, fault::internal);
         if (toFile && !fileLine(run.xacUnit, line, "YQEXSL", errmes)) return;
     }
     if (run.NMSTSL == 3 && run.xacOpen) {
@@ -445,24 +445,24 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
     tstlei(R, MMFIG, "E 1 861", errmes);
     if (passedOn("YQEXSL", errmes)) return;
     if (toFile && !fileHeading(w, errmes)) return;
-    if (run.SCSHM) return fault::fail("YQEXSL", "E-SCSHM should not be true", errmes, true);
+    if (run.SCSHM) return fault::fail("YQEXSL", "E-SCSHM should not be true", errmes, fault::internal);
     const int64_t room = std::min<int64_t>({declaredLength, mstsol.extent(1), extsol.size()});
     if (selection.perVariable.size() < list.count || column < 1 || column > mstsol.extent(2) ||
         run.NMSTSL > mstsol.extent(3)) {
-        return fault::fail("YQEXSL", "E-Unexpected XAC selection", errmes, true);
+        return fault::fail("YQEXSL", "E-Unexpected XAC selection", errmes, fault::internal);
     }
     const bool shocksToo = yqdebg(193) != 0;
     int32_t v = 0, condensed = 0, offset = 0, used = 0, shocksUsed = 0, labelFrom = 0;
     for (int32_t t = 1; t <= table.count; ++t) {
         const char status = table.status(t)[0];
         if (status != 'c' && status != 'b') continue;
-        if (++v > list.count) return fault::fail("YQEXSL", "E-Unexpected XAC selection", errmes, true);
+        if (++v > list.count) return fault::fail("YQEXSL", "E-Unexpected XAC selection", errmes, fault::internal);
         if (status == 'c') ++condensed;
         const int32_t n = list.components(v);
         const int32_t x = selection.perVariable(v);
         const int32_t shocked = shocksToo && status == 'c' && condensed <= table.shcomp.size() ? table.shcomp(condensed) : 0;
         if (offset + static_cast<int64_t>(n) > room)
-            return fault::fail("YQEXSL", "E-TOTCOL,BVCNCP problem", errmes, true);
+            return fault::fail("YQEXSL", "E-TOTCOL,BVCNCP problem", errmes, fault::internal);
         if (x == 0 && shocked == 0) {
             offset += n;
             continue;
@@ -474,7 +474,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
             if (passedOn("YQEXSL", errmes)) return;
             std::string label;
             if (!findLabel(table, list.names(v), labelFrom, label)) {
-                return fault::fail("YQEXSL", "E-Problem finding label", errmes, true);
+                return fault::fail("YQEXSL", "E-Problem finding label", errmes, fault::internal);
             }
             if (!fileLine(run.xacUnit, "", "YQEXSL", errmes) ||
                 !fileLine(run.xacUnit, "  -->  Variable " + text.sub(1, length).str() + " " + label, "YQEXSL",
@@ -503,7 +503,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
                       w.RQF, code, a, list.type(v), l, errmes);
                 if (passedOn("YQEXSL", errmes)) return;
                 if (code < 1 || code > MMRES || l < 0 || l > R) {
-                    return fault::fail("YQEXSL", "E-Unexpected accuracy code", errmes, true);
+                    return fault::fail("YQEXSL", "E-Unexpected accuracy code", errmes, fault::internal);
                 }
                 if (retainedHere) {
                     const std::size_t cd = static_cast<std::size_t>(code);

@@ -91,7 +91,7 @@ void backUpXac(const AccuracyJudgement& j, double next, float Lc, Status& errmes
         return peret("YQACOK");
     }
     if (iostat == unitio::kEndOfFile && j.usable)
-        return fault::fail("YQACOK", "E-Problem backing up on XAC file", errmes, true);
+        return fault::fail("YQACOK", "E-Problem backing up on XAC file", errmes, fault::internal);
     zkbsp(unit, 1, errmes);
     if (passedOn("YQACOK", errmes)) return;
     if (static_cast<float>(next) < Lc) {
@@ -113,7 +113,7 @@ void logAccepted(const YqaalRecord& yqaal, int32_t KSINT, float percent, Status&
     if (passedOn("YQACOK", errmes)) return;
     if (ok == 0) {
         zkunit("end", unit, errmes);
-        return fault::fail("YQACOK", "E-Could not open AAL file", errmes);
+        return fault::fail("YQACOK", "E-Could not open AAL file", errmes, fault::plain);
     }
     bool done = false;
     endseq(unit, "formatted", done, errmes);
@@ -122,7 +122,7 @@ void logAccepted(const YqaalRecord& yqaal, int32_t KSINT, float percent, Status&
         clseq(unit, "keep", own);
         zkunit("end", unit, own);
         if (failed("YQACOK", errmes)) return;
-        return fault::fail("YQACOK", "E-Could not go to end of AAL file", errmes);
+        return fault::fail("YQACOK", "E-Could not go to end of AAL file", errmes, fault::plain);
     }
     FText<8> time;
     zktime(time, errmes);
@@ -161,7 +161,7 @@ void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const Accurac
     const bool path = isMethod(j.method, "path");
     float& p = yqacokState.accuracy;
     if (retained < 0 || retained > std::min(endsol.size(), pndsol.size())) {
-        return fault::fail("YQACOK", "E-Unexpected retained count", errmes, true);
+        return fault::fail("YQACOK", "E-Unexpected retained count", errmes, fault::internal);
     }
     if (!path) {
         OK = false;
@@ -186,7 +186,7 @@ void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const Accurac
             stop = true;
             return;
         }
-        if (j.MINSFL != 'c') return fault::fail("YQACOK", "E-Unexpected MINSFL", errmes, true);
+        if (j.MINSFL != 'c') return fault::fail("YQACOK", "E-Unexpected MINSFL", errmes, fault::internal);
         OK = true;
         keptAtMinimum = true;
         if (L + at.end <= 1.0 &&

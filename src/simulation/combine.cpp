@@ -130,7 +130,7 @@ void reportUnsupportedType(Status& errmes)
 {
     zkto1("\\n Combining solutions for variables of\\n%s", "  unspecified type is not yet implemented.", 0, errmes);
     if (failed("YQCBSL", errmes)) return;
-    fault::fail("YQCBSL", "E-Not implemented", errmes);
+    fault::fail("YQCBSL", "E-Not implemented", errmes, fault::plain);
 }
 
 }  // namespace
@@ -143,17 +143,17 @@ void yqcbsl(int32_t declaredLength, int32_t& retained, ArrayView<float, 3> mstso
     zkaprw("before calling subroutine YQCBSL", " ", errmes);
     if (passedOn("YQCBSL", errmes)) return;
     const bool euler = isMethod(method, "euler");
-    if (CPRDOS && !euler) return fault::fail("YQCBSL", "E-Expect CPRDOS false except for Euler", errmes, true);
+    if (CPRDOS && !euler) return fault::fail("YQCBSL", "E-Expect CPRDOS false except for Euler", errmes, fault::internal);
     if (KMSTSL < 1 || KMSTSL > mstsol.extent(3) || column < 1 || column > NSUBTO + 1 ||
         column > mstsol.extent(2)) {
-        return fault::fail("YQCBSL", "E-Unexpected column or solution number", errmes, true);
+        return fault::fail("YQCBSL", "E-Unexpected column or solution number", errmes, fault::internal);
     }
     const int64_t length = std::min<int64_t>({declaredLength, mstsol.extent(1), fulsol.size()});
     if (solveCount == 1 && KMSTSL == 1 && !listFits(list, length, retained, "YQCBSL", errmes)) return;
     if (!retainedFits(retained, length, "YQCBSL", errmes)) return;
     const bool clearsLast = isMethod(method, "gragg") || isMethod(method, "midpt");
     if (!euler && (!retainedFits(retained, lstsol.extent(1), "YQCBSL", errmes) || column > lstsol.extent(2))) {
-        if (!errmes.failed()) fault::fail("YQCBSL", "E-Unexpected column or solution number", errmes, true);
+        if (!errmes.failed()) fault::fail("YQCBSL", "E-Unexpected column or solution number", errmes, fault::internal);
         return;
     }
     if (solveCount == 1) {
@@ -204,7 +204,7 @@ void yqcbsl(int32_t declaredLength, int32_t& retained, ArrayView<float, 3> mstso
             }
             offset += n;
         }
-        if (fatal) return fault::fail("YQCBSL", "E-Arithmetic problem encountered during routine YQCBSL", errmes);
+        if (fatal) return fault::fail("YQCBSL", "E-Arithmetic problem encountered during routine YQCBSL", errmes, fault::plain);
     }
     zkaprw("while combining solutions in subroutine YQCBSL", " ", errmes);
     passedOn("YQCBSL", errmes);
@@ -253,7 +253,7 @@ void yqcbs2(int32_t declaredLength, int32_t retained, VecView<float> endsol, Vec
             const int32_t n = list.components(v);
             const char type = list.type(v);
             if (type != 'p' && type != 'c' && type != 'n') {
-                return fault::fail("YQCBS2", "E-Unexpected variable type", errmes, true);
+                return fault::fail("YQCBS2", "E-Unexpected variable type", errmes, fault::internal);
             }
             for (int32_t c = 1; c <= n; ++c) {
                 const int32_t i = offset + c;
@@ -270,7 +270,7 @@ void yqcbs2(int32_t declaredLength, int32_t retained, VecView<float> endsol, Vec
             }
             offset += n;
         }
-        if (fatal) return fault::fail("YQCBS2", "E-Arithmetic problem encountered during routine YQCBS2", errmes);
+        if (fatal) return fault::fail("YQCBS2", "E-Arithmetic problem encountered during routine YQCBS2", errmes, fault::plain);
     }
     zkaprw("while combining solutions in subroutine YQCBS2", " ", errmes);
     passedOn("YQCBS2", errmes);

@@ -32,7 +32,7 @@ bool componentText(const ListedVariables& list, int32_t i, TextView routine, std
 {
     int32_t v = 0, k = 0;
     if (!locate(list, i, v, k)) {
-        fault::fail(routine, "E-I,BVC problem", errmes, true);
+        fault::fail(routine, "E-I,BVC problem", errmes, fault::internal);
         return false;
     }
     FText<128> name;
@@ -100,7 +100,7 @@ void yqcrmv(bool automatic, bool verdict, bool stop, int32_t KSINT, double compl
             mv.mvmeap(i) = static_cast<float>((p * completed + mv.mvmeac(i) * length) / (length + completed));
         }
     }
-    if (automatic && stop) fault::fail("YQCRMV", "E-Insufficient accuracy", errmes);
+    if (automatic && stop) fault::fail("YQCRMV", "E-Insufficient accuracy", errmes, fault::plain);
 }
 
 void yqwmve(const ListedVariables& list, int32_t N, VecView<int32_t> mvsint, Status& errmes)

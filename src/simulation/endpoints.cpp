@@ -81,7 +81,7 @@ bool readValues(int32_t unit, VecView<float> values, int32_t expected, TextView 
     r1r1bd(unit, static_cast<int32_t>(values.size()), "TBCOL", values, 1, count, kBlankTag, buffer, errmes);
     if (passedOn(routine, errmes)) return false;
     if (count == expected) return true;
-    fault::fail(routine, mismatch, errmes, true);
+    fault::fail(routine, mismatch, errmes, fault::internal);
     return false;
 }
 
@@ -107,10 +107,10 @@ void yqrext(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredL
     inttot(list.count, list.count, list.components, total, errmes);
     if (passedOn("YQREXT", errmes)) return;
     const int64_t room = std::min<int64_t>({declaredLength, mstsol.extent(1), extsol.size()});
-    if (total != retained || retained > room) return fault::fail("YQREXT", "E-TOTCOL,BVCNCP problem", errmes, true);
-    if (NMSTSL != 2 && NMSTSL != 3) return fault::fail("YQREXT", "E-not implemented", errmes);
+    if (total != retained || retained > room) return fault::fail("YQREXT", "E-TOTCOL,BVCNCP problem", errmes, fault::internal);
+    if (NMSTSL != 2 && NMSTSL != 3) return fault::fail("YQREXT", "E-not implemented", errmes, fault::plain);
     if (NMSTSL > mstsol.extent(3) || column < 1 || column > mstsol.extent(2)) {
-        return fault::fail("YQREXT", "E-Unexpected column or solution number", errmes, true);
+        return fault::fail("YQREXT", "E-Unexpected column or solution number", errmes, fault::internal);
     }
     bool fatal = false;
     int32_t i = 0;
@@ -130,7 +130,7 @@ void yqrext(const YqdebgRecord& yqdebg, const SummaryRun& run, int32_t declaredL
             fatal = fatal || reported;
         }
     }
-    if (fatal) return fault::fail("YQREXT", "E-Arithmetic problem encountered during routine YQREXT", errmes);
+    if (fatal) return fault::fail("YQREXT", "E-Arithmetic problem encountered during routine YQREXT", errmes, fault::plain);
     zkaprw("while extrapolating in subroutine YQREXT", " ", errmes);
     passedOn("YQREXT", errmes);
 }
@@ -139,11 +139,11 @@ void yqceps(int32_t declaredLength, VecView<float> V, const EndPointFiles& files
             bool automatic, bool accepted, int32_t KSINT, Status& errmes)
 {
     const int32_t ensunUnit = files.ensunUnit, pnsunUnit = files.pnsunUnit;
-    if (!files.ensunOpen || !files.pnsunOpen) return fault::fail("YQCEPS", "E - ENSUN,PNSUN not open", errmes);
+    if (!files.ensunOpen || !files.pnsunOpen) return fault::fail("YQCEPS", "E - ENSUN,PNSUN not open", errmes, fault::plain);
     int32_t limit = 0;
     if (!recordLimit(limit, "YQCEPS", errmes)) return;
     if (retained < 0 || retained > std::min<int64_t>(declaredLength, V.size())) {
-        return fault::fail("YQCEPS", "E-Expect TBCOL values on ENSUN", errmes, true);
+        return fault::fail("YQCEPS", "E-Expect TBCOL values on ENSUN", errmes, fault::internal);
     }
     if (KSINT == 1 && !accepted) {
         for (int32_t i = 1; i <= retained; ++i) V(i) = 0.0f;
@@ -164,7 +164,7 @@ void yqceps(int32_t declaredLength, VecView<float> V, const EndPointFiles& files
         const int32_t expected = i <= NSUBTO ? i : 0;
         int32_t subtotal = -1;
         if (!readHeader(ensunUnit, subtotal, nullptr, "YQCEPS", errmes)) return;
-        if (subtotal != expected) return fault::fail("YQCEPS", "E-Unexepcted SubtNoRead (ENSUN)", errmes, true);
+        if (subtotal != expected) return fault::fail("YQCEPS", "E-Unexepcted SubtNoRead (ENSUN)", errmes, fault::internal);
         if (!readValues(ensunUnit, V, retained, "E-Expect TBCOL values on ENSUN", "YQCEPS", errmes)) return;
         if (!writeEntry(pnsunUnit, subtotal, &label, V, retained, limit, "YQCEPS", errmes)) return;
     }
@@ -173,8 +173,8 @@ void yqceps(int32_t declaredLength, VecView<float> V, const EndPointFiles& files
 void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSelection& selection, TextView routine,
                       Status& errmes)
 {
-    if (!cnd.exists) return fault::fail(routine, "E-Expect ISCNDWKFIL to be true", errmes, true);
-    if (!cnd.selectionOnFile) return fault::fail(routine, "E-Expect SLXONCNDWK to be true", errmes, true);
+    if (!cnd.exists) return fault::fail(routine, "E-Expect ISCNDWKFIL to be true", errmes, fault::internal);
+    if (!cnd.selectionOnFile) return fault::fail(routine, "E-Expect SLXONCNDWK to be true", errmes, fault::internal);
     int32_t total = 0;
     inttot(list.count, list.count, list.components, total, errmes);
     if (passedOn(routine, errmes)) return;
@@ -192,7 +192,7 @@ void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSe
     if (passedOn(routine, errmes)) return;
     if (ok == 0) {
         zkunit("end", unit, errmes);
-        return fault::fail(routine, "E-Unable to open CND Work file", errmes);
+        return fault::fail(routine, "E-Unable to open CND Work file", errmes, fault::plain);
     }
     FText<2> writeType = "ha";
     rptrd(unit, "SLXR", true, writeType, list.count, list.components, selection.perVariable, selection.listLength,
@@ -218,10 +218,10 @@ void previousAccumulation(const EndpointRun& run, int32_t retained, int32_t colu
     int32_t subtotal = -1, subinterval = -1;
     if (!readHeader(run.pnsunUnit, subtotal, &subinterval, "YQPEXT", errmes)) return;
     if (subtotal != (column >= 2 ? column - 1 : 0)) {
-        return fault::fail("YQPEXT", "E-Unexepcted SubtNoRead (PNSUN)", errmes, true);
+        return fault::fail("YQPEXT", "E-Unexepcted SubtNoRead (PNSUN)", errmes, fault::internal);
     }
     if (subinterval != run.summary.KSINT - 1) {
-        return fault::fail("YQPEXT", "E-Unexpected SubIntRead (PNSUN)", errmes, true);
+        return fault::fail("YQPEXT", "E-Unexpected SubIntRead (PNSUN)", errmes, fault::internal);
     }
     readValues(run.pnsunUnit, endsol, retained, "E-N1/TBCOL problem", "YQPEXT", errmes);
 }
@@ -236,12 +236,12 @@ void summariseExtrapolation(const YqdebgRecord& yqdebg, ExtrapolationSettings& y
     XacSelection selection;
     // The selection is read whenever the summaries need it: for the XAC file's lines
     // with two solutions as with three, and for the judgement with three.
-    if (!run.cnd.exists) return fault::fail("YQPEXT", "E-Expect ISCNDWKFIL to be true", errmes, true);
+    if (!run.cnd.exists) return fault::fail("YQPEXT", "E-Expect ISCNDWKFIL to be true", errmes, fault::internal);
     if (s.NMSTSL == 3 || s.xacOpen) {
         readXacSelection(run.cnd, list, selection, "YQPEXT", errmes);
         if (errmes.failed()) return;
         if (selection.listLength != run.cnd.listLength) {
-            return fault::fail("YQPEXT", "E-FoudnTSXLSTValue problem", errmes, true);
+            return fault::fail("YQPEXT", "E-FoudnTSXLSTValue problem", errmes, fault::internal);
         }
     }
     yqexsl(yqdebg, yqexst, s, declaredLength, {mstsol, extsol, column}, selection, list, table, errmes);
@@ -265,7 +265,7 @@ void yqpext(const YqdebgRecord& yqdebg, bool extrapolation, const EndpointRun& r
     if (!recordLimit(limit, "YQPEXT", errmes)) return;
     const int64_t room = std::min<int64_t>({declaredLength, mstsol.extent(1), endsol.size(), pndsol.size()});
     if (retained < 0 || retained > room || column < 1 || column > mstsol.extent(2)) {
-        return fault::fail("YQPEXT", "E-N1/TBCOL problem", errmes, true);
+        return fault::fail("YQPEXT", "E-N1/TBCOL problem", errmes, fault::internal);
     }
     const bool single = !extrapolation && s.NMSTSL == 1 && run.KMSTSL == 2;
     if (single && !run.accumulateSingle) {

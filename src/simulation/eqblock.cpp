@@ -32,7 +32,7 @@ bool levelsInfo(const Zvinc1Description& variables, std::vector<std::string>& li
         const int32_t c = variables.vclev(v);
         const char* code = c > 0 ? (variables.csdif(c) == v ? "lv" : "ol") : c == 0 ? "ln" : "ol";
         if (c < -1) {
-            fault::fail("YQEQB", "E-Unexpected VCLEV value", errmes, true);
+            fault::fail("YQEQB", "E-Unexpected VCLEV value", errmes, fault::internal);
             return false;
         }
         const std::string source = c > 0     ? variables.csnam(c).str()
@@ -111,7 +111,7 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
         inSystem += s == 'c' || s == 'b' ? 1 : 0;
     }
     if (condensed != variables.NUMCVC || inSystem != variables.NUMBVC) {
-        fault::fail("YQEQB", "E-NUMCVC/NUMBVC problem", errmes, true);
+        fault::fail("YQEQB", "E-NUMCVC/NUMBVC problem", errmes, fault::internal);
         return false;
     }
     if (!b.equationsComputed) return true;
@@ -121,7 +121,7 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
     const bool sharing = options.yqmemwf.shareMemory != 0;
     if (sharing && b.equationsFile) {
         if (b.simulating) {
-            fault::fail("YQEQB", "E-NZSHM,SVEF,PGDSIM problem", errmes, true);
+            fault::fail("YQEQB", "E-NZSHM,SVEF,PGDSIM problem", errmes, fault::internal);
             return false;
         }
         zvinc5::yqwdsimwk(pass.sharing, pass.simulation, pass.closure, pass.simulation.TOTCOL, true, errmes);

@@ -63,7 +63,7 @@ void yqwcva(const ModelDescription& model, const ModelLayout& layout, TextView s
 {
     const Zvinc1Description& variables = model.zvinc1;
     const char which = selection[0];
-    if (which != 'c' && which != 'b') return fault::fail("YQWCVA", "E-Unexpected ACTION", errmes, true);
+    if (which != 'c' && which != 'b') return fault::fail("YQWCVA", "E-Unexpected ACTION", errmes, fault::internal);
     Selection s;
     for (int32_t v = 1; v <= variables.NUMVC; ++v) {
         const char status = variables.vcstat(v)[0];
@@ -74,7 +74,7 @@ void yqwcva(const ModelDescription& model, const ModelLayout& layout, TextView s
         s.labels.push_back(variables.vclb(v).str());
         s.letters += status;
     }
-    if (s.count == 0) return fault::fail("YQWCVA", "E-Unexpected TempNUMVC", errmes, true);
+    if (s.count == 0) return fault::fail("YQWCVA", "E-Unexpected TempNUMVC", errmes, fault::internal);
     if (ordinal && !ordinals(model, layout, s.args, errmes)) return peret("YQWCVA");
     const int32_t dimArgs = std::max<int32_t>(1, static_cast<int32_t>(s.args.size()));
     const TextArray labels = texts(s.labels, 80);
@@ -92,10 +92,10 @@ void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t un
         const char status = equations.eqstat(b)[0];
         if (status != 'c') {
             if (status != 'b' && layout.zvinc1.neq(b) != 0)
-                return fault::fail("YQWCEI", "E-Expected EQSZ = 0", errmes, true);
+                return fault::fail("YQWCEI", "E-Expected EQSZ = 0", errmes, fault::internal);
             continue;
         }
-        if (layout.zvinc1.neq(b) < 0) return fault::fail("YQWCEI", "E-Expected EQSZ > 0", errmes, true);
+        if (layout.zvinc1.neq(b) < 0) return fault::fail("YQWCEI", "E-Expected EQSZ > 0", errmes, fault::internal);
         ++s.count;
         s.names.push_back(equations.eqnam(b).str());
         s.sizes.push_back(layout.zvinc1.neq(b));
@@ -103,7 +103,7 @@ void yqwcei(const ModelDescription& model, const ModelLayout& layout, int32_t un
         for (int32_t k = 0; k < equations.eqnind(b); ++k) s.args.push_back(equations.eqstn(equations.eqstnp(b) + k));
         s.labels.push_back(equations.eqlb(b).str());
     }
-    if (s.count == 0) return fault::fail("YQWCEI", "E-Unexpected TempNUMEQ2", errmes, true);
+    if (s.count == 0) return fault::fail("YQWCEI", "E-Unexpected TempNUMEQ2", errmes, fault::internal);
     if (ordinal && !ordinals(model, layout, s.args, errmes)) return peret("YQWCEI");
     const TextArray names = texts(s.names, 20), labels = texts(s.labels, 80);
     wreqi(unit, writeType, s.count, names, view(s.sizes), view(s.nargs),
@@ -118,7 +118,7 @@ void yqoreq(const ModelDescription& model, const ModelLayout& layout, const Yqmn
     const TextView writeType = b.writeType;
     const VecView<int32_t> colptr = b.colptr;
     const RunFileNames& names = b.names;
-    if (equationsFileWritten) return fault::fail("YQOREQ", "E-Equations file written twice", errmes, true);
+    if (equationsFileWritten) return fault::fail("YQOREQ", "E-Equations file written twice", errmes, fault::internal);
     equationsFileWritten = true;
     EmptyLines found;
     zkto(" (Writing the Equations file.)", errmes);
@@ -158,14 +158,13 @@ void yqoreq(const ModelDescription& model, const ModelLayout& layout, const Yqmn
         zkto2("   this file cannot be used for simulations.\\n  However",
               " the Equations file will be kept to assist you in\\n%s", "   remedying this problem.", " ", 0, 0, errmes);
     if (failed("YQOREQ", errmes)) return;
-    errmes = "E-One row is zero";
-    peretm("YQOREQ", errmes);
+    fault::fail("YQOREQ", "E-One row is zero", errmes, fault::plain);
 }
 
 void vncsvi(const ModelDescription& model, const ModelLayout& layout, TextView action, int32_t unit, Status& errmes)
 {
     const Zvinc1Description& variables = model.zvinc1;
-    if (!(action == TextView("svi"))) return fault::fail("VNCSVI", "E-Unexpected ACTION", errmes, true);
+    if (!(action == TextView("svi"))) return fault::fail("VNCSVI", "E-Unexpected ACTION", errmes, fault::internal);
     auto outside = [&variables](int32_t v) {
         const char s = variables.vcstat(v)[0];
         return s != 'b' && s != 'c';

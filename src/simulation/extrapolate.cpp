@@ -136,7 +136,7 @@ void yqtds(int32_t count, const int32_t (&steps)[3], float s1, float s2, float s
            Status& errmes)
 {
     code = -1;
-    if (count != 3) return fault::fail("YQTDS", "E-Not implemented", errmes, true);
+    if (count != 3) return fault::fail("YQTDS", "E-Not implemented", errmes, fault::internal);
     const StepFactors f = stepFactors(steps, method);
     const double S1 = s1, S2 = s2, S3 = s3;
     float e12 = pairwise(f.f1, f.f2, S1, S2);

@@ -64,7 +64,7 @@ void writeSummaryArray(int32_t unit, TextView header, const TextArray& lines, in
 {
     if (count <= 0) return;
     if (type != '1' && type != 'o') {
-        return fault::fail("ZKWIACS", TextView(typeFault.trimmedStr() + std::string(1, type)), errmes, true);
+        return fault::fail("ZKWIACS", TextView(typeFault.trimmedStr() + std::string(1, type)), errmes, fault::internal);
     }
     int32_t width = 1;
     for (int32_t k = 1; k <= count; ++k) width = std::max(width, trimmedLength(lines(k)));
@@ -84,7 +84,7 @@ int32_t faceNumber(const FigureTable& table, Status& errmes)
     if (T == 0) return -1;
     const float a = static_cast<float>(S / T * 10.0);
     const int32_t face = faceOfScore(static_cast<int32_t>(std::lround(a)));
-    if (face > 10) fault::fail("YQFACE", "E-ScoreDeterminingFaceNo too large", errmes, true);
+    if (face > 10) fault::fail("YQFACE", "E-ScoreDeterminingFaceNo too large", errmes, fault::internal);
     return face;
 }
 
@@ -101,10 +101,10 @@ void yqface(TextView moment, char what, int32_t NMSTSL, bool automatic, int32_t 
                   "the final", " ", 0, 0, errmes);
         }
         if (passedOn("YQFACE", errmes)) return;
-        return fault::fail("YQFACE", "E-Accuracy too low", errmes);
+        return fault::fail("YQFACE", "E-Accuracy too low", errmes, fault::plain);
     }
     if (what != 'b' && what != 'v') {
-        return fault::fail("YQFACE", TextView("E-Unexpected CASE:" + std::string(1, what)), errmes, true);
+        return fault::fail("YQFACE", TextView("E-Unexpected CASE:" + std::string(1, what)), errmes, fault::internal);
     }
     bool last = false;
     if (when == "endint") {
@@ -112,12 +112,12 @@ void yqface(TextView moment, char what, int32_t NMSTSL, bool automatic, int32_t 
     } else if (when == "end") {
         last = true;
     } else {
-        return fault::fail("YQFACE", TextView("E-Unexpected WhenCalled:" + when), errmes, true);
+        return fault::fail("YQFACE", TextView("E-Unexpected WhenCalled:" + when), errmes, fault::internal);
     }
     int32_t R = 0;
     zkbnf1("machf", R, errmes);
     if (passedOn("YQFACE", errmes)) return;
-    if (R > MMFIG) return fault::fail("YQFACE", "E-MMFIG to small", errmes, true);
+    if (R > MMFIG) return fault::fail("YQFACE", "E-MMFIG to small", errmes, fault::internal);
     const int32_t variableFace = faceNumber(variables, errmes);
     if (errmes.failed()) return;
     const int32_t dataFace = what == 'b' ? faceNumber(data, errmes) : -1;
@@ -140,7 +140,7 @@ void yqface(TextView moment, char what, int32_t NMSTSL, bool automatic, int32_t 
     zkto2("\\n \\%\\% Stopping because accuracy is too low.", "\\n  Check the latest \"face\" number(s) and the\\n%t.\\n",
           "  accuracy summaries just above", " ", 0, 0, errmes);
     if (passedOn("YQFACE", errmes)) return;
-    fault::fail("YQFACE", "E-Accuracy too low", errmes);
+    fault::fail("YQFACE", "E-Accuracy too low", errmes, fault::plain);
 }
 
 void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32_t NSUBIN, const ListedVariables& list,
@@ -163,14 +163,14 @@ void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32
         for (int32_t taken = 1; taken <= count; ++taken) {
             int32_t c = taken;
             if (count != n) {
-                if (used >= selection.listLength) return fault::fail("YQWOAS", "E-LISTUS problem", errmes, true);
+                if (used >= selection.listLength) return fault::fail("YQWOAS", "E-LISTUS problem", errmes, fault::internal);
                 c = selection.list(++used);
             }
             const int32_t i = offset + c;
             int32_t linear = 0, levels = 0, code = 0;
             if (i > vnfga.count() || !recordNumber(vnfga(i), 2, 0, kFaceFigures, linear) ||
                 !recordNumber(vnfga(i), 4, 0, kFaceFigures, levels) || !recordNumber(vnfga(i), 6, 1, MMRES, code)) {
-                return fault::fail("YQWOAS", "E-Unexpected accuracy record", errmes, true);
+                return fault::fail("YQWOAS", "E-Unexpected accuracy record", errmes, fault::internal);
             }
             ++tally.figures[static_cast<std::size_t>(linear)];
             ++tally.levels[static_cast<std::size_t>(levels)];
@@ -179,7 +179,7 @@ void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32
         }
         offset += n;
     }
-    if (used != selection.listLength) return fault::fail("YQWOAS", "E-LISTUS problem", errmes, true);
+    if (used != selection.listLength) return fault::fail("YQWOAS", "E-LISTUS problem", errmes, fault::internal);
     if (!overallLine(dest, unit, "\\n-----------------------------------------------------",
                      "\\n ACCURACY SUMMARY FOR OVERALL RESULTS", " ", errmes)) {
         return;
@@ -202,7 +202,7 @@ void zkwiacs(TextView action, int32_t outUnit, int32_t inUnit, ZkaccsumRecord& z
 {
     const std::string a = action.trimmedStr();
     if (a != "i" && a != "w" && a != "rw") {
-        return fault::fail("ZKWIACS", TextView("E-Unexpected ACTION:" + a), errmes, true);
+        return fault::fail("ZKWIACS", TextView("E-Unexpected ACTION:" + a), errmes, fault::internal);
     }
     FText<5> echo;
     zkeha(echo, errmes);

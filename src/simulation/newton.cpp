@@ -22,8 +22,7 @@ void yqnewt(const MethodRecords& method, const NewtonPass& at, int32_t& N, bool&
         zkto2("\\n For Newton solution, you must select Newton's  method", " or Euler's method.\\n %t", "  See ZKD-3 section 7.5 for details.",
               " ", 0, 0, errmes);
         if (failed("YQNEWT", errmes)) return;
-        errmes = "E - Newton solution needs Euler method";
-        return peretm("YQNEWT", errmes);
+        return fault::fail("YQNEWT", "E - Newton solution needs Euler method", errmes, fault::plain);
     }
     corrections = 0;
     if (!at.newton || at.PRELIM || !at.simulate1) {
@@ -73,8 +72,7 @@ void sgrens(int32_t count, Status& errmes)
         zkto2(" \\%\\% We suggest you check your results VERY CAREFULLY",
               "\\n   since it is possible (even likely) they are not %s.", "meaningful", " ", 0, 0, errmes);
     if (failed("SGRENS", errmes)) return;
-    errmes = "E-Too many equations not well satisfied";
-    peretm("SGRENS", errmes);
+    fault::fail("SGRENS", "E-Too many equations not well satisfied", errmes, fault::plain);
 }
 
 namespace {

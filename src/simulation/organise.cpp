@@ -35,8 +35,7 @@ void yqtzz1(TextView kind, int32_t MMNZ1, int32_t MMNZ, bool declaredInProcedure
               " ", 0, 0, errmes);
     if (!errmes.failed()) zkto1("  this and then recompile and relink the program before%s", " running it again.", 0, errmes);
     if (failed("YQTZZ1", errmes)) return;
-    errmes = "E-MMNZ1 less than MMNZ";
-    peretm("YQTZZ1", errmes);
+    fault::fail("YQTZZ1", "E-MMNZ1 less than MMNZ", errmes, fault::plain);
 }
 
 namespace {

@@ -157,7 +157,7 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, 
     const std::string when = moment.trimmedStr();
     const bool multistep = when == "endmstsl";
     if (!multistep && when != "endint" && when != "end") {
-        return fault::fail("YQCSHS", TextView("E-Unexpected WhenCalled:" + when), errmes, true);
+        return fault::fail("YQCSHS", TextView("E-Unexpected WhenCalled:" + when), errmes, fault::internal);
     }
     const bool final = when == "end" || (when == "endint" && completed + length >= static_cast<double>(0.999995f));
     const bool accurateRun = complementarityRun.accurate != 0;
@@ -259,7 +259,7 @@ void yqcshs(TextView moment, int32_t shockUnit, int32_t KMSTSL, int32_t NMSTSL, 
         zvinc5::yqwdmstsol(pass.sharing, pass.simulation, pass.simulation.TBCOL, false, NMSTSL, errmes);
         if (passedOn("YQCSHS", errmes)) return;
     }
-    if (fault) return fault::fail("YQCSHS", "E-Shock lists do not match the shocks", errmes, true);
+    if (fault) return fault::fail("YQCSHS", "E-Shock lists do not match the shocks", errmes, fault::internal);
     if (found > 0) {
         zkto2(" [Information only. Found %i new fatal errors in routine %t.", "   On this call, WhenCalled=%t, KMSTSL=%i.]",
               "YQCSHS", moment, found, KMSTSL, errmes);

@@ -40,10 +40,10 @@ void countValues(const Zvinc1Description& model, const ModelLayout& layout, bool
             const char type = model.cstp(c)[0];
             if (type == 'r') z.DRCMEM += n;
             else if (type == 'i') z.DICMEM += n;
-            else return fault::fail("YQAPR3", "E-Unexpected CSTP", errmes, true);
+            else return fault::fail("YQAPR3", "E-Unexpected CSTP", errmes, fault::internal);
         }
         if (model.csiufm(c)[0] == 'y') {
-            if (ucshm) return fault::fail("YQAPR3", "E-Expect UCSHM to be false", errmes, true);
+            if (ucshm) return fault::fail("YQAPR3", "E-Expect UCSHM to be false", errmes, fault::internal);
             z.DUCMEM += n;
         }
     }
@@ -111,7 +111,7 @@ void yqapr3(const Zvinc1Description& model, ModelLayout& layout, bool wanted, bo
         if (failed("YQAPR3", errmes)) return;
     }
     if (!preliminary) return;
-    if (!didPrelim) return fault::fail("YQAPR3", "E-Expect DIDPRE to be true here", errmes, true);
+    if (!didPrelim) return fault::fail("YQAPR3", "E-Expect DIDPRE to be true here", errmes, fault::internal);
     positions(model, layout, sizes, errmes);
     if (errmes.failed()) return;
     // The counts of the solution arrays, from the set sizes.

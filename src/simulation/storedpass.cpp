@@ -71,7 +71,7 @@ void readEquationsFile(YqmnzRecord& store, int32_t unit, int32_t n, int32_t ncol
 void readStoredNonzeros(YqmnzRecord& store, int32_t unit, int32_t STRHNZ, int32_t n, int32_t ncol,
                         VecView<int32_t> colptr, Status& errmes)
 {
-    if (STRHNZ > store.MINNZ || STRHNZ < 0) return fault::fail("YQSIM", "E-STRHNZ exceeds MMNZ", errmes, true);
+    if (STRHNZ > store.MINNZ || STRHNZ < 0) return fault::fail("YQSIM", "E-STRHNZ exceeds MMNZ", errmes, fault::internal);
     zkrew(unit, errmes);
     std::vector<unsigned char> bytes;
     for (int32_t k = 1; k <= STRHNZ && !errmes.failed(); ++k) {
@@ -82,7 +82,7 @@ void readStoredNonzeros(YqmnzRecord& store, int32_t unit, int32_t STRHNZ, int32_
         store.eqcol(k) = entry.int32();
         if (!entry.complete() || store.eqrow(k) < 1 || store.eqrow(k) > n || store.eqcol(k) < 1 ||
             store.eqcol(k) > ncol)
-            return fault::fail("YQSIM", "E-Entry out of range on EWK file", errmes, true);
+            return fault::fail("YQSIM", "E-Entry out of range on EWK file", errmes, fault::internal);
     }
     if (errmes.failed()) return;
     sortStore(store, ncol, STRHNZ, colptr);
@@ -140,7 +140,7 @@ bool readCounts(int32_t unit, StoredDecomposition& d, Status& errmes)
     psfils(unit, kDecompositionWord, buffer, found, errmes);
     if (errmes.failed()) return false;
     if (found == 0) {
-        fault::fail("YQSIM", "E-No LU decomposition on PWK file", errmes, true);
+        fault::fail("YQSIM", "E-No LU decomposition on PWK file", errmes, fault::internal);
         return false;
     }
     std::vector<unsigned char> bytes;
@@ -157,7 +157,7 @@ bool readCounts(int32_t unit, StoredDecomposition& d, Status& errmes)
     // Every factor is a value and an index on the file: the file bounds the counts.
     const int64_t room = unitio::fileSize(unit) / 8;
     if (!head.complete() || d.extent < 0 || d.lhsnz < 0 || d.extent > room || d.copyLength > room) {
-        fault::fail("YQSIM", "E-Unexpected counts on PWK file", errmes, true);
+        fault::fail("YQSIM", "E-Unexpected counts on PWK file", errmes, fault::internal);
         return false;
     }
     tsteqi(scaled, d.scaled ? 1 : 0, "E 1 8432", errmes);
@@ -170,7 +170,7 @@ bool makeRoom(YqmnzRecord& store, const StoredDecomposition& d, Status& errmes)
 {
     const int32_t need = d.extent + d.copyLength;
     if (d.copyLength > 0 && (store.MMNZ1 < store.MMNZ || store.MMNZ2 < store.MMNZ1)) {
-        fault::fail("YQSIM", "E-Problem reading in LHS", errmes, true);
+        fault::fail("YQSIM", "E-Problem reading in LHS", errmes, fault::internal);
         return false;
     }
     if (need > store.MINNZ01 || need > store.MMNZ2)
@@ -197,7 +197,7 @@ void readDecomposition(YqmnzRecord& store, int32_t unit, StoredDecomposition& d,
     RecordReader(bytes).chars(solver);
     const TextView want = d.sp48 ? TextView("SP48") : TextView("SP28");
     if (!(solver.view() == want))
-        return fault::fail("YQSIM", d.sp48 ? "E-THEAD should be SP48" : "E-THEAD should be SP28", errmes, true);
+        return fault::fail("YQSIM", d.sp48 ? "E-THEAD should be SP48" : "E-THEAD should be SP28", errmes, fault::internal);
     if (!readCounts(unit, d, errmes) || !makeRoom(store, d, errmes)) return;
     int32_t total = 0;
     const TextView lead = harec::kLead;
@@ -207,7 +207,7 @@ void readDecomposition(YqmnzRecord& store, int32_t unit, StoredDecomposition& d,
     if (errmes.failed() || !readCount(total, d.extent, "E 1 843", errmes)) return;
     r1i1bd(unit, static_cast<int32_t>(d.keep.size()), "DKEEP1", d.keep, 1, total, lead, buffer, errmes);
     if (errmes.failed()) return;
-    if (d.sp48 ? total < 6 * d.n + 5 : total != 5 * d.n) return fault::fail("YQSIM", "E-N1 problem", errmes, true);
+    if (d.sp48 ? total < 6 * d.n + 5 : total != 5 * d.n) return fault::fail("YQSIM", "E-N1 problem", errmes, fault::internal);
     if (d.sp48 && !readCount(total, keepLength(d), "E 1 844", errmes)) return;
     for (VecView<float> scale : {d.rscal, d.cscal}) {
         if (!d.scaled) break;

@@ -28,9 +28,7 @@ void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<
             int32_t printLimit, bool skipSquare, const LineNaming& naming, Status& errmes)
 {
     if (!(caller == TextView("sg")) && !(caller == TextView("yq"))) {
-        errmes = "E-Unexpected CALLER";
-        zkpger(0);
-        return peretm("SGFLHM", errmes);
+        return fault::fail("SGFLHM", "E-Unexpected CALLER", errmes, fault::internal);
     }
     int32_t nnz = 0, nendog = 0, listPosition = 0, offset = 0;
     int32_t largest = 1;
@@ -92,15 +90,13 @@ void sgflhm(TextView caller, int32_t nvar, VecView<int32_t> components, VecView<
             zkto2("  See above for detailed information about which row(s)", " and/or column(s).", " ", " ", 0, 0,
                   errmes);
         if (failed("SGFLHM", errmes)) return;
-        errmes = "E-One row or column of LHS matrix has no entries";
-        return peretm("SGFLHM", errmes);
+        return fault::fail("SGFLHM", "E-One row or column of LHS matrix has no entries", errmes, fault::plain);
     }
     if (nendog != nequat && !skipSquare) {
         zkto1(" **STOP since NENDOG is not equal to the %s", "number of equations.", 0, errmes);
         sayAll({" DO NOT do LU decomposition."}, errmes);
         if (failed("SGFLHM", errmes)) return;
-        errmes = "E-NENDOG does not equal NEQUAT";
-        peretm("SGFLHM", errmes);
+        fault::fail("SGFLHM", "E-NENDOG does not equal NEQUAT", errmes, fault::plain);
     }
 }
 
@@ -133,9 +129,7 @@ void yqsim2(SparseRecords& sparse, int32_t n, int32_t lhsnz, VecView<float> a, V
         if (ifail < 0) {
             zkto(" \\n Error scaling the LHS.", errmes);
             if (failed("YQSIM2", errmes)) return;
-            errmes = "E-Error scaling LHS";
-            zkpger(0);
-            return peretm("YQSIM2", errmes);
+            return fault::fail("YQSIM2", "E-Error scaling LHS", errmes, fault::internal);
         }
     }
     for (int32_t i = 1; i <= n; ++i) {

@@ -1,5 +1,6 @@
 // The failure codes of the sparse routines in words (sgiflg) and the modification of a
 // structurally singular LHS matrix (yqsing). Writes yqsin1.
+#include "foundation/fault.h"
 #include "sparse/lufailures.h"
 
 #include <algorithm>
@@ -69,23 +70,16 @@ std::string mustIncrease(TextView name1, const TextView* name2)
     return s.substr(0, 70);
 }
 
-void unexpected(TextView what, Status& errmes)
-{
-    errmes = what;
-    zkpger(0);
-    peretm("SGIFLG", errmes);
-}
-
 }  // namespace
 
 void sgiflg(Yqsin1Record& singular, TextView caller, TextView routine, int32_t iflag, const int32_t* info, TextView kind,
             int32_t value1, TextView name1, int32_t value2, TextView name2, int32_t needed1, int32_t needed2, Status& errmes)
 {
-    if (!oneOf(routine, {"sp28a", "sp48a", "sp48b", "sp48c"})) return unexpected("E-Unexpected WHICHR", errmes);
+    if (!oneOf(routine, {"sp28a", "sp48a", "sp48b", "sp48c"})) return fault::fail("SGIFLG", "E-Unexpected WHICHR", errmes, fault::internal);
     const bool sp28 = routine == TextView("sp28a");
     if (!(routine == TextView("sp48c"))) {
-        if (!oneOf(kind, {"1", "m"})) return unexpected("E-Unexpected CALCTP", errmes);
-        if (!oneOf(caller, {"yq", "zv", "sg"})) return unexpected("E-Unexpected CALLER", errmes);
+        if (!oneOf(kind, {"1", "m"})) return fault::fail("SGIFLG", "E-Unexpected CALCTP", errmes, fault::internal);
+        if (!oneOf(caller, {"yq", "zv", "sg"})) return fault::fail("SGIFLG", "E-Unexpected CALLER", errmes, fault::internal);
     }
     const int32_t code = sp28 ? iflag : info[0];
     if (code == 0) return;
@@ -168,8 +162,7 @@ void sgiflg(Yqsin1Record& singular, TextView caller, TextView routine, int32_t i
         say.line("  In either case you must then recompile and relink\\n%s", "   the program before running it again.");
         if (say.failed()) return peret("SGIFLG");
     }
-    errmes = status;
-    peretm("SGIFLG", errmes);
+    fault::fail("SGIFLG", status, errmes, fault::plain);
 }
 
 void yqsing(int32_t mmnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_t> jcn, int32_t& lhsnz,
@@ -180,7 +173,7 @@ void yqsing(int32_t mmnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_
     constexpr int32_t kNameLength = 128;
     putcv(unit, "STSE", equationNames, nalt, 1, nalt, kNameLength, "Altered equations", errmes);
     if (!errmes.failed()) putcv(unit, "STSV", variableNames, nalt, 1, nalt, kNameLength, "Altered variables", errmes);
-    if (errmes.failed()) return peret("YQSING");
+    if (failed("YQSING", errmes)) return;
     for (int32_t c = 1; c <= n; ++c)
         for (int32_t k = colptr(c); k < colptr(c + 1) && k <= lhsnz; ++k) jcn(k) = c;
     const bool show = debg[165] > 0;
@@ -191,7 +184,7 @@ void yqsing(int32_t mmnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_
         if (!errmes.failed()) zktoai("t", 0, mmnz, jcn, 1, lhsnz, 1, errmes);
     };
     if (show) list("Original LHS:");
-    if (errmes.failed()) return peret("YQSING");
+    if (failed("YQSING", errmes)) return;
     // Delete the entries of the altered rows, keeping the order of the others.
     std::vector<char> altered(static_cast<size_t>(n) + 1, 0);
     for (int32_t k = 1; k <= nalt; ++k) altered[rows(k)] = 1;
@@ -205,8 +198,7 @@ void yqsing(int32_t mmnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_
     }
     lhsnz = kept;
     if (mmnz < lhsnz + nalt) {
-        errmes = "E-MMNZ not large enough to modify equations";
-        return peretm("YQSING", errmes);
+        return fault::fail("YQSING", "E-MMNZ not large enough to modify equations", errmes, fault::plain);
     }
     for (int32_t k = 1; k <= nalt; ++k) {
         ++lhsnz;
@@ -216,5 +208,5 @@ void yqsing(int32_t mmnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_
         rhs(rows(k)) = 0.0f;
     }
     if (show) list("Modified LHS:");
-    if (errmes.failed()) return peret("YQSING");
+    if (failed("YQSING", errmes)) return;
 }

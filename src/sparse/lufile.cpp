@@ -290,7 +290,7 @@ bool readScaleFactors(GroupReader& in, int32_t n, VecView<float> rscal, VecView<
         if (failed("SGRLU", errmes)) return false;
         for (int32_t i = 1; i <= n; ++i)
             if (!std::isfinite(v(i)) || v(i) <= 0)
-                return fault::refused("SGRLU", "E-LU file scale factors damaged", errmes);
+                return fault::refused("SGRLU", "E-LU file scale factors damaged", errmes, fault::damaged);
     }
     return true;
 }
@@ -318,18 +318,18 @@ void sgwlu(int32_t unit, bool sp48, float u, int32_t n, const int32_t* lunz, Vec
     const int32_t extent = lunz[1];
     if (sp48) {
         if (extent > std::min(a.size(), irn.size()) || extent < 0)
-            return fault::fail(name, "E-LUNZ,DimA,DimIRN error", errmes, true);
+            return fault::fail(name, "E-LUNZ,DimA,DimIRN error", errmes, fault::internal);
         const int64_t nblockAt = 6 * int64_t{n} + 5;
         const int64_t keepLength = nblockAt <= keep.size() ? 6 * int64_t{n} + 3 * int64_t{keep(nblockAt)} + 2 : -1;
         if (keepLength < nblockAt || keepLength > keep.size())
-            return fault::fail(name, "E-KEEP,DimKEEP error", errmes, true);
+            return fault::fail(name, "E-KEEP,DimKEEP error", errmes, fault::internal);
         if (fourB && (!writeWord(unit, "SP48", name, errmes) || !writeTagged(unit, extent, name, errmes))) return;
         if (out.reals("SP48", a, extent, "A array - entries") && out.ints("IR48", irn, extent, "IRN array - row positions"))
             out.ints("IK48", keep, static_cast<int32_t>(keepLength), "IKEEP1 array");
     } else {
         if (extent > std::min(a.size(), icn.size()) || extent < 0)
-            return fault::fail(name, "E-LUNZ,DimA,DimICN error", errmes, true);
-        if (keep.size() < 5 * int64_t{n}) return fault::fail(name, "E-KEEP,DimKEEP error", errmes, true);
+            return fault::fail(name, "E-LUNZ,DimA,DimICN error", errmes, fault::internal);
+        if (keep.size() < 5 * int64_t{n}) return fault::fail(name, "E-KEEP,DimKEEP error", errmes, fault::internal);
         if (fourB) {
             if (!writeWord(unit, "SP28", name, errmes) || !writeTagged(unit, lunz[0], name, errmes)) return;
         } else {
@@ -342,7 +342,7 @@ void sgwlu(int32_t unit, bool sp48, float u, int32_t n, const int32_t* lunz, Vec
     }
     if (errmes.failed() || !scaled) return;
     if (n > scaleLength || n > std::min(rscal.size(), cscal.size()))
-        return fault::fail(name, "E-N,DimSCAL error", errmes, true);
+        return fault::fail(name, "E-N,DimSCAL error", errmes, fault::internal);
     if (fourB && !writeWord(unit, "SCAL", name, errmes)) return;
     if (out.reals("RSCL", rscal, n, "RSCAL array - row scaling values"))
         out.reals("CSCL", cscal, n, "CSCAL array - row scaling values");
@@ -367,7 +367,7 @@ void sgrnlu(int32_t unit, bool& sp48, int32_t& lunz, Status& errmes)
     }
     bool sp28 = false;
     if (!present(unit, "SP28", sp28, name, errmes)) return;
-    if (!sp28) return fault::fail(name, "E-No LU decomposition on LU file", errmes);
+    if (!sp28) return fault::fail(name, "E-No LU decomposition on LU file", errmes, fault::damaged);
     int32_t first = 0;
     if (!readTagged(unit, first, name, errmes)) return;
     rhmd1(unit, 1, lunz, errmes);
@@ -389,7 +389,7 @@ void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t ava
 {
     constexpr TextView name("SGRLU");
     const bool all = sameText(action, "all");
-    if (!all && !sameText(action, "pivot")) return fault::fail(name, "E-Unexpected action", errmes, true);
+    if (!all && !sameText(action, "pivot")) return fault::fail(name, "E-Unexpected action", errmes, fault::internal);
     zkrew(unit, errmes);
     if (failed(name, errmes)) return;
     bool fourB = false, sp48 = false;
@@ -404,18 +404,18 @@ void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t ava
     if (fourB) {
         bool found = false;
         if (!present(unit, "UVAL", found, name, errmes)) return;
-        if (!found) return fault::fail(name, "E-LU file record UVAL damaged", errmes);
+        if (!found) return fault::fail(name, "E-LU file record UVAL damaged", errmes, fault::damaged);
         if (!readTagged(unit, u, name, errmes)) return;
     } else {
         if (!in.reals("UVAL", vecView(&u, 1), 1, "UVAL", count)) return;
     }
-    if (!std::isfinite(u)) return fault::fail(name, "E-LU file record UVAL damaged", errmes);
+    if (!std::isfinite(u)) return fault::fail(name, "E-LU file record UVAL damaged", errmes, fault::damaged);
     if (!present(unit, "SP48", sp48, name, errmes)) return;
     if (sp48) {
-        if (!all) return fault::fail(name, "E-cannot read pivots from SP48 LU file", errmes, true);
+        if (!all) return fault::fail(name, "E-cannot read pivots from SP48 LU file", errmes, fault::internal);
         int32_t lunz = 0;
         if (fourB ? !readTagged(unit, lunz, name, errmes) : !in.size("SP48", lunz)) return;
-        if (lunz < 1) return fault::fail(name, "E-LU file record SP48 damaged", errmes);
+        if (lunz < 1) return fault::fail(name, "E-LU file record SP48 damaged", errmes, fault::damaged);
         incpar(lunz, room, sizeName, errmes);
         if (failed(name, errmes) || !in.reals("SP48", a, room, sizeName, count)) return;
         tsteqi(count, lunz, "E 2 110", errmes);
@@ -423,12 +423,12 @@ void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t ava
         tsteqi(count, lunz, "E 2 120", errmes);
         if (failed(name, errmes) || !in.ints("IK48", keep, keepRoom, "KEEP", count)) return;
         const int32_t nblockAt = 6 * n + 5;
-        if (count < nblockAt) return fault::fail(name, "E-NIKeep1Read error", errmes, true);
-        if (!inRange(keep(nblockAt), 1, n)) return fault::fail(name, "E-LU file record IK48 damaged", errmes);
+        if (count < nblockAt) return fault::fail(name, "E-NIKeep1Read error", errmes, fault::internal);
+        if (!inRange(keep(nblockAt), 1, n)) return fault::fail(name, "E-LU file record IK48 damaged", errmes, fault::damaged);
         tsteqi(count, 6 * n + 3 * keep(nblockAt) + 2, "E 2 130", errmes);
         if (failed(name, errmes)) return;
         if (const std::string damage = sp48Damage(n, lunz, a, index, keep); !damage.empty())
-            return fault::fail(name, damage, errmes);
+            return fault::fail(name, damage, errmes, fault::damaged);
         idisp[1] = lunz;
         if (keep(6 * n + 2) != lhsnz + 1) {
             zkto1("\\n \\%\\% Cannot use this LU file since the number of %s", "LHS nonzeros when", 0, errmes);
@@ -436,12 +436,12 @@ void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t ava
                 zkto1("\\n  LU decomp was calculated is different from the \\n%s\\n", "   current number of LHS nonzeros.",
                       0, errmes);
             if (failed(name, errmes)) return;
-            return fault::fail(name, "E-LHSNZ mismatch on LU file", errmes);
+            return fault::fail(name, "E-LHSNZ mismatch on LU file", errmes, fault::damaged);
         }
     } else {
         bool sp28 = false;
         if (!present(unit, "SP28", sp28, name, errmes)) return;
-        if (!sp28) return fault::fail(name, "E-No LU decomposition on LU file", errmes);
+        if (!sp28) return fault::fail(name, "E-No LU decomposition on LU file", errmes, fault::damaged);
         int32_t first = 0, extent = 0, icnCount = 0, aCount = 0;
         if (fourB) {
             int32_t again = 0;
@@ -473,7 +473,7 @@ void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t ava
             incpar(extent, room, sizeName, errmes);
             if (failed(name, errmes)) return;
             first = stored[0];
-            if (stored[1] != extent) return fault::fail(name, "E-LU file record SP28 damaged", errmes);
+            if (stored[1] != extent) return fault::fail(name, "E-LU file record SP28 damaged", errmes, fault::damaged);
             if (all) {
                 if (!in.reals("AE28", a, room, sizeName, aCount)) return;
                 tsteqi(aCount, extent, "E 2 210", errmes);
@@ -486,7 +486,7 @@ void sgrlu(int32_t unit, TextView action, int32_t n, int32_t* idisp, int32_t ava
         if (failed(name, errmes)) return;
         const int32_t stored[2] = {first, extent};
         if (const std::string damage = sp28Damage(n, stored, a, index, keep, all); !damage.empty())
-            return fault::fail(name, damage, errmes);
+            return fault::fail(name, damage, errmes, fault::damaged);
         idisp[0] = first;
         idisp[1] = extent;
     }

@@ -36,8 +36,7 @@ void compilerFault(Status& errmes)
           "  pivots. [That is, put \"NRP = YES ;\" in your Command file.]", 0, 0, errmes);
     if (!errmes.failed())
         zkto1("\\n If the rerun crashes again, please notify the%t.\\n", " VORTANE developers", 0, errmes);
-    if (!errmes.failed()) errmes = "E-Try \"NRP = YES ;\"";
-    peretm("YQSIM", errmes);
+    if (!failed("YQSIM", errmes)) fault::fail("YQSIM", "E-Try \"NRP = YES ;\"", errmes, fault::plain);
 }
 
 // The SP48 analyse itself with its floating-point checks and reports.
@@ -90,7 +89,7 @@ void readBack(YqmnzRecord& store, int32_t n, int32_t ne, int32_t unit, VecView<i
     std::vector<unsigned char> bytes;
     if (errmes.failed() || !readPwkRecord(unit, bytes, errmes)) return;
     RecordReader(bytes).chars(kind);
-    if (!(kind.view() == TextView("SP48"))) return fault::fail("YQSIM5", "E-THEAD should be SP48", errmes, true);
+    if (!(kind.view() == TextView("SP48"))) return fault::fail("YQSIM5", "E-THEAD should be SP48", errmes, fault::internal);
     rd1i1b(unit, store.MMNZ, vecView(store.eqrow.data(), store.MMNZ), 1, out.rowsRead, "    ", buffer, errmes);
     if (!errmes.failed())
         rd1i1b(unit, store.MMNZ2, vecView(store.eqcol.data(), store.MMNZ2), 1, out.columnsRead, "    ", buffer,
@@ -99,7 +98,7 @@ void readBack(YqmnzRecord& store, int32_t n, int32_t ne, int32_t unit, VecView<i
     if (!errmes.failed())
         rd1i1b(unit, static_cast<int32_t>(keep.size()), keep, 1, out.keepRead, "    ", buffer, errmes);
     if (errmes.failed()) return;
-    if (out.keepRead < 6 * n + 5) return fault::fail("YQSIM5", "E-N1 problem", errmes, true);
+    if (out.keepRead < 6 * n + 5) return fault::fail("YQSIM5", "E-N1 problem", errmes, fault::internal);
     out.NBLOCK = keep(6 * n + 5);
     tsteqi(out.keepRead, 6 * n + 3 * out.NBLOCK + 2, "E 1 844", errmes);
     // Every writer of the record writes ROWKP = KEEP(6N+2) - 1 rows.
@@ -117,14 +116,14 @@ void savePivotRecord(int32_t unit, int32_t N, int32_t NE, int32_t limit, VecView
     word.chars("SP48");
     if (!harec::writeRecord(unit, word, "PWKUN", errmes)) return;
     const int32_t ROWKP = keep(6 * N + 2) - 1;
-    if (ROWKP > NE || ROWKP < 0) return fault::fail("YQSIM5", "E-ROWKP problem", errmes, true);
+    if (ROWKP > NE || ROWKP < 0) return fault::fail("YQSIM5", "E-ROWKP problem", errmes, fault::internal);
     const int32_t firstRow = irn(1);
     wr1i1b(unit, static_cast<int32_t>(irn.size()), irn, 1, ROWKP, limit, "    ", errmes);
     if (!errmes.failed() && irn(1) != firstRow) return compilerFault(errmes);
     if (!errmes.failed()) wr1i1b(unit, static_cast<int32_t>(jcn.size()), jcn, 1, NE, limit, "    ", errmes);
     if (errmes.failed()) return;
     const int32_t NBLOCK = keep(6 * N + 5);
-    if (NBLOCK > N || NBLOCK < 0) return fault::fail("YQSIM5", "E-NBLOCK problem", errmes, true);
+    if (NBLOCK > N || NBLOCK < 0) return fault::fail("YQSIM5", "E-NBLOCK problem", errmes, fault::internal);
     wr1i1b(unit, static_cast<int32_t>(keep.size()), keep, 1, 6 * N + 3 * NBLOCK + 2, limit, "    ", errmes);
 }
 
@@ -198,7 +197,7 @@ bool analysePass(PassTables& tables, SparseRecords& sparse, const AnalyseSwitche
         if (sw.grow && info[0] == -3) {
             out.asked = info[2];
             if (store.MMNZ1 >= info[2] && store.MMNZ >= info[2]) {
-                fault::fail("YQSIM5", "E-NWMNZ,NWMNZ1 problem", errmes, true);
+                fault::fail("YQSIM5", "E-NWMNZ,NWMNZ1 problem", errmes, fault::internal);
                 return false;
             }
             if (debg(107) != 0) zkto(" [YQSIM5. Need to increase MMNZ etc found in SP48A.]", errmes);

@@ -119,9 +119,7 @@ void yqsim1(const PassRhsInput& in, const FullMatrix& full, ArrayView<float, 2> 
     if (!firstPass) return;
     for (int32_t m = 2; m <= in.NMSTSL && m <= 3; ++m) {
         if (in.NEWTAN[0] == 'c') {
-            errmes = "E-NEWTAN should not be c here";
-            zkpger(0);
-            return peretm("YQSIM1", errmes);
+            return fault::fail("YQSIM1", "E-NEWTAN should not be c here", errmes, fault::internal);
         }
         if (in.NEWTAN[0] == 'u') passShocks(in, m, debg, errmes);
         else zkrew(in.shockUnit, errmes);

@@ -109,7 +109,7 @@ void writeOlh(int32_t n, int32_t k, int32_t N, VecView<float> a, VecView<int32_t
     zkunit("new", unit, errmes);
     if (!errmes.failed()) opflpn(unit, TextView(runWorkName("yqxxx", ".olh")), "new", "unformatted", opened, errmes);
     if (errmes.failed()) return;
-    if (opened == 0) return fault::fail("YQSIM3", "E-OLH not open", errmes, true);
+    if (opened == 0) return fault::fail("YQSIM3", "E-OLH not open", errmes, fault::internal);
     wr1r1b(unit, k + n, a, k + 1, n, limit, "    ", errmes);
     if (!errmes.failed()) wr1i1b(unit, k + n, jcn, k + 1, n, limit, "    ", errmes);
     if (!errmes.failed()) wr1i1b(unit, N, keep, 1, N, limit, "    ", errmes);
@@ -223,14 +223,14 @@ void yqolhs(int32_t NE, int32_t N, VecView<int32_t> irn, VecView<int32_t> jcn, V
         if (jcn(j) > 0) continue;
         zkto1(" (EQCOL(%i) is not positive.)", " ", j, errmes);
         if (failed("YQOLHS", errmes)) return;
-        return fault::fail("YQOLHS", "E-EQCOL problem", errmes, true);
+        return fault::fail("YQOLHS", "E-EQCOL problem", errmes, fault::internal);
     }
 }
 
 void yqcsp(int32_t N, int32_t NE1, VecView<float> a1, VecView<int32_t> rows1, VecView<int32_t> ptr1, int32_t NE2,
            VecView<float> a2, VecView<int32_t> rows2, VecView<int32_t> ptr2, Status& errmes)
 {
-    if (NE1 < NE2) return fault::fail("YQCSP", "E-NZ problem", errmes, true);
+    if (NE1 < NE2) return fault::fail("YQCSP", "E-NZ problem", errmes, fault::internal);
     for (int32_t j = 1; j <= N; ++j) {
         const int32_t last1 = j < N ? ptr1(j + 1) - 1 : NE1, last2 = j < N ? ptr2(j + 1) - 1 : NE2;
         for (int32_t e = ptr1(j); e <= last1; ++e) {
@@ -244,7 +244,7 @@ void yqcsp(int32_t N, int32_t NE1, VecView<float> a1, VecView<int32_t> rows1, Ve
             if (!errmes.failed())
                 zkto2(" This entry is in row %i and column %i of matrix 1.", "\\x", " ", " ", rows1(e), j, errmes);
             if (failed("YQCSP", errmes)) return;
-            return fault::fail("YQCSP", "E-Matrices not equal", errmes, true);
+            return fault::fail("YQCSP", "E-Matrices not equal", errmes, fault::internal);
         }
     }
 }

@@ -98,7 +98,7 @@ void zkeqn0(int32_t row, const LineNaming& naming, TextRef text, int32_t& length
     const Zvinc5Layout& sets = naming.layout->zvinc5;
     int32_t block = 0, position = 0;
     if (!findBlock(equations, sets, row, naming.condensedOnly, block, position))
-        return fault::fail("ZKEQN0", "E-EQBLNO problem no 1", errmes, true);
+        return fault::fail("ZKEQN0", "E-EQBLNO problem no 1", errmes, fault::internal);
     zkcta2(block, position, equations.NUMEQ, equations.eqnam, equations.eqnind, equations.eqstn, sets.ssz, sets.stelst,
            sets.elad, naming.layout->zvinc3.stel, ",", false, text, length, errmes);
     if (errmes.failed()) peret("ZKEQN0");
@@ -144,7 +144,7 @@ void eqdvlh(int32_t column, const LineNaming& naming, TextRef text, int32_t& len
         length = std::min<int32_t>(static_cast<int32_t>(t.size()), text.len());
         return;
     }
-    fault::fail("EQDVLH", "E-variable number not found", errmes, true);
+    fault::fail("EQDVLH", "E-variable number not found", errmes, fault::internal);
 }
 
 void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<float> a, VecView<int32_t> irn,
@@ -152,7 +152,7 @@ void eqrcz2(int32_t nrow, int32_t ncol, TextView kind, int32_t nnz, VecView<floa
             EmptyLines& found, Status& errmes, SortScratch scratch)
 {
     const bool lhs = kind == TextView("lhs");
-    if (!lhs && !(kind == TextView("eqs"))) return fault::fail("EQRCZ2", "E-Unexpected type", errmes, true);
+    if (!lhs && !(kind == TextView("eqs"))) return fault::fail("EQRCZ2", "E-Unexpected type", errmes, fault::internal);
     found = EmptyLines();
     tstlei(nrow + 1, static_cast<int32_t>(rowptr.size()), "E 1 110", errmes);
     if (!errmes.failed()) tstlei(ncol + 1, static_cast<int32_t>(colptr.size()), "E 1 120", errmes);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "sparse/sp48_internal.h"
@@ -48,9 +49,7 @@ bool sp48EnlargeStore(Sp48StoreGrowth& g, TextView exitLine, TextView which, int
     if (!errmes.failed()) sp48Say(exitLine, "\\n   from %i to at least %i.]", " ", " ", la, sp48ClampToInt(needed), 0.0f, errmes);
     if (errmes.failed()) return false;
     if (needed > INT32_MAX) {  // beyond what the store's 32-bit positions can address
-        errmes = "E-Insufficient memory";
-        peretm(g.routine, errmes);
-        return false;
+        return fault::refused(g.routine, "E-Insufficient memory", errmes, fault::plain);
     }
     yqmnz::yqsvramnz(g.lhs.yqmnz, which, !g.switchOn(kEnlargeExactly), g.sparse.sp48Run.IncreaseMMNZRateSP48,
                      static_cast<int32_t>(needed), errmes);

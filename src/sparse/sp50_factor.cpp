@@ -767,9 +767,7 @@ void sp50bg(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const
     } else if (holdInt50B[0] == 1) {
         info[0] = 0;
         if (holdInt50B[2] != 0 && holdInt50B[2] != 1) {
-            errmes = "E-Unexpected HoldInt50B(3) value";
-            zkpger(0);
-            return peretm("SP50BG", errmes);
+            return fault::fail("SP50BG", "E-Unexpected HoldInt50B(3) value", errmes, fault::internal);
         }
         std::memcpy(&f.s, &holdInt50B[3], sizeof(f.s));
         std::memcpy(&f.rinfo, holdReal50B, sizeof(f.rinfo));
@@ -779,9 +777,7 @@ void sp50bg(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const
         if (extra <= 0) {
             zkto2("\\n [%t. LFACT=%i, PreviousLFACT=%i.]", "\\x", "SP50BG", " ", lfact, previous, errmes);
             if (failed("SP50BG", errmes)) return;
-            errmes = "E-Expect LFACTExtra > 0";
-            zkpger(0);
-            return peretm("SP50BG", errmes);
+            return fault::fail("SP50BG", "E-Expect LFACTExtra > 0", errmes, fault::internal);
         }
         if (f.s.rowsListed) {
             // The room of the full part moves up to the new top of the factor arrays.
@@ -791,15 +787,11 @@ void sp50bg(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const
         }
         const int32_t c = f.columnAt(f.s.j);
         if (f.storageTest(f.s.j, f.lastEntry(c) - f.firstEntry(c) + 1) != Outcome::done) {
-            errmes = "E-Reallocation does not solve problem";
-            zkpger(0);
-            return peretm("SP50BG", errmes);
+            return fault::fail("SP50BG", "E-Reallocation does not solve problem", errmes, fault::internal);
         }
         outcome = f.factorizeColumn(f.s.j, c) ? f.factorizeColumns(f.s.j + 1) : Outcome::stop;
     } else {
-        errmes = "E-Unexpected value of HoldInt50B(1)";
-        zkpger(0);
-        return peretm("SP50BG", errmes);
+        return fault::fail("SP50BG", "E-Unexpected value of HoldInt50B(1)", errmes, fault::internal);
     }
     if (outcome == Outcome::short_of_storage) {
         holdInt50B[0] = 1;

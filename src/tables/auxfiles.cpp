@@ -39,9 +39,7 @@ void baseNameFromProgram(TextRef baseName, Status& errmes)
     if (n == 0) {
         zkto("Name of this program does not end in \".exe\".", errmes);
         if (failed("YQOAXF", errmes)) return;
-        errmes = "E-Problem with program name";
-        zkpger(0);
-        return peretm("YQOAXF", errmes);
+        return fault::fail("YQOAXF", "E-Problem with program name", errmes, fault::internal);
     }
     baseName = endsWithIgnoringCase(path, ".exe") ? path.sub(1, n - 4) : path.sub(1, n);
 }
@@ -243,13 +241,8 @@ bool countsAgreeWithTable(int32_t tableUnit, std::span<const CountedArray> count
     if (!errmes.failed())
         zkto2("   %i on the Statement file, %i on the Table file.", "\\x", " ", " ", first->count, firstEntries, errmes);
     if (!errmes.failed()) zkto1("   [Use the Auxiliary files of one model, %t.]", "written together", 0, errmes);
-    if (errmes.failed()) {
-        peret("YQOAXC");
-        return false;
-    }
-    errmes = "E-Auxiliary files do not belong together";
-    peretm("YQOAXC", errmes);
-    return false;
+    if (failed("YQOAXC", errmes)) return false;
+    return fault::refused("YQOAXC", "E-Auxiliary files do not belong together", errmes, fault::plain);
 }
 
 }  // namespace
@@ -344,8 +337,7 @@ void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& 
         if (!errmes.failed()) zkto1("\\n   It is not compatible with the program you are %s.", "running", 0, errmes);
         if (!errmes.failed()) zkto("\\n You need to rerun the current version of FRIND first.", errmes);
         if (failed("YQRAXS", errmes)) return;
-        errmes = "E-Incompatible Auxiliary files";
-        return peretm("YQRAXS", errmes);
+        return fault::fail("YQRAXS", "E-Incompatible Auxiliary files", errmes, fault::plain);
     }
 
     findGroup(u, "BENF", errmes);
@@ -390,9 +382,7 @@ void yqraxs(int32_t statementUnit, int32_t expectedVersion, AuxStatementHeader& 
 void yqiafs(int32_t MMNFL, TextArray& afs, TextArray& fltempcopy, Status& errmes)
 {
     if (afs.count() < MMNFL * zvinc5::kFileVersions || fltempcopy.count() < MMNFL) {
-        errmes = "E-File tables shorter than MMNFL";
-        zkpger(0);
-        return peretm("YQIAFS", errmes);
+        return fault::fail("YQIAFS", "E-File tables shorter than MMNFL", errmes, fault::internal);
     }
     for (int32_t i = 1; i <= MMNFL * zvinc5::kFileVersions; ++i) afs(i) = "n";
     for (int32_t i = 1; i <= MMNFL; ++i) fltempcopy(i) = "n";
@@ -411,8 +401,7 @@ void yqcaxd(TextView, TextView statementCreation, TextRef tableCreation, int32_t
             zkto2("\\n AXS file was created %t while", "\\n AXT was created %t.", statementCreation, text(1), 0, 0,
                   errmes);
         if (failed("YQCAXD", errmes)) return;
-        errmes = "E-AX date problem";
-        return peretm("YQCAXD", errmes);
+        return fault::fail("YQCAXD", "E-AX date problem", errmes, fault::plain);
     }
 
     FText<5> echo;
@@ -429,10 +418,7 @@ void yqcaxd(TextView, TextView statementCreation, TextRef tableCreation, int32_t
         zkto2("\\n \\%\\% This program was generated for an earlier release of the library",
               "\\n   but is linked with the current release. Rerun FRIND and rebuild it.", " ", " ", 0, 0, errmes);
         if (failed("YQCAXD", errmes)) return;
-        errmes = "E-Program and library releases do not match";
-        return peretm("YQCAXD", errmes);
+        return fault::fail("YQCAXD", "E-Program and library releases do not match", errmes, fault::plain);
     }
-    errmes = "E-Unexpected CH90CD";
-    zkpger(0);
-    peretm("YQCAXD", errmes);
+    fault::fail("YQCAXD", "E-Unexpected CH90CD", errmes, fault::internal);
 }

@@ -26,32 +26,25 @@ namespace {
 
 constexpr TextView kName = "YQRTB1";
 
-// The internal-error notice and `text` as the status of a failed read; returns false.
-bool readFault(std::string_view text, Status& errmes)
-{
-    fault::fail(kName, text, errmes, true);
-    return false;
-}
-
 constexpr std::string_view kCountProblem = "E-NMSTF/NUMSSF problem";
 
 // The integer array under `header` into values(1..), which must hold exactly `expected`.
 bool readInts(int32_t unit, TextView header, VecView<int32_t> values, int64_t capacity, int32_t expected,
               Status& errmes)
 {
-    if (expected > capacity || expected > values.size()) return readFault(kCountProblem, errmes);
+    if (expected > capacity || expected > values.size()) return fault::refused(kName, kCountProblem, errmes, fault::internal);
     int32_t rows = 0, columns = 0;
     FText<70> longName;
     getivn(unit, header, values, static_cast<int32_t>(capacity), 1, rows, columns, longName, errmes);
     if (failed(kName, errmes)) return false;
-    if (static_cast<int64_t>(rows) * columns != expected) return readFault(kCountProblem, errmes);
+    if (static_cast<int64_t>(rows) * columns != expected) return fault::refused(kName, kCountProblem, errmes, fault::internal);
     return true;
 }
 
 // The `n` strings of `length` characters under `header` into texts(1..n).
 bool readTexts(int32_t unit, TextView header, TextArray& texts, int32_t n, int32_t length, Status& errmes)
 {
-    if (n > texts.count()) return readFault(kCountProblem, errmes);
+    if (n > texts.count()) return fault::refused(kName, kCountProblem, errmes, fault::internal);
     FText<70> longName;
     getcvc(unit, header, texts, texts.count(), 1, n, length, longName, errmes);
     return !failed(kName, errmes);
@@ -62,9 +55,7 @@ bool readTexts(int32_t unit, TextView header, TextArray& texts, int32_t n, int32
 bool refused(std::string_view status, Status& errmes, TextView routine = kName)
 {
     if (failed(kName, errmes)) return false;
-    errmes = status;
-    peretm(routine, errmes);
-    return false;
+    return fault::refused(routine, status, errmes, fault::plain);
 }
 
 // The BCV file's version: 2 is the only one this program reads.
@@ -95,15 +86,15 @@ bool readElementStatus(TextArray& stelst, int32_t unit, int32_t NUMSTF, Status& 
     int32_t count = 0;
     rhmd1h(unit, "ELST", count, errmes);
     if (failed(kName, errmes)) return false;
-    if (count != NUMSTF) return readFault(kCountDiffers, errmes);
+    if (count != NUMSTF) return fault::refused(kName, kCountDiffers, errmes, fault::internal);
     int32_t found = 0;
     ps4bfs(unit, "ELST", found, errmes);
     if (failed(kName, errmes)) return false;
-    if (!found) return readFault("E-STELST info not available", errmes);
+    if (!found) return fault::refused(kName, "E-STELST info not available", errmes, fault::internal);
     FText<4> tag;
     r1c1bd(unit, stelst.count(), "MMNST", stelst, 1, count, "    ", tag, errmes);
     if (failed(kName, errmes)) return false;
-    if (count != NUMSTF) return readFault(kCountDiffers, errmes);
+    if (count != NUMSTF) return fault::refused(kName, kCountDiffers, errmes, fault::internal);
     return true;
 }
 
@@ -168,8 +159,7 @@ void yqntb1(int32_t unit, int32_t NUMST, int32_t NUMSS, int32_t& NUMSTF, int32_t
         zkto2(" The BCV file has %i subsets but the model has %i.", "\\x", " ", " ", NUMSSF, NUMSS, errmes);
     if (!errmes.failed()) zkto1("\\n Rerun this, creating the Equations and BCV %s.\\n", "files from scratch", 0, errmes);
     if (failed("YQNTB1", errmes)) return;
-    errmes = "E-Incompatible BCV file";
-    peretm("YQNTB1", errmes);
+    fault::fail("YQNTB1", "E-Incompatible BCV file", errmes, fault::plain);
 }
 
 void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t NUMSTF, int32_t NSSMP, bool ECHO1,
@@ -184,7 +174,7 @@ void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t
     if (!errmes.failed()) hahmd1(unit, "SSIO", fileSubsets, errmes);
     if (failed(kName, errmes)) return;
     if (fileSets != NUMSTF || fileSubsets != sets.NUMSS || NUMSTF > sets.MMNST || sets.NUMSS + 1 > sets.ssmpst.size())
-        return fault::fail(kName, kCountProblem, errmes, true);
+        return fault::fail(kName, kCountProblem, errmes, fault::internal);
 
     if (NUMSTF > 0) {
         if (!readInts(unit, "SZUB", sets.elad, sets.MMNST, NUMSTF, errmes) ||
@@ -206,7 +196,7 @@ void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t
     for (int32_t i = 1; i <= NUMSTF; ++i) {
         if (sets.stelst(i)[0] == 'k') known += sets.ssz(i);
     }
-    if (known > INT32_MAX || known < 0) return fault::fail(kName, kCountProblem, errmes, true);
+    if (known > INT32_MAX || known < 0) return fault::fail(kName, kCountProblem, errmes, fault::internal);
     knownElements = static_cast<int32_t>(known);
     echoAfter(ECHO1, errmes);
     if (errmes.failed()) peret(kName);
@@ -215,13 +205,13 @@ void yqrtb1(ModelLayout& layout, Zvinc6Record& subsetMaps, int32_t unit, int32_t
 void yqszub(ModelLayout& layout, TextView action, int32_t& NUMST, int32_t NUMSTF, Status& errmes)
 {
     Zvinc5Layout& sets = layout.zvinc5;
-    if (NUMSTF < NUMST || NUMSTF > sets.MMNST) return fault::fail("YQSZUB", "E-NUMST,NUMSTF problem", errmes, true);
+    if (NUMSTF < NUMST || NUMSTF > sets.MMNST) return fault::fail("YQSZUB", "E-NUMST,NUMSTF problem", errmes, fault::internal);
     for (int32_t i = 1; i <= NUMSTF; ++i) {
-        if (sets.elad(i) < sets.ssz(i)) return fault::fail("YQSZUB", "E-SZUBF/SSZ problem", errmes, true);
+        if (sets.elad(i) < sets.ssz(i)) return fault::fail("YQSZUB", "E-SZUBF/SSZ problem", errmes, fault::internal);
     }
     const char letter = action.len() > 0 ? action[0] : ' ';
     if (letter != 'e' && letter != 'o')
-        return fault::fail("YQSZUB", "E-Unexpected ACTION " + std::string(1, letter), errmes, true);
+        return fault::fail("YQSZUB", "E-Unexpected ACTION " + std::string(1, letter), errmes, fault::internal);
     for (int32_t i = letter == 'e' ? 1 : NUMST + 1; i <= NUMSTF; ++i) sets.szub(i) = sets.ssz(i);
     NUMST = NUMSTF;
 }
@@ -229,7 +219,7 @@ void yqszub(ModelLayout& layout, TextView action, int32_t& NUMST, int32_t NUMSTF
 void yqrtb2(ModelLayout& layout, int32_t unit, bool ECHO1, Status& errmes)
 {
     Zvinc5Layout& sets = layout.zvinc5;
-    if (sets.NUMST > sets.MMNST) return fault::fail("YQRTB2", "E-NUMST,NUMSTF problem", errmes, true);
+    if (sets.NUMST > sets.MMNST) return fault::fail("YQRTB2", "E-NUMST,NUMSTF problem", errmes, fault::internal);
     zkseha("off", errmes);
     if (failed("YQRTB2", errmes)) return;
     FText<2> writeType;  // the form of the element records, from the file
@@ -238,8 +228,7 @@ void yqrtb2(ModelLayout& layout, int32_t unit, bool ECHO1, Status& errmes)
            sets.elad, layout.zvinc3.MMEL, layout.zvinc3.stel, found, eladOnFile, nread, errmes);
     if (failed("YQRTB2", errmes)) return;
     if (!found) {
-        errmes = "E-RDSTE2:Elements not on BCV file";
-        return peretm("YQRTB2", errmes);
+        return fault::fail("YQRTB2", "E-RDSTE2:Elements not on BCV file", errmes, fault::plain);
     }
     echoAfter(ECHO1, errmes);
     if (errmes.failed()) peret("YQRTB2");

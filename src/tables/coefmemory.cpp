@@ -60,10 +60,7 @@ bool allocateByAction(TextView action, TextView accepted, Vec<T>& a, int32_t n, 
 {
     const char letter = action.len() > 0 ? action[0] : ' ';
     if (letter == ' ' || accepted.sv().find(letter) == std::string_view::npos) {
-        zkpger(0);
-        errmes = "E-Unexpected ACTION";
-        peretm(trace, errmes);
-        return false;
+        return fault::refused(trace, "E-Unexpected ACTION", errmes, fault::internal);
     }
     if (letter == 'd') {
         if (!a.allocated()) {
@@ -249,14 +246,10 @@ void yqincp(PassTables& pass, int32_t request, int32_t& current, TextView name, 
         if (sameText(name, g.name)) found = &g;
     }
     if (!found) {
-        zkpger(0);
-        errmes = "E-Unexpected DNAME '" + name.str() + "'";
-        return peretm("YQINCP", errmes);
+        return fault::fail("YQINCP", "E-Unexpected DNAME '" + name.str() + "'", errmes, fault::internal);
     }
     if (current != *found->length) {
-        zkpger(0);
-        errmes = "E-curval/" + std::string(found->name) + " problem";
-        return peretm("YQINCP", errmes);
+        return fault::fail("YQINCP", "E-curval/" + std::string(found->name) + " problem", errmes, fault::internal);
     }
     // Each coefficient array grows through its allocator, which gives the added values the fill.
     const auto ordinaryReals = [&](TextView a, int32_t n, Status& e) { zvinc4::allrcm(ordinary, a, n, fill, e); };

@@ -39,10 +39,7 @@ bool countModelElements(int32_t tableUnit, const Zvinc5Layout& sets, YqtpeiRecor
     }
     int32_t onFile = 0;
     hahmd1(tableUnit, "STEL", onFile, errmes);
-    if (errmes.failed()) {
-        peret("YQRFE");
-        return false;
-    }
+    if (failed("YQRFE", errmes)) return false;
     if (!auxValueInRange(names, static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)), onFile, onFile,
                          "The number of element names of the sets", "Table", "YQRFE", errmes))
         return false;
@@ -94,8 +91,7 @@ void yqrfe(int32_t tableUnit, int32_t& el2Unit, ModelLayout& layout, YqtpeiRecor
     zksefo(true);
     if (failed("YQRFE", errmes)) return;
     if (opened == 0) {
-        errmes = "E-EL2UN not open";
-        return peretm("YQRFE", errmes);
+        return fault::fail("YQRFE", "E-EL2UN not open", errmes, fault::plain);
     }
 
     FText<70> longName;

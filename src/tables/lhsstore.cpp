@@ -177,7 +177,7 @@ void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3,
     YqmnzRecord& store = lhs.yqmnz;
     const char letter = action.len() > 0 ? action[0] : ' ';
     if (letter != 'd' && letter != 'e' && letter != 'p')
-        return fault::fail("ALLMNZ2", "E-Unexpected ACTION", errmes, true);
+        return fault::fail("ALLMNZ2", "E-Unexpected ACTION", errmes, fault::internal);
     const Which all{true, true, true};
     const bool held = store.eqrow.allocated() || store.eqcoef.allocated() || store.eqcol.allocated();
     if (letter == 'p' && held) return allocationFailed(1, "ALLMNZ2", errmes);  // "p" needs a free store
@@ -188,7 +188,7 @@ void allmnz2(LhsStore& lhs, TextView action, int32_t n1, int32_t n2, int32_t n3,
         }
         freeArrays(store, all);
     }
-    if (n1 > n2) return fault::fail("ALLMNZ2", "E-MMNZ/MMNZ1 problem", errmes, true);
+    if (n1 > n2) return fault::fail("ALLMNZ2", "E-MMNZ/MMNZ1 problem", errmes, fault::internal);
     lhs.sgnznx.MNZNOX = 0;
     say("(ALLMNZ2 - ACTION=\"%s\", N1=%i, N2=%i, N3=%t, MNZNOX is FALSE)", action, digits(n3), n1, n2, errmes);
     if (failed("ALLMNZ2", errmes)) return;
@@ -251,10 +251,10 @@ void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, TextView rate, 
 {
     const bool allThree = sameText(which, "3");
     if (!allThree && !sameText(which, "fr"))
-        return fault::fail("YQSVRAMNZ", "E-Unexpected DOWHICH: " + which.str(), errmes, true);
+        return fault::fail("YQSVRAMNZ", "E-Unexpected DOWHICH: " + which.str(), errmes, fault::internal);
     const std::vector<float> factors = growthFactors(useRate, rate);
     if (factors.empty())
-        return fault::fail("YQSVRAMNZ", "E-Unexpected value of IncreaseMMNZRateSP48: " + rate.str(), errmes, true);
+        return fault::fail("YQSVRAMNZ", "E-Unexpected value of IncreaseMMNZRateSP48: " + rate.str(), errmes, fault::internal);
     const int32_t target = scaled(factors.front(), n);
     const Lengths old{store.MMNZ, store.MMNZ1, store.MMNZ2};
     const Which grow{store.MMNZ1 < target, store.MMNZ < target, allThree && store.MMNZ2 < target};
@@ -303,7 +303,7 @@ void yqsvramnz(YqmnzRecord& store, TextView which, bool useRate, TextView rate, 
 void yqsvraeqcol(YqmnzRecord& store, int32_t n, Status& errmes)
 {
     if (n < 0 || store.MMNZ2 < n || store.eqcol.size() < n)
-        return fault::fail("YQSVRAEQCOL", "E-NewValue,DimOrig problem", errmes, true);
+        return fault::fail("YQSVRAEQCOL", "E-NewValue,DimOrig problem", errmes, fault::internal);
     const Which col{false, false, true};
     reportWorkFile("YQSVRAEQCOL", errmes);
     if (errmes.failed()) return;

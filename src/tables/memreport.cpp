@@ -48,13 +48,6 @@ void line(TextView t, double a, double b, Status& errmes) { zkto2(t, "\\x", " ",
 
 bool knownKind(TextView kind) { return sameText(kind, "yq") || sameText(kind, "zv"); }
 
-void unexpectedCaller(TextView trace, Status& errmes)
-{
-    zkpger(0);
-    errmes = "E-Unexpected CALLER";
-    peretm(trace, errmes);
-}
-
 // Bytes of a real and of an integer.
 bool elementSizes(double& CHPRL, double& CHPI, TextView trace, Status& errmes)
 {
@@ -62,10 +55,7 @@ bool elementSizes(double& CHPRL, double& CHPI, TextView trace, Status& errmes)
     int32_t chpi = 0;
     zkbnf1("chprl", chprl, errmes);
     if (!errmes.failed()) zkbnf1("chpi", chpi, errmes);
-    if (errmes.failed()) {
-        peret(trace);
-        return false;
-    }
+    if (failed(trace, errmes)) return false;
     CHPRL = chprl;
     CHPI = chpi;
     return true;
@@ -84,7 +74,7 @@ std::string megabyteText(double megabytes)
 
 void yqmem1(TextView kind, const Mem1Sizes& sizes, MemoryFigures& figures, VecView<int32_t> debug, Status& errmes)
 {
-    if (!knownKind(kind)) return unexpectedCaller("YQMEM1", errmes);
+    if (!knownKind(kind)) return fault::fail("YQMEM1", "E-Unexpected CALLER", errmes, fault::internal);
     double CHPRL = 0, CHPI = 0;
     if (!elementSizes(CHPRL, CHPI, "YQMEM1", errmes)) return;
     const auto& [EQSOLV, SHCKST, method, MODSIM, simArrays, SCALEQ, realsNeeded, integersNeeded, TLVAL, NCCOMP, NCROW,
@@ -223,7 +213,7 @@ void yqmem1(TextView kind, const Mem1Sizes& sizes, MemoryFigures& figures, VecVi
 void yqmem2(TextView kind, int32_t MODSIM, int32_t EQSOLV, const std::array<int32_t, kMem2Counts>& counts,
             int32_t& total, Status& errmes)
 {
-    if (!knownKind(kind)) return unexpectedCaller("YQMEM2", errmes);
+    if (!knownKind(kind)) return fault::fail("YQMEM2", "E-Unexpected CALLER", errmes, fault::internal);
     double CHPRL = 0, CHPI = 0;
     if (!elementSizes(CHPRL, CHPI, "YQMEM2", errmes)) return;
     // Integers and text bytes of each table entry, and when its table exists ('a' always,

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "tables/modeltables.h"
 
 namespace {
@@ -82,9 +83,7 @@ void allocateByAction(TextView action, TextView trace, int32_t& extentWord, int3
 {
     const char letter = action.len() > 0 ? action[0] : ' ';
     if (letter != 'p' && letter != 'd') {
-        errmes = "E-Unexpected ACTION";
-        zkpger(0);
-        return peretm(trace, errmes);
+        return fault::fail(trace, "E-Unexpected ACTION", errmes, fault::internal);
     }
     extentWord = extent;
     if (letter == 'd') {

@@ -34,18 +34,18 @@ void layOutGroups(const Zvinc5Description& groups, GroupLayout& layout, TextView
     int32_t total = 0;
     inttot(groups.MMNIG, groups.NUMIG, groups.ncsrig, total, errmes);
     if (failed(trace, errmes)) return;
-    if (total > groups.MMCSRI) return fault::fail(trace, "E-Statement-group lists beyond CSRIG", errmes, true);
+    if (total > groups.MMCSRI) return fault::fail(trace, "E-Statement-group lists beyond CSRIG", errmes, fault::internal);
     layout.first.assign(static_cast<std::size_t>(groups.NUMIG) + 1, 1);
     layout.writeOrdinal.assign(static_cast<std::size_t>(groups.NUMIG) + 1, 0);
     int32_t position = 1;
     int32_t writes = 0;
     for (int32_t g = 1; g <= groups.NUMIG; ++g) {
-        if (groups.ncsrig(g) < 0) return fault::fail(trace, "E-Negative NCSRIG", errmes, true);
+        if (groups.ncsrig(g) < 0) return fault::fail(trace, "E-Negative NCSRIG", errmes, fault::internal);
         layout.first[static_cast<std::size_t>(g)] = position;
         position += groups.ncsrig(g);
         if (groupIsKind(groups, g, "wr")) {
             if (++writes > groups.NUMWR)
-                return fault::fail(trace, "E-More WRITE groups than WRITE statements", errmes, true);
+                return fault::fail(trace, "E-More WRITE groups than WRITE statements", errmes, fault::internal);
             layout.writeOrdinal[static_cast<std::size_t>(g)] = writes;
         }
     }
@@ -162,7 +162,7 @@ void Scheduler::write(int32_t g)
         if (kind == 'c') {
             markCalculated(c1);
         } else if (kind != 'v') {
-            return fault::fail("YQRFTD", "E-Expect WRVLTP to be c or v", errmes_, true);
+            return fault::fail("YQRFTD", "E-Expect WRVLTP to be c or v", errmes_, fault::internal);
         }
     }
     setDoIt(g, wanted);
@@ -171,7 +171,7 @@ void Scheduler::write(int32_t g)
 void Scheduler::zeroDivideDefault(int32_t g)
 {
     if (entryCount(g) == 0) return;
-    if (entryCount(g) != 1) return fault::fail("YQRFTD", "E-NCSIV/zd problem", errmes_, true);
+    if (entryCount(g) != 1) return fault::fail("YQRFTD", "E-NCSIV/zd problem", errmes_, fault::internal);
     markCalculated(firstEntry(g));
 }
 
@@ -209,7 +209,7 @@ void Scheduler::formula(int32_t g)
     } else if (c1 == -100) {
         done = p_.DOAS && !p_.PRELIM && !p_.POSTSIMPASS2;
     } else if (c1 < 1) {
-        return fault::fail("YQRFTD", "E-Unexpected CSNO here", errmes_, true);
+        return fault::fail("YQRFTD", "E-Unexpected CSNO here", errmes_, fault::internal);
     } else {
         done = isSetMapping(c1) ? mappingDone(g) : p_.DOALLI || calculated(c1);
     }
@@ -222,7 +222,7 @@ void Scheduler::formula(int32_t g)
         if (use >= 1) {
             markCalculated(use);
         } else if (!p_.POSTSIMPASS2 && !p_.POSTSIMPASS3) {
-            return fault::fail("YQRFTD", "E-Expect CSRIG positive except on PostSimPass3 or 2", errmes_, true);
+            return fault::fail("YQRFTD", "E-Expect CSRIG positive except on PostSimPass3 or 2", errmes_, fault::internal);
         }
     }
     markCalculated(c1);
@@ -321,7 +321,7 @@ void yqrftd(const ModelDescription& model, PassMarks& marks, const GroupSchedule
     FText<5> echo;
     silenceHeaderEcho(echo, errmes);
     if (failed("YQRFTD", errmes)) return;
-    if (pass.PRELIM && pass.DOALLI) return fault::fail("YQRFTD", "E-PRELIM/DOALLI problem", errmes, true);
+    if (pass.PRELIM && pass.DOALLI) return fault::fail("YQRFTD", "E-PRELIM/DOALLI problem", errmes, fault::internal);
     const int32_t groupCount = model.zvinc5.NUMIG;
     const int32_t coefficientCount = model.zvinc1.NUMCS;
     for (int32_t g = 1; g <= groupCount; ++g) marks.doig(g) = "n";
@@ -402,9 +402,9 @@ void yqrcbf(const Zvinc1Description& model, ModelLayout& layout, int32_t& column
 {
     Zvinc1Layout& offsets = layout.zvinc1;
     if (model.NUMVC < 1 || (model.NUMVC == 1 && model.vcstat(1)[0] != 'c'))
-        return fault::fail("YQRCBF", "E-No vectors in condensed system", errmes, true);
+        return fault::fail("YQRCBF", "E-No vectors in condensed system", errmes, fault::internal);
     columns = condensedOffsets(model.NUMVC, offsets.ncp, model.vcstat, offsets.colbf);
     if (model.NUMEQ < 1 || (model.NUMEQ == 1 && model.eqstat(1)[0] != 'c'))
-        return fault::fail("YQRCBF", "E-No equations in condensed system", errmes, true);
+        return fault::fail("YQRCBF", "E-No equations in condensed system", errmes, fault::internal);
     rows = condensedOffsets(model.NUMEQ, offsets.neq, model.eqstat, offsets.rowbf);
 }

@@ -224,9 +224,7 @@ void all_lstsol(Zvinc5SimulationRecord& simulation, int32_t n, Status& errmes)
 void all_mstsol(Zvinc5SimulationRecord& simulation, int32_t n, int32_t NMSTSL, int32_t userSolutions, Status& errmes)
 {
     if (NMSTSL < 1) {
-        zkpger(0);
-        errmes = "E-Unexpected NMSTSL";
-        return peretm("ALL_MSTSOL", errmes);
+        return fault::fail("ALL_MSTSOL", "E-Unexpected NMSTSL", errmes, fault::internal);
     }
     // During the approximate complementarity run (one Euler solution) the array is made for
     // the user's solutions, which the accurate run of the same allocation takes.
@@ -351,10 +349,7 @@ public:
     bool expect(int32_t total, int32_t expected, TextView text, Status& errmes)
     {
         if (total == expected) return true;
-        zkpger(0);
-        errmes = text;
-        peretm(trace_, errmes);
-        return false;
+        return fault::refused(trace_, text, errmes, fault::internal);
     }
 
 private:
@@ -574,16 +569,12 @@ void yqarmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simu
 void readpartmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, int32_t j, int32_t k,
                     int32_t workLength, VecView<float> work, int32_t NMSTSL, Status& errmes)
 {
-    auto fault = [&](TextView text) {
-        zkpger(0);
-        errmes = text;
-        peretm("ReadPartMSTSOL", errmes);
-    };
+    constexpr TextView kName("ReadPartMSTSOL");
     if (workLength < simulation.TBCOL || work.size() < simulation.TBCOL)
-        return fault("E-DimWorkArray is too small");
+        return fault::fail(kName, "E-DimWorkArray is too small", errmes, fault::internal);
     const int32_t solutions = std::max(NMSTSL, 1);
     if (j < 1 || j > simulation.NSUBTO + 1 || j > subtotalColumns(simulation) || k < 1 || k > solutions)
-        return fault("E-ThisSubto or ThisMSTSL out of expected range");
+        return fault::fail(kName, "E-ThisSubto or ThisMSTSL out of expected range", errmes, fault::internal);
     if (shared(sharing, kMSTSOL)) {
         GroupFile file(sharing, kMSTSOL, "ReadPartMSTSOL");
         if (!file.begin(errmes)) return;
@@ -598,7 +589,7 @@ void readpartmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& 
     }
     Array<float, 3>& mstsol = simulation.mstsol;
     if (simulation.TBCOL > mstsol.extent(1) || j > mstsol.extent(2) || k > mstsol.extent(3))
-        return fault("E-ThisSubto or ThisMSTSL out of expected range");
+        return fault::fail(kName, "E-ThisSubto or ThisMSTSL out of expected range", errmes, fault::internal);
     const VecView<float> column = columnOf(mstsol, j, k);
     std::copy_n(column.data(), std::max(simulation.TBCOL, 0), work.data());
 }

@@ -108,41 +108,41 @@ void yqcvsiz(const Zvinc1Description& model, const ModelLayout& layout, TextView
     const char* problem = nullptr;
     if (sameText(kind, "cs")) {
         if (number < 1 || number > model.NUMCS || !coefficientTablesFit(model, layout.zvinc1))
-            return fault::fail("YQCVSIZ", "E - csno out of range", errmes, true);
+            return fault::fail("YQCVSIZ", "E - csno out of range", errmes, fault::internal);
         problem = coefficientSize(model, layout, number, size);
     } else if (sameText(kind, "vc")) {
         if (number < 1 || number > model.NUMVC || !variableTablesFit(model, layout.zvinc1))
-            return fault::fail("YQCVSIZ", "E - vcno out of range", errmes, true);
+            return fault::fail("YQCVSIZ", "E - vcno out of range", errmes, fault::internal);
         if (!inModel(letterOf(model.vcstat, number))) {
             // The message first: when it cannot be written, only the trace line follows.
             zkto1("Variable %t number %i not in condensed model or backsolved for", model.vcnam(number), number,
                   errmes);
             if (failed("YQCVSIZ", errmes)) return;
-            return fault::fail("YQCVSIZ", "E-Bad variable number", errmes, true);
+            return fault::fail("YQCVSIZ", "E-Bad variable number", errmes, fault::internal);
         }
         problem = variableSize(model, layout, number, size);
     } else {
-        return fault::fail("YQCVSIZ", "E-bad csvctp (cs/vc)", errmes, true);
+        return fault::fail("YQCVSIZ", "E-bad csvctp (cs/vc)", errmes, fault::internal);
     }
-    if (problem) fault::fail("YQCVSIZ", std::string_view(problem), errmes, true);
+    if (problem) fault::fail("YQCVSIZ", std::string_view(problem), errmes, fault::internal);
 }
 
 void yqobsz(int32_t count, VecView<int32_t> argumentCounts, VecView<int32_t> argumentSets,
             TextListView sizeLetters, VecView<int32_t> setSizes, VecView<int32_t> sizes, Status& errmes)
 {
     if (count < 0 || count > argumentCounts.size() || count > sizeLetters.count() || count > sizes.size())
-        return fault::fail("YQOBSZ", kTablesProblem, errmes, true);
+        return fault::fail("YQOBSZ", kTablesProblem, errmes, fault::internal);
     int64_t p = 0;
     for (int32_t i = 1; i <= count; ++i) {
         const int32_t n = argumentCounts(i);
         const char letter = sizeLetters(i)[0];
         if (letter == 'y') {
             if (const char* problem = componentCount(argumentSets, p + 1, n, setSizes, sizes(i)))
-                return fault::fail("YQOBSZ", std::string_view(problem), errmes, true);
+                return fault::fail("YQOBSZ", std::string_view(problem), errmes, fault::internal);
         } else if (letter == 'n') {
             sizes(i) = 0;
         } else {
-            return fault::fail("YQOBSZ", "E-Unexpected OBINCH", errmes, true);
+            return fault::fail("YQOBSZ", "E-Unexpected OBINCH", errmes, fault::internal);
         }
         p += n;
     }
@@ -155,12 +155,12 @@ void yqbpre(const Zvinc1Description& model, ModelLayout& layout, int32_t PRELIM,
     Zvinc1Layout& positions = layout.zvinc1;
     Zvinc5Layout& sets = layout.zvinc5;
     if (!coefficientTablesFit(model, positions) || !subsetStartsFit(sets, false))
-        return fault::fail("YQBPRE", kTablesProblem, errmes, true);
+        return fault::fail("YQBPRE", kTablesProblem, errmes, fault::internal);
     realsTotal = 0;
     integersTotal = 0;
     for (int32_t i = 1; i <= model.NUMCS; ++i) {
         if (model.csnind(i) < 0 || model.csnind(i) > kMostArguments)
-            return fault::fail("YQBPRE", "E-Unexpected number of arguments", errmes, true);
+            return fault::fail("YQBPRE", "E-Unexpected number of arguments", errmes, fault::internal);
         positions.cswkst(i) = letterOf(model.cssmch, i) == 'y' ? 0 : -1;
         for (int32_t k = 1; k <= kMostArguments; ++k) positions.csdim(i, k) = k <= model.csnind(i) ? -1 : 1;
     }
@@ -175,7 +175,7 @@ void yqapr1(const Zvinc1Description& model, ModelLayout& layout, int32_t PRELIM,
     Zvinc1Layout& positions = layout.zvinc1;
     Zvinc5Layout& sets = layout.zvinc5;
     if (!coefficientTablesFit(model, positions) || !subsetStartsFit(sets, true))
-        return fault::fail("YQAPR1", kTablesProblem, errmes, true);
+        return fault::fail("YQAPR1", kTablesProblem, errmes, fault::internal);
     int32_t& reals = PRELIM ? ordinary.reals : postsim.reals;
     int32_t& integers = PRELIM ? ordinary.integers : postsim.integers;
     const char selected = PRELIM ? 'n' : 'y';
@@ -185,17 +185,17 @@ void yqapr1(const Zvinc1Description& model, ModelLayout& layout, int32_t PRELIM,
         if (letterOf(model.cspostsim, i) != selected) continue;
         int32_t w = 0;
         if (const char* problem = coefficientSize(model, layout, i, w))
-            return fault::fail("YQAPR1", std::string_view(problem), errmes, true);
+            return fault::fail("YQAPR1", std::string_view(problem), errmes, fault::internal);
         fillDimensionRow(positions.csdim, i, model.csstn, model.csstnp(i), model.csnind(i), sets.ssz);
         if (PRELIM && positions.cswkst(i) == -1) {
             positions.cswkst(i) = 0;
             continue;
         }
         const char type = letterOf(model.cstp, i);
-        if (type != 'r' && type != 'i') return fault::fail("YQAPR1", "E-Unexpected CSTP", errmes, true);
+        if (type != 'r' && type != 'i') return fault::fail("YQAPR1", "E-Unexpected CSTP", errmes, fault::internal);
         int32_t& total = type == 'r' ? reals : integers;
         if (static_cast<int64_t>(total) + w >= INT32_MAX)
-            return fault::fail("YQAPR1", "E-Coefficient memory too large", errmes, true);
+            return fault::fail("YQAPR1", "E-Coefficient memory too large", errmes, fault::internal);
         positions.cswkst(i) = total + 1;
         total += w;
     }
@@ -207,11 +207,11 @@ void yqapr2(const Zvinc1Description& model, ModelLayout& layout, bool doIt, int3
 {
     if (!doIt) return;
     if (!variableTablesFit(model, layout.zvinc1) || !equationTablesFit(model, layout.zvinc1))
-        return fault::fail("YQAPR2", kTablesProblem, errmes, true);
+        return fault::fail("YQAPR2", kTablesProblem, errmes, fault::internal);
     for (int32_t i = 1; i <= model.NUMVC; ++i) {
         int32_t size = 0;
         if (const char* problem = variableSize(model, layout, i, size))
-            return fault::fail("YQAPR2", std::string_view(problem), errmes, true);
+            return fault::fail("YQAPR2", std::string_view(problem), errmes, fault::internal);
         fillDimensionRow(layout.zvinc1.vcdim, i, model.vcstn, model.vcstnp(i), model.vcnind(i), layout.zvinc5.ssz);
     }
     int64_t rows = 0;
@@ -219,7 +219,7 @@ void yqapr2(const Zvinc1Description& model, ModelLayout& layout, bool doIt, int3
         if (letterOf(model.eqstat, i) != 'c') continue;
         int32_t size = 0;
         if (const char* problem = equationSize(model, layout, i, size))
-            return fault::fail("YQAPR2", std::string_view(problem), errmes, true);
+            return fault::fail("YQAPR2", std::string_view(problem), errmes, fault::internal);
         rows += size;
     }
     int64_t components = 0;
@@ -234,7 +234,7 @@ void yqapr2(const Zvinc1Description& model, ModelLayout& layout, bool doIt, int3
         largest = std::max(largest, size);
     }
     if (rows > INT32_MAX || components > INT32_MAX)
-        return fault::fail("YQAPR2", "E-Number of components too large", errmes, true);
+        return fault::fail("YQAPR2", "E-Number of components too large", errmes, fault::internal);
     equationRows = static_cast<int32_t>(rows);
     variableComponents = static_cast<int32_t>(components);
     largestVariable = largest;
@@ -243,17 +243,17 @@ void yqapr2(const Zvinc1Description& model, ModelLayout& layout, bool doIt, int3
 void yqlevc(const Zvinc1Description& model, ModelLayout& layout, int32_t& levelsComponents, Status& errmes)
 {
     Zvinc1Layout& variables = layout.zvinc1;
-    if (!variableTablesFit(model, variables)) return fault::fail("YQLVEC", kTablesProblem, errmes, true);
+    if (!variableTablesFit(model, variables)) return fault::fail("YQLVEC", kTablesProblem, errmes, fault::internal);
     levelsComponents = 0;
     int32_t k = 0;
     for (int32_t i = 1; i <= model.NUMVC; ++i) {
         if (!condensedOrBacksolved(letterOf(model.vcstat, i))) continue;
-        if (++k > variables.vclvc1.count()) return fault::fail("YQLVEC", "E-Unexpected KBVC", errmes, true);
+        if (++k > variables.vclvc1.count()) return fault::fail("YQLVEC", "E-Unexpected KBVC", errmes, fault::internal);
         const bool wanted = model.vclev(i) != 0;
         variables.vclvc1(k) = wanted ? "y" : "n";
         if (wanted) levelsComponents += variables.ncp(i);
     }
-    if (k != model.NUMBVC) fault::fail("YQLVEC", "E-Unexpected KBVC", errmes, true);
+    if (k != model.NUMBVC) fault::fail("YQLVEC", "E-Unexpected KBVC", errmes, fault::internal);
 }
 
 void yqpreq(const Zvinc1Description& model, ModelLayout& layout, int32_t MMNCOL, int32_t MMNROW, int32_t& columns,
@@ -261,7 +261,7 @@ void yqpreq(const Zvinc1Description& model, ModelLayout& layout, int32_t MMNCOL,
 {
     Zvinc1Layout& sizes = layout.zvinc1;
     if (!variableTablesFit(model, sizes) || !equationTablesFit(model, sizes))
-        return fault::fail("YQPREQ", kTablesProblem, errmes, true);
+        return fault::fail("YQPREQ", kTablesProblem, errmes, fault::internal);
     yqobsz(model.NUMVC, model.vcnind, model.vcstn, model.vcpgch, layout.zvinc5.ssz, sizes.ncp, errmes);
     if (failed("YQPREQ", errmes)) return;
     yqobsz(model.NUMEQ, model.eqnind, model.eqstn, model.eqpgch, layout.zvinc5.ssz, sizes.neq, errmes);
@@ -278,14 +278,13 @@ void yqpreq(const Zvinc1Description& model, ModelLayout& layout, int32_t MMNCOL,
     if (!rowsFail && !columnsFail) return;
     zkto1("\\n \\%\\% At least one of the parameters MMNROW,MMNCOL %s", "has a value which is too small.", 0, errmes);
     if (failed("YQPREQ", errmes)) return;
-    errmes = "E-At least one of MMNROW,MMNCOL is too small";
-    peretm("YQPREQ", errmes);
+    fault::fail("YQPREQ", "E-At least one of MMNROW,MMNCOL is too small", errmes, fault::plain);
 }
 
 void yqetsp(const Zvinc1Description& model, const ModelLayout& layout, VecView<float> endsol,
             VecView<float> simres, Status& errmes)
 {
-    if (!variableTablesFit(model, layout.zvinc1)) return fault::fail("YQETSP", kTablesProblem, errmes, true);
+    if (!variableTablesFit(model, layout.zvinc1)) return fault::fail("YQETSP", kTablesProblem, errmes, fault::internal);
     int64_t e = 1;
     int64_t f = 1;
     for (int32_t i = 1; i <= model.NUMVC; ++i) {
@@ -294,13 +293,13 @@ void yqetsp(const Zvinc1Description& model, const ModelLayout& layout, VecView<f
         int32_t n = 0;
         yqcvsiz(model, layout, "vc", i, n, errmes);
         if (failed("YQETSP", errmes)) return;
-        if (layout.zvinc1.vcwkst(i) != e) return fault::fail("YQETSP", "E-VCWKST/SimResStart problem", errmes, true);
-        if (e + n - 1 > simres.size()) return fault::fail("YQETSP", "E-Simulation results out of range", errmes, true);
+        if (layout.zvinc1.vcwkst(i) != e) return fault::fail("YQETSP", "E-VCWKST/SimResStart problem", errmes, fault::internal);
+        if (e + n - 1 > simres.size()) return fault::fail("YQETSP", "E-Simulation results out of range", errmes, fault::internal);
         if (status == 'B') {
             std::fill_n(&simres(e), n, 0.0f);
         } else {
             if (f + n - 1 > endsol.size())
-                return fault::fail("YQETSP", "E-Simulation results out of range", errmes, true);
+                return fault::fail("YQETSP", "E-Simulation results out of range", errmes, fault::internal);
             std::copy_n(&endsol(f), n, &simres(e));
             f += n;
         }
@@ -312,18 +311,15 @@ int32_t yqcsmr(const Zvinc1Description& model, const ModelLayout& layout, int32_
 {
     int32_t mmrdr = 0;
     zkbnf1("mmrdr", mmrdr, errmes);
-    if (errmes.failed()) {
-        peret("YQCSMR");
-        return 0;
-    }
+    if (failed("YQCSMR", errmes)) return 0;
     const int64_t room = mmrdr - 20;
     if (coefficient < 1 || coefficient > model.NUMCS || !coefficientTablesFit(model, layout.zvinc1) || room < 1) {
-        fault::fail("YQCSMR", "E - csno out of range", errmes, true);
+        fault::fail("YQCSMR", "E - csno out of range", errmes, fault::internal);
         return 0;
     }
     int32_t total = 0;
     if (const char* problem = coefficientSize(model, layout, coefficient, total)) {  // checks every argument once
-        fault::fail("YQCSMR", std::string_view(problem), errmes, true);
+        fault::fail("YQCSMR", std::string_view(problem), errmes, fault::internal);
         return 0;
     }
     const int32_t n = model.csnind(coefficient);

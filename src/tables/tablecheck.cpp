@@ -24,8 +24,7 @@ std::string auxFileNamed(const YqaxnmRecord& names, TextView file)
 void refuseDamaged(TextView file, TextView trace, Status& errmes)
 {
     if (failed(trace, errmes)) return;
-    errmes = TextView("E-Damaged Auxiliary " + file.trimmedStr() + " file");
-    peretm(trace, errmes);
+    fault::fail(trace, TextView("E-Damaged Auxiliary " + file.trimmedStr() + " file"), errmes, fault::plain);
 }
 
 }  // namespace

@@ -21,11 +21,8 @@ bool askAgain(TextView routine, TextView batchError, Status& errmes)
 {
     bool recovery = false;
     zkrec(recovery, errmes);
-    if (errmes.failed()) {
-        peret(routine);
-        return false;
-    }
-    if (!recovery) fault::fail(routine, batchError, errmes);
+    if (failed(routine, errmes)) return false;
+    if (!recovery) fault::fail(routine, batchError, errmes, fault::plain);
     return recovery;
 }
 
@@ -41,7 +38,7 @@ void zkincs(TextRef text, Status& errmes)
     bool doneok = false;
     zkinc2(0, text, doneok, errmes);
     if (failed("ZKINCS", errmes)) return;
-    if (!doneok) fault::fail("ZKINCS", "E-DONEOK problem", errmes, true);
+    if (!doneok) fault::fail("ZKINCS", "E-DONEOK problem", errmes, fault::internal);
 }
 
 void ansck(TextRef answer, TextView choices, Status& errmes)
@@ -78,7 +75,7 @@ void zkinia(int32_t size, ArrayView<int32_t, 1> values, int32_t first, int32_t c
     bool done = false;
     zkini2(0, "zk", size, values, first, count, stride, done, errmes);
     if (failed("ZKINIA", errmes)) return;
-    if (!done) fault::fail("ZKINIA", "E-DONEOK problem", errmes, true);
+    if (!done) fault::fail("ZKINIA", "E-DONEOK problem", errmes, fault::internal);
 }
 
 void zkinnt(int32_t& value, Status& errmes)
@@ -129,7 +126,7 @@ void zkinra(int32_t unit, TextView style, int32_t size, ArrayView<float, 1> valu
             int32_t stride, bool& done, Status& errmes)
 {
     done = false;
-    if (!(sameText(style, "zk") && style.len() == 2)) return fault::fail("ZKINRA", "E-Unexpected STYLE", errmes, true);
+    if (!(sameText(style, "zk") && style.len() == 2)) return fault::fail("ZKINRA", "E-Unexpected STYLE", errmes, fault::internal);
     checkArrayRequest(size, values.extent(1), first, count, stride, errmes);
     if (errmes.failed()) return peretm("ZKINRA", errmes);
 
@@ -154,5 +151,5 @@ void zkinrl(float& value, Status& errmes)
     bool done = false;
     zkinra(0, "zk", 1, vecView(&value, 1), 1, 1, 1, done, errmes);
     if (failed("ZKINRL", errmes)) return;
-    if (!done) fault::fail("ZKINRL", "E-DONEOK error", errmes, true);
+    if (!done) fault::fail("ZKINRL", "E-DONEOK error", errmes, fault::internal);
 }

@@ -58,9 +58,7 @@ void zkses2(int32_t nargs, TextView separator, const std::array<int32_t, 7>& set
             if (!numberItem(++placeholder, item, errmes)) return peret(name);
             item = "%" + item;
         } else if (set < 1 || set > tables.names.count() || set > tables.status.len()) {
-            errmes = "E-Unexpected set number";
-            zkpger(0);
-            return peretm(name, errmes);
+            return fault::fail(name, "E-Unexpected set number", errmes, fault::internal);
         } else if (e == 0) {
             int32_t used = 0;
             tbsll(tables.names(set), used, errmes);
@@ -69,9 +67,7 @@ void zkses2(int32_t nargs, TextView separator, const std::array<int32_t, 7>& set
         } else if (tables.status.at(set) == 'k') {
             const int64_t at = static_cast<int64_t>(tables.address(set)) + e - 1;
             if (at < 1 || at > tables.elements.count()) {
-                errmes = "E-Unexpected element number";
-                zkpger(0);
-                return peretm(name, errmes);
+                return fault::fail(name, "E-Unexpected element number", errmes, fault::internal);
             }
             FText<50> work(tables.elements(static_cast<int>(at)));
             item = "\"" + work.trimmedStr() + "\"";
@@ -88,9 +84,7 @@ void zkses2(int32_t nargs, TextView separator, const std::array<int32_t, 7>& set
     }
     length = position;
     if (fits) return;
-    errmes = "E-SECH too small";
-    zkpger(0);
-    peretm(name, errmes);
+    fault::fail(name, "E-SECH too small", errmes, fault::internal);
 }
 
 void zksesz(int32_t nargs, const std::array<int32_t, 7>& sets, const std::array<int32_t, 7>& selectors,
@@ -107,9 +101,7 @@ void zkcpsz(int32_t ndim, const std::array<int32_t, 7>& firsts, const std::array
     text.blank();
     length = 0;
     if (ndim < 1) {
-        errmes = "E-Expected ACDIM at least 1";
-        zkpger(0);
-        return peretm(name, errmes);
+        return fault::fail(name, "E-Expected ACDIM at least 1", errmes, fault::internal);
     }
     const auto put = [&](const std::string& piece) {
         if (length + static_cast<int32_t>(piece.size()) > text.len()) return false;
@@ -117,11 +109,7 @@ void zkcpsz(int32_t ndim, const std::array<int32_t, 7>& firsts, const std::array
         length += static_cast<int32_t>(piece.size());
         return true;
     };
-    const auto tooSmall = [&]() {
-        errmes = "E-CHAR not long enough";
-        peretm(name, errmes);
-    };
-    if (!put("(")) return tooSmall();
+    if (!put("(")) return fault::fail(name, "E-CHAR not long enough", errmes, fault::plain);
     int32_t placeholder = 0;
     for (int32_t i = 0; i < std::min(ndim, kDims); ++i) {
         const int32_t f = firsts[i];
@@ -132,9 +120,7 @@ void zkcpsz(int32_t ndim, const std::array<int32_t, 7>& firsts, const std::array
             if (!numberItem(++placeholder, number, errmes)) return peret(name);
             item = "%" + number;
         } else if (n < 0) {
-            errmes = "E-Unexpected N value";
-            zkpger(0);
-            return peretm(name, errmes);
+            return fault::fail(name, "E-Unexpected N value", errmes, fault::internal);
         } else if (n == 0) {
             item = "0";
         } else {
@@ -145,6 +131,6 @@ void zkcpsz(int32_t ndim, const std::array<int32_t, 7>& firsts, const std::array
                 item += "-" + number;
             }
         }
-        if (!put(item + (i + 1 < std::min(ndim, kDims) ? ", " : ")"))) return tooSmall();
+        if (!put(item + (i + 1 < std::min(ndim, kDims) ? ", " : ")"))) return fault::fail(name, "E-CHAR not long enough", errmes, fault::plain);
     }
 }

@@ -89,7 +89,7 @@ bool valueField(TextView type, double v, int32_t w, int32_t d, std::string& fiel
         const std::size_t last = d > 0 ? field.size() - 2 : field.size() - 1;
         const char expected = d > 0 ? '0' : ' ';
         if (field[last] != expected) {
-            fault::fail("WR2D1R", d > 0 ? TextView("E-Expect 0") : TextView("E-Expect blank"), errmes, true);
+            fault::fail("WR2D1R", d > 0 ? TextView("E-Expect 0") : TextView("E-Expect blank"), errmes, fault::internal);
             return false;
         }
         field[last] = '*';
@@ -102,7 +102,7 @@ bool valueField(TextView type, double v, int32_t w, int32_t d, std::string& fiel
 void wr2drs(int32_t row, const DisplayLabels& labels, TextRef label, Status& errmes)
 {
     label.blank();
-    if (row < 1) return fault::fail("WR2DRS", "E-ROWINT problem", errmes, true);
+    if (row < 1) return fault::fail("WR2DRS", "E-ROWINT problem", errmes, fault::internal);
     const std::string digits = std::to_string(row);
     std::string text;
     if (namedSet(labels, labels.rowSet, labels.rowSelector)) {
@@ -124,15 +124,15 @@ void wr2d1r(TextView type, TextView label, const std::vector<double>& values, in
 {
     constexpr TextView name("WR2D1R");
     if (type.len() < 1 || (type[0] != 'r' && type[0] != 'i'))
-        return fault::fail(name, "E-Unexpected DTYPE", errmes, true);
-    if (valueWidth >= 40) return fault::fail(name, "E-VALWID problem", errmes, true);
+        return fault::fail(name, "E-Unexpected DTYPE", errmes, fault::internal);
+    if (valueWidth >= 40) return fault::fail(name, "E-VALWID problem", errmes, fault::internal);
     std::string line = label.str();
     for (double v : values) {
         std::string field;
         if (!valueField(type, v, colWidth, decimals, field, errmes)) return;
         line += field;
     }
-    if (line.size() > kLongestLine) return fault::fail(name, "E-TMPLIN too short", errmes, true);
+    if (line.size() > kLongestLine) return fault::fail(name, "E-TMPLIN too short", errmes, fault::internal);
     zktog("u", unit, "%t", "\\x", "\\x", line, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
     if (errmes.failed()) peret(name);
 }
@@ -189,17 +189,17 @@ void wr2dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
 {
     constexpr TextView name("WR2DMT");
     const bool real = type.len() > 0 && type[0] == 'r';
-    if (!real && !(type.len() > 0 && type[0] == 'i')) return fault::fail(name, "E-Unexpected DTYPE", errmes, true);
+    if (!real && !(type.len() > 0 && type[0] == 'i')) return fault::fail(name, "E-Unexpected DTYPE", errmes, fault::internal);
     const std::array<int32_t, 2>& extents = real ? realExtents : integerExtents;
     if (realExtents[0] < 1 || realExtents[1] < 1 || integerExtents[0] < 1 || integerExtents[1] < 1)
-        return fault::fail(name, "E - Array dimensions non positive", errmes);
-    if (rows < 0 || cols < 0) return fault::fail(name, "E - Sub array dimensions non positive", errmes);
-    if (firstRow < 1 || firstCol < 1) return fault::fail(name, "E - Start positions non positive", errmes);
+        return fault::fail(name, "E - Array dimensions non positive", errmes, fault::plain);
+    if (rows < 0 || cols < 0) return fault::fail(name, "E - Sub array dimensions non positive", errmes, fault::plain);
+    if (firstRow < 1 || firstCol < 1) return fault::fail(name, "E - Start positions non positive", errmes, fault::plain);
     const int64_t size = int64_t{extents[0]} * extents[1];
     if (int64_t{firstRow} + rows - 1 > extents[0] || int64_t{firstCol} + cols - 1 > extents[1] ||
         size > (real ? reals.size() : integers.size()))
         return fault::fail(name, real ? TextView("E - End positions outside real array bounds")
-                                  : TextView("E - End positions outside integer array bounds"), errmes, true);
+                                  : TextView("E - End positions outside integer array bounds"), errmes, fault::internal);
     if (rows == 0 || cols == 0) {
         zktog("u", unit, "\\n\\n %s%s\\n", "\\x", "\\x", "This array has a zero dimension and hence", " contains no data.",
               " ", 0, 0, 0.0f, 0.0f, errmes);
@@ -245,8 +245,7 @@ void wr2dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
     check.available = page.length - headings.footerCount - headings.pageCount - 2;
     if (check.available < headings.matrixCount + page.keep) {
         message = "E-Page length too small";
-        errmes = message;
-        return peretm(name, errmes);
+        return fault::fail(name, message, errmes, fault::plain);
     }
     int32_t formFeed = 12;
     zkbnf1("ff", formFeed, errmes);
@@ -459,7 +458,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
 {
     constexpr TextView name("WR7DMT");
     const bool real = type.len() > 0 && type[0] == 'r';
-    if (!real && !(type.len() > 0 && type[0] == 'i')) return fault::fail(name, "E-Unexpected DTYPE", errmes, true);
+    if (!real && !(type.len() > 0 && type[0] == 'i')) return fault::fail(name, "E-Unexpected DTYPE", errmes, fault::internal);
     const std::array<int32_t, 7>& extents = real ? realExtents : integerExtents;
     bool good = true;
     int64_t size = 1;
@@ -470,7 +469,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
         size = std::min<int64_t>(size, INT64_C(1) << 40);
     }
     if (!good || size > (real ? reals.size() : integers.size()))
-        return fault::fail(name, "E-Check failure on inputs", errmes);
+        return fault::fail(name, "E-Check failure on inputs", errmes, fault::plain);
     for (int32_t s : sizes) {
         if (s != 0) continue;
         zktog("u", unit, "\\n\\n %s%s\\n", "\\x", "\\x", "This array has a zero dimension and hence", " contains no data.",
@@ -500,18 +499,16 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
     if (added > 0) {
         if (headings.matrix.len() < 70) {
             message = "E-Matrix headers too short";
-            errmes = message;
-            return peretm(name, errmes);
+            return fault::fail(name, message, errmes, fault::plain);
         }
         if (headings.matrixCount + added > std::min(maxMatrixLines, headings.matrix.count())) {
             message = "E-Too many matrix headers already defined";
-            errmes = message;
-            return peretm(name, errmes);
+            return fault::fail(name, message, errmes, fault::plain);
         }
     }
     if (!useWork) {
         for (int32_t d = 0; d < kDims; ++d) {
-            if (sizes[d] != extents[d] || firsts[d] != 1) return fault::fail(name, "E-USEWK problem", errmes, true);
+            if (sizes[d] != extents[d] || firsts[d] != 1) return fault::fail(name, "E-USEWK problem", errmes, fault::internal);
         }
     }
     const int32_t rowDim = free.size() >= 1 ? free[0] : -1;
@@ -593,7 +590,7 @@ void wr7dmt(TextView type, ArrayView<float, 1> reals, ArrayView<int32_t, 1> inte
         }
         if (asRow) {
             // One row of the free dimension's elements, labelled along the columns.
-            if (cols != 1) return fault::fail(name, "E-MDO(1) error", errmes, true);
+            if (cols != 1) return fault::fail(name, "E-MDO(1) error", errmes, fault::internal);
             printedRows = 1;
             printedCols = rows;
             totals.firstColumn = totals.firstRow;

@@ -308,8 +308,8 @@ void zkcdt(TextView expected, TextView found, bool& ok, Status& errmes)
     const char have = found.len() > 0 ? found[0] : ' ';
     ok = false;
     const auto known = [](char c) { return c == 'r' || c == 'i' || c == 'c'; };
-    if (!known(want)) return fault::fail("ZKCDT", "E-Unexpected EXTP", errmes, true);
-    if (!known(have)) return fault::fail("ZKCDT", "E-Unexpected NEWTP", errmes, true);
+    if (!known(want)) return fault::fail("ZKCDT", "E-Unexpected EXTP", errmes, fault::internal);
+    if (!known(have)) return fault::fail("ZKCDT", "E-Unexpected NEWTP", errmes, fault::internal);
     ok = want == have;
     if (ok) return;
     zkto2(" \\nExpected %t data but found %t data on the file.", "\\x", typeWord(want), typeWord(have), 0, 0, errmes);
@@ -321,7 +321,7 @@ void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typ
             TextRef longName, bool& coefficientGiven, TextRef coefficient, Status& errmes)
 {
     constexpr TextView name("TXHMDF");
-    if (unit == 0) return fault::fail(name, "E-Unexpected ACTUN", errmes, true);
+    if (unit == 0) return fault::fail(name, "E-Unexpected ACTUN", errmes, fault::internal);
     noInfo = true;
     success = true;
     headerGiven = longGiven = coefficientGiven = false;
@@ -400,8 +400,7 @@ void txhmdf(int32_t unit, std::array<int32_t, 7>& sizes, int32_t& ndim, bool typ
     zkrec(recovery, errmes);
     if (failed(name, errmes)) return;
     if (recovery) return;
-    errmes = "E-Unexpected input in non-recovery mode";
-    peretm(name, errmes);
+    fault::fail(name, "E-Unexpected input in non-recovery mode", errmes, fault::plain);
 }
 
 void txhmd2(int32_t unit, bool typeRequired, TextRef type, int32_t& ndim, std::array<int32_t, 7>& sizes,
@@ -431,14 +430,13 @@ void txhmd2(int32_t unit, bool typeRequired, TextRef type, int32_t& ndim, std::a
         zkto("\\n There is no \"how much data\" information on the file.", errmes);
         showDataPlace(unit);
     }
-    errmes = "E-Error reading how much data is on text file";
-    peretm(name, errmes);
+    fault::fail(name, "E-Error reading how much data is on text file", errmes, fault::plain);
 }
 
 void txtbgf(TextView action, int32_t unit, Status& errmes)
 {
     constexpr TextView name("TXTBGF");
-    if (!sameText(action, "top")) return fault::fail(name, "E-Unexpected ACTION", errmes, true);
+    if (!sameText(action, "top")) return fault::fail(name, "E-Unexpected ACTION", errmes, fault::internal);
     for (const char* line : kTopBlock) {
         const int iostat = unitio::writeLine(unit, line);
         if (iostat != unitio::kOk) {
@@ -548,10 +546,10 @@ void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown
     reading = sameText(action, "r");
     writing = sameText(action, "w");
     terminal = unit == 0;
-    if (!reading && !writing) return fault::fail(name, "E-Unexpected ACTTP", errmes, true);
+    if (!reading && !writing) return fault::fail(name, "E-Unexpected ACTTP", errmes, fault::internal);
     const char type = requiredType.len() > 0 ? requiredType[0] : ' ';
-    if (type != 'r' && type != 'i' && type != 'c') return fault::fail(name, "E-Unexpected RQDTP", errmes, true);
-    if (!sizeKnown && (writing || terminal)) return fault::fail(name, "E-Unexpected KNOWSZ", errmes, true);
+    if (type != 'r' && type != 'i' && type != 'c') return fault::fail(name, "E-Unexpected RQDTP", errmes, fault::internal);
+    if (!sizeKnown && (writing || terminal)) return fault::fail(name, "E-Unexpected KNOWSZ", errmes, fault::internal);
     for (int32_t k = 0; k < kDims; ++k) positions[k] = k + 1;
     exact = false;
 
@@ -624,7 +622,7 @@ void txphmd(TextView action, int32_t unit, TextView requiredType, bool sizeKnown
     }
     const bool known = sameText(layout, "row") || sameText(layout, "col") || sameText(layout, "sso") ||
                        sameText(layout, "sse") || sameText(layout, "sho");
-    if (!known) return fault::fail(name, "E-Unexpected DFTOPT", errmes, true);
+    if (!known) return fault::fail(name, "E-Unexpected DFTOPT", errmes, fault::internal);
     if (!terminal) {
         writeComments(unit, type, layout, solution, showSize, fourPerLine, extents, ndim, sizes, errmes);
         if (failed(name, errmes)) return;

@@ -62,11 +62,11 @@ void r2iatx(int32_t unit, int32_t declaredRows, int32_t declaredCols, ArrayView<
     success = false;
     const bool byColumn = sameText(layout, "col");
     if (!byColumn && !sameText(layout, "row") && !sameText(layout, "sso"))
-        return fault::fail(name, "E-Unexpected DFTOPT", errmes, true);
+        return fault::fail(name, "E-Unexpected DFTOPT", errmes, fault::internal);
     const int64_t size = int64_t{declaredRows} * declaredCols;
     if (firstRow < 1 || firstCol < 1 || int64_t{firstRow} + rows - 1 > declaredRows ||
         int64_t{firstCol} + cols - 1 > declaredCols || size > matrix.size())
-        return fault::fail(name, "E-Not enough room in array", errmes, true);
+        return fault::fail(name, "E-Not enough room in array", errmes, fault::internal);
     if (rows == 0 || cols == 0) {
         success = true;
         return;
@@ -81,13 +81,13 @@ void r2iatx(int32_t unit, int32_t declaredRows, int32_t declaredCols, ArrayView<
     const int64_t corner = place(declaredRows, firstRow, firstCol);
     bool ok = true;
     if (unit != 0 && ndim <= 1) {
-        if (size2 != 1) return fault::fail(name, "E-Unexpected FLSZ2", errmes, true);
+        if (size2 != 1) return fault::fail(name, "E-Unexpected FLSZ2", errmes, fault::internal);
         if (size1 == rows) {
             ok = read(corner, rows, 1);
         } else if (size1 == cols) {
             ok = read(corner, cols, declaredRows);
         } else {
-            return fault::fail(name, "E-FLSZ1 problem", errmes, true);
+            return fault::fail(name, "E-FLSZ1 problem", errmes, fault::internal);
         }
     } else if (unit != 0 ? (ndim == 2 && size1 == rows && size2 == cols) : (rows >= 2 && cols >= 2)) {
         const int32_t parts = byColumn ? cols : rows;
@@ -120,10 +120,10 @@ void rwi2tx(TextView action, int32_t unit, TextRef layout, int32_t labelledDims,
             TextRef longName, Status& errmes)
 {
     constexpr TextView name("RWI2TX");
-    if (firstRow < 1 || firstCol < 1) return fault::fail(name, "E-Start pos error", errmes, true);
+    if (firstRow < 1 || firstCol < 1) return fault::fail(name, "E-Start pos error", errmes, fault::internal);
     if (int64_t{firstRow} + rows - 1 > declaredRows || int64_t{firstCol} + cols - 1 > declaredCols ||
         rows < 0 || cols < 0 || int64_t{declaredRows} * declaredCols > matrix.size())
-        return fault::fail(name, "E-End pos error", errmes, true);
+        return fault::fail(name, "E-End pos error", errmes, fault::internal);
     const bool writing = sameText(action, "w");
     const std::array<int32_t, 7> extents{rows, cols, 1, 1, 1, 1, 1};
     const int32_t labelledCount = std::clamp(labelledDims, 0, 2);
@@ -135,11 +135,9 @@ void rwi2tx(TextView action, int32_t unit, TextRef layout, int32_t labelledDims,
         const bool rowOrCol = sameText(layout, "row") || sameText(layout, "col");
         const bool spreadsheet = sameText(layout, "sso") || sameText(layout, "sse");
         if (!rowOrCol && !spreadsheet) {
-            errmes = "E-Unexpected DFTOPT:" + layout.str();
-            zkpger(0);
-            return peretm(name, errmes);
+            return fault::fail(name, "E-Unexpected DFTOPT:" + layout.str(), errmes, fault::internal);
         }
-        if (spreadsheet && unit == 0) return fault::fail(name, "E-Spreadsheet to terminal not allowed", errmes, true);
+        if (spreadsheet && unit == 0) return fault::fail(name, "E-Spreadsheet to terminal not allowed", errmes, fault::internal);
     }
     bool reading = false;
     bool writingFlag = false;

@@ -64,7 +64,7 @@ void takeOverFromStoredInput(int32_t stiUnit, Status& errmes)
     }
     bool atEnd = false;
     endseq(stiUnit, "formatted", atEnd, errmes);
-    if (errmes.failed() || !atEnd) return fault::fail("ZKINC2", "E-ENDSEQ failed", errmes);
+    if (errmes.failed() || !atEnd) return fault::fail("ZKINC2", "E-ENDSEQ failed", errmes, fault::plain);
     zkiefn(0, stiUnit, "Finished reading incomplete Stored-input file", errmes);
     if (failed("ZKINC2", errmes)) return;
     zkto2("\\n  Please respond to the previous prompt ", "and to all that follow.\\n%s",
@@ -99,18 +99,18 @@ Read readAnswer(bool recovery, std::string& raw, int32_t& lineNumber, char& stat
             zkto2("\\n  ** END OF FILE reached during a read from", "\\n    the Stored-input file on unit number %i.", " ",
                   " ", stiUnit, 0, errmes);
         }
-        fault::fail("ZKINC2", "E--END OF FILE DURING READ", errmes);
+        fault::fail("ZKINC2", "E--END OF FILE DURING READ", errmes, fault::plain);
         return Read::Failed;
     }
     zkto("\\n Error reading your input.", errmes);
     if (errmes.failed()) return tracedFailure();
     if (!recovery) {
-        fault::fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
+        fault::fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes, fault::plain);
         return Read::Failed;
     }
     // Asking again cures a slip, not a channel that fails every time: that would never end.
     if (++failedReads >= kReadAttempts) {
-        fault::fail("ZKINC2", "E-Read error", errmes);
+        fault::fail("ZKINC2", "E-Read error", errmes, fault::plain);
         return Read::Failed;
     }
     zkto("\\n Please input it again.", errmes);
@@ -139,7 +139,7 @@ void refuseControlCharacter(TextView source, TextView cleaned, char c, int32_t p
     if (remembered || c == ctrlz)
         zkto2("[Having such a character before the end of the file will", "  confuse some compilers and editors.]\\n",
               " ", " ", 0, 0, errmes);
-    fault::fail("ZKINC2", "E-Control character in Stored-input file/terminal input", errmes);
+    fault::fail("ZKINC2", "E-Control character in Stored-input file/terminal input", errmes, fault::plain);
 }
 
 // Blanks the control characters of a typed line. A Ctrl-Z is accepted only as the last
@@ -196,10 +196,7 @@ void echoTypedLine(TextView line, Status& errmes)
 bool readFileLine(int32_t unit, bool recovery, FText<kReadLength>& buffer, bool& tooLong, Status& errmes)
 {
     const int32_t readLength = std::min(platformCode("max read length", errmes), kReadLength);
-    if (errmes.failed()) {
-        peret("ZKINC2");
-        return false;
-    }
+    if (failed("ZKINC2", errmes)) return false;
     std::string raw;
     if (readDataLine(unit, readLength, raw, tooLong, errmes) == unitio::kOk && !errmes.failed()) {
         buffer = TextView(raw).sub(1, readLength);
@@ -207,7 +204,7 @@ bool readFileLine(int32_t unit, bool recovery, FText<kReadLength>& buffer, bool&
     }
     if (!errmes.failed()) zkto("\\n Error reading from file.", errmes);
     if (errmes.failed()) peret("ZKINC2");
-    else if (!recovery) fault::fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
+    else if (!recovery) fault::fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes, fault::plain);
     return false;
 }
 
@@ -285,7 +282,7 @@ void nextLine(int32_t unit, TextRef line, bool& doneok, bool& tooLong, Status& e
             zkto("\\n \\%\\% Problem reading input from terminal (or STI file).", errmes);
             zkto2("\\n  Maximum number of characters accepted is %i but",
                   "\\n   input line has at least %i non-comment characters.\\n", " ", " ", kLongestAnswer, length, errmes);
-            return fault::fail("ZKINC2", "E-Terminal input too long", errmes);
+            return fault::fail("ZKINC2", "E-Terminal input too long", errmes, fault::plain);
         }
         line.assign(buffer.view().sub(1, length));
         doneok = true;
@@ -307,7 +304,7 @@ void zkinc2(int32_t unit, TextRef line, bool& doneok, Status& errmes)
     bool recovery = false;
     zkrec(recovery, errmes);
     if (failed("ZKINC2", errmes)) return;
-    if (!recovery) fault::fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes);
+    if (!recovery) fault::fail("ZKINC2", "E-Unexpected input in non-recovery mode", errmes, fault::plain);
 }
 
 // --- The free style of the number readers -------------------------------------------------
@@ -461,7 +458,7 @@ void readFreeStyle(int32_t unit, int32_t count, const FreeStyleNumbers& numbers,
             }
         }
         if (failed(numbers.routine, errmes)) return;
-        if (!recovery) return fault::fail(numbers.routine, "E-Unexpected input in non-recovery mode", errmes);
+        if (!recovery) return fault::fail(numbers.routine, "E-Unexpected input in non-recovery mode", errmes, fault::plain);
         if (unit != 0) return;  // the caller gives up on the file
         if (count == 1) {
             zkto1("\\n Please input the %t again.", numbers.againOne, 0, errmes);
@@ -569,14 +566,10 @@ void zkini2(int32_t unit, TextView style, int32_t size, ArrayView<int32_t, 1> va
 {
     const bool freeStyle = sameText(style, "zk") && style.len() == 2;
     if (!freeStyle && !(sameText(style, "ft") && style.len() == 2)) {
-        errmes = "E-Unexpected STYLE";
-        zkpger(0);
-        return peretm("ZKINI2", errmes);
+        return fault::fail("ZKINI2", "E-Unexpected STYLE", errmes, fault::internal);
     }
     if (unit == 0 && !freeStyle) {
-        errmes = "E-Bad terminal STYLE";
-        zkpger(0);
-        return peretm("ZKINI2", errmes);
+        return fault::fail("ZKINI2", "E-Bad terminal STYLE", errmes, fault::internal);
     }
     checkArrayRequest(size, values.extent(1), first, count, stride, errmes);
     if (failed("ZKINI2", errmes)) return;

@@ -1,5 +1,6 @@
 // Line and word tools (zkrmcc, zkisex, zkgnw3, zkgnw2): control characters, "!" comments
 // and the words of a line. No shared records.
+#include "foundation/fault.h"
 #include "text/linetools.h"
 
 #include <algorithm>
@@ -37,9 +38,7 @@ void zkrmcc(TextView line, TextView toBlank, TextView allowed, TextRef out, bool
     found = false;
     pos = 0;
     if (out.len() < line.len()) {
-        errmes = "E-OUTSTR not long enough";
-        zkpger(0);
-        return peretm("ZKRMCC", errmes);
+        return fault::fail("ZKRMCC", "E-OUTSTR not long enough", errmes, fault::internal);
     }
     out = line;
     for (int i = 1; i <= line.len(); ++i) {

@@ -119,7 +119,7 @@ void r7rvtx(int32_t unit, TextView layout, const std::array<int32_t, 7>& sizes, 
     };
     if (ndim <= 1 && unit != 0) {
         for (int32_t d = 1; d < kDims; ++d) {
-            if (sizes[d] != 1) return fault::fail(name, "E-Unexpected RDSZ(2..7)", errmes, true);
+            if (sizes[d] != 1) return fault::fail(name, "E-Unexpected RDSZ(2..7)", errmes, fault::internal);
         }
         if (!readValues(start, sizes[0], 1)) return errmes.failed() ? peret(name) : void();
         success = true;
@@ -127,7 +127,7 @@ void r7rvtx(int32_t unit, TextView layout, const std::array<int32_t, 7>& sizes, 
     }
     const bool byColumn = sameText(layout, "col");
     if (!byColumn && !sameText(layout, "row") && !sameText(layout, "sso"))
-        return fault::fail(name, "E- Bad value of data format option DFTOPT on file", errmes, true);
+        return fault::fail(name, "E- Bad value of data format option DFTOPT on file", errmes, fault::internal);
     const int32_t rows = sizes[0];
     const int32_t cols = sizes[1];
     const int64_t matrixSize = int64_t{rows} * cols;
@@ -227,9 +227,7 @@ void txsmhd(int32_t unit, int32_t ndim, const std::array<int32_t, 7>& sizes, con
         if (failed(name, errmes)) return;
         arguments = text.sub(1, length).str();
         if (static_cast<int32_t>(arguments.size()) > longestArguments) {
-            errmes = "E-CSEXP too short";
-            zkpger(0);
-            return peretm(name, errmes);
+            return fault::fail(name, "E-CSEXP too short", errmes, fault::internal);
         }
         if (unit < 0) return;  // only the argument text is wanted
         const auto setName = [&](int32_t k) {
@@ -269,7 +267,7 @@ void txsmhd(int32_t unit, int32_t ndim, const std::array<int32_t, 7>& sizes, con
     if (failed(name, errmes)) return;
     const std::string line = " ! " + part.sub(1, length).str() + " submatrix with %1=1-" + std::to_string(sizes[0]) +
                              ", %2=1-" + std::to_string(sizes[1]) + ".";
-    if (static_cast<int32_t>(line.size()) > kBreak) return fault::fail(name, "E-Line too long", errmes, true);
+    if (static_cast<int32_t>(line.size()) > kBreak) return fault::fail(name, "E-Line too long", errmes, fault::internal);
     zktog("u", unit, "%t", "\\x", "\\x", line, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
     if (errmes.failed()) peret(name);
 }
@@ -425,7 +423,7 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
             TextRef header, TextRef longName, Status& errmes)
 {
     const bool blockStorage = sameText(storage, "a");
-    if (!blockStorage && !sameText(storage, "v")) return fault::fail(kName, "E-Unexpected AVCH", errmes, true);
+    if (!blockStorage && !sameText(storage, "v")) return fault::fail(kName, "E-Unexpected AVCH", errmes, fault::internal);
     if (unit > 0) {
         bool connected = false;
         zkflatun(unit, true, "internal", connected, errmes);
@@ -439,20 +437,18 @@ void rwr7tx(TextView action, int32_t unit, TextView storage, bool sizeKnown, boo
             zktog("t", 0, " Terminal writes (unit %i) are not allowed for DFTOPT = '%t'", "\\x", "\\x", layout, " ", " ",
                   unit, 0, 0.0f, 0.0f, errmes);
             if (failed(kName, errmes)) return;
-            errmes = "E - bad call to RWR7TX";
-            return peretm(kName, errmes);
+            return fault::fail(kName, "E - bad call to RWR7TX", errmes, fault::plain);
         }
         if (!rowOrCol && !sameText(layout, "sse") && !sameText(layout, "sso")) {
             zkto(" Allowed values of DFTOPT are row, col, sse or sso", errmes);
             if (failed(kName, errmes)) return;
-            errmes = "E - bad call to RWR7TX";
-            return peretm(kName, errmes);
+            return fault::fail(kName, "E - bad call to RWR7TX", errmes, fault::plain);
         }
     }
-    if (!reading && !writing) return fault::fail(kName, "E-Unexpected ACTTP", errmes, true);
+    if (!reading && !writing) return fault::fail(kName, "E-Unexpected ACTTP", errmes, fault::internal);
     if (blockStorage) {
         for (int32_t s : starts) {
-            if (s < 1) return fault::fail(kName, "E-Start pos error", errmes, true);
+            if (s < 1) return fault::fail(kName, "E-Start pos error", errmes, fault::internal);
         }
     }
     const int32_t labelledCount = std::clamp(labelledDims, 0, kDims);

@@ -67,11 +67,11 @@ void wrmptx(TextView form, int32_t unit, TextView mappingName, ArrayView<int32_t
     const int32_t sets = static_cast<int32_t>(std::min<int64_t>(setSizes.extent(1), tables.names.count()));
     if (from < 1 || to < 1 || from > sets || to > sets || from > tables.address.extent(1) ||
         to > tables.address.extent(1))
-        return fault::fail(name, "E-Unexpected set number", errmes, true);
+        return fault::fail(name, "E-Unexpected set number", errmes, fault::internal);
     const int32_t n1 = setSizes(from);
     const int32_t n2 = setSizes(to);
     if (n1 < 0 || int64_t{offset} + n1 > mapping.size() || offset < 0)
-        return fault::fail(name, "E-Mapping array too small", errmes, true);
+        return fault::fail(name, "E-Mapping array too small", errmes, fault::internal);
     const std::string s1 = tables.names(from).trimmedStr();
     const std::string s2 = tables.names(to).trimmedStr();
     const bool names1 = tables.address(from) > 0;
@@ -85,8 +85,8 @@ void wrmptx(TextView form, int32_t unit, TextView mappingName, ArrayView<int32_t
         longName += piece.substr(0, kLongNameLength - longName.size());
 
     const bool numbers = sameText(form, "i");
-    if (!numbers && !sameText(form, "c")) return fault::fail(name, "E-Unexpected WRTP", errmes, true);
-    if (!numbers && !names2) return fault::fail(name, "E-Unexpected CODESK for WRTP c", errmes, true);
+    if (!numbers && !sameText(form, "c")) return fault::fail(name, "E-Unexpected WRTP", errmes, fault::internal);
+    if (!numbers && !names2) return fault::fail(name, "E-Unexpected CODESK for WRTP c", errmes, fault::internal);
 
     // The element names of a set, checked against the store.
     const auto elementName = [&](int32_t set, int32_t element, std::string& text) {
@@ -105,7 +105,7 @@ void wrmptx(TextView form, int32_t unit, TextView mappingName, ArrayView<int32_t
         std::string nameJ;
         std::string nameV;
         if ((names1 && !elementName(from, j, nameJ)) || (names2 && inRange && !elementName(to, v, nameV)))
-            return fault::fail(name, "E-Element name beyond the element store", errmes, true);
+            return fault::fail(name, "E-Element name beyond the element store", errmes, fault::internal);
         const std::string trimmedJ = nameJ.substr(0, nameJ.find_last_not_of(' ') + 1);
         const std::string trimmedV = nameV.substr(0, nameV.find_last_not_of(' ') + 1);
         std::string line;

@@ -40,10 +40,7 @@ bool labelText(bool useNames, int32_t set, int32_t element, TextView status, Arr
     }
     const int64_t index = int64_t{address(set)} + element - 1;
     if (index < 1 || index > names.count()) {
-        errmes = "E-Unexpected element number";
-        zkpger(0);
-        peretm("ZKOAIE", errmes);
-        return false;
+        return fault::refused("ZKOAIE", "E-Unexpected element number", errmes, fault::internal);
     }
     text = names(static_cast<int>(index)).str();
     return true;
@@ -58,9 +55,7 @@ void writeIntegerLines(TextView dest, int32_t unit, int32_t dim, ArrayView<int32
 {
     constexpr TextView name("ZKOAIE");
     if (labelled && (rowset < 0 || colset < 0)) {
-        errmes = "E-Bad SETNO";
-        zkpger(0);
-        return peretm(name, errmes);
+        return fault::fail(name, "E-Bad SETNO", errmes, fault::internal);
     }
     if (!checkSlice(name, std::min<int64_t>(dim, array.size()), first, n, step, errmes)) return;
     const bool labelLines = labelled && colset >= 1 && (n >= 6 || header);

@@ -15,7 +15,7 @@ namespace {
 void zkptcs(TextView where, TextView text, TextRef field, Status& errmes)
 {
     const int width = field.len();
-    if (width <= 2) return fault::fail("ZKPTCS", "E-WIDTH too small", errmes, true);
+    if (width <= 2) return fault::fail("ZKPTCS", "E-WIDTH too small", errmes, fault::internal);
     // The text without trailing blanks, at least one character.
     const int length = std::max(trimmedLength(text), 1);
     const TextView placed = text.len() >= length ? text.sub(1, length) : TextView(" ");
@@ -32,7 +32,7 @@ void zkptcs(TextView where, TextView text, TextRef field, Status& errmes)
     } else if (sameText(where, "r")) {
         offset = width - length;
     } else {
-        return fault::fail("ZKPTCS", "E-Unexpected POSCH", errmes, true);
+        return fault::fail("ZKPTCS", "E-Unexpected POSCH", errmes, fault::internal);
     }
     field.blank();
     field.sub(offset + 1, offset + length).assign(placed);

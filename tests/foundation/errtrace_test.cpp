@@ -66,16 +66,16 @@ TEST_F(MessageTest, FailedPassesOnOnlyAFaultWithOneTraceLine)
 }
 
 // A fault found here replaces whatever the status held, writes the first trace line with
-// the status, and the internal-error notice only when asked.
-TEST_F(MessageTest, FailSetsTheStatusAndTheFirstTraceLineWithTheNoticeWhenAsked)
+// the status, and the internal-error notice only for an internal fault.
+TEST_F(MessageTest, FailSetsTheStatusAndTheFirstTraceLineWithTheNoticeOfAnInternalFault)
 {
-    for (const bool notice : {false, true}) {
+    for (const fault::Kind kind : {fault::plain, fault::damaged, fault::internal}) {
         Status status = "W-An earlier warning";
         const std::size_t mark = terminal.text().size();
-        fault::fail("FINDER", "E-Found here", status, notice);
+        fault::fail("FINDER", "E-Found here", status, kind);
         EXPECT_EQ(status.trimmedStr(), "E-Found here");
         const std::string out = terminalSince(mark);
-        EXPECT_EQ(contains(out, "A fatal error has occurred while running this program."), notice);
+        EXPECT_EQ(contains(out, "A fatal error has occurred while running this program."), kind == fault::internal);
         EXPECT_TRUE(contains(out, "   (ERROR RETURN FROM ROUTINE: FINDER)\n   (E-Found here)\n")) << out;
     }
 }

@@ -1,7 +1,9 @@
 // The guard of the one form of a fault found in place, scripts/fault-helpers --guard, on small
 // trees of its own: a tree that writes fault::fail and fault::refused where it finds a fault
-// passes; a local helper of any of the old spellings, static, inline or in a namespace, fails
-// naming its line, and a member function or a call of one of those names is no helper.
+// passes, with bodies that only look like a helper (a check, the rule that keeps an earlier
+// fault, a fault with a flag of its own, a pass-on, a second notice, another status traced);
+// a helper found by its shape, whatever its name (free, static, in a namespace, one line,
+// member or lambda), fails naming its line.
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -20,15 +22,25 @@ using testing_support::TempDir;
 
 using Sources = std::vector<std::pair<std::string, std::string>>;  // path under src/, text
 
-// The home of the form and its users: calls, a member and a parse note that only share a name.
+// The home of the form and its users: bodies that only look like a helper.
 const Sources kOneForm = {
     {"foundation/fault.h",
-     "namespace fault {\ninline void fail(TextView routine, TextView text, Status& errmes, bool notice = false)\n{\n}\n"
-     "inline bool refused(TextView routine, TextView text, Status& errmes, bool notice = false)\n{\n}\n}\n"},
+     "namespace fault {\ninline void fail(TextView routine, TextView text, Status& errmes, Kind kind)\n{\n"
+     "    errmes = text;\n    if (kind == internal) zkpger(0);\n    peretm(routine, errmes);\n}\n}\n"},
     {"harray/files.cpp",
-     "void read(Status& errmes)\n{\n    if (bad) return fault::fail(kName, \"E-Bad\", errmes, true);\n    fail(kName);\n}\n"
-     "bool Reporter::fail(TextView status)\n{\n}\nbool misread(Parse& p)\n{\n}\n"},
-    {"text/words.h", "struct Binder {\n    void fail(TextView text);\n};\n"}};
+     // a check, the rule that keeps an earlier fault, a fault with a flag of its own, a pass-on
+     "void read(int32_t n, Status& errmes)\n{\n    if (n < 0) {\n        errmes = \"E-Bad\";\n"
+     "        peretm(kName, errmes);\n    }\n}\n"
+     "bool Reporter::fail(TextView status)\n{\n    if (!failed(routine, errmes)) fault::fail(routine, status, errmes, "
+     "fault::plain);\n    return false;\n}\n"
+     "void CommandFileReader::raise(TextView text, Status& errmes)\n{\n"
+     "    fault::fail(\"CMRDF\", text, errmes, fault::plain);\n    raised_ = true;\n}\n"
+     "void traced() { peret(\"SGESV\"); }\n"},
+    {"extra/units.cpp",
+     // the notice also on a unit of its own, and another status traced than the one set
+     "void tbsint(TextView name, TextView status, int32_t unit, Status& errmes)\n{\n    errmes = status;\n"
+     "    zkpger(0);\n    zkpger(unit);\n    peretm(name, errmes);\n}\n"
+     "void other(Status& errmes, Status& own)\n{\n    own = \"E-Own\";\n    peretm(\"OTHER\", errmes);\n}\n"}};
 
 struct GuardCase {
     const char* name;
@@ -44,33 +56,38 @@ std::string totals(int helpers)
            "fault)";
 }
 
+// Helpers of every shape, none named as an earlier helper was.
 const GuardCase kGuardCases[] = {
     {"one form", {}, 0, {totals(0)}},
-    {"a static helper",
-     {{"sparse/lu.cpp", "// the pivots\nstatic void internalError(TextView status, Status& errmes)\n{\n}\n"}},
+    {"a status, the notice and the trace",
+     {{"sparse/lu.cpp", "// the pivots\nstatic void anyName(TextView status, Status& errmes)\n{\n    errmes = status;\n"
+                        "    zkpger(0);\n    peretm(\"SGIFLG\", errmes);\n}\n"}},
      1,
-     {"Local fault helper: src/sparse/lu.cpp:2: static void internalError(TextView status, Status& errmes)",
-      totals(1)}},
-    {"a helper declared in a header and defined in its source",
-     {{"harray/wtype.h", "namespace mrec {\nbool fail(TextView status, TextView name, bool notice, Status& errmes);\n}\n"},
-      {"harray/wtype.cpp", "namespace mrec {\nbool fail(TextView status, TextView name, bool notice, Status& errmes)\n{\n}\n}\n"}},
+     {"Local fault helper: src/sparse/lu.cpp:2: static void anyName(TextView status, Status& errmes)", totals(1)}},
+    {"a check's answer after the trace, in a namespace",
+     {{"tables/sets.cpp", "namespace {\nbool readFault(std::string_view text, Status& errmes)\n{\n    errmes = text;\n"
+                          "    peretm(kName, errmes);\n    return false;\n}\n}\n"}},
      1,
-     {"Local fault helper: src/harray/wtype.cpp:2: bool fail(TextView status, TextView name, bool notice, Status& errmes)",
-      "Local fault helper: src/harray/wtype.h:2: bool fail(TextView status, TextView name, bool notice, Status& errmes);",
-      totals(2)}},
-    {"one helper forwarding to the form",
+     {"Local fault helper: src/tables/sets.cpp:2: bool readFault(std::string_view text, Status& errmes)", totals(1)}},
+    {"one line forwarding to the form",
      {{"command/runs.cpp",
-       "void fail(TextView text, Status& errmes, bool notice = false) { fault::fail(kName, text, errmes, notice); }\n"}},
+       "void damaged(TextView text, Status& errmes) { fault::fail(kName, text, errmes, fault::damaged); }\n"}},
      1,
-     {"Local fault helper: src/command/runs.cpp:1: void fail(TextView text, Status& errmes, bool notice = false) { "
-      "fault::fail(kName, text, errmes, notice); }",
+     {"Local fault helper: src/command/runs.cpp:1: void damaged(TextView text, Status& errmes) { "
+      "fault::fail(kName, text, errmes, fault::damaged); }",
       totals(1)}},
-    {"an inline helper of another spelling",
-     {{"simulation/internal.h", "inline void internalFault(TextView routine, TextView status, Status& errmes)\n{\n}\n"}},
+    {"a member and a lambda",
+     {{"simulation/internal.h",
+       "struct Reader {\n    Status& errmes;\n    bool refuse(TextView status) const noexcept\n    {\n"
+       "        return fault::refused(\"READER\", status, errmes, fault::plain);\n    }\n};\n"
+       "inline void walk(Status& errmes)\n{\n"
+       "    auto tooSmall = [&](TextView text) { fault::fail(\"WALK\", text, errmes, fault::internal); };\n"
+       "    tooSmall(\"E-Text with ; and } inside\");\n}\n"}},
      1,
-     {"Local fault helper: src/simulation/internal.h:1: inline void internalFault(TextView routine, TextView status, "
-      "Status& errmes)",
-      totals(1)}},
+     {"Local fault helper: src/simulation/internal.h:3: bool refuse(TextView status) const noexcept",
+      "Local fault helper: src/simulation/internal.h:10: auto tooSmall = [&](TextView text) { fault::fail(\"WALK\", "
+      "text, errmes, fault::internal); };",
+      totals(2)}},
 };
 
 TEST(FaultHelpersGuard, FailsOnEveryLocalFaultHelperBesideTheOneForm)

@@ -16,13 +16,6 @@ namespace {
 constexpr int32_t kFixedSet = 14;
 constexpr int32_t kFixedElement = 34;
 
-bool refuse(const std::string& text, TextView name, Status& errmes)
-{
-    errmes = text;
-    peretm(name, errmes);
-    return false;
-}
-
 bool generatedTerm(const EquationTerm& term, const EquationPass& p, Status& errmes)
 {
     std::array<stores::StoreArray<float>*, kMostArrays> arrays{};
@@ -52,19 +45,19 @@ bool checkServedVariables(const EquationPass& p, std::span<const ServedVariable>
                           Status& errmes)
 {
     if (p.tables.size(kFixedSet) < kFixedElement)
-        return refuse("E-Set 14 has fewer than 34 elements", name, errmes);
+        return fault::refused(name, "E-Set 14 has fewer than 34 elements", errmes, fault::plain);
     for (const ServedVariable& v : served) {
         int64_t components = 1;
         for (int8_t set : v.sets)
             if (set != 0) components *= p.tables.size(set);
         const std::string variable = "'" + std::string(v.name) + "'";
         if (v.V < 1 || v.V > p.ncp.size() || v.V > p.colbf.size() || v.V > p.smnd.count() || p.ncp(v.V) != components)
-            return refuse("E-Components of variable " + variable + " differ from its sets", name, errmes);
+            return fault::refused(name, "E-Components of variable " + variable + " differ from its sets", errmes, fault::plain);
         if (components > p.ent.size() || components > p.icn.size() || components > p.adr.size() ||
             components > p.lrw.size())
-            return refuse("E-Row buffers too short for variable " + variable, name, errmes);
+            return fault::refused(name, "E-Row buffers too short for variable " + variable, errmes, fault::plain);
         if (p.zvotl3 && (p.colbf(v.V) < 0 || p.colbf(v.V) + components > p.shenv.count()))
-            return refuse("E-Columns of variable " + variable + " beyond the column letters", name, errmes);
+            return fault::refused(name, "E-Columns of variable " + variable + " beyond the column letters", errmes, fault::plain);
     }
     return true;
 }
@@ -73,7 +66,7 @@ bool checkEquations(const EquationPass& p, std::span<const DriverEquation> equat
 {
     for (const DriverEquation& eq : equations)
         if (eq.E < 1 || eq.E > p.rowbf.size())
-            return refuse("E-Equation '" + std::string(eq.name) + "' beyond the equation table", name, errmes);
+            return fault::refused(name, "E-Equation '" + std::string(eq.name) + "' beyond the equation table", errmes, fault::plain);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "generated/equations/terms.h"
 #include "generated/lastequations/lastequations.h"
 
@@ -150,9 +151,7 @@ bool groupsFitTheRowBuffers(const EquationPass& p, Status& errmes)
     for (int32_t s = kFirstGroupSet; s < kFirstGroupSet + kGroups; ++s) {
         const int32_t n = p.tables.size(s);
         if (n > p.ent.size() || n > p.icn.size()) {
-            errmes = "E-Row buffers too short for the region group of set " + std::to_string(s);
-            peretm("M00032", errmes);
-            return false;
+            return fault::refused("M00032", "E-Row buffers too short for the region group of set " + std::to_string(s), errmes, fault::plain);
         }
     }
     return true;

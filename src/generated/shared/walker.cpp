@@ -2,6 +2,7 @@
 // yqscrs, and formulas through their log line and procedure, with the statement group's
 // do-it letter from the pass marks (doig) and the coefficient arrays of the coefficient
 // store (vask_c1).
+#include "foundation/fault.h"
 #include "generated/shared/walker.h"
 
 #include <algorithm>
@@ -39,17 +40,12 @@ bool formulaStep(const DriverStep& step, DriverContext& ctx, TextView name, Stat
     if (step.firstStepOnly && !ctx.PRELIM && !ctx.FSTPAS) return true;
     const TextArray& doig = ctx.tables.marks.doig;
     if (step.group < 1 || step.group > doig.count()) {
-        errmes = "E-Statement group beyond the group table";
-        peretm(name, errmes);
-        return false;
+        return fault::refused(name, "E-Statement group beyond the group table", errmes, fault::plain);
     }
     const TextView doit = doig(step.group);
     if (doit[0] == 'y' && ctx.ECHO1 != 0) {
         ctx.run.zkto1(" Formula for '%t'", step.computes, 0, errmes);
-        if (errmes.failed()) {
-            peret(name);
-            return false;
-        }
+        if (failed(name, errmes)) return false;
     }
     std::array<stores::StoreArray<float>*, std::tuple_size_v<decltype(step.coefficients)>> arrays{};
     std::array<stores::StoreArray<int32_t>*, std::tuple_size_v<decltype(step.coefficients)>> integers{};
@@ -86,9 +82,7 @@ bool reserveSubsetRoom(int32_t subset, int32_t smallSet, DriverContext& ctx, Tex
     const TextArray& sspostsim = ctx.model.zvinc5.sspostsim;
     Zvinc5Layout& sets = ctx.tables.layout.zvinc5;
     if (subset > sspostsim.count() || subset > sets.ssmpst.size() || smallSet > sets.ssz.size()) {
-        errmes = "E-Subset or set beyond the model tables";
-        peretm(name, errmes);
-        return false;
+        return fault::refused(name, "E-Subset or set beyond the model tables", errmes, fault::plain);
     }
     const char letter = sspostsim(subset)[0];
     const bool due = ((ctx.PRELIM && letter == 'n') || (ctx.POSTSIMPASS2 && letter == 'y')) && sets.ssmpst(subset) <= 0;

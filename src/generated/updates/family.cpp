@@ -23,9 +23,7 @@ int64_t elements(const Dims7& extents)
 bool hasDataWorkPosition(const UpdateStep& step, const UpdateFacts& f, Status& errmes)
 {
     if (f.number <= step.DWKPOS.size()) return true;
-    errmes = "E-No Data Work position for the coefficient";
-    peretm(f.procedure, errmes);
-    return false;
+    return fault::refused(f.procedure, "E-No Data Work position for the coefficient", errmes, fault::plain);
 }
 
 bool checkAfter(const UpdateFacts& f, Status& errmes)

@@ -70,9 +70,9 @@ bool report(TextView t1, TextView t2, TextView t3, TextView s1, int32_t i1, floa
 void yqier(TextView kind, int32_t code, Status& errmes)
 {
     const char* occurred = kindText(kind);
-    if (occurred == nullptr) return fault::fail("YQIER", "E-Unexpected IGTYPE", errmes, true);
+    if (occurred == nullptr) return fault::fail("YQIER", "E-Unexpected IGTYPE", errmes, fault::internal);
     const ArithmeticError* error = errorOf(code);
-    if (error == nullptr) return fault::fail("YQIER", "E-Unexpected IER", errmes, true);
+    if (error == nullptr) return fault::fail("YQIER", "E-Unexpected IER", errmes, fault::internal);
     zkto1(error->message, error->substitution, 0, errmes);
     if (failed("YQIER", errmes)) return;
     if (!isBlank(kind) && code != 1) {

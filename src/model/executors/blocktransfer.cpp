@@ -59,20 +59,20 @@ void transfer(TextView name, TextView ACT, int32_t DSVECT, TextView vectorName, 
     const int64_t needed = product(N);
     if (needed > DSVECT || needed > VECT.size()) {
         if (!sameText(ACT, "f") || sameText(vectorName, "?"))
-            return fault::fail(name, "E-DSVECT problem", errmes, true);
+            return fault::fail(name, "E-DSVECT problem", errmes, fault::internal);
         incpar(static_cast<int32_t>(needed), DSVECT, vectorName, errmes);
         return peret(name);
     }
     for (int d = 0; d < 7; ++d) {
         if (BS[d] < 1 || static_cast<int64_t>(BS[d]) + N[d] - 1 > BD[d])
-            return fault::fail(name, "E-BS,N,BD problem", errmes, true);
+            return fault::fail(name, "E-BS,N,BD problem", errmes, fault::internal);
     }
-    if (product(BD) > ARR.size()) return fault::fail(name, "E-BS,N,BD problem", errmes, true);
+    if (product(BD) > ARR.size()) return fault::fail(name, "E-BS,N,BD problem", errmes, fault::internal);
     for (int d = 0; d < 7; ++d) {
-        if (BS[d] > 1 && N[d] > 1) return fault::fail(name, "E-BS,N problem", errmes, true);
+        if (BS[d] > 1 && N[d] > 1) return fault::fail(name, "E-BS,N problem", errmes, fault::internal);
     }
     const bool into = sameText(ACT, "t");
-    if (!into && !sameText(ACT, "f")) return fault::fail(name, "E-ACT problem", errmes, true);
+    if (!into && !sameText(ACT, "f")) return fault::fail(name, "E-ACT problem", errmes, fault::internal);
 
     std::array<std::vector<int64_t>, 7> positions;
     int32_t firstEntry = 1;
@@ -81,7 +81,7 @@ void transfer(TextView name, TextView ACT, int32_t DSVECT, TextView vectorName, 
     held.ssios = vecView(maps.ssios.data(), std::min<int64_t>(maps.MMNSS, maps.ssios.size()));
     for (int d = 0; d < 7; ++d) {
         if (!mapDimension(d, N, BD, BS, held, firstEntry, positions[d]))
-            return fault::fail(name, "E-Subset map outside the array", errmes, true);
+            return fault::fail(name, "E-Subset map outside the array", errmes, fault::internal);
         firstEntry += maps.NSSMAP[d] < 0 ? -maps.NSSMAP[d] : maps.NSSMAP[d];
     }
     if (needed == 0) return;

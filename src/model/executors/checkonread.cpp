@@ -208,8 +208,7 @@ void fatal(TextView kind, TextView header, Status& errmes)
     zkto2("(%t information mismatch reading", " from header '%t')", kind, header, 0, 0, errmes);
     if (!errmes.failed()) zkto(" To turn off check-on-read, see ZKD-3 section 4.4.", errmes);
     if (failed("YQCSE", errmes)) return;
-    errmes = "E:Check-on-read fatal error";
-    peretm("YQCSE", errmes);
+    fault::fail("YQCSE", "E:Check-on-read fatal error", errmes, fault::plain);
 }
 
 }  // namespace

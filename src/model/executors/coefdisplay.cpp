@@ -114,8 +114,8 @@ void showNoData(const DisplayRequest& r, const DisplayHeadings& h, DisplayPositi
 void yqdsp(TextView caller, const DisplayRequest& r, DisplayPosition& at, int32_t& DSPDEC, Status& errmes)
 {
     if (r.DSPWID < 70 || r.DSPWID > 200 || r.DSPLPG < 20)
-        return fault::fail(kName, "E-DSPWID or DSPLPG not as expected", errmes, true);
-    if (!r.newPage && !sameText(caller, "yq")) return fault::fail(kName, "E-Unexpected CALLER", errmes, true);
+        return fault::fail(kName, "E-DSPWID or DSPLPG not as expected", errmes, fault::internal);
+    if (!r.newPage && !sameText(caller, "yq")) return fault::fail(kName, "E-Unexpected CALLER", errmes, fault::internal);
     DSPDEC = std::clamp(DSPDEC, 0, 10);
     std::vector<std::string> lines = headingLines(r, errmes);
     if (failed(kName, errmes)) return;

@@ -36,7 +36,7 @@ constexpr TextView kName = "YQWACV";
 bool putTexts(int32_t unit, TextView header, const TextArray& list, int32_t n, TextView longName, Status& errmes)
 {
     if (n < 0 || n > list.count()) {
-        fault::fail(kName, "E-Unexpected table size " + header.str(), errmes, true);
+        fault::fail(kName, "E-Unexpected table size " + header.str(), errmes, fault::internal);
         return false;
     }
     putcv(unit, header, list, list.count(), 1, n, list.len(), longName, errmes);
@@ -49,7 +49,7 @@ bool putIntegers(int32_t unit, TextView header, const int32_t* values, int32_t n
                  Status& errmes)
 {
     if (n < 0 || n > available) {
-        fault::fail(kName, "E-Unexpected table size " + header.str(), errmes, true);
+        fault::fail(kName, "E-Unexpected table size " + header.str(), errmes, fault::internal);
         return false;
     }
     const int32_t rows = std::max(n, 1);
@@ -141,7 +141,7 @@ bool coefficientRecordHeader(int32_t i, bool lettered, std::string& header, Stat
     }
     const int32_t K = i / 1000;
     if (K >= 25) {
-        fault::fail(kName, "E-Not enough headers", errmes, true);
+        fault::fail(kName, "E-Not enough headers", errmes, fault::internal);
         return false;
     }
     const char letter = K <= 6 ? static_cast<char>(85 + K) : (K <= 23 ? static_cast<char>(58 + K) : 'T');
@@ -178,7 +178,7 @@ bool writeCoefficients(const ModelDescription& model, PassTables& pass, TextView
         if ((skipPostsim && postsim) || (onlyPostsim && !postsim)) continue;
         if (pass.marks.cscalc(i)[0] == 'n') continue;
         if (coefficients.csow(i) != 0) {
-            fault::fail(kName, "E-CSCALC,CSOW mismatch", errmes, true);
+            fault::fail(kName, "E-CSCALC,CSOW mismatch", errmes, fault::internal);
             return false;
         }
         std::string header;
@@ -187,10 +187,7 @@ bool writeCoefficients(const ModelDescription& model, PassTables& pass, TextView
         yqwcvv(model, pass, PRGTYP, "cs", i, "har", unit, TextView(header),
                TextView(coefficientLongName(coefficients, i, slcPass1)), false, integers ? 0 : 1, report,
                laterPostsimPass, display, displayPosition, fill, errmes);
-        if (errmes.failed()) {
-            peret(kName);
-            return false;
-        }
+        if (failed(kName, errmes)) return false;
     }
     return true;
 }
@@ -237,24 +234,16 @@ bool openTemporaryUdc(const CoefficientValueRun& run, int32_t& unit, Status& err
     zkomsf(base.ref(), ".udc", errmes);
     FText<12> description("UDCTUN");
     if (!errmes.failed()) zkuni2("new", unit, description.ref(), errmes);
-    if (errmes.failed()) {
-        peret(kName);
-        return false;
-    }
+    if (failed(kName, errmes)) return false;
     const std::string suffix = ".uc" + std::to_string(run.KMSTSL + 4);
     FText<512> fullName;
     int32_t ok = 0;
     opflps(unit, "new", "HEADER", base, TextView(suffix), fullName.ref(), ok, errmes);
-    if (errmes.failed()) {
-        peret(kName);
-        return false;
-    }
+    if (failed(kName, errmes)) return false;
     if (ok == 0) {
         Status own;
         zkunit("end", unit, own);  // the unit goes back to the table
-        errmes = "E-Could not open temporary UDC file";
-        peretm(kName, errmes);
-        return false;
+        return fault::refused(kName, "E-Could not open temporary UDC file", errmes, fault::plain);
     }
     return true;
 }
@@ -292,9 +281,9 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
 {
     const TextView STSSACT = action.STSSACT, ACTTP = action.ACTTP;
     if (!oneOf(STSSACT, {"all", "notstss", "juststss", "none"}))
-        return fault::fail(kName, "E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes, true);
+        return fault::fail(kName, "E-Unexpected STSSACT:" + STSSACT.trimmedStr(), errmes, fault::internal);
     if (!oneOf(ACTTP, {"slc", "udctmp", "udc", "avc", "top"}))
-        return fault::fail(kName, "E-Unexpected ACTTP: " + ACTTP.trimmedStr(), errmes, true);
+        return fault::fail(kName, "E-Unexpected ACTTP: " + ACTTP.trimmedStr(), errmes, fault::internal);
     const bool tables = !sameText(ACTTP, "udctmp") && !sameText(STSSACT, "none");
     const bool temporary = sameText(ACTTP, "udctmp");
     bool cvl = false;
@@ -320,7 +309,7 @@ void yqwacv(const ModelDescription& model, PassTables& pass, const RunRecords& r
     progressLine(STSSACT, ACTTP, cvl, run.report, errmes);
     if (errmes.failed()) return;
     const int32_t NCS = run.systemCoefficients ? model.zvinc1.NUMCS : run.NUCS;
-    if (NCS < 0 || NCS > model.zvinc1.NUMCS) return fault::fail(kName, "E-Unexpected NUCS", errmes, true);
+    if (NCS < 0 || NCS > model.zvinc1.NUMCS) return fault::fail(kName, "E-Unexpected NUCS", errmes, fault::internal);
     FText<5> echo;
     zkeha(echo.ref(), errmes);
     if (!errmes.failed()) zkseha("off", errmes);

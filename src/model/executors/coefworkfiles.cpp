@@ -137,9 +137,9 @@ void realCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, 
 // An integer coefficient is a "2I" matrix of its two extents; more arguments would not fit.
 void integerCoefficient(const CoefficientFile& f, int32_t c, const Dims7& extents, int32_t size, Status& errmes)
 {
-    if (f.model.csow(c) != 0) return fault::fail(kName, "E-Integers should be in memory", errmes, true);
+    if (f.model.csow(c) != 0) return fault::fail(kName, "E-Integers should be in memory", errmes, fault::internal);
     if (f.model.csnind(c) > 2)
-        return fault::fail(kName, "E-Integer coefficient of more than 2 arguments", errmes, true);
+        return fault::fail(kName, "E-Integer coefficient of more than 2 arguments", errmes, fault::internal);
     Zvinc4Record& m = f.memory;
     zvinc4::allicm(m, "?", std::max(size, 1), f.fill, errmes);
     if (!errmes.failed()) zvinc4::allrcm(m, "?", 1, f.fill, errmes);
@@ -177,8 +177,7 @@ void openUpdateWorkFile(int32_t unit, TextView fileName, int32_t& uwOpen, Status
     zksefo(reportOpenings);
     if (failed(kName, errmes)) return;
     if (opened == 0) {
-        errmes = "E-Unable to open UW file";
-        return peretm(kName, errmes);
+        return fault::fail(kName, "E-Unable to open UW file", errmes, fault::plain);
     }
     uwOpen = 1;
 }
@@ -192,14 +191,14 @@ bool coefficientExtents(const Zvinc1Description& model, const ModelLayout& layou
     extents = {1, 1, 1, 1, 1, 1, 1};
     const int32_t n = model.csnind(c);
     if (n < 0 || n > 7 || model.csstnp(c) < 1 || static_cast<int64_t>(model.csstnp(c)) + n - 1 > model.csstn.size()) {
-        fault::fail(routine, "E-Unexpected CSNIND", errmes, true);
+        fault::fail(routine, "E-Unexpected CSNIND", errmes, fault::internal);
         return false;
     }
     int64_t product = 1;
     for (int32_t k = 0; k < n; ++k) {
         const int32_t set = model.csstn(model.csstnp(c) + k);
         if (set < 1 || set > sets.NUMST || sets.ssz(set) < 0 || product * sets.ssz(set) > INT32_MAX) {
-            fault::fail(routine, "E-Unexpected SSZ", errmes, true);
+            fault::fail(routine, "E-Unexpected SSZ", errmes, fault::internal);
             return false;
         }
         extents[static_cast<std::size_t>(k)] = sets.ssz(set);
@@ -222,9 +221,9 @@ void yqrwcv(const ModelDescription& model, PassTables& pass, TextView, TextView 
 {
     const Zvinc1Description& coefficients = model.zvinc1;
     const char kind = CFHTP.len() > 0 ? CFHTP[0] : ' ';
-    if (!sameText(CFHTP, "u") && !sameText(CFHTP, "b")) return fault::fail(kName, "E-Unexpected CFHTP", errmes, true);
+    if (!sameText(CFHTP, "u") && !sameText(CFHTP, "b")) return fault::fail(kName, "E-Unexpected CFHTP", errmes, fault::internal);
     const bool write = sameText(ACT, "w");
-    if (!write && !sameText(ACT, "r")) return fault::fail(kName, "E-Unexpected ACT", errmes, true);
+    if (!write && !sameText(ACT, "r")) return fault::fail(kName, "E-Unexpected ACT", errmes, fault::internal);
     if (report) {
         activityLine(write, kind, KSINT, errmes);
         if (failed(kName, errmes)) return;
@@ -257,8 +256,7 @@ void yqrwcv(const ModelDescription& model, PassTables& pass, TextView, TextView 
         if (coefficients.cstp(c)[0] == 'i') {
             integerCoefficient(onUnit, c, extents, size, errmes);
         } else if (coefficients.csow(c) != 0) {
-            errmes = "E-DRCOW is too small";
-            return peretm(kName, errmes);
+            return fault::fail(kName, "E-DRCOW is too small", errmes, fault::plain);
         } else {
             realCoefficient(onUnit, c, extents, size, errmes);
         }

@@ -31,7 +31,7 @@ void currentValues(const Zvinc1Description& model, const Zvinc5Layout& sets, Zvi
     zvinc4::allrcm(memory, "?", std::max(size, 1), fill, errmes);
     if (!errmes.failed()) zvinc4::allicm(memory, "?", 1, fill, errmes);
     if (failed(kName, errmes)) return;
-    if (size > memory.DRCMEM) return fault::fail(kName, "E-RCMEM size error", errmes, true);
+    if (size > memory.DRCMEM) return fault::fail(kName, "E-RCMEM size error", errmes, fault::internal);
     if (inMemory) {
         vask_c3::ssctri(model, sets, sets.MMNST, sets.ssz, c, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem, errmes);
     } else {
@@ -59,7 +59,7 @@ void yqwdwk(const ModelDescription& model, PassTables& pass, TextView, int32_t, 
         if (failed(kName, errmes)) return;
     }
     // Only the file form is read back by the updates of this program.
-    if (!toFile) return fault::fail(kName, "E-Data Work values in memory not supported", errmes, true);
+    if (!toFile) return fault::fail(kName, "E-Data Work values in memory not supported", errmes, fault::internal);
     const int32_t file = KSINT == 1 ? bcvUnit : intervalUnit;
     if (!inMemory) {
         zkrew(file, errmes);
@@ -69,9 +69,9 @@ void yqwdwk(const ModelDescription& model, PassTables& pass, TextView, int32_t, 
         const int32_t position = pass.layout.zvinc1.dwkpos(c);
         if (position < 1) continue;
         if (coefficients.cstp(c)[0] != 'r')
-            return fault::fail(kName, "E-Only real coefficients on the Data Work file", errmes, true);
+            return fault::fail(kName, "E-Only real coefficients on the Data Work file", errmes, fault::internal);
         if (coefficients.csow(c) != 0)
-            return fault::fail(kName, "E-Coefficient not in memory for the Data Work file", errmes, true);
+            return fault::fail(kName, "E-Coefficient not in memory for the Data Work file", errmes, fault::internal);
         Dims7 extents;
         int32_t size = 0;
         if (!coefficientExtents(coefficients, pass.layout, c, extents, size, kName, errmes)) return;
@@ -95,13 +95,10 @@ void r7rdc(int32_t unit, int32_t position, const Dims7& declared, ArrayView<floa
     rd7rm(unit, "dir", " ", position, declared, read, lower, found, errmes);
     if (failed("R7RDC", errmes)) return;
     if (found != expected) {
-        errmes = "E-Sizes not as expected";
-        return peretm("R7RDC", errmes);
+        return fault::fail("R7RDC", "E-Sizes not as expected", errmes, fault::plain);
     }
     if (array.size() < read.size()) {
-        zkpger(0);
-        errmes = "E-Not enough room in array";
-        return peretm("R7RDC", errmes);
+        return fault::fail("R7RDC", "E-Not enough room in array", errmes, fault::internal);
     }
     std::copy(read.begin(), read.end(), array.data());
 }

@@ -26,7 +26,7 @@ bool leadingSubsetRecord(TextView callerType, int32_t unit, TextView routine, St
 {
     if (sameText(callerType, "zv")) return true;
     if (!sameText(callerType, "yq")) {
-        fault::fail(routine, "E-Unexpected CALLER", errmes, true);
+        fault::fail(routine, "E-Unexpected CALLER", errmes, fault::internal);
         return false;
     }
     return readLeadingRecord(unit, RecordReadReport::Stop, "ss", "E-Expected SS", routine, errmes);
@@ -55,7 +55,7 @@ void subsetAction(const ModelDescription& model, PassTables& passTables, int32_t
     }
     if (kind[0] == 'n') return yqniss(model, passTables, "zv", unit, subset, files, pass.FSTPAS, pass.records, errmes);
     if (kind[0] == 'i') return yqiss(passTables.layout, "zv", unit, subset, pass.FSTPAS, pass.records, errmes);
-    fault::fail(kYqdeac, "E-Unexpected SETTP", errmes, true);
+    fault::fail(kYqdeac, "E-Unexpected SETTP", errmes, fault::internal);
 }
 
 // Where element x of a set lands in the big set through the chain of subset maps; false
@@ -140,7 +140,7 @@ void yqdeac(const ModelDescription& model, PassTables& passTables, int32_t unit,
             DataFileState& files, const ExtraActionPass& pass, YqscrsArguments& io, TextRef LACTP, int32_t& LNUM,
             Status& errmes)
 {
-    if (LOWMEM) return fault::fail(kYqdeac, "E-Cannot work when LOWMEM is true", errmes, true);
+    if (LOWMEM) return fault::fail(kYqdeac, "E-Cannot work when LOWMEM is true", errmes, fault::internal);
     LACTP = ACTP;
     if (sameText(ACTP, "3t")) {
         readWriteOrDisplay(model, passTables, unit, files, io, errmes);
@@ -156,7 +156,7 @@ void yqdeac(const ModelDescription& model, PassTables& passTables, int32_t unit,
     } else if (sameText(ACTP, "tr")) {
         yqtrhd("zv", unit, model, passTables.layout.zvinc5, passTables.files, pass, files, errmes);
     } else {
-        return fault::fail(kYqdeac, "E-Unexpected ACTP", errmes, true);
+        return fault::fail(kYqdeac, "E-Unexpected ACTP", errmes, fault::internal);
     }
     if (errmes.failed()) peret(kYqdeac);
 }
@@ -189,7 +189,7 @@ void yqiss(ModelLayout& layout, TextView callerType, int32_t unit, int32_t s, bo
     if (!due) return;
     announceSubset(subsetName, bigSetName, kYqiss, errmes);
     if (errmes.failed()) return;
-    if (number != s) return fault::fail(kYqiss, "E-N1 unexpected value", errmes, true);
+    if (number != s) return fault::fail(kYqiss, "E-N1 unexpected value", errmes, fault::internal);
     if (!fieldInRange(unit, s, 1, sets.NUMSS, callerType, "subset number", kYqiss, errmes) ||
         !operandKnown(unit, sets, callerType, a, "set number of the subset", kYqiss, errmes) ||
         !operandKnown(unit, sets, callerType, b, "set number of the big set", kYqiss, errmes))
@@ -204,10 +204,9 @@ void yqiss(ModelLayout& layout, TextView callerType, int32_t unit, int32_t s, bo
         zkto2(firstOutside ? TextView("\\n The first element of '%t' is not in '%t'.")
                            : TextView("\\n The last element of '%t' is not in '%t'."),
               "\\x", subsetName, bigSetName, 0, 0, own);
-        errmes = "E-Not a subset";
-        return peretm(kYqiss, errmes);
+        return fault::fail(kYqiss, "E-Not a subset", errmes, fault::plain);
     }
-    if (letter != 'f' && letter != '=') return fault::fail(kYqiss, "E-Unexpected ELST:" + elst.str(), errmes, true);
+    if (letter != 'f' && letter != '=') return fault::fail(kYqiss, "E-Unexpected ELST:" + elst.str(), errmes, fault::internal);
     if (sets.ssz(a) == 0) {
         sets.ssios(s) = 0;
         return;
@@ -220,7 +219,7 @@ void yqiss(ModelLayout& layout, TextView callerType, int32_t unit, int32_t s, bo
     const Zvinc3Record& names = layout.zvinc3;
     gicfd(names.stel(sets.elad(a)), names.MMEL, names.stel, sets.elad(b), sets.ssz(b), found, p, errmes);
     if (failed(kYqiss, errmes)) return;
-    if (!found) return fault::fail(kYqiss, "E-Element not found", errmes, true);
+    if (!found) return fault::fail(kYqiss, "E-Element not found", errmes, fault::internal);
     sets.ssios(s) = p - sets.elad(b);
 }
 
@@ -235,7 +234,7 @@ void yqssc(const ModelLayout& layout, Zvinc6Record& subsetMaps, TextView callerT
     announceSubset(st.subsetName, st.bigSetName, kYqssc, errmes);
     if (errmes.failed()) return;
     // A run is written only where one has been reserved, and only as far as it reaches.
-    if (sets.ssmpst(s) < 1) return fault::fail(kYqssc, "E-Expect SSMPST(SSNO) > 0", errmes, true);
+    if (sets.ssmpst(s) < 1) return fault::fail(kYqssc, "E-Expect SSMPST(SSNO) > 0", errmes, fault::internal);
     if (!operandKnown(unit, sets, callerType, c, "set number of the subset", kYqssc, errmes) ||
         !operandKnown(unit, sets, callerType, st.big, "big set", kYqssc, errmes) ||
         !operandKnown(unit, sets, callerType, st.other, "other set", kYqssc, errmes))

@@ -52,7 +52,7 @@ std::string exponentForm(float value)
 bool elementsKnown(TextListView stelst, int32_t set, TextView routine, Status& errmes)
 {
     if (sameText(stelst(set), "k")) return true;
-    fault::fail(routine, ("E-Unexpected STELST " + stelst(set).str()).substr(0, 70), errmes, true);
+    fault::fail(routine, ("E-Unexpected STELST " + stelst(set).str()).substr(0, 70), errmes, fault::internal);
     return false;
 }
 
@@ -77,7 +77,7 @@ void yqwse(TextView FLFORM, int32_t unit, int32_t set, const SetElementTables& s
     if (form == 'h') putcv(unit, HEADER, stel, stel.count(), elad(set), ssz(set), 12, LONGNAME, errmes);
     else if (form == 't') txwcar(unit, stel, stel.count(), elad(set), ssz(set), 12, false, " ", " ", errmes);
     else if (form == 'g') yqwseg(unit, set, sets, stel, errmes);
-    else return fault::fail("YQWSE", "E-Unexpected FLFORM", errmes, true);
+    else return fault::fail("YQWSE", "E-Unexpected FLFORM", errmes, fault::internal);
     if (errmes.failed()) peret("YQWSE");
 }
 
@@ -120,10 +120,10 @@ void yqwase(TextView FLFORM, int32_t unit, bool firstPass, bool postsimPass3, in
     const TextListView stnm = sets.stnm, stelst = sets.stelst;
     const VecView<int32_t> ssz = sets.ssz, elad = sets.elad;
     if (!firstPass && !postsimPass3)
-        return fault::fail("YQWASE", "E-Expect FSTPAS or PostsimPass3 to be true here", errmes, true);
+        return fault::fail("YQWASE", "E-Expect FSTPAS or PostsimPass3 to be true here", errmes, fault::internal);
     zkto("\\n (Writing all sets with known elements.)", errmes);
     if (failed("YQWASE", errmes)) return;
-    if (!sameText(FLFORM, "h")) return fault::fail("YQWASE", "E-Unexpected FLFORM", errmes, true);
+    if (!sameText(FLFORM, "h")) return fault::fail("YQWASE", "E-Unexpected FLFORM", errmes, fault::internal);
     const TextView wanted = firstPass ? TextView("n") : TextView("y");
     for (int32_t s = 1; s <= NUMST; ++s) {
         if (!sameText(stelst(s), "k") || !sameText(stpostsim(s), wanted)) continue;
@@ -145,21 +145,21 @@ void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> real
     const TextListView stnm = sets.stnm, stelst = sets.stelst;
     const VecView<int32_t> ssz = sets.ssz, elad = sets.elad;
     const bool real = sameText(DATTP, "r");
-    if (!real && !sameText(DATTP, "i")) return fault::fail("YQWRIG", "E-Unexpected DATTP", errmes, true);
+    if (!real && !sameText(DATTP, "i")) return fault::fail("YQWRIG", "E-Unexpected DATTP", errmes, fault::internal);
     const int32_t MMNST = static_cast<int32_t>(ssz.size());
     const int32_t args = std::max(0, std::min(NARG, 7));
     // Set numbers are checked before they index anything.
     for (int32_t k = 0; k < args; ++k) {
         const int32_t set = argSets[static_cast<std::size_t>(k)];
-        if (set < 1 || set > MMNST) return fault::fail("YQWRIG", "E-SETNO problem", errmes, true);
+        if (set < 1 || set > MMNST) return fault::fail("YQWRIG", "E-SETNO problem", errmes, fault::internal);
     }
     if (setStatements) {
-        if (SETDN.len() != MMNST) return fault::fail("YQWRIG", "E-MMNST2 problem", errmes, true);
+        if (SETDN.len() != MMNST) return fault::fail("YQWRIG", "E-MMNST2 problem", errmes, fault::internal);
         for (int32_t k = 0; k < args; ++k) {
             const int32_t set = argSets[static_cast<std::size_t>(k)];
             const char letter = SETDN.at(set);
             if (letter == 'w') continue;
-            if (letter != 'n') return fault::fail("YQWRIG", "E-SETDN problem", errmes, true);
+            if (letter != 'n') return fault::fail("YQWRIG", "E-SETDN problem", errmes, fault::internal);
             yqwseg(unit, set, sets, stel, errmes);
             if (failed("YQWRIG", errmes)) return;
             SETDN.at(set) = 'w';
@@ -169,7 +169,7 @@ void yqwrig(int32_t unit, TextView DATTP, int32_t NARG, ArrayView<float, 7> real
     for (int32_t k = 0; k < args; ++k) {
         const int32_t set = argSets[static_cast<std::size_t>(k)];
         if (!sameText(stelst(set), "k"))
-            return fault::fail("YQWRIG", "E-The elements of one of the sets have not been specified", errmes, true);
+            return fault::fail("YQWRIG", "E-The elements of one of the sets have not been specified", errmes, fault::internal);
         if (argumentList) line += (k == 0 ? "( " : " ") + trimmed(stnm(set)) + (k + 1 < args ? "," : ")");
     }
     line = (line + " " + trimmed(LABEL) + " /").substr(0, 200);

@@ -150,13 +150,8 @@ bool checkUpdatedHeader(const Statement& s, const YqscrsArguments& a, Status& er
     zkto2("\\n \\%\\% The READ of coefficient '%t' (READ statement %i) gives no header for its data",
           "\\n    on the updated data, which a later subinterval or the post-simulation job reads.",
           s.OBJNAME.trimmed(), " ", s.READNO, 0, errmes);
-    if (errmes.failed()) {
-        peret(kName);
-        return false;
-    }
-    errmes = "E-READ without an updated header";
-    peretm(kName, errmes);
-    return false;
+    if (failed(kName, errmes)) return false;
+    return fault::refused(kName, "E-READ without an updated header", errmes, fault::plain);
 }
 
 bool readLongName(int32_t unit, Statement& s, Status& errmes)
@@ -197,14 +192,14 @@ bool readSubsets(int32_t unit, const Zvinc5Layout& sets, Statement& s, Status& e
     r.logical();
     if (!r.complete(unit, kName, errmes)) return false;
     if (s.NMPSK > iostatement::kMostMaps) {
-        fault::fail(kName, "E-MXMPSK too small", errmes, true);
+        fault::fail(kName, "E-MXMPSK too small", errmes, fault::internal);
         return false;
     }
     int64_t total = 0;  // wide: damaged counts must not overflow
     for (int32_t k = 0; k < s.NARG; ++k) {
         if (!inRange(s.ARGSUB[k], 1, sets.NUMST)) return damaged(unit, "ARGSUB", s.ARGSUB[k], errmes);
         if (s.IEINT[k] >= 1 && s.NSSMAP[k] != 0) {
-            fault::fail(kName, "E-IEINT,NSSMAP error", errmes, true);
+            fault::fail(kName, "E-IEINT,NSSMAP error", errmes, fault::internal);
             return false;
         }
         total += std::abs(int64_t{s.NSSMAP[k]});
@@ -249,7 +244,7 @@ bool readArgumentForm(int32_t unit, const Zvinc5Layout& sets, Statement& s, Stat
         return r.complete(unit, kName, errmes);
     }
     if (form == 'S') return readSubsets(unit, sets, s, errmes);
-    fault::fail(kName, "E-Unexpected ACTP", errmes, true);
+    fault::fail(kName, "E-Unexpected ACTP", errmes, fault::internal);
     return false;
 }
 
@@ -313,7 +308,7 @@ void copyOut(const Zvinc1Description& items, PassTables& pass, const Statement& 
         if (!a.POSTSIM3) return;
         const int64_t first = pass.layout.zvinc1.vcwkst(s.CSNO);
         if (first < 1 || first - 1 + s.CSSIZE > memory.simres0.simres.size() || s.CSSIZE > memory.zvinc4.rcmem.size()) {
-            return fault::fail(kName, "E-VCWKST out of range", errmes, true);
+            return fault::fail(kName, "E-VCWKST out of range", errmes, fault::internal);
         }
         zkeqr1(s.CSSIZE, memory.simres0.simres.data() + (first - 1), memory.zvinc4.rcmem.data(), errmes);
         if (errmes.failed()) peret(kName);
@@ -375,7 +370,7 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
 {
     const Zvinc1Description& items = model.zvinc1;
     const Zvinc5Layout& sets = pass.layout.zvinc5;
-    if (s.UPDMOD && !s.isWrite) return fault::fail(kName, "E-Expect wr or wm in UPDMOD", errmes, true);
+    if (s.UPDMOD && !s.isWrite) return fault::fail(kName, "E-Expect wr or wm in UPDMOD", errmes, fault::internal);
     if (s.isVariable || isCoefficient(s)) {
         yqcvsiz(items, pass.layout, s.isVariable ? "vc" : "cs", s.CSNO, s.CSSIZE, errmes);
         if (failed(kName, errmes)) return;
@@ -404,9 +399,9 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
     int64_t slice = 1;
     for (int32_t k = 0; k < s.NARG; ++k) {
         const int32_t size = sets.ssz(s.ARGSET[k]);
-        if (size < 0) return fault::fail(kName, "E-Unexpected SSZ", errmes, true);
+        if (size < 0) return fault::fail(kName, "E-Unexpected SSZ", errmes, fault::internal);
         slice *= size;
-        if (slice > INT32_MAX) return fault::fail(kName, "E-Unexpected SSZ", errmes, true);
+        if (slice > INT32_MAX) return fault::fail(kName, "E-Unexpected SSZ", errmes, fault::internal);
     }
     const int32_t n = std::max<int32_t>(1, static_cast<int32_t>(slice));
     if (s.CSTP[0] == 'r' || s.CSTP[0] == 'i') {
@@ -423,7 +418,7 @@ void prepareMemory(const ModelDescription& model, PassTables& pass, Statement& s
 bool chooseFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a, Status& errmes)
 {
     if (s.UPDMOD && !s.isWrite) {
-        fault::fail(kName, "E-Expected write in update mode", errmes, true);
+        fault::fail(kName, "E-Expected write in update mode", errmes, fault::internal);
         return false;
     }
     s.useHA = s.FLTYPE[0] == 'h';
@@ -432,7 +427,7 @@ bool chooseFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a
     if (s.UPDMOD) {
         s.useHA = true;
         if (a.NWFLLS != s.NWFLNO - 1) {
-            fault::fail(kName, "E-Unexpected NWFLNO", errmes, true);
+            fault::fail(kName, "E-Unexpected NWFLNO", errmes, fault::internal);
             return false;
         }
         s.file = s.NWFLNO;
@@ -514,7 +509,7 @@ void endStatement(const Zvinc1Description& items, PassTables& pass, const Statem
     if (failed(kName, errmes)) return;
     if (s.ownValues.size() > 0) return;  // read in place
     if (s.CSSIZE > (real ? memory.DRCMEM : memory.DICMEM))
-        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
+        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, fault::internal);
     vask_c4::ssritc(items, sets, sets.MMNST, sets.ssz, s.CSNO, memory.DRCMEM, memory.rcmem, memory.DICMEM, memory.icmem,
                     errmes);
     if (errmes.failed()) peret(kName);
@@ -545,7 +540,7 @@ std::string rdtHeader(int32_t readNumber)
 
 void yqscrs(TextView, int32_t NREC, const ModelDescription& model, PassTables& pass, YqscrsArguments& a, Status& ERRMES)
 {
-    if (a.UCSHM) return fault::fail(kName, "E-Expect UCSHM to be false", ERRMES, true);
+    if (a.UCSHM) return fault::fail(kName, "E-Expect UCSHM to be false", ERRMES, fault::internal);
     const FText<4> letters = a.KSINT == 1 && a.LFIRST ? a.checkOnRead.letters : FText<4>("nnnn");
     for (int32_t n = 1; n <= NREC; ++n) {
         Statement s;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "model/executors/executors.h"
 
 void yqords(int32_t, int32_t n, TextListView letters, VecView<int32_t> numbers, Status& errmes)
@@ -22,9 +23,7 @@ void yqords(int32_t, int32_t n, TextListView letters, VecView<int32_t> numbers, 
         } else if (sameText(letters(i), "n")) {
             numbers(i) = ++count;
         } else {
-            errmes = "E-Unexpected STPOSTSIM: " + letters(i).str();
-            zkpger(0);
-            return peretm("YQORDS", errmes);
+            return fault::fail("YQORDS", "E-Unexpected STPOSTSIM: " + letters(i).str(), errmes, fault::internal);
         }
     }
 }

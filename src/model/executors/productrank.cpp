@@ -36,7 +36,7 @@ bool rankingValues(const SetContext& context, TextView type, const SetStatement&
         const int32_t start = layout.zvinc1.vcwkst(-s.IEIN);
         if (start < 1 || static_cast<int64_t>(start) + n - 1 > solution.DSMRES ||
             static_cast<int64_t>(start) + n - 1 > solution.simres.size()) {
-            fault::fail(kYqst, "E-No solution values for ranked set", errmes, true);
+            fault::fail(kYqst, "E-No solution values for ranked set", errmes, fault::internal);
             return false;
         }
         values = vecView(solution.simres.data() + start - 1, n);
@@ -67,7 +67,7 @@ bool rankingValues(const SetContext& context, TextView type, const SetStatement&
     const int32_t length = prelim ? ordinary.DRCMEM : memory.psimmod2.DRCMEMPS;
     const int32_t position = context.model.zvinc1.cspos(c);
     if (position < 1 || static_cast<int64_t>(position) + n - 1 > length) {
-        fault::fail(kYqst, "E-Unexpected CSWKST(IEIN)", errmes, true);
+        fault::fail(kYqst, "E-Unexpected CSWKST(IEIN)", errmes, fault::internal);
         return false;
     }
     values = vecView(reals.data() + position - 1, n);
@@ -114,8 +114,7 @@ void productSetNames(ModelLayout& layout, TextView type, const SetStatement& s, 
     zktog("t", 0, " Unable to allocate names for elements of Set product.",
           "\\n [Problem occurs with element \"%t\" (number %i) of first",
           "\\n   set, and element \"%t\" (number %i) of second set.]", first, second, " ", i, j, 0.0f, 0.0f, own);
-    errmes = "E-Product not set up";
-    peretm(kYqst, errmes);
+    fault::fail(kYqst, "E-Product not set up", errmes, fault::plain);
 }
 
 void rankedSetNames(const SetContext& context, TextView type, const SetStatement& s, int32_t setNo,
@@ -128,13 +127,13 @@ void rankedSetNames(const SetContext& context, TextView type, const SetStatement
     const int32_t n = sets.ssz(r);
     growStore(layout.zvinc3, static_cast<int64_t>(sets.elad(setNo)) + n, errmes);
     if (failed(kYqst, errmes)) return;
-    if (s.IEIN == 0) return fault::fail(kYqst, "E-Unexpected IEIN value for ranked set", errmes, true);
+    if (s.IEIN == 0) return fault::fail(kYqst, "E-Unexpected IEIN value for ranked set", errmes, fault::internal);
     VecView<float> values;
     bool take = true;
     if (!rankingValues(context, type, s, n, values, take, errmes) || !take) return;
     const bool descending = s.ISTEM == "d";
     if (!descending && !(s.ISTEM == "u")) {
-        return fault::fail(kYqst, "E-Unexpected ISTEM value for Set Ranked:" + s.ISTEM.str(), errmes, true);
+        return fault::fail(kYqst, "E-Unexpected ISTEM value for Set Ranked:" + s.ISTEM.str(), errmes, fault::internal);
     }
     if (n == 0) return;
     yqstrnk(layout.zvinc3, n, descending ? 1 : 0, sets.elad(r), sets.elad(setNo), values, errmes);

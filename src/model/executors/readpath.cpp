@@ -84,9 +84,7 @@ bool sizesAgree(const Statement& s, const Dims7& found, Status& errmes)
     zkchmd(s.CNT, 7, found, compatible, exact, errmes);
     if (errmes.failed()) return false;
     if (compatible) return true;
-    errmes = "E-Size mismatch";
-    peretm(kName, errmes);
-    return false;
+    return fault::refused(kName, "E-Size mismatch", errmes, fault::plain);
 }
 
 void readRealHeaderArray(const PassTables& pass, Statement& s, const YqscrsArguments& a, TextView letters,
@@ -95,7 +93,7 @@ void readRealHeaderArray(const PassTables& pass, Statement& s, const YqscrsArgum
     const Zvinc4Record& coefficients = pass.coefficients.zvinc4;
     if (coefficients.DRCMEM < 1) {
         zkto2("\\n \\%\\% CSPOS=%i, DRCMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, coefficients.DRCMEM, errmes);
-        return fault::fail(kName, "E-CSPOS out of range, RCMEM case", errmes, true);
+        return fault::fail(kName, "E-CSPOS out of range, RCMEM case", errmes, fault::internal);
     }
     if (s.HDROPT[0] == 'y') {
         int32_t found = 0;
@@ -121,7 +119,7 @@ void readRealHeaderArray(const PassTables& pass, Statement& s, const YqscrsArgum
         return;
     }
     if (static_cast<int64_t>(product(s.EXT)) > memory.size())
-        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
+        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, fault::internal);
     yqgr7c(pass.layout, s.unit, s.readHeader, array7(memory.data(), s.EXT), s.EXT, s.ST, s.CNT, a.LOGDET != 0, longName,
            letters, s.NAME12, s.NARG, vecView(s.ARGSET.data(), 7), vecView(s.IEINT.data(), 7), errmes);
     if (errmes.failed()) peret(kName);
@@ -130,14 +128,14 @@ void readRealHeaderArray(const PassTables& pass, Statement& s, const YqscrsArgum
 void readIntegerHeaderArray(const PassTables& pass, Statement& s, TextRef longName, Status& errmes)
 {
     const Zvinc4Record& coefficients = pass.coefficients.zvinc4;
-    if (s.CSOW) return fault::fail(kName, "E-Integers should be in memory", errmes, true);
-    if (s.NARG > 2) return fault::fail(kName, "E-Int coeffs read must have dim at most 2 here", errmes, true);
+    if (s.CSOW) return fault::fail(kName, "E-Integers should be in memory", errmes, fault::internal);
+    if (s.NARG > 2) return fault::fail(kName, "E-Int coeffs read must have dim at most 2 here", errmes, fault::internal);
     if (coefficients.DICMEM < 1) {
         zkto2("\\n \\%\\% CSPOS=%i, DICMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, coefficients.DICMEM, errmes);
-        return fault::fail(kName, "E-CSPOS out of range, ICMEM case", errmes, true);
+        return fault::fail(kName, "E-CSPOS out of range, ICMEM case", errmes, fault::internal);
     }
     if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > coefficients.DICMEM)
-        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
+        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, fault::internal);
     ArrayView<int32_t, 2> matrix(coefficients.icmem.data(), {s.EXT[0], s.EXT[1]});
     if (s.ACTP[0] != 'S') {
         getisc(s.unit, s.readHeader, matrix, s.EXT[0], s.EXT[1], s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], longName,
@@ -222,14 +220,13 @@ void readRealText(const PassTables& pass, Statement& s, FText<3>& layout, Status
     const VecView<float> memory = realTarget(pass.coefficients.zvinc4, s);
     const bool subsets = s.ACTP[0] == 'S';
     if (!subsets && static_cast<int64_t>(product(s.EXT)) > memory.size())
-        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
+        return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, fault::internal);
     rwr7tx("r", s.unit, subsets ? "v" : "a", true, false, s.NARG, s.EXT, memory, s.ST, zkrwk::size, "DWA",
            zkrwk::rwork, 1, sizes, layout, s.SEPLET[0], false, 0, false, false, l.labels, success, headerGiven, header,
            longName, errmes);
     if (failed(kName, errmes)) return;
     if (!success) {
-        errmes = "E-Stop because of RWR7TX error";
-        return peretm(kName, errmes);
+        return fault::fail(kName, "E-Stop because of RWR7TX error", errmes, fault::plain);
     }
     if (subsets) scatterReals(pass, s, zkrwk::rwork, zkrwk::size, memory, errmes);
     if (errmes.failed()) peret(kName);
@@ -238,8 +235,8 @@ void readRealText(const PassTables& pass, Statement& s, FText<3>& layout, Status
 void readIntegerText(const PassTables& pass, Statement& s, FText<3>& layout, Status& errmes)
 {
     const Zvinc4Record& coefficients = pass.coefficients.zvinc4;
-    if (s.CSOW) return fault::fail(kName, "E-Integers should be in memory", errmes, true);
-    if (s.NARG > 2) return fault::fail(kName, "E-Int coeffs read must have dim at most 2 here", errmes, true);
+    if (s.CSOW) return fault::fail(kName, "E-Integers should be in memory", errmes, fault::internal);
+    if (s.NARG > 2) return fault::fail(kName, "E-Int coeffs read must have dim at most 2 here", errmes, fault::internal);
     const TextLabels l(pass.layout, s);
     bool success = false;
     bool headerGiven = false;
@@ -253,15 +250,14 @@ void readIntegerText(const PassTables& pass, Statement& s, FText<3>& layout, Sta
                false, false, l.labels, false, success, headerGiven, header, longName, errmes);
     } else {
         if (static_cast<int64_t>(s.EXT[0]) * s.EXT[1] > coefficients.DICMEM)
-            return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
+            return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, fault::internal);
         rwi2tx("r", s.unit, layout, s.NARG, vecView(coefficients.icmem.data(), coefficients.DICMEM), s.SEPLET[0], 0, s.EXT[0],
                s.EXT[1], s.ST[0], s.ST[1], s.CNT[0], s.CNT[1], false, false, l.labels, false, success, headerGiven,
                header, longName, errmes);
     }
     if (failed(kName, errmes)) return;
     if (!success) {
-        errmes = "E-Stop because of RWI2TX error";
-        return peretm(kName, errmes);
+        return fault::fail(kName, "E-Stop because of RWI2TX error", errmes, fault::plain);
     }
     if (!subsets) return;
     scatterIntegers(pass, s, errmes);
@@ -328,7 +324,7 @@ void readText(const ModelDescription& model, PassTables& pass, Statement& s, Yqs
     }
     if (errmes.failed()) return reportFailedRead(files, s, a);
     if (!sameText(s.TXOO, "row") && !sameText(s.TXOO, "col") && !sameText(s.TXOO, "sso"))
-        return fault::fail(kName, "E-Unexpected TXOO", errmes, true);
+        return fault::fail(kName, "E-Unexpected TXOO", errmes, fault::internal);
     pass.marks.rdtxor(s.READNO) = s.TXOO.sub(1, 1);
     if (s.unit == 0 && a.PRELIM) keepTerminalValues(pass.coefficients.zvinc4, s, a, errmes);
 }
@@ -356,7 +352,7 @@ void updateOnWorkFile(const PassTables& pass, Statement& s, const YqscrsArgument
     const Zvinc7Record& updates = pass.coefficients.zvinc7;
     const Zvinc8Record& workFile = pass.coefficients.zvinc8;
     const int32_t position = pass.layout.zvinc1.cswkst(s.CSNO);
-    if (position < 1) return fault::fail(kName, "E-Unexpected CSWKST", errmes, true);
+    if (position < 1) return fault::fail(kName, "E-Unexpected CSWKST", errmes, fault::internal);
     const Dims7 ones{1, 1, 1, 1, 1, 1, 1};
     if (s.ACTP[0] == 's') {
         wr7rm(a.COWUN, "dir", " ", position, s.EXT, array7(updates.ucmem.data(), s.EXT), ones, s.EXT,
@@ -365,7 +361,7 @@ void updateOnWorkFile(const PassTables& pass, Statement& s, const YqscrsArgument
         return;
     }
     if (workFile.length < s.CSSIZE || workFile.rcow.size() < s.CSSIZE)
-        return fault::fail(kName, "E-DRCOW error", errmes, true);
+        return fault::fail(kName, "E-DRCOW error", errmes, fault::internal);
     const ArrayView<float, 7> whole = array7(workFile.rcow.data(), s.EXT);
     r7rdc(a.COWUN, position, s.EXT, whole, ones, s.EXT, errmes);
     if (!errmes.failed()) {
@@ -384,14 +380,14 @@ void updateOnWorkFile(const PassTables& pass, Statement& s, const YqscrsArgument
 void readFromUpdateStore(const PassTables& pass, Statement& s, const YqscrsArguments& a, Status& errmes)
 {
     const Zvinc7Record& updates = pass.coefficients.zvinc7;
-    if (s.CSTP[0] != 'r') return fault::fail(kName, "E-Unexpected CSTP", errmes, true);
-    if (s.CSSIZE > updates.DUCMEM) return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
+    if (s.CSTP[0] != 'r') return fault::fail(kName, "E-Unexpected CSTP", errmes, fault::internal);
+    if (s.CSSIZE > updates.DUCMEM) return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, fault::internal);
     if (s.CSOW) {
         s.keptOnWorkFile = true;
         return updateOnWorkFile(pass, s, a, errmes);
     }
     const VecView<float> memory = realTarget(pass.coefficients.zvinc4, s);
-    if (s.CSSIZE > memory.size()) return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
+    if (s.CSSIZE > memory.size()) return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, fault::internal);
     if (s.ACTP[0] == 'S') {
         gatherReals(pass, s, vecView(updates.ucmem.data(), updates.DUCMEM), errmes);
         if (!errmes.failed()) scatterReals(pass, s, zkrwk::rwork, zkrwk::size, memory, errmes);
@@ -418,7 +414,7 @@ void sliceGeometry(const Zvinc5Layout& sets, int32_t statementUnit, Statement& s
             s.CNT[k] = 1;
         } else if (s.ACTP[0] == 'S') {
             s.CNT[k] = sets.ssz(s.ARGSUB[k]);
-            if (s.CNT[k] < 0) return fault::fail(kName, "E-Unexpected SSZ", errmes, true);
+            if (s.CNT[k] < 0) return fault::fail(kName, "E-Unexpected SSZ", errmes, fault::internal);
         }
     }
 }

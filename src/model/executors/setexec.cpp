@@ -137,7 +137,7 @@ bool integerCoefficient(const Zvinc1Description& coefficients, const Coefficient
     const bool ordinary = coefficients.cspostsim(c)[0] == 'n';
     const int32_t length = ordinary ? memory.zvinc4.DICMEM : memory.psimmod2.DICMEMPS;
     if (position < 1 || position > length) {
-        fault::fail(kYqst, positionProblem, errmes, true);
+        fault::fail(kYqst, positionProblem, errmes, fault::internal);
         return false;
     }
     value = ordinary ? memory.zvinc4.icmem(position) : memory.psimmod2.icmemps(position);
@@ -219,7 +219,7 @@ bool statementSize(const SetContext& context, TextView type, const SetStatement&
     if (s.TYPE == 'n' && s.SZST == 'f') return size = s.SZUB0, true;
     if (s.TYPE == 'n' && s.SZST == 'c') {
         if (s.SZCN < 1) {
-            fault::fail(kYqst, "E-Unexpected SZCN", errmes, true);
+            fault::fail(kYqst, "E-Unexpected SZCN", errmes, fault::internal);
             return false;
         }
         return coefficientValue(s.SZCN, 1, "E-Unexpected CSWKST(SZCN)", size);
@@ -239,7 +239,7 @@ bool statementSize(const SetContext& context, TextView type, const SetStatement&
         }
         size = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(end) - start + 1, 0, INT32_MAX));
         if (s.SZST == 'f' && size != s.SZUB0) {
-            fault::fail(kYqst, "E-Size and Max size expected equal", errmes, true);
+            fault::fail(kYqst, "E-Size and Max size expected equal", errmes, fault::internal);
             return false;
         }
         return true;
@@ -248,7 +248,7 @@ bool statementSize(const SetContext& context, TextView type, const SetStatement&
         known = false;
         return true;
     }
-    fault::fail(kYqst, "E-Unexpected TYPE, SZST and/or ELST", errmes, true);
+    fault::fail(kYqst, "E-Unexpected TYPE, SZST and/or ELST", errmes, fault::internal);
     return false;
 }
 
@@ -266,7 +266,7 @@ bool operationSize(ModelLayout& layout, TextView type, const SetStatement& s, in
         if (to == 'i' && from == 'n') zkto("  [Converting non-intertemporal set to intertemporal]", own);
         else if (to == 'n' && from == 'i') zkto("  [Converting intertemporal set to non-intertemporal]", own);
         else {
-            fault::fail(kYqst, "E-Unexpected STTP combination in Set Equality case", errmes, true);
+            fault::fail(kYqst, "E-Unexpected STTP combination in Set Equality case", errmes, fault::internal);
             return false;
         }
         return true;
@@ -284,9 +284,7 @@ bool operationSize(ModelLayout& layout, TextView type, const SetStatement& s, in
             zktog("t", 0, "\\n \\%\\% Union is not disjoint since element \"" + name.trimmedStr() + "\"",
                   "\\n   is in both of the sets whose union is %t.", "\\x", "being formed", " ", " ", 0, 0, 0.0f, 0.0f,
                   own);
-            errmes = "E-Sets not disjoint";
-            peretm(kYqst, errmes);
-            return false;
+            return fault::refused(kYqst, "E-Sets not disjoint", errmes, fault::plain);
         }
         ++common;
     }
@@ -307,7 +305,7 @@ void placeSet(ModelLayout& layout, YqtpeiRecord& yqtpei, int32_t setNo, Status& 
     Zvinc3Record& names = layout.zvinc3;
     const int32_t n = sets.ssz(setNo);
     if (n < 0 || static_cast<int64_t>(yqtpei.TPSTEL) + n > INT32_MAX)
-        return fault::fail(kYqst, "E-SSZ(SETNO) problem", errmes, true);
+        return fault::fail(kYqst, "E-SSZ(SETNO) problem", errmes, fault::internal);
     sets.elad(setNo) = yqtpei.TPSTEL + 1;
     yqtpei.TPSTEL += n;
     growStore(names, yqtpei.TPSTEL, errmes);
@@ -363,7 +361,7 @@ private:
 void complementNames(ModelLayout& layout, const SetStatement& s, int32_t setNo, Status& errmes)
 {
     const Zvinc5Layout& sets = layout.zvinc5;
-    if (s.operation != 'c') return fault::fail(kYqst, "E-Expect ISCOMP true", errmes, true);
+    if (s.operation != 'c') return fault::fail(kYqst, "E-Expect ISCOMP true", errmes, fault::internal);
     NameWriter w(layout, setNo, "E 1 101");
     for (int32_t i = 1; i <= sets.ssz(s.first); ++i) {
         const FText<12> name(layout.zvinc3.stel(sets.elad(s.first) + i - 1));
@@ -425,7 +423,7 @@ void conditionNames(ModelLayout& layout, const Zvinc6Record& subsetMaps, const S
 {
     const Zvinc5Layout& sets = layout.zvinc5;
     Zvinc3Record& names = layout.zvinc3;
-    if (s.SETCND == 0) return fault::fail(kYqst, "E-Expect SETCND", errmes, true);
+    if (s.SETCND == 0) return fault::fail(kYqst, "E-Expect SETCND", errmes, fault::internal);
     const int32_t m = sets.ssmpst(s.second);
     int32_t written = 0;
     for (int32_t k = 1; k <= sets.ssz(s.first); ++k) {
@@ -465,8 +463,7 @@ void finalChecks(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetState
         zkto1("\\n Error in specifying size of set '%t'.", s.name, 0, own);
         if (size > s.SZUB0) zkto2(" Specified size %i exceeds maximum size %i.", "\\x", " ", " ", size, s.SZUB0, own);
         else zkto(" Specified set size is negative.", own);
-        errmes = "E-Unexpected set size";
-        return peretm(kYqst, errmes);
+        return fault::fail(kYqst, "E-Unexpected set size", errmes, fault::plain);
     }
     if (sets.elad(setNo) >= 1) {
         growStore(layout.zvinc3, sets.elad(setNo), errmes);
@@ -481,7 +478,7 @@ void finalChecks(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetState
             Status own;
             zktog("t", 0, "\\n \\%\\% For set number %i, ELAD is %i but it should be %r.", "\\x", "\\x", " ", " ", " ", k,
                   sets.elad(k), static_cast<float>(total + 1), 0.0f, own);
-            fault::fail(kYqst, "E-ELAD,SSZ,STELST not consistent", errmes, true);
+            fault::fail(kYqst, "E-ELAD,SSZ,STELST not consistent", errmes, fault::internal);
             return;
         }
         total += sets.ssz(k) >= 0 ? sets.ssz(k) : sets.szub(k);
@@ -499,7 +496,7 @@ void formNames(const SetContext& context, TextView type, const SetStatement& s, 
     const bool fromHeader = s.TYPE == 'n' && s.ELST == 'r';
     if (!intertemporal && !fromHeader && !has("CUI=FpR", s.ELST)) return;
     if (layout.zvinc5.elad(setNo) < 1 && layout.zvinc5.ssz(setNo) > 0)
-        return fault::fail(kYqst, "E-SSZ(SETNO) problem", errmes, true);
+        return fault::fail(kYqst, "E-SSZ(SETNO) problem", errmes, fault::internal);
     if (intertemporal) return intertemporalNames(layout, pass.yqtpei, s, setNo, start, errmes);
     if (fromHeader) return headerNames(layout, pass.yqtpei, s, setNo, headerCount, files, SERTAB, errmes);
     if (s.ELST == 'p') return productSetNames(layout, type, s, setNo, errmes);
@@ -578,8 +575,8 @@ void yqst(const ModelDescription& model, PassTables& pass, TextView programType,
     if (!readSetRecord(unit, RecordReadReport::Standard, programType, kYqst, s, errmes)) return;
     if (!checkSetRecord(model, sets, programType, s, errmes)) return;
     if (s.TYPE != 'n' && (s.operation != ' ' || s.SETCND != 0) && s.operation != '=')
-        return fault::fail(kYqst, "E-Unexpected ISCOMP/SETCND,TYPE", errmes, true);
-    if (yq && SETNO != s.number) return fault::fail(kYqst, "E-Unexpected N1", errmes, true);
+        return fault::fail(kYqst, "E-Unexpected ISCOMP/SETCND,TYPE", errmes, fault::internal);
+    if (yq && SETNO != s.number) return fault::fail(kYqst, "E-Unexpected N1", errmes, fault::internal);
     SETNO = s.number;
     if (yq) {
         copySizeCoefficients(context, s, errmes);
@@ -590,7 +587,7 @@ void yqst(const ModelDescription& model, PassTables& pass, TextView programType,
     if (sets.szub(SETNO) != s.SZUB0) {
         Status own;
         zkto2("SZUB0=%i, SZUB(SETNO)=%i", "\\x", " ", " ", s.SZUB0, sets.szub(SETNO), own);
-        return fault::fail(kYqst, "E-SZUB0 problem", errmes, true);
+        return fault::fail(kYqst, "E-SZUB0 problem", errmes, fault::internal);
     }
     zkto1("Set '%t'", s.name, 0, errmes);
     if (failed(kYqst, errmes)) return;

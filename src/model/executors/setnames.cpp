@@ -49,8 +49,7 @@ void refuseDuplicates(const ModelLayout& layout, int32_t setNo, int32_t n, Statu
     Status own;
     zkto2("\\n  Element numbers %i and %i are the same '%t' %s.", "\\n  This is not allowed.",
           layout.zvinc3.stel(layout.zvinc5.elad(setNo) + first - 1), "(ignoring case)", first, second, own);
-    errmes = "E-Duplicate names";
-    peretm(kYqst, errmes);
+    fault::fail(kYqst, "E-Duplicate names", errmes, fault::plain);
 }
 
 // The FRIND rules for name i; false (and the first message written) when it breaks one.
@@ -90,15 +89,13 @@ void checkNames(const ModelLayout& layout, int32_t setNo, int32_t n, bool SERTAB
         Status own;
         if (isBlank(name)) {
             zkto2("\\n  Element name number %i is all blanks.", "\\n  This is not allowed.", " ", " ", i, 0, own);
-            errmes = "E-One name blank";
-            return peretm(kYqst, errmes);
+            return fault::fail(kYqst, "E-One name blank", errmes, fault::plain);
         }
         if (!SERTAB || followsFrindRules(i, name, errmes)) continue;
         zkto("\\n If you wish to use this element name, add the statement\\n   \"set elements read style = flexible ;\""
              "\\n to your Command file (see section 4.6.9 of ZKD-2).",
              own);
-        errmes = "E-Illegal element name (FRIND style)";
-        return peretm(kYqst, errmes);
+        return fault::fail(kYqst, "E-Illegal element name (FRIND style)", errmes, fault::plain);
     }
     refuseDuplicates(layout, setNo, n, errmes);
 }
@@ -114,9 +111,7 @@ bool withinLimit(const YqtpeiRecord& yqtpei, const SetStatement& s, int32_t coun
 {
     if (count <= s.SZUB0 || yqtpei.allPreliminary != 0) return true;
     reportNameCount(s.header, "\\n  At header '%s' expected at most %i", s.SZUB0, count);
-    errmes = "E-Too many names";
-    peretm(kYqst, errmes);
-    return false;
+    return fault::refused(kYqst, "E-Too many names", errmes, fault::plain);
 }
 
 }  // namespace
@@ -130,7 +125,7 @@ void intertemporalNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const S
     tbsll(s.ISTEM, stemLength, errmes);
     const int32_t n = sets.ssz(setNo);
     const bool brackets = n <= powerOfTen(10 - stemLength) - 1;
-    if (!brackets && n > powerOfTen(12 - stemLength) - 1) return fault::fail(kYqst, "E-ISTEM too long", errmes, true);
+    if (!brackets && n > powerOfTen(12 - stemLength) - 1) return fault::fail(kYqst, "E-ISTEM too long", errmes, fault::internal);
     growStore(names, static_cast<int64_t>(sets.elad(setNo)) + n - 1, errmes);
     if (failed(kYqst, errmes)) return;
     const int32_t count = yqtpei.allPreliminary != 0 ? n : std::min(n, s.SZUB0);
@@ -171,8 +166,7 @@ void headerNames(ModelLayout& layout, const YqtpeiRecord& yqtpei, const SetState
     if (!withinLimit(yqtpei, s, count, errmes)) return;
     if (s.SZST != 'e' && count != sets.ssz(setNo)) {
         reportNameCount(s.header, "\\n  At header '%s' expected %i", sets.ssz(setNo), count);
-        errmes = "E-Unexpected number of names";
-        return peretm(kYqst, errmes);
+        return fault::fail(kYqst, "E-Unexpected number of names", errmes, fault::plain);
     }
     if (count == 0) return;
     growStore(names, static_cast<int64_t>(sets.elad(setNo)) + count - 1, errmes);

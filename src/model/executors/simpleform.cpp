@@ -61,11 +61,11 @@ bool readDescription(int32_t unit, SimpleForm& d, Status& errmes)
     d.N2 = r.int32();
     d.NALL = r.int32();
     if (int64_t{d.N1} + d.N2 != d.NALL) {  // wide: damaged counts must not overflow
-        fault::fail("YQCSM2", "E-NALL problem", errmes, true);
+        fault::fail("YQCSM2", "E-NALL problem", errmes, fault::internal);
         return false;
     }
     if (d.NALL > kLoops) {
-        fault::fail("YQCSM2", "E-MMALL too small", errmes, true);
+        fault::fail("YQCSM2", "E-MMALL too small", errmes, fault::internal);
         return false;
     }
     for (int32_t k = 0; k < d.NALL; ++k) d.indexSets[static_cast<std::size_t>(k)] = r.int32();
@@ -73,14 +73,14 @@ bool readDescription(int32_t unit, SimpleForm& d, Status& errmes)
     r.chars(d.variable);
     d.VCNIND = r.int32();
     if (d.VCNIND > kArguments) {
-        fault::fail("YQCSM2", "E-VCNIND/CSNIND problem", errmes, true);
+        fault::fail("YQCSM2", "E-VCNIND/CSNIND problem", errmes, fault::internal);
         return false;
     }
     readList(r, d.VCNIND, d.varMap);
     readList(r, d.VCNIND, d.varSets);
     d.CSNIND = r.int32();
     if (d.CSNIND > kArguments) {
-        fault::fail("YQCSM2", "E-VCNIND/CSNIND problem", errmes, true);
+        fault::fail("YQCSM2", "E-VCNIND/CSNIND problem", errmes, fault::internal);
         return false;
     }
     readList(r, d.CSNIND, d.coefMap);
@@ -181,9 +181,7 @@ void tbvccl(int32_t N, const std::array<int32_t, 10>& I, const std::array<int32_
             Status& errmes)
 {
     if (N < 0 || N > 10) {
-        errmes = "E-Unexpected N";
-        zkpger(0);
-        return peretm("TBVCCL", errmes);
+        return fault::fail("TBVCCL", "E-Unexpected N", errmes, fault::internal);
     }
     // The component numbering of the Command file's argument lists, the first subscript fastest.
     position = zkparg("f", 10, N, vecView(const_cast<int32_t*>(E.data()), 10), vecView(const_cast<int32_t*>(I.data()), 10),
@@ -220,8 +218,8 @@ void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool
         bool good = false;
         zkchtr(d.constant.view().sub(1, d.L), good, constant, errmes);
         if (failed("YQCSM2", errmes)) return;
-        if (!good) return fault::fail("YQCSM2", "E-Conversion to real failed", errmes, true);
-        if (!signKnown) return fault::fail("YQCSM2", "E-Unexpected SIGN", errmes, true);
+        if (!good) return fault::fail("YQCSM2", "E-Conversion to real failed", errmes, fault::internal);
+        if (!signKnown) return fault::fail("YQCSM2", "E-Unexpected SIGN", errmes, fault::internal);
         if (sign == '-') constant = -constant;
     }
     const LoopSteps element(coefficientForm ? d.CSNIND : 0, d.coefMap, coefficient.extents);
@@ -243,7 +241,7 @@ void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool
             float v = constant;
             if (coefficientForm) {
                 v = coefficient.values(static_cast<int32_t>(element.at(index)) + 1);
-                if (!signKnown) return fault::fail("YQCSM2", "E-Unexpected SIGN", errmes, true);
+                if (!signKnown) return fault::fail("YQCSM2", "E-Unexpected SIGN", errmes, fault::internal);
                 if (sign == '-') v = -v;
             }
             if (v == 0.0f && !side.keepZeros) continue;

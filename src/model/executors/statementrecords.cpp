@@ -45,8 +45,7 @@ void damagedStatementField(int32_t unit, TextView field, TextView value, TextVie
         zkto2("    the statement record's field %t has the value %t,", " which no statement can have.", field, value, 0,
               0, errmes);
     if (failed(routine, errmes)) return;
-    errmes = status;
-    peretm(routine, errmes);
+    fault::fail(routine, status, errmes, fault::plain);
 }
 
 void damagedStatementField(int32_t unit, TextView field, int32_t value, TextView routine, Status& errmes,

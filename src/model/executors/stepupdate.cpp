@@ -74,7 +74,7 @@ void yquda(const StepUpdateAt& at, const Dims7& declared, const Dims7& counts, V
 void yqmmud(const StepUpdateAt& at, const Dims7& declared, const Dims7& counts, VecView<float> current,
             VecView<float> update, VecView<float> earlier, bool readSwitch, Status& errmes)
 {
-    if (at.pass <= 1) return fault::fail("YQMMUD", "E-Unexpected KSTEP", errmes, true);
+    if (at.pass <= 1) return fault::fail("YQMMUD", "E-Unexpected KSTEP", errmes, fault::internal);
     if (readSwitch && !readEarlier(at.unit, at.position, declared, counts, earlier, "YQMMUD", errmes)) return;
     forEachCounted(declared, counts, [&](int64_t k) {
         const double value = update.data()[k];

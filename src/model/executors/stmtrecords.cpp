@@ -1,5 +1,6 @@
 // Reading statement records for the executors, with the read-failure reports, the refusal
 // of damaged fields and the internal-error exit they share.
+#include "foundation/fault.h"
 #include "model/executors/stmtrecords.h"
 
 #include <string>
@@ -54,13 +55,8 @@ bool readLeadingRecord(int32_t unit, RecordReadReport report, TextView kind, Tex
     const std::string file = unitio::connectedName(unit);
     zkto2("\\n \\%\\% File '%t' is damaged or was not made for this program:",
           "\\n    a record of kind '%t' was expected here.", TextView(file), kind, 0, 0, errmes);
-    if (errmes.failed()) {
-        peret(routine);
-        return false;
-    }
-    errmes = wrongKind;
-    peretm(routine, errmes);
-    return false;
+    if (failed(routine, errmes)) return false;
+    return fault::refused(routine, wrongKind, errmes, fault::plain);
 }
 
 void refuseDamagedField(int32_t unit, TextView programType, TextView field, int32_t value, TextView routine,

@@ -66,8 +66,7 @@ void refuseNumbers(TextView header, const std::string& first, TextView second, i
 {
     Status own;
     zktog("t", 0, first, second, "\\x", header, " ", " ", i1, i2, 0.0f, 0.0f, own);
-    errmes = status;
-    peretm(kYqssen, errmes);
+    fault::fail(kYqssen, status, errmes, fault::plain);
 }
 
 // The shape of the array at the header: a vector of exactly n integers.
@@ -94,7 +93,7 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
     const Zvinc5Layout& sets = layout.zvinc5;
     Zvinc6Record& subsetMaps = pass.coefficients.zvinc6;
     const bool yq = sameText(callerType, "yq");
-    if (!yq && !sameText(callerType, "zv")) return fault::fail(kYqniss, "E-Unexpected CALLER", errmes, true);
+    if (!yq && !sameText(callerType, "zv")) return fault::fail(kYqniss, "E-Unexpected CALLER", errmes, fault::internal);
     if (yq && !readLeadingRecord(unit, RecordReadReport::Stop, "ss", "E-Expected SS", kYqniss, errmes)) return;
     SubsetStatement st;
     if (!readSubsetRecord(model, sets, unit, callerType, st, errmes)) return;
@@ -102,7 +101,7 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
     if (!due) return;
     zkto2("'%t' as a subset of '%t'", "\\x", st.subsetName, st.bigSetName, 0, 0, errmes);
     if (failed(kYqniss, errmes)) return;
-    if (st.number != s) return fault::fail(kYqniss, "E-Unexpected N1", errmes, true);
+    if (st.number != s) return fault::fail(kYqniss, "E-Unexpected N1", errmes, fault::internal);
     if (!fieldInRange(unit, s, 1, sets.NUMSS, callerType, "subset number", kYqniss, errmes)) return;
     if (st.kind == 'f') {
         incpar(sets.ssmpst(s) + std::max(sets.ssz(st.small), 0) - 1, subsetMaps.DSSMP, "DSSMP", errmes);
@@ -110,7 +109,7 @@ void yqniss(const ModelDescription& model, PassTables& pass, TextView callerType
         return;
     }
     // A run is written only where one has been reserved, on every pass.
-    if (sets.ssmpst(s) < 1) return fault::fail(kYqniss, "E-Expect SSMPST(SSNO) > 0", errmes, true);
+    if (sets.ssmpst(s) < 1) return fault::fail(kYqniss, "E-Expect SSMPST(SSNO) > 0", errmes, fault::internal);
     if (!operandKnown(unit, sets, callerType, st.small, "set number of the subset", kYqniss, errmes) ||
         !operandKnown(unit, sets, callerType, st.big, "set number of the big set", kYqniss, errmes))
         return;
@@ -135,8 +134,7 @@ void yqssel(const ModelLayout& layout, int32_t t, int32_t b, int32_t capacity, V
     const Zvinc5Layout& sets = layout.zvinc5;
     const Zvinc3Record& names = layout.zvinc3;
     if (sets.ssz(t) > capacity) {
-        errmes = "E-DIMMAP is too small";
-        return peretm(kYqssel, errmes);
+        return fault::fail(kYqssel, "E-DIMMAP is too small", errmes, fault::plain);
     }
     for (int32_t i = 1; i <= sets.ssz(t); ++i) {
         const TextView element = names.stel(sets.elad(t) + i - 1);
@@ -160,8 +158,7 @@ void yqssel(const ModelLayout& layout, int32_t t, int32_t b, int32_t capacity, V
                   "\\n  \"%t\" in a statement in your FRIND Input file.\\n  [See section 4.2.4 of ZKD-2.]", name, element,
                   " ", 0, 0, 0.0f, 0.0f, own);
         }
-        errmes = "E-Subset declaration not satisfied";
-        return peretm(kYqssel, errmes);
+        return fault::fail(kYqssel, "E-Subset declaration not satisfied", errmes, fault::plain);
     }
 }
 

@@ -47,22 +47,22 @@ bool readTransferRecord(const Zvinc5Description& files, TextView callerType, int
     t.FLN1 = r.int32();
     t.FLN2 = r.int32();
     if (!recordComplete(unit, r, callerType, kYqtrhd, errmes)) return false;
-    if (t.FLN1 < 1) return fault::refused(kYqtrhd, "E-FLN1 problem", errmes, true);
-    if (t.FLN2 < 1 && t.FLN2 != -t.FLN1) return fault::refused(kYqtrhd, "E-FLN2 problem", errmes, true);
+    if (t.FLN1 < 1) return fault::refused(kYqtrhd, "E-FLN1 problem", errmes, fault::internal);
+    if (t.FLN2 < 1 && t.FLN2 != -t.FLN1) return fault::refused(kYqtrhd, "E-FLN2 problem", errmes, fault::internal);
     return fieldInRange(unit, t.FLN1, 1, files.NUMFL, callerType, "from-file number", kYqtrhd, errmes) &&
            fieldInRange(unit, t.destination(), -files.NUMFL, files.NUMFL, callerType, "to-file number", kYqtrhd, errmes);
 }
 
 void checkFiles(const Zvinc5Description& files, const TransferStatement& t, Status& errmes)
 {
-    if (files.flfm(t.FLN1)[0] != 'h') return fault::fail(kYqtrhd, "E-FLFM(FLN1) problem", errmes, true);
+    if (files.flfm(t.FLN1)[0] != 'h') return fault::fail(kYqtrhd, "E-FLFM(FLN1) problem", errmes, fault::internal);
     if (!t.toUpdated()) {
-        if (files.flfm(t.FLN2)[0] != 'h') return fault::fail(kYqtrhd, "E-FLFM(FLN2) problem", errmes, true);
-        if (!(files.fltyp(t.FLN2) == "new")) return fault::fail(kYqtrhd, "E-FLTYP(FLN2) problem", errmes, true);
+        if (files.flfm(t.FLN2)[0] != 'h') return fault::fail(kYqtrhd, "E-FLFM(FLN2) problem", errmes, fault::internal);
+        if (!(files.fltyp(t.FLN2) == "new")) return fault::fail(kYqtrhd, "E-FLTYP(FLN2) problem", errmes, fault::internal);
     }
-    if (!(files.fltyp(t.FLN1) == "old")) return fault::fail(kYqtrhd, "E-FLTYP(FLN1) problem", errmes, true);
+    if (!(files.fltyp(t.FLN1) == "old")) return fault::fail(kYqtrhd, "E-FLTYP(FLN1) problem", errmes, fault::internal);
     // A blank header names no array: refused before anything is opened or copied.
-    if (isBlank(t.header)) fault::fail(kYqtrhd, "E-TRHEAD is blank", errmes, true);
+    if (isBlank(t.header)) fault::fail(kYqtrhd, "E-TRHEAD is blank", errmes, fault::internal);
 }
 
 void echoTransfer(const Zvinc5Description& files, const TransferStatement& t, Status& errmes)
@@ -134,14 +134,12 @@ void openDestination(const Zvinc5Description& logicalFiles, DataFileStatus& stat
     opflpn(out, logicalFiles.afnAt(t.FLN1, 2), "WRO", "HEADER", ok, errmes);
     if (failed(kYqtrhd, errmes)) return;
     if (ok == 0) {
-        errmes = "E-New file not opened";
-        return peretm(kYqtrhd, errmes);
+        return fault::fail(kYqtrhd, "E-New file not opened", errmes, fault::plain);
     }
     bool done = false;
     endseq(out, "header", done, errmes);
     if (!done || errmes.failed()) {
-        errmes = "E-ENDSEQ failed";
-        peretm(kYqtrhd, errmes);
+        fault::fail(kYqtrhd, "E-ENDSEQ failed", errmes, fault::plain);
     }
 }
 

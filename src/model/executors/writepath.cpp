@@ -118,10 +118,7 @@ bool chooseLongName(const ModelDescription& model, const PassTables& pass, State
         name = "Set " + s.NAME12.str() + " " + model.zvinc5.stlb(-s.CSNO).str();
     } else if (type == 'r' || type == 'i') {
         name = defaultLongName(model, pass, s, errmes);
-        if (errmes.failed()) {
-            peret(kName);
-            return false;
-        }
+        if (failed(kName, errmes)) return false;
     } else {
         return true;
     }
@@ -149,25 +146,25 @@ VecView<float> realSource(const PassTables& pass, const Statement& s, Status& er
         const int32_t first = pass.layout.zvinc1.vcwkst(s.CSNO);
         const Vec<float>& simres = memory.simres0.simres;
         if (first < 1 || int64_t{first} - 1 + product(s.EXT) > simres.size()) {
-            fault::fail(kName, "E-VCWKST out of range", errmes, true);
+            fault::fail(kName, "E-VCWKST out of range", errmes, fault::internal);
             return {};
         }
         return vecView(simres.data() + (first - 1), product(s.EXT));
     }
     if (s.ownValues.size() > 0) {  // the coefficient in the store, CSSIZE values
         if (product(s.EXT) <= s.ownValues.size()) return s.ownValues;
-        fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
+        fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, fault::internal);
         return {};
     }
     const bool updated = s.UPDMOD && s.UDLET[0] == 'y';
     const int32_t size = updated ? memory.zvinc7.DUCMEM : memory.zvinc4.DRCMEM;
     if (!updated && size < 1) {
         zkto2("\\n \\%\\% CSPOS=%i, DRCMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, size, errmes);
-        fault::fail(kName, "E-CSPOS out of range, RCMEM case", errmes, true);
+        fault::fail(kName, "E-CSPOS out of range, RCMEM case", errmes, fault::internal);
         return {};
     }
     if (product(s.EXT) > size) {
-        fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
+        fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, fault::internal);
         return {};
     }
     return vecView(updated ? memory.zvinc7.ucmem.data() : memory.zvinc4.rcmem.data(), size);
@@ -246,7 +243,7 @@ void writeGams(const ModelLayout& layout, Statement& s, YqscrsArguments& a, Text
     const Zvinc5Layout& setTables = layout.zvinc5;
     for (int32_t k = 0; k < s.NARG; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
-        if (setTables.ssz(sets[i]) != extents[i]) return fault::fail(kName, "E-Unexpected ACTP", errmes, true);
+        if (setTables.ssz(sets[i]) != extents[i]) return fault::fail(kName, "E-Unexpected ACTP", errmes, fault::internal);
     }
     yqwrig(s.unit, type, s.NARG, reals, integers, s.OBJNAME, sets, elementTables(setTables), layout.zvinc3.stel,
            a.LOGDET != 0, true, gamsSets(setTables, a), true, s.LABEL, errmes);
@@ -275,8 +272,7 @@ void writeRealText(const PassTables& pass, Statement& s, YqscrsArguments& a, Vec
            recordLength(files, s), false, true, textLabels(s, tables), success, headerGiven, header, longName, errmes);
     if (failed(kName, errmes)) return;
     if (!success) {
-        errmes = "E-Stop because of RWR7TX error";
-        peretm(kName, errmes);
+        fault::fail(kName, "E-Stop because of RWR7TX error", errmes, fault::plain);
     }
 }
 
@@ -341,7 +337,7 @@ void writeIntegerAsReals(const ModelDescription& model, PassTables& pass, Statem
                          Status& errmes)
 {
     if (s.ACTP[0] != 's')
-        return fault::fail(kName, "E-Only simple write of int coeff of dim 3 plus allowed", errmes, true);
+        return fault::fail(kName, "E-Only simple write of int coeff of dim 3 plus allowed", errmes, fault::internal);
     zkto1(" !  [Writing values of this integer coefficient as %t.]", "real numbers", 0, errmes);
     if (failed(kName, errmes)) return;
     const TextView access = s.useHA ? TextView("har") : (s.unit == 0 ? TextView("ter") : TextView("txt"));
@@ -363,7 +359,7 @@ bool mappingNames(const ModelLayout& layout, const Statement& s, VecView<int32_t
     const int32_t size = sets.ssz(s.MAPCOD);
     const int32_t start = sets.elad(s.MAPCOD);
     if (sets.stelst(s.MAPCOD)[0] != 'k' || start < 1 || int64_t{start} + size - 1 > elements.count()) {
-        fault::fail(kName, ("E-Unexpected STELST " + sets.stelst(s.MAPCOD).str()).substr(0, 70), errmes, true);
+        fault::fail(kName, ("E-Unexpected STELST " + sets.stelst(s.MAPCOD).str()).substr(0, 70), errmes, fault::internal);
         return false;
     }
     for (int32_t j = 1; j <= n; ++j) {
@@ -371,9 +367,7 @@ bool mappingNames(const ModelLayout& layout, const Statement& s, VecView<int32_t
         if (v < 1 || v > size) {
             zkto2("\\n \\%\\% Value %i of mapping '%t'", " is not an element number of its codomain (%i).", s.MAPNAM,
                   " ", v, size, errmes);
-            errmes = "E-Mapping value out of range";
-            peretm(kName, errmes);
-            return false;
+            return fault::refused(kName, "E-Mapping value out of range", errmes, fault::plain);
         }
         names(j) = elements(start + v - 1);
     }
@@ -415,14 +409,13 @@ void writeIntegerText(const PassTables& pass, Statement& s, VecView<int32_t> val
            longName, errmes);
     if (failed(kName, errmes)) return;
     if (!success) {
-        errmes = "E-Stop because of RWI2TX error";
-        peretm(kName, errmes);
+        fault::fail(kName, "E-Stop because of RWI2TX error", errmes, fault::plain);
     }
 }
 
 void writeInteger(const ModelDescription& model, PassTables& pass, Statement& s, YqscrsArguments& a, Status& errmes)
 {
-    if (s.CSOW) return fault::fail(kName, "E-Integers should be in memory", errmes, true);
+    if (s.CSOW) return fault::fail(kName, "E-Integers should be in memory", errmes, fault::internal);
     const bool gams = !s.useHA && s.FLTYPE[0] == 'g';
     if (s.NARG >= 3 && !s.isDisplay && !gams) return writeIntegerAsReals(model, pass, s, a, errmes);
     const Zvinc4Record& memory = pass.coefficients.zvinc4;
@@ -434,9 +427,9 @@ void writeInteger(const ModelDescription& model, PassTables& pass, Statement& s,
     }
     if (memory.DICMEM < 1) {
         zkto2("\\n \\%\\% CSPOS=%i, DICMEM=%i, CSPOS out of range ", "\\x", " ", " ", 1, memory.DICMEM, errmes);
-        return fault::fail(kName, "E-CSPOS out of range, ICMEM case", errmes, true);
+        return fault::fail(kName, "E-CSPOS out of range, ICMEM case", errmes, fault::internal);
     }
-    if (product(s.EXT) > memory.DICMEM) return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, true);
+    if (product(s.EXT) > memory.DICMEM) return fault::fail(kName, "E-DRCMEM/DICMEM problem", errmes, fault::internal);
     VecView<int32_t> values = vecView(memory.icmem.data(), memory.DICMEM);
     const Block b = blockOf(s);
     if (s.ACTP[0] == 'S') {
@@ -480,7 +473,7 @@ void writeOneSet(const ModelLayout& layout, Statement& s, YqscrsArguments& a, St
 void writeAllSets(const Zvinc5Description& model, const ModelLayout& layout, Statement& s, YqscrsArguments& a,
                   Status& errmes)
 {
-    if (!s.useHA || s.CSNO >= 0) return fault::fail(kName, "E-Problem when CSTP=S", errmes, true);
+    if (!s.useHA || s.CSNO >= 0) return fault::fail(kName, "E-Problem when CSTP=S", errmes, fault::internal);
     s.CSNO = 0;
     const Zvinc5Layout& sets = layout.zvinc5;
     yqwase("h", a.files.WRUN, a.KSITRY == 1 && a.LFIRST, a.POSTSIM3, sets.NUMST,
@@ -502,7 +495,7 @@ void writeStatement(const ModelDescription& model, PassTables& pass, Statement& 
     if (s.isWrite && !chooseLongName(model, pass, s, errmes)) return;
     const char type = s.CSTP[0];
     if (s.CSOW && !s.UPDMOD && (type == 'r' || type == 'i'))
-        return fault::fail(kName, "E-Expect UPDMOD,ISWR true but RD1ST false", errmes, true);
+        return fault::fail(kName, "E-Expect UPDMOD,ISWR true but RD1ST false", errmes, fault::internal);
     if (type == 'r') return writeReal(pass, s, a, errmes);
     if (type == 'i') return writeInteger(model, pass, s, a, errmes);
     if (type == 's') return writeOneSet(pass.layout, s, a, errmes);

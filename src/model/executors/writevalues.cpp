@@ -44,7 +44,7 @@ void unableToWrite(const Object& o, Status& errmes)
     Status ignored;
     if (o.variable) zkto1(" Unable to write variable \"%t\". CSVCNO=%i in YQWCVV", o.name15, o.number, ignored);
     else zkto1(" Unable to write coefficient \"%t\". CSNO=%i in YQWCVV", o.name12, o.number, ignored);
-    fault::fail(kName, "E-Unable to write in YQWCVV", errmes, true);
+    fault::fail(kName, "E-Unable to write in YQWCVV", errmes, fault::internal);
 }
 
 bool inRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
@@ -57,7 +57,7 @@ bool describe(Object& o, const Zvinc1Description& model, const Zvinc5Layout& set
     const int32_t first = o.variable ? model.vcstnp(n) : model.csstnp(n);
     const Vec<int32_t>& list = o.variable ? model.vcstn : model.csstn;
     if (!inRange(count, 0, 7) || (count > 0 && (first < 1 || first - 1 + count > list.size()))) {
-        fault::fail(kName, "E-Unexpected argument list", errmes, true);
+        fault::fail(kName, "E-Unexpected argument list", errmes, fault::internal);
         return false;
     }
     o.NDIM = count;
@@ -65,14 +65,14 @@ bool describe(Object& o, const Zvinc1Description& model, const Zvinc5Layout& set
     for (int32_t k = 0; k < count; ++k) {
         const int32_t set = list(first + k);
         if (!inRange(set, 1, sets.NUMST) || sets.ssz(set) < 0) {
-            fault::fail(kName, "E-Unexpected argument set", errmes, true);
+            fault::fail(kName, "E-Unexpected argument set", errmes, fault::internal);
             return false;
         }
         o.sets[static_cast<std::size_t>(k)] = set;
         o.extents[static_cast<std::size_t>(k)] = sets.ssz(set);
         size *= sets.ssz(set);
         if (size > INT32_MAX) {
-            fault::fail(kName, "E-Unexpected argument set", errmes, true);
+            fault::fail(kName, "E-Unexpected argument set", errmes, fault::internal);
             return false;
         }
     }
@@ -126,8 +126,7 @@ void writeRealText(const Object& o, const Destination& d, bool heading, std::vec
            true, labels, success, headerGiven, header, longName, errmes);
     if (failed(kName, errmes)) return;
     if (!success) {
-        errmes = "E-Stop because of RWR7TX error";
-        peretm(kName, errmes);
+        fault::fail(kName, "E-Stop because of RWR7TX error", errmes, fault::plain);
     }
 }
 
@@ -177,12 +176,12 @@ float* realsInPlace(const Object& o, const Source& from, Status& errmes)
     Zvinc4Record& memory = coefficients.zvinc4;
     if (o.variable) {
         Vec<float>& simres = coefficients.simres0.simres;
-        if (last > simres.size()) return fault::fail(kName, "E-VCWKST out of range", errmes, true), nullptr;
+        if (last > simres.size()) return fault::fail(kName, "E-VCWKST out of range", errmes, fault::internal), nullptr;
         return simres.data() + (o.position - 1);
     }
     if (sameText(from.PRGTYP, "zv")) {
         Vec<float>& reals = from.model.zvinc1.cspostsim(n)[0] == 'y' ? coefficients.psimmod2.rcmemps : memory.rcmem;
-        if (last > reals.size()) return fault::fail(kName, "E-CSWKST out of range", errmes, true), nullptr;
+        if (last > reals.size()) return fault::fail(kName, "E-CSWKST out of range", errmes, fault::internal), nullptr;
         return reals.data() + (o.position - 1);
     }
     const Zvinc5Layout& sets = from.pass.layout.zvinc5;
@@ -218,7 +217,7 @@ bool realValues(const Object& o, const Source& from, std::vector<float>& values,
         const int64_t last = int64_t{o.position} - 1 + o.SIZE;
         const Vec<int32_t>& integers =
             from.model.zvinc1.cspostsim(n)[0] == 'y' ? coefficients.psimmod2.icmemps : memory.icmem;
-        if (last > integers.size()) return fault::refused(kName, "E-CSWKST out of range", errmes, true);
+        if (last > integers.size()) return fault::refused(kName, "E-CSWKST out of range", errmes, fault::internal);
         std::transform(integers.data() + (o.position - 1), integers.data() + last, values.begin(),
                        [](int32_t v) { return static_cast<float>(v); });
         return true;
@@ -270,14 +269,14 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
         if (failed(kName, errmes)) return;
         return unableToWrite(o, errmes);
     }
-    if (model.csow(n) != 0) return fault::fail(kName, "E-Integers should be in memory", errmes, true);
+    if (model.csow(n) != 0) return fault::fail(kName, "E-Integers should be in memory", errmes, fault::internal);
     std::vector<int32_t> values(static_cast<std::size_t>(std::max(1, o.SIZE)));
     CoefficientMemory& coefficients = from.pass.coefficients;
     Zvinc4Record& memory = coefficients.zvinc4;
     if (sameText(from.PRGTYP, "zv")) {
         const Vec<int32_t>& integers = model.cspostsim(n)[0] == 'y' ? coefficients.psimmod2.icmemps : memory.icmem;
         if (int64_t{o.position} - 1 + o.SIZE > integers.size())
-            return fault::fail(kName, "E-CSWKST out of range", errmes, true);
+            return fault::fail(kName, "E-CSWKST out of range", errmes, fault::internal);
         std::copy_n(integers.data() + (o.position - 1), o.SIZE, values.begin());
     } else {
         zvinc4::allicm(memory, "?", std::max(1, o.SIZE), from.fill, errmes);
@@ -314,8 +313,7 @@ void writeIntegers(const Object& o, const Source& from, const Destination& d, Te
                headerGiven, noHeader, noLongName, errmes);
         if (failed(kName, errmes)) return;
         if (!success) {
-            errmes = "E-Stop because of RWI2TX error";
-            peretm(kName, errmes);
+            fault::fail(kName, "E-Stop because of RWI2TX error", errmes, fault::plain);
         }
         return;
     }
@@ -357,11 +355,11 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
     Object o;
     o.number = number;
     if (sameText(CSVCTP, "cs")) {
-        if (!inRange(number, 1, objects.NUMCS)) return fault::fail(kName, "E - csno out of range", errmes, true);
+        if (!inRange(number, 1, objects.NUMCS)) return fault::fail(kName, "E - csno out of range", errmes, fault::internal);
         o.name12 = objects.csnam(number);
         o.name15 = o.name12.view();
     } else if (sameText(CSVCTP, "vc")) {
-        if (!inRange(number, 1, objects.NUMVC)) return fault::fail(kName, "E - vcno out of range", errmes, true);
+        if (!inRange(number, 1, objects.NUMVC)) return fault::fail(kName, "E - vcno out of range", errmes, fault::internal);
         o.variable = true;
         o.name15 = objects.vcnam(number);
         o.name12 = o.name15.sub(1, 12);
@@ -377,10 +375,10 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
             return unableToWrite(o, errmes);
         }
     } else {
-        return fault::fail(kName, "E - bad csvctp (cs/vc)", errmes, true);
+        return fault::fail(kName, "E - bad csvctp (cs/vc)", errmes, fault::internal);
     }
     if (!sameText(PRGTYP, "yq") && !sameText(PRGTYP, "zv"))
-        return fault::fail(kName, "E - caller should be yq or zv", errmes, true);
+        return fault::fail(kName, "E - caller should be yq or zv", errmes, fault::internal);
     Destination d{.layout = pass.layout, .position = displayPosition};
     d.report = report;
     d.unit = unit;
@@ -395,8 +393,7 @@ void yqwcvv(const ModelDescription& model, PassTables& pass, TextView PRGTYP, Te
     } else if (sameText(WriteTo, "dsp")) {
         d.kind = 'd';
     } else {
-        errmes = ("E-Invalid WriteTo value:" + WriteTo.str()).substr(0, 70);
-        return peretm(kName, errmes);
+        return fault::fail(kName, ("E-Invalid WriteTo value:" + WriteTo.str()).substr(0, 70), errmes, fault::plain);
     }
     if (!describe(o, objects, pass.layout.zvinc5, errmes)) return;
     if (!o.variable && sameText(PRGTYP, "zv")) {

@@ -31,8 +31,7 @@ void ssal1c(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t CS
             VecView<int32_t> SSZ, const YqincfRecord& fill, Status& errmes)
 {
     if (!vask_c1::kCoefficientTable.inRange(CSNO)) {
-        errmes = "E-Unexpected CSNO";
-        return peretm(kSsal1c, errmes);
+        return fault::fail(kSsal1c, "E-Unexpected CSNO", errmes, fault::plain);
     }
     stores::Extents7 extents;
     if (!stores::runExtents(vask_c1::kCoefficientTable[CSNO], MMNST, SSZ, extents)) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 
@@ -50,8 +51,7 @@ void copyCoefficient(const CoefficientCopy& copy, int32_t CSNO, int32_t DRCMEM, 
         return;
     }
     if (!vask_c1::kCoefficientTable.inRange(CSNO)) {
-        errmes = "E-Unexpected CSNO";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-Unexpected CSNO", errmes, fault::plain);
     }
     const stores::Entry& entry = vask_c1::kCoefficientTable[CSNO];
     stores::Extents7 extents;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/errtrace.h"
+#include "foundation/fault.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 
@@ -20,8 +21,7 @@ void ssctu(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMN
     }
     const stores::Table<vask_c1::kCoefficients>& table = vask_u1::kUpdateTable;
     if (!table.has(N)) {
-        errmes = "E-Unexpected CSNO";
-        return peretm("SSCTU", errmes);
+        return fault::fail("SSCTU", "E-Unexpected CSNO", errmes, fault::plain);
     }
     const stores::Extents7& extents = table[N].shape.extents;
     stores::checkCoefficientSets(items, sets, N, extents, MMNST, SSZ, errmes);

@@ -20,8 +20,7 @@ void copyVariable(Direction direction, bool accepted, TextView name, int32_t VCN
                   VecView<float> simres, Status& errmes)
 {
     if (!accepted) {
-        errmes = "E-Unexpected VCNO";
-        return peretm(name, errmes);
+        return fault::fail(name, "E-Unexpected VCNO", errmes, fault::plain);
     }
     stores::copyWhole(direction, vask_v1::arrays[static_cast<std::size_t>(VCNO)],
                       vask_v1::kVariableTable[VCNO].shape.extents, DSMRES, simres, start, "DSMRES", name, errmes);
@@ -61,9 +60,7 @@ void ssvfts(const Zvinc1Description& items, const ModelLayout& layout, TextView 
             TextListView vcstat, int32_t DSMRES, VecView<float> simres, Status& errmes)
 {
     if (!sameText(FROMTO, "f") && !sameText(FROMTO, "t") && !sameText(FROMTO, "F")) {
-        errmes = "E-Unexpected FROMTO";
-        zkpger(0);
-        return peretm("SSVFTS", errmes);
+        return fault::fail("SSVFTS", "E-Unexpected FROMTO", errmes, fault::internal);
     }
     if (NUMVC > vcstat.count()) {
         incpar(NUMVC, vcstat.count(), "NUMVC", errmes);
