@@ -666,7 +666,7 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
         clseq(n.units.WRUN, "delete", errmes);
         // Its data are written for the post-simulation job, at the end of the last subinterval.
         if (!errmes.failed() && !n.s.postsimJob)
-            zkto1("\\n (No updated formula initial data file is written, since this run has no %s.)",
+            zkto1("\\n Ignoring request to write updated formula initial data file since this run has no %s.\\n",
                   "post-simulation job", 0, errmes);
         failed("YQOADF", errmes);
         return;

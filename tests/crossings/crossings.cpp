@@ -677,6 +677,9 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
     std::set<std::string> asked = p.possible;
     if (p.simulation) asked.insert({"run.sl4", "upd.har"});
     p.possible.insert({"run.sl4", "upd.har", "sum.har", "run.slc", "run.dis", "shown.dis", "run.aal"});
+    // Debug option 161 keeps the updated coefficients of each solution beside the UDC file.
+    if (p.possible.count("run.udc") && (debug + " ").find(" 161 ") != std::string::npos)
+        p.possible.insert({"run.uc5", "run.uc6", "run.uc7"});
     // A first run that names its Solution file "prev" writes its other outputs under that stem.
     for (const std::string& name : std::set<std::string>(p.possible))
         if (name.rfind("run.", 0) == 0) p.possible.insert("prev" + name.substr(3));
@@ -849,6 +852,14 @@ Outcome runIn(const fs::path& dir, const std::string& program, const std::vector
     return o;
 }
 
+// Whether the run says it kept `name` complete, by its name alone or by its whole path in
+// the run's folder.
+bool keptShown(const std::string& output, const std::string& name)
+{
+    const std::string kept = "(Kept the complete file '";
+    return shows(output, kept + name + "'.)") || (shows(output, kept) && shows(output, "/" + name + "'.)"));
+}
+
 // What every run must meet however it ends: no crash, no internal-error notice and no
 // low-level error, no earlier file gone; one that stops says why on a "%%" line and leaves
 // no new file but those it says it keeps complete (and a log), and changes none; one that
@@ -864,7 +875,7 @@ std::string judgeEnding(const Outcome& o)
     if (o.r.status == 0) return shows(output, kCompleted) ? "" : "ends with status 0 but does not say it completed" + o.tail;
     if (!shows(output, "%%")) return "stops without a \"%%\" line" + o.tail;
     for (const std::string& name : o.made)
-        if (!name.ends_with(".log") && !shows(output, "(Kept the complete file '" + name + "'.)"))
+        if (!name.ends_with(".log") && !keptShown(output, name))
             return "stops but leaves the new file " + name + o.tail;
     for (const std::string& name : o.changed)
         if (!name.ends_with(".log")) return "stops but changed " + name + o.tail;

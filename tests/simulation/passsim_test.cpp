@@ -856,7 +856,7 @@ TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndEndsThePassWithAStop)
         "---> LU decomposing LHS using SP48", "---> LU decomposing transpose of LHS using SP28",
         "---> LU decomposing transpose of LHS using SP48 and Markowitz pivots", "CPU for LU decomp of LHS using SP48 was",
         "Min value of MMNZ1=MMNZ2 is", "CPU for LU decomp of transpose via SP48 and Markowitz was",
-        "(Debug option 177 times the LU decompositions and"};
+        "%% Debug option 177 times the LU decompositions and"};
     EXPECT_EQ(said.find("fatal error"), std::string::npos) << said;
     for (const std::string& line : lines) EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
 }
