@@ -96,6 +96,23 @@ void refuseBcvWithoutEquations(ZkcmRecord& cm, Status& errmes)
     fault::fail(kName, "E-Cannot use BCV file without Equations file", errmes);
 }
 
+// A reused Equations file needs the BCV file written with it, and so does a reused LU file:
+// without that file the run is refused before any output is made.
+void refuseWithoutReusedBcv(const std::string& bcv, ZkcmRecord& cm, Status& errmes)
+{
+    if (unitio::fileExists(bcv)) return;
+    FText<512> lu;
+    int32_t found = 0;
+    statementWord(keywordNamed("use lu file"), found, lu, cm, errmes);
+    if (failed(kName, errmes)) return;
+    const std::string clash = std::string(found != 0 ? "Cannot use Equations and LU files" : "Cannot use Equations file") +
+                              " without the BCV file '" + bcv + "'.";
+    zkto2("\\n \\%\\% %t", "\\n   [Write it with %t beside \"equations file\", or name it in \"use BCV file <name> ;\".]",
+          TextView(clash), "\"BCV file = <name> ;\"", 0, 0, errmes);
+    if (failed(kName, errmes)) return;
+    fault::fail(kName, "E-Could not open BCV file", errmes);
+}
+
 // With a Command file: an Equations file reused, or written when a statement names it.
 void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, const Root& root,
                               ZkcmRecord& cm, const Yqun1Record& yqun1, Status& errmes)
@@ -132,6 +149,8 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         if (found != 0) givenName(root, bcv, ".bcv", errmes);
         else bcv = name;
         if (failed(kName, errmes)) return;
+        refuseWithoutReusedBcv(bcv.trimmedStr() + ".bcv", cm, errmes);
+        if (errmes.failed()) return;
         openByStatement(yqun1(unitword::BCVUN), "old", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
         if (errmes.failed()) return;
         options.yqlg1(3) = 1;

@@ -235,6 +235,16 @@ void settleSolutions(MainRunState& state, const MethodRecords& method, const Yqp
     state.FREND = state.FRLEN;
 }
 
+// Debug option 101 asks for a transparent file of the LHS that the solver has no way to
+// open: it is refused before anything is read or written.
+void refuseUnavailableDebugOptions(const YqdebgRecord& yqdebg, Status& errmes)
+{
+    if (yqdebg(101) == 0) return;
+    zkto1("\\n \\%\\% Debug option %i is not available in this program.", " ", 101, errmes);
+    if (!errmes.failed()) zkto("   [Remove it from \"debug options = ... ;\" or \"-deb=\".]", errmes);
+    if (!failedInProgram(errmes)) refuse("E-Debug option not available", errmes);
+}
+
 }  // namespace
 
 void readCommandFile(RunContext& context, Status& errmes)
@@ -248,6 +258,8 @@ void readCommandFile(RunContext& context, Status& errmes)
         storeCommandFile(opt.cmfUnit, context.run.yqdebg, zkcm, errmes);
         if (errmes.failed()) return;
     }
+    refuseUnavailableDebugOptions(context.run.yqdebg, errmes);
+    if (errmes.failed()) return;
     // The model tables are sized with room for what the extra statements add.
     yqcexs(opt.cmfInUse != 0, zkcm, state.extra, context.run.yqdebg(81), errmes);
     if (failedInProgram(errmes)) return;

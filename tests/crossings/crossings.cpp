@@ -372,8 +372,10 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
         f.alternatives.push_back(a);
         all.push_back(std::move(f));
     }
+    // Debug option 101 (a transparent file of the LHS) is refused at the start.
     for (int n : debugOptions())
-        all.push_back({"debug option " + std::to_string(n), {{.label = ""}, {.label = "debug " + std::to_string(n)}}});
+        all.push_back({"debug option " + std::to_string(n),
+                       {{.label = ""}, {.label = "debug " + std::to_string(n), .refused = n == 101}}});
     if (all.size() < kStatements.size() + 10) missing.push_back("the command-line tables could not be read");
     return all;
 }
