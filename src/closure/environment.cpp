@@ -23,6 +23,7 @@
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
+#include "foundation/unitio.h"
 #include "foundation/utilities.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
@@ -521,7 +522,59 @@ void closeKeptLU(ClosureRecord& clstat)
     clstat.oldUnit = 0;
 }
 
+// The variables a Solution file holds (the length of its "VARS" array); 0 when it cannot be
+// read, which the closure step then reports.
+int32_t solutionFileVariables(TextView stem, TextView suffix)
+{
+    if (!unitio::fileExists(stem.trimmedStr() + suffix.trimmedStr())) return 0;
+    Status own;
+    int32_t unit = 0;
+    FText<6> description("OLDSLN");
+    zkuni2("new", unit, description, own);
+    if (own.failed()) return 0;
+    FText<512> full;
+    int32_t ok = 0;
+    opflps(unit, "old", "unformatted", stem, suffix, full, ok, own);
+    FText<2> writeType;
+    int32_t found = 0;
+    int32_t variables = 0;
+    if (!own.failed() && ok == 1) zkflwt("rd", unit, writeType, own);
+    if (!own.failed() && ok == 1) rhmdv2(unit, writeType, "VARS", 1, found, variables, own);
+    Status closing;
+    if (ok == 1) clseq(unit, "keep", closing);
+    zkuni2("end", unit, description, closing);
+    return own.failed() ? 0 : variables;
+}
+
 }  // namespace
+
+void refuseUnsuitableSolutionFile(const ModelDescription& model, const ZkcmRecord& cm, Status& errmes)
+{
+    for (const StatementRow* row : {&statementNamed("take"), &statementNamed("modify")}) {
+        const std::string lead(statementLead(*row));
+        const int32_t statement = firstStatement(TextView(lead + " solution file"), cm, errmes);
+        if (failed(kEnini, errmes)) return;
+        if (statement == 0) continue;
+        FText<512> name;
+        int32_t next = 0;
+        cmgnwc(name, statement, 1, next, 5, cm, errmes);
+        const FText<10> suffix = suffixOf("sln", errmes);
+        if (!errmes.failed()) zkomsf(name, suffix, errmes);
+        if (failed(kEnini, errmes)) return;
+        const std::string file = name.trimmedStr() + suffix.trimmedStr();
+        const int32_t variables = solutionFileVariables(name, suffix);
+        if (variables <= model.zvinc1.NUMCVC) continue;
+        const std::string clash = "Cannot " + lead.substr(0, lead.find(' ')) + " the closure from Solution file '" +
+                                  file + "': it holds " + std::to_string(variables) +
+                                  " variables, the condensed system " + std::to_string(model.zvinc1.NUMCVC) + ".";
+        zkto2("\\n \\%\\% %t", "\\n   [%t]", TextView(clash),
+              "Variables the model backsolves for are not in its condensed system: take the closure from an "
+              "Environment or LU file.",
+              0, 0, errmes);
+        if (failed(kEnini, errmes)) return;
+        return fault::fail(kEnini, "E-Inappropriate closure", errmes);
+    }
+}
 
 void enini(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run, bool mayUseLU,
            ClosureRecord& clstat, ZkcmRecord& cm, VecView<int32_t> work1, VecView<int32_t> work2, Status& errmes)

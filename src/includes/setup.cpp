@@ -245,6 +245,34 @@ void refuseUnavailableDebugOptions(const YqdebgRecord& yqdebg, Status& errmes)
     if (!failedInProgram(errmes)) refuse("E-Debug option not available", errmes);
 }
 
+// An LU file holds the decomposition of a simulation's own LHS: a run that does no
+// simulation, or decomposes the transpose, cannot save one and is refused before any
+// output is made.
+void refuseLuFileThatCannotBeSaved(const RunSwitches& w, const RunOptions& opt, const ZkcmRecord& zkcm,
+                                   Status& errmes)
+{
+    if (opt.cmfInUse == 0) return;
+    const int32_t save = firstStatement(TextView(keywordNamed("save LU file").keyword), zkcm, errmes);
+    if (failedInProgram(errmes) || save == 0) return;
+    struct Clash {
+        bool holds;
+        TextView why, advice, status;
+    };
+    const Clash clashes[] = {
+        {w.MODSIM == 0, "not doing a simulation.", "\"simulation = no ;\" and \"-nosim\"",
+         "E-Cannot save LU file when no sim"},
+        {opt.LUTRAN != 0, "LU decomposing the transpose of the LHS Matrix.",
+         "\"LU decompose transpose = yes ;\" and \"-tr\"", "E-Cannot save LU file when LU decompose transpose"},
+    };
+    for (const Clash& c : clashes) {
+        if (!c.holds) continue;
+        zkto2("\\n \\%\\% Cannot save an LU file when %t", "\\n   [Remove \"save LU file\", or %t.]", c.why, c.advice, 0,
+              0, errmes);
+        if (!failedInProgram(errmes)) refuse(c.status, errmes);
+        return;
+    }
+}
+
 }  // namespace
 
 void readCommandFile(RunContext& context, Status& errmes)
@@ -332,6 +360,10 @@ void settleRunSetup(RunContext& context, Status& errmes)
     }
     settleRunSwitches(state, context.tables.description.zvinc5, errmes);
     if (errmes.failed()) return;
+    refuseLuFileThatCannotBeSaved(state.run, opt, context.command.zkcm, errmes);
+    if (errmes.failed()) return;
+    if (opt.cmfInUse != 0) refuseUnsuitableSolutionFile(context.tables.description, context.command.zkcm, errmes);
+    if (failedInProgram(errmes)) return;
     classifyStatements(state, context.command.zkcm, errmes);
     if (errmes.failed()) return;
     countSubtotals(context, errmes);
