@@ -564,15 +564,11 @@ void refuseUnsuitableSolutionFile(const ModelDescription& model, const ZkcmRecor
         const std::string file = name.trimmedStr() + suffix.trimmedStr();
         const int32_t variables = solutionFileVariables(name, suffix);
         if (variables <= model.zvinc1.NUMCVC) continue;
-        const std::string clash = "Cannot " + lead.substr(0, lead.find(' ')) + " the closure from Solution file '" +
-                                  file + "': it holds " + std::to_string(variables) +
-                                  " variables, the condensed system " + std::to_string(model.zvinc1.NUMCVC) + ".";
-        zkto2("\\n \\%\\% %t", "\\n   [%t]", TextView(clash),
-              "Variables the model backsolves for are not in its condensed system: take the closure from an "
-              "Environment or LU file.",
-              0, 0, errmes);
-        if (failed(kEnini, errmes)) return;
-        return fault::fail(kEnini, "E-Inappropriate closure", errmes);
+        const std::string clash = "Cannot " + lead + " solution file '" + file + "': " + std::to_string(variables) +
+                                  " variables.";
+        const std::string advice = "The condensed system has " + std::to_string(model.zvinc1.NUMCVC) +
+                                   ", none backsolved: use an Environment file.";
+        return refuseStatementPair(kEnini, TextView(clash), TextView(advice), "E-Inappropriate closure", errmes);
     }
 }
 

@@ -1,6 +1,6 @@
 // Statement access (cmgnck, cmgnwc, cmexwd, cmsep, refuseSecondStatement,
-// refuseTypographicQuotes, cmpsc, cmpsoc, cmpyn, cmdbop, zkreps): the consumers' way into
-// the Stored Command file. Reads the statements of the store it is given and writes only
+// refuseStatementPair, refuseTypographicQuotes, cmpsc, cmpsoc, cmpyn, cmdbop, zkreps): the
+// consumers' way into the Stored Command file. Reads the statements of the store it is given and writes only
 // their taken marks (negative cmst elements).
 #include "command/cmdaccess.h"
 
@@ -300,6 +300,13 @@ void sayRepeated(TextView keyword, int32_t first, int32_t repeat, Status& errmes
         zkto2(" \\%\\% Statement number %i repeats statement number %i: a statement",
               "\\n beginning '%t' may appear only once in a Command file. Keep one of them.", named, " ", repeat, first,
               errmes);
+}
+
+void refuseStatementPair(TextView routine, TextView clash, TextView advice, TextView status, Status& errmes)
+{
+    zkto2("\\n \\%\\% %t", "\\n   [%t]", clash, advice, 0, 0, errmes);
+    if (failed(routine, errmes)) return;
+    fault::fail(routine, status, errmes);
 }
 
 void refuseSecondStatement(const StatementRow& row, const ZkcmRecord& cm, Status& errmes)

@@ -44,6 +44,10 @@ void sayRepeated(TextView keyword, int32_t first, int32_t repeat, Status& errmes
 // Refuses a second statement of the row, taken or not, as `cmpsc` refuses one: for a
 // statement read late in the run, checked before any data are read. Takes nothing.
 void refuseSecondStatement(const StatementRow& row, const ZkcmRecord& cm, Status& errmes);
+// Refuses, under `routine`, requests of the Command file that cannot go together, before
+// any output is made: a "%%" line `clash` naming the statements, a line of `advice` in
+// square brackets, then `status`.
+void refuseStatementPair(TextView routine, TextView clash, TextView advice, TextView status, Status& errmes);
 // Refuses the first statement that holds a typographic quote (“ ” ‘ ’, as word processors
 // write them) outside plain double quotes, pointing at it; the verbal description may.
 void refuseTypographicQuotes(const ZkcmRecord& cm, Status& errmes);

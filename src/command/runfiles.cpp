@@ -96,8 +96,8 @@ void refuseBcvWithoutEquations(ZkcmRecord& cm, Status& errmes)
     fault::fail(kName, "E-Cannot use BCV file without Equations file", errmes);
 }
 
-// A reused Equations file needs the BCV file written with it, and so does a reused LU file:
-// without that file the run is refused before any output is made.
+// A reused Equations file, and a reused LU file, need the BCV file written with the
+// Equations file: without it the run is refused before any output is made.
 void refuseWithoutReusedBcv(const std::string& bcv, ZkcmRecord& cm, Status& errmes)
 {
     if (unitio::fileExists(bcv)) return;
@@ -107,10 +107,18 @@ void refuseWithoutReusedBcv(const std::string& bcv, ZkcmRecord& cm, Status& errm
     if (failed(kName, errmes)) return;
     const std::string clash = std::string(found != 0 ? "Cannot use Equations and LU files" : "Cannot use Equations file") +
                               " without the BCV file '" + bcv + "'.";
-    zkto2("\\n \\%\\% %t", "\\n   [Write it with %t beside \"equations file\", or name it in \"use BCV file <name> ;\".]",
-          TextView(clash), "\"BCV file = <name> ;\"", 0, 0, errmes);
-    if (failed(kName, errmes)) return;
-    fault::fail(kName, "E-Could not open BCV file", errmes);
+    refuseStatementPair(kName, TextView(clash),
+                        "Write it with \"BCV file = <name> ;\", or name it in \"use BCV file\".",
+                        "E-Could not open BCV file", errmes);
+}
+
+// An Equations file reused must be there: the run is refused before any output is made.
+void refuseWithoutEquationsFile(const std::string& equations, Status& errmes)
+{
+    if (unitio::fileExists(equations)) return;
+    refuseStatementPair(kName, TextView("Cannot use Equations file '" + equations + "': there is no such file."),
+                        "Name one written with \"equations file = <name> ;\".",
+                        "E-Could not open Equations file", errmes);
 }
 
 // With a Command file: an Equations file reused, or written when a statement names it.
@@ -131,6 +139,8 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         }
         givenName(root, name, ".eq4", errmes);
         if (failed(kName, errmes)) return;
+        refuseWithoutEquationsFile(name.trimmedStr() + ".eq4", errmes);
+        if (errmes.failed()) return;
         openByStatement(yqun1(unitword::EQSUN), "old", name, ".eq4", f.equations, "E-Could not open Equations file",
                         errmes);
         if (errmes.failed()) return;

@@ -256,7 +256,8 @@ void refuseLuFileThatCannotBeSaved(const RunSwitches& w, const RunOptions& opt, 
     if (failedInProgram(errmes) || save == 0) return;
     struct Clash {
         bool holds;
-        TextView why, advice, status;
+        std::string why, advice;
+        TextView status;
     };
     const Clash clashes[] = {
         {w.MODSIM == 0, "not doing a simulation.", "\"simulation = no ;\" and \"-nosim\"",
@@ -266,10 +267,8 @@ void refuseLuFileThatCannotBeSaved(const RunSwitches& w, const RunOptions& opt, 
     };
     for (const Clash& c : clashes) {
         if (!c.holds) continue;
-        zkto2("\\n \\%\\% Cannot save an LU file when %t", "\\n   [Remove \"save LU file\", or %t.]", c.why, c.advice, 0,
-              0, errmes);
-        if (!failedInProgram(errmes)) refuse(c.status, errmes);
-        return;
+        return refuseStatementPair(program::kName, TextView("Cannot save an LU file when " + c.why),
+                                   TextView("Remove \"save LU file\", or " + c.advice + "."), c.status, errmes);
     }
 }
 

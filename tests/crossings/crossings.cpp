@@ -994,7 +994,7 @@ const std::vector<Conflict> kConflicts = {
     {{"swap"}, {"ashock", "subtotals"}},
     // No LU file saved without a simulation or from the transpose (the Parts refuse these
     // late and in words of their own: the named runs hold them).
-    {{"save LU file", "use equations and LU", "use equations, BCV and LU", "take closure from LU"},
+    {{"use equations and LU", "use equations, BCV and LU", "take closure from LU"},
      {"LU decompose transpose yes", "-tr", "simulation no", "-nosim", "NEQ yes"}},
     // No SVI file from the Equations file of an earlier run.
     {{"SVI file"}, {"use equations"}},

@@ -132,6 +132,9 @@ const std::vector<Named> kNamed = {
     {"EquationsFileReusedWithoutABcvFile", {"use equations file"}},
     // Memory shared between the coefficient stores: the first read finds the store too small.
     {"SharedMemory", {"share_memory"}},
+    // Debug option 9 deletes the new Equations file, so the run that reuses it finds none:
+    // refused at the start, naming the file.
+    {"EquationsFileDeletedByDebugOption9", {"use equations and BCV files", "debug 9"}},
     // Outputs asked for and not written, without a word, exit 0: the updated formula
     // initial data file is opened and not kept; NEQ leaves the Equations and BCV files.
     {"UpdatedFormulaInitialDataIsKept", {"SUI yes"}},
