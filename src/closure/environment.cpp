@@ -526,7 +526,6 @@ void closeKeptLU(ClosureRecord& clstat)
 // read, which the closure step then reports.
 int32_t solutionFileVariables(TextView stem, TextView suffix)
 {
-    if (!unitio::fileExists(stem.trimmedStr() + suffix.trimmedStr())) return 0;
     Status own;
     int32_t unit = 0;
     FText<6> description("OLDSLN");
@@ -548,27 +547,34 @@ int32_t solutionFileVariables(TextView stem, TextView suffix)
 
 }  // namespace
 
-void refuseUnsuitableSolutionFile(const ModelDescription& model, const ZkcmRecord& cm, Status& errmes)
+void refuseUnsuitableClosureFile(const ModelDescription& model, const ZkcmRecord& cm, Status& errmes)
 {
     for (const StatementRow* row : {&statementNamed("take"), &statementNamed("modify")}) {
         const std::string lead(statementLead(*row));
-        const int32_t statement = firstStatement(TextView(lead + " solution file"), cm, errmes);
+        const int32_t statement = firstStatement(TextView(lead), cm, errmes);
         if (failed(kEnini, errmes)) return;
         if (statement == 0) continue;
+        FText<512> kind;
         FText<512> name;
         int32_t next = 0;
-        cmgnwc(name, statement, 1, next, 5, cm, errmes);
-        const FText<10> suffix = suffixOf("sln", errmes);
+        cmgnwc(kind, statement, 1, next, 3, cm, errmes);
+        if (!errmes.failed()) cmgnwc(name, statement, 1, next, 5, cm, errmes);
+        const char letter = isWord(kind, "solution") ? 's' : isWord(kind, "lu") ? 'l' : 'e';
+        const FText<10> suffix = suffixOf(codewordOf(letter), errmes);
         if (!errmes.failed()) zkomsf(name, suffix, errmes);
         if (failed(kEnini, errmes)) return;
         const std::string file = name.trimmedStr() + suffix.trimmedStr();
-        const int32_t variables = solutionFileVariables(name, suffix);
+        const std::string clash = "Cannot " + lead + " " + kind.trimmedStr() + " file '" + file + "'";
+        if (!unitio::fileExists(file)) {
+            return refuseStatementPair(kEnini, TextView(clash + ": there is no such file."),
+                                       "Name one an earlier run saved.", "E - Error in batch mode", errmes);
+        }
+        const int32_t variables = letter == 's' ? solutionFileVariables(name, suffix) : 0;
         if (variables <= model.zvinc1.NUMCVC) continue;
-        const std::string clash = "Cannot " + lead + " solution file '" + file + "': " + std::to_string(variables) +
-                                  " variables.";
         const std::string advice = "The condensed system has " + std::to_string(model.zvinc1.NUMCVC) +
                                    ", none backsolved: use an Environment file.";
-        return refuseStatementPair(kEnini, TextView(clash), TextView(advice), "E-Inappropriate closure", errmes);
+        return refuseStatementPair(kEnini, TextView(clash + ": " + std::to_string(variables) + " variables."),
+                                   TextView(advice), "E-Inappropriate closure", errmes);
     }
 }
 

@@ -185,6 +185,9 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         options.yqlg1(7) = 1;
         zkiefn(0, yqun1(unitword::EQSUN), "New Equations file is", errmes);
         if (!errmes.failed()) zkfnrp("equations file", yqun1(unitword::EQSUN), errmes);
+        // Debug option 9 deletes the new Equations file once it is complete.
+        if (!errmes.failed() && s.debugDeletesEquations)
+            zkto1("\\n Ignoring request to keep the Equations file since %t.\\n", "debug option 9 deletes it", 0, errmes);
         if (failed(kName, errmes)) return;
     }
     if (s.canSimulate) {

@@ -348,6 +348,12 @@ void settleRunSetup(RunContext& context, Status& errmes)
     settleSolutionMethod(state.method, context.method, context.options, state.programOptions.method,
                          opt.NOSIM == 0 ? 1 : 0, context.command.zkcm, errmes);
     if (failedInProgram(errmes)) return;
+    // Debug option 43's equal shares of a percentage-change shock compound only pass on pass.
+    if (context.run.yqdebg(43) != 0 && (sameText(state.method.method, "gragg") || sameText(state.method.method, "midpt"))) {
+        zkto1("\\n Ignoring debug option 43 (equal shock shares) under %t.\\n", "Gragg's or the midpoint method", 0,
+              errmes);
+        if (failedInProgram(errmes)) return;
+    }
     // The extrapolation of the results and of the data works with the run's own method
     // and required figures.
     context.simulation.yqexst.method = state.method.method;
@@ -361,7 +367,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     refuseLuFileThatCannotBeSaved(state.run, opt, context.command.zkcm, errmes);
     if (errmes.failed()) return;
-    if (opt.cmfInUse != 0) refuseUnsuitableSolutionFile(context.tables.description, context.command.zkcm, errmes);
+    if (opt.cmfInUse != 0) refuseUnsuitableClosureFile(context.tables.description, context.command.zkcm, errmes);
     if (failedInProgram(errmes)) return;
     classifyStatements(state, context.command.zkcm, errmes);
     if (errmes.failed()) return;
