@@ -350,8 +350,7 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (failedInProgram(errmes)) return;
     // Debug option 43's equal shares of a percentage-change shock compound only pass on pass.
     if (context.run.yqdebg(43) != 0 && (sameText(state.method.method, "gragg") || sameText(state.method.method, "midpt"))) {
-        zkto1("\\n Ignoring debug option 43 (equal shock shares) under %t.\\n", "Gragg's or the midpoint method", 0,
-              errmes);
+        zkto("\\n Ignoring debug option 43 (equal shock shares) with this method.\\n", errmes);
         if (failedInProgram(errmes)) return;
     }
     // The extrapolation of the results and of the data works with the run's own method
