@@ -537,8 +537,10 @@ int32_t solutionFileVariables(TextView stem, TextView suffix)
     FText<2> writeType;
     int32_t found = 0;
     int32_t variables = 0;
-    if (!own.failed() && ok == 1) zkflwt("rd", unit, writeType, own);
-    if (!own.failed() && ok == 1) rhmdv2(unit, writeType, "VARS", 1, found, variables, own);
+    // A file of another kind is left to the closure step, which names both kinds.
+    const bool solution = !own.failed() && ok == 1 && fileKindOf(unit) == FileKind::Solution;
+    if (solution) zkflwt("rd", unit, writeType, own);
+    if (solution && !own.failed()) rhmdv2(unit, writeType, "VARS", 1, found, variables, own);
     Status closing;
     if (ok == 1) clseq(unit, "keep", closing);
     zkuni2("end", unit, description, closing);
