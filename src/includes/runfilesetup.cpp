@@ -96,6 +96,7 @@ RunFileSettings runFileSettings(const RunContext& context, const RunSwitches& w)
     s.subintervals = yqpf1.NSUBIN;
     s.debugPartialResults = yqdebg(1) != 0;
     s.debugKeepEquationsWork = yqdebg(74) != 0;
+    s.debugDeletesEquations = yqdebg(9) > 0;
     // Debug option 184 writes the Equations and Solution files in the older "4b" form.
     s.equationsWriteType = s.solutionWriteType = yqdebg(184) != 0 ? TextView("4b") : TextView("ha");
     return s;

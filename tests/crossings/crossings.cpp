@@ -372,8 +372,10 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
         f.alternatives.push_back(a);
         all.push_back(std::move(f));
     }
+    // Debug option 101 (a transparent file of the LHS) is refused at the start.
     for (int n : debugOptions())
-        all.push_back({"debug option " + std::to_string(n), {{.label = ""}, {.label = "debug " + std::to_string(n)}}});
+        all.push_back({"debug option " + std::to_string(n),
+                       {{.label = ""}, {.label = "debug " + std::to_string(n), .refused = n == 101}}});
     if (all.size() < kStatements.size() + 10) missing.push_back("the command-line tables could not be read");
     return all;
 }
@@ -1001,9 +1003,9 @@ const std::vector<Conflict> kConflicts = {
     {{"LU decompose transpose yes", "-tr"}, {"M28 yes", "-m28"}},
     // A variable swapped out is not shocked, nor summed over in a subtotal.
     {{"swap"}, {"ashock", "subtotals"}},
-    // No LU file saved without a simulation or from the transpose (the Parts refuse these
-    // late and in words of their own: the named runs hold them).
-    {{"save LU file", "use equations and LU", "use equations, BCV and LU", "take closure from LU"},
+    // No LU file reused without a simulation or with the transpose (the Parts refuse these
+    // late and in words of their own). Saving one so is refused at the start, and crossed.
+    {{"use equations and LU", "use equations, BCV and LU", "take closure from LU"},
      {"LU decompose transpose yes", "-tr", "simulation no", "-nosim", "NEQ yes"}},
     // No SVI file from the Equations file of an earlier run.
     {{"SVI file"}, {"use equations"}},

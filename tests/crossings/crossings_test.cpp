@@ -132,6 +132,10 @@ const std::vector<Named> kNamed = {
     {"EquationsFileReusedWithoutABcvFile", {"use equations file"}},
     // Memory shared between the coefficient stores: the first read finds the store too small.
     {"SharedMemory", {"share_memory"}},
+    // Debug option 9 deletes the new Equations file: the run says so, and the run that
+    // reuses it finds none, refused at the start naming the file.
+    {"EquationsFileDeletedByDebugOption9", {"equations file", "debug 9"}},
+    {"EquationsFileReusedAfterDebugOption9", {"use equations and BCV files", "debug 9"}},
     // Outputs asked for and not written, without a word, exit 0: the updated formula
     // initial data file is opened and not kept; NEQ leaves the Equations and BCV files.
     {"UpdatedFormulaInitialDataIsKept", {"SUI yes"}},
@@ -139,6 +143,8 @@ const std::vector<Named> kNamed = {
     {"BcvFileWithNoEquations", {"BCV file", "NEQ yes"}},
     // A debug option that ends the run with the internal-error notice.
     {"DebugOption101", {"debug 101"}},
+    // Equal shares of a percentage-change shock do not compound to it under Gragg's method.
+    {"DebugOption43WithGragg", {"debug 43"}},
     // Debug options that leave a work file of the run behind.
     {"DebugOption177LeavesAWorkFile", {"save LU file", "debug 177"}},
     {"DebugOption173LeavesAWorkFile", {"take closure from LU file (own closure)", "debug 173"}},

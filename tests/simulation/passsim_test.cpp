@@ -645,7 +645,6 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
     };
     const std::vector<Case> cases = {
         {"timing test of the transpose", 177, true, false, "E-LUDecomposeTranspose must not be true when DEBG(177) is set"},
-        {"transparent file", 101, false, false, "E-Need to fix up DEBG option 101 - open transparent"},
         {"empty row", 0, false, true, "E-One row or column of LHS Matrix has no entries"},
     };
     for (const Case& c : cases) {
