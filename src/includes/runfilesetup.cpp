@@ -198,9 +198,9 @@ void nameDataFiles(RunContext& context, Status& errmes)
     state.dataFiles.postsimJob = context.run.psimmod1(3) != 0;
     state.dataFiles.postsimStatements = context.run.psimmod1(2) != 0;
     DataUnits units = dataUnitsOf(state, context.runFiles.yqun1);
-    FText<512> formulaInitialName;
+    state.formulaInitialName.blank();
     yqoadf(state.dataFiles, units, context.command.zkcm, context.tables.description.zvinc5, context.tables.pass.files,
-           context.runFiles.reportedFiles, formulaInitialName, errmes);
+           context.runFiles.reportedFiles, state.formulaInitialName, errmes);
     keepDataUnits(state, context.runFiles.yqun1, units);
     if (failedInProgram(errmes)) return;
     if (state.files.reuseBcv) {
