@@ -837,8 +837,8 @@ Outcome runIn(const fs::path& dir, const std::string& program, const std::vector
 {
     Outcome o;
     const auto inputs = files(dir);
-    // A debug option that pauses for the user's Enter gets it.
-    o.r = testing_support::runProgram(words, dir.string(), std::string(64, '\n'), (dir / program).string());
+    // A debug option that pauses for the user's Enter gets it, at every pass of a long run.
+    o.r = testing_support::runProgram(words, dir.string(), std::string(4096, '\n'), (dir / program).string());
     // What went to a log file counts as shown.
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().extension() == ".log") o.r.output += "\n" + fileText(entry.path());
