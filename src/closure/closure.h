@@ -119,6 +119,10 @@ struct ClosureRun {
 // threshold (stored in counters.U). A closure given up sets counters.SHDONE.
 void yqen(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run,
           Yqpf1Record& counters, ClosureRecord& clstat, ZkcmRecord& cm, Status& errmes);
+// A closure taken or modified from a file that is not there, or from a Solution file that
+// holds more variables than the condensed system (its model backsolves some), is refused
+// before the run makes any output.
+void refuseUnsuitableClosureFile(const ModelDescription& model, const ZkcmRecord& cm, Status& errmes);
 // Settles the closure from its source; `mayUseLU`: an LU decomposition read from a file may
 // be used in this run. Work arrays of `mmcomp` integers each.
 void enini(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run, bool mayUseLU,

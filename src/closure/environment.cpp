@@ -23,6 +23,7 @@
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
+#include "foundation/unitio.h"
 #include "foundation/utilities.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
@@ -508,7 +509,63 @@ void closeKeptLU(ClosureRecord& clstat)
     clstat.oldUnit = 0;
 }
 
+// The variables a Solution file holds (the length of its "VARS" array); 0 when it cannot be
+// read, which the closure step then reports.
+int32_t solutionFileVariables(TextView stem, TextView suffix)
+{
+    Status own;
+    int32_t unit = 0;
+    FText<6> description("OLDSLN");
+    zkuni2("new", unit, description, own);
+    if (own.failed()) return 0;
+    FText<512> full;
+    int32_t ok = 0;
+    opflps(unit, "old", "unformatted", stem, suffix, full, ok, own);
+    FText<2> writeType;
+    int32_t found = 0;
+    int32_t variables = 0;
+    // A file of another kind is left to the closure step, which names both kinds.
+    const bool solution = !own.failed() && ok == 1 && fileKindOf(unit) == FileKind::Solution;
+    if (solution) zkflwt("rd", unit, writeType, own);
+    if (solution && !own.failed()) rhmdv2(unit, writeType, "VARS", 1, found, variables, own);
+    Status closing;
+    if (ok == 1) clseq(unit, "keep", closing);
+    zkuni2("end", unit, description, closing);
+    return own.failed() ? 0 : variables;
+}
+
 }  // namespace
+
+void refuseUnsuitableClosureFile(const ModelDescription& model, const ZkcmRecord& cm, Status& errmes)
+{
+    for (const StatementRow* row : {&statementNamed("take"), &statementNamed("modify")}) {
+        const std::string lead(statementLead(*row));
+        const int32_t statement = firstStatement(TextView(lead), cm, errmes);
+        if (failed(kEnini, errmes)) return;
+        if (statement == 0) continue;
+        FText<512> kind;
+        FText<512> name;
+        int32_t next = 0;
+        cmgnwc(kind, statement, 1, next, 3, cm, errmes);
+        if (!errmes.failed()) cmgnwc(name, statement, 1, next, 5, cm, errmes);
+        const char letter = isWord(kind, "solution") ? 's' : isWord(kind, "lu") ? 'l' : 'e';
+        const FText<10> suffix = suffixOf(codewordOf(letter), errmes);
+        if (!errmes.failed()) zkomsf(name, suffix, errmes);
+        if (failed(kEnini, errmes)) return;
+        const std::string file = name.trimmedStr() + suffix.trimmedStr();
+        const std::string clash = "Cannot " + lead + " " + kind.trimmedStr() + " file '" + file + "'";
+        if (!unitio::fileExists(file)) {
+            return refuseStatementPair(kEnini, TextView(clash + ": there is no such file."),
+                                       "Name one an earlier run saved.", "E - Error in batch mode", errmes);
+        }
+        const int32_t variables = letter == 's' ? solutionFileVariables(name, suffix) : 0;
+        if (variables <= model.zvinc1.NUMCVC) continue;
+        const std::string advice = "The condensed system has " + std::to_string(model.zvinc1.NUMCVC) +
+                                   ", none backsolved: use an Environment file.";
+        return refuseStatementPair(kEnini, TextView(clash + ": " + std::to_string(variables) + " variables."),
+                                   TextView(advice), "E-Inappropriate closure", errmes);
+    }
+}
 
 void enini(const ModelDescription& model, PassTables& pass, TextView caller, const ClosureRun& run, bool mayUseLU,
            ClosureRecord& clstat, ZkcmRecord& cm, VecView<int32_t> work1, VecView<int32_t> work2, Status& errmes)

@@ -168,7 +168,10 @@ void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextL
         return fault::fail("YQPSHK", "E-CPVRSL and CPCASE not consistent", errmes, fault::internal);
     }
     const bool firstPassOfRun = at.subinterval == 1 && at.solution == 1 && at.passCounter == 1;
-    const bool equalShares = debug.size() >= 43 && debug(43) != 0;
+    // Equal shares compound to the shock only where each pass starts from the one before:
+    // not under Gragg's or the midpoint method (the run says it ignores the option).
+    const bool equalShares =
+        debug.size() >= 43 && debug(43) != 0 && !isWord(method, "gragg") && !isWord(method, "midpt");
     int32_t next = 0;
     for (int32_t v = 1; v <= nvar; ++v) {
         const char type = cvctp(v)[0];

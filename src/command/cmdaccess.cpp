@@ -205,6 +205,19 @@ void cmgnck(const StatementRow& row, int32_t& statement, ZkcmRecord& cm, Status&
     cmgnck(TextView(statementLead(row)), statement, cm, errmes);
 }
 
+int32_t firstStatement(TextView keyword, const ZkcmRecord& cm, Status& errmes)
+{
+    const std::vector<TextView> keywords = wordsOf(keyword, errmes);
+    if (failed("FIRSTSTATEMENT", errmes)) return 0;
+    const int32_t count = std::min<int32_t>(cm.ncmst, static_cast<int32_t>(cm.cmst.size()));
+    for (int32_t i = 1; i <= count; ++i) {
+        const bool found = beginsWith(statementText(cm, i), keywords, errmes);
+        if (failed("FIRSTSTATEMENT", errmes)) return 0;
+        if (found) return i;
+    }
+    return 0;
+}
+
 void cmgnwc(TextRef word, int32_t statement, int32_t start, int32_t& next, int32_t skip, const ZkcmRecord& cm,
             Status& errmes)
 {

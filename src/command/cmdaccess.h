@@ -25,6 +25,10 @@
 void cmgnck(TextView keyword, int32_t& statement, ZkcmRecord& cm, Status& errmes);
 // The same for a statement of the statement table, by its lead (statementLead).
 void cmgnck(const StatementRow& row, int32_t& statement, ZkcmRecord& cm, Status& errmes);
+// The first statement, taken or not, whose first words are the words of `keyword`: its
+// number, or 0 when there is none. Takes nothing: for a request checked at the start and
+// taken later in the run.
+int32_t firstStatement(TextView keyword, const ZkcmRecord& cm, Status& errmes);
 // The word after `skip` words counted from `start` in the statement, and the offset just after it.
 void cmgnwc(TextRef word, int32_t statement, int32_t start, int32_t& next, int32_t skip, const ZkcmRecord& cm,
             Status& errmes);

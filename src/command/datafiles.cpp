@@ -578,6 +578,12 @@ void askAgainOrRefuse(const Naming& n, TextView failure, bool& again, Status& er
     fail("YQOADF", failure, errmes, fault::plain);
 }
 
+// Says that the updated FORMULA(INITIAL) data file asked for is not written, and why.
+void ignoreFormulaInitial(std::string_view why, Status& errmes)
+{
+    zkto1("\\n Ignoring request to write updated formula initial data file since this run %s.\\n", why, 0, errmes);
+}
+
 enum class UpdatedEntry { Skip, Model, Terminal, FormulaInitial };
 
 // Which updated file entry i of v is, after its heading and name checks; Skip when none.
@@ -664,10 +670,12 @@ void createUpdatedFile(Naming& n, int32_t i, UpdatedEntry entry, TextRef name, b
     if (errmes.failed()) return;
     if (entry == UpdatedEntry::FormulaInitial) {
         clseq(n.units.WRUN, "delete", errmes);
-        // Its data are written for the post-simulation job, at the end of the last subinterval.
-        if (!errmes.failed() && !n.s.postsimJob)
-            zkto1("\\n (No updated formula initial data file is written, since this run has no %s.)",
-                  "post-simulation job", 0, errmes);
+        // Its data are written for the post-simulation job, by the update at the end of the
+        // last subinterval; a run with no such update writes none and says why.
+        const std::string_view lacking = !n.s.postsimJob ? "has no post-simulation job"
+                                         : !n.s.simulation ? "does no simulation"
+                                                           : "";
+        if (!errmes.failed() && !lacking.empty()) ignoreFormulaInitial(lacking, errmes);
         failed("YQOADF", errmes);
         return;
     }
@@ -996,6 +1004,10 @@ void yqoadf(const DataFileSettings& settings, DataUnits& units, ZkcmRecord& cm, 
         }
     }
     n.givenOriginal.clear();
+    if (effective.saveFormulaInitial && !(anything && settings.finalUpdates && settings.doFinalUpdate)) {
+        ignoreFormulaInitial(!settings.simulation ? "does no simulation" : "writes no updated data", errmes);
+        if (failed("YQOADF", errmes)) return;
+    }
     if (anything && settings.finalUpdates) {
         const int32_t v = files.NUMFL + (effective.terminalUpdated ? 1 : 0) + (effective.saveFormulaInitial ? 1 : 0);
         if (settings.doFinalUpdate) nameUpdatedFiles(n, v, formulaInitialName, errmes);

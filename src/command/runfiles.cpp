@@ -125,6 +125,31 @@ void refuseWithReusedEquations(const RunFileSettings& s, ZkcmRecord& cm, Status&
     }
 }
 
+// A reused Equations file, and a reused LU file, need the BCV file written with the
+// Equations file: without it the run is refused before any output is made.
+void refuseWithoutReusedBcv(const std::string& bcv, ZkcmRecord& cm, Status& errmes)
+{
+    if (unitio::fileExists(bcv)) return;
+    FText<512> lu;
+    int32_t found = 0;
+    statementWord(keywordNamed("use lu file"), found, lu, cm, errmes);
+    if (failed(kName, errmes)) return;
+    const std::string clash = std::string(found != 0 ? "Cannot use Equations and LU files" : "Cannot use Equations file") +
+                              " without the BCV file '" + bcv + "'.";
+    refuseStatementPair(kName, TextView(clash),
+                        "Write it with \"BCV file = <name> ;\", or name it in \"use BCV file\".",
+                        "E-Could not open BCV file", errmes);
+}
+
+// An Equations file reused must be there: the run is refused before any output is made.
+void refuseWithoutEquationsFile(const std::string& equations, Status& errmes)
+{
+    if (unitio::fileExists(equations)) return;
+    refuseStatementPair(kName, TextView("Cannot use Equations file '" + equations + "': there is no such file."),
+                        "Name one written with \"equations file = <name> ;\".",
+                        "E-Could not open Equations file", errmes);
+}
+
 // With a Command file: an Equations file reused, or written when a statement names it.
 void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionRecords& options, const Root& root,
                               ZkcmRecord& cm, const Yqun1Record& yqun1, Status& errmes)
@@ -145,6 +170,8 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         if (errmes.failed()) return;
         givenName(root, name, ".eq4", errmes);
         if (failed(kName, errmes)) return;
+        refuseWithoutEquationsFile(name.trimmedStr() + ".eq4", errmes);
+        if (errmes.failed()) return;
         openByStatement(yqun1(unitword::EQSUN), "old", name, ".eq4", f.equations, "E-Could not open Equations file",
                         errmes);
         if (errmes.failed()) return;
@@ -163,6 +190,8 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         if (found != 0) givenName(root, bcv, ".bcv", errmes);
         else bcv = name;
         if (failed(kName, errmes)) return;
+        refuseWithoutReusedBcv(bcv.trimmedStr() + ".bcv", cm, errmes);
+        if (errmes.failed()) return;
         openByStatement(yqun1(unitword::BCVUN), "old", bcv, ".bcv", f.bcv, "E-Could not open BCV file", errmes);
         if (errmes.failed()) return;
         options.yqlg1(3) = 1;
@@ -187,6 +216,9 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
         options.yqlg1(7) = 1;
         zkiefn(0, yqun1(unitword::EQSUN), "New Equations file is", errmes);
         if (!errmes.failed()) zkfnrp("equations file", yqun1(unitword::EQSUN), errmes);
+        // Debug option 9 deletes the new Equations file once it is complete.
+        if (!errmes.failed() && s.debugDeletesEquations)
+            zkto1("\\n Ignoring request to keep the Equations file since %t.\\n", "debug option 9 deletes it", 0, errmes);
         if (failed(kName, errmes)) return;
     }
     if (s.canSimulate) {

@@ -192,6 +192,7 @@ struct RunFileSettings {
     int32_t subintervals = 1;
     bool debugPartialResults = false;  // debug switch 1
     bool debugKeepEquationsWork = false;  // debug switch 74
+    bool debugDeletesEquations = false;   // debug switch 9
 };
 
 // The names and choices the set-up leaves for the rest of the run. Names are 512

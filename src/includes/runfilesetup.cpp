@@ -96,6 +96,7 @@ RunFileSettings runFileSettings(const RunContext& context, const RunSwitches& w)
     s.subintervals = yqpf1.NSUBIN;
     s.debugPartialResults = yqdebg(1) != 0;
     s.debugKeepEquationsWork = yqdebg(74) != 0;
+    s.debugDeletesEquations = yqdebg(9) > 0;
     // Debug option 184 writes the Equations and Solution files in the older "4b" form.
     s.equationsWriteType = s.solutionWriteType = yqdebg(184) != 0 ? TextView("4b") : TextView("ha");
     return s;
@@ -197,9 +198,9 @@ void nameDataFiles(RunContext& context, Status& errmes)
     state.dataFiles.postsimJob = context.run.psimmod1(3) != 0;
     state.dataFiles.postsimStatements = context.run.psimmod1(2) != 0;
     DataUnits units = dataUnitsOf(state, context.runFiles.yqun1);
-    FText<512> formulaInitialName;
+    state.formulaInitialName.blank();
     yqoadf(state.dataFiles, units, context.command.zkcm, context.tables.description.zvinc5, context.tables.pass.files,
-           context.runFiles.reportedFiles, formulaInitialName, errmes);
+           context.runFiles.reportedFiles, state.formulaInitialName, errmes);
     keepDataUnits(state, context.runFiles.yqun1, units);
     if (failedInProgram(errmes)) return;
     if (state.files.reuseBcv) {

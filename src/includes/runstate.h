@@ -186,6 +186,7 @@ struct MainRunState {
     const ModelInterface* model = nullptr;  // the model the run carries
     RunFileNames files;        // the run's files that are not data files
     DataFileSettings dataFiles;  // as the data files were named
+    FText<512> formulaInitialName;  // the updated FORMULA(INITIAL) data file, blank when none is named
     RunEndSettings fileEnd;    // what the closing of the run's files reads
     StepEndRecord stepEnd;     // what the phases after the solve of a step keep (stepEnd)
     void reset() { *this = MainRunState(); }

@@ -252,6 +252,43 @@ std::set<std::string> writtenLogicalFiles(const Zvinc5Description& files)
     return written;
 }
 
+// Debug option 101 asks for a transparent file of the LHS that the solver has no way to
+// open: it is refused before anything is read or written.
+void refuseUnavailableDebugOptions(const YqdebgRecord& yqdebg, Status& errmes)
+{
+    if (yqdebg(101) == 0) return;
+    zkto1("\\n \\%\\% Debug option %i is not available in this program.", " ", 101, errmes);
+    if (!errmes.failed()) zkto("   [Remove it from \"debug options = ... ;\" or \"-deb=\".]", errmes);
+    if (!failedInProgram(errmes)) fault::fail(program::kName, "E-Debug option not available", errmes, fault::plain);
+}
+
+// An LU file holds the decomposition of a simulation's own LHS: a run that does no
+// simulation, or decomposes the transpose, cannot save one and is refused before any
+// output is made.
+void refuseLuFileThatCannotBeSaved(const RunSwitches& w, const RunOptions& opt, const ZkcmRecord& zkcm,
+                                   Status& errmes)
+{
+    if (opt.cmfInUse == 0) return;
+    const int32_t save = firstStatement(TextView(keywordNamed("save LU file").keyword), zkcm, errmes);
+    if (failedInProgram(errmes) || save == 0) return;
+    struct Clash {
+        bool holds;
+        std::string why, advice;
+        TextView status;
+    };
+    const Clash clashes[] = {
+        {w.MODSIM == 0, "not doing a simulation.", "\"simulation = no ;\" and \"-nosim\"",
+         "E-Cannot save LU file when no sim"},
+        {opt.LUTRAN != 0, "LU decomposing the transpose of the LHS Matrix.",
+         "\"LU decompose transpose = yes ;\" and \"-tr\"", "E-Cannot save LU file when LU decompose transpose"},
+    };
+    for (const Clash& c : clashes) {
+        if (!c.holds) continue;
+        return refuseStatementPair(program::kName, TextView("Cannot save an LU file when " + c.why),
+                                   TextView("Remove \"save LU file\", or " + c.advice + "."), c.status, errmes);
+    }
+}
+
 }  // namespace
 
 void readCommandFile(RunContext& context, Status& errmes)
@@ -265,6 +302,8 @@ void readCommandFile(RunContext& context, Status& errmes)
         storeCommandFile(opt.cmfUnit, context.run.yqdebg, zkcm, errmes);
         if (errmes.failed()) return;
     }
+    refuseUnavailableDebugOptions(context.run.yqdebg, errmes);
+    if (errmes.failed()) return;
     // The model tables are sized with room for what the extra statements add.
     yqcexs(opt.cmfInUse != 0, zkcm, state.extra, context.run.yqdebg(81), errmes);
     if (failedInProgram(errmes)) return;
@@ -330,6 +369,11 @@ void settleRunSetup(RunContext& context, Status& errmes)
     settleSolutionMethod(state.method, context.method, context.options, state.programOptions.method,
                          opt.NOSIM == 0 ? 1 : 0, context.command.zkcm, errmes);
     if (failedInProgram(errmes)) return;
+    // Debug option 43's equal shares of a percentage-change shock compound only pass on pass.
+    if (context.run.yqdebg(43) != 0 && (sameText(state.method.method, "gragg") || sameText(state.method.method, "midpt"))) {
+        zkto("\\n Ignoring debug option 43 (equal shock shares) with this method.\\n", errmes);
+        if (failedInProgram(errmes)) return;
+    }
     // The extrapolation of the results and of the data works with the run's own method
     // and required figures.
     context.simulation.yqexst.method = state.method.method;
@@ -341,6 +385,10 @@ void settleRunSetup(RunContext& context, Status& errmes)
     }
     settleRunSwitches(state, context.tables.description.zvinc5, errmes);
     if (errmes.failed()) return;
+    refuseLuFileThatCannotBeSaved(state.run, opt, context.command.zkcm, errmes);
+    if (errmes.failed()) return;
+    if (opt.cmfInUse != 0) refuseUnsuitableClosureFile(context.tables.description, context.command.zkcm, errmes);
+    if (failedInProgram(errmes)) return;
     classifyStatements(state, context.command.zkcm, errmes);
     if (errmes.failed()) return;
     countSubtotals(context, errmes);

@@ -53,7 +53,11 @@ ExtrapolatedUpdateRun extrapolatedUpdateRun(MainRunState& s, RunRecords& records
     run.nsubin = counters.NSUBIN;
     run.identification = s.dataFiles.identification;
     run.finalExtra = run.intermediateExtra = s.dataFiles.EXTIF;
-    run.postsim = records.yqpostsim1.inProgress != 0;
+    // The post-simulation job that follows the simulation takes the updated FORMULA(INITIAL)
+    // data, written at the last subinterval to the file named for them.
+    const bool formulaInitial = s.dataFiles.saveFormulaInitial && !isBlank(s.formulaInitialName);
+    run.postsim = records.psimmod1(3) != 0 && formulaInitial;
+    if (run.postsim) run.postsimName = s.formulaInitialName;
     run.RQF = s.options.RQF;
     run.lengths = {s.FRLEN, s.method.minSubintervalLength, s.method.minSubintervalFails};
     run.debug = records.yqdebg.view();

@@ -356,8 +356,11 @@ private:
         fileOpen_ = false;
         for (int32_t s = 1; s <= run_.nsol; ++s) {
             const bool keep = run_.perSolutionFiles == 'a' || (s == run_.nsol && run_.perSolutionFiles == 'l') ||
-                              action[0] == 'k' || debug(173);
-            clseq(units_[static_cast<std::size_t>(s - 1)], keep ? TextView("keep") : TextView("delete"), errmes);
+                              action[0] == 'k';
+            // Debug option 173 keeps the work version for a look while the run goes on; it
+            // stays marked for deletion, so the run's end removes it as the work file it is.
+            const bool stays = keep || debug(173);
+            clseq(units_[static_cast<std::size_t>(s - 1)], stays ? TextView("keep") : TextView("delete"), errmes);
             if (failed(kName, errmes)) return;
             pass_.files.afsAt(read_, 4 + s) = keep ? "k" : "d";
         }

@@ -228,7 +228,7 @@ void testLuAlternatives(Attempt& t)
         zktog("t", 0, "\\n CPU for LU decomp of transpose via %t was %r %t,", sp48Sizes, "\\x", "SP48 and Markowitz",
               "seconds", "min value of MMNZ2 is", timed[5].least1, timed[5].least2, timed[5].cpu, 0.0f, errmes);
     if (!errmes.failed())
-        zkto1("\\n (Debug option 177 times the LU decompositions and %s.)", "then stops the run, which solves nothing",
+        zkto1("\\n \\%\\% Debug option 177 times the LU decompositions and %s.", "then stops the run, which solves nothing",
               0, errmes);
     if (!errmes.failed()) fault::fail("YQSIM", "E-Stopped after timing the LU decompositions", errmes, fault::plain);
 }

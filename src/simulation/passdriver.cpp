@@ -423,14 +423,6 @@ void storedEquations(Attempt& t, bool fromEquationsFile)
     }
 }
 
-// Stage 19: debug switch 101 stops the run.
-bool passesDebug101(Attempt& t)
-{
-    if (t.c.debg(101) == 0) return true;
-    fault::fail("YQSIM", "E-Need to fix up DEBG option 101 - open transparent", t.errmes, fault::internal);
-    return false;
-}
-
 // Stages 18 to 20 when the decomposition is computed: the LHS formed, listed or timed on
 // request, and decomposed; the decomposition reported and kept where asked.
 bool computeDecomposition(Attempt& t)
@@ -439,7 +431,6 @@ bool computeDecomposition(Attempt& t)
     Status& errmes = t.errmes;
     if (!formLhs(t)) return false;
     t.state.saved.take(t.store, t.lhsnz, t.n, c.colptr);
-    if (!passesDebug101(t)) return false;
     if (c.debg(170) != 0) listLhs(t, errmes);
     if (errmes.failed()) return false;
     if (c.debg(177) != 0) {
@@ -494,7 +485,7 @@ void solvePass(Attempt& t)
     if (errmes.failed()) return;
     // A repeated first pass reads its decomposition back unless an old LU file supplies it.
     if (c.firstPassStored && firstOfSolution && !t.readsOldLu()) {
-        if (!passesDebug101(t) || !decompositionFromPwk(t)) return;
+        if (!decompositionFromPwk(t)) return;
     } else if (!computeDecomposition(t)) {
         return;
     }

@@ -230,6 +230,8 @@ struct StatementError {
 TEST_F(ClosureStep, ClosureAndSwapStatementErrorsEndTheRun)
 {
     writeValues("v.har", "PVAL", {0.0f, 1.5f, -2.0f, 0.0f, 1.0f, 3.0f});
+    // The files the closure statements name are there, so that their statements are judged.
+    for (const char* name : {"env1.en4", "a.en4", "b.lu4"}) testing_support::writeText(file(name), "");
     testing_support::writeText(file("v.txt"), "6 real ;\n1 2 3 4 5 6\n");
     testing_support::writeText(file("short.txt"), "2 real ;\n1\n");
     for (const StatementError& c : {
@@ -299,12 +301,18 @@ TEST_F(ClosureStep, ClosureAndSwapStatementErrorsEndTheRun)
                              "(E-Repeated command not allowed here)"}},
              StatementError{"use lu file lu1 ;\n",
                             {"Cannot use LU file here. Can only take closure from it.", "(E-Cannot use LU file)"}},
-             StatementError{"take closure from environment file absent ;\n", {"(E - Error in batch mode)"}},
+             StatementError{"take closure from environment file absent ;\n",
+                            {"%% Cannot take closure from environment file 'absent.en4': there is no such file.",
+                             "(E - Error in batch mode)"}},
+             StatementError{"modify closure from lu file absent ;\n",
+                            {"%% Cannot modify closure from lu file 'absent.lu4': there is no such file.",
+                             "(E - Error in batch mode)"}},
              StatementError{std::string(kValid) + "simulation = no ;\nsave LU file lu ;\n",
-                            {"Cannot save an LU file when are not doing a simulation.",
+                            {"%% Cannot save an LU file when not doing a simulation.",
+                             "[Remove \"save LU file\", or \"simulation = no ;\" and \"-nosim\".]",
                              "(E-Cannot save LU file when no sim)"}},
              StatementError{std::string(kValid) + "LU decompose transpose = yes ;\nsave LU file lu ;\n",
-                            {"Cannot save an LU file when are LU decomposing transpose of LHS Matrix.",
+                            {"%% Cannot save an LU file when LU decomposing the transpose of the LHS Matrix.",
                              "(E-Cannot save LU file when LU decompose transpose)"}},
          }) {
         const auto r = run(c.statements, c.before);

@@ -372,8 +372,10 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
         f.alternatives.push_back(a);
         all.push_back(std::move(f));
     }
+    // Debug option 101 (a transparent file of the LHS) is refused at the start.
     for (int n : debugOptions())
-        all.push_back({"debug option " + std::to_string(n), {{.label = ""}, {.label = "debug " + std::to_string(n)}}});
+        all.push_back({"debug option " + std::to_string(n),
+                       {{.label = ""}, {.label = "debug " + std::to_string(n), .refused = n == 101}}});
     if (all.size() < kStatements.size() + 10) missing.push_back("the command-line tables could not be read");
     return all;
 }
@@ -677,6 +679,9 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
     std::set<std::string> asked = p.possible;
     if (p.simulation) asked.insert({"run.sl4", "upd.har"});
     p.possible.insert({"run.sl4", "upd.har", "sum.har", "run.slc", "run.dis", "shown.dis", "run.aal"});
+    // Debug option 161 keeps the updated coefficients of each solution beside the UDC file.
+    if (p.possible.count("run.udc") && (debug + " ").find(" 161 ") != std::string::npos)
+        p.possible.insert({"run.uc5", "run.uc6", "run.uc7"});
     // A first run that names its Solution file "prev" writes its other outputs under that stem.
     for (const std::string& name : std::set<std::string>(p.possible))
         if (name.rfind("run.", 0) == 0) p.possible.insert("prev" + name.substr(3));
@@ -832,8 +837,8 @@ Outcome runIn(const fs::path& dir, const std::string& program, const std::vector
 {
     Outcome o;
     const auto inputs = files(dir);
-    // A debug option that pauses for the user's Enter gets it.
-    o.r = testing_support::runProgram(words, dir.string(), std::string(64, '\n'), (dir / program).string());
+    // A debug option that pauses for the user's Enter gets it, at every pass of a long run.
+    o.r = testing_support::runProgram(words, dir.string(), std::string(4096, '\n'), (dir / program).string());
     // What went to a log file counts as shown.
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().extension() == ".log") o.r.output += "\n" + fileText(entry.path());
@@ -847,6 +852,14 @@ Outcome runIn(const fs::path& dir, const std::string& program, const std::vector
     for (const auto& [name, bytes] : inputs)
         if (!o.after.count(name)) o.gone.insert(name);
     return o;
+}
+
+// Whether the run says it kept `name` complete, by its name alone or by its whole path in
+// the run's folder.
+bool keptShown(const std::string& output, const std::string& name)
+{
+    const std::string kept = "(Kept the complete file '";
+    return shows(output, kept + name + "'.)") || (shows(output, kept) && shows(output, "/" + name + "'.)"));
 }
 
 // What every run must meet however it ends: no crash, no internal-error notice and no
@@ -864,7 +877,7 @@ std::string judgeEnding(const Outcome& o)
     if (o.r.status == 0) return shows(output, kCompleted) ? "" : "ends with status 0 but does not say it completed" + o.tail;
     if (!shows(output, "%%")) return "stops without a \"%%\" line" + o.tail;
     for (const std::string& name : o.made)
-        if (!name.ends_with(".log") && !shows(output, "(Kept the complete file '" + name + "'.)"))
+        if (!name.ends_with(".log") && !keptShown(output, name))
             return "stops but leaves the new file " + name + o.tail;
     for (const std::string& name : o.changed)
         if (!name.ends_with(".log")) return "stops but changed " + name + o.tail;
@@ -990,9 +1003,9 @@ const std::vector<Conflict> kConflicts = {
     {{"LU decompose transpose yes", "-tr"}, {"M28 yes", "-m28"}},
     // A variable swapped out is not shocked, nor summed over in a subtotal.
     {{"swap"}, {"ashock", "subtotals"}},
-    // No LU file saved without a simulation or from the transpose (the Parts refuse these
-    // late and in words of their own: the named runs hold them).
-    {{"save LU file", "use equations and LU", "use equations, BCV and LU", "take closure from LU"},
+    // No LU file reused without a simulation or with the transpose (the Parts refuse these
+    // late and in words of their own). Saving one so is refused at the start, and crossed.
+    {{"use equations and LU", "use equations, BCV and LU", "take closure from LU"},
      {"LU decompose transpose yes", "-tr", "simulation no", "-nosim", "NEQ yes"}},
     // No SVI file from the Equations file of an earlier run.
     {{"SVI file"}, {"use equations"}},

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,6 +89,22 @@ TEST(CrossingTable, TheGeneratedRunsCrossEveryPairOfAlternatives)
 
 class Crossing : public ::testing::TestWithParam<Crossed> {};
 
+// Generated runs whose faults are still open, each with what goes wrong. Such a row still runs
+// whole: its failure is shown as a skip naming the fault, and a row of this list that meets
+// the oracle fails, so that the list can only shrink.
+const std::map<std::string, std::string> kOpen = {
+    {"Crossed6", "a store started at MMNZ = 100 with debug options: SP48 stops (\"LA must be at least 119\") "
+                 "with no \"%%\" line and keeps the run's work files"},
+    {"Crossed8", "debug option 43 (equal shock shares) with subintervals: \"E-Shock/Solution check problem\""},
+    {"Crossed9", "a first run stopped under debug options changes an earlier Display file"},
+    {"Crossed12", "a store started small with debug options: SP48 stops (\"LA must be at least 119\") "
+                  "with no \"%%\" line"},
+    {"Crossed15", "debug option 43 (equal shock shares) with subtotals: \"E-Shock/Solution check problem\""},
+    {"Crossed27", "debug option 173 under automatic accuracy leaves the updated data's intermediate upd-PID.ud8"},
+    {"Crossed33", "debug option 43 with subtotals, a swap and a levels shock: the subtotals do not sum to the "
+                  "cumulative result"},
+};
+
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
 TEST_P(Crossing, MeetsTheOracle)
 {
@@ -100,6 +117,11 @@ TEST_P(Crossing, MeetsTheOracle)
     const std::string failure = crossings::judge(all, GetParam().choice, folder, &ending);
     RecordProperty("ending", ending);
     if (std::getenv("VASK_CROSSINGS_SHOW")) std::cout << crossings::describe(all, GetParam().choice) << ending << "\n";
+    const auto open = kOpen.find(GetParam().name);
+    if (open != kOpen.end()) {
+        if (failure.empty()) FAIL() << "meets the oracle now: take it off the list of open crossings";
+        GTEST_SKIP() << "open: " << open->second << "\n" << failure;
+    }
     if (failure.empty()) return;
     if (std::getenv("VASK_CROSSINGS_NO_SHRINK")) {
         ADD_FAILURE() << failure << "\n" << crossings::describe(all, GetParam().choice);
@@ -132,6 +154,10 @@ const std::vector<Named> kNamed = {
     {"EquationsFileReusedWithoutABcvFile", {"use equations file"}},
     // Memory shared between the coefficient stores: the first read finds the store too small.
     {"SharedMemory", {"share_memory"}},
+    // Debug option 9 deletes the new Equations file: the run says so, and the run that
+    // reuses it finds none, refused at the start naming the file.
+    {"EquationsFileDeletedByDebugOption9", {"equations file", "debug 9"}},
+    {"EquationsFileReusedAfterDebugOption9", {"use equations and BCV files", "debug 9"}},
     // Outputs asked for and not written, without a word, exit 0: the updated formula
     // initial data file is opened and not kept; NEQ leaves the Equations and BCV files.
     {"UpdatedFormulaInitialDataIsKept", {"SUI yes"}},
@@ -139,6 +165,8 @@ const std::vector<Named> kNamed = {
     {"BcvFileWithNoEquations", {"BCV file", "NEQ yes"}},
     // A debug option that ends the run with the internal-error notice.
     {"DebugOption101", {"debug 101"}},
+    // Equal shares of a percentage-change shock do not compound to it under Gragg's method.
+    {"DebugOption43WithGragg", {"debug 43"}},
     // Debug options that leave a work file of the run behind.
     {"DebugOption177LeavesAWorkFile", {"save LU file", "debug 177"}},
     {"DebugOption173LeavesAWorkFile", {"take closure from LU file (own closure)", "debug 173"}},

@@ -821,8 +821,9 @@ const std::vector<Row> kFailuresWhileWriting = {
     {.name = "ARefusedClosureFromASolutionFileLeavesNoSummary",
      .cmf = std::string("{files}take closure from solution file missing ;\nshock xfs 1 = 10 ;\n") + kGragg2,
      .status = 1,
-     .shows = {kTerminated},
-     .hides = {"UNABLE TO OPEN FILE 'sum.har'", "already connected"}},
+     .shows = {"%% Cannot take closure from solution file 'missing.sl4': there is no such file.", kTerminated},
+     .hides = {"UNABLE TO OPEN", "already connected"},
+     .kept = kTemporaryLog},
 };
 WHOLE_RUN_TABLE(FailuresWhileWriting, kFailuresWhileWriting);
 

@@ -287,6 +287,8 @@ TEST_F(FailingRuns, ShowTheirStatusOnceAndLeaveNoWorkFile)
          .statements = "{files}take closure from environment file one ;\ntake closure from environment file two ;\n"
                        "shock xfs(\"lab\") = 10 ;\n" +
                        std::string(kGragg),
+         // The file is there: the statements are judged.
+         .files = {{"one.en4", ""}},
          .shown = {"(ERROR RETURN FROM ROUTINE: ENINI) (E-Repeated command not allowed here) "
                    "(ERROR RETURN FROM ROUTINE: YQEN)"}},
         {.what = "a subtotal over no shocked component",

@@ -216,13 +216,13 @@ const std::vector<Row> kRows = {
      .shows = {kCompleted},
      .kept = {"run.sl4", "upd.har"},
      .check = wholerun::linear(1e-5)},
-    // The updated formula initial data file the run names itself is in the plan of its files.
+    // The updated formula initial data file the run names itself is in the plan of its files,
+    // and is written and kept for the post-simulation job.
     {.name = "SuiWithAUdcFileNamesItsOwnFormulaInitialFile",
      .cmf = std::string(kJohansen) + "SUI = yes ;\nUDC file = yes ;\n",
      .shows = {"Saving updated formula(initial) data", "run-suifil.ud0", kCompleted},
      .hides = {"E-New file not in the plan"},
-     .kept = wholerun::plus(kOutputs, {"run.udc"}),
-     .gone = {"run-suifil.ud0"},
+     .kept = wholerun::plus(kOutputs, {"run.udc", "run-suifil.ud0"}),
      .check = wholerun::linear(1e-5)},
     // A solution made unusable leaves the data files of its last step closed: the redo of
     // its subinterval opens them anew.

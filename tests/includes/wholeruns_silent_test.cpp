@@ -89,6 +89,29 @@ TEST_F(ReusedBcvFile, DataOtherThanTheBcvFilesAreNamedByHeader)
 }
 
 // A request the run given cannot carry out is said on a line; the run goes on.
+// The updated FORMULA(INITIAL) data file a post-simulation job takes: kept, with the
+// creation information and the history of the updated data file (the economy sets no
+// coefficient by a FORMULA(INITIAL), so it holds no array beyond them).
+void expectFormulaInitialFileKept(const std::filesystem::path& dir)
+{
+    const hareader::File sui = hareader::read((dir / "fi.har").string());
+    const hareader::File upd = hareader::read((dir / "upd.har").string());
+    EXPECT_TRUE(sui.problems.empty()) << testing::PrintToString(sui.problems);
+    std::vector<std::string> headers;
+    for (const hareader::Array& a : sui.arrays) headers.push_back(a.header);
+    EXPECT_EQ(headers, (std::vector<std::string>{"XXCR", "XXCD", "XXHS"}));
+    for (const char* header : {"XXCR", "XXHS"}) {
+        const hareader::Array* mine = sui.find(header);
+        const hareader::Array* updated = upd.find(header);
+        ASSERT_NE(mine, nullptr) << header;
+        ASSERT_NE(updated, nullptr) << header;
+        EXPECT_EQ(mine->strings, updated->strings) << header;
+    }
+}
+
+const std::string kUdc = "UDC file = yes ;\n";
+const std::string kFormulaInitial = "SUI = yes ;\nupdated formula initial data = fi.har ;\n";
+
 const std::vector<Row> kIgnoredRequests = {
     {.name = "AnEquationsFileWithNoEquationsIsSaidToBeIgnored",
      .cmf = std::string("{files}{closure}") + kJohansen + "NEQ = yes ;\nequations file = neq ;\nBCV file = neq ;\n",
@@ -98,10 +121,28 @@ const std::vector<Row> kIgnoredRequests = {
      .gone = {"neq.eq4", "neq.bcv"}},
     {.name = "AnUpdatedFormulaInitialFileWithoutAPostSimulationJobIsSaidNotToBeWritten",
      .cmf = std::string("{files}{closure}") + kJohansen + "SUI = yes ;\nupdated formula initial data = fi.har ;\n",
-     .shows = {"(No updated formula initial data file is written, since this run has no post-simulation job.)"},
+     .shows = {"Ignoring request to write updated formula initial data file since this run has no post-simulation job."},
      .kept = kOutputs,
      .gone = {"fi.har"},
      .check = wholerun::linear(1e-5, 1e-6)},
+    {.name = "AnUpdatedFormulaInitialFileWithoutASimulationIsSaidNotToBeWritten",
+     .cmf = std::string("{files}{closure}simulation = no ;\n") + kUdc + kFormulaInitial,
+     .shows = {"Ignoring request to write updated formula initial data file since this run does no simulation."},
+     .kept = {"sum.har"},
+     .gone = {"fi.har"}},
+    {.name = "AnUpdatedFormulaInitialFileIsWrittenForThePostSimulationJob",
+     .cmf = std::string("{files}{closure}") + kJohansen + kUdc + kFormulaInitial,
+     .hides = {"Ignoring request to write updated formula initial data file"},
+     .kept = wholerun::plus(wholerun::kOutputs, {"run.udc", "fi.har"}),
+     .check = wholerun::linear(1e-5, 1e-6),
+     .inspect = expectFormulaInitialFileKept},
+    {.name = "AnUpdatedFormulaInitialFileIsWrittenAtTheLastSubinterval",
+     .cmf = std::string("{files}{closure}method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n") + kUdc +
+            kFormulaInitial,
+     .hides = {"Ignoring request to write updated formula initial data file"},
+     .kept = wholerun::plus(wholerun::kOutputs, {"run.udc", "fi.har"}),
+     .check = wholerun::exact(1e-4, 1e-5),
+     .inspect = expectFormulaInitialFileKept},
 };
 WHOLE_RUN_TABLE(IgnoredRequests, kIgnoredRequests);
 
@@ -163,7 +204,7 @@ const std::vector<Row> kTimingRuns = {
      .status = 1,
      .shows = {"---> LU decomposing transpose of LHS using SP48 and Markowitz pivots",
                "CPU for LU decomp of transpose via SP48 and Markowitz was",
-               "(Debug option 177 times the LU decompositions and then stops the run, which solves nothing.)",
+               "%% Debug option 177 times the LU decompositions and then stops the run, which solves nothing.",
                "(E-Stopped after timing the LU decompositions)", "(The program terminated with an error.)"},
      .hides = {"(The program has completed without error.)"},
      .kept = {"sum.har", "run.slc"},

@@ -645,7 +645,6 @@ TEST_F(PassSimulation, StopsBeforeAnyDecomposition)
     };
     const std::vector<Case> cases = {
         {"timing test of the transpose", 177, true, false, "E-LUDecomposeTranspose must not be true when DEBG(177) is set"},
-        {"transparent file", 101, false, false, "E-Need to fix up DEBG option 101 - open transparent"},
         {"empty row", 0, false, true, "E-One row or column of LHS Matrix has no entries"},
     };
     for (const Case& c : cases) {
@@ -856,7 +855,7 @@ TEST_F(PassSimulation, TimingTheDecompositionsReportsSixAndEndsThePassWithAStop)
         "---> LU decomposing LHS using SP48", "---> LU decomposing transpose of LHS using SP28",
         "---> LU decomposing transpose of LHS using SP48 and Markowitz pivots", "CPU for LU decomp of LHS using SP48 was",
         "Min value of MMNZ1=MMNZ2 is", "CPU for LU decomp of transpose via SP48 and Markowitz was",
-        "(Debug option 177 times the LU decompositions and"};
+        "%% Debug option 177 times the LU decompositions and"};
     EXPECT_EQ(said.find("fatal error"), std::string::npos) << said;
     for (const std::string& line : lines) EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
 }

@@ -644,9 +644,11 @@ ModelInterface makeInterface()
     model.updates = {updates};
     model.firstStepOnlyFormulas = {"INCOME0", "INCLEV"};
     model.releaseCoefficients = releaseCoefficients;
-    // The fixture's store is made with zeros whatever the fill setting.
+    // The fixture's store is made with zeros whatever the fill setting. Every coefficient
+    // serves the simulation, so a store released to share its memory is made whole again.
     model.allocateEveryCoefficient = [](const ModelDescription& tables, const ModelLayout& layout, const YqincfRecord&,
                                         Status& errmes) { allocateCoefficients(tables, layout, errmes); };
+    model.allocateCoefficients = model.allocateEveryCoefficient;
     return model;
 }
 
