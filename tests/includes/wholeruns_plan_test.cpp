@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <iostream>
@@ -20,7 +19,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/runclaim.h"
@@ -217,6 +215,8 @@ public:
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(folder.c_str()) != 0) _exit(127);
+            // The run stops itself once its files are set up, every claim taken.
+            setenv("VASK_TEST_SIGNAL", ("run-set-up/1/" + std::to_string(SIGSTOP)).c_str(), 1);
             if (!freopen("/dev/null", "r", stdin) || !freopen(outPath.c_str(), "w", stdout)) _exit(127);
             dup2(fileno(stdout), fileno(stderr));
             execl(exe.c_str(), exe.c_str(), "-cmf", cmf.c_str(), static_cast<char*>(nullptr));
@@ -224,21 +224,13 @@ public:
         }
         return pid;
     }
-    // Stops the run while it holds the claim file `claim`; false when it ended before.
+    // Waits until the run has stopped itself holding the claim file `claim`; false when it
+    // ended before.
     static bool stopWhileHolding(pid_t pid, const fs::path& claim)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            if (fs::exists(claim)) {
-                kill(pid, SIGSTOP);
-                if (fs::exists(claim)) return true;
-                kill(pid, SIGCONT);
-            }
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-        return false;
+        int status = 0;
+        if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return false;
+        return fs::exists(claim);
     }
     static int finish(pid_t pid)
     {
