@@ -301,6 +301,13 @@ struct PassFractions {
 void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextListView cvctp, int32_t nshk,
             VecView<float> shock, TextListView cvcnam, TextView method, const PassFractions& fractions,
             VecView<int32_t> debug, Status& errmes);
+// Whether debug switch 43 gives percentage-change shocks equal shares of a run without
+// automatic accuracy under `method`: not under Gragg's or the midpoint method, whose passes
+// equal shares do not compound over.
+bool equalShockShares(VecView<int32_t> debug, TextView method);
+// What equal shares of a percentage-change shock X (above -100) compound to over `fraction`
+// of the simulation: the levels value moves by the same ratio over every equal part.
+long double equalSharePart(long double X, long double fraction);
 // The shocks of the subinterval covering fraction I after fraction H of the simulation, from
 // the total shocks after "SHOC" on the shock work file on `unit`; nshk their number.
 void yqcpsi(int32_t unit, int32_t nvar, VecView<int32_t> shcomp, TextListView cvctp, int32_t MMSHK, int32_t& nshk,

@@ -138,7 +138,7 @@ bool percentShare(Real X, const PassPosition& at, const PassFractions& f, bool e
         // from the level the first pass reached, as every later pass does below.
         S = X;
     } else if (equalShares && X > -100) {
-        S = (std::pow(1 + Real(0.01) * X, 1 / (steps * at.NS)) - 1) * 100;
+        S = equalSharePart(X, 1 / (steps * at.NS));
     } else if (f.accurateComplementarity) {
         S = 100 * X / (100 * steps + (at.pass - 1) * X);
     } else {
@@ -159,6 +159,16 @@ Real changeShare(Real X, const PassPosition& at, const PassFractions& f)
 
 }  // namespace
 
+long double equalSharePart(long double X, long double fraction)
+{
+    return (std::pow(1 + static_cast<long double>(0.01) * X, fraction) - 1) * 100;
+}
+
+bool equalShockShares(VecView<int32_t> debug, TextView method)
+{
+    return debug.size() >= 43 && debug(43) != 0 && !isWord(method, "gragg") && !isWord(method, "midpt");
+}
+
 void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextListView cvctp, int32_t nshk,
             VecView<float> shock, TextListView cvcnam, TextView method, const PassFractions& fractions,
             VecView<int32_t> debug, Status& errmes)
@@ -168,10 +178,8 @@ void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextL
         return fault::fail("YQPSHK", "E-CPVRSL and CPCASE not consistent", errmes, fault::internal);
     }
     const bool firstPassOfRun = at.subinterval == 1 && at.solution == 1 && at.passCounter == 1;
-    // Equal shares compound to the shock only where each pass starts from the one before:
-    // not under Gragg's or the midpoint method (the run says it ignores the option).
-    const bool equalShares =
-        debug.size() >= 43 && debug(43) != 0 && !isWord(method, "gragg") && !isWord(method, "midpt");
+    // The run says it ignores equal shares under Gragg's and the midpoint method.
+    const bool equalShares = equalShockShares(debug, method);
     int32_t next = 0;
     for (int32_t v = 1; v <= nvar; ++v) {
         const char type = cvctp(v)[0];

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "closure/closure.h"
 #include "command/closedata.h"
 #include "command/method.h"
 #include "command/runfiles.h"
@@ -37,6 +38,8 @@ void checkShocks(RunContext& context, TextView moment, int32_t KMSTSL, Status& e
     const MainRunState& s = context.main;
     const Yqpf1Record& counters = context.options.yqpf1;
     ShockCheckData data = ShockCheckData::fromModelTables(context.tables.description, context.tables.pass);
+    data.equalShares = !automaticAccuracy(context.method) && s.CPLACT == 0 &&
+                       equalShockShares(context.run.yqdebg.view(), s.method.method);
     yqcshs(moment, context.runFiles.yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT, s.CPLACT != 0,
            s.FRBEG, s.FRLEN, context.complementarity.cplog1, data, context.shockChecks, errmes);
     failedInProgram(errmes);

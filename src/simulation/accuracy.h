@@ -264,6 +264,8 @@ struct ShockCheckData {
     // The tables that name the components in the report of a failure.
     const ModelDescription* model = nullptr;
     const ModelLayout* layout = nullptr;
+    // Percentage-change shocks are given in equal pass shares (debug switch 43).
+    bool equalShares = false;
     static ShockCheckData fromModelTables(const ModelDescription& model, PassTables& pass);
 };
 // Checks the accumulated solution against the shocks at the moment "endmstsl" (multi-step

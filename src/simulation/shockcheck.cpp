@@ -97,6 +97,23 @@ void recordFailure(const std::string& component, bool shocked, bool ratio, float
     shsolcheck1.saved = 1;
 }
 
+// Equal pass shares (debug switch 43) of the total shocks `values`: each percentage-change
+// shock becomes what its shares compound to over `stretch` of the simulation, a change its
+// part in proportion.
+void compoundEqualShares(const ShockCheckData& d, const ComponentLists& shocked, double stretch,
+                         std::vector<float>& values)
+{
+    std::size_t next = 0;
+    for (int32_t cv = 1; cv <= d.ncond; ++cv) {
+        const char type = d.cvctp(cv)[0];
+        for (int32_t c = 1; c <= shocked.count(cv) && next < values.size(); ++c) {
+            float& X = values[next++];
+            if (type == 'p' && X > -100) X = static_cast<float>(equalSharePart(X, stretch));
+            else if (type == 'c') X = static_cast<float>(stretch * X);
+        }
+    }
+}
+
 // The shock values for the moment.
 // Read: when, final, multistep, accurateRun, unit, d, shocked, completed, length. Written: values, errmes.
 bool shockValues(TextView when, bool final, bool multistep, bool accurateRun, int32_t unit, const ShockCheckData& d,
@@ -108,21 +125,24 @@ bool shockValues(TextView when, bool final, bool multistep, bool accurateRun, in
     values.assign(static_cast<std::size_t>(std::max<int64_t>(total, 1)), 0.0f);
     const VecView<float> v = vecView(values.data(), static_cast<int64_t>(values.size()));
     int32_t nshk = 0;
-    if (final || (multistep && accurateRun)) {
+    const double start = multistep ? completed : 0.0;
+    const double stretch = multistep ? length : completed + length;
+    // Equal shares are worked from the total shocks.
+    const bool equalShares = d.equalShares && !final;
+    if (final || (multistep && accurateRun) || equalShares) {
         FText<4> buffer;
-        const TextView header = final ? TextView("SHOC") : TextView("SHCI");
+        const TextView header = final || !accurateRun ? TextView("SHOC") : TextView("SHCI");
         posfil(unit, header, buffer, errmes);
         if (!errmes.failed()) r1r1bd(unit, static_cast<int32_t>(values.size()), "MMSHK", v, 1, nshk, "    ", buffer, errmes);
     } else {
         std::vector<int32_t> counts = shocked.counts;
-        const double start = multistep ? completed : 0.0;
-        const double stretch = multistep ? length : completed + length;
         yqcpsi(unit, d.ncond, vecView(counts.data(), d.ncond), d.cvctp, static_cast<int32_t>(values.size()), nshk, v,
                static_cast<float>(start), static_cast<float>(stretch), errmes);
     }
     (void)when;
     if (passedOn("YQCSHS", errmes)) return false;
     values.resize(static_cast<std::size_t>(std::max(nshk, 0)));
+    if (equalShares) compoundEqualShares(d, shocked, stretch, values);
     return true;
 }
 

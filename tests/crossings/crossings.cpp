@@ -641,7 +641,10 @@ struct Plan {
     std::vector<std::string> words;
     std::set<std::string> asked, possible, reused;
     economylevels::Closure closure = economylevels::standardClosure();
-    bool johansen = false, simulation = true, subtotals = false;
+    bool johansen = false, simulation = true;
+    int subtotals = 0;  // the number of subtotals that together sum over every shock
+    // Debug option 124 keeps the run's work files, debug option 6 its intermediate update files.
+    bool keepsWorkFiles = false, keepsIntermediateUpdates = false;
 };
 
 Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
@@ -673,7 +676,18 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
     p.johansen = chosen(all, choice, "method johansen") && !overridden;
     p.simulation = !chosen(all, choice, "simulation no") && !chosen(all, choice, "-nosim") &&
                    !chosen(all, choice, "NEQ yes");
-    p.subtotals = chosen(all, choice, "subtotals");
+    if (chosen(all, choice, "subtotals")) {
+        p.subtotals = 2;
+        // A levels shock to a variable outside both subtotals takes one of its own, so that
+        // the subtotals still split the shocks.
+        for (size_t f = 0; f < all.size(); ++f)
+            if (all[f].name == "final_level|change|percent_change ... ;" && choice[f] > 0) {
+                const std::string own = "subtotal x = output ;\n";
+                p.second += own;
+                if (!p.first.empty()) p.first += own;
+                p.subtotals = 3;
+            }
+    }
     const bool post = !chosen(all, choice, "-nps") && !chosen(all, choice, "postsim no");
     // The files the run must write, or say why not.
     std::set<std::string> asked = p.possible;
@@ -682,6 +696,8 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
     // Debug option 161 keeps the updated coefficients of each solution beside the UDC file.
     if (p.possible.count("run.udc") && (debug + " ").find(" 161 ") != std::string::npos)
         p.possible.insert({"run.uc5", "run.uc6", "run.uc7"});
+    p.keepsWorkFiles = (debug + " ").find(" 124 ") != std::string::npos;
+    p.keepsIntermediateUpdates = (debug + " ").find(" 6 ") != std::string::npos;
     // A first run that names its Solution file "prev" writes its other outputs under that stem.
     for (const std::string& name : std::set<std::string>(p.possible))
         if (name.rfind("run.", 0) == 0) p.possible.insert("prev" + name.substr(3));
@@ -757,15 +773,26 @@ std::string judgeResults(const Plan& p, const fs::path& dir)
             within(values[k], w->second[k], linear.percent.at(name)[k], name + "(" + std::to_string(k + 1) + ")");
     }
     // The subtotals split the shocks: their sum is the cumulative result.
-    if (p.subtotals) {
-        const hareader::Array *a = sl4.find("001S"), *b = sl4.find("002S"), *cums = sl4.find("CUMS");
-        if (!a || !b || !cums || a->reals.size() != cums->reals.size() || b->reals.size() != cums->reals.size())
+    if (p.subtotals > 0) {
+        const hareader::Array* cums = sl4.find("CUMS");
+        std::vector<const hareader::Array*> parts;
+        for (int k = 1; k <= p.subtotals; ++k) {
+            const hareader::Array* part = sl4.find("00" + std::to_string(k) + "S");
+            if (part && cums && part->reals.size() == cums->reals.size()) parts.push_back(part);
+        }
+        if (parts.size() != static_cast<size_t>(p.subtotals))
             wrong += "the subtotals are missing\n";
         else
-            for (size_t k = 0; k < cums->reals.size(); ++k)
-                if (std::abs(a->reals[k] + b->reals[k] - cums->reals[k]) > tolerance(0, cums->reals[k]))
-                    wrong += "subtotals " + std::to_string(a->reals[k]) + " + " + std::to_string(b->reals[k]) +
-                             " against the cumulative " + std::to_string(cums->reals[k]) + "\n";
+            for (size_t k = 0; k < cums->reals.size(); ++k) {
+                double sum = 0.0;
+                std::string terms;
+                for (const hareader::Array* part : parts) {
+                    sum += part->reals[k];
+                    terms += (terms.empty() ? "" : " + ") + std::to_string(part->reals[k]);
+                }
+                if (std::abs(sum - cums->reals[k]) > tolerance(0, cums->reals[k]))
+                    wrong += "subtotals " + terms + " against the cumulative " + std::to_string(cums->reals[k]) + "\n";
+            }
     }
     // The levels after are the levels before moved by the results.
     const hareader::Array *names = sl4.find("VARS"), *kept = sl4.find("LVOK"), *before = sl4.find("LEVB"),
@@ -884,6 +911,28 @@ std::string judgeEnding(const Outcome& o)
     return "";
 }
 
+// Whether `name` is a file of the run named after one of `stems` and its process, with one
+// of `suffixes` (any suffix when none is given): "run-1234.cdk".
+bool runFileNamed(const std::string& name, const std::vector<std::string>& stems, const std::vector<std::string>& suffixes)
+{
+    for (const std::string& stem : stems) {
+        if (name.rfind(stem + "-", 0) != 0) continue;
+        const size_t dot = name.find_first_not_of("0123456789", stem.size() + 1);
+        if (dot == stem.size() + 1 || dot == std::string::npos || name[dot] != '.') return false;
+        return suffixes.empty() || std::find(suffixes.begin(), suffixes.end(), name.substr(dot)) != suffixes.end();
+    }
+    return false;
+}
+
+// A file a debug option keeps: the work files named after the Solution file, and the
+// intermediate update files named after the updated data file.
+bool keptByDebugOption(const Plan& p, const std::string& name)
+{
+    return (p.keepsWorkFiles && runFileNamed(name, {"run", "prev"}, {})) ||
+           (p.keepsIntermediateUpdates &&
+            runFileNamed(name, {"upd"}, {".ud3", ".ud4", ".ud5", ".ud6", ".ud7", ".ud8", ".ud9"}));
+}
+
 // One run of `cmf` in `dir`, judged; `p` says what it was asked. Sets `completed`.
 std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir, bool second, std::string& ending)
 {
@@ -905,7 +954,8 @@ std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir,
         if (!p.asked.count(name) && !p.possible.count(name)) return "an earlier " + name + " it does not write changed" + tail;
     }
     for (const std::string& name : made)
-        if (!p.possible.count(name) && !p.asked.count(name) && name != "run.cmf")
+        if (!p.possible.count(name) && !p.asked.count(name) && name != "run.cmf" &&
+            !keptByDebugOption(p, name))
             return "leaves the file " + name + " it was not asked for" + tail;
     for (const std::string& name : p.asked) {
         if (!fs::exists(dir / name) && second && !explained) return "does not write " + name + " and says not why" + tail;

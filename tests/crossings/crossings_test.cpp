@@ -95,14 +95,9 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 const std::map<std::string, std::string> kOpen = {
     {"Crossed6", "a store started at MMNZ = 100 with debug options: SP48 stops (\"LA must be at least 119\") "
                  "with no \"%%\" line and keeps the run's work files"},
-    {"Crossed8", "debug option 43 (equal shock shares) with subintervals: \"E-Shock/Solution check problem\""},
     {"Crossed9", "a first run stopped under debug options changes an earlier Display file"},
     {"Crossed12", "a store started small with debug options: SP48 stops (\"LA must be at least 119\") "
                   "with no \"%%\" line"},
-    {"Crossed15", "debug option 43 (equal shock shares) with subtotals: \"E-Shock/Solution check problem\""},
-    {"Crossed27", "debug option 173 under automatic accuracy leaves the updated data's intermediate upd-PID.ud8"},
-    {"Crossed33", "debug option 43 with subtotals, a swap and a levels shock: the subtotals do not sum to the "
-                  "cumulative result"},
 };
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
@@ -167,6 +162,15 @@ const std::vector<Named> kNamed = {
     {"DebugOption101", {"debug 101"}},
     // Equal shares of a percentage-change shock do not compound to it under Gragg's method.
     {"DebugOption43WithGragg", {"debug 43"}},
+    // The shock check expected of each subinterval the share of a change of the levels value
+    // in equal steps, not what equal shares compound to.
+    {"DebugOption43WithSubintervals", {"subintervals", "debug 43", "method euler"}},
+    {"DebugOption43WithSubtotalsOverSubintervals", {"subtotals", "subintervals", "debug 43", "method euler"}},
+    // A levels shock beside the subtotals: the subtotals sum to the cumulative result when
+    // every shock is in one of them.
+    {"SubtotalsWithALevelsShock", {"subtotals", "final_level", "debug 43"}},
+    // Debug options that keep the run's work files and its intermediate update files.
+    {"DebugOptions6And124KeepTheirFiles", {"subintervals", "debug 6", "debug 124"}},
     // Debug options that leave a work file of the run behind.
     {"DebugOption177LeavesAWorkFile", {"save LU file", "debug 177"}},
     {"DebugOption173LeavesAWorkFile", {"take closure from LU file (own closure)", "debug 173"}},

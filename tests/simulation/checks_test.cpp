@@ -148,11 +148,15 @@ protected:
         d.mstsol = mstsol;
         d.simulationTables = nullptr;
         d.exlst = d.shlst = vecView(&unused, 1);
-        yqcshs(TextView(moment), unit, moment == "endmstsl" ? 1 : 0, 1, 1, false, 0.0, 1.0, complementarityRun, d,
-               checks, errmes);
+        d.equalShares = equalShares;
+        yqcshs(TextView(moment), unit, moment == "endmstsl" ? 1 : 0, 1, 1, false, completed, length, complementarityRun,
+               d, checks, errmes);
         unitio::close(unit, false);
     }
     Cplog1Record complementarityRun;
+    // The part of the simulation done before the subinterval checked, and its length.
+    double completed = 0.0, length = 1.0;
+    bool equalShares = false;
     ShockCheckRecords checks;
     std::vector<float> endsol;
     Array<float, 3> mstsol;
@@ -207,6 +211,35 @@ TEST_F(ShockCheck, TheFirstFailureIsDescribedAndTheEndTakesTheShocksExactly)
     EXPECT_EQ(endsol[4], 1.0f);
     check("whenever", {10, 5, 1}, {10, 5, 0, 0, 1, 0});
     EXPECT_EQ(errmes.trimmedStr(), "E-Unexpected WhenCalled:whenever");
+}
+
+// A percentage change of 72.8 over three subintervals is 20 per cent in each of them in
+// equal pass shares (1.2 cubed is 1.728), and 44 per cent after two; a change of 6 is 2 in
+// each. The shares of a change of the levels value in equal steps differ by more than the
+// check allows.
+TEST_F(ShockCheck, EqualPassSharesAreCheckedAgainstWhatTheyCompoundTo)
+{
+    struct Case {
+        std::string moment;
+        float x, s;  // the results of x(food), x(mfg) and of s
+        bool equal, fails;
+    };
+    completed = 1.0 / 3.0;
+    length = 1.0 / 3.0;
+    for (const Case& c : {Case{"endmstsl", 20.0f, 2.0f, true, false}, Case{"endmstsl", 20.0f, 2.0f, false, true},
+                          Case{"endint", 44.0f, 4.0f, true, false}, Case{"endint", 44.0f, 4.0f, false, true},
+                          Case{"endmstsl", 20.5f, 2.0f, true, true}}) {
+        checks.shsolcheck1.reset();
+        equalShares = c.equal;
+        check(c.moment, {72.8f, 72.8f, 6.0f}, {c.x, c.x, 0, 0, c.s, 0});
+        ASSERT_TRUE(errmes.ok()) << errmes.str();
+        EXPECT_EQ(checks.shsolcheck1.total, c.fails ? 2 : 0) << c.moment << " " << c.x << (c.equal ? " equal" : "");
+    }
+    // The whole shock at the end.
+    checks.shsolcheck1.reset();
+    completed = 2.0 / 3.0;
+    check("end", {72.8f, 72.8f, 6.0f}, {72.8f, 72.8f, 0, 0, 6.0f, 0});
+    EXPECT_EQ(checks.shsolcheck1.total, 0);
 }
 
 TEST_F(ShockCheck, TheAccurateRunChecksEachSolutionAgainstTheShocksTheApproximateRunLeft)
