@@ -125,7 +125,19 @@ void sp28BlockInfo(const Attempt& t, Status& errmes)
 struct Timed {
     float cpu = 0.0f;
     int32_t least1 = 0, least2 = 0;
+    int32_t need = 0;  // the length asked for when the store was too small, else 0
 };
+
+// The timed decompositions may not grow the store: when one found it too small the run
+// ends before the comparison, saying what the Command file needs for all six to run.
+void storeTooSmallForTiming(int32_t need, Status& errmes)
+{
+    zkto2("\\n \\%\\% The LHS store is too small for the LU decompositions timed",
+          "\\n    under debug option 177, which may not grow it. Include a statement\\n    %t %i ;\" %t.",
+          "\"start with MMNZ =", "(or larger) in your Command file", need, 0, errmes);
+    if (!errmes.failed())
+        fault::fail("YQSIM", "E-Need to redo testing since MMNZ not large enough", errmes, fault::plain);
+}
 
 // Decomposes the formed LHS (or its transpose) once, with the original SP48 routines or
 // SP28A in the store as it is: no growth of the store is allowed.
@@ -149,10 +161,13 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
               store.eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(), t.iw.data(), t.info.data(),
               t.rinfo.data());
         out.least2 = t.info[2];
-        if (t.info[0] >= 0)
+        if (t.info[0] == -3) out.need = t.info[2];
+        if (t.info[0] >= 0) {
             sp48b(t.sparse, t.n, t.n, t.lhsnz, 1, store.MINNZ01, store.eqcoef.data(), store.eqrow.data(),
                   store.eqcol.data(), t.keep.data(), t.cntl.data(), t.icntl.data(), w.data(), t.iw.data(),
                   t.info.data(), t.rinfo.data());
+            if (t.info[0] == -3) out.need = t.info[3];
+        }
         tooSmall = t.info[0] == -3;
         out.least1 = t.info[3];
         if (t.info[0] < 0 && !tooSmall) explainSp48(t, "sp48b");
@@ -166,6 +181,9 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
         out.least1 = t.sparse.sp28f.MINICN;
         out.least2 = t.sparse.sp28f.MINIRN;
         tooSmall = iflag >= -7 && iflag <= -3;
+        // -7 names no length: a pass grows the store by the order then.
+        if (tooSmall)
+            out.need = iflag == -7 ? std::max(store.MMNZ, store.MMNZ1) + t.n : std::max(out.least1, out.least2);
         if (!errmes.failed())
             zktog("t", 0, "  [Min value of MMNZ1=MMNZ2 is %i and %t %i.]", "\\x", "\\x", "min value of MMNZ is", " ",
                   " ", out.least1, out.least2, 0.0f, 0.0f, errmes);
@@ -174,7 +192,6 @@ bool timedDecomposition(Attempt& t, bool sp48, bool transpose, bool markowitz, T
                    "MMNZ1 declared in main program", store.MMNZ, "MMNZ declared in the main program", out.least2,
                    out.least1, errmes);
     }
-    if (tooSmall && !errmes.failed()) errmes = "E-Need to redo testing since MMNZ not large enough";
     if (!errmes.failed()) zkcpu(end, errmes);
     out.cpu = end - start;
     return !errmes.failed();
@@ -211,6 +228,9 @@ void testLuAlternatives(Attempt& t)
         zkto1(runs[k].announce, "and Markowitz pivots", 0, errmes);
         if (!errmes.failed()) timedDecomposition(t, runs[k].sp48, runs[k].transpose, runs[k].markowitz, timed[k]);
     }
+    int32_t need = 0;
+    for (const Timed& one : timed) need = std::max(need, one.need);
+    if (need > 0 && !errmes.failed()) return storeTooSmallForTiming(need, errmes);
     const TextView sp48Sizes = "\\n  Min value of MMNZ=MMNZ1 is %i and %t %i.";
     const TextView sp28Sizes = "\\n  Min value of MMNZ1=MMNZ2 is %i and %t %i.";
     const TextView heads[5] = {"\\n CPU for LU decomp of LHS using SP48 was %r %t,",

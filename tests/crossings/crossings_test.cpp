@@ -93,11 +93,11 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
 const std::map<std::string, std::string> kOpen = {
-    {"Crossed6", "a store started at MMNZ = 100 with debug options: SP48 stops (\"LA must be at least 119\") "
-                 "with no \"%%\" line and keeps the run's work files"},
+    {"Crossed6", "a store started at MMNZ = 100 with debug options: the stopped run keeps its Display file over "
+                 "the earlier one (as Crossed9)"},
     {"Crossed9", "a first run stopped under debug options changes an earlier Display file"},
-    {"Crossed12", "a store started small with debug options: SP48 stops (\"LA must be at least 119\") "
-                  "with no \"%%\" line"},
+    {"Crossed12", "a store started small with debug options: the stopped run keeps its Display file over the "
+                  "earlier one (as Crossed9)"},
 };
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
@@ -174,6 +174,9 @@ const std::vector<Named> kNamed = {
     // Debug options that leave a work file of the run behind.
     {"DebugOption177LeavesAWorkFile", {"save LU file", "debug 177"}},
     {"DebugOption173LeavesAWorkFile", {"take closure from LU file (own closure)", "debug 173"}},
+    // The decompositions timed under debug option 177 may not grow the store: a store too
+    // small for them stops the run on a "%%" line saying what it needs.
+    {"DebugOption177WithAStoreTooSmall", {"start with MMNZ", "debug 177"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
