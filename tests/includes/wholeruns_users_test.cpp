@@ -185,8 +185,8 @@ protected:
 // earlier files at their names (0666, 0606, in the team's folder, where the user may replace
 // them) lend them nothing: the user's own files of the usual permissions take their place. The
 // user's own earlier files of narrow permissions (0600, and 0640 of the team's group) lend
-// them theirs, never wider; every temporary of the commit, held still there, has no
-// permission its output will not have. The other user's file beside them, the base data and
+// them theirs, never wider; every temporary, held still as the run begins its passes and as
+// it begins its commit, has no permission its output will not have. The other user's file beside them, the base data and
 // the Command file stay byte for byte, with owner and mode.
 TEST_F(OrdinaryUserRun, AnOutputTakesNoOtherUsersOwnerNorAWiderModeThanTheUsersOwn)
 {
@@ -197,15 +197,18 @@ TEST_F(OrdinaryUserRun, AnOutputTakesNoOtherUsersOwnerNorAWiderModeThanTheUsersO
     };
     struct Case {
         Shared kind;
+        RunPhase held;  // where the temporaries are looked at
         std::vector<Earlier> earlier;
     };
     const std::vector<Earlier> own = {{"sum.har", false, 0600}, {"run.slc", false, 0640}};
+    const std::vector<Earlier> mixed = {{"run.sl4", true, 0666}, {"upd.har", true, 0606}, {"run.log", true, 0666}, own[0], own[1]};
     const std::vector<Case> cases = {
-        {Shared::team, {{"run.sl4", true, 0666}, {"upd.har", true, 0606}, {"run.log", true, 0666}, own[0], own[1]}},
-        {Shared::sticky, own},
+        {Shared::team, RunPhase::passBegins, mixed},
+        {Shared::team, RunPhase::commit, mixed},
+        {Shared::sticky, RunPhase::commit, own},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(nameOf(c.kind));
+        SCOPED_TRACE(std::string(nameOf(c.kind)) + ", held at " + std::string(kRunPhaseNames[static_cast<int>(c.held)]));
         share(c.kind);
         fs::copy_file(dir.file("base.har"), shared("base.har"));
         testing_support::writeText(shared("run.cmf"), statements("log file = run.log ;\n"));
@@ -219,7 +222,7 @@ TEST_F(OrdinaryUserRun, AnOutputTakesNoOtherUsersOwnerNorAWiderModeThanTheUsersO
         Listing before = listing(shared());
         for (const auto& [name, mode] : expected) before.erase(name);
 
-        ASSERT_TRUE(startHeldAt(RunPhase::commit)) << terminal();
+        ASSERT_TRUE(startHeldAt(c.held)) << terminal();
         int temporaries = 0;
         for (const auto& [name, mode] : expected) {
             for (const auto& entry : fs::directory_iterator(shared())) {
