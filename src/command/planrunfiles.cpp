@@ -401,11 +401,18 @@ void refuseOutputName(const PlannedFile& f, TextView reason, TextView advice, Te
 }
 
 // Whether the output `f` may replace the file of its name: no link the run does not follow,
-// no file but a regular one, not the program.
+// no file of another user this user may not replace, no file but a regular one, not the
+// program.
 bool fitForOutput(const PlannedFile& f, Status& errmes)
 {
     if (const std::string link = unfollowedLink(f.name); !link.empty()) {
         refuseOutputName(f, link, " Remove the link, or name %s.", "another file", "E-Link a run does not follow", errmes);
+        return false;
+    }
+    // A claim has its own refusal, which names the claim (runclaim.h).
+    if (const std::string theirs = othersFileHere(f.name); !theirs.empty() && f.role != FileRole::Claim) {
+        refuseOutputName(f, theirs, " Name %s.", "another file", "E-File of another user this run may not replace",
+                         errmes);
         return false;
     }
     if (const std::string reason = unfitForOutput(f.name); !reason.empty()) {

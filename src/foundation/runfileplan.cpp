@@ -1,10 +1,12 @@
 // The roles of a run's files, the identity by which two names are found to be one file, and
 // the check of a new file's name against the run's plan (fileRoles, fileKey, resolvedPath,
 // planHoldsOutput), the hold of the openers on the run's plan (holdNewFilesToPlan), the
-// outputs the run claims (claimedByRun) and the files no output may replace (unfitForOutput).
+// outputs the run claims (claimedByRun) and the files no output may replace (unfitForOutput,
+// othersFileHere).
 // The plan itself is made by `planRunFiles` (command/planrunfiles.cpp).
 #include "foundation/runfileplan.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,7 +133,7 @@ std::string changeSincePlanned(const std::string& name)
         if (heldfolders::inHeldFolderOf(f.path, path)) continue;
         return "now leads to '" + path + "', not to '" + f.path + "' as when the run began";
     }
-    return "";
+    return othersFileHere(name);
 }
 
 std::string ownerOf(const std::string& name)
@@ -146,6 +148,21 @@ std::string unfollowedLink(const std::string& name)
     if (refused.empty()) return {};
     const bool atName = std::filesystem::path(refused.link).lexically_normal() == std::filesystem::path(name).lexically_normal();
     return (atName ? "is " : "leads through the link '" + refused.link + "', ") + refused.text();
+}
+
+std::string othersFileHere(const std::string& name)
+{
+    pathwalk::Place place;
+    pathwalk::Refusal refused;
+    if (::geteuid() == 0 || name.empty() || !pathwalk::walk(name, true, place, refused)) return {};
+    struct stat folder, file;
+    if (fstat(place.folder.fd(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0 || folder.st_uid == ::geteuid())
+        return {};
+    if (fstatat(place.folder.fd(), place.name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || file.st_uid == ::geteuid())
+        return {};
+    const std::string at = std::filesystem::path(resolvedPath(name)).parent_path().string();
+    return "is a file of " + pathwalk::userName(file.st_uid) + " in the folder '" + at +
+           "', which is sticky: only its owner or the folder's may replace it";
 }
 
 std::string unfitForOutput(const std::string& name)

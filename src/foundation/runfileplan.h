@@ -103,14 +103,18 @@ std::string resolvedPath(const std::string& name);
 // run. Always true while no plan is made (a run whose names come from the terminal).
 bool planHoldsOutput(const RunFilePlan& plan, const std::string& name);
 // What the output `name` leads to now, when that is not the file the plan the openers hold
-// weighed for it (a link made at its name during the run); "" when it is, or when no plan
-// names it.
+// weighed for it (a link made at its name during the run), or another user's file there this
+// user may not replace (othersFileHere); "" when neither, or when no plan names it.
 std::string changeSincePlanned(const std::string& name);
 // Why the run may not follow the links on the way to `name` (at any part of it, its last
 // included): they lead round in a loop, or one of them stands in a folder that other users
 // may write (sticky, or writable by its group or by all) and is neither this user's nor the
 // folder owner's (foundation/pathwalk.h). Empty when it may, or when no link is on the way.
 std::string unfollowedLink(const std::string& name);
+// Why the file at `name` (a link at its last part followed by the rule) is one this user may
+// not replace: another user's file in a sticky folder of a third, which only its owner, the
+// folder's owner or root may remove or rename over. Empty when it may, or when there is none.
+std::string othersFileHere(const std::string& name);
 // Why a file of this name may not be replaced by an output: a link the run does not follow
 // (unfollowedLink), not a regular file (a device, a FIFO, a socket or a folder), or the
 // running program. Empty when it may, or when there is no such file.

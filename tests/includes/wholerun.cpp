@@ -1,6 +1,8 @@
 // The runner of the tables of whole runs (see wholerun.h).
 #include "includes/wholerun.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -39,6 +41,42 @@ std::vector<Row>& rows()
 }
 
 }  // namespace
+
+Listing listing(const fs::path& folder)
+{
+    Listing entries;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat st {};
+        lstat(entry.path().c_str(), &st);
+        std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+        if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(entry.path()).string();
+        if (S_ISREG(st.st_mode)) {
+            const auto bytes = testing_support::readBytes(entry.path().string());
+            what += " " + std::string(bytes.begin(), bytes.end());
+        }
+        entries[entry.path().filename().string()] = what;
+    }
+    return entries;
+}
+
+void expectUnchanged(const fs::path& folder, const Listing& before, const std::vector<std::string>& made)
+{
+    Listing after = listing(folder);
+    for (const std::string& name : made) after.erase(name);
+    for (const auto& [name, what] : before)
+        EXPECT_TRUE(after.count(name) && after.at(name) == what) << "changed: " << (folder / name).string();
+    for (const auto& [name, what] : after) EXPECT_TRUE(before.count(name)) << "made: " << (folder / name).string();
+}
+
+void expectLabourAnswer(const std::string& updated, int labour)
+{
+    const auto answer = economylevels::exactAnswer(economylevels::baseEconomy(), economylevels::standardClosure(labour));
+    ASSERT_TRUE(answer.solved);
+    const auto payments = dataArrays(updated).at("FINP");
+    ASSERT_EQ(payments.size(), answer.payments.size());
+    for (std::size_t i = 0; i < payments.size(); ++i)
+        EXPECT_NEAR(payments[i], answer.payments[i], 1e-3 * std::abs(answer.payments[i])) << "FINP " << i + 1;
+}
 
 Snapshot snapshot(const fs::path& dir)
 {

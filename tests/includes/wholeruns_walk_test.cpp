@@ -19,7 +19,6 @@
 
 #include "foundation/runphases.h"
 #include "includes/economy_fixture.h"
-#include "includes/economy_levels.h"
 #include "includes/wholerun.h"
 #include "support/hareader.h"
 
@@ -29,34 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every entry of a folder as it stands: its mode and owner, and its bytes or where it leads.
-using Listing = std::map<std::string, std::string>;
-Listing listing(const fs::path& folder)
-{
-    Listing entries;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        struct stat st {};
-        lstat(entry.path().c_str(), &st);
-        std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
-        if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(entry.path()).string();
-        if (S_ISREG(st.st_mode)) {
-            const auto bytes = testing_support::readBytes(entry.path().string());
-            what += " " + std::string(bytes.begin(), bytes.end());
-        }
-        entries[entry.path().filename().string()] = what;
-    }
-    return entries;
-}
-
-// The entries of `before` all as they were, and only `made` besides them.
-void expectUnchanged(const fs::path& folder, const Listing& before, const std::vector<std::string>& made = {})
-{
-    Listing after = listing(folder);
-    for (const std::string& name : made) after.erase(name);
-    for (const auto& [name, what] : before)
-        EXPECT_TRUE(after.count(name) && after.at(name) == what) << "changed: " << (folder / name).string();
-    for (const auto& [name, what] : after) EXPECT_TRUE(before.count(name)) << "made: " << (folder / name).string();
-}
+using wholerun::expectUnchanged;
+using wholerun::Listing;
+using wholerun::listing;
 
 // The other user of the rows that need one: 'nobody', where the tests run as root.
 const struct passwd* otherUser()
@@ -104,17 +78,6 @@ protected:
         return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string terminal() const { return testing_support::readText(dir.file("terminal.txt")); }
-
-    // The updated data hold the answer to labour up `labour` per cent from the base economy.
-    void expectAnswerOf(int labour) const
-    {
-        const auto answer = economylevels::exactAnswer(economylevels::baseEconomy(), economylevels::standardClosure(labour));
-        ASSERT_TRUE(answer.solved);
-        const auto payments = wholerun::dataArrays(dir.file("upd.har")).at("FINP");
-        ASSERT_EQ(payments.size(), answer.payments.size());
-        for (std::size_t i = 0; i < payments.size(); ++i)
-            EXPECT_NEAR(payments[i], answer.payments[i], 1e-3 * std::abs(answer.payments[i])) << "FINP " << i + 1;
-    }
 };
 
 // A link at a folder on the way to a name the run writes or reads (`out` of `out/r`, `in` of
@@ -183,7 +146,7 @@ TEST_F(NamesWalked, ALinkAtAFolderOnTheWayIsFollowedOnlyByTheRule)
         if (c.followed) {
             EXPECT_EQ(r.status, 0) << r.output;
             EXPECT_EQ(hareader::read(dir.file(c.output ? "private/r.sl4" : "r.sl4")).ok(), true);
-            expectAnswerOf(10);
+            wholerun::expectLabourAnswer(dir.file("upd.har"), 10);
             expectUnchanged(dir.file("data"), data);
         } else {
             EXPECT_EQ(r.status, 1) << r.output;
@@ -260,7 +223,7 @@ TEST_F(NamesWalked, AnInputReplacedWhileTheRunIsUnderWayIsReadAsFirstOpened)
         fs::rename(dir.file("other-upd.har"), dir.file("base.har"));
         const auto replacement = testing_support::readBytes(dir.file("base.har"));
         EXPECT_EQ(letGo(pid), 0) << terminal();
-        expectAnswerOf(10);
+        wholerun::expectLabourAnswer(dir.file("upd.har"), 10);
         EXPECT_TRUE(testing_support::readBytes(dir.file("base.har")) == replacement);
         testing_support::writeBytes(dir.file("base.har"), original);
     }
