@@ -126,7 +126,9 @@ bool refuseUnplannedOutput(const std::string& name, TextView routine, Status& er
     // A name of the plan that leads elsewhere now (a folder on its way moved, or replaced by a
     // link, since the run planned it) is no fault of the program: the run ends naming it.
     if (const std::string changed = foundationSlots().finalNameCheck(name); !changed.empty()) {
-        zkto2("\\n \\%\\% The output \\b'%t'\\b", " %t.", name, changed, 0, 0, errmes);
+        // On one line, as the commit names such an output, however long the names.
+        zktowe("t", 0, "x", "");
+        zktowe("t", 0, "x", "%% The output '" + name + "' " + changed + ".");
         fault::fail(routine, "E-Output name changed during the run", errmes, fault::plain);
         return true;
     }

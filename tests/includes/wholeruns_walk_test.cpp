@@ -314,6 +314,7 @@ TEST_F(NamesWalked, AFolderOnTheWayReplacedByALinkDuringTheRunLeadsNothingThroug
 
         EXPECT_EQ(letGo(pid), c.status) << terminal();
 
+        EXPECT_FALSE(shows(terminal(), "internal program error")) << terminal();
         if (c.status == 1) {
             EXPECT_TRUE(shows(terminal(), "%% The output 'out/r.slc' now leads to")) << terminal();
         } else {
