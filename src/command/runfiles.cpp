@@ -662,6 +662,14 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
 {
     const std::string cmf = zkcmdl.cmfName.trimmedStr();
     const std::string claim = claimName(cmf);
+    // The folders of its outputs are held for the rest of the run, as the plan names them, before
+    // anything is settled or claimed there.
+    for (const PlannedFile& f : plan.files) {
+        if (!claimedByRun(f)) continue;
+        heldfolders::holdFolderOf(f.name);
+        heldfolders::holdFolderOf(outputcommit::linkTarget(f.name));
+        heldfolders::holdFolderOf(f.path);
+    }
     // Every folder of the run's outputs is settled before any claim's list is deleted: an ended
     // run's list names the temporary files of its commit, which the record there settles.
     for (const PlannedFile& f : plan.files)
@@ -684,14 +692,8 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
     // In the order of their claims' names, the same for every run: of two runs sharing
     // outputs, the one that claims the first shared output first takes them all.
     std::vector<std::pair<std::string, std::string>> outputs;
-    for (const PlannedFile& f : plan.files) {
-        if (!claimedByRun(f)) continue;
-        outputs.emplace_back(outputClaimName(f), f.name);
-        // The folders of its outputs are held for the rest of the run, as the plan names them.
-        heldfolders::holdFolderOf(f.name);
-        heldfolders::holdFolderOf(outputcommit::linkTarget(f.name));
-        heldfolders::holdFolderOf(f.path);
-    }
+    for (const PlannedFile& f : plan.files)
+        if (claimedByRun(f)) outputs.emplace_back(outputClaimName(f), f.name);
     std::sort(outputs.begin(), outputs.end());
     for (const auto& [claimFile, output] : outputs) {
         if (!claimOutput(plan, output, claimFile, refusingFolders, errmes)) return;

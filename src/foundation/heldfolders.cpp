@@ -1,6 +1,6 @@
 // The folders held (holdFolderOf) and the calls on names through them.
 // Shared state: the descriptors of the folders held, of this file only; they stay open until
-// the process ends.
+// the process ends, but for those a HoldWhile holds.
 #include "foundation/heldfolders.h"
 
 #include <fcntl.h>
@@ -39,27 +39,39 @@ int heldFolderOf(const std::string& path, std::string& name)
     return held->second;
 }
 
-// Where `path` lies, for the `*at` calls: the folder the run holds, else the folder its walk
-// reaches (no link at the last part followed). False, errno set, when the walk cannot reach it.
-struct At {
-    pathwalk::Folder walked;
-    int folder = -1;
-    std::string name;
-};
-bool at(const std::string& path, At& a)
+}  // namespace
+
+bool place(const std::string& path, Place& p)
 {
-    a.folder = heldFolderOf(path, a.name);
-    if (a.folder >= 0) return true;
-    pathwalk::Place place;
+    p.folder = heldFolderOf(path, p.name);
+    if (p.folder >= 0) return true;
+    pathwalk::Place walked;
     pathwalk::Refusal refused;
-    if (!pathwalk::walk(path, false, place, refused)) return false;
-    a.walked = std::move(place.folder);
-    a.folder = a.walked.fd();
-    a.name = std::move(place.name);
+    if (!pathwalk::walk(path, false, walked, refused)) return false;
+    p.walked = std::move(walked.folder);
+    p.folder = p.walked.fd();
+    p.name = std::move(walked.name);
     return true;
 }
 
-}  // namespace
+HoldWhile::HoldWhile(const std::string& path, const std::string& as)
+{
+    const std::string folder = folderPart(as);
+    Place p;
+    if (folder.empty() || heldDescriptors().count(folder) || !place(path, p)) return;
+    const int fd = p.walked.fd() >= 0 ? p.walked.release() : ::fcntl(p.folder, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return;
+    heldDescriptors().emplace(folder, fd);
+    folder_ = folder;
+}
+
+HoldWhile::~HoldWhile()
+{
+    const auto held = heldDescriptors().find(folder_);
+    if (folder_.empty() || held == heldDescriptors().end()) return;
+    ::close(held->second);
+    heldDescriptors().erase(held);
+}
 
 void holdFolderOf(const std::string& path)
 {
@@ -83,8 +95,8 @@ bool inHeldFolderOf(const std::string& planned, const std::string& now)
 
 bool lstatHeld(const std::string& path, struct stat& st)
 {
-    At a;
-    return at(path, a) && fstatat(a.folder, a.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    Place a;
+    return place(path, a) && fstatat(a.folder, a.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int openHeld(const std::string& path, int flags, mode_t mode)
@@ -96,27 +108,20 @@ int openHeld(const std::string& path, int flags, mode_t mode)
 
 bool renameHeld(const std::string& from, const std::string& to)
 {
-    At a, b;
-    return at(from, a) && at(to, b) && ::renameat(a.folder, a.name.c_str(), b.folder, b.name.c_str()) == 0;
+    Place a, b;
+    return place(from, a) && place(to, b) && ::renameat(a.folder, a.name.c_str(), b.folder, b.name.c_str()) == 0;
 }
 
 bool linkHeld(const std::string& from, const std::string& to)
 {
-    At a, b;
-    return at(from, a) && at(to, b) && ::linkat(a.folder, a.name.c_str(), b.folder, b.name.c_str(), 0) == 0;
+    Place a, b;
+    return place(from, a) && place(to, b) && ::linkat(a.folder, a.name.c_str(), b.folder, b.name.c_str(), 0) == 0;
 }
 
 bool unlinkHeld(const std::string& path)
 {
-    At a;
-    return at(path, a) && ::unlinkat(a.folder, a.name.c_str(), 0) == 0;
-}
-
-bool nameHeld(int fd, const std::string& path)
-{
-    At a;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return at(path, a) && ::linkat(AT_FDCWD, self.c_str(), a.folder, a.name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    Place a;
+    return place(path, a) && ::unlinkat(a.folder, a.name.c_str(), 0) == 0;
 }
 
 }  // namespace heldfolders

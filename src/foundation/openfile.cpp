@@ -123,6 +123,15 @@ bool refuseUnplannedOutput(const std::string& name, TextView routine, Status& er
 {
     const RunFilePlan* plan = planOfNewFiles();
     if (plan == nullptr || planHoldsOutput(*plan, name)) return false;
+    // A name of the plan that leads elsewhere now (a folder on its way moved, or replaced by a
+    // link, since the run planned it) is no fault of the program: the run ends naming it.
+    if (const std::string changed = foundationSlots().finalNameCheck(name); !changed.empty()) {
+        // On one line, as the commit names such an output, however long the names.
+        zktowe("t", 0, "x", "");
+        zktowe("t", 0, "x", "%% The output '" + name + "' " + changed + ".");
+        fault::fail(routine, "E-Output name changed during the run", errmes, fault::plain);
+        return true;
+    }
     zkto1("\\n **UNABLE TO OPEN NEW FILE \\b'%t'\\b: it is no output of this run's plan of its files.", name, 0,
           errmes);
     fault::fail(routine, "E-New file not in the plan of the run's files", errmes, fault::internal);

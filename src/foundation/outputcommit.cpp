@@ -18,6 +18,7 @@
 // completed; otherwise it is undone.
 #include "foundation/outputcommit.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +28,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -253,7 +255,7 @@ void removeCommitRecords(const Record& r)
 bool sameFile(const std::string& a, const std::string& b)
 {
     struct stat sa, sb;
-    return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return lstatHeld(a, sa) && lstatHeld(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The earlier file of an output not renamed back as it was: it takes its final name back where
@@ -446,6 +448,14 @@ Result commitTogether(const std::vector<Output>& outputs, Failure& failure)
             return Result::refused;
         }
     }
+    // The commit names its files by their absolute paths: each reaches the folder the run
+    // holds of its output, however the output's folder is reached now.
+    std::deque<heldfolders::HoldWhile> folders;
+    for (const Output& o : outputs) {
+        std::error_code ec;
+        folders.emplace_back(o.target, std::filesystem::absolute(o.target, ec).string());
+        folders.emplace_back(o.temporary, std::filesystem::absolute(o.temporary, ec).string());
+    }
     Record r;
     std::vector<int> locks;
     if (!prepare(outputs, r, locks, failure)) {
@@ -532,7 +542,7 @@ std::string readCopy(FoundRecord& copy)
 // reads it (readCopy).
 std::string openRecord(FoundRecord& copy)
 {
-    copy.fd = ::open(copy.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    copy.fd = openHeld(copy.path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (copy.fd < 0) return errno == ENOENT ? "it is gone" : "it cannot be opened as a file";
     return readCopy(copy);
 }
@@ -616,7 +626,7 @@ void spareNamedFiles(const Record& r)
     struct stat st;
     for (const Entry& e : r.entries)
         for (const std::string* name : {&e.temporary, &e.target, &e.earlier})
-            if (!name->empty() && lstat(name->c_str(), &st) == 0) namedByRecordsLeft().insert(inodeOf(st));
+            if (!name->empty() && lstatHeld(*name, st)) namedByRecordsLeft().insert(inodeOf(st));
 }
 
 // Why the names of the record `path` are not those a commit of its process gives: "" when
@@ -700,7 +710,7 @@ bool sameSet(const Record& a, const Record& b)
 bool unchangedUnderItsName(const FoundRecord& copy)
 {
     struct stat now;
-    if (lstat(copy.path.c_str(), &now) != 0 || now.st_dev != copy.st.st_dev || now.st_ino != copy.st.st_ino) return false;
+    if (!lstatHeld(copy.path, now) || now.st_dev != copy.st.st_dev || now.st_ino != copy.st.st_ino) return false;
     FoundRecord again(copy.path, copy.fd);
     return readCopy(again).empty() && again.content == copy.content;
 }
@@ -744,10 +754,10 @@ bool completeSet(const Record& r)
     }
     for (const Entry& e : r.entries) {
         if (identity(e.target) == e.temporaryId) continue;
-        if (::rename(e.temporary.c_str(), e.target.c_str()) != 0) return false;
+        if (!renameHeld(e.temporary, e.target)) return false;
     }
     for (const Entry& e : r.entries) {
-        if (!e.earlier.empty() && identity(e.earlier) == e.earlierId) ::unlink(e.earlier.c_str());
+        if (!e.earlier.empty() && identity(e.earlier) == e.earlierId) unlinkHeld(e.earlier);
         report(Settled::completed, e.target);
     }
     return true;
@@ -761,12 +771,11 @@ void undoSet(const Record& r)
     for (const Entry& e : r.entries) {
         const bool earlierThere = !e.earlier.empty() && identity(e.earlier) == e.earlierId;
         if (identity(e.target) == e.temporaryId) {
-            const bool back = earlierThere ? ::rename(e.earlier.c_str(), e.target.c_str()) == 0
-                                           : e.earlier.empty() && ::unlink(e.target.c_str()) == 0;
+            const bool back = earlierThere ? renameHeld(e.earlier, e.target) : e.earlier.empty() && unlinkHeld(e.target);
             report(back ? Settled::undone : Settled::keptNew, e.target);
             continue;
         }
-        if (identity(e.temporary) == e.temporaryId) ::unlink(e.temporary.c_str());
+        if (identity(e.temporary) == e.temporaryId) unlinkHeld(e.temporary);
         const std::string now = identity(e.target);
         keepEarlierFile(e);
         report(now.empty() || now == e.earlierId ? Settled::undone : Settled::changed, e.target);
@@ -783,6 +792,11 @@ bool settleRecord(const std::string& base, const std::string& path)
     if (why.empty()) why = parseRecord(found[0].content, base, r);
     closeFound(found);
     if (why.empty()) why = unlikeItsForms(r, path);
+    // Each folder of the set held until it is settled: the set is settled in the folders it
+    // was found in, though one is moved or replaced by a link meanwhile.
+    std::deque<heldfolders::HoldWhile> folders;
+    if (why.empty())
+        for (const std::string& copy : r.paths) folders.emplace_back(copy);
     if (why.empty()) why = namesAFileOfThisRun(r, path);
     if (why.empty()) why = matchesNoFile(r);
     std::vector<FoundRecord> copies;
@@ -798,7 +812,7 @@ bool settleRecord(const std::string& base, const std::string& path)
     if (!completeSet(r)) undoSet(r);
     syncFolders(r);
     for (const FoundRecord& copy : copies)
-        if (unchangedUnderItsName(copy)) ::unlink(copy.path.c_str());
+        if (unchangedUnderItsName(copy)) unlinkHeld(copy.path);
     closeFound(copies);
     return true;
 }
@@ -820,14 +834,17 @@ std::set<std::string>& settledFolders()
 
 void settleCommitsLeftIn(const std::string& folder)
 {
-    // A folder is known by its real path, whatever name the run gives it.
+    // A folder is known by its real path, whatever name the run gives it. It is held while it
+    // is settled.
     std::error_code ec;
     const std::filesystem::path real = std::filesystem::canonical(folder, ec);
     if (ec || !settledFolders().insert(real.string()).second) return;
+    const heldfolders::HoldWhile held(folder);
     std::vector<std::string> records;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (recordName(name)) records.push_back(folder == "." ? name : folder + name);
+    if (DIR* listing = fdopendir(openHeld(folder, O_RDONLY | O_DIRECTORY))) {
+        while (const struct dirent* entry = readdir(listing))
+            if (recordName(entry->d_name)) records.push_back(folder == "." ? entry->d_name : folder + entry->d_name);
+        closedir(listing);
     }
     std::sort(records.begin(), records.end());
     bool settled = true;
@@ -838,6 +855,7 @@ void settleCommitsLeftIn(const std::string& folder)
 
 void settleCommitsBeside(const std::string& name)
 {
+    heldfolders::holdFolderOf(name);
     const std::size_t slash = name.rfind('/');
     settleCommitsLeftIn(slash == std::string::npos ? "." : name.substr(0, slash + 1));
 }
@@ -845,7 +863,7 @@ void settleCommitsBeside(const std::string& name)
 bool namedByRecordLeft(const std::string& name)
 {
     struct stat st;
-    return lstat(name.c_str(), &st) == 0 && namedByRecordsLeft().count(inodeOf(st)) > 0;
+    return lstatHeld(name, st) && namedByRecordsLeft().count(inodeOf(st)) > 0;
 }
 
 }  // namespace outputcommit

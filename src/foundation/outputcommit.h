@@ -68,7 +68,8 @@ enum class RunUse { none, output, other, undecided };
 // (the slot runUse), is left. A record naming as an output a data file whose use is still
 // undecided waits, unreported and with its files spared, for a call once it is decided.
 void settleCommitsLeftIn(const std::string& folder);
-// The same for the folder of the file `name`.
+// The same for the folder of the file `name`, which the run holds from then on (heldfolders.h):
+// what it settles and what it later claims or writes there is in that one folder.
 void settleCommitsBeside(const std::string& name);
 // Whether a record this run found and left names the file `name`.
 // The clean-up of an ended run's claim spares such a file, for the record to be settled later.

@@ -22,6 +22,9 @@ namespace {
 
 struct Held {
     int fd = -1;
+    // The folder the claim file was made or found in, and its last part there: the claim goes
+    // from that folder, though the folder is moved or replaced by a link meanwhile.
+    int folder = -1;
     std::string name;
     bool created = false;
     bool shared = false;  // the claim on an input, which every run reading it shares
@@ -57,12 +60,6 @@ std::string folderPart(const std::string& name)
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-std::string folderOf(const std::string& name)
-{
-    const std::string folder = folderPart(name);
-    return folder.empty() ? "." : folder;
-}
-
 // FNV-1a, 64 bits: the same for every run on every host.
 uint64_t nameHash(std::string_view text)
 {
@@ -96,38 +93,35 @@ bool isClaimFile(int fd)
 
 namespace {
 
-bool namesFile(int fd, const std::string& name)
-{
-    struct stat open, named;
-    return fstat(fd, &open) == 0 && stat(name.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
-}
-
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Whether `name` itself (no link to it) is still the file open on `fd`: a claim file is
-// deleted only then, never a file that has since taken its name. Safe in a signal handler.
-bool stillNamed(int fd, const char* name)
+// Whether `name` itself (no link to it) in the folder open on `folder` is still the file open
+// on `fd`: a claim file is deleted only then, never a file that has since taken its name. Safe
+// in a signal handler.
+bool stillNamed(int fd, int folder, const char* name)
 {
     struct stat open, named;
-    return fstat(fd, &open) == 0 && lstat(name, &named) == 0 && sameFile(open, named);
+    return fstat(fd, &open) == 0 && fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(open, named);
 }
 
-// Deletes the claim file `name` while it is still the one open on `fd`, through its folder
-// held: the claim goes from the folder where it now is, though that folder moved.
-void removeOwnClaim(int fd, const std::string& name)
+// The folder of `at` on a descriptor of its own, which the claim made or found there keeps.
+int keptFolder(heldfolders::Place& at)
 {
-    struct stat open, named;
-    if (fstat(fd, &open) == 0 && heldfolders::lstatHeld(name, named) && sameFile(open, named))
-        heldfolders::unlinkHeld(name);
+    return at.walked.fd() >= 0 ? at.walked.release() : ::fcntl(at.folder, F_DUPFD_CLOEXEC, 0);
 }
 
-// Whether the file the list names is still there as the one listed, a file of this user.
-bool stillListed(const ListedFile& file)
+// Whether the file the list names, `name` in the folder `at`, is still there as the one
+// listed, a file of this user.
+bool stillListed(const ListedFile& file, const heldfolders::Place& at)
 {
     struct stat st;
-    return lstat(file.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == file.device &&
-           st.st_ino == file.inode && st.st_uid == ::geteuid();
+    return fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_dev == file.device && st.st_ino == file.inode && st.st_uid == ::geteuid();
+}
+bool stillListed(const ListedFile& file)
+{
+    heldfolders::Place at;
+    return heldfolders::place(file.path, at) && stillListed(file, at);
 }
 
 bool writeAll(int fd, const std::string& text)
@@ -171,16 +165,18 @@ bool identify(int fd, ListedFile& file)
     return true;
 }
 
-// A new file of no name in the folder of `name`, or -1 where the file system makes none.
-int unnamedFile(const std::string& name, mode_t mode)
+// A new file of no name in the folder `at`, or -1 where the file system makes none.
+int unnamedFile(const heldfolders::Place& at, mode_t mode)
 {
-    return heldfolders::openHeld(folderOf(name), O_TMPFILE | O_RDWR, mode);
+    return ::openat(at.folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
 }
 
-// Gives the file of no name open on `fd` the name `name`; fails with EEXIST when `name` exists.
-int giveName(int fd, const std::string& name)
+// Gives the file of no name open on `fd` the name of `at`; fails with EEXIST when that name
+// exists, and with ENOENT where the system has no /proc.
+int giveName(int fd, const heldfolders::Place& at)
 {
-    return heldfolders::nameHeld(fd, name) ? 0 : -1;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), at.folder, at.name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
 enum class Published { made, exists, locksRefused, failed };
@@ -210,22 +206,23 @@ Published publishOpen(int& fd, const std::string& text, Link link)
     return how;
 }
 
-// Makes the claim file `name`, locked: a file of no name linked under `name`, or where the file
-// system makes none, a file of this run's own name linked and then unlinked.
-Published publishLocked(const std::string& name, int& fd)
+// Makes the claim file of `at`, locked: a file of no name linked under its name, or where the
+// file system makes none, a file of this run's own name linked and then unlinked.
+Published publishLocked(const heldfolders::Place& at, int& fd)
 {
     const std::string text = claimText();
     // Readable by the user alone: no other user can hold its lock and so pass for a run.
-    fd = unnamedFile(name, 0600);
+    fd = unnamedFile(at, 0600);
     if (fd >= 0) {
-        const Published how = publishOpen(fd, text, [&] { return giveName(fd, name); });
+        const Published how = publishOpen(fd, text, [&] { return giveName(fd, at); });
         if (how != Published::failed || errno != ENOENT) return how;  // ENOENT: no /proc
     }
-    const std::string own = fitted(folderPart(name), lastPart(name), "." + std::to_string(::getpid()) + ".new");
-    fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const std::string own = fitted("", at.name, "." + std::to_string(::getpid()) + ".new");
+    fd = ::openat(at.folder, own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return Published::failed;
-    const Published how = publishOpen(fd, text, [&] { return ::link(own.c_str(), name.c_str()); });
-    ::unlink(own.c_str());
+    const Published how =
+        publishOpen(fd, text, [&] { return ::linkat(at.folder, own.c_str(), at.folder, at.name.c_str(), 0); });
+    ::unlinkat(at.folder, own.c_str(), 0);
     return how;
 }
 
@@ -235,8 +232,9 @@ void deleteListed(int fd, const struct stat& claim, LeftFiles& left)
     // The claim of another user's run proves nothing of the files it names.
     if (claim.st_uid != ::geteuid()) return;
     readClaimList(fd, [&](const ListedFile& file) {
-        if (!stillListed(file) || (left.spare && left.spare(file.path))) return;
-        if (::unlink(file.path.c_str()) == 0) left.deleted.push_back(file.path);
+        heldfolders::Place at;
+        if (!heldfolders::place(file.path, at) || !stillListed(file, at) || (left.spare && left.spare(file.path))) return;
+        if (::unlinkat(at.folder, at.name.c_str(), 0) == 0) left.deleted.push_back(file.path);
     });
 }
 
@@ -259,21 +257,21 @@ bool writeLocked(int fd)
 
 enum class Found { stale, gone, held, locksRefused, notAClaim, unremovable };
 
-// Locks the claim file found under `name`, which succeeds only when the run that made it has
-// ended, and deletes what its list names.
-Found takeOverFound(int fd, const std::string& name, LeftFiles& left)
+// Locks the claim file found under the name of `at`, which succeeds only when the run that made
+// it has ended, and deletes what its list names.
+Found takeOverFound(int fd, const heldfolders::Place& at, LeftFiles& left)
 {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Found::notAClaim;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? Found::held : Found::locksRefused;
     // Locked after its holder deleted it as it ended: that file claims nothing any more.
-    if (!namesFile(fd, name)) return Found::gone;
+    if (!stillNamed(fd, at.folder, at.name.c_str())) return Found::gone;
     if (!isClaimFile(fd)) return Found::notAClaim;
     deleteListed(fd, st, left);
     // Removed while locked, so that a run that opened it meanwhile finds it gone. A claim the
     // run may not remove (another user's, in a folder where only its owner may) is no claim
     // this run holds: it never goes on as though it were.
-    if (::unlink(name.c_str()) == 0) return Found::stale;
+    if (::unlinkat(at.folder, at.name.c_str(), 0) == 0) return Found::stale;
     return errno == ENOENT ? Found::gone : Found::unremovable;
 }
 
@@ -283,24 +281,27 @@ std::string claimName(const std::string& path) { return fitted(folderPart(path),
 
 RunClaim claimRun(const std::string& name, LeftFiles& left)
 {
+    // Every step on the claim file is taken in the one folder its name reaches now.
+    heldfolders::Place at;
+    if (!heldfolders::place(name, at)) return RunClaim::unavailable;
     bool removedStale = false;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         int fd = -1;
-        const Published how = publishLocked(name, fd);
+        const Published how = publishLocked(at, fd);
         if (how == Published::made) {
-            held.push_back({fd, name, true});
+            held.push_back({fd, keptFolder(at), at.name, true});
             return removedStale ? RunClaim::takenStale : RunClaim::taken;
         }
         if (how == Published::locksRefused) return RunClaim::locksRefused;
         if (how == Published::failed) return RunClaim::unavailable;
         // A link at the claim's name is no claim: the run never writes through it.
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        fd = ::openat(at.folder, at.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
         if (fd < 0) {
             if (errno == ENOENT) continue;  // its holder deleted it meanwhile
             if (errno == ELOOP) return RunClaim::notAClaim;
             return errno == EACCES ? RunClaim::unremovable : RunClaim::unavailable;
         }
-        const Found found = takeOverFound(fd, name, left);
+        const Found found = takeOverFound(fd, at, left);
         ::close(fd);
         if (found == Found::held) return RunClaim::held;
         if (found == Found::locksRefused) return RunClaim::locksRefused;
@@ -313,7 +314,7 @@ RunClaim claimRun(const std::string& name, LeftFiles& left)
 
 RunClaim claimExistingFile(const std::string& name)
 {
-    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = heldfolders::openHeld(name, O_RDWR | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return RunClaim::unavailable;
     struct flock whole = wholeFile(F_WRLCK);
     if (fcntl(fd, F_OFD_SETLK, &whole) != 0) {
@@ -321,17 +322,19 @@ RunClaim claimExistingFile(const std::string& name)
         ::close(fd);
         return busy ? RunClaim::held : RunClaim::unavailable;
     }
-    held.push_back({fd, name, false});
+    held.push_back({fd, -1, name, false});
     return RunClaim::taken;
 }
 
 RunClaim claimInput(const std::string& name)
 {
+    heldfolders::Place at;
+    if (!heldfolders::place(name, at)) return RunClaim::unavailable;
     bool removedStale = false;
     for (int tries = 0; tries < kTries; ++tries) {
-        int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        int fd = ::openat(at.folder, at.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0 && errno == ENOENT) {
-            const Published how = publishLocked(name, fd);
+            const Published how = publishLocked(at, fd);
             if (how == Published::exists) continue;
             if (how != Published::made) return how == Published::locksRefused ? RunClaim::locksRefused : RunClaim::unavailable;
         } else if (fd < 0) {
@@ -339,7 +342,8 @@ RunClaim claimInput(const std::string& name)
         } else if (!isClaimFile(fd)) {
             ::close(fd);
             return RunClaim::notAClaim;
-        } else if (flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, name.c_str()) && heldfolders::unlinkHeld(name)) {
+        } else if (flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, at.folder, at.name.c_str()) &&
+                   ::unlinkat(at.folder, at.name.c_str(), 0) == 0) {
             // A claim no run holds is one of a run that has ended: it goes, and this run makes its own.
             removedStale = true;
             ::close(fd);
@@ -352,8 +356,8 @@ RunClaim claimInput(const std::string& name)
             return busy ? RunClaim::held : RunClaim::locksRefused;
         }
         // Its last holder may have deleted it meanwhile: a claim goes by its name.
-        if (stillNamed(fd, name.c_str())) {
-            held.push_back({fd, name, false, true});
+        if (stillNamed(fd, at.folder, at.name.c_str())) {
+            held.push_back({fd, keptFolder(at), at.name, false, true});
             return removedStale ? RunClaim::takenStale : RunClaim::taken;
         }
         ::close(fd);
@@ -363,7 +367,7 @@ RunClaim claimInput(const std::string& name)
 
 bool claimOfAReaderUnderWay(const std::string& name)
 {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    const int fd = heldfolders::openHeld(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return false;
     const bool read = isClaimFile(fd) && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK &&
                       flock(fd, LOCK_SH | LOCK_NB) == 0;
@@ -373,7 +377,7 @@ bool claimOfAReaderUnderWay(const std::string& name)
 
 bool claimOfARunUnderWay(const std::string& name)
 {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    const int fd = heldfolders::openHeld(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return false;
     bool locked = false;
     if (isClaimFile(fd)) {
@@ -389,11 +393,13 @@ int createListedFile(const std::string& name, mode_t mode)
     std::error_code ec;
     ListedFile file{0, 0, std::filesystem::absolute(name, ec).string()};
     if (ec) file.path = name;
-    int fd = unnamedFile(name, mode);
+    heldfolders::Place at;
+    if (!heldfolders::place(name, at)) return -1;
+    int fd = unnamedFile(at, mode);
     if (fd >= 0) {
         if (identify(fd, file)) {
             list(file);
-            if (giveName(fd, name) == 0) return fd;
+            if (giveName(fd, at) == 0) return fd;
         }
         const int failure = errno;
         ::close(fd);
@@ -402,7 +408,7 @@ int createListedFile(const std::string& name, mode_t mode)
     }
     // Where the file system makes no file without a name, the file is listed as soon as it has
     // one: a kill in between leaves it unlisted, never deleted.
-    fd = heldfolders::openHeld(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    fd = ::openat(at.folder, at.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 && identify(fd, file)) list(file);
     return fd;
 }
@@ -411,8 +417,11 @@ void releaseRunClaim()
 {
     for (const Held& claim : held) {
         // A shared claim goes with the last run that holds it.
-        if (claim.created || (claim.shared && flock(claim.fd, LOCK_EX | LOCK_NB) == 0)) removeOwnClaim(claim.fd, claim.name);
+        if ((claim.created || (claim.shared && flock(claim.fd, LOCK_EX | LOCK_NB) == 0)) &&
+            stillNamed(claim.fd, claim.folder, claim.name.c_str()))
+            ::unlinkat(claim.folder, claim.name.c_str(), 0);
         ::close(claim.fd);
+        if (claim.folder >= 0) ::close(claim.folder);
     }
     held.clear();
     listed.clear();
@@ -423,8 +432,8 @@ void removeRunClaimFilesAtAbort()
 {
     for (const Held& claim : held)
         if ((claim.created || (claim.shared && flock(claim.fd, LOCK_EX | LOCK_NB) == 0)) &&
-            stillNamed(claim.fd, claim.name.c_str()))
-            ::unlink(claim.name.c_str());
+            stillNamed(claim.fd, claim.folder, claim.name.c_str()))
+            ::unlinkat(claim.folder, claim.name.c_str(), 0);
 }
 
 std::string listedLine(const ListedFile& file)

@@ -205,6 +205,10 @@ constexpr std::size_t kLongestPath = 1200;
 constexpr int kStagedEntries = 1000;
 struct StagedEntry {
     volatile std::sig_atomic_t used = 0;
+    // The folder of the temporary, on a descriptor of the entry's own (the current folder where
+    // none could be had), and its name there: the temporary goes from the folder it was made
+    // in, though that folder is moved or replaced by a link meanwhile.
+    int folder;
     char temporary[kLongestPath];
 };
 constinit StagedEntry stagedEntries[kStagedEntries]{};
@@ -218,10 +222,14 @@ void copyPath(char* to, const std::string& from)
 
 int listStaged(const std::string& temporary)
 {
+    heldfolders::Place at;
+    const bool placed = heldfolders::place(temporary, at);
     for (int i = 0; i < kStagedEntries; ++i) {
         StagedEntry& e = stagedEntries[i];
         if (e.used) continue;
-        copyPath(e.temporary, temporary);
+        const int folder = !placed ? -1 : at.walked.fd() >= 0 ? at.walked.release() : ::fcntl(at.folder, F_DUPFD_CLOEXEC, 0);
+        e.folder = folder >= 0 ? folder : AT_FDCWD;
+        copyPath(e.temporary, folder >= 0 ? at.name : temporary);
         std::atomic_signal_fence(std::memory_order_seq_cst);
         e.used = 1;
         return i;
@@ -231,8 +239,10 @@ int listStaged(const std::string& temporary)
 
 void unlistStaged(int slot)
 {
-    if (slot >= 0) stagedEntries[slot].used = 0;
+    if (slot < 0) return;
+    stagedEntries[slot].used = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (stagedEntries[slot].folder >= 0) ::close(stagedEntries[slot].folder);
 }
 
 // Creates the temporary file of a staged `name` in its folder, a name no other file has.
@@ -250,7 +260,7 @@ std::FILE* createListed(const std::string& name, mode_t mode = 0666)
     std::FILE* f = ::fdopen(fd, "w+b");
     if (!f) {
         const int failure = errno;
-        ::unlink(name.c_str());
+        heldfolders::unlinkHeld(name);
         ::close(fd);
         errno = failure;
     }
@@ -1320,7 +1330,7 @@ void closeAll()
 void removeStagedFiles()
 {
     for (StagedEntry& e : stagedEntries)
-        if (e.used) ::unlink(e.temporary);
+        if (e.used) ::unlinkat(e.folder, e.temporary, 0);
 }
 
 // The operations that may fail for a reason of the system keep it for the report.

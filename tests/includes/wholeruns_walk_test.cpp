@@ -47,6 +47,9 @@ std::string statements(const std::string& base, const std::string& solution, int
            std::to_string(labour) + " ;\nmethod = gragg ;\nsteps = 2 ;\nsolution file = " + solution + " ;\n";
 }
 
+// The first line of a claim file, before its run's process number.
+const std::string kClaimMark = "claim of the run of process ";
+
 class NamesWalked : public EconomyRun {
 protected:
     testing_support::RunResult runCmf(const std::string& cmf = "run.cmf")
@@ -54,11 +57,11 @@ protected:
         return testing_support::runProgram({"-cmf", cmf}, dir.path().string(), "", program());
     }
 
-    // Starts the run of run.cmf, which stops itself (SIGSTOP) the n-th time it reaches the phase
-    // of `phaseAndCount` ("<phase>/<n>"); its process, or -1 when it did not stop there.
-    pid_t startHeld(const std::string& phaseAndCount) const
+    // Starts the run of run.cmf, which sends itself `signal` the n-th time it reaches the phase
+    // of `phaseAndCount` ("<phase>/<n>"); its process.
+    pid_t startSignalled(const std::string& phaseAndCount, int signal) const
     {
-        const std::string asked = phaseAndCount + "/" + std::to_string(SIGSTOP);
+        const std::string asked = phaseAndCount + "/" + std::to_string(signal);
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(dir.path().c_str()) != 0 || !freopen("terminal.txt", "w", stdout)) _exit(127);
@@ -67,8 +70,23 @@ protected:
             execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
             _exit(127);
         }
+        return pid;
+    }
+    // Starts the run of run.cmf held still (SIGSTOP) the n-th time it reaches the phase of
+    // `phaseAndCount`; its process, or -1 when it did not stop there.
+    pid_t startHeld(const std::string& phaseAndCount) const
+    {
+        const pid_t pid = startSignalled(phaseAndCount, SIGSTOP);
         int status = 0;
         return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status) ? pid : -1;
+    }
+    // Runs run.cmf killed outright the n-th time it reaches the phase of `phaseAndCount`: true
+    // when it was, leaving what a killed run leaves.
+    bool killedAt(const std::string& phaseAndCount) const
+    {
+        const pid_t pid = startSignalled(phaseAndCount, SIGKILL);
+        int status = 0;
+        return waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
     // Lets the held run go on to its end: its exit status, -1 when it did not exit.
     static int letGo(pid_t pid)
@@ -203,6 +221,79 @@ TEST_F(NamesWalked, AFolderOnTheWayReplacedByALinkDuringTheRunLeadsNoOutputThrou
     expectUnchanged(dir.file("private"), mine);
     expectUnchanged(dir.file("out-was"), {});
     EXPECT_TRUE(fs::is_symlink(dir.file("out")));
+}
+
+// The folder `out` is replaced by a link to the user's private folder (by a teammate, or a
+// script of the user's own) while the run of `solution file = out/r ;` is held still by the
+// test: as its outputs are about to reach their names, just before the first rename, and
+// while it settles the commit a run killed part-way left there (whose claims it cleans up
+// next). The private folder then holds every name `out` held: a hard link to the same file
+// (a snapshot as `cp -al` makes it) for each file the held run is not writing, so that any
+// rename, deletion or claim led through the link would change it, and a copy of each it is.
+// It keeps every file, with bytes, mode and owner: the run either ends naming the output
+// whose name now leads elsewhere, with exit status 1, or completes into the folder it
+// planned; and that folder is left with no temporary, second name, record or claim.
+TEST_F(NamesWalked, AFolderOnTheWayReplacedByALinkDuringTheRunLeadsNothingThrough)
+{
+    struct Case {
+        std::string moment;  // where the run is held: "<phase>/<n>"
+        bool killedFirst;    // a run killed between the renames of its commit left its record and claims
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"commit/1", false, 1},
+        {"renaming/1", false, 0},
+        {"settling/1", true, 1},
+    };
+    testing_support::writeText(dir.file("run.cmf"), statements("base.har", "out/r"));
+    const std::string earlier = "the user's own earlier Solution file\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        fs::create_directory(dir.file("out"));
+        testing_support::writeText(dir.file("out/r.sl4"), earlier);
+        if (c.killedFirst) {
+            ASSERT_TRUE(killedAt("renaming/2"));
+        }
+        const pid_t pid = startHeld(c.moment);
+        ASSERT_GT(pid, 0) << terminal();
+        fs::create_directory(dir.file("private"));
+        fs::permissions(dir.file("private"), fs::perms::owner_all);
+        testing_support::writeText(dir.file("private/thesis.txt"), "the user's own file\n");
+        const std::string heldRun = std::to_string(pid);
+        for (const auto& entry : fs::directory_iterator(dir.file("out"))) {
+            const std::string name = entry.path().filename().string();
+            const bool writing = name.find("." + heldRun + ".") != std::string::npos ||
+                                 name.find("-" + heldRun + ".") != std::string::npos ||
+                                 testing_support::readText(entry.path().string()).starts_with(kClaimMark + heldRun + "\n");
+            const fs::path to = fs::path(dir.file("private")) / name;
+            if (writing)
+                fs::copy_file(entry.path(), to);
+            else
+                fs::create_hard_link(entry.path(), to);
+        }
+        const Listing mine = listing(dir.file("private"));
+        fs::rename(dir.file("out"), dir.file("out-was"));
+        fs::create_symlink("private", dir.file("out"));
+
+        EXPECT_EQ(letGo(pid), c.status) << terminal();
+
+        EXPECT_FALSE(shows(terminal(), "internal program error")) << terminal();
+        if (c.status == 1) {
+            EXPECT_TRUE(shows(terminal(), "%% The output 'out/r.slc' now leads to")) << terminal();
+        } else {
+            EXPECT_TRUE(hareader::read(dir.file("out-was/r.sl4")).ok());
+        }
+        if (c.status == 1 && !c.killedFirst) {
+            EXPECT_EQ(testing_support::readText(dir.file("out-was/r.sl4")), earlier);
+        }
+        expectUnchanged(dir.file("private"), mine);
+        EXPECT_TRUE(fs::is_symlink(dir.file("out")));
+        for (const auto& [name, what] : listing(dir.file("out-was")))
+            for (const char* left : {".part", ".was", ".commit", ".lock"}) EXPECT_FALSE(name.ends_with(left)) << name;
+        for (const char* made : {"out", "out-was", "private"}) fs::remove_all(dir.file(made));
+        for (const auto& [name, what] : listing(dir.path()))
+            if (name.ends_with(".lock") || name.ends_with(".commit") || name.starts_with("zkxx")) fs::remove(dir.file(name));
+    }
 }
 
 // Another run writes its updated data over the base data of a run under way (held still by
