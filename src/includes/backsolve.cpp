@@ -205,10 +205,10 @@ void processColumn(RunContext& context, int32_t column, int32_t keptLogWord, Sta
     if (closingSolution(s, yqpf1)) {
         extrapolateColumn(context, column, errmes);
     } else {
-        yqpbu(context.tables.description, context.tables.pass,
-              stepColumn(s, context.run.yqdebg, context.options, context.complementarity, column,
-                         context.runFiles.yqun1),
-              errmes);
+        StepColumn step =
+            stepColumn(s, context.run.yqdebg, context.options, context.complementarity, column, context.runFiles.yqun1);
+        step.eaWritten = &context.options.yqlg1(kXacComplete);
+        yqpbu(context.tables.description, context.tables.pass, step, errmes);
         if (failedInProgram(errmes)) return;
         if (context.tables.pass.simulation.TBCOL != s.NSOLN)
             return fault::fail(program::kName, "E-TBCOL,XBNCOL mismatch", errmes, fault::internal);

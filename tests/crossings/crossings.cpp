@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -645,6 +646,7 @@ struct Plan {
     int subtotals = 0;  // the number of subtotals that together sum over every shock
     // Debug option 124 keeps the run's work files, debug option 6 its intermediate update files.
     bool keepsWorkFiles = false, keepsIntermediateUpdates = false;
+    bool solution4b = false;  // debug option 184 writes the Solution file in its "4b" form
 };
 
 Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
@@ -698,6 +700,7 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
         p.possible.insert({"run.uc5", "run.uc6", "run.uc7"});
     p.keepsWorkFiles = (debug + " ").find(" 124 ") != std::string::npos;
     p.keepsIntermediateUpdates = (debug + " ").find(" 6 ") != std::string::npos;
+    p.solution4b = (debug + " ").find(" 184 ") != std::string::npos;
     // A first run that names its Solution file "prev" writes its other outputs under that stem.
     for (const std::string& name : std::set<std::string>(p.possible))
         if (name.rfind("run.", 0) == 0) p.possible.insert("prev" + name.substr(3));
@@ -712,8 +715,11 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
         for (const char* during : {"run.xac", "run.udc", "run.avc", "run.cvl", "wout.har", "xout.har", "pout.har", "slu.lu4"})
             asked.erase(during);
     }
-    // An Extrapolation Accuracy file comes only from two or three multi-step solutions.
-    if (p.johansen || chosen(all, choice, "steps 1") || chosenStarting(all, choice, "-msc=")) asked.erase("run.xac");
+    // An Extrapolation Accuracy file comes only from two or three multi-step solutions, or
+    // from one under debug option 1, which lists each step's solution on it.
+    const bool listsSteps = (debug + " ").find(" 1 ") != std::string::npos;
+    if ((!listsSteps && (p.johansen || chosen(all, choice, "steps 1"))) || chosenStarting(all, choice, "-msc="))
+        asked.erase("run.xac");
     p.asked = asked;
     return p;
 }
@@ -744,25 +750,74 @@ const std::map<std::string, std::string> kEarlier = {{"run.dis", "an earlier Dis
 
 double tolerance(double got, double want) { return 1e-4 * (1.0 + std::abs(want)) + 0.0 * got; }
 
-// The results and updated data against the answer: within the first-order error for a
-// multi-step run (and within the float rounding of the linear answer for Johansen).
-std::string judgeResults(const Plan& p, const fs::path& dir)
+// The first `count` subtotal columns of a Solution file, read from its layout: they come in
+// groups of NS1A columns, group g under the header "gggS" (three digits), each column the
+// CUMS length. Empty when a column is missing or has another shape.
+std::vector<std::vector<float>> subtotalColumns(const hareader::File& sl4, int count)
 {
-    const economylevels::Economy economy = economylevels::baseEconomy();
-    const economylevels::Answer exact = economylevels::exactAnswer(economy, p.closure);
-    const economylevels::Answer linear = economylevels::linearAnswer(economy, p.closure);
-    if (!exact.solved || !linear.solved) return "";
-    const economylevels::Answer& want = p.johansen ? linear : exact;
-    const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
-    if (!sl4.ok()) return "run.sl4 unreadable: " + (sl4.problems.empty() ? "" : sl4.problems.front());
-    const economylevels::Results got = hareader::cumulativeResults(sl4);
-    if (got.empty()) return "run.sl4 holds no results";
+    const hareader::Array *size = sl4.find("NS1A"), *cums = sl4.find("CUMS");
+    if (!size || size->ints.size() != 1 || size->ints[0] < 1 || !cums) return {};
+    const int perGroup = size->ints[0];
+    const size_t length = cums->reals.size();
+    std::vector<std::vector<float>> columns;
+    for (int k = 0; k < count; ++k) {
+        const std::string number = std::to_string(k / perGroup + 1);
+        const hareader::Array* group = sl4.find(std::string(3 - std::min<size_t>(3, number.size()), '0') + number + "S");
+        const size_t first = static_cast<size_t>(k % perGroup) * length;
+        if (!group || group->dims.empty() || static_cast<size_t>(group->dims[0]) != length ||
+            group->reals.size() < first + length)
+            return {};
+        columns.emplace_back(group->reals.begin() + static_cast<std::ptrdiff_t>(first),
+                             group->reals.begin() + static_cast<std::ptrdiff_t>(first + length));
+    }
+    return columns;
+}
+
+// The subtotals split the shocks: their sum is the cumulative result.
+std::string subtotalsSplit(const std::vector<std::vector<float>>& parts, const std::vector<float>& cumulative, int count)
+{
+    if (cumulative.empty() || parts.size() != static_cast<size_t>(count)) return "the subtotals are missing\n";
     std::string wrong;
-    const auto within = [&](double value, double answer, double first, const std::string& what) {
-        const double slack = p.johansen ? 0.0 : std::abs(first - answer);
-        if (std::abs(value - answer) > slack + tolerance(value, answer))
-            wrong += what + " " + std::to_string(value) + " against " + std::to_string(answer) + "\n";
-    };
+    for (size_t k = 0; k < cumulative.size(); ++k) {
+        double sum = 0.0;
+        std::string terms;
+        for (const std::vector<float>& part : parts) {
+            if (part.size() != cumulative.size()) return "the subtotals are missing\n";
+            sum += part[k];
+            terms += (terms.empty() ? "" : " + ") + std::to_string(part[k]);
+        }
+        if (std::abs(sum - cumulative[k]) > tolerance(0, cumulative[k]))
+            wrong += "subtotals " + terms + " against the cumulative " + std::to_string(cumulative[k]) + "\n";
+    }
+    return wrong;
+}
+
+// A Solution file in "4b" form (debug option 184) is read for its columns only: the
+// subtotals split the cumulative results, which the updated data then judge.
+std::string judgeSolution4b(const Plan& p, const fs::path& dir, size_t variables)
+{
+    const hareader::Results4b b = hareader::readResults4b((dir / "run.sl4").string(), static_cast<int32_t>(variables));
+    if (!b.ok()) return "run.sl4 unreadable in its 4b form: " + b.problems.front() + "\n";
+    if (b.cumulative.empty()) return "run.sl4 holds no results\n";
+    if (p.subtotals == 0) return "";
+    std::vector<std::vector<float>> parts;
+    for (const hareader::Column4b& column : b.subtotals)
+        if (static_cast<int>(parts.size()) < p.subtotals) parts.push_back(column.values);
+    return subtotalsSplit(parts, b.cumulative, p.subtotals);
+}
+
+using Within = std::function<void(double value, double answer, double first, const std::string& what)>;
+
+// A Solution file in its usual form: each result against the answer, the subtotals against
+// the cumulative results, and the levels after against the levels before moved by them.
+std::string judgeSolutionHa(const Plan& p, const fs::path& dir, const economylevels::Answer& want,
+                            const economylevels::Answer& linear, const Within& within)
+{
+    const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
+    if (!sl4.ok()) return "run.sl4 unreadable: " + (sl4.problems.empty() ? "" : sl4.problems.front()) + "\n";
+    const economylevels::Results got = hareader::cumulativeResults(sl4);
+    if (got.empty()) return "run.sl4 holds no results\n";
+    std::string wrong;
     for (const auto& [name, values] : got) {
         const auto w = want.percent.find(name);
         if (w == want.percent.end() || w->second.size() != values.size()) {
@@ -772,27 +827,9 @@ std::string judgeResults(const Plan& p, const fs::path& dir)
         for (size_t k = 0; k < values.size(); ++k)
             within(values[k], w->second[k], linear.percent.at(name)[k], name + "(" + std::to_string(k + 1) + ")");
     }
-    // The subtotals split the shocks: their sum is the cumulative result.
     if (p.subtotals > 0) {
         const hareader::Array* cums = sl4.find("CUMS");
-        std::vector<const hareader::Array*> parts;
-        for (int k = 1; k <= p.subtotals; ++k) {
-            const hareader::Array* part = sl4.find("00" + std::to_string(k) + "S");
-            if (part && cums && part->reals.size() == cums->reals.size()) parts.push_back(part);
-        }
-        if (parts.size() != static_cast<size_t>(p.subtotals))
-            wrong += "the subtotals are missing\n";
-        else
-            for (size_t k = 0; k < cums->reals.size(); ++k) {
-                double sum = 0.0;
-                std::string terms;
-                for (const hareader::Array* part : parts) {
-                    sum += part->reals[k];
-                    terms += (terms.empty() ? "" : " + ") + std::to_string(part->reals[k]);
-                }
-                if (std::abs(sum - cums->reals[k]) > tolerance(0, cums->reals[k]))
-                    wrong += "subtotals " + terms + " against the cumulative " + std::to_string(cums->reals[k]) + "\n";
-            }
+        wrong += subtotalsSplit(subtotalColumns(sl4, p.subtotals), cums ? cums->reals : std::vector<float>{}, p.subtotals);
     }
     // The levels after are the levels before moved by the results.
     const hareader::Array *names = sl4.find("VARS"), *kept = sl4.find("LVOK"), *before = sl4.find("LEVB"),
@@ -813,9 +850,19 @@ std::string judgeResults(const Plan& p, const fs::path& dir)
             }
         }
     }
-    if (!p.asked.count("upd.har") || !fs::exists(dir / "upd.har")) return wrong;
+    return wrong;
+}
+
+// The updated data against the answer.
+void judgeUpdatedData(const Plan& p, const fs::path& dir, const economylevels::Answer& want,
+                      const economylevels::Answer& linear, const Within& within, std::string& wrong)
+{
+    if (!p.asked.count("upd.har") || !fs::exists(dir / "upd.har")) return;
     const hareader::File upd = hareader::read((dir / "upd.har").string());
-    if (!upd.ok()) return wrong + "upd.har unreadable\n";
+    if (!upd.ok()) {
+        wrong += "upd.har unreadable\n";
+        return;
+    }
     const auto data = [&](const std::string& header, const std::vector<double>& answer, const std::vector<double>& first) {
         const hareader::Array* a = upd.find(header);
         if (!a || a->reals.size() != answer.size()) {
@@ -828,6 +875,26 @@ std::string judgeResults(const Plan& p, const fs::path& dir)
     data("FINP", want.payments, linear.payments);
     data("HOUS", want.spending, linear.spending);
     data("INCL", {want.income}, {linear.income});
+}
+
+// The results and updated data against the answer: within the first-order error for a
+// multi-step run (and within the float rounding of the linear answer for Johansen).
+std::string judgeResults(const Plan& p, const fs::path& dir)
+{
+    const economylevels::Economy economy = economylevels::baseEconomy();
+    const economylevels::Answer exact = economylevels::exactAnswer(economy, p.closure);
+    const economylevels::Answer linear = economylevels::linearAnswer(economy, p.closure);
+    if (!exact.solved || !linear.solved) return "";
+    const economylevels::Answer& want = p.johansen ? linear : exact;
+    std::string wrong;
+    const auto within = [&](double value, double answer, double first, const std::string& what) {
+        const double slack = p.johansen ? 0.0 : std::abs(first - answer);
+        if (std::abs(value - answer) > slack + tolerance(value, answer))
+            wrong += what + " " + std::to_string(value) + " against " + std::to_string(answer) + "\n";
+    };
+    if (p.solution4b) wrong += judgeSolution4b(p, dir, want.percent.size());
+    else wrong += judgeSolutionHa(p, dir, want, linear, within);
+    judgeUpdatedData(p, dir, want, linear, within, wrong);
     return wrong;
 }
 

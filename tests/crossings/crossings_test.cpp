@@ -177,6 +177,15 @@ const std::vector<Named> kNamed = {
     // The decompositions timed under debug option 177 may not grow the store: a store too
     // small for them stops the run on a "%%" line saying what it needs.
     {"DebugOption177WithAStoreTooSmall", {"start with MMNZ", "debug 177"}},
+    // Debug option 1 lists each step's solution on the Extrapolation Accuracy file, which a
+    // run of one solution then keeps (it ended in the internal-error notice).
+    {"DebugOption1ListsTheStepsOfOneSolution", {"steps 1", "extrapolation accuracy file", "debug 1"}},
+    {"DebugOption1ListsTheStepsOfJohansen", {"method johansen", "extrapolation accuracy file", "debug 1"}},
+    // The subtotal columns in groups of two (debug option 172) and in the "4b" form of the
+    // Solution file (debug option 184), read from the layout each declares.
+    {"SubtotalsInGroupsOfTwo", {"subtotals", "debug 172"}},
+    {"SubtotalsInGroupsOfTwoWithAutomaticAccuracy", {"subtotals", "debug 172", "automatic accuracy yes"}},
+    {"SubtotalsOnASolutionFileIn4bForm", {"subtotals", "debug 184"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
