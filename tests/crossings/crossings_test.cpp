@@ -177,6 +177,11 @@ const std::vector<Named> kNamed = {
     // The decompositions timed under debug option 177 may not grow the store: a store too
     // small for them stops the run on a "%%" line saying what it needs.
     {"DebugOption177WithAStoreTooSmall", {"start with MMNZ", "debug 177"}},
+    // Refused late, after the outputs are begun, and without a "%%" line: an LU file saved
+    // while one is reused; extra statements with the BCV file of an earlier run.
+    {"SaveLuFileWhileUsingOne", {"use equations, BCV and LU files (own closure)", "save LU file"}},
+    {"ExtraStatementsWithAReusedBcvFile", {"use equations and BCV files", "xdisplay"}},
+    {"ExtraStatementsWithAReusedEquationsFile", {"use equations file", "xwrite"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
