@@ -182,6 +182,9 @@ const std::vector<Named> kNamed = {
     {"SaveLuFileWhileUsingOne", {"use equations, BCV and LU files (own closure)", "save LU file"}},
     {"ExtraStatementsWithAReusedBcvFile", {"use equations and BCV files", "xdisplay"}},
     {"ExtraStatementsWithAReusedEquationsFile", {"use equations file", "xwrite"}},
+    // Debug option 161's extra pass reads the updated values of a solution whose data a run
+    // without a final update never updates: the internal-error notice.
+    {"DebugOption161WithoutUpdates", {"method johansen", "NUD yes", "debug 161"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
