@@ -150,8 +150,7 @@ void refuseExtraStatementsWithReusedBcv(const MainRunState& state, const Zvinc5D
     const int32_t use = firstStatement(TextView(keywordNamed("use equations file").keyword), zkcm, errmes);
     if (failedInProgram(errmes) || use == 0) return;
     refuseStatementPair(program::kName,
-                        "Cannot use existing Equations and BCV files with extra statements (xwrite, xdisplay, xset, "
-                        "...) on the Command file.",
+                        "Cannot reuse a BCV file with extra statements (xwrite, xdisplay, ...).",
                         "Remove \"use equations file\" (and \"use BCV file\"), or the extra statements.",
                         "E-BCV and extra statements not compatible", errmes);
 }
