@@ -336,14 +336,18 @@ TailStep passTail(RunContext& context, bool& extraPassMade, Status& errmes)
     if (anotherPass(context, errmes)) return TailStep::nextPass;
     if (errmes.failed()) return TailStep::endOfSolution;
     const bool runAllowsIt = context.complementarity.cplog1.approximate == 0 || context.options.cplog7.on != 0;
-    if (context.run.yqdebg(161) != 0 && s.ISEXPT == 0 && runAllowsIt && !extraPassMade) {
-        zkto1("\\n [Doing extra pass to get updated coefficient values\\n%s", "   from this solution.]", 0, errmes);
-        if (failedInProgram(errmes)) return TailStep::endOfSolution;
-        extraPassMade = true;
-        s.XTRAPS = 1;
-        return TailStep::extraPass;
+    if (context.run.yqdebg(161) == 0 || s.ISEXPT != 0 || !runAllowsIt || extraPassMade) return TailStep::endOfSolution;
+    extraPassMade = true;
+    // The extra pass reads the updated values, which a solution without its update lacks.
+    if (!lastPassUpdates(s, context.options.yqpf1)) {
+        zkto("\\n [No extra pass of debug option 161: the data of this solution are not updated.]", errmes);
+        failedInProgram(errmes);
+        return TailStep::endOfSolution;
     }
-    return TailStep::endOfSolution;
+    zkto1("\\n [Doing extra pass to get updated coefficient values\\n%s", "   from this solution.]", 0, errmes);
+    if (failedInProgram(errmes)) return TailStep::endOfSolution;
+    s.XTRAPS = 1;
+    return TailStep::extraPass;
 }
 
 // The passes of one solution; `end` receives a way out of the nest other than the tail,

@@ -140,15 +140,19 @@ void keepUserSettings(MainRunState& state, const MethodRecords& method, const Op
     state.ENOPEN0 = options.yqlg1(29);
 }
 
-// Extra statements that add statement groups cannot run with the BCV file of an earlier run.
-void checkExtraStatementsAgainstBcv(const MainRunState& state, const Yqpf1Record& yqpf1,
-                                    const Zvinc5Description& statements, Status& errmes)
+// The BCV file of an earlier run holds what the model's own statements computed: extra
+// statements that add statement groups cannot run with it, so a run that reuses its
+// Equations file is refused before any output is made.
+void refuseExtraStatementsWithReusedBcv(const MainRunState& state, const Zvinc5Description& statements,
+                                        const ZkcmRecord& zkcm, Status& errmes)
 {
-    if (statements.NUMIG <= state.aux.NIGMOD || yqpf1.USOEBC == 0) return;
-    zkto1("\\n Using existing BCV file is not compatible with\\n%s", "  extra FRIND-like statements on Command file.", 0,
-          errmes);
-    if (failedInProgram(errmes)) return;
-    fault::fail(program::kName, "E-BCV and extra statements not compatible", errmes, fault::plain);
+    if (state.options.cmfInUse == 0 || statements.NUMIG <= state.aux.NIGMOD) return;
+    const int32_t use = firstStatement(TextView(keywordNamed("use equations file").keyword), zkcm, errmes);
+    if (failedInProgram(errmes) || use == 0) return;
+    refuseStatementPair(program::kName,
+                        "Cannot reuse a BCV file with extra statements (xwrite, xdisplay, ...).",
+                        "Remove \"use equations file\" (and \"use BCV file\"), or the extra statements.",
+                        "E-BCV and extra statements not compatible", errmes);
 }
 
 // Whether some variable takes its levels values from a coefficient.
@@ -263,14 +267,16 @@ void refuseUnavailableDebugOptions(const YqdebgRecord& yqdebg, Status& errmes)
 }
 
 // An LU file holds the decomposition of a simulation's own LHS: a run that does no
-// simulation, or decomposes the transpose, cannot save one and is refused before any
-// output is made.
+// simulation, decomposes the transpose or reuses an LU file cannot save one and is refused
+// before any output is made.
 void refuseLuFileThatCannotBeSaved(const RunSwitches& w, const RunOptions& opt, const ZkcmRecord& zkcm,
                                    Status& errmes)
 {
     if (opt.cmfInUse == 0) return;
     const int32_t save = firstStatement(TextView(keywordNamed("save LU file").keyword), zkcm, errmes);
     if (failedInProgram(errmes) || save == 0) return;
+    const int32_t use = firstStatement(TextView(keywordNamed("use lu file").keyword), zkcm, errmes);
+    if (failedInProgram(errmes)) return;
     struct Clash {
         bool holds;
         std::string why, advice;
@@ -281,6 +287,7 @@ void refuseLuFileThatCannotBeSaved(const RunSwitches& w, const RunOptions& opt, 
          "E-Cannot save LU file when no sim"},
         {opt.LUTRAN != 0, "LU decomposing the transpose of the LHS Matrix.",
          "\"LU decompose transpose = yes ;\" and \"-tr\"", "E-Cannot save LU file when LU decompose transpose"},
+        {use != 0, "using one.", "\"use LU file\"", "E-Cannot save LU file if using one"},
     };
     for (const Clash& c : clashes) {
         if (!c.holds) continue;
@@ -387,6 +394,8 @@ void settleRunSetup(RunContext& context, Status& errmes)
     if (errmes.failed()) return;
     refuseLuFileThatCannotBeSaved(state.run, opt, context.command.zkcm, errmes);
     if (errmes.failed()) return;
+    refuseExtraStatementsWithReusedBcv(state, context.tables.description.zvinc5, context.command.zkcm, errmes);
+    if (errmes.failed()) return;
     if (opt.cmfInUse != 0) refuseUnsuitableClosureFile(context.tables.description, context.command.zkcm, errmes);
     if (failedInProgram(errmes)) return;
     classifyStatements(state, context.command.zkcm, errmes);
@@ -405,8 +414,6 @@ void settleRunSetup(RunContext& context, Status& errmes)
         if (failedInProgram(errmes)) return;
     }
     const ModelDescription& model = context.tables.description;
-    checkExtraStatementsAgainstBcv(state, context.options.yqpf1, model.zvinc5, errmes);
-    if (errmes.failed()) return;
     settleLevelsAndNewton(state, context.options.yqpf1, context.options.newtrptlog, context.run.psimmod1, model.zvinc1,
                           errmes);
     if (errmes.failed()) return;

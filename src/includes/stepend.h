@@ -31,6 +31,9 @@ void writeCumulativeSolution(RunContext& context, Status& errmes);
 // (results unusable), the step again as a Newton correction, the backsolve again (a step
 // of the approximate complementarity run redone shorter) or the end of the approximate run.
 PassEnd updateAndEndStep(RunContext& context, Status& errmes);
+// Whether the last pass of a solution updates the data: not in a run of one solution per
+// subinterval that does no final update (NUD).
+bool lastPassUpdates(const MainRunState& state, const Yqpf1Record& yqpf1);
 // Whether the BCV file is one the run made for itself that goes after this step: the first
 // step of a run that neither reuses the file nor redoes subintervals. Reads the run
 // counters and the BCV file's open flag of `options` and the complementarity run in

@@ -241,7 +241,7 @@ PassEnd updateData(RunContext& context, Status& errmes)
     MainRunState& s = context.main;
     OptionRecords& options = context.options;
     const Yqpf1Record& counters = options.yqpf1;
-    if (counters.NMSTSL == 1 && s.run.DOUD == 0 && lastPassOfSolution(s, context.complementarity)) return PassEnd::tail;
+    if (!lastPassUpdates(s, counters) && lastPassOfSolution(s, context.complementarity)) return PassEnd::tail;
     if (counters.KSINT == 1 && s.KSTEPA == 1 && counters.KMSTSL == 1) {
         yqrlut(context.tables.description.zvinc1, context.tables.pass, context.tables.description.zvinc1.NUMRD,
                context.tables.description.zvinc5.NUMFL, errmes);
@@ -286,6 +286,11 @@ PassEnd updateData(RunContext& context, Status& errmes)
 }
 
 }  // namespace
+
+bool lastPassUpdates(const MainRunState& state, const Yqpf1Record& yqpf1)
+{
+    return yqpf1.NMSTSL != 1 || state.run.DOUD != 0;
+}
 
 bool temporaryBcvEndsWithStep(const MainRunState& s, const MethodRecords& method, const OptionRecords& options,
                               const Cplog1Record& cplog1)

@@ -341,8 +341,11 @@ TEST_F(ClosureStep, LuFilesSavedUsedAndRefused)
     // A run saves the LU file's heading; a run that uses an existing BCV file may use it.
     ASSERT_EQ(run(std::string(kValid) + "save LU file lu1 ;\n").status, 0);
     EXPECT_EQ(saved("lu1.lu4").versionName, "LU file Version number");
-    EXPECT_RUN(run("use lu file lu1 ;\nsave LU file lu2 ;\n", {"-bcv"}), 1, "LU FILE TO BE USED",
-               "Cannot save an LU file when are using one.", "(E-Cannot save LU file if using one)");
+    // Saving one while using one is refused at the start, before the LU file is read.
+    const auto both = run("use lu file lu1 ;\nsave LU file lu2 ;\n", {"-bcv"});
+    EXPECT_RUN(both, 1, "%% Cannot save an LU file when using one.",
+               "[Remove \"save LU file\", or \"use LU file\".]", "(E-Cannot save LU file if using one)");
+    EXPECT_FALSE(shows(both.output, "LU FILE TO BE USED")) << both.output;
     // Taking only the closure of an LU file is allowed in any run.
     EXPECT_RUN(run("take closure from lu file lu1 ;\n"), 0, "LU FILE TO BE USED", kCompleted);
     // An LU file in use supplies its own threshold, taken as it is.

@@ -186,6 +186,14 @@ const std::vector<Named> kNamed = {
     {"SubtotalsInGroupsOfTwo", {"subtotals", "debug 172"}},
     {"SubtotalsInGroupsOfTwoWithAutomaticAccuracy", {"subtotals", "debug 172", "automatic accuracy yes"}},
     {"SubtotalsOnASolutionFileIn4bForm", {"subtotals", "debug 184"}},
+    // Refused late, after the outputs are begun, and without a "%%" line: an LU file saved
+    // while one is reused; extra statements with the BCV file of an earlier run.
+    {"SaveLuFileWhileUsingOne", {"use equations, BCV and LU files (own closure)", "save LU file"}},
+    {"ExtraStatementsWithAReusedBcvFile", {"use equations and BCV files", "xdisplay"}},
+    {"ExtraStatementsWithAReusedEquationsFile", {"use equations file", "xwrite"}},
+    // Debug option 161's extra pass reads the updated values of a solution whose data a run
+    // without a final update never updates: the internal-error notice.
+    {"DebugOption161WithoutUpdates", {"method johansen", "NUD yes", "debug 161"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
