@@ -328,7 +328,8 @@ void passStart(RunContext& context, Status& errmes)
 }
 
 // The pass tail: whether the solution has another pass, and the extra pass of debug
-// option 161, made at most once per solution.
+// option 161, made at most once per solution, and only where the run updates: a run of no
+// updates has no updated values for it.
 enum class TailStep { nextPass, extraPass, endOfSolution };
 TailStep passTail(RunContext& context, bool& extraPassMade, Status& errmes)
 {
@@ -336,7 +337,7 @@ TailStep passTail(RunContext& context, bool& extraPassMade, Status& errmes)
     if (anotherPass(context, errmes)) return TailStep::nextPass;
     if (errmes.failed()) return TailStep::endOfSolution;
     const bool runAllowsIt = context.complementarity.cplog1.approximate == 0 || context.options.cplog7.on != 0;
-    if (context.run.yqdebg(161) != 0 && s.ISEXPT == 0 && runAllowsIt && !extraPassMade) {
+    if (context.run.yqdebg(161) != 0 && s.run.DOUD != 0 && s.ISEXPT == 0 && runAllowsIt && !extraPassMade) {
         zkto1("\\n [Doing extra pass to get updated coefficient values\\n%s", "   from this solution.]", 0, errmes);
         if (failedInProgram(errmes)) return TailStep::endOfSolution;
         extraPassMade = true;

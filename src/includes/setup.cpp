@@ -145,8 +145,8 @@ void checkExtraStatementsAgainstBcv(const MainRunState& state, const Yqpf1Record
                                     const Zvinc5Description& statements, Status& errmes)
 {
     if (statements.NUMIG <= state.aux.NIGMOD || yqpf1.USOEBC == 0) return;
-    zkto1("\\n Using existing BCV file is not compatible with\\n%s", "  extra FRIND-like statements on Command file.", 0,
-          errmes);
+    zkto1("\\n \\%\\% Using existing BCV file is not compatible with\\n%s", "  extra FRIND-like statements on Command file.",
+          0, errmes);
     if (failedInProgram(errmes)) return;
     fault::fail(program::kName, "E-BCV and extra statements not compatible", errmes, fault::plain);
 }
@@ -263,14 +263,16 @@ void refuseUnavailableDebugOptions(const YqdebgRecord& yqdebg, Status& errmes)
 }
 
 // An LU file holds the decomposition of a simulation's own LHS: a run that does no
-// simulation, or decomposes the transpose, cannot save one and is refused before any
-// output is made.
+// simulation, decomposes the transpose or reuses an LU file cannot save one and is refused
+// before any output is made.
 void refuseLuFileThatCannotBeSaved(const RunSwitches& w, const RunOptions& opt, const ZkcmRecord& zkcm,
                                    Status& errmes)
 {
     if (opt.cmfInUse == 0) return;
     const int32_t save = firstStatement(TextView(keywordNamed("save LU file").keyword), zkcm, errmes);
     if (failedInProgram(errmes) || save == 0) return;
+    const int32_t use = firstStatement(TextView(keywordNamed("use lu file").keyword), zkcm, errmes);
+    if (failedInProgram(errmes)) return;
     struct Clash {
         bool holds;
         std::string why, advice;
@@ -281,6 +283,7 @@ void refuseLuFileThatCannotBeSaved(const RunSwitches& w, const RunOptions& opt, 
          "E-Cannot save LU file when no sim"},
         {opt.LUTRAN != 0, "LU decomposing the transpose of the LHS Matrix.",
          "\"LU decompose transpose = yes ;\" and \"-tr\"", "E-Cannot save LU file when LU decompose transpose"},
+        {use != 0, "using one.", "\"use LU file\"", "E-Cannot save LU file if using one"},
     };
     for (const Clash& c : clashes) {
         if (!c.holds) continue;

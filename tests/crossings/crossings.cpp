@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -69,23 +70,27 @@ std::string argumentAt(const std::string& text, size_t at)
     return close < text.size() && text[close] == ')' ? text.substr(k, end - k) : "";
 }
 
-// The value of the constant `name` defined in `text` ("kName = 12"), or 0.
+// The value of the constant `name` defined in `text` ("kName = 12;"), or 0.
 int constantIn(const std::string& text, const std::string& name)
 {
     for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) continue;
         size_t k = at + name.size();
         while (k < text.size() && text[k] == ' ') ++k;
         if (k >= text.size() || text[k] != '=') continue;
-        const std::string value = argumentAt(text + ")", k + 1);
-        if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0]))) return std::stoi(value);
+        for (++k; k < text.size() && text[k] == ' '; ++k) {}
+        size_t end = k;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end > k && end - k < 6) return std::stoi(text.substr(k, end - k));
     }
     return 0;
 }
 
 // The debug options the program's code reads: the numbers given to its accessors of the
 // debug switches ("yqdebg(161)", "debg(74)", "debugOn(debug, 84)"), directly or through a
-// named constant of the same file.
-std::vector<int> debugOptions()
+// named constant of the same file ("yqdebg(kListKeptSolutions)"); `missing` gets a named
+// constant whose value the file does not give.
+std::vector<int> debugOptions(std::vector<std::string>& missing)
 {
     std::set<int> found;
     for (const auto& entry : fs::recursive_directory_iterator(std::string(VASK_SOURCE_DIR) + "/src")) {
@@ -98,9 +103,13 @@ std::vector<int> debugOptions()
                 if (std::isalnum(static_cast<unsigned char>(before)) || before == '_') continue;
                 const std::string argument = argumentAt(text, at + accessor.size());
                 if (argument.empty()) continue;
-                found.insert(std::isdigit(static_cast<unsigned char>(argument[0])) ? std::stoi(argument)
-                             : argument[0] == 'k'                                   ? constantIn(text, argument)
-                                                                                    : 0);
+                if (std::isdigit(static_cast<unsigned char>(argument[0]))) {
+                    found.insert(std::stoi(argument));
+                } else if (argument[0] == 'k') {
+                    const int value = constantIn(text, argument);
+                    if (value == 0) missing.push_back("debug option " + argument + " of " + entry.path().filename().string());
+                    found.insert(value);
+                }
             }
         }
     }
@@ -373,7 +382,7 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
         all.push_back(std::move(f));
     }
     // Debug option 101 (a transparent file of the LHS) is refused at the start.
-    for (int n : debugOptions())
+    for (int n : debugOptions(missing))
         all.push_back({"debug option " + std::to_string(n),
                        {{.label = ""}, {.label = "debug " + std::to_string(n), .refused = n == 101}}});
     if (all.size() < kStatements.size() + 10) missing.push_back("the command-line tables could not be read");
@@ -636,13 +645,33 @@ bool chosenStarting(const std::vector<Factor>& all, const std::vector<int>& choi
     return false;
 }
 
+}  // namespace
+
+bool simulates(const std::vector<Factor>& all, const std::vector<int>& choice)
+{
+    return !chosen(all, choice, "simulation no") && !chosen(all, choice, "-nosim") && !chosen(all, choice, "NEQ yes");
+}
+
+namespace {
+
 struct Plan {
     std::string first, second;  // the Command files; `first` empty without a file reused
     std::vector<std::string> words;
     std::set<std::string> asked, possible, reused;
     economylevels::Closure closure = economylevels::standardClosure();
     bool johansen = false, simulation = true, subtotals = false;
+    // The names of the work files a debug option keeps (with the run's process number).
+    std::vector<std::regex> keptWork;
+    // Debug option 184 writes the Solution file in the older form, which the test's reader
+    // does not read: the results are judged by the updated data alone.
+    bool olderSolution = false;
 };
+
+// Whether `name` is a work file a debug option of the run keeps.
+bool keptWorkFile(const Plan& p, const std::string& name)
+{
+    return std::any_of(p.keptWork.begin(), p.keptWork.end(), [&](const std::regex& r) { return std::regex_match(name, r); });
+}
 
 Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
 {
@@ -671,8 +700,7 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
     }
     const bool overridden = chosenStarting(all, choice, "-meth=");
     p.johansen = chosen(all, choice, "method johansen") && !overridden;
-    p.simulation = !chosen(all, choice, "simulation no") && !chosen(all, choice, "-nosim") &&
-                   !chosen(all, choice, "NEQ yes");
+    p.simulation = simulates(all, choice);
     p.subtotals = chosen(all, choice, "subtotals");
     const bool post = !chosen(all, choice, "-nps") && !chosen(all, choice, "postsim no");
     // The files the run must write, or say why not.
@@ -680,8 +708,12 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
     if (p.simulation) asked.insert({"run.sl4", "upd.har"});
     p.possible.insert({"run.sl4", "upd.har", "sum.har", "run.slc", "run.dis", "shown.dis", "run.aal"});
     // Debug option 161 keeps the updated coefficients of each solution beside the UDC file.
-    if (p.possible.count("run.udc") && (debug + " ").find(" 161 ") != std::string::npos)
-        p.possible.insert({"run.uc5", "run.uc6", "run.uc7"});
+    const auto debugOn = [&](int n) { return (debug + " ").find(" " + std::to_string(n) + " ") != std::string::npos; };
+    if (p.possible.count("run.udc") && debugOn(161)) p.possible.insert({"run.uc5", "run.uc6", "run.uc7"});
+    // Debug option 124 keeps the run's work files; 6 the updated data of each subinterval.
+    if (debugOn(124)) p.keptWork.emplace_back(R"(run-[0-9]+\.[a-z0-9]+)");
+    if (debugOn(6)) p.keptWork.emplace_back(R"(upd-[0-9]+\.ud[89])");
+    p.olderSolution = debugOn(184);
     // A first run that names its Solution file "prev" writes its other outputs under that stem.
     for (const std::string& name : std::set<std::string>(p.possible))
         if (name.rfind("run.", 0) == 0) p.possible.insert("prev" + name.substr(3));
@@ -728,80 +760,106 @@ const std::map<std::string, std::string> kEarlier = {{"run.dis", "an earlier Dis
 
 double tolerance(double got, double want) { return 1e-4 * (1.0 + std::abs(want)) + 0.0 * got; }
 
-// The results and updated data against the answer: within the first-order error for a
-// multi-step run (and within the float rounding of the linear answer for Johansen).
-std::string judgeResults(const Plan& p, const fs::path& dir)
-{
-    const economylevels::Economy economy = economylevels::baseEconomy();
-    const economylevels::Answer exact = economylevels::exactAnswer(economy, p.closure);
-    const economylevels::Answer linear = economylevels::linearAnswer(economy, p.closure);
-    if (!exact.solved || !linear.solved) return "";
-    const economylevels::Answer& want = p.johansen ? linear : exact;
-    const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
-    if (!sl4.ok()) return "run.sl4 unreadable: " + (sl4.problems.empty() ? "" : sl4.problems.front());
-    const economylevels::Results got = hareader::cumulativeResults(sl4);
-    if (got.empty()) return "run.sl4 holds no results";
-    std::string wrong;
-    const auto within = [&](double value, double answer, double first, const std::string& what) {
+// What a run's outputs are judged against, and what was found wrong: within the first-order
+// error for a multi-step run (and within the float rounding of the linear answer for
+// Johansen).
+struct Verdict {
+    const Plan& p;
+    economylevels::Answer exact, linear;
+    std::string wrong{};
+    const economylevels::Answer& want() const { return p.johansen ? linear : exact; }
+    void within(double value, double answer, double first, const std::string& what)
+    {
         const double slack = p.johansen ? 0.0 : std::abs(first - answer);
         if (std::abs(value - answer) > slack + tolerance(value, answer))
             wrong += what + " " + std::to_string(value) + " against " + std::to_string(answer) + "\n";
-    };
+    }
+};
+
+// The Solution file: the results against the answer, the subtotals (which split the shocks)
+// summing to the cumulative result, the levels after the levels before moved by the results.
+// False when it holds no results.
+bool judgeSolution(Verdict& v, const fs::path& dir)
+{
+    const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
+    if (!sl4.ok()) {
+        v.wrong += "run.sl4 unreadable: " + (sl4.problems.empty() ? "" : sl4.problems.front());
+        return false;
+    }
+    const economylevels::Results got = hareader::cumulativeResults(sl4);
+    if (got.empty()) {
+        v.wrong += "run.sl4 holds no results";
+        return false;
+    }
     for (const auto& [name, values] : got) {
-        const auto w = want.percent.find(name);
-        if (w == want.percent.end() || w->second.size() != values.size()) {
-            wrong += "no answer for " + name + "\n";
+        const auto w = v.want().percent.find(name);
+        if (w == v.want().percent.end() || w->second.size() != values.size()) {
+            v.wrong += "no answer for " + name + "\n";
             continue;
         }
         for (size_t k = 0; k < values.size(); ++k)
-            within(values[k], w->second[k], linear.percent.at(name)[k], name + "(" + std::to_string(k + 1) + ")");
+            v.within(values[k], w->second[k], v.linear.percent.at(name)[k], name + "(" + std::to_string(k + 1) + ")");
     }
-    // The subtotals split the shocks: their sum is the cumulative result.
-    if (p.subtotals) {
+    if (v.p.subtotals) {
         const hareader::Array *a = sl4.find("001S"), *b = sl4.find("002S"), *cums = sl4.find("CUMS");
         if (!a || !b || !cums || a->reals.size() != cums->reals.size() || b->reals.size() != cums->reals.size())
-            wrong += "the subtotals are missing\n";
+            v.wrong += "the subtotals are missing\n";
         else
             for (size_t k = 0; k < cums->reals.size(); ++k)
                 if (std::abs(a->reals[k] + b->reals[k] - cums->reals[k]) > tolerance(0, cums->reals[k]))
-                    wrong += "subtotals " + std::to_string(a->reals[k]) + " + " + std::to_string(b->reals[k]) +
-                             " against the cumulative " + std::to_string(cums->reals[k]) + "\n";
+                    v.wrong += "subtotals " + std::to_string(a->reals[k]) + " + " + std::to_string(b->reals[k]) +
+                               " against the cumulative " + std::to_string(cums->reals[k]) + "\n";
     }
-    // The levels after are the levels before moved by the results.
     const hareader::Array *names = sl4.find("VARS"), *kept = sl4.find("LVOK"), *before = sl4.find("LEVB"),
                           *after = sl4.find("LEVA");
-    if (names && kept && before && after) {
-        std::vector<double> moved;
-        for (size_t v = 0; v < names->strings.size() && v < kept->strings.size(); ++v) {
-            std::string name = names->strings[v];
-            name.erase(name.find_last_not_of(' ') + 1);
-            if (kept->strings[v] != "y" || !got.count(name)) continue;
-            for (double percent : got.at(name)) moved.push_back(percent);
-        }
-        if (moved.size() == before->reals.size() && moved.size() == after->reals.size()) {
-            for (size_t k = 0; k < moved.size(); ++k) {
-                const double level = before->reals[k] * (1.0 + moved[k] / 100.0);
-                if (std::abs(after->reals[k] - level) > 1e-5 * (1.0 + std::abs(level)))
-                    wrong += "LEVA " + std::to_string(after->reals[k]) + " against LEVB moved " + std::to_string(level) + "\n";
-            }
-        }
+    if (!names || !kept || !before || !after) return true;
+    std::vector<double> moved;
+    for (size_t k = 0; k < names->strings.size() && k < kept->strings.size(); ++k) {
+        std::string name = names->strings[k];
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (kept->strings[k] != "y" || !got.count(name)) continue;
+        for (double percent : got.at(name)) moved.push_back(percent);
     }
-    if (!p.asked.count("upd.har") || !fs::exists(dir / "upd.har")) return wrong;
+    if (moved.size() != before->reals.size() || moved.size() != after->reals.size()) return true;
+    for (size_t k = 0; k < moved.size(); ++k) {
+        const double level = before->reals[k] * (1.0 + moved[k] / 100.0);
+        if (std::abs(after->reals[k] - level) > 1e-5 * (1.0 + std::abs(level)))
+            v.wrong += "LEVA " + std::to_string(after->reals[k]) + " against LEVB moved " + std::to_string(level) + "\n";
+    }
+    return true;
+}
+
+// The updated data against the answer's levels.
+void judgeUpdated(Verdict& v, const fs::path& dir)
+{
+    if (!v.p.asked.count("upd.har") || !fs::exists(dir / "upd.har")) return;
     const hareader::File upd = hareader::read((dir / "upd.har").string());
-    if (!upd.ok()) return wrong + "upd.har unreadable\n";
+    if (!upd.ok()) {
+        v.wrong += "upd.har unreadable\n";
+        return;
+    }
     const auto data = [&](const std::string& header, const std::vector<double>& answer, const std::vector<double>& first) {
         const hareader::Array* a = upd.find(header);
         if (!a || a->reals.size() != answer.size()) {
-            wrong += "upd.har has no " + header + "\n";
+            v.wrong += "upd.har has no " + header + "\n";
             return;
         }
         for (size_t k = 0; k < answer.size(); ++k)
-            within(a->reals[k], answer[k], first[k], "upd.har " + header + "(" + std::to_string(k + 1) + ")");
+            v.within(a->reals[k], answer[k], first[k], "upd.har " + header + "(" + std::to_string(k + 1) + ")");
     };
-    data("FINP", want.payments, linear.payments);
-    data("HOUS", want.spending, linear.spending);
-    data("INCL", {want.income}, {linear.income});
-    return wrong;
+    data("FINP", v.want().payments, v.linear.payments);
+    data("HOUS", v.want().spending, v.linear.spending);
+    data("INCL", {v.want().income}, {v.linear.income});
+}
+
+std::string judgeResults(const Plan& p, const fs::path& dir)
+{
+    const economylevels::Economy economy = economylevels::baseEconomy();
+    Verdict v{p, economylevels::exactAnswer(economy, p.closure), economylevels::linearAnswer(economy, p.closure)};
+    if (!v.exact.solved || !v.linear.solved) return "";
+    if (!p.olderSolution && !judgeSolution(v, dir)) return v.wrong;
+    judgeUpdated(v, dir);
+    return v.wrong;
 }
 
 std::string lastLines(const std::string& text, size_t count)
@@ -905,7 +963,7 @@ std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir,
         if (!p.asked.count(name) && !p.possible.count(name)) return "an earlier " + name + " it does not write changed" + tail;
     }
     for (const std::string& name : made)
-        if (!p.possible.count(name) && !p.asked.count(name) && name != "run.cmf")
+        if (!p.possible.count(name) && !p.asked.count(name) && name != "run.cmf" && !keptWorkFile(p, name))
             return "leaves the file " + name + " it was not asked for" + tail;
     for (const std::string& name : p.asked) {
         if (!fs::exists(dir / name) && second && !explained) return "does not write " + name + " and says not why" + tail;
@@ -1112,7 +1170,7 @@ std::vector<Crossed> generatedRuns()
 namespace crossings {
 
 std::string judgeOnDescription(const std::vector<Factor>& all, const std::vector<int>& choice, const fs::path& dir,
-                               const std::string& cmf)
+                               const std::string& cmf, economylevels::Results* results)
 {
     std::string statements;
     std::vector<std::string> words{"-cmf", "crossed.cmf"};
@@ -1125,16 +1183,37 @@ std::string judgeOnDescription(const std::vector<Factor>& all, const std::vector
     testing_support::writeText((dir / "crossed.cmf").string(), testing_support::readText((dir / cmf).string()) + statements);
     const Outcome o = runIn(dir, "vask", words);
     std::string failure = judgeEnding(o);
-    const bool simulation = !chosen(all, choice, "simulation no") && !chosen(all, choice, "-nosim") &&
-                            !chosen(all, choice, "NEQ yes");
-    if (failure.empty() && o.r.status == 0 && simulation) {
+    // The description's files and the Command files are inputs of every run.
+    for (const std::string& name : o.changed)
+        if (failure.empty() && !name.ends_with(".log")) failure = "changed its input " + name + o.tail;
+    if (failure.empty() && o.r.status == 0 && simulates(all, choice)) {
         const hareader::File sl4 = hareader::read((dir / "crossed.sl4").string());
-        if (!sl4.ok() || hareader::cumulativeResults(sl4).empty()) failure = "no results on crossed.sl4" + o.tail;
+        const economylevels::Results got = sl4.ok() ? hareader::cumulativeResults(sl4) : economylevels::Results{};
+        if (got.empty()) failure = "no results on crossed.sl4" + o.tail;
+        if (results) *results = got;
     }
     if (failure.empty()) return "";
     std::string given;
     for (const std::string& w : words) given += " " + w;
     return failure + "\n--- statements added to " + cmf + " ---\n" + statements + "--- words:" + given + "\n";
+}
+
+namespace {
+
+// The command-line options of the method: its steps, subintervals and automatic accuracy
+// with the testing options that force its redos.
+const std::set<std::string> kMethodOptions = {"-meth=",    "-steps=",   "-msc=",     "-aa",        "-si=",
+                                              "-aaflsi=", "-aaflsia=", "-aafllast", "-csiflud=", "-csifludexsi="};
+
+}  // namespace
+
+std::vector<int> withoutMethod(const std::vector<Factor>& all, std::vector<int> choice)
+{
+    for (size_t f = 0; f < all.size(); ++f) {
+        const std::string& name = all[f].name;
+        if (name.rfind("automatic accuracy", 0) == 0 || kMethodOptions.count(name)) choice[f] = 0;
+    }
+    return choice;
 }
 
 }  // namespace crossings

@@ -44,7 +44,9 @@ TEST(CrossingTable, EveryStatementAndOptionOfTheProgramHasItsAlternatives)
         EXPECT_FALSE(f.alternatives.empty()) << f.name;
     }
     for (const StatementRow& row : kStatements) EXPECT_TRUE(names.count(std::string(row.syntax))) << row.syntax;
-    for (const char* option : {"-nosim", "-steps=", "-deb=", "-log", "debug option 184"})
+    // Debug options 123 and 182 are read through named constants of the code.
+    for (const char* option : {"-nosim", "-steps=", "-deb=", "-log", "debug option 184", "debug option 123",
+                               "debug option 182", "debug option 97"})
         EXPECT_TRUE(names.count(option)) << option;
 }
 
@@ -93,16 +95,8 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
 const std::map<std::string, std::string> kOpen = {
-    {"Crossed6", "a store started at MMNZ = 100 with debug options: SP48 stops (\"LA must be at least 119\") "
-                 "with no \"%%\" line and keeps the run's work files"},
-    {"Crossed8", "debug option 43 (equal shock shares) with subintervals: \"E-Shock/Solution check problem\""},
-    {"Crossed9", "a first run stopped under debug options changes an earlier Display file"},
-    {"Crossed12", "a store started small with debug options: SP48 stops (\"LA must be at least 119\") "
-                  "with no \"%%\" line"},
-    {"Crossed15", "debug option 43 (equal shock shares) with subtotals: \"E-Shock/Solution check problem\""},
-    {"Crossed27", "debug option 173 under automatic accuracy leaves the updated data's intermediate upd-PID.ud8"},
-    {"Crossed33", "debug option 43 with subtotals, a swap and a levels shock: the subtotals do not sum to the "
-                  "cumulative result"},
+    {"Crossed16", "a store started at MMNZ = 100 with debug option 177, which lets the store not grow: the run "
+                  "stops in YQSIM with neither a status line nor a \"%%\" line"},
 };
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
@@ -117,7 +111,11 @@ TEST_P(Crossing, MeetsTheOracle)
     const std::string failure = crossings::judge(all, GetParam().choice, folder, &ending);
     RecordProperty("ending", ending);
     if (std::getenv("VASK_CROSSINGS_SHOW")) std::cout << crossings::describe(all, GetParam().choice) << ending << "\n";
-    const auto open = kOpen.find(GetParam().name);
+    // The open rows name runs of the table CI runs: another strength or seed makes other runs
+    // of those names.
+    const bool otherTable = std::getenv("VASK_CROSSINGS_STRENGTH") || std::getenv("VASK_CROSSINGS_SEED");
+    const bool generated = GetParam().name.starts_with("Crossed") || GetParam().name.starts_with("Refused");
+    const auto open = generated && otherTable ? kOpen.end() : kOpen.find(GetParam().name);
     if (open != kOpen.end()) {
         if (failure.empty()) FAIL() << "meets the oracle now: take it off the list of open crossings";
         GTEST_SKIP() << "open: " << open->second << "\n" << failure;
@@ -170,6 +168,16 @@ const std::vector<Named> kNamed = {
     // Debug options that leave a work file of the run behind.
     {"DebugOption177LeavesAWorkFile", {"save LU file", "debug 177"}},
     {"DebugOption173LeavesAWorkFile", {"take closure from LU file (own closure)", "debug 173"}},
+    // Debug option 6 keeps the updated data of each subinterval, and once kept the final
+    // updated file of a last subinterval redone was not cut back: the redo wrote its headers
+    // a second time, the run stopped, and kept its unfinished Display file over the earlier one.
+    {"LastSubintervalRedoneUnderDebugOption6", {"automatic accuracy yes", "-aafllast", "debug 6", "xdisplay"}},
+    // Refused late, without a "%%" line: an LU file saved while one is used, and extra
+    // statements with a reused BCV file.
+    {"SaveLuFileWhileUsingOne", {"use equations, BCV and LU files (own closure)", "save LU file"}},
+    {"ExtraStatementsWithAReusedBcvFile", {"use equations and BCV files", "xdisplay"}},
+    // The extra pass of debug option 161 in a run of no updates: "E-Unexpected CSNO".
+    {"DebugOption161WithNoUpdates", {"method johansen", "NUD yes", "debug 161"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
