@@ -701,19 +701,24 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
     const bool overridden = chosenStarting(all, choice, "-meth=");
     p.johansen = chosen(all, choice, "method johansen") && !overridden;
     p.simulation = simulates(all, choice);
-    p.subtotals = chosen(all, choice, "subtotals");
     const bool post = !chosen(all, choice, "-nps") && !chosen(all, choice, "postsim no");
     // The files the run must write, or say why not.
     std::set<std::string> asked = p.possible;
     if (p.simulation) asked.insert({"run.sl4", "upd.har"});
     p.possible.insert({"run.sl4", "upd.har", "sum.har", "run.slc", "run.dis", "shown.dis", "run.aal"});
-    // Debug option 161 keeps the updated coefficients of each solution beside the UDC file.
     const auto debugOn = [&](int n) { return (debug + " ").find(" " + std::to_string(n) + " ") != std::string::npos; };
+    // Debug option 161 keeps the updated coefficients of each solution beside the UDC file.
     if (p.possible.count("run.udc") && debugOn(161)) p.possible.insert({"run.uc5", "run.uc6", "run.uc7"});
     // Debug option 124 keeps the run's work files; 6 the updated data of each subinterval.
     if (debugOn(124)) p.keptWork.emplace_back(R"(run-[0-9]+\.[a-z0-9]+)");
-    if (debugOn(6)) p.keptWork.emplace_back(R"(upd-[0-9]+\.ud[89])");
+    if (debugOn(6)) p.keptWork.emplace_back(R"((upd|ZKXX[0-9]+)-[0-9]+\.ud[89])");
     p.olderSolution = debugOn(184);
+    // The subtotals (of the shocks to xfs and to pnum) split the shocks when no other variable
+    // is shocked; debug option 172 writes them in groups of columns, which the test's reader
+    // does not split.
+    const auto subtotalled = [](const economylevels::Shock& s) { return s.variable == "xfs" || s.variable == "pnum"; };
+    p.subtotals = chosen(all, choice, "subtotals") && !debugOn(172) &&
+                  std::all_of(p.closure.shocks.begin(), p.closure.shocks.end(), subtotalled);
     // A first run that names its Solution file "prev" writes its other outputs under that stem.
     for (const std::string& name : std::set<std::string>(p.possible))
         if (name.rfind("run.", 0) == 0) p.possible.insert("prev" + name.substr(3));
