@@ -100,13 +100,15 @@ int32_t slotToRemove(const Zvinc5Description& files, char phase, int32_t i, int3
     if (phase == 'u') return s.stepFiles && (RDFSNO == 3 || RDFSNO == 4) ? RDFSNO : 0;
     const bool keep = s.keepSubintervalFiles || s.complementarityKeeps;
     if (phase == 'c') return (RDFSNO == 8 || RDFSNO == 9) && !s.automaticAccuracy && !keep ? RDFSNO : 0;
-    if (keep) return 0;
     // Subinterval k writes its data for the next to version 8 when k is odd, 9 when even,
     // and reads the previous one's from the other (the first reads the original). A
     // subinterval to be redone loses what it wrote; an accepted one, what it read.
-    // The last writes the final version (2) instead, which a redo cuts back.
+    // The last writes the final version (2) instead, which a redo cuts back even where the
+    // versions of the subintervals are kept: the redo writes it again.
+    if (s.redo && s.KSINT == s.NSUBIN) return 2;
+    if (keep) return 0;
     const bool odd = s.KSINT % 2 == 1;
-    if (s.redo) return s.KSINT == s.NSUBIN ? 2 : odd ? 8 : 9;
+    if (s.redo) return odd ? 8 : 9;
     if (s.KSINT == 1) return 0;
     return odd ? 9 : 8;
 }

@@ -237,14 +237,16 @@ void inputReport(const Closing& c)
     zktowe("t", 0, "x", zkcmdl.cmfName.trimmed());
 }
 
-// A run that fails keeps what its Display file shows; one that failed before it displayed
-// anything leaves the earlier file of its name as it was.
-void displayFile(Closing& c)
+// The Display file is complete once the passes that display are done (an error after them,
+// such as too low an accuracy, keeps it); a run stopped before then deletes it, and the
+// earlier file of its name stays as it was.
+void displayFile(Closing& c, const RunEndSettings& s)
 {
     const int32_t unit = c.runFiles.yqun1(unitword::DSPUN);
-    const bool shown = !c.errorSeen || unitio::fileSize(unit) > c.runFiles.displayHeadingEnd;
-    if (c.options.yqlg1(5) != 0 && shown) c.line(unit, "Display file is");
-    c.closeFlag(c.options.yqlg1(5), unit, shown ? TextView("keep") : TextView("delete"));
+    if (c.options.yqlg1(5) == 0) return;
+    if (c.errorSeen && !s.displaysComplete) return c.deleteIncomplete(c.options.yqlg1(5), unit, "Display");
+    c.line(unit, "Display file is");
+    c.closeFlag(c.options.yqlg1(5), unit, "keep");
 }
 
 }  // namespace
@@ -287,7 +289,7 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, Yqm
     // Their writers close the UDC and AVC files once complete: one still open is incomplete.
     c.closeFlag(f.udcOpen, f.udcUnit, unitio::isConnected(f.udcUnit) ? TextView("delete") : TextView());
     c.closeFlag(f.avcOpen, f.avcUnit, unitio::isConnected(f.avcUnit) ? TextView("delete") : TextView());
-    displayFile(c);
+    displayFile(c, s);
     c.closeFlag(c.options.yqlg1(9), yqun1(unitword::IWKUN), "delete");
     c.closeFlag(c.options.yqlg1(8), yqun1(unitword::EWKUN), "delete");
     c.closeFlag(c.options.yqlg1(15), yqun1(unitword::UWUN), c.work);

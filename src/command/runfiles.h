@@ -160,8 +160,6 @@ struct RunFileRecords {
     Yqslc1Record yqslc1;
     YqaalRecord yqaal;
     RunFilePlan plan;
-    // The size of the Display file once its heading is written: one no larger holds no display.
-    int64_t displayHeadingEnd = -1;
     // The files listed on the Report file so far: the Display file, then the data files.
     int32_t reportedFiles = 0;
 };
@@ -262,6 +260,8 @@ struct RunEndSettings {
     // The run stops before the stages that complete the Equations, Solution and
     // Extrapolation Accuracy files: those files are deleted as incomplete, which is no fault.
     bool beforeCompletingStages = false;
+    // The passes that display are all done: the Display file is complete.
+    bool displaysComplete = false;
 };
 // Closes every file of the run that is not a data file, keeping what is complete and
 // deleting work files and incomplete new files, and clearing their open flags in the

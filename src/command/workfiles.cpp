@@ -21,7 +21,6 @@
 #include "foundation/openfile.h"
 #include "foundation/optionrecords.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
 #include "foundation/units.h"
 #include "harray/modelrecords.h"
 #include "tables/memory.h"
@@ -180,7 +179,6 @@ void displayFile(Context& c, Status& errmes)
     if (!errmes.failed()) zkunit(TextView("w" + std::to_string(std::min(width, 999))), u, errmes);
     if (!errmes.failed()) zkfnrp("display file", unit, errmes);
     if (failed(kName, errmes)) return;
-    c.runFiles.displayHeadingEnd = unitio::fileSize(unit);
     ++c.runFiles.reportedFiles;
 }
 

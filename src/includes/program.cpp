@@ -109,6 +109,7 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
     }
     const PassEnd end = runLoopNest(context, runPass, errmes);
     if (errmes.failed()) stopAfterError(context, errmes);
+    context.main.fileEnd.displaysComplete = true;
     if (end == PassEnd::stop) stopRun(context, errmes);
     reachPhase(RunPhase::reports);
     reportAndStop(context, errmes);

@@ -70,23 +70,27 @@ std::string argumentAt(const std::string& text, size_t at)
     return close < text.size() && text[close] == ')' ? text.substr(k, end - k) : "";
 }
 
-// The value of the constant `name` defined in `text` ("kName = 12"), or 0.
+// The value of the constant `name` defined in `text` ("kName = 12;"), or 0.
 int constantIn(const std::string& text, const std::string& name)
 {
     for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) continue;
         size_t k = at + name.size();
         while (k < text.size() && text[k] == ' ') ++k;
         if (k >= text.size() || text[k] != '=') continue;
-        const std::string value = argumentAt(text + ")", k + 1);
-        if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0]))) return std::stoi(value);
+        for (++k; k < text.size() && text[k] == ' '; ++k) {}
+        size_t end = k;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end > k && end - k < 6) return std::stoi(text.substr(k, end - k));
     }
     return 0;
 }
 
 // The debug options the program's code reads: the numbers given to its accessors of the
 // debug switches ("yqdebg(161)", "debg(74)", "debugOn(debug, 84)"), directly or through a
-// named constant of the same file.
-std::vector<int> debugOptions()
+// named constant of the same file ("yqdebg(kListKeptSolutions)"); `missing` gets a named
+// constant whose value the file does not give.
+std::vector<int> debugOptions(std::vector<std::string>& missing)
 {
     std::set<int> found;
     for (const auto& entry : fs::recursive_directory_iterator(std::string(VASK_SOURCE_DIR) + "/src")) {
@@ -99,9 +103,13 @@ std::vector<int> debugOptions()
                 if (std::isalnum(static_cast<unsigned char>(before)) || before == '_') continue;
                 const std::string argument = argumentAt(text, at + accessor.size());
                 if (argument.empty()) continue;
-                found.insert(std::isdigit(static_cast<unsigned char>(argument[0])) ? std::stoi(argument)
-                             : argument[0] == 'k'                                   ? constantIn(text, argument)
-                                                                                    : 0);
+                if (std::isdigit(static_cast<unsigned char>(argument[0]))) {
+                    found.insert(std::stoi(argument));
+                } else if (argument[0] == 'k') {
+                    const int value = constantIn(text, argument);
+                    if (value == 0) missing.push_back("debug option " + argument + " of " + entry.path().filename().string());
+                    found.insert(value);
+                }
             }
         }
     }
@@ -374,7 +382,7 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
         all.push_back(std::move(f));
     }
     // Debug option 101 (a transparent file of the LHS) is refused at the start.
-    for (int n : debugOptions())
+    for (int n : debugOptions(missing))
         all.push_back({"debug option " + std::to_string(n),
                        {{.label = ""}, {.label = "debug " + std::to_string(n), .refused = n == 101}}});
     if (all.size() < kStatements.size() + 10) missing.push_back("the command-line tables could not be read");
@@ -637,6 +645,15 @@ bool chosenStarting(const std::vector<Factor>& all, const std::vector<int>& choi
     return false;
 }
 
+}  // namespace
+
+bool simulates(const std::vector<Factor>& all, const std::vector<int>& choice)
+{
+    return !chosen(all, choice, "simulation no") && !chosen(all, choice, "-nosim") && !chosen(all, choice, "NEQ yes");
+}
+
+namespace {
+
 struct Plan {
     std::string first, second;  // the Command files; `first` empty without a file reused
     std::vector<std::string> words;
@@ -676,8 +693,7 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
     }
     const bool overridden = chosenStarting(all, choice, "-meth=");
     p.johansen = chosen(all, choice, "method johansen") && !overridden;
-    p.simulation = !chosen(all, choice, "simulation no") && !chosen(all, choice, "-nosim") &&
-                   !chosen(all, choice, "NEQ yes");
+    p.simulation = simulates(all, choice);
     if (chosen(all, choice, "subtotals")) {
         p.subtotals = 2;
         // A levels shock to a variable outside both subtotals takes one of its own, so that
@@ -997,7 +1013,8 @@ bool keptByDebugOption(const Plan& p, const std::string& name)
 {
     return (p.keepsWorkFiles && runFileNamed(name, {"run", "prev"}, {})) ||
            (p.keepsIntermediateUpdates &&
-            runFileNamed(name, {"upd"}, {".ud3", ".ud4", ".ud5", ".ud6", ".ud7", ".ud8", ".ud9"}));
+            (runFileNamed(name, {"upd"}, {".ud3", ".ud4", ".ud5", ".ud6", ".ud7", ".ud8", ".ud9"}) ||
+             (name.rfind("ZKXX", 0) == 0 && (name.ends_with(".ud8") || name.ends_with(".ud9")))));
 }
 
 // One run of `cmf` in `dir`, judged; `p` says what it was asked. Sets `completed`.
@@ -1229,7 +1246,7 @@ std::vector<Crossed> generatedRuns()
 namespace crossings {
 
 std::string judgeOnDescription(const std::vector<Factor>& all, const std::vector<int>& choice, const fs::path& dir,
-                               const std::string& cmf)
+                               const std::string& cmf, economylevels::Results* results)
 {
     std::string statements;
     std::vector<std::string> words{"-cmf", "crossed.cmf"};
@@ -1242,16 +1259,37 @@ std::string judgeOnDescription(const std::vector<Factor>& all, const std::vector
     testing_support::writeText((dir / "crossed.cmf").string(), testing_support::readText((dir / cmf).string()) + statements);
     const Outcome o = runIn(dir, "vask", words);
     std::string failure = judgeEnding(o);
-    const bool simulation = !chosen(all, choice, "simulation no") && !chosen(all, choice, "-nosim") &&
-                            !chosen(all, choice, "NEQ yes");
-    if (failure.empty() && o.r.status == 0 && simulation) {
+    // The description's files and the Command files are inputs of every run.
+    for (const std::string& name : o.changed)
+        if (failure.empty() && !name.ends_with(".log")) failure = "changed its input " + name + o.tail;
+    if (failure.empty() && o.r.status == 0 && simulates(all, choice)) {
         const hareader::File sl4 = hareader::read((dir / "crossed.sl4").string());
-        if (!sl4.ok() || hareader::cumulativeResults(sl4).empty()) failure = "no results on crossed.sl4" + o.tail;
+        const economylevels::Results got = sl4.ok() ? hareader::cumulativeResults(sl4) : economylevels::Results{};
+        if (got.empty()) failure = "no results on crossed.sl4" + o.tail;
+        if (results) *results = got;
     }
     if (failure.empty()) return "";
     std::string given;
     for (const std::string& w : words) given += " " + w;
     return failure + "\n--- statements added to " + cmf + " ---\n" + statements + "--- words:" + given + "\n";
+}
+
+namespace {
+
+// The command-line options of the method: its steps, subintervals and automatic accuracy
+// with the testing options that force its redos.
+const std::set<std::string> kMethodOptions = {"-meth=",    "-steps=",   "-msc=",     "-aa",        "-si=",
+                                              "-aaflsi=", "-aaflsia=", "-aafllast", "-csiflud=", "-csifludexsi="};
+
+}  // namespace
+
+std::vector<int> withoutMethod(const std::vector<Factor>& all, std::vector<int> choice)
+{
+    for (size_t f = 0; f < all.size(); ++f) {
+        const std::string& name = all[f].name;
+        if (name.rfind("automatic accuracy", 0) == 0 || kMethodOptions.count(name)) choice[f] = 0;
+    }
+    return choice;
 }
 
 }  // namespace crossings

@@ -90,9 +90,17 @@ std::string describe(const std::vector<Factor>& all, const std::vector<int>& cho
 // The statements and options of `choice` that hold for any model, added to the Command file
 // `cmf` of the synthetic description written in `dir` (with the main program "vask"), run
 // and judged as any run is: it completes with results on its Solution file, or stops
-// cleanly. Empty when it does.
+// cleanly. Empty when it does. `results`, when given, gets the cumulative results of a run
+// that completed a simulation (else none).
 std::string judgeOnDescription(const std::vector<Factor>& all, const std::vector<int>& choice,
-                               const std::filesystem::path& dir, const std::string& cmf);
+                               const std::filesystem::path& dir, const std::string& cmf,
+                               economylevels::Results* results = nullptr);
+// Whether the run of `choice` simulates (it says neither "simulation = no", "-nosim" nor
+// "NEQ = yes").
+bool simulates(const std::vector<Factor>& all, const std::vector<int>& choice);
+// `choice` without the alternatives that choose the method, its steps, subintervals or
+// automatic accuracy (statements and command-line options), for a run that states its own.
+std::vector<int> withoutMethod(const std::vector<Factor>& all, std::vector<int> choice);
 // The choice with as few alternatives as possible that still fails as `choice` does:
 // taken back to each factor's first by halves, quarters, ... and one at a time, while the
 // run still fails in the same way.

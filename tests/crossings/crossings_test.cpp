@@ -44,7 +44,9 @@ TEST(CrossingTable, EveryStatementAndOptionOfTheProgramHasItsAlternatives)
         EXPECT_FALSE(f.alternatives.empty()) << f.name;
     }
     for (const StatementRow& row : kStatements) EXPECT_TRUE(names.count(std::string(row.syntax))) << row.syntax;
-    for (const char* option : {"-nosim", "-steps=", "-deb=", "-log", "debug option 184"})
+    // Debug options 123 and 182 are read through named constants of the code.
+    for (const char* option : {"-nosim", "-steps=", "-deb=", "-log", "debug option 184", "debug option 123",
+                               "debug option 182", "debug option 97"})
         EXPECT_TRUE(names.count(option)) << option;
 }
 
@@ -93,11 +95,6 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
 const std::map<std::string, std::string> kOpen = {
-    {"Crossed6", "a store started at MMNZ = 100 with debug options: the stopped run keeps its Display file over "
-                 "the earlier one (as Crossed9)"},
-    {"Crossed9", "a first run stopped under debug options changes an earlier Display file"},
-    {"Crossed12", "a store started small with debug options: the stopped run keeps its Display file over the "
-                  "earlier one (as Crossed9)"},
 };
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
@@ -112,7 +109,11 @@ TEST_P(Crossing, MeetsTheOracle)
     const std::string failure = crossings::judge(all, GetParam().choice, folder, &ending);
     RecordProperty("ending", ending);
     if (std::getenv("VASK_CROSSINGS_SHOW")) std::cout << crossings::describe(all, GetParam().choice) << ending << "\n";
-    const auto open = kOpen.find(GetParam().name);
+    // The open rows name runs of the table CI runs: another strength or seed makes other runs
+    // of those names.
+    const bool otherTable = std::getenv("VASK_CROSSINGS_STRENGTH") || std::getenv("VASK_CROSSINGS_SEED");
+    const bool generated = GetParam().name.starts_with("Crossed") || GetParam().name.starts_with("Refused");
+    const auto open = generated && otherTable ? kOpen.end() : kOpen.find(GetParam().name);
     if (open != kOpen.end()) {
         if (failure.empty()) FAIL() << "meets the oracle now: take it off the list of open crossings";
         GTEST_SKIP() << "open: " << open->second << "\n" << failure;
@@ -194,6 +195,10 @@ const std::vector<Named> kNamed = {
     // Debug option 161's extra pass reads the updated values of a solution whose data a run
     // without a final update never updates: the internal-error notice.
     {"DebugOption161WithoutUpdates", {"method johansen", "NUD yes", "debug 161"}},
+    // Debug option 6 keeps the updated data of each subinterval, and once kept the final
+    // updated file of a last subinterval redone was not cut back: the redo wrote its headers
+    // a second time, the run stopped, and kept its unfinished Display file over the earlier one.
+    {"LastSubintervalRedoneUnderDebugOption6", {"automatic accuracy yes", "-aafllast", "debug 6", "xdisplay"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)

@@ -114,13 +114,13 @@ protected:
 
     Snapshot snapshot() const { return wholerun::snapshot(dir.path()); }
 
-    // Every file of `before` that is no log (nor `mayChange`) as it was; no other file but the
+    // Every file of `before` that is no log as it was; no other file but the
     // log and the claim.
-    void expectEarlierFilesOnly(const Snapshot& before, const std::string& output, const std::string& mayChange = "")
+    void expectEarlierFilesOnly(const Snapshot& before, const std::string& output)
     {
         const Snapshot after = snapshot();
         for (const auto& [name, bytes] : before) {
-            if (logOrClaim(name) || name == mayChange) continue;
+            if (logOrClaim(name)) continue;
             const auto it = after.find(name);
             EXPECT_TRUE(it != after.end() && it->second == bytes) << "earlier file changed: " << name << "\n" << output;
         }
@@ -305,8 +305,8 @@ TEST_P(StoppedRun, AFailedRerunKeepsTheEarlierOutputs)
     const auto r = run("");
     EXPECT_EQ(r.status, 1) << r.output;
     expectLogVerdict(r.status);
-    // The Display file the error exit keeps, to show what the run displayed, may replace the earlier one.
-    expectEarlierFilesOnly(withFailingCmf, r.output, "run.dis");
+    // The Display file of a run stopped part-way is incomplete: the earlier one stays.
+    expectEarlierFilesOnly(withFailingCmf, r.output);
     EXPECT_EQ(before.size(), withFailingCmf.size());
 }
 
@@ -849,6 +849,26 @@ TEST_F(OutputsOfARun, ARerunFailingBeforeItDisplaysAnythingKeepsTheEarlierDispla
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(shows(r.output, "(E-Shock file not opened)")) << r.output;
     wholerun::expectFolder(dir.path(), before, {});
+}
+
+// A rerun stopped part-way through its simulation, after it displayed (a subinterval judged
+// not accurate enough at the minimum length): its Display file is incomplete and goes, and the
+// earlier one stays byte for byte; the rerun keeps no Solution file.
+TEST_F(OutputsOfARun, ARerunStoppedAfterItDisplaysKeepsTheEarlierDisplayFile)
+{
+    const std::string job = "automatic accuracy = yes ;\nxdisplay HSHR ;\n";
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + job);
+    ASSERT_EQ(testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program()).status, 0);
+    const Snapshot before = wholerun::snapshot(dir.path());
+    ASSERT_TRUE(before.count("run.dis"));
+    testing_support::writeText(dir.file("run.cmf"),
+                               std::string(kFiles) + kClosure + job + "minimum subinterval length = 0.5 ;\n");
+    const auto r = testing_support::runProgram({"-cmf", "run.cmf", "-aaflsi=1"}, dir.path().string(), "", program());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(shows(r.output, "%% Stopping since this subinterval not ok")) << r.output;
+    EXPECT_FALSE(shows(r.output, "Kept the complete file '" + dir.file("run.dis"))) << r.output;
+    EXPECT_EQ(wholerun::snapshot(dir.path()).at("run.dis"), before.at("run.dis"));
+    EXPECT_EQ(wholerun::snapshot(dir.path()).at("run.sl4"), before.at("run.sl4"));
 }
 
 // An output named by a link: a run that fails leaves the link and what it leads to as they
