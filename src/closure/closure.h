@@ -35,11 +35,11 @@
 
 #include "command/cmdreader.h"
 #include "command/components.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "tables/tablerecords.h"
 
 // The closure state beside the model tables: the counts of the settled closure, the old file

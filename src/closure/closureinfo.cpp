@@ -18,7 +18,7 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"

@@ -22,7 +22,7 @@
 #include "foundation/msgarrays.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/utilities.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"

@@ -28,7 +28,7 @@
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "text/answers.h"
 

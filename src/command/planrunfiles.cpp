@@ -28,10 +28,10 @@
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
-#include "foundation/pathwalk.h"
-#include "foundation/runclaim.h"
+#include "fileio/pathwalk.h"
+#include "fileio/runclaim.h"
 #include "foundation/startstop.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 
 namespace {
 
@@ -373,7 +373,7 @@ void nameStartFiles(Namer& n)
     nameEarlyOutputs(n);
 }
 
-// The claim of this run on each output (foundation/runclaim.h), a file beside it: its name
+// The claim of this run on each output (fileio/runclaim.h), a file beside it: its name
 // can be no output of the run.
 void nameClaims(Namer& n)
 {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "command/cmdreader.h"
-#include "foundation/ftext.h"
+#include "core/ftext.h"
 #include "foundation/runfileplan.h"
-#include "foundation/status.h"
+#include "core/status.h"
 
 // Before the run creates any file: makes the plan of the run's files (foundation/runfileplan.h):
 // every file the command line and the Command file's statements name (as their openers will

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"

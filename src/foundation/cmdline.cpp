@@ -15,9 +15,9 @@
 #include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
-#include "foundation/pathwalk.h"
+#include "fileio/pathwalk.h"
 #include "foundation/runflags.h"
-#include "foundation/slots.h"
+#include "core/slots.h"
 #include "foundation/textlen.h"
 
 void ZkcmdlRecord::clearWords()

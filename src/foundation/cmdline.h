@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/foundationrecords.h"
-#include "foundation/ftext.h"
-#include "foundation/globalnames.h"
-#include "foundation/status.h"
+#include "core/foundationrecords.h"
+#include "core/ftext.h"
+#include "core/globalnames.h"
+#include "core/status.h"
 
 GLOBAL_NAME inline ZkcmdlRecord& zkcmdl = foundationRecords.zkcmdl;
 

@@ -20,7 +20,7 @@
 #include "foundation/fault.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/foundationrecords.h"
-#include "foundation/ftext.h"
-#include "foundation/globalnames.h"
-#include "foundation/status.h"
+#include "core/foundationrecords.h"
+#include "core/ftext.h"
+#include "core/globalnames.h"
+#include "core/status.h"
 
 // The 4-character suffix of the file kind named by `codeword` (".sl4" for "sln").
 void zksuf(TextView codeword, TextRef suffix, int32_t& suflen, Status& errmes);

@@ -3,11 +3,11 @@
 #pragma once
 
 // Types shared by every operation.
-#include "foundation/ftext.h"      // fixed-width texts, views and string lists
-#include "foundation/textlist.h"   // a view of consecutive fixed-width names
-#include "foundation/status.h"     // the status text `errmes`
-#include "foundation/farray.h"     // 1-based column-major arrays of up to seven dimensions
-#include "foundation/records.h"    // little-endian contents of unformatted records
+#include "core/ftext.h"      // fixed-width texts, views and string lists
+#include "core/textlist.h"   // a view of consecutive fixed-width names
+#include "core/status.h"     // the status text `errmes`
+#include "core/farray.h"     // 1-based column-major arrays of up to seven dimensions
+#include "core/recordbytes.h"    // little-endian contents of unformatted records
 
 // Status, trace and messages.
 #include "foundation/errtrace.h"   // trace writers, standard reporters, warnings, internal checks
@@ -17,13 +17,13 @@
 
 // Run settings, start and stop.
 #include "foundation/runflags.h"     // run flags and run integers
-#include "foundation/basicvalues.h"  // basic run values
+#include "core/basicvalues.h"  // basic run values
 #include "foundation/cmdline.h"      // the command line
 #include "foundation/startstop.h"    // start-up, temporary log, Report file, stop
 #include "foundation/platform.h"     // clock, dates, platform constants, memory probe
 
 // Files.
-#include "foundation/unitio.h"         // the platform file layer by unit number
+#include "fileio/unitio.h"         // the platform file layer by unit number
 #include "foundation/units.h"          // the unit table
 #include "foundation/filenames.h"      // suffixes, default and temporary names
 #include "foundation/closing.h"        // closing and positioning files
@@ -34,5 +34,5 @@
 #include "foundation/textlen.h"    // text lengths, case and integer texts
 #include "foundation/utilities.h"  // text and number utilities
 #include "foundation/compnames.h"  // component names and array block copies
-#include "foundation/sortindex.h"  // sorting with an index
+#include "core/sortindex.h"  // sorting with an index
 #include "foundation/scratch.h"    // scratch arrays and the duplicate-name hash table

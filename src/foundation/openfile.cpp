@@ -23,13 +23,13 @@
 #include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
-#include "foundation/outputcommit.h"
-#include "foundation/pathwalk.h"
+#include "fileio/outputcommit.h"
+#include "fileio/pathwalk.h"
 #include "foundation/recconv.h"
 #include "foundation/runflags.h"
-#include "foundation/slots.h"
+#include "core/slots.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 
 namespace {

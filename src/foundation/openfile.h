@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ftext.h"
-#include "foundation/globalnames.h"
+#include "core/ftext.h"
+#include "core/globalnames.h"
 #include "foundation/runfileplan.h"
-#include "foundation/status.h"
+#include "core/status.h"
 
 // Reason of the last refused open: 0 none in particular, 1 existing file unusable,
 // 2 existing file of a new file's name not deletable, 3 new file not writable,

@@ -13,9 +13,9 @@
 #include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 
 namespace {

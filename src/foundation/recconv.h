@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // The name to open for an existing unformatted file: the given one, or that of a Tamblen
 // copy when the file is in the Kirro convention and the run allows conversion.

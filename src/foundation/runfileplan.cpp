@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "foundation/filenames.h"
-#include "foundation/heldfolders.h"
-#include "foundation/outputcommit.h"
-#include "foundation/pathwalk.h"
-#include "foundation/runclaim.h"
-#include "foundation/unitio.h"
+#include "fileio/heldfolders.h"
+#include "fileio/outputcommit.h"
+#include "fileio/pathwalk.h"
+#include "fileio/runclaim.h"
+#include "fileio/unitio.h"
 
 const std::vector<FileRoleInfo>& fileRoles()
 {

@@ -109,7 +109,7 @@ std::string changeSincePlanned(const std::string& name);
 // Why the run may not follow the links on the way to `name` (at any part of it, its last
 // included): they lead round in a loop, or one of them stands in a folder that other users
 // may write (sticky, or writable by its group or by all) and is neither this user's nor the
-// folder owner's (foundation/pathwalk.h). Empty when it may, or when no link is on the way.
+// folder owner's (fileio/pathwalk.h). Empty when it may, or when no link is on the way.
 std::string unfollowedLink(const std::string& name);
 // Why a file of this name may not be replaced by an output: a link the run does not follow
 // (unfollowedLink), not a regular file (a device, a FIFO, a socket or a folder), or the

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/arith.h"
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/closing.h"
 #include "foundation/cmdline.h"
 #include "foundation/errtrace.h"
@@ -24,12 +24,12 @@
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/platform.h"
-#include "foundation/runclaim.h"
+#include "fileio/runclaim.h"
 #include "foundation/runflags.h"
-#include "foundation/runphases.h"
-#include "foundation/slots.h"
+#include "fileio/runphases.h"
+#include "core/slots.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 
 namespace {

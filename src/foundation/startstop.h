@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "foundation/foundationrecords.h"
-#include "foundation/ftext.h"
-#include "foundation/globalnames.h"
-#include "foundation/status.h"
+#include "core/foundationrecords.h"
+#include "core/ftext.h"
+#include "core/globalnames.h"
+#include "core/status.h"
 
 GLOBAL_NAME inline ZktlogRecord& zktlogFile = foundationRecords.zktlogFile;
 // The basic options of the terminal and log session, as start-up and the dialogue leave them.

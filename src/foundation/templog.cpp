@@ -15,7 +15,7 @@
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/modelrecords.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 #include "harray/wtype.h"
 
 namespace {

@@ -12,15 +12,15 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/extents.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 #include "harray/wtype.h"
 
 namespace {

@@ -40,7 +40,7 @@
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
-#include "foundation/runrecords.h"
+#include "model/executors/runrecords.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"

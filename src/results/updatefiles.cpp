@@ -13,7 +13,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/openfile.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "results/results.h"

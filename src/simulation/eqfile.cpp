@@ -12,7 +12,7 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "harray/modelrecords.h"
 #include "model/executors/executors.h"
 #include "simulation/simulation.h"

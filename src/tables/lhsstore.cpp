@@ -23,7 +23,7 @@
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "harray/arrays7.h"

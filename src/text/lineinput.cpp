@@ -17,7 +17,7 @@
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "text/linetools.h"
 
 namespace {

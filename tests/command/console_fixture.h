@@ -16,7 +16,7 @@
 #include "foundation/inputchannels.h"
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "support/support.h"
 #include "support/terminal_capture.h"

@@ -12,7 +12,7 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/openfile.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
 #include "support/support.h"
 

@@ -12,11 +12,11 @@
 #include "command/options.h"
 #include "command/statementtable.h"
 #include "command/zkpbop.h"
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/cmdline.h"
 #include "foundation/messages.h"
 #include "foundation/openfile.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/runflags.h"
 #include "foundation/startstop.h"
 

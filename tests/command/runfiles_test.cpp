@@ -15,11 +15,11 @@
 #include "command/planrunfiles.h"
 #include "command/runfiles.h"
 #include "foundation/cmdline.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/runfileplan.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 #include "support/auxwriter.h"
 
 namespace runfiles_test {

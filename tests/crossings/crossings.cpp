@@ -360,7 +360,7 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
         all.push_back(std::move(f));
     }
     // The program options, each with the example of its row; "-deb=" with a debug option.
-    for (const auto& [name, example] : sourceTable("src/includes/progopts.cpp", "kProgramOptions")) {
+    for (const auto& [name, example] : sourceTable("src/phases/progopts.cpp", "kProgramOptions")) {
         Factor f{name, {{.label = ""}}};
         const size_t space = example.find(' ');
         if (space != std::string::npos || example.rfind(name, 0) != 0) {

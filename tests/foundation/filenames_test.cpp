@@ -7,7 +7,7 @@
 
 #include "command/console_fixture.h"
 #include "foundation/filenames.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 
 namespace filenames_test {

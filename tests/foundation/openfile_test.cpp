@@ -9,7 +9,7 @@
 #include "command/console_fixture.h"
 #include "foundation/closing.h"
 #include "foundation/openfile.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 
 namespace openfile_test {

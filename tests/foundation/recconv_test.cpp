@@ -8,7 +8,7 @@
 
 #include "command/console_fixture.h"
 #include "foundation/recconv.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 
 namespace recconv_test {

@@ -8,7 +8,7 @@
 #include "command/runfiles.h"
 #include "command/tablestatements.h"
 #include "foundation/filenames.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/runflags.h"
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"

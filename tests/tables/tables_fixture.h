@@ -11,7 +11,7 @@
 
 #include "command/cmdreader.h"
 #include "command/console_fixture.h"
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/cmdline.h"
 #include "harray/harray.h"
 #include "support/auxwriter.h"

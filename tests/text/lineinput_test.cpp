@@ -11,7 +11,7 @@
 #include "foundation/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 #include "text/lineinput.h"
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/runrecords.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "model/executors/runrecords.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "harray/arrays7.h"
 #include "tables/tablerecords.h"
 #include "text/arraysizes.h"
