@@ -28,6 +28,7 @@
 #include "foundation/openfile.h"
 #include "tables/optionrecords.h"
 #include "fileio/outputcommit.h"
+#include "fileio/ownfiles.h"
 #include "foundation/platform.h"
 #include "fileio/runclaim.h"
 #include "foundation/runflags.h"
@@ -689,7 +690,7 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
         outputs.emplace_back(outputClaimName(f), f.name);
         // The folders of its outputs are held for the rest of the run, as the plan names them.
         heldfolders::holdFolderOf(f.name);
-        heldfolders::holdFolderOf(outputcommit::linkTarget(f.name));
+        heldfolders::holdFolderOf(ownfiles::linkTarget(f.name));
         heldfolders::holdFolderOf(f.path);
     }
     std::sort(outputs.begin(), outputs.end());
@@ -710,7 +711,7 @@ void claimModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, 
     for (const std::string& output : outputs) {
         claims.emplace_back(claimName(resolvedPath(output)), output);
         heldfolders::holdFolderOf(output);
-        heldfolders::holdFolderOf(outputcommit::linkTarget(output));
+        heldfolders::holdFolderOf(ownfiles::linkTarget(output));
     }
     std::sort(claims.begin(), claims.end());
     std::set<std::string> refusingFolders;

@@ -1,8 +1,11 @@
 // The run foundation's slots: the operations of the folders above that the floor asks for
 // (the terminal's answers, the basic options, the command line's word tool, the system
-// headers of a file and the texts of the message arrays) and the hooks of the floor's own
-// parts (the final-name check and the report of the output commits, the safe point of every
-// write). The floor includes no header of another folder. Each slot is required or optional:
+// headers of a file and the texts of the message arrays) and the hooks by which a lower room
+// of the floor reaches a higher one (the run's stop, the file layer's output commit and the
+// settling of a commit left part-way, the log written out at each phase of the run; the
+// final-name check and the report of the output commits, the safe point of every write).
+// This registry, at the bottom of the floor, includes no header above it: the types of the
+// rooms above that a slot names are only declared here. Each slot is required or optional:
 // the run's start refuses to go on while a required one is empty (checkFoundationSlots), and
 // a call through an empty slot is a fault of the program, never a call that does nothing; the
 // caller of an optional slot asks first whether it is filled and says what is not done without
@@ -17,8 +20,17 @@
 
 #include "core/farray.h"
 #include "core/ftext.h"
-#include "fileio/outputcommit.h"
 #include "core/status.h"
+
+namespace unitio {
+struct CommitOutput;
+enum class CommitResult;
+struct CommitFailure;
+}  // namespace unitio
+namespace outputcommit {
+enum class Settled;
+enum class RunUse;
+}  // namespace outputcommit
 
 // A call through an empty slot: throws std::logic_error naming the slot.
 [[noreturn]] void emptySlotCalled(const char* name);
@@ -115,6 +127,20 @@ struct FoundationSlots {
               int32_t rowset, int32_t rowelement, int32_t colset, int32_t unused1, TextView status,
               ArrayView<int32_t, 1> address, int32_t unused2, const TextArray& names, Status& errmes)>
         zkoaie{registry, "zkoaie", SlotNeed::required};
+    // The run's stop, which never returns: the message engine's when it is called with a fatal
+    // status already set.
+    Slot<void(Status& errmes)> zkstop{registry, "zkstop", SlotNeed::required};
+    // The file layer's commit of the run's outputs: all of them under their final names, or
+    // none (outputcommit::commitTogether).
+    Slot<unitio::CommitResult(const std::vector<unitio::CommitOutput>& outputs, unitio::CommitFailure& failure)>
+        commitTogether{registry, "commitTogether", SlotNeed::required};
+    // The commits that ended runs left part-way beside a file the file layer is about to stage,
+    // settled first (outputcommit::settleCommitsBeside).
+    Slot<void(const std::string& name)> settleCommitsBeside{registry, "settleCommitsBeside", SlotNeed::required};
+    // What the run does at each of its phases before a test's signal may stop it: the log written
+    // out, so that a run stopped later leaves it as far as it got. Without it, nothing is
+    // written out at a phase (a program that keeps no log).
+    Slot<void()> phaseReached{registry, "phaseReached", SlotNeed::optional};
     // The output commit's check of a final name against what the run planned for it: "" when
     // the name still leads to the file planned, else what it leads to now.
     Slot<std::string(const std::string& name)> finalNameCheck{registry, "finalNameCheck", SlotNeed::required};
@@ -134,5 +160,3 @@ struct FoundationSlots {
 
 // The process's slots, filled by the program.
 FoundationSlots& foundationSlots();
-// At the run's start: an internal error, naming every empty required slot, unless all are filled.
-void checkFoundationSlots(Status& errmes);

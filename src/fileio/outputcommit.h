@@ -10,37 +10,17 @@
 // Nothing here writes messages; the run's stop reports what the results say.
 #pragma once
 
-#include <sys/stat.h>
-
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "fileio/unitio.h"
 
 namespace outputcommit {
 
-struct Output {
-    std::string name;       // as the run named it
-    std::string temporary;  // the complete file, beside `target`
-    std::string target;     // where it goes: `name`, or the file the link `name` led to when staged
-    // The identity of the file the run made under `temporary` (from its open descriptor): the
-    // commit renames that file only, never one put under its name since.
-    uint64_t device = 0;
-    uint64_t inode = 0;
-};
-
-enum class Result {
-    done,        // every output is under its final name
-    refused,     // nothing was renamed: every earlier file is as it was
-    rolledBack,  // a rename failed and every earlier file is back
-    mixed,       // a rename failed and an earlier file could not be put back: the record stays
-};
-
-struct Failure {
-    std::string name;
-    int errnum = 0;      // the system's reason, when it gave one
-    std::string reason;  // otherwise: what became of the name since it was planned
-};
+// What the file layer hands the commit, and what the commit tells it (fileio/unitio.h).
+using Output = unitio::CommitOutput;
+using Result = unitio::CommitResult;
+using Failure = unitio::CommitFailure;
 
 // Renames every output into place, all or nothing, each taking the permissions of the earlier
 // file it replaces where that file lends them (lendsPermissions). The temporary files are left to
@@ -73,24 +53,5 @@ void settleCommitsBeside(const std::string& name);
 // Whether a record this run found and left names the file `name`.
 // The clean-up of an ended run's claim spares such a file, for the record to be settled later.
 bool namedByRecordLeft(const std::string& name);
-
-// Whether the file `name` lends its permissions to an output that replaces it: a regular file
-// of the user's own (for a run of root, root's) that is no claim or commit record of a run.
-// Its status is in `earlier`. An output that replaces any other file keeps the usual
-// permissions of a new file, and never takes another user's owner.
-bool lendsPermissions(const std::string& name, struct stat& earlier);
-// The file open on `fd`, of the run's own, takes the permissions of the earlier file `earlier`
-// that lends them, and its group where the run may give it (without the group's permissions
-// where it may not): a replaced output is never open to more users than the earlier one.
-void takePermissions(int fd, const struct stat& earlier);
-
-// The file that `name` stands for: the end of the chain of links it starts, whether or not
-// a file is there; `name` itself when it is no link.
-std::string linkTarget(const std::string& name);
-
-// A name of this run's own beside `name` in its folder: the name with the process number,
-// `k` (when above 0) and `suffix` added, or a short one of its own where that would make the
-// last part of the name longer than the system allows.
-std::string ownNameBeside(const std::string& name, int k, std::string_view suffix);
 
 }  // namespace outputcommit

@@ -9,10 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "foundation/platform.h"
-#include "foundation/runflags.h"
-#include "foundation/startstop.h"
-#include "fileio/unitio.h"
+#include "core/slots.h"
 
 namespace {
 
@@ -47,27 +44,14 @@ Stop stopAsked()
     return stop;
 }
 
-// The log is written out at each phase, and is the one an abort writes its line to: a run
-// stopped in a long calculation leaves its log as far as it got, with the reason it ended.
-// The temporary log, which a run that names no log deletes, is not.
-void writeOutLog()
-{
-    char state = 'n';
-    int32_t unit = 0;
-    Status own;
-    zklog(state, unit, own);
-    const bool open = state != 'n' && unit != 0 && unit != temporaryLogUnit();
-    if (open) unitio::flush(unit);
-    setLogOfAnAbort(open ? unit : 0);
-}
-
 }  // namespace
 
 void obeyTestSignal() { obeying = true; }
 
 void reachPhase(RunPhase phase)
 {
-    writeOutLog();
+    // The log written out, where the program keeps one (the slot phaseReached).
+    if (foundationSlots().phaseReached.filled()) foundationSlots().phaseReached();
     static const Stop stop = stopAsked();
     static long reached[kPhases] = {};
     const auto p = static_cast<std::size_t>(phase);

@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "fileio/heldfolders.h"
-#include "fileio/outputcommit.h"
+#include "fileio/ownfiles.h"
 #include "fileio/pathwalk.h"
 #include "core/recordbytes.h"
 #include "fileio/runclaim.h"
@@ -180,8 +180,8 @@ void holdInput(const std::string& name, std::FILE* f)
     const int fd = ::fcntl(fileno(f), F_DUPFD_CLOEXEC, 0);
     if (fd >= 0) heldInputs().emplace(inputKey(name), fd);
 }
-outputcommit::Result lastCommit = outputcommit::Result::done;
-outputcommit::Failure lastCommitFailure;
+CommitResult lastCommit = CommitResult::done;
+CommitFailure lastCommitFailure;
 
 std::vector<Held>& heldOutputs()
 {
@@ -239,7 +239,7 @@ void unlistStaged(int slot)
 // Its name is the final name with the process number and ".part" added; where that would
 // make the last part of the name longer than the system allows, though the final name fits,
 // the temporary takes a short name of its own in the folder.
-std::string stagedName(const std::string& name, int k) { return outputcommit::ownNameBeside(name, k, "part"); }
+std::string stagedName(const std::string& name, int k) { return ownfiles::ownNameBeside(name, k, "part"); }
 
 // A new file of `name`, created exclusively with `mode` (less the umask) and listed in the
 // run's claims first.
@@ -262,16 +262,16 @@ std::FILE* createListed(const std::string& name, mode_t mode = 0666)
 std::FILE* createStaged(const std::string& name, std::string& temporary)
 {
     // A commit left part-way is settled before this run stages anything beside it.
-    outputcommit::settleCommitsBeside(name);
+    foundationSlots().settleCommitsBeside(name);
     // Made with no permission the output will not have: only its owner's, where the earlier
     // file lends it its own.
     struct stat earlier;
-    const bool lends = outputcommit::lendsPermissions(name, earlier);
+    const bool lends = ownfiles::lendsPermissions(name, earlier);
     for (int k = 0; k < 1000; ++k) {
         temporary = stagedName(name, k);
         if (temporary.size() >= kLongestPath) return nullptr;
         std::FILE* f = createListed(temporary, lends ? earlier.st_mode & 0700 : 0666);
-        if (f && lends) outputcommit::takePermissions(fileno(f), earlier);
+        if (f && lends) ownfiles::takePermissions(fileno(f), earlier);
         if (f || errno != EEXIST) return f;
     }
     return nullptr;
@@ -626,7 +626,7 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     if (staged) dropHeld(path);
     // A staged or held file of the run is read back under its temporary name.
     std::string onDisk = options.disposition == Disposition::Old ? diskName(path) : path;
-    const std::string target = staged ? outputcommit::linkTarget(path) : path;
+    const std::string target = staged ? ownfiles::linkTarget(path) : path;
     bool readOnly = options.readOnly && options.disposition == Disposition::Old;
     // An input is read from the file held since its first open; a name written anew is no input.
     const bool input = readOnly && onDisk == path;
@@ -658,7 +658,7 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     struct stat st {};
     if (fstat(fileno(f), &st) == 0) c.fileId = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     if (options.earlier != nullptr && options.disposition != Disposition::Old)
-        outputcommit::takePermissions(fileno(f), *options.earlier);
+        ownfiles::takePermissions(fileno(f), *options.earlier);
     stampAnew(c);
     std::setvbuf(f, c.buffer.get(), _IOFBF, kBufferBytes);
     table().emplace(unit, std::move(c));
@@ -672,7 +672,7 @@ namespace {
 void takeEarlierPermissions(const Connection& c, const std::string& target)
 {
     struct stat earlier;
-    if (outputcommit::lendsPermissions(target, earlier)) outputcommit::takePermissions(fileno(c.file), earlier);
+    if (ownfiles::lendsPermissions(target, earlier)) ownfiles::takePermissions(fileno(c.file), earlier);
 }
 
 // Puts a staged file complete under its name, or holds it for the commit; an incomplete one
@@ -724,11 +724,11 @@ void holdInputs() { holdingInputs = true; }
 
 int commitOutputs()
 {
-    std::vector<outputcommit::Output> outputs;
+    std::vector<CommitOutput> outputs;
     for (const Held& h : heldOutputs()) outputs.push_back({h.name, h.path, h.target, h.fileId.first, h.fileId.second});
-    outputcommit::Failure failure;
-    lastCommit = outputcommit::commitTogether(outputs, failure);
-    if (lastCommit != outputcommit::Result::done) {
+    CommitFailure failure;
+    lastCommit = foundationSlots().commitTogether(outputs, failure);
+    if (lastCommit != CommitResult::done) {
         lastCommitFailure = failure;
         if (failure.errnum != 0) {
             lastFailure = {failure.name, failure.errnum};
@@ -742,8 +742,8 @@ int commitOutputs()
     return kOk;
 }
 
-const outputcommit::Failure& commitFailure() { return lastCommitFailure; }
-outputcommit::Result commitResult() { return lastCommit; }
+const CommitFailure& commitFailure() { return lastCommitFailure; }
+CommitResult commitResult() { return lastCommit; }
 
 std::vector<std::string> heldNames()
 {
@@ -773,7 +773,7 @@ int placeStaged(int unit, const std::string& under)
 {
     Connection* c = find(unit);
     if (!c || !c->staged) return kNotConnected;
-    const std::string to = outputcommit::linkTarget(under);
+    const std::string to = ownfiles::linkTarget(under);
     releaseInput(under);
     beginNoting();
     if (!writeOut(*c)) return kWriteFailed;

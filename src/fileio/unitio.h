@@ -21,8 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#include "fileio/outputcommit.h"
-
 namespace unitio {
 
 inline constexpr int kConsoleError = 0;  // unit 0: the console's error stream
@@ -167,13 +165,38 @@ void holdOutputsForCommit();
 // though its name leads to another since: a run never mixes two versions of an input. A name
 // the run opens to write, or deletes, is held no longer.
 void holdInputs();
-// Renames every held output into place, all or nothing (outputcommit::commitTogether). When
+// What the file layer hands the commit of its held outputs, one for each, and what the commit
+// tells it back (the slot commitTogether, core/slots.h: the commit stands above this layer).
+struct CommitOutput {
+    std::string name;       // as the run named it
+    std::string temporary;  // the complete file, beside `target`
+    std::string target;     // where it goes: `name`, or the file the link `name` led to when staged
+    // The identity of the file the run made under `temporary` (from its open descriptor): the
+    // commit renames that file only, never one put under its name since.
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
+enum class CommitResult {
+    done,        // every output is under its final name
+    refused,     // nothing was renamed: every earlier file is as it was
+    rolledBack,  // a rename failed and every earlier file is back
+    mixed,       // a rename failed and an earlier file could not be put back: the record stays
+};
+
+struct CommitFailure {
+    std::string name;
+    int errnum = 0;      // the system's reason, when it gave one
+    std::string reason;  // otherwise: what became of the name since it was planned
+};
+
+// Renames every held output into place, all or nothing (the slot commitTogether). When
 // the commit fails, no output is put in place and every one is deleted; the failure is kept
 // (commitFailure, and takeOsFailure when the system gave a reason); kCloseFailed then.
 int commitOutputs();
 // How the last commit ended, and why when it failed.
-outputcommit::Result commitResult();
-const outputcommit::Failure& commitFailure();
+CommitResult commitResult();
+const CommitFailure& commitFailure();
 // The names of the outputs held for the commit.
 std::vector<std::string> heldNames();
 // Deletes the held outputs.

@@ -23,7 +23,7 @@
 #include "foundation/fault.h"
 #include "foundation/filenames.h"
 #include "foundation/messages.h"
-#include "fileio/outputcommit.h"
+#include "fileio/ownfiles.h"
 #include "fileio/pathwalk.h"
 #include "foundation/recconv.h"
 #include "foundation/runflags.h"
@@ -362,10 +362,10 @@ void openNew(int32_t unit, const std::string& name, bool formatted, bool staged,
     const bool early = opensEarly(name, claimed);
     staged = (staged || early) && !claimed;
     // A file written in place through a link is the file the link leads to: the link stays.
-    const std::string inPlace = staged || claimed ? name : outputcommit::linkTarget(name);
+    const std::string inPlace = staged || claimed ? name : ownfiles::linkTarget(name);
     struct stat earlier;
     const bool replaces = !claimed && !staged && pathwalk::statWalked(inPlace, earlier);
-    const bool lends = replaces && outputcommit::lendsPermissions(inPlace, earlier);
+    const bool lends = replaces && ownfiles::lendsPermissions(inPlace, earlier);
     if (replaces && !deleteExisting(inPlace, errmes)) {
         oseq.reason = 2;
         return;

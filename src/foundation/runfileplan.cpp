@@ -15,7 +15,7 @@
 
 #include "foundation/filenames.h"
 #include "fileio/heldfolders.h"
-#include "fileio/outputcommit.h"
+#include "fileio/ownfiles.h"
 #include "fileio/pathwalk.h"
 #include "fileio/runclaim.h"
 #include "fileio/unitio.h"
@@ -77,7 +77,7 @@ FileUse useOf(FileRole role)
 std::string resolvedPath(const std::string& name)
 {
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(outputcommit::linkTarget(name), ec);
+    const std::filesystem::path absolute = std::filesystem::absolute(ownfiles::linkTarget(name), ec);
     if (ec) return name;
     const std::filesystem::path path = std::filesystem::weakly_canonical(absolute, ec);
     return ec ? absolute.lexically_normal().string() : path.string();

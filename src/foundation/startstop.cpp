@@ -224,7 +224,7 @@ void deleteIncompleteFiles()
 // Why the commit put no output in place, and the run fails.
 void reportFailedCommit(Status& errmes)
 {
-    const outputcommit::Failure& failure = unitio::commitFailure();
+    const unitio::CommitFailure& failure = unitio::commitFailure();
     line(" ");
     if (!failure.reason.empty()) {
         line("%% The output '" + failure.name + "' " + failure.reason + ".");
@@ -234,7 +234,7 @@ void reportFailedCommit(Status& errmes)
     } else {
         failAfterFailedWrite(errmes);
     }
-    if (unitio::commitResult() == outputcommit::Result::mixed)
+    if (unitio::commitResult() == unitio::CommitResult::mixed)
         line("%% An earlier file could not be put back: the record of the commit stays beside it, and the next "
              "run that writes in its folder settles it.");
     else
@@ -345,6 +345,30 @@ void recordStartDate(Status& errmes)
     if (!dayOk || !yearOk || !monthOk) return;
     zkruni(runint::kStartDayNumber) = zkdno(month, day, year);
     zkruni(runint::kStartYear) = year;
+}
+
+void checkFoundationSlots(Status& errmes)
+{
+    bool allFilled = true;
+    for (const SlotState* slot : foundationSlots().all()) {
+        if (!slot->required() || slot->filled()) continue;
+        allFilled = false;
+        Status own;
+        zkto1("\\n **The foundation's slot '%t' was not filled at start-up.", std::string(slot->name()), 0, own);
+    }
+    if (allFilled) return;
+    fault::fail("ZKSTRT", "E-Foundation slot not filled", errmes, fault::internal);
+}
+
+void writeOutLogAtPhase()
+{
+    char state = 'n';
+    int32_t unit = 0;
+    Status own;
+    zklog(state, unit, own);
+    const bool open = state != 'n' && unit != 0 && unit != temporaryLogUnit();
+    if (open) unitio::flush(unit);
+    setLogOfAnAbort(open ? unit : 0);
 }
 
 void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& errmes)

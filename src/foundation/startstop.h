@@ -20,6 +20,13 @@ GLOBAL_NAME inline ZkbopRecord& zkbopState = foundationRecords.zkbopState;
 // options from the command line, banner, program path. `menu` asks for the basic-options
 // menu at every start (false in this program).
 void zkstrt(TextView banner, bool menu, TextView kind, int32_t version, Status& errmes);
+// At the run's start: an internal error, naming every empty required slot of the foundation
+// (core/slots.h), unless all are filled.
+void checkFoundationSlots(Status& errmes);
+// The log written out at a phase of the run (the slot phaseReached), and made the one an abort
+// writes its line to: a run stopped in a long calculation leaves its log as far as it got,
+// with the reason it ended. The temporary log, which a run that names no log deletes, is not.
+void writeOutLogAtPhase();
 // Records today as the run's start day (run integers 49 and 50), which names converted
 // copies; start-up does it, and tools that read files without a run.
 void recordStartDate(Status& errmes);

@@ -6,6 +6,8 @@
 #include "command/zkpbop.h"
 #include "foundation/runfileplan.h"
 #include "core/slots.h"
+#include "fileio/outputcommit.h"
+#include "foundation/startstop.h"
 #include "harray/modelrecords.h"
 #include "text/answers.h"
 #include "text/linetools.h"
@@ -27,4 +29,8 @@ void fillFoundationSlots()
     slots.zkoaie.fill(zkoaie);
     slots.finalNameCheck.fill(changeSincePlanned);
     slots.runUse.fill(runUseOf);
+    slots.zkstop.fill(zkstop);
+    slots.commitTogether.fill(outputcommit::commitTogether);
+    slots.settleCommitsBeside.fill(outputcommit::settleCommitsBeside);
+    slots.phaseReached.fill(writeOutLogAtPhase);
 }
