@@ -21,7 +21,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "fileio/pathwalk.h"
 #include "foundation/runflags.h"
 #include "fileio/unitio.h"

@@ -1,6 +1,6 @@
 // The records of the command subsystem that belong to one run: the Stored Command file
 // (`zkcm`). The run's context owns them (`RunContext::command`) and hands them down; the
-// file openers' bookkeeping is the process's (foundation/openfile.h), the basic options are
+// file openers' bookkeeping is the process's (runfiles/openfile.h), the basic options are
 // the terminal and log session's (core/foundationrecords.h).
 #pragma once
 

@@ -14,14 +14,14 @@
 
 #include "command/cmdaccess.h"
 #include "core/basicvalues.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 #include "foundation/units.h"
 #include "foundation/utilities.h"
 

@@ -20,7 +20,7 @@
 #include "core/ftext.h"
 #include "tables/optionrecords.h"
 #include "fileio/outputcommit.h"
-#include "foundation/runfileplan.h"
+#include "runfiles/runfileplan.h"
 #include "core/status.h"
 #include "core/textlist.h"
 #include "harray/modelrecords.h"

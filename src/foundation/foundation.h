@@ -18,16 +18,16 @@
 // Run settings, start and stop.
 #include "foundation/runflags.h"     // run flags and run integers
 #include "core/basicvalues.h"  // basic run values
-#include "foundation/cmdline.h"      // the command line
-#include "foundation/startstop.h"    // start-up, temporary log, Report file, stop
+#include "runfiles/cmdline.h"      // the command line
+#include "runfiles/startstop.h"    // start-up, temporary log, Report file, stop
 #include "foundation/platform.h"     // clock, dates, platform constants, memory probe
 
 // Files.
 #include "fileio/unitio.h"         // the platform file layer by unit number
 #include "foundation/units.h"          // the unit table
-#include "foundation/filenames.h"      // suffixes, default and temporary names
+#include "runfiles/filenames.h"      // suffixes, default and temporary names
 #include "foundation/closing.h"        // closing and positioning files
-#include "foundation/recconv.h"        // record conventions and conversion of unformatted files
+#include "runfiles/recconv.h"        // record conventions and conversion of unformatted files
 #include "foundation/inputchannels.h"  // the terminal and Stored-input channels
 
 // Texts, numbers and arrays.

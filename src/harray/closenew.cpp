@@ -12,7 +12,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "core/recordbytes.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"

@@ -14,7 +14,7 @@
 #include "foundation/platform.h"
 #include "core/recordbytes.h"
 #include "foundation/runflags.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 #include "foundation/textlen.h"
 #include "fileio/unitio.h"
 #include "harray/extents.h"

@@ -11,7 +11,7 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/platform.h"
 #include "core/recordbytes.h"
 #include "fileio/unitio.h"

@@ -10,7 +10,7 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/units.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"

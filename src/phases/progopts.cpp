@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "tables/optionrecords.h"

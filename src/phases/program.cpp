@@ -4,7 +4,7 @@
 // error exit. A program without a model behind the seam stops after the run set-up.
 #include "phases/phases.h"
 
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "core/lanepaths.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"

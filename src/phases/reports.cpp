@@ -13,7 +13,7 @@
 #include "foundation/messages.h"
 #include "tables/optionrecords.h"
 #include "foundation/platform.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 #include "foundation/textlen.h"
 #include "phases/mainstatus.h"
 #include "phases/runfilesetup.h"

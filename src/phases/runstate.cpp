@@ -7,12 +7,12 @@
 #include "phases/runstate.h"
 
 #include "command/optscreens.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "tables/optionrecords.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 
 std::unique_ptr<RunContext> makeRunContext() { return std::make_unique<RunContext>(); }
 

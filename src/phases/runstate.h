@@ -212,7 +212,7 @@ inline bool savesEquationsWithoutSimulation(const MainRunState& state)
 // makes the run's context is runMainProgram (the tests and tools that drive phases make their
 // own). The process's own records (the run foundation's session, units, command line and
 // borrowed memory, core/foundationrecords.h, and the file openers' bookkeeping,
-// foundation/openfile.h) are no part of it.
+// runfiles/openfile.h) are no part of it.
 struct RunContext {
     MainRunState main{};
     SparseRecords sparse{};

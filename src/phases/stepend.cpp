@@ -17,7 +17,7 @@
 #include "command/runfiles.h"
 #include "foundation/closing.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "tables/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"

@@ -38,7 +38,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
 #include "model/executors/runrecords.h"
 #include "foundation/units.h"

@@ -12,7 +12,7 @@
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "fileio/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"

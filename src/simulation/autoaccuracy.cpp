@@ -10,7 +10,7 @@
 #include "foundation/closing.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/platform.h"
 #include "model/executors/runrecords.h"
 #include "fileio/unitio.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/closing.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "fileio/unitio.h"
 #include "harray/arrayrecords.h"
 #include "simulation/storedpass.h"

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "foundation/messages.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 #include "core/status.h"
 #include "fileio/unitio.h"
 #include "sparse/sp48.h"

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "core/basicvalues.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "core/recordbytes.h"
 #include "foundation/runflags.h"
 #include "fileio/unitio.h"

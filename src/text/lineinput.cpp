@@ -13,7 +13,7 @@
 #include "foundation/fault.h"
 #include "foundation/inputchannels.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"

@@ -9,7 +9,7 @@
 
 #include "closure/pivotsave.h"
 #include "command/cmdfile_fixture.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "core/recordbytes.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"

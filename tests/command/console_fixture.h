@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/inputchannels.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
 #include "fileio/unitio.h"
 #include "foundation/units.h"

@@ -13,12 +13,12 @@
 #include "command/statementtable.h"
 #include "command/zkpbop.h"
 #include "core/basicvalues.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "tables/optionrecords.h"
 #include "foundation/runflags.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 
 namespace options_test {
 

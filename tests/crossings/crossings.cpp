@@ -352,7 +352,7 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
     }
     // The command-line keys: "-cmf" names the Command file of every run; "-sti" cannot go with
     // it; the log keys each name a log file.
-    for (const auto& [key, example] : sourceTable("src/foundation/cmdline.cpp", "kFileKeys")) {
+    for (const auto& [key, example] : sourceTable("src/runfiles/cmdline.cpp", "kFileKeys")) {
         Factor f{key, {{.label = ""}}};
         if (key == "-cmf") continue;
         if (key == "-sti") f.alternatives.push_back({.label = "-sti", .words = {"-sti", "run.sti"}, .refused = true});

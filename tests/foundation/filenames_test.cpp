@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "fileio/unitio.h"
 #include "support/support.h"
 

@@ -35,7 +35,7 @@ struct GuardCase {
 
 std::string totals(int folders, int upward, int inCycle, int unplaced)
 {
-    return "Folder order: " + std::to_string(folders) + " folders on 16 floors; " + std::to_string(upward) +
+    return "Folder order: " + std::to_string(folders) + " folders on 17 floors; " + std::to_string(upward) +
            " upward #include lines, " + std::to_string(inCycle) + " folders in a cycle, " +
            std::to_string(unplaced) + " folders not on a floor";
 }

@@ -8,7 +8,7 @@
 
 #include "command/console_fixture.h"
 #include "foundation/closing.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "fileio/unitio.h"
 #include "support/support.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "foundation/recconv.h"
+#include "runfiles/recconv.h"
 #include "fileio/unitio.h"
 #include "support/support.h"
 

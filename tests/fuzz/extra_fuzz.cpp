@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "extra/extra.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "phases/foundationslots.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "fileio/runclaim.h"
-#include "foundation/runfileplan.h"
+#include "runfiles/runfileplan.h"
 #include "phases/economy_fixture.h"
 #include "phases/wholerun.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "phases/wholerun.h"
 #include "support/hareader.h"
 #include "support/support.h"

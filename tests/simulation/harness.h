@@ -13,7 +13,7 @@
 
 #include "closure/closure.h"
 #include "foundation/closing.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "core/recordbytes.h"
 #include "fileio/unitio.h"
 #include "harray/harray.h"

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/message_fixture.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "tables/optionrecords.h"
 #include "core/recordbytes.h"
 #include "foundation/runflags.h"

@@ -7,7 +7,7 @@
 #include "command/cmdfile_fixture.h"
 #include "command/runfiles.h"
 #include "command/tablestatements.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "tables/optionrecords.h"
 #include "foundation/runflags.h"
 #include "tables/memory.h"

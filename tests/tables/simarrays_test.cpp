@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "tables/optionrecords.h"
 #include "foundation/units.h"
 #include "tables/memory.h"

@@ -12,7 +12,7 @@
 #include "command/cmdreader.h"
 #include "command/console_fixture.h"
 #include "core/basicvalues.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "harray/harray.h"
 #include "support/auxwriter.h"
 #include "tables/tables.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "command/console_fixture.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
 #include "fileio/unitio.h"

@@ -2,7 +2,7 @@
 // zktmn2, zklahtmn, zkcfe, zkfplc, zkdfln, nlfnam, zkomsf, zkomq). Temporary names are
 // claimed by creating an empty file exclusively; the claims live in `zktmpClaims` until
 // the first opening of the name as a new file. Reads run integer 49 (the start day).
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/runflags.h"

@@ -2,7 +2,7 @@
 // its words into the keys "-cmf", "-sti", "-log", "-lon", "-los", "-in=", "-out=" and the
 // further words. Writes the shared record `zkcmdl`; sets the silent flag (run flag 8) and,
 // with "-los", turns the log state (run flag 19) from 'b' to 'l'.
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 
 #include <sys/stat.h>
 
@@ -13,7 +13,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/messages.h"
 #include "fileio/pathwalk.h"
 #include "foundation/runflags.h"

@@ -3,7 +3,7 @@
 // record by record between the Kirro and Tamblen conventions through byte-stream units.
 // Reads run flags 10 (test old binary files) and 12 (conversion allowed, reported); a
 // copy's name is claimed in the "TEMP" directory by `zklahtmn`.
-#include "foundation/recconv.h"
+#include "runfiles/recconv.h"
 
 #include <algorithm>
 #include <string>
@@ -11,7 +11,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/messages.h"
 #include "core/recordbytes.h"
 #include "foundation/runflags.h"

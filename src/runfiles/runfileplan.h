@@ -1,7 +1,7 @@
 // The plan of a run's files: every file a run from a Command file will read or write, each
 // with its role, named before the run creates any file. The plan is where two uses of one
 // file are found and refused, where the run's claims on its outputs come from, and what every
-// open of a new file is checked against (foundation/openfile.cpp): an output the plan does not
+// open of a new file is checked against (runfiles/openfile.cpp): an output the plan does not
 // hold is never opened. A file is known by its identity (device and inode) when it exists,
 // by its resolved path when it does not.
 #pragma once

@@ -6,7 +6,7 @@
 // input channels, the nominated files, the basic-option state (`zkbopState`) and the
 // arithmetic-problem mode of `zkbas1` and the duplicate-header policy; sets the stopping
 // flag (run flag 21) and repeats the duplicate-header warning at the end.
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 
 #include <csignal>
 #include <cstdio>
@@ -17,12 +17,12 @@
 #include "foundation/arith.h"
 #include "core/basicvalues.h"
 #include "foundation/closing.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/inputchannels.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/platform.h"
 #include "fileio/runclaim.h"
 #include "foundation/runflags.h"

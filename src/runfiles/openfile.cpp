@@ -5,7 +5,7 @@
 // 10 and 12 (Kirro files), 15 (report openings), 17 (echo Creation Information); counts a
 // warning when an existing file's Creation Information cannot be read; marks converted
 // copies in the unit table.
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 
 #include <sys/stat.h>
 
@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "foundation/closing.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/messages.h"
 #include "fileio/ownfiles.h"
 #include "fileio/pathwalk.h"
-#include "foundation/recconv.h"
+#include "runfiles/recconv.h"
 #include "foundation/runflags.h"
 #include "core/slots.h"
 #include "foundation/textlen.h"

@@ -13,7 +13,7 @@
 
 #include "core/ftext.h"
 #include "core/globalnames.h"
-#include "foundation/runfileplan.h"
+#include "runfiles/runfileplan.h"
 #include "core/status.h"
 
 // Reason of the last refused open: 0 none in particular, 1 existing file unusable,

@@ -3,7 +3,7 @@
 // planHoldsOutput), the hold of the openers on the run's plan (holdNewFilesToPlan), the
 // outputs the run claims (claimedByRun) and the files no output may replace (unfitForOutput).
 // The plan itself is made by `planRunFiles` (command/planrunfiles.cpp).
-#include "foundation/runfileplan.h"
+#include "runfiles/runfileplan.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "fileio/heldfolders.h"
 #include "fileio/ownfiles.h"
 #include "fileio/pathwalk.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <random>
 
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 
 namespace {
 
