@@ -21,7 +21,7 @@
 #include "simulation/simulationrecords.h"
 #include "tables/tablerecords.h"
 
-// --- Subtotals (subtotals.cpp) -------------------------------------------------------------
+// --- Subtotals (subtotalrecords.cpp) -------------------------------------------------------
 
 // The subtotal work file: its unit and open flag, as the run's file records keep them.
 struct SubtotalFile {
@@ -97,7 +97,7 @@ void yqocuf(const Zvinc5Description& logicalFiles, DataFileStatus& files, int32_
 // per value of the longest row, plus one.
 void yqrlut(const Zvinc1Description& reads, PassTables& pass, int32_t nreads, int32_t nfiles, Status& errmes);
 
-// --- Levels values (levels.cpp) ---------------------------------------------------------------
+// --- Levels values (levelresults.cpp) ---------------------------------------------------------
 
 // The variable tables the levels operations read (zvinc1's, or a test's).
 struct LevelsTables {

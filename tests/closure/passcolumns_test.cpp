@@ -17,7 +17,7 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
-namespace passsetup_test {
+namespace passcolumns_test {
 
 namespace {
 
@@ -283,4 +283,4 @@ TEST_F(PassSetupRun, FirstPassesOfLaterSolutionsTakeTheirOwnShares)
 
 }  // namespace
 
-}  // namespace passsetup_test
+}  // namespace passcolumns_test

@@ -6,7 +6,7 @@
 
 #include "foundation/utilities.h"
 
-namespace realtext_test {
+namespace realfields_test {
 
 namespace {
 
@@ -150,4 +150,4 @@ TEST(RealToText, RefusesDecimalsThatDoNotFit)
 
 }  // namespace
 
-}  // namespace realtext_test
+}  // namespace realfields_test

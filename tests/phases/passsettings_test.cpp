@@ -5,7 +5,7 @@
 
 #include "phases/economy_fixture.h"
 
-namespace passsetup_test {
+namespace passsettings_test {
 
 namespace {
 
@@ -58,4 +58,4 @@ TEST_F(EconomyRun, ZeroEntriesAreKeptOnLaterStepsOnlyWhenAsked)
     }
 }
 
-}  // namespace passsetup_test
+}  // namespace passsettings_test

@@ -5,7 +5,7 @@
 
 #include "phases/economy_fixture.h"
 
-namespace solutiontop_test {
+namespace retainedcomponents_test {
 
 namespace {
 
@@ -63,4 +63,4 @@ TEST_F(EconomyRun, ARunWithoutAVerbalDescriptionStopsBeforeItsFirstSolve)
 
 }  // namespace
 
-}  // namespace solutiontop_test
+}  // namespace retainedcomponents_test

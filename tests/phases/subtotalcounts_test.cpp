@@ -9,7 +9,7 @@
 #include "phases/economy_fixture.h"
 #include "support/hareader.h"
 
-namespace subtotals_test {
+namespace subtotalcounts_test {
 
 namespace {
 
@@ -113,4 +113,4 @@ TEST_F(EconomyRun, TheSubtotalColumnsOnTheSolutionFileAddUpToTheTotal)
 
 }  // namespace
 
-}  // namespace subtotals_test
+}  // namespace subtotalcounts_test

@@ -13,7 +13,7 @@
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 
-namespace subtotals_test {
+namespace subtotalrecords_test {
 
 namespace {
 
@@ -251,4 +251,4 @@ TEST_F(Subtotals, TakingAgainReplacesTheFirstRecords)
 
 }  // namespace
 
-}  // namespace subtotals_test
+}  // namespace subtotalrecords_test

@@ -18,7 +18,7 @@
 #include "text/textdata_fixture.h"
 #include "text/textdata.h"
 
-namespace realtext_test {
+namespace realarraytext_test {
 
 using testing_support::readText;
 using testing_support::writeText;
@@ -520,4 +520,4 @@ TEST_F(RealText, SizesOnTheFileMustFitTheArrayExpected)
     }
 }
 
-}  // namespace realtext_test
+}  // namespace realarraytext_test
