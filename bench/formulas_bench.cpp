@@ -11,7 +11,7 @@
 #include "generated/groupend/groupend.h"
 #include "generated/secondgroup/secondgroup.h"
 #include "generated/shared/shared.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"

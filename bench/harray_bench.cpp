@@ -11,12 +11,12 @@
 
 #include "benchfolder.h"
 #include "foundation/errtrace.h"
-#include "foundation/farray.h"
+#include "core/farray.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 
 namespace {
 

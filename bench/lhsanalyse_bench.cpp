@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/farray.h"
-#include "includes/foundationslots.h"
+#include "core/farray.h"
+#include "phases/foundationslots.h"
 #include "quietengine.h"
 #include "sparse/mmio.h"
 #include "sparse/sp48.h"

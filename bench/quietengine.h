@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "foundation/runflags.h"
-#include "foundation/status.h"
-#include "foundation/unitio.h"
+#include "core/status.h"
+#include "fileio/unitio.h"
 
 inline void quietMessageEngine()
 {

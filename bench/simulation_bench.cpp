@@ -21,7 +21,7 @@
 
 #include "benchfolder.h"
 #include "cpureport.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "support/auxwriter.h"
 #include "support/economy.h"
 

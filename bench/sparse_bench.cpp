@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "quietengine.h"
 #include "sparse/mmio.h"
 #include "sparse/sparse_reference.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "generated/equations/equations.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "model/stores/storearrays.h"
 #include "support/nationalref.h"
 #include "support/recordingequations.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "sparse/btf.h"
 #include "sparse/sparse_reference.h"
 #include "support/vaskcondition.h"

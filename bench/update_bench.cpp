@@ -10,7 +10,7 @@
 
 #include "generated/backsolve/backsolve.h"
 #include "generated/updates/updates.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "model/stores/storearrays.h"
 
 namespace {

@@ -19,7 +19,7 @@
 // most memory for arrays its log reports. A program given on the command line runs in
 // place of the vask built with the bench, so that two builds can be measured in turn
 // within one time window. The runs inherit the environment, so that VASK_TEST_LANES
-// (foundation/lanepaths.h) times each path of the lane kernels.
+// (core/lanepaths.h) times each path of the lane kernels.
 //   vaskrun_bench [program]
 #include <fcntl.h>
 #include <sched.h>
@@ -47,7 +47,7 @@
 
 #include "benchfolder.h"
 #include "cpureport.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "sparse/sparse_reference.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"

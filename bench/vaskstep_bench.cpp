@@ -30,7 +30,7 @@
 
 #include "benchfolder.h"
 #include "cpureport.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "quietengine.h"
 #include "sparse/mmio.h"
 #include "sparse/sparse_reference.h"

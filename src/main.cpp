@@ -2,7 +2,7 @@
 // generated half (drivers, formulas, equations) runs behind the seam of the phases.
 #include "foundation/platform.h"
 #include "generated/vaskmodel.h"
-#include "includes/program.h"
+#include "phases/program.h"
 
 int main(int argc, char** argv)
 {

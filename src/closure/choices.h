@@ -10,9 +10,9 @@
 
 #include "closure/closure.h"
 #include "command/components.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 struct ChoiceDialogue {
     VariableTable vars;

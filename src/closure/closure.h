@@ -25,7 +25,7 @@
 //   vbdsc, sgvdcf, vbdsce     the verbal description of a simulation (description.cpp)
 //   enmod, enswp, enchv, enwxn, endec, enhlp  the interactive closure editor (editor.cpp)
 //   wrswk                     the shock work file (shockwork.cpp)
-//   yqprs                     the shocks and per-column arrays of a pass (passsetup.cpp)
+//   yqprs                     the shocks and per-column arrays of a pass (passcolumns.cpp)
 #pragma once
 
 #include <cstdint>
@@ -35,11 +35,11 @@
 
 #include "command/cmdreader.h"
 #include "command/components.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "tables/tablerecords.h"
 
 // The closure state beside the model tables: the counts of the settled closure, the old file
@@ -387,7 +387,7 @@ void sgshk(const ModelDescription& model, const ModelLayout& layout, ClosureColu
 void wrswk(int32_t unit, int32_t MMRLR, const Zvinc1Description& variables, const ClosureColumns& closure,
            const ClosureRecords& records, Status& errmes);
 
-// --- The set-up of a pass (passsetup.cpp) ---------------------------------------------------------
+// --- The set-up of a pass (passcolumns.cpp) -------------------------------------------------------
 
 // What the set-up of one pass is told: where the pass stands, its fractions, the user's
 // method name, its Newton letter ('u' the usual shocks, 'c' with the Newton correction, 'n'

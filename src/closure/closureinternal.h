@@ -8,8 +8,8 @@
 
 #include "closure/pivotsave.h"
 #include "command/cmdreader.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "tables/tablerecords.h"
 
 struct ClosureRecord;

@@ -11,7 +11,7 @@
 #include "closure/closureinternal.h"
 #include "command/cmdaccess.h"
 #include "command/cmdreader.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "command/cmdreader.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 
 // The closure as the Environment-file writer takes it: the model identification, the
 // condensed variables and the exogenous and endogenous pointer arrays with their lists.

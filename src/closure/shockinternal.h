@@ -7,8 +7,8 @@
 
 #include "closure/closure.h"
 #include "command/cmdreader.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // The Header Array shock file kept open between statements.
 struct ShockFile {

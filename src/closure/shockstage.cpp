@@ -13,7 +13,7 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 #include "foundation/utilities.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // The "top" (heading and the six basic options) or "bot" (how to choose) of the menu.
 void zkdbop(TextView title, TextView part, int32_t batch, int32_t briefPrompts, char stiState, int32_t storeInputs,

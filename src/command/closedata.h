@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "command/datafiles.h"
-#include "foundation/status.h"
+#include "core/status.h"
 
 // What the main program decides about the files of the current pass and subinterval.
 struct DataCloseSettings {

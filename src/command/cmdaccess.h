@@ -16,9 +16,9 @@
 
 #include "command/cmdreader.h"
 #include "command/statementtable.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // The first untaken statement whose first words are the words of `keyword` (letter case
 // ignored, whole words): its number, and it is marked taken; 0 when there is none.

@@ -15,7 +15,7 @@
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "text/linetools.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/farray.h"
+#include "core/farray.h"
 #include "command/commandrecords.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 
 // The character with byte value 1 that separates the later lines of the verbal description.
 inline constexpr char kVerbalLineMarker = '\x01';

@@ -4,7 +4,7 @@
 #include "foundation/fault.h"
 
 #include "foundation/errtrace.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/runflags.h"
 
 void commandFileRoot(TextRef root, bool& exists, Status& errmes)

@@ -1,12 +1,12 @@
 // The records of the command subsystem that belong to one run: the Stored Command file
 // (`zkcm`). The run's context owns them (`RunContext::command`) and hands them down; the
-// file openers' bookkeeping is the process's (foundation/openfile.h), the basic options are
-// the terminal and log session's (foundation/foundationrecords.h).
+// file openers' bookkeeping is the process's (runfiles/openfile.h), the basic options are
+// the terminal and log session's (core/foundationrecords.h).
 #pragma once
 
 #include <cstdint>
 
-#include "foundation/farray.h"
+#include "core/farray.h"
 
 // The Stored Command file. Statement i occupies cmch(|cmst(i)|) .. cmch(cmen(i)), its
 // words separated by single blanks and ending with ";"; cmst(i) is made negative once a

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "command/cmdreader.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "tables/tablerecords.h"
 
 // What the main program and the option statements decided before the data files are named.

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // The screen, "-->" against each option whose flag is set.
 void yqdxo1(int32_t DWS, int32_t TWC, int32_t DPL, int32_t DPW, int32_t DDC, int32_t DPN, int32_t D1C, int32_t DOI,

@@ -13,9 +13,9 @@
 
 #include "command/cmdreader.h"
 #include "command/statementtable.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "core/status.h"
 
 // Automatic accuracy in force, then three pairs (limit, count) of range-test warnings for
 // initial, updated and extrapolated values, kept by the range tests.

@@ -2,8 +2,8 @@
 // of them one after another, and hands basic-option codes to the basic-options help.
 #pragma once
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Help for the text typed after "?" (its first word is the code; "?" asks for all).
 // `work` is a three-character work field. Changes no setting.

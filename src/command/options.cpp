@@ -3,7 +3,7 @@
 // are taken in a fixed order, which fixes the error reported when several are wrong.
 // Reads the Command-file name and writes the log-file name of `zkcmdl`; writes the log
 // state (run flag 19), the duplicate-header policy (run flag 16), the arithmetic mode of
-// `zkbas1`, the option records it is handed (foundation/optionrecords.h) and the SP48
+// `zkbas1`, the option records it is handed (tables/optionrecords.h) and the SP48
 // settings of the run's sparse records.
 #include "command/options.h"
 
@@ -13,15 +13,15 @@
 #include <string_view>
 
 #include "command/cmdaccess.h"
-#include "foundation/basicvalues.h"
-#include "foundation/cmdline.h"
+#include "core/basicvalues.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 #include "foundation/units.h"
 #include "foundation/utilities.h"
 

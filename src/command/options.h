@@ -10,9 +10,9 @@
 
 #include "command/cmdreader.h"
 #include "command/statementtable.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "core/status.h"
 
 // The main program's run settings that the options menu and the option statements set.
 // A setting an option statement governs starts at the statement's default in the table.

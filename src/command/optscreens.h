@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "command/options.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Sets the 29 file-open flags to false.
 void yqipfl(Yqlg1Record& flags);

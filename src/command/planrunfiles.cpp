@@ -3,7 +3,7 @@
 // and those the run derives, before the run creates any, and refuses a run in which two
 // uses meet on one file while one of them writes it, a name is longer with its folder's path
 // than the program takes, a name it reads or writes leads through a link the run does not
-// follow (`unfollowedLink`, foundation/runfileplan.h), or an output would replace what is no
+// follow (`unfollowedLink`, runfiles/runfileplan.h), or an output would replace what is no
 // regular file or the program itself (`unfitForOutput`, which the openers of new files ask
 // too). Names differing in letter case only are two files. The files only read become inputs at once.
 // `refuseToDestroyInput` is the last guard: before a file is closed with "delete" or cut
@@ -22,16 +22,16 @@
 
 #include "command/cmdaccess.h"
 #include "command/runfiles.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
-#include "foundation/pathwalk.h"
-#include "foundation/runclaim.h"
-#include "foundation/startstop.h"
-#include "foundation/unitio.h"
+#include "runfiles/openfile.h"
+#include "fileio/pathwalk.h"
+#include "fileio/runclaim.h"
+#include "runfiles/startstop.h"
+#include "fileio/unitio.h"
 
 namespace {
 
@@ -373,7 +373,7 @@ void nameStartFiles(Namer& n)
     nameEarlyOutputs(n);
 }
 
-// The claim of this run on each output (foundation/runclaim.h), a file beside it: its name
+// The claim of this run on each output (fileio/runclaim.h), a file beside it: its name
 // can be no output of the run.
 void nameClaims(Namer& n)
 {

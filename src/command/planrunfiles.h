@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "command/cmdreader.h"
-#include "foundation/ftext.h"
-#include "foundation/runfileplan.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "runfiles/runfileplan.h"
+#include "core/status.h"
 
-// Before the run creates any file: makes the plan of the run's files (foundation/runfileplan.h):
+// Before the run creates any file: makes the plan of the run's files (runfiles/runfileplan.h):
 // every file the command line and the Command file's statements name (as their openers will
 // take the names), the names the run derives and its claims. Refuses the run, naming the
 // file and both uses, when one file would serve two uses and one of them writes it, and when

@@ -6,7 +6,7 @@
 
 #include "command/cmdreader.h"
 #include "command/runfiles.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/runflags.h"
 
 struct RunFileContext {

@@ -19,19 +19,20 @@
 #include "command/planrunfiles.h"
 #include "command/tbopeq.h"
 #include "foundation/closing.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
-#include "foundation/heldfolders.h"
+#include "runfiles/filenames.h"
+#include "fileio/heldfolders.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
-#include "foundation/optionrecords.h"
-#include "foundation/outputcommit.h"
+#include "runfiles/openfile.h"
+#include "tables/optionrecords.h"
+#include "fileio/outputcommit.h"
+#include "fileio/ownfiles.h"
 #include "foundation/platform.h"
-#include "foundation/runclaim.h"
+#include "fileio/runclaim.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
@@ -667,7 +668,7 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
     for (const PlannedFile& f : plan.files) {
         if (!claimedByRun(f)) continue;
         heldfolders::holdFolderOf(f.name);
-        heldfolders::holdFolderOf(outputcommit::linkTarget(f.name));
+        heldfolders::holdFolderOf(ownfiles::linkTarget(f.name));
         heldfolders::holdFolderOf(f.path);
     }
     // Every folder of the run's outputs is settled before any claim's list is deleted: an ended
@@ -712,7 +713,7 @@ void claimModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, 
     for (const std::string& output : outputs) {
         claims.emplace_back(claimName(resolvedPath(output)), output);
         heldfolders::holdFolderOf(output);
-        heldfolders::holdFolderOf(outputcommit::linkTarget(output));
+        heldfolders::holdFolderOf(ownfiles::linkTarget(output));
     }
     std::sort(claims.begin(), claims.end());
     std::set<std::string> refusingFolders;

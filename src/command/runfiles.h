@@ -2,7 +2,7 @@
 // root that default names take, the naming and opening of the Equations, BCV, Solution,
 // coefficient-value, Display, Extrapolation Accuracy and work files (`yqondf`) and their
 // closing at the end of the run (`yqcmf`). The open flags are `yqlg1` of the option
-// records (foundation/optionrecords.h) the set-up and the closing are handed.
+// records (tables/optionrecords.h) the set-up and the closing are handed.
 #pragma once
 
 #include <algorithm>
@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "command/cmdreader.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/outputcommit.h"
-#include "foundation/runfileplan.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "fileio/outputcommit.h"
+#include "runfiles/runfileplan.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "harray/modelrecords.h"
 #include "tables/memory.h"
 
@@ -54,7 +54,7 @@ struct RdtiRecord {
 };
 
 // LHS entries in the order placed, in three columns each of one block of memory that grows
-// by remapping its pages (foundation/farray.h): a growth copies none of the many entries
+// by remapping its pages (core/farray.h): a growth copies none of the many entries
 // already held. The first block is large enough for the entries of a large LHS: only the
 // pages written are taken, and those of one large block can be large pages. Past the
 // entries every value is zero, so that the columns can become the store as they are.

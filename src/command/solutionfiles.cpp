@@ -5,7 +5,7 @@
 // `RunFileNames`; reads the statements "solution file", "slc file",
 // "udc file", "avc file", "CVL file" and "... system_coefficients", the Auxiliary Table
 // file (TBFL, STFL, DTXT, TSFN) and the Command file's lines. A run from a Command file
-// opens its Solution file under the name of the plan of its files (foundation/runfileplan.h),
+// opens its Solution file under the name of the plan of its files (runfiles/runfileplan.h),
 // the one place that name is derived.
 #include <algorithm>
 #include <string>
@@ -16,17 +16,17 @@
 #include "command/runfilecontext.h"
 #include "command/runfiles.h"
 #include "command/statementtable.h"
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/closing.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
-#include "foundation/optionrecords.h"
+#include "runfiles/openfile.h"
+#include "tables/optionrecords.h"
 #include "foundation/platform.h"
-#include "foundation/runfileplan.h"
+#include "runfiles/runfileplan.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 #include "harray/harray.h"

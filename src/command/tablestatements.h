@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "command/commandrecords.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "core/status.h"
 
 // The base name of the "Auxiliary files =" statement, with "<cmf>" standing for the
 // Command file's name less ".cmf"; `found` false when there is no such statement.

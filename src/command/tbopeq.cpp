@@ -5,7 +5,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "text/answers.h"
 
 void tbopeq(int32_t unit, TextView suffix, TextRef name, TextRef modelName, int32_t& version, TextRef identifier,

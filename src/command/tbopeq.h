@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Asks for the new Equations file (opened new and unformatted on `unit`, `suffix`
 // appended), then for the model name, version and identifier.

@@ -6,9 +6,9 @@
 
 #include "command/cmdreader.h"
 #include "command/statementtable.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 inline constexpr int32_t kTemplateLength = 256;
 

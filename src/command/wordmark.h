@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // `at` must lie within the first `limit` characters (internal check "E 1 410"); the
 // message is the template `message` with `value` and `number` in place of %t and %i.

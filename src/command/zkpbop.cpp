@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/closing.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 #include "foundation/units.h"
 #include "text/answers.h"
 #include "text/linetools.h"

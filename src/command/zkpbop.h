@@ -2,13 +2,13 @@
 // prompts, log file, Stored-input file, store-inputs file, Report file, keeping the
 // temporary log, files to delete at the end). `zkpbop` switches one option with every
 // file it opens or closes, `zksbop` applies the choice at the end of the dialogue.
-// The option state is the session's record `zkbopState` (foundation/startstop.h).
+// The option state is the session's record `zkbopState` (runfiles/startstop.h).
 #pragma once
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // 1 when `code` is exactly one of "bat", "bpr", "asi", "sti", "sif", "log", "rpt", "klg",
 // "dro", "dre" (lower case), else 0.

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "foundation/records.h"
-#include "foundation/status.h"
+#include "core/recordbytes.h"
+#include "core/status.h"
 
 // Writes `record` on the EXS unit; a failure is reported as a write error under `name`.
 void exsWrite(int32_t unit, const RecordWriter& record, TextView name, Status& errmes);

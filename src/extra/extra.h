@@ -10,10 +10,10 @@
 
 #include "command/cmdreader.h"
 #include "extra/parserstate.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 
 // --- Subset test (subsetchain.cpp) ---------------------------------------------------------
 // The subset relations searched: relations 1..n of `declared` (small sets `ssltsn`, big

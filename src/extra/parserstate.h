@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "command/cmdreader.h"
-#include "foundation/ftext.h"
+#include "core/ftext.h"
 #include "tables/tablerecords.h"
 
 // One token of an extra statement. Kinds: 'n' name, 'd' integer, 'r' real, 'o' operator,

@@ -9,7 +9,7 @@
 #include "extra/extra.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 
 namespace {
 

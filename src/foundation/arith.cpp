@@ -7,7 +7,7 @@
 #include <cfenv>
 #include <string>
 
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 
 // Reads the exception flags (clearing them when `clear`); `found` when a reported problem
 // is flagged; `description` names the problems found, or is blank.

@@ -12,7 +12,7 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 
 namespace {

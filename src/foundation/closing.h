@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "foundation/foundationrecords.h"
-#include "foundation/ftext.h"
-#include "foundation/globalnames.h"
-#include "foundation/status.h"
+#include "core/foundationrecords.h"
+#include "core/ftext.h"
+#include "core/globalnames.h"
+#include "core/status.h"
 
 GLOBAL_NAME inline ZkdfroRecord& zkdfroNames = foundationRecords.zkdfroNames;
 

@@ -10,10 +10,10 @@
 #include <cstdint>
 
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 
 // Seven extents, starts or counts of an array of up to seven dimensions (unused ones 1).
 using Dims7 = std::array<int32_t, 7>;

@@ -5,7 +5,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 
 namespace {
 

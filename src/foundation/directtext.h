@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Reads record `record` of the direct-access file on `unit` into `text` (its declared
 // length is the record length read).

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // First trace line, written by the operation that detects a fault after setting `errmes`.
 void peretm(TextView name, const Status& errmes);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/errtrace.h"
-#include "foundation/status.h"
+#include "core/status.h"
 
 // True when `errmes` holds a fault ('E'), which is then passed on with the trace line of
 // `routine`; a warning or success writes nothing and is false. This is also the one rule

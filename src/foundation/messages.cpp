@@ -12,14 +12,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/slots.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
-#include "foundation/startstop.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 
 namespace {
@@ -479,14 +479,15 @@ Scan Scanner::piece(TextView t, Status& errmes)
     return Scan::Ok;
 }
 
-// A call of the engine with a fatal status already set ends the run.
-[[noreturn]] void refuseEntry(const Status& errmes)
+// A call of the engine with a fatal status already set ends the run (the slot zkstop, which
+// never returns).
+void refuseEntry(const Status& errmes)
 {
     zktowe("t", 0, "x", " ");
     zktowe("t", 0, "x", "(Stopping because ZKTOG called in a fatal error situation.)");
     zktowe("t", 0, "x", errmes);
     Status stop = "E-Fatal error at start of ZKTOG";
-    zkstop(stop);
+    foundationSlots().zkstop(stop);
 }
 
 // Processes the whole template for one stage; false after a fault (trace written).
@@ -518,7 +519,7 @@ bool runStage(Stage& stage, const TextView (&pieces)[3], Substitutions& values, 
 void zktog(TextView dest, int32_t unit, TextView t1, TextView t2, TextView t3, TextView s1, TextView s2,
            TextView s3, int32_t i1, int32_t i2, float r1, float r2, Status& errmes)
 {
-    if (errmes.failed()) refuseEntry(errmes);
+    if (errmes.failed()) return refuseEntry(errmes);
     const char d = letterOf(dest);
     int32_t unitWidth = 0;
     if (toUnit(d, unit)) {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // The engine: dest 't' terminal (and log), 'f' the unit, 'b' both, 'u' the unit or the
 // terminal when unit is 0; t1..t3 the template pieces, s1..s3, i1, i2, r1, r2 the values.

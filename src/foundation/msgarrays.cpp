@@ -10,7 +10,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/slots.h"
+#include "core/slots.h"
 #include "foundation/textlen.h"
 
 namespace {

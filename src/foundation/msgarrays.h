@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // array(first), array(first + step), ... (n values), five to a line.
 void zktoar(TextView dest, int32_t unit, int32_t dim, ArrayView<float, 1> array, int32_t first, int32_t n,

@@ -17,15 +17,15 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/runclaim.h"
+#include "fileio/runclaim.h"
 #include "foundation/runflags.h"
-#include "foundation/slots.h"
+#include "core/slots.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/utilities.h"
 
 // AddressSanitizer brings an allocator of its own in place of the C library's.

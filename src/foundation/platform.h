@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Seconds since midnight of the start day (CPU time of the process in this build).
 void zkcpu(float& seconds, Status& errmes);

@@ -13,11 +13,11 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/bounds.h"
-#include "foundation/foundationrecords.h"
-#include "foundation/ftext.h"
-#include "foundation/globalnames.h"
-#include "foundation/status.h"
+#include "core/bounds.h"
+#include "core/foundationrecords.h"
+#include "core/ftext.h"
+#include "core/globalnames.h"
+#include "core/status.h"
 
 GLOBAL_NAME inline ZkrunRecord& zkrun = foundationRecords.zkrun;
 

@@ -12,12 +12,12 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/foundationrecords.h"
-#include "foundation/ftext.h"
-#include "foundation/globalnames.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/foundationrecords.h"
+#include "core/ftext.h"
+#include "core/globalnames.h"
+#include "core/status.h"
+#include "core/textlist.h"
 
 namespace zkrwk {
 GLOBAL_NAME inline int32_t& size = foundationRecords.zkrwk.size;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Length without trailing blanks; an all-blank text gives 1, a text of length 0 gives 0.
 // The status text is not used.

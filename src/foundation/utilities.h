@@ -6,10 +6,10 @@
 #include <cstdint>
 
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 
 // --- Reals and texts ---------------------------------------------------------------
 // A real from a text: optional sign, digits, at most one decimal point, an optional

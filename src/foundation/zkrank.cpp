@@ -3,7 +3,7 @@
 // No shared records.
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/sortindex.h"
+#include "core/sortindex.h"
 #include "foundation/utilities.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/status.h"
+#include "core/status.h"
 #include "generated/firstgroup/firstgroup.h"
 #include "generated/opening/opening.h"
 #include "generated/shared/shared.h"

@@ -14,8 +14,8 @@
 
 #include "command/method.h"
 #include "command/runfiles.h"
-#include "foundation/optionrecords.h"
-#include "foundation/runrecords.h"
+#include "tables/optionrecords.h"
+#include "model/executors/runrecords.h"
 #include "generated/backsolve/backsolve.h"
 #include "generated/eqprices/eqprices.h"
 #include "generated/equations/equations.h"

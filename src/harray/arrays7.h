@@ -9,10 +9,10 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 
 using Dims7 = std::array<int32_t, 7>;
 

@@ -5,7 +5,7 @@
 // on work files. No shared records.
 #include "foundation/errtrace.h"
 #include "harray/harray.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 
 namespace {
 

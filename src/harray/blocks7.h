@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "harray/arrays7.h"
 
 namespace blocks7 {

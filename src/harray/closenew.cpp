@@ -12,13 +12,13 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
-#include "foundation/records.h"
+#include "runfiles/openfile.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/modelrecords.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 #include "harray/wtype.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 
 namespace {
 

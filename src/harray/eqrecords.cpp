@@ -13,12 +13,12 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/records.h"
-#include "foundation/unitio.h"
+#include "core/recordbytes.h"
+#include "fileio/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 #include "harray/wtype.h"
 
 namespace {

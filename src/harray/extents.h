@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // The longest size text: seven extents of up to 10 digits (an extent is never negative)
 // and six "x".

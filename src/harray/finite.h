@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "harray/arrays7.h"
 
 // Whether every value of the block start..start+extents-1 of `target` (declared extents

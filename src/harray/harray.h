@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 
 // The length of a header; a shorter one is written blank-padded.
 inline constexpr int32_t kHeaderLength = 4;

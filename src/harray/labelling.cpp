@@ -13,7 +13,7 @@
 #include "harray/arrays7.h"
 #include "harray/blocks7.h"
 #include "harray/harray.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/blocks7.h"
 #include "harray/extents.h"
 #include "harray/finite.h"
 #include "harray/harray.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 #include "harray/wtype.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "harray/arrays7.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 #include "harray/wtype.h"
 
 namespace {

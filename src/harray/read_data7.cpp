@@ -12,10 +12,10 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/blocks7.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 
 namespace {
 

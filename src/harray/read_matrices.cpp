@@ -7,7 +7,7 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "harray/harray.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
 #include "foundation/unitfile.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "harray/arrays7.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 #include "harray/wtype.h"
 
 namespace {

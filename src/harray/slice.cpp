@@ -8,7 +8,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/blocks7.h"
 

@@ -14,13 +14,13 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 #include "harray/wtype.h"
 
 namespace {

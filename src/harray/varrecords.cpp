@@ -12,11 +12,11 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 #include "harray/wtype.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "foundation/messages.h"
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/blocks7.h"
 #include "harray/harray.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "harray/harray.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "foundation/platform.h"
 #include "foundation/textlen.h"
 #include "harray/harray.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "foundation/errtrace.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 
 namespace mrec {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/complementaritystate.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/runrecords.h"
-#include "foundation/status.h"
+#include "simulation/complementaritystate.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "model/executors/runrecords.h"
+#include "core/status.h"
 #include "model/executors/executors.h"
 #include "tables/tablerecords.h"
 

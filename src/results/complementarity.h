@@ -3,7 +3,7 @@
 // followed and steps redone so that a state changes at a step's end, and then by an
 // accurate run with the closure switched to the states found. The operations read the
 // complementarity tables (zvcomp) and the model tables handed to them; the complementarity
-// run's state (foundation/complementaritystate.h), the complementarity settings of the
+// run's state (simulation/complementaritystate.h), the complementarity settings of the
 // options (cplog5 to cplog8) and everything else come as arguments, the status text last.
 //   yqcpbt   the tolerances of every complementarity from the Command file (cpsetup.cpp)
 //   yqcpms   the size of the value work area (cpsetup.cpp)
@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "command/cmdreader.h"
-#include "foundation/complementaritystate.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "simulation/complementaritystate.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "tables/tablerecords.h"
 
 struct Yqslc1Record;

@@ -14,7 +14,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/textlen.h"
 #include "results/complementarity.h"
 #include "tables/tablerecords.h"

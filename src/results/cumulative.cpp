@@ -14,7 +14,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/units.h"
 #include "harray/harray.h"

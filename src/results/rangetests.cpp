@@ -13,7 +13,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/utilities.h"
 #include "results/results.h"
 #include "tables/tablerecords.h"

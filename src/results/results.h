@@ -12,16 +12,16 @@
 
 #include "command/cmdreader.h"
 #include "command/method.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "results/complementarity.h"
 #include "simulation/simulationrecords.h"
 #include "tables/tablerecords.h"
 
-// --- Subtotals (subtotals.cpp) -------------------------------------------------------------
+// --- Subtotals (subtotalrecords.cpp) -------------------------------------------------------
 
 // The subtotal work file: its unit and open flag, as the run's file records keep them.
 struct SubtotalFile {
@@ -97,7 +97,7 @@ void yqocuf(const Zvinc5Description& logicalFiles, DataFileStatus& files, int32_
 // per value of the longest row, plus one.
 void yqrlut(const Zvinc1Description& reads, PassTables& pass, int32_t nreads, int32_t nfiles, Status& errmes);
 
-// --- Levels values (levels.cpp) ---------------------------------------------------------------
+// --- Levels values (levelresults.cpp) ---------------------------------------------------------
 
 // The variable tables the levels operations read (zvinc1's, or a test's).
 struct LevelsTables {

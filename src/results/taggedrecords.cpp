@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
-#include "foundation/records.h"
-#include "foundation/unitio.h"
-#include "harray/records.h"
+#include "core/recordbytes.h"
+#include "fileio/unitio.h"
+#include "harray/arrayrecords.h"
 
 namespace tagged {
 namespace {

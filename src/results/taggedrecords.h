@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 namespace tagged {
 

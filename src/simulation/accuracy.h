@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "command/runfiles.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/complementaritystate.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "simulation/complementaritystate.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "simulation/multistep.h"
 #include "simulation/shockchecks.h"
 #include "simulation/simulationrecords.h"

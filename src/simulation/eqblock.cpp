@@ -11,7 +11,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"

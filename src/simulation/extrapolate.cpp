@@ -12,7 +12,7 @@
 
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/runrecords.h"
+#include "model/executors/runrecords.h"
 #include "simulation/multistep.h"
 #include "simulation/simulationinternal.h"
 

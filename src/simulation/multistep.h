@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/runrecords.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "model/executors/runrecords.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "simulation/simulationrecords.h"
 #include "tables/tablerecords.h"
 

@@ -9,9 +9,9 @@
 
 #include "foundation/closing.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
-#include "foundation/unitio.h"
-#include "harray/records.h"
+#include "runfiles/openfile.h"
+#include "fileio/unitio.h"
+#include "harray/arrayrecords.h"
 #include "simulation/storedpass.h"
 #include "sparse/lufile.h"
 

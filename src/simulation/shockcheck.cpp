@@ -11,7 +11,7 @@
 #include "closure/closure.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/runflags.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"

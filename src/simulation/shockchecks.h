@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/ftext.h"
+#include "core/ftext.h"
 
 struct Shsolcheck1Record {
     int32_t saved = 0;

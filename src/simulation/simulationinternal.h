@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/errtrace.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // A callee failed: one trace line; true when the caller must return.
 inline bool passedOn(TextView routine, const Status& errmes)

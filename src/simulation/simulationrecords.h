@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/ftext.h"
+#include "core/ftext.h"
 #include "foundation/scratch.h"
 
 // The run settings the extrapolation reads: the method word and the required figures RQF,

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "tables/tablerecords.h"
 
 // Reads the condensed system of the Equations file on `unit` (rewound first) into the LHS

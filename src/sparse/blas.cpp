@@ -6,7 +6,7 @@
 // rounding for each product and each sum. The loops over elements run down columns, where
 // the compiler vectorises them, and the tiles of sgemm and strsm hold rows of a column in
 // registers: four to an SSE register (the baseline of every x86-64 processor), or, on the
-// lane paths with AVX2 (foundation/lanepaths.h), eight to an AVX register, where the
+// lane paths with AVX2 (core/lanepaths.h), eight to an AVX register, where the
 // products take half the instructions. Each element keeps its own operations and order (no
 // contraction into fused multiply-adds, which AVX2 leaves out; no reassociation), and
 // sgemm and strsm give every NaN of their results as the one quiet NaN, so the results are
@@ -18,7 +18,7 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/lanepaths.h"
+#include "core/lanepaths.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/farray.h"
+#include "core/farray.h"
 
 namespace {
 

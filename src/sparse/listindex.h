@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "foundation/farray.h"
+#include "core/farray.h"
 
 // The memory of the tables: large zeroed blocks, whose pages (large ones where the system
 // gives them) are far fewer to touch than those of thousands of separate allocations,

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "sparse/sparserecords.h"
 
 // Explains the failure code of SP28A/SP28B (routine "sp28a", code iflag) or of SP48A,

@@ -16,10 +16,10 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
-#include "foundation/records.h"
-#include "foundation/unitio.h"
+#include "core/recordbytes.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
-#include "harray/records.h"
+#include "harray/arrayrecords.h"
 #include "sparse/sp48.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Appends U, the factors and (scaled) the scale factors to the LU file open on `unit`.
 // lunz: IDISP(1) and the extent of the factor arrays in use (SP28: IDISP(2)). keep is the

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Reads the next record; at its end or on an error writes the "**STOP" lines naming the
 // unit by its description ("PWKUN ", "EWKUN ") with the IOSTAT value and sets

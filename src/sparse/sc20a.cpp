@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/farray.h"
+#include "core/farray.h"
 
 namespace {
 

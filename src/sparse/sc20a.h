@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/farray.h"
+#include "core/farray.h"
 
 // The places the cycles gave the entries of a sort, kept with the column ends they started
 // from. A multi-step run sorts the same columns, in the same order, at every step; such a

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "foundation/errtrace.h"
-#include "foundation/farray.h"
+#include "core/farray.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/status.h"
+#include "core/status.h"
 #include "sparse/sparserecords.h"
 
 // Scales an m by n matrix of ne entries a/irn/icn; w holds 2m + 3n reals. ifail: 0 success,

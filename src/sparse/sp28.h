@@ -24,7 +24,7 @@
 
 #include <cstdint>
 
-#include "foundation/status.h"
+#include "core/status.h"
 #include "sparse/sparserecords.h"
 
 // The default setters: each stores its record's defaults and leaves statistics alone.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
-#include "foundation/farray.h"
+#include "core/farray.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "sparse/btf.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/farray.h"
+#include "core/farray.h"
 #include "sparse/sp28.h"
 
 void sp30c(SparseRecords& sparse, int32_t n, const int32_t* icnp, const float* ap, int32_t licn, const int32_t* lenrp,

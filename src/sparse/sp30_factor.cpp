@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
-#include "foundation/farray.h"
+#include "core/farray.h"
 #include "foundation/messages.h"
 #include "sparse/sp28.h"
 

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "foundation/status.h"
+#include "core/status.h"
 #include "sparse/sparserecords.h"
 #include "tables/tablerecords.h"
 

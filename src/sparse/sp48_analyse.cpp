@@ -24,7 +24,7 @@
 #include "foundation/arith.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/slots.h"
+#include "core/slots.h"
 #include "sparse/btf.h"
 #include "sparse/sp48.h"
 #include "sparse/sp48_internal.h"

@@ -9,9 +9,9 @@
 #include <limits>
 
 #include "foundation/messages.h"
-#include "foundation/startstop.h"
-#include "foundation/status.h"
-#include "foundation/unitio.h"
+#include "runfiles/startstop.h"
+#include "core/status.h"
+#include "fileio/unitio.h"
 #include "sparse/sp48.h"
 #include "sparse/sp48_internal.h"
 

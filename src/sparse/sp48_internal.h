@@ -8,9 +8,9 @@
 #include <string>
 #include <type_traits>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "sparse/sparserecords.h"
 #include "tables/tablerecords.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/messages.h"
-#include "foundation/status.h"
+#include "core/status.h"
 #include "sparse/blas.h"
 #include "sparse/sp48.h"
 #include "sparse/sp48_internal.h"

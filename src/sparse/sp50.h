@@ -23,8 +23,8 @@
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Sizes of the saved state of the resumable variants.
 inline constexpr int kHoldInt50ASize = 58;   // HoldInt50A; element 57 the length needed to go on

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
-#include "foundation/farray.h"
+#include "core/farray.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
-#include "foundation/slots.h"
+#include "core/slots.h"
 #include "sparse/blas.h"
 #include "sparse/listindex.h"
 #include "sparse/sp48_internal.h"

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
 
 struct Sp28eRecord {
     int32_t LP = 0, MP = 0, LBLOCK = 0, GROW = 0;

@@ -12,16 +12,16 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/basicvalues.h"
-#include "foundation/cmdline.h"
+#include "core/basicvalues.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
-#include "foundation/records.h"
+#include "runfiles/openfile.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "tables/tablecheck.h"

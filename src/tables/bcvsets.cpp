@@ -16,7 +16,7 @@
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/unitfile.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "tables/memory.h"

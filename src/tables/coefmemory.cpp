@@ -16,7 +16,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "foundation/closing.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/directtext.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
-#include "foundation/openfile.h"
+#include "runfiles/filenames.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 #include "harray/harray.h"

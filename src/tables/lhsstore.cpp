@@ -20,10 +20,10 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
-#include "foundation/optionrecords.h"
+#include "runfiles/openfile.h"
+#include "tables/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "harray/arrays7.h"

@@ -20,9 +20,9 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "tables/tablerecords.h"
 
 // The mark of a subset offset or map start not yet placed.

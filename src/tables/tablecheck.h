@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "tables/tablerecords.h"
 
 // True when low <= value <= high. Otherwise writes which value of which Auxiliary file

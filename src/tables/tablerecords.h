@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
+#include "core/farray.h"
+#include "core/ftext.h"
 
 // --- The model tables ---------------------------------------------------------------------
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "tables/modeltables.h"
 
 // The version of the Auxiliary Statement file this program reads.

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "harray/extents.h"
 
 // The model's set tables as the argument texts and labels read them: per set its name,

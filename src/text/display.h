@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "text/arraysizes.h"
 
 // The page state kept between displays.

@@ -13,11 +13,11 @@
 #include "foundation/fault.h"
 #include "foundation/inputchannels.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "text/linetools.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // The next line that is not all comment, from the terminal or Stored-input file (unit 0)
 // or from the text file open on `unit`; `doneok` is false when a file gave no line.

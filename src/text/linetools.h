@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Copies `line` into `out`, blanking the characters of `toBlank` and every other control
 // character (codes 0 to 31 and 127) not in `allowed`; `found`/`pos` give the first of those.

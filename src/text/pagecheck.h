@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "text/display.h"
 
 struct PageCheck {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Prints n integers array(first), array(first + step), ... five to a line, plain or
 // labelled as integer text data (column labels of `colset`, the row's element of `rowset`).

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "text/arraysizes.h"
 
 // What the headings and labels of a written array say of its arguments.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 
 // Writes `line` as it stands to the file on `unit`, or to the terminal when `unit` is 0.
 // A failed file write is reported ("** ERROR during write to unit number ...") and gives

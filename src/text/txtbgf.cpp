@@ -4,7 +4,7 @@
 #include "text/text.h"
 
 #include "foundation/errtrace.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 
 void txtbgf(TextView action, int32_t unit, Status& errmes)
 {

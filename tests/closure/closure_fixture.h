@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 #include "support/auxwriter.h"
 #include "support/envreader.h"
 #include "support/support.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 

@@ -7,7 +7,7 @@
 
 #include "closure/closure.h"
 #include "command/cmdfile_fixture.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/runflags.h"
 
 namespace description_test {

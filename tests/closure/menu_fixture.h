@@ -9,7 +9,7 @@
 
 #include "closure/closure.h"
 #include "command/cmdfile_fixture.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/runflags.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"

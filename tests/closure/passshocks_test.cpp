@@ -10,7 +10,7 @@
 
 #include "closure/closure.h"
 #include "command/console_fixture.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
 
 namespace passshocks_test {

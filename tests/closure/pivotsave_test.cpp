@@ -9,8 +9,8 @@
 
 #include "closure/pivotsave.h"
 #include "command/cmdfile_fixture.h"
-#include "foundation/openfile.h"
-#include "foundation/records.h"
+#include "runfiles/openfile.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"

@@ -11,7 +11,7 @@
 #include "closure/closure.h"
 #include "command/cmdfile_fixture.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 
 namespace basicmenu_test {
 

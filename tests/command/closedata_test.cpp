@@ -7,7 +7,7 @@
 #include "command/closedata.h"
 #include "command/datafile_fixture.h"
 #include "foundation/closing.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 
 namespace closedata_test {
 

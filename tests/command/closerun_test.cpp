@@ -6,8 +6,8 @@
 
 #include "command/cmdfile_fixture.h"
 #include "command/runfiles.h"
-#include "foundation/optionrecords.h"
-#include "foundation/unitio.h"
+#include "tables/optionrecords.h"
+#include "fileio/unitio.h"
 #include "tables/tablerecords.h"
 
 namespace closerun_test {

@@ -12,7 +12,7 @@
 #include "command/cmdreader.h"
 #include "command/console_fixture.h"
 #include "command/templates.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 #include "support/textmatch.h"
 

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/inputchannels.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "support/support.h"
 #include "support/terminal_capture.h"

@@ -11,8 +11,8 @@
 #include "command/console_fixture.h"
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
-#include "foundation/openfile.h"
-#include "foundation/unitio.h"
+#include "runfiles/openfile.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
 #include "support/support.h"
 

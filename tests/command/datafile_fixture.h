@@ -8,7 +8,7 @@
 
 #include "command/cmdfile_fixture.h"
 #include "command/datafiles.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "tables/modeltables.h"

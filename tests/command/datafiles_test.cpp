@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command/datafile_fixture.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 
 namespace datafiles_test {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 
 namespace dispopts_test {
 

@@ -8,7 +8,7 @@
 
 #include "command/console_fixture.h"
 #include "command/method.h"
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 
 namespace method_test {
 

@@ -12,13 +12,13 @@
 #include "command/options.h"
 #include "command/statementtable.h"
 #include "command/zkpbop.h"
-#include "foundation/basicvalues.h"
-#include "foundation/cmdline.h"
+#include "core/basicvalues.h"
+#include "runfiles/cmdline.h"
 #include "foundation/messages.h"
-#include "foundation/openfile.h"
-#include "foundation/optionrecords.h"
+#include "runfiles/openfile.h"
+#include "tables/optionrecords.h"
 #include "foundation/runflags.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 
 namespace options_test {
 

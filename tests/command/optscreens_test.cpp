@@ -9,9 +9,9 @@
 
 #include "command/console_fixture.h"
 #include "command/optscreens.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/runflags.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 #include "support/support.h"
 
 namespace optscreens_test {

@@ -14,12 +14,12 @@
 #include "command/cmdfile_fixture.h"
 #include "command/planrunfiles.h"
 #include "command/runfiles.h"
-#include "foundation/cmdline.h"
-#include "foundation/optionrecords.h"
-#include "foundation/runfileplan.h"
+#include "runfiles/cmdline.h"
+#include "tables/optionrecords.h"
+#include "runfiles/runfileplan.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 #include "support/auxwriter.h"
 
 namespace runfiles_test {

@@ -7,9 +7,9 @@
 #include "command/console_fixture.h"
 #include "command/zkpbop.h"
 #include "foundation/closing.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/runflags.h"
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 
 namespace zkpbop_test {
 

@@ -361,7 +361,7 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
     }
     // The command-line keys: "-cmf" names the Command file of every run; "-sti" cannot go with
     // it; the log keys each name a log file.
-    for (const auto& [key, example] : sourceTable("src/foundation/cmdline.cpp", "kFileKeys")) {
+    for (const auto& [key, example] : sourceTable("src/runfiles/cmdline.cpp", "kFileKeys")) {
         Factor f{key, {{.label = ""}}};
         if (key == "-cmf") continue;
         if (key == "-sti") f.alternatives.push_back({.label = "-sti", .words = {"-sti", "run.sti"}, .refused = true});
@@ -369,7 +369,7 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
         all.push_back(std::move(f));
     }
     // The program options, each with the example of its row; "-deb=" with a debug option.
-    for (const auto& [name, example] : sourceTable("src/includes/progopts.cpp", "kProgramOptions")) {
+    for (const auto& [name, example] : sourceTable("src/phases/progopts.cpp", "kProgramOptions")) {
         Factor f{name, {{.label = ""}}};
         const size_t space = example.find(' ');
         if (space != std::string::npos || example.rfind(name, 0) != 0) {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "includes/economy_levels.h"
+#include "phases/economy_levels.h"
 
 namespace crossings {
 

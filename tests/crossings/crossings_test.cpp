@@ -17,7 +17,7 @@
 
 #include "command/statementtable.h"
 #include "crossings/crossings.h"
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 #include "support/support.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"

@@ -18,7 +18,7 @@
 #include "extra/exs_decoder.h"
 #include "extra/extra.h"
 #include "foundation/closing.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "tables/modeltables.h"
 
 struct FixtureSet {

@@ -9,7 +9,7 @@
 
 #include "extra/extra_fixture.h"
 #include "harray/harray.h"
-#include "includes/runstate.h"
+#include "phases/runstate.h"
 #include "model/executors/executors.h"
 #include "support/exswriter.h"
 #include "tables/memory.h"

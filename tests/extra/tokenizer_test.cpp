@@ -9,7 +9,7 @@
 #include "command/console_fixture.h"
 #include "extra/extra.h"
 #include "extra/one_statement.h"
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 
 namespace tokenizer_test {
 

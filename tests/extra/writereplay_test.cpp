@@ -10,7 +10,7 @@
 
 #include "extra/extra.h"
 #include "extra/one_statement.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "harray/modelrecords.h"
 #include "model/readwrite_fixture.h"
 

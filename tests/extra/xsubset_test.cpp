@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "extra/extra_fixture.h"
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 
 namespace xsubset_test {
 

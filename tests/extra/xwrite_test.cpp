@@ -9,7 +9,7 @@
 
 #include "extra/extra_fixture.h"
 #include "extra/one_statement.h"
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 
 namespace xwrite_test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/arith.h"
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/runflags.h"
 #include "support/terminal_capture.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/closing.h"
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "support/support.h"
 #include "support/terminal_capture.h"

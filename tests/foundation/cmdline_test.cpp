@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/message_fixture.h"
 #include "foundation/runflags.h"
 #include "support/support.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "foundation/farray.h"
+#include "core/farray.h"
 
 namespace farray_test {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "foundation/filenames.h"
-#include "foundation/unitio.h"
+#include "runfiles/filenames.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 
 namespace filenames_test {

@@ -1,7 +1,8 @@
 // The guard of the folders' floor order, scripts/folder-cycles --guard, on small trees of its
 // own: a tree whose #include lines all point down the floors passes; an #include up a floor or
 // across one fails naming its line, folders that include each other fail as a cycle, and so
-// does a folder that no floor holds.
+// does a folder that no floor holds. Inside a folder, headers that include each other round a
+// loop fail, naming each line of the loop.
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -20,9 +21,12 @@ using testing_support::TempDir;
 
 using Sources = std::vector<std::pair<std::string, std::string>>;  // path under src/, text
 
-// Every #include points down: command -> tables -> harray -> foundation.
-const Sources kDownward = {{"foundation/base.h", "#pragma once\n"},
-                           {"harray/files.h", "#include \"foundation/base.h\"\n"},
+// Every #include points down: command -> tables -> harray -> core; inside harray, its source
+// above its header, and that header above the folder's other one.
+const Sources kDownward = {{"core/base.h", "#pragma once\n"},
+                           {"harray/blocks.h", "#include \"core/base.h\"\n"},
+                           {"harray/files.h", "#include \"core/base.h\"\n#include \"harray/blocks.h\"\n"},
+                           {"harray/files.cpp", "#include \"harray/files.h\"\n#include \"harray/blocks.h\"\n"},
                            {"tables/tables.h", "#include \"harray/files.h\"\n"},
                            {"command/cmd.cpp", "#include <vector>\n\n#include \"tables/tables.h\"\n"}};
 
@@ -33,11 +37,11 @@ struct GuardCase {
     std::vector<std::string> shown;  // lines the guard must show
 };
 
-std::string totals(int folders, int upward, int inCycle, int unplaced)
+std::string totals(int folders, int upward, int inCycle, int unplaced, int inside = 0)
 {
-    return "Folder order: " + std::to_string(folders) + " folders on 14 floors; " + std::to_string(upward) +
-           " upward #include lines, " + std::to_string(inCycle) + " folders in a cycle, " +
-           std::to_string(unplaced) + " folders not on a floor";
+    return "Folder order: " + std::to_string(folders) + " folders on 17 floors; " + std::to_string(upward) +
+           " upward #include lines, " + std::to_string(inside) + " inside a folder, " + std::to_string(inCycle) +
+           " folders in a cycle, " + std::to_string(unplaced) + " folders not on a floor";
 }
 
 const GuardCase kGuardCases[] = {
@@ -52,17 +56,36 @@ const GuardCase kGuardCases[] = {
      {"Upward #include (text across to tables): src/text/words.h:1: #include \"tables/tables.h\"",
       totals(5, 1, 0, 0)}},
     {"the bottom floor includes another folder",
-     {{"foundation/base.cpp", "#include \"foundation/base.h\"\n#include \"harray/files.h\"\n"}},
+     {{"core/base.cpp", "#include \"core/base.h\"\n#include \"harray/files.h\"\n"}},
      1,
-     {"Upward #include (foundation up to harray): src/foundation/base.cpp:2: #include \"harray/files.h\"",
-      "Folders that depend on each other (2): foundation harray", totals(4, 1, 2, 0)}},
+     {"Upward #include (core up to harray): src/core/base.cpp:2: #include \"harray/files.h\"",
+      "Folders that depend on each other (2): core harray", totals(4, 1, 2, 0)}},
+    {"a header includes one above it in its folder",
+     {{"harray/blocks.h", "#include \"core/base.h\"\n#include \"harray/files.h\"\n"}},
+     1,
+     {"Upward #include inside a folder: src/harray/files.h:2: #include \"harray/blocks.h\"",
+      "Upward #include inside a folder: src/harray/blocks.h:2: #include \"harray/files.h\"",
+      totals(4, 0, 0, 0, 2)}},
+    {"a loop of three headers on the bottom floor",
+     {{"core/base.h", "#pragma once\n#include \"core/text.h\"\n"},
+      {"core/text.h", "#include \"core/status.h\"\n"},
+      {"core/status.h", "// the status\n#include \"core/base.h\"\n"},
+      {"core/status.cpp", "#include \"core/status.h\"\n#include \"core/text.h\"\n"}},
+     1,
+     {"Upward #include inside a folder: src/core/base.h:2: #include \"core/text.h\"",
+      "Upward #include inside a folder: src/core/status.h:2: #include \"core/base.h\"",
+      "Upward #include inside a folder: src/core/text.h:1: #include \"core/status.h\"", totals(4, 0, 0, 0, 3)}},
+    {"a header includes itself",
+     {{"tables/tables.h", "#include \"harray/files.h\"\n#include \"tables/tables.h\"\n"}},
+     1,
+     {"Upward #include inside a folder: src/tables/tables.h:2: #include \"tables/tables.h\"", totals(4, 0, 0, 0, 1)}},
     {"two folders that include each other",
      {{"tables/statements.cpp", "#include \"command/cmd.h\"\n"}, {"command/cmd.h", "#pragma once\n"}},
      1,
      {"Upward #include (tables up to command): src/tables/statements.cpp:1: #include \"command/cmd.h\"",
       "Folders that depend on each other (2): command tables", totals(4, 1, 2, 0)}},
     {"a folder on no floor",
-     {{"newplace/new.cpp", "#include \"foundation/base.h\"\n"}},
+     {{"newplace/new.cpp", "#include \"core/base.h\"\n"}},
      1,
      {"Folder not on a floor: src/newplace (place it in FLOORS of scripts/folder-cycles)", totals(5, 0, 0, 1)}},
 };

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/records.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/recordbytes.h"
+#include "core/status.h"
 
 namespace ftext_test {
 

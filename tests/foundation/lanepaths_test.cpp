@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/lanepaths.h"
+#include "core/lanepaths.h"
 
 namespace lanepaths_test {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/runflags.h"
-#include "foundation/status.h"
-#include "foundation/unitio.h"
+#include "core/status.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "support/terminal_capture.h"
 #include "support/support.h"

@@ -8,8 +8,8 @@
 
 #include "command/console_fixture.h"
 #include "foundation/closing.h"
-#include "foundation/openfile.h"
-#include "foundation/unitio.h"
+#include "runfiles/openfile.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 
 namespace openfile_test {

@@ -33,7 +33,7 @@ TEST(GeneratedDocuments, AreCurrent)
 TEST(OperationsFinder, GivesFolderFileAndComment)
 {
     const std::string finder = readText(std::string(VASK_SOURCE_DIR) + "/docs/operations.md");
-    for (const char* row : {"| `opsfpn` | foundation | `src/foundation/openfile.cpp` | The general opener:",
+    for (const char* row : {"| `opsfpn` | runfiles | `src/runfiles/openfile.cpp` | The general opener:",
                             "| `zvinc1::allcs` | tables | `src/tables/modeltables.cpp` |",
                             "| `hahmd0` | harray | `src/harray/descriptor.cpp` | Number of elements of the array"}) {
         EXPECT_NE(finder.find(row), std::string::npos) << row;

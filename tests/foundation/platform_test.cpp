@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "support/support.h"

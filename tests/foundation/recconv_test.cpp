@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "foundation/recconv.h"
-#include "foundation/unitio.h"
+#include "runfiles/recconv.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 
 namespace recconv_test {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/runclaim.h"
-#include "foundation/unitio.h"
+#include "fileio/runclaim.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 
 namespace runclaim_test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/runflags.h"
-#include "foundation/sortindex.h"
+#include "core/sortindex.h"
 #include "foundation/utilities.h"
 
 namespace sortindex_test {

@@ -14,16 +14,16 @@
 
 #include "command/zkpbop.h"
 #include "foundation/arith.h"
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/closing.h"
-#include "foundation/cmdline.h"
+#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/message_fixture.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
-#include "foundation/slots.h"
-#include "foundation/startstop.h"
-#include "includes/foundationslots.h"
+#include "core/slots.h"
+#include "runfiles/startstop.h"
+#include "phases/foundationslots.h"
 #include "support/support.h"
 
 namespace startstop_test {

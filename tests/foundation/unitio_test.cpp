@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/records.h"
-#include "foundation/unitio.h"
+#include "core/recordbytes.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 
 namespace unitio_test {

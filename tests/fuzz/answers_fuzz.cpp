@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz_run.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "text/answers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "fuzz_run.h"
-#include "includes/foundationslots.h"
-#include "includes/loadmodel.h"
-#include "includes/runstate.h"
+#include "phases/foundationslots.h"
+#include "phases/loadmodel.h"
+#include "phases/runstate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

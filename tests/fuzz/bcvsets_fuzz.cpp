@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/closing.h"
-#include "foundation/runrecords.h"
+#include "model/executors/runrecords.h"
 #include "framed_records.h"
 #include "fuzz_run.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 

@@ -1,4 +1,4 @@
-// Fuzzes the reader of a claim file's list (foundation/runclaim.h), which a run reads from the
+// Fuzzes the reader of a claim file's list (fileio/runclaim.h), which a run reads from the
 // claim of a run that has ended before it deletes what the list names: the input is the whole
 // claim file. Any bytes give a list of files or none, never a crash, a hang or a huge
 // allocation, and every file read comes back the same from the line that lists it.
@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/runclaim.h"
-#include "includes/foundationslots.h"
+#include "fileio/runclaim.h"
+#include "phases/foundationslots.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -10,7 +10,7 @@
 
 #include "closure/closure.h"
 #include "command/cmdreader.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "fuzz_run.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"

@@ -6,7 +6,7 @@
 #include "command/cmdreader.h"
 #include "command/templates.h"
 #include "fuzz_run.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

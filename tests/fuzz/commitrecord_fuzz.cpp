@@ -20,8 +20,8 @@
 #include <map>
 #include <string>
 
-#include "foundation/outputcommit.h"
-#include "includes/foundationslots.h"
+#include "fileio/outputcommit.h"
+#include "phases/foundationslots.h"
 #include "scratch_file.h"
 
 namespace {

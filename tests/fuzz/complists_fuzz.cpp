@@ -10,8 +10,8 @@
 
 #include "command/components.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
-#include "includes/foundationslots.h"
+#include "fileio/unitio.h"
+#include "phases/foundationslots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "foundation/runflags.h"
-#include "foundation/status.h"
-#include "foundation/unitio.h"
-#include "includes/foundationslots.h"
+#include "core/status.h"
+#include "fileio/unitio.h"
+#include "phases/foundationslots.h"
 #include "simulation/multistep.h"
 #include "framed_records.h"
 #include "scratch_file.h"

@@ -10,7 +10,7 @@
 #include "foundation/closing.h"
 #include "fuzz_run.h"
 #include "harray/modelrecords.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "extra/extra.h"
-#include "foundation/cmdline.h"
-#include "foundation/unitio.h"
+#include "runfiles/cmdline.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "tables/modeltables.h"
 
 #include "scratch_file.h"

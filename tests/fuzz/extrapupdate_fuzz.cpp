@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/records.h"
-#include "foundation/unitio.h"
+#include "core/recordbytes.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "results/results.h"
 #include "simulation/multistep.h"
 #include "tables/modeltables.h"

@@ -8,7 +8,7 @@
 
 #include "fuzz_run.h"
 #include "harray/harray.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

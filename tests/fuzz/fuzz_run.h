@@ -15,12 +15,12 @@
 
 #include "command/cmdreader.h"
 #include "command/templates.h"
-#include "foundation/basicvalues.h"
-#include "foundation/filenames.h"
+#include "core/basicvalues.h"
+#include "runfiles/filenames.h"
 #include "foundation/inputchannels.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "tables/tables.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "fuzz_run.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "tools/halist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)

@@ -12,9 +12,9 @@
 
 #include "foundation/runflags.h"
 #include "foundation/scratch.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "model/executors/executors.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"

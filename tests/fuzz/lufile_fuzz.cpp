@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
-#include "includes/foundationslots.h"
+#include "fileio/unitio.h"
+#include "phases/foundationslots.h"
 #include "sparse/lufile.h"
 #include "sparse/sp28.h"
 #include "sparse/sp48.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "closure_fuzz.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

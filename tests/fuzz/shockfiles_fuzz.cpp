@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_run.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "shock_model.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "command/templates.h"
 #include "fuzz_run.h"
 #include "harray/harray.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "shock_model.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"

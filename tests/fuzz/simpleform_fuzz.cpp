@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ftext.h"
+#include "core/ftext.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
-#include "includes/foundationslots.h"
+#include "fileio/unitio.h"
+#include "phases/foundationslots.h"
 #include "model/executors/executors.h"
 #include "command/runfiles.h"
 #include "scratch_file.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
-#include "includes/foundationslots.h"
-#include "includes/runstate.h"
+#include "phases/foundationslots.h"
+#include "phases/runstate.h"
 #include "model/executors/executors.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"

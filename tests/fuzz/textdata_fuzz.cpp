@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
-#include "includes/foundationslots.h"
+#include "fileio/unitio.h"
+#include "phases/foundationslots.h"
 #include "text/textdata.h"
 #include "scratch_file.h"
 

@@ -8,7 +8,7 @@
 
 #include "closure/pivotsave.h"
 #include "closure_fuzz.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "sparse/lufile.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/arith.h"
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "generated/backsolve/backsolve.h"
 #include "model/stores/storearrays.h"
 #include "generated/storefixture.h"

@@ -13,7 +13,7 @@
 
 #include "generated/firstgroup/firstgroup.h"
 #include "generated/generated_fixture.h"
-#include "support/lanepaths.h"
+#include "support/lanepathruns.h"
 
 class FirstGroupTest : public GeneratedTest {
 protected:

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "generated/opening/opening.h"
 #include "generated/reference.h"
 #include "model/stores/storearrays.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "command/runfiles.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "generated/equations/programequations.h"
 #include "generated/lastequations_fixture.h"
 #include "support/recordbytes.h"

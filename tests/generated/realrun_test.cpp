@@ -11,7 +11,7 @@
 #include "generated/groupend/groupend.h"
 #include "generated/secondgroup/secondgroup.h"
 #include "generated/reference.h"
-#include "includes/runstate.h"
+#include "phases/runstate.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 #include "support/vaskmodel.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "generated/shared/storeargs.h"
 #include "generated/storefixture.h"
 #include "generated/updates/updates.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "generated/shared/context.h"
 #include "model/stores/storearrays.h"
 

@@ -7,7 +7,7 @@
 
 #include "generated/equations_fixture.h"
 #include "generated/shared/kernels.h"
-#include "support/lanepaths.h"
+#include "support/lanepathruns.h"
 
 namespace submatrix_test {
 

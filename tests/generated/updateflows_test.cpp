@@ -13,7 +13,7 @@
 #include "generated/shared/storeargs.h"
 #include "generated/storefixture.h"
 #include "generated/updates/updates.h"
-#include "support/lanepaths.h"
+#include "support/lanepathruns.h"
 #include "support/recordingexecutors.h"
 
 namespace updateflows_test {

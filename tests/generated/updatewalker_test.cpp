@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "generated/updates/updates.h"
 #include "support/recordingexecutors.h"
 

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "includes/economy_fixture.h"
+#include "phases/economy_fixture.h"
 #include "support/envreader.h"
 #include "support/hareader.h"
 #include "support/vaskcondition.h"

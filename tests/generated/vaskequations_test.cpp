@@ -16,7 +16,7 @@
 #include "command/console_fixture.h"
 #include "command/method.h"
 #include "command/runfiles.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "generated/backsolve/backsolve.h"
 #include "generated/shared/programexecutors.h"
 #include "generated/updates/updates.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "generated/vaskmodel.h"
-#include "includes/program_fixture.h"
+#include "phases/program_fixture.h"
 #include "support/hareader.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"

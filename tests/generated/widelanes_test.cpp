@@ -16,7 +16,7 @@
 #include "generated/secondgroup/flowlanes.h"
 #include "generated/shared/widelanes.h"
 #include "generated/updates/lanes.h"
-#include "support/lanepaths.h"
+#include "support/lanepathruns.h"
 
 namespace widelanes_test {
 

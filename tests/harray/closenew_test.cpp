@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/startstop.h"
+#include "runfiles/startstop.h"
 #include "harray/modelrecords.h"
 #include "harray_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "command/runfiles.h"
 #include "foundation/runflags.h"
-#include "includes/runstate.h"
+#include "phases/runstate.h"
 #include "model/readwrite_fixture.h"
 
 namespace coefvaluefiles_test {

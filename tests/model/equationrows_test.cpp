@@ -10,7 +10,7 @@
 
 #include "command/runfiles.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "model/executors/executors.h"
 #include "support/support.h"
 #include "support/terminal_capture.h"

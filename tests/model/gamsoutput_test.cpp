@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "model/executors/executors.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "foundation/closing.h"
-#include "foundation/records.h"
-#include "foundation/runrecords.h"
+#include "core/recordbytes.h"
+#include "model/executors/runrecords.h"
 #include "foundation/scratch.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "model/executors/executors.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "includes/runstate.h"
+#include "phases/runstate.h"
 #include "model/readwrite_fixture.h"
 
 namespace setcoefficients_test {

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "foundation/records.h"
-#include "foundation/runrecords.h"
+#include "core/recordbytes.h"
+#include "model/executors/runrecords.h"
 #include "foundation/runflags.h"
 #include "harray/harray.h"
 #include "model/executors/executors.h"

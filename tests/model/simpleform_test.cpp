@@ -14,7 +14,7 @@
 
 #include "command/runfiles.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "model/executors/executors.h"
 #include "support/recordbytes.h"
 #include "support/support.h"

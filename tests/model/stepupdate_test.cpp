@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/arrays7.h"
-#include "includes/runstate.h"
+#include "phases/runstate.h"
 #include "model/executors/executors.h"
 #include "support/support.h"
 #include "support/terminal_capture.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "foundation/runflags.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"

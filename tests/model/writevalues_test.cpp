@@ -8,7 +8,7 @@
 
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
-#include "includes/runstate.h"
+#include "phases/runstate.h"
 #include "model/readwrite_fixture.h"
 
 namespace writevalues_test {

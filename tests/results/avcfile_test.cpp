@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "results/results.h"
 #include "support/habytes.h"
 #include "support/hareader.h"

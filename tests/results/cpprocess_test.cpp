@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "command/runfiles.h"
-#include "foundation/optionrecords.h"
-#include "foundation/unitio.h"
+#include "tables/optionrecords.h"
+#include "fileio/unitio.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"
 #include "results/complementarity.h"

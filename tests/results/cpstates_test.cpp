@@ -12,7 +12,7 @@
 
 #include "command/console_fixture.h"
 #include "foundation/arith.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "results/complementarity.h"
 #include "tables/modeltables.h"
 

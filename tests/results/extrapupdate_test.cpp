@@ -10,7 +10,7 @@
 
 #include "command/datafiles.h"
 #include "command/method.h"
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "harray/modelrecords.h"
 #include "results/results.h"
 #include "simulation/multistep.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command/method.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "results/results.h"
 #include "support/habytes.h"
 #include "tables/modeltables.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
 #include "simulation/model_fixture.h"
 

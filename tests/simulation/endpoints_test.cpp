@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "simulation/harness.h"
 
 namespace endpoints_test {

@@ -17,10 +17,10 @@
 
 #include "command/runfiles.h"
 #include "foundation/message_fixture.h"
-#include "foundation/optionrecords.h"
-#include "foundation/records.h"
+#include "tables/optionrecords.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationrecords.h"

@@ -12,7 +12,7 @@
 
 #include "command/console_fixture.h"
 #include "foundation/arith.h"
-#include "includes/runstate.h"
+#include "phases/runstate.h"
 #include "simulation/multistep.h"
 
 namespace extrapolate_test {

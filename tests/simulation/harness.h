@@ -13,9 +13,9 @@
 
 #include "closure/closure.h"
 #include "foundation/closing.h"
-#include "foundation/openfile.h"
-#include "foundation/records.h"
-#include "foundation/unitio.h"
+#include "runfiles/openfile.h"
+#include "core/recordbytes.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "simulation/model_fixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
+#include "core/farray.h"
+#include "core/ftext.h"
 #include "simulation/multistep.h"
 
 struct ListedFixture {

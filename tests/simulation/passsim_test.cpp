@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "foundation/errtrace.h"
-#include "foundation/filenames.h"
+#include "runfiles/filenames.h"
 #include "foundation/message_fixture.h"
-#include "foundation/openfile.h"
-#include "foundation/optionrecords.h"
-#include "foundation/records.h"
+#include "runfiles/openfile.h"
+#include "tables/optionrecords.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"
 #include "passfixture.h"

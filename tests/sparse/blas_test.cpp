@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "sparse/blas.h"
-#include "support/lanepaths.h"
+#include "support/lanepathruns.h"
 
 namespace blas_test {
 

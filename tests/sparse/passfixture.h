@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/farray.h"
+#include "core/farray.h"
 #include "sparse/mmio.h"
 #include "sparse/passlu.h"
 

@@ -23,7 +23,7 @@
 #include "tables/modeltables.h"
 #include "harray/harray.h"
 #include "foundation/units.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 
 namespace passlu_test {
 

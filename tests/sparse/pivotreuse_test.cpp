@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "foundation/message_fixture.h"
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "harray/harray.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "passfixture.h"
 #include "sparse/passlu.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/message_fixture.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "sparse/scaling.h"
 
 namespace scaling_test {

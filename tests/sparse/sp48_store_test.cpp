@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/message_fixture.h"
 #include "sparse/sp48.h"
 #include "sparse/sparserecords.h"

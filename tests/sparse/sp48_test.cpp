@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "sparse/sp48.h"
 #include "support/support.h"
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/basicvalues.h"
+#include "core/basicvalues.h"
 #include "foundation/runflags.h"
-#include "foundation/status.h"
+#include "core/status.h"
 #include "sparse/sp50.h"
 
 namespace sp50_test {

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "foundation/runflags.h"
-#include "foundation/status.h"
-#include "foundation/unitio.h"
+#include "core/status.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 

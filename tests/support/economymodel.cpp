@@ -15,7 +15,7 @@
 #include "command/runfiles.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "generated/updates/updates.h"
 #include "model/executors/executors.h"
 #include "model/stores/stores.h"

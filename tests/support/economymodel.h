@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "foundation/farray.h"
+#include "core/farray.h"
 #include "model/modelseam.h"
 
 namespace economy {

@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
-#include "foundation/records.h"
-#include "foundation/status.h"
-#include "foundation/unitio.h"
+#include "core/recordbytes.h"
+#include "core/status.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 
 namespace exsfixture {

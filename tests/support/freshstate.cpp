@@ -2,9 +2,9 @@
 
 #include <cfenv>
 
-#include "foundation/unitio.h"
-#include "includes/foundationslots.h"
-#include "includes/runstate.h"
+#include "fileio/unitio.h"
+#include "phases/foundationslots.h"
+#include "phases/runstate.h"
 #include "tables/tablerecords.h"
 
 namespace testing_support {

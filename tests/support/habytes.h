@@ -16,7 +16,7 @@
 #include "command/console_fixture.h"
 #include "foundation/errtrace.h"
 #include "foundation/runflags.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "support/support.h"

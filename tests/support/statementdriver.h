@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundation/runrecords.h"
+#include "model/executors/runrecords.h"
 #include "model/executors/executors.h"
 #include "support/auxwriter.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 
 class TerminalCapture {
 public:

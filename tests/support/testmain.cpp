@@ -3,7 +3,7 @@
 // child, which GoogleTest runs anew and tells of no test's start, needs them too.
 #include <gtest/gtest.h>
 
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "support/freshstate.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "command/cmdfile_fixture.h"
 #include "command/tablestatements.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "tables/tables_fixture.h"
 
 namespace auxfiles_test {

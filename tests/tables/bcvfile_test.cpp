@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/closing.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/units.h"
 #include "harray/harray.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/closing.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/units.h"
 #include "harray/harray.h"
 #include "harray/modelrecords.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"
 #include "tables/modeltables.h"

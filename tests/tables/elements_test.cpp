@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/directtext.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "tables/tables_fixture.h"
 
 namespace elements_test {

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "command/console_fixture.h"
-#include "foundation/basicvalues.h"
-#include "foundation/optionrecords.h"
+#include "core/basicvalues.h"
+#include "tables/optionrecords.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 

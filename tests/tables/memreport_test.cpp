@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"
 

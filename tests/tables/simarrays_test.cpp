@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "foundation/openfile.h"
-#include "foundation/optionrecords.h"
+#include "runfiles/openfile.h"
+#include "tables/optionrecords.h"
 #include "foundation/units.h"
 #include "tables/memory.h"
 #include "tables/memory_fixture.h"

@@ -11,8 +11,8 @@
 
 #include "command/cmdreader.h"
 #include "command/console_fixture.h"
-#include "foundation/basicvalues.h"
-#include "foundation/cmdline.h"
+#include "core/basicvalues.h"
+#include "runfiles/cmdline.h"
 #include "harray/harray.h"
 #include "support/auxwriter.h"
 #include "tables/tables.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "command/console_fixture.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
 #include "support/support.h"
 #include "text/answers.h"

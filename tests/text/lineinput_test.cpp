@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 
 #include "command/console_fixture.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "support/support.h"
 #include "text/lineinput.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"

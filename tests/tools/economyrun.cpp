@@ -3,8 +3,8 @@
 // (VASK_TEST_SIGNAL) as the shipped program does not. Its Auxiliary files are the
 // test model's, beside it, as the program looks for them.
 //   vask_economy [options]   (as vask)
-#include "foundation/runphases.h"
-#include "includes/program.h"
+#include "fileio/runphases.h"
+#include "phases/program.h"
 #include "support/economymodel.h"
 
 int main(int argc, char** argv)

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "halist.h"
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 
 int main(int argc, char** argv)
 {

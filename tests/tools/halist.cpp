@@ -12,10 +12,10 @@
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
-#include "foundation/openfile.h"
+#include "runfiles/openfile.h"
 #include "foundation/runflags.h"
-#include "foundation/startstop.h"
-#include "foundation/unitio.h"
+#include "runfiles/startstop.h"
+#include "fileio/unitio.h"
 #include "foundation/units.h"
 #include "harray/arrays7.h"
 #include "harray/harray.h"

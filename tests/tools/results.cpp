@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "support/hareader.h"
 
 namespace {

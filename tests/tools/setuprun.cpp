@@ -3,7 +3,7 @@
 // the small model of the tests, whose statements are not those of the VASK model that
 // vask carries. It sits beside vask and finds the small model's Auxiliary files there.
 //   vask_setup [options]   (as vask)
-#include "includes/program.h"
+#include "phases/program.h"
 
 int main(int argc, char** argv)
 {

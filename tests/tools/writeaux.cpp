@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "support/auxwriter.h"
 
 int main(int argc, char** argv)

@@ -20,7 +20,7 @@
 #include <exception>
 #include <string>
 
-#include "includes/foundationslots.h"
+#include "phases/foundationslots.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"

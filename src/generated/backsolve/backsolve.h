@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/status.h"
+#include "core/status.h"
 #include "generated/shared/context.h"
 
 namespace generated::backsolve {

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "foundation/errtrace.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "generated/shared/kernels.h"
 
 namespace generated::equations {

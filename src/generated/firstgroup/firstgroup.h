@@ -14,8 +14,8 @@
 // ALPHA, EPS and K_TERM the zero-divide defaults too) and the status text.
 #pragma once
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "generated/shared/context.h"
 
 namespace firstgroup {

@@ -7,8 +7,8 @@
 // coefficient arrays in ascending coefficient number and the status text.
 #pragma once
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "generated/shared/context.h"
 
 namespace groupend {

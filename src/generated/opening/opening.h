@@ -8,8 +8,8 @@
 // zero-divide defaults too for s00079 and s00080) and the status text.
 #pragma once
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "generated/shared/context.h"
 
 namespace opening {

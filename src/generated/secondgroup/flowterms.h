@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "generated/shared/kernels.h"
 
 namespace secondgroup {

@@ -11,8 +11,8 @@
 // flowterms.h and repeated for the second kind through each member's roles.
 #pragma once
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "generated/shared/context.h"
 
 namespace secondgroup {

@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "model/stores/storearrays.h"
 #include "tables/tablerecords.h"
 

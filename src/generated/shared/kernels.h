@@ -24,8 +24,8 @@
 #include <utility>
 
 #include "foundation/errtrace.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "generated/shared/context.h"
 
 namespace generated {

@@ -11,8 +11,8 @@
 #include <span>
 #include <string_view>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "generated/shared/context.h"
 
 namespace generated {

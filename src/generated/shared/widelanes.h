@@ -11,13 +11,13 @@
 // where four lanes took 9, and that driver's time fell by about a quarter; the brackets'
 // 34 lanes likewise take 5 blocks where they took 9, and their CPU time fell by about a
 // fifth. The margin updates' four-lane code compiled for AVX-512 measured no faster than
-// the AVX2 copy. The copy taken is the process's lane path (foundation/lanepaths.h), which
+// the AVX2 copy. The copy taken is the process's lane path (core/lanepaths.h), which
 // the tests and the bench can force.
 #pragma once
 
 #include <type_traits>
 
-#include "foundation/lanepaths.h"
+#include "core/lanepaths.h"
 
 namespace generated {
 

@@ -41,9 +41,9 @@
 #include <span>
 #include <string_view>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "generated/shared/context.h"
 
 namespace generated::updates {

@@ -13,8 +13,8 @@
 #include "command/runfiles.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
-#include "foundation/records.h"
-#include "foundation/unitio.h"
+#include "core/recordbytes.h"
+#include "fileio/unitio.h"
 #include "foundation/utilities.h"
 
 namespace {

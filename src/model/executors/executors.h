@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/runrecords.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "model/executors/runrecords.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "harray/arrays7.h"
 #include "tables/tablerecords.h"
 #include "text/arraysizes.h"
@@ -93,7 +93,7 @@ void yqcsm2(int32_t unit, VecView<int32_t> ssz, bool place, int32_t LOGDET, bool
             const TermCoefficient& coefficient, const LhsSide& side, int32_t& TOTNZ, int32_t& ewkCount,
             Status& errmes);
 
-// --- Update of a coefficient for a step (stepupdate.cpp) --------------------------------------
+// --- Update of a coefficient for a step (coefficientupdate.cpp) -------------------------------
 
 // Whether a product or change update on this pass of the method takes the values two steps
 // back (`earlier`): on the midpoint and Gragg passes after the first.

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "foundation/errtrace.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "harray/arrays7.h"
 #include "tables/modeltables.h"
 #include "text/arraysizes.h"

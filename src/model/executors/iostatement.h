@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "harray/arrays7.h"
 #include "model/executors/executors.h"
 #include "tables/tablerecords.h"

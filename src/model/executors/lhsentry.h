@@ -7,10 +7,10 @@
 
 #include "command/runfiles.h"
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "model/executors/executors.h"
 
 // Whether entry (v, full column c) goes to the store and nowhere else, and if so its

@@ -9,7 +9,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/runrecords.h"
+#include "model/executors/runrecords.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 #include "model/executors/executors.h"

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/runrecords.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "model/executors/runrecords.h"
+#include "core/status.h"
 #include "tables/tablerecords.h"
 
 struct DataFileState;

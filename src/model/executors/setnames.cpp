@@ -9,7 +9,7 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/textlen.h"
-#include "foundation/textlist.h"
+#include "core/textlist.h"
 #include "foundation/utilities.h"
 #include "harray/harray.h"
 #include "model/executors/executors.h"

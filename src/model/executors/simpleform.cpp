@@ -11,7 +11,7 @@
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"
-#include "foundation/records.h"
+#include "core/recordbytes.h"
 #include "foundation/utilities.h"
 #include "model/executors/executors.h"
 #include "model/executors/lhsentry.h"

@@ -7,7 +7,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 
 bool StatementRecord::read(int32_t unit, TextView routine, Status& errmes)
 {

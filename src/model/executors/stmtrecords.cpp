@@ -8,7 +8,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/unitfile.h"
-#include "foundation/unitio.h"
+#include "fileio/unitio.h"
 #include "command/datafiles.h"
 #include "model/executors/executors.h"
 #include "model/executors/statementrecords.h"

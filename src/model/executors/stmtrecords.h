@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/ftext.h"
-#include "foundation/records.h"
-#include "foundation/status.h"
+#include "core/ftext.h"
+#include "core/recordbytes.h"
+#include "core/status.h"
 #include "tables/tablerecords.h"
 
 // How a failed read is reported: Standard with the unit's file named ("E-Read error"),

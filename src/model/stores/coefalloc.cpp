@@ -5,7 +5,7 @@
 // sets are checked against its extents, so that no code views it larger than it is.
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "foundation/optionrecords.h"
+#include "tables/optionrecords.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 

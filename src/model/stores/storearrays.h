@@ -13,9 +13,9 @@
 
 #include "foundation/compnames.h"
 #include "foundation/errtrace.h"
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/status.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "core/status.h"
 #include "model/stores/coeftable.h"
 #include "model/stores/storetable.h"
 #include "model/stores/updatetable.h"

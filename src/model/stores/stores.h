@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "foundation/farray.h"
-#include "foundation/ftext.h"
-#include "foundation/optionrecords.h"
-#include "foundation/status.h"
-#include "foundation/textlist.h"
+#include "core/farray.h"
+#include "core/ftext.h"
+#include "tables/optionrecords.h"
+#include "core/status.h"
+#include "core/textlist.h"
 #include "tables/tablerecords.h"
 
 // --- Coefficient store (coefstore.cpp, coefalloc.cpp, coefcopy.cpp) -------------------------

@@ -1,0 +1,360 @@
+// How a run walks the names it reads and writes, from outside: a link at a folder on the way
+// to an output or an input is followed only by the one rule for folders other users may
+// write (the link is the user's or the folder owner's), whoever made it and wherever it
+// stands in the name; an input replaced by another file while the run is under way is read as
+// it was when the run first opened it; and a folder path that makes a name longer than the
+// program takes is refused once, naming the file. Every folder the test made is compared,
+// with mode and owner, before and after.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fileio/runphases.h"
+#include "phases/economy_fixture.h"
+#include "phases/wholerun.h"
+#include "support/hareader.h"
+
+namespace wholeruns_walk_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using wholerun::expectUnchanged;
+using wholerun::Listing;
+using wholerun::listing;
+
+// The other user of the rows that need one: 'nobody', where the tests run as root.
+const struct passwd* otherUser()
+{
+    return geteuid() == 0 ? getpwnam("nobody") : nullptr;
+}
+
+// A run's statements with the base data and the Solution file named as given.
+std::string statements(const std::string& base, const std::string& solution, int labour = 10)
+{
+    return "auxiliary files = economy ;\nfile basedata = " + base +
+           " ;\nfile summary = sum.har ;\nupdated file basedata = upd.har ;\nverbal description = walked names ;\n"
+           "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = " +
+           std::to_string(labour) + " ;\nmethod = gragg ;\nsteps = 2 ;\nsolution file = " + solution + " ;\n";
+}
+
+// The first line of a claim file, before its run's process number.
+const std::string kClaimMark = "claim of the run of process ";
+
+class NamesWalked : public EconomyRun {
+protected:
+    testing_support::RunResult runCmf(const std::string& cmf = "run.cmf")
+    {
+        return testing_support::runProgram({"-cmf", cmf}, dir.path().string(), "", program());
+    }
+
+    // Starts the run of run.cmf, which sends itself `signal` the n-th time it reaches the phase
+    // of `phaseAndCount` ("<phase>/<n>"); its process.
+    pid_t startSignalled(const std::string& phaseAndCount, int signal) const
+    {
+        const std::string asked = phaseAndCount + "/" + std::to_string(signal);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.path().c_str()) != 0 || !freopen("terminal.txt", "w", stdout)) _exit(127);
+            dup2(fileno(stdout), fileno(stderr));
+            setenv("VASK_TEST_SIGNAL", asked.c_str(), 1);
+            execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+    // Starts the run of run.cmf held still (SIGSTOP) the n-th time it reaches the phase of
+    // `phaseAndCount`; its process, or -1 when it did not stop there.
+    pid_t startHeld(const std::string& phaseAndCount) const
+    {
+        const pid_t pid = startSignalled(phaseAndCount, SIGSTOP);
+        int status = 0;
+        return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status) ? pid : -1;
+    }
+    // Runs run.cmf killed outright the n-th time it reaches the phase of `phaseAndCount`: true
+    // when it was, leaving what a killed run leaves.
+    bool killedAt(const std::string& phaseAndCount) const
+    {
+        const pid_t pid = startSignalled(phaseAndCount, SIGKILL);
+        int status = 0;
+        return waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+    // Lets the held run go on to its end: its exit status, -1 when it did not exit.
+    static int letGo(pid_t pid)
+    {
+        kill(pid, SIGCONT);
+        int status = 0;
+        return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string terminal() const { return testing_support::readText(dir.file("terminal.txt")); }
+};
+
+// A link at a folder on the way to a name the run writes or reads (`out` of `out/r`, `in` of
+// `in/base.har`) is weighed by the one rule: in a folder other users may write (group-writable
+// like a team's folder, or sticky and writable by all), only a link of the user or of the
+// folder's owner is followed. Another user's link there is refused before the run writes
+// anything, naming the link and its owner, and the user's private folder it leads to keeps
+// every file; the same link in a folder only its owner writes is followed, and so is a loop
+// nowhere.
+TEST_F(NamesWalked, ALinkAtAFolderOnTheWayIsFollowedOnlyByTheRule)
+{
+    enum class Owner { user, other, folderOwner };
+    struct Case {
+        std::string name;
+        bool output;     // the link is on the way to the Solution file, else to the base data
+        fs::perms team;  // the mode of the folder the link stands in
+        Owner owner;
+        bool followed;
+    };
+    const fs::perms groupWritable = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+                                    fs::perms::others_exec;
+    const fs::perms sticky = fs::perms::all | fs::perms::sticky_bit;
+    const fs::perms ownerOnly = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec;
+    const std::vector<Case> cases = {
+        {"a teammate's link to the user's private folder, on the way to the output", true, groupWritable, Owner::other, false},
+        {"a teammate's link on the way to the base data", false, groupWritable, Owner::other, false},
+        {"another user's link on the way to the output, in a sticky folder", true, sticky, Owner::other, false},
+        {"the user's own link on the way to the output, in a shared folder", true, groupWritable, Owner::user, true},
+        {"the user's own link on the way to the base data, in a shared folder", false, sticky, Owner::user, true},
+        {"the folder owner's link on the way to the output", true, groupWritable, Owner::folderOwner, true},
+        {"another user's link where only the folder's owner writes", false, ownerOnly, Owner::other, true},
+    };
+    const struct passwd* other = otherUser();
+    const fs::perms own = fs::status(dir.path()).permissions();
+    fs::create_directory(dir.file("private"));
+    fs::permissions(dir.file("private"), fs::perms::owner_all);
+    fs::create_directory(dir.file("data"));
+    fs::copy_file(dir.file("base.har"), dir.file("data/base.har"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != Owner::user && other == nullptr) {
+            std::cout << "[  SKIPPED ] " << c.name << ": needs a run as root and the user 'nobody'\n";
+            continue;
+        }
+        const std::string link = c.output ? "out" : "in";
+        testing_support::writeText(dir.file("private/r.sl4"), "the user's own earlier Solution file\n");
+        testing_support::writeText(dir.file("run.cmf"), c.output ? statements("base.har", "out/r")
+                                                                 : statements("in/base.har", "r"));
+        fs::create_symlink(c.output ? "private" : "data", dir.file(link));
+        if (c.owner != Owner::user) {
+            ASSERT_EQ(lchown(dir.file(link).c_str(), other->pw_uid, other->pw_gid), 0);
+        }
+        if (c.owner == Owner::folderOwner) {
+            ASSERT_EQ(chown(dir.path().c_str(), other->pw_uid, other->pw_gid), 0);
+        }
+        fs::permissions(dir.path(), c.team);
+        const Listing team = listing(dir.path()), mine = listing(dir.file("private")), data = listing(dir.file("data"));
+
+        const auto r = runCmf();
+
+        if (c.owner == Owner::folderOwner) {
+            ASSERT_EQ(chown(dir.path().c_str(), geteuid(), getegid()), 0);
+        }
+        fs::permissions(dir.path(), own);
+        if (c.followed) {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(hareader::read(dir.file(c.output ? "private/r.sl4" : "r.sl4")).ok(), true);
+            wholerun::expectLabourAnswer(dir.file("upd.har"), 10);
+            expectUnchanged(dir.file("data"), data);
+        } else {
+            EXPECT_EQ(r.status, 1) << r.output;
+            for (const std::string& text : {"leads through the link '" + link + "', a link of user '" +
+                                                std::string(other->pw_name) + "' in the folder '" + dir.path().string() + "'",
+                                            std::string("(E-Link a run does not follow)")})
+                EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+            expectUnchanged(dir.path(), team, {"zkxx1.log"});
+            expectUnchanged(dir.file("private"), mine);
+            expectUnchanged(dir.file("data"), data);
+        }
+        for (const char* made : {"r.sl4", "r.slc", "private/r.slc", "sum.har", "upd.har", "run.log", "zkxx1.log"})
+            fs::remove(dir.file(made));
+        fs::remove(dir.file(link));
+    }
+}
+
+// A loop of links at a folder on the way to an output is refused at the start, in any folder.
+TEST_F(NamesWalked, ALoopOfLinksOnTheWayIsRefused)
+{
+    testing_support::writeText(dir.file("run.cmf"), statements("base.har", "out/r"));
+    fs::create_symlink("out", dir.file("out"));
+    const Listing before = listing(dir.path());
+    const auto r = runCmf();
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(shows(r.output, "leads through the link 'out', a link that leads round in a loop of links")) << r.output;
+    EXPECT_TRUE(shows(r.output, "(E-Link a run does not follow)")) << r.output;
+    expectUnchanged(dir.path(), before, {"zkxx1.log"});
+}
+
+// A teammate replaces the folder `out` by a link to the user's private folder while the run
+// of `solution file = out/r ;` is under way (held still by the test once its files are
+// planned): the run never writes through the link, and the user's own file there keeps its
+// bytes, mode and owner; the run fails naming the output whose name now leads elsewhere, and
+// leaves no file of its own behind in either folder.
+TEST_F(NamesWalked, AFolderOnTheWayReplacedByALinkDuringTheRunLeadsNoOutputThrough)
+{
+    const struct passwd* other = otherUser();
+    fs::create_directory(dir.file("private"));
+    fs::permissions(dir.file("private"), fs::perms::owner_all);
+    testing_support::writeText(dir.file("private/r.sl4"), "the user's own earlier Solution file\n");
+    fs::create_directory(dir.file("out"));
+    testing_support::writeText(dir.file("run.cmf"), statements("base.har", "out/r"));
+    const Listing mine = listing(dir.file("private"));
+    const pid_t pid = startHeld("run-set-up/1");
+    ASSERT_GT(pid, 0) << terminal();
+    fs::rename(dir.file("out"), dir.file("out-was"));
+    fs::create_symlink("private", dir.file("out"));
+    if (other != nullptr) {
+        ASSERT_EQ(lchown(dir.file("out").c_str(), other->pw_uid, other->pw_gid), 0);
+    }
+    EXPECT_EQ(letGo(pid), 1) << terminal();
+    EXPECT_TRUE(shows(terminal(), "%% The output 'out/r.slc' now leads to")) << terminal();
+    expectUnchanged(dir.file("private"), mine);
+    expectUnchanged(dir.file("out-was"), {});
+    EXPECT_TRUE(fs::is_symlink(dir.file("out")));
+}
+
+// The folder `out` is replaced by a link to the user's private folder (by a teammate, or a
+// script of the user's own) while the run of `solution file = out/r ;` is held still by the
+// test: as its outputs are about to reach their names, just before the first rename, and
+// while it settles the commit a run killed part-way left there (whose claims it cleans up
+// next). The private folder then holds every name `out` held: a hard link to the same file
+// (a snapshot as `cp -al` makes it) for each file the held run is not writing, so that any
+// rename, deletion or claim led through the link would change it, and a copy of each it is.
+// It keeps every file, with bytes, mode and owner: the run either ends naming the output
+// whose name now leads elsewhere, with exit status 1, or completes into the folder it
+// planned; and that folder is left with no temporary, second name, record or claim.
+TEST_F(NamesWalked, AFolderOnTheWayReplacedByALinkDuringTheRunLeadsNothingThrough)
+{
+    struct Case {
+        std::string moment;  // where the run is held: "<phase>/<n>"
+        bool killedFirst;    // a run killed between the renames of its commit left its record and claims
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"commit/1", false, 1},
+        {"renaming/1", false, 0},
+        {"settling/1", true, 1},
+    };
+    testing_support::writeText(dir.file("run.cmf"), statements("base.har", "out/r"));
+    const std::string earlier = "the user's own earlier Solution file\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        fs::create_directory(dir.file("out"));
+        testing_support::writeText(dir.file("out/r.sl4"), earlier);
+        if (c.killedFirst) {
+            ASSERT_TRUE(killedAt("renaming/2"));
+        }
+        const pid_t pid = startHeld(c.moment);
+        ASSERT_GT(pid, 0) << terminal();
+        fs::create_directory(dir.file("private"));
+        fs::permissions(dir.file("private"), fs::perms::owner_all);
+        testing_support::writeText(dir.file("private/thesis.txt"), "the user's own file\n");
+        const std::string heldRun = std::to_string(pid);
+        for (const auto& entry : fs::directory_iterator(dir.file("out"))) {
+            const std::string name = entry.path().filename().string();
+            const bool writing = name.find("." + heldRun + ".") != std::string::npos ||
+                                 name.find("-" + heldRun + ".") != std::string::npos ||
+                                 testing_support::readText(entry.path().string()).starts_with(kClaimMark + heldRun + "\n");
+            const fs::path to = fs::path(dir.file("private")) / name;
+            if (writing)
+                fs::copy_file(entry.path(), to);
+            else
+                fs::create_hard_link(entry.path(), to);
+        }
+        const Listing mine = listing(dir.file("private"));
+        fs::rename(dir.file("out"), dir.file("out-was"));
+        fs::create_symlink("private", dir.file("out"));
+
+        EXPECT_EQ(letGo(pid), c.status) << terminal();
+
+        EXPECT_FALSE(shows(terminal(), "internal program error")) << terminal();
+        if (c.status == 1) {
+            EXPECT_TRUE(shows(terminal(), "%% The output 'out/r.slc' now leads to")) << terminal();
+        } else {
+            EXPECT_TRUE(hareader::read(dir.file("out-was/r.sl4")).ok());
+        }
+        if (c.status == 1 && !c.killedFirst) {
+            EXPECT_EQ(testing_support::readText(dir.file("out-was/r.sl4")), earlier);
+        }
+        expectUnchanged(dir.file("private"), mine);
+        EXPECT_TRUE(fs::is_symlink(dir.file("out")));
+        for (const auto& [name, what] : listing(dir.file("out-was")))
+            for (const char* left : {".part", ".was", ".commit", ".lock"}) EXPECT_FALSE(name.ends_with(left)) << name;
+        for (const char* made : {"out", "out-was", "private"}) fs::remove_all(dir.file(made));
+        for (const auto& [name, what] : listing(dir.path()))
+            if (name.ends_with(".lock") || name.ends_with(".commit") || name.starts_with("zkxx")) fs::remove(dir.file(name));
+    }
+}
+
+// Another run writes its updated data over the base data of a run under way (held still by
+// the test at the head of a pass): the run goes on reading the base data it opened first, and
+// ends with their answer, never mixing the two data sets; the file that took the name stays.
+TEST_F(NamesWalked, AnInputReplacedWhileTheRunIsUnderWayIsReadAsFirstOpened)
+{
+    for (const int pass : {1, 3}) {
+        SCOPED_TRACE("held at the head of pass " + std::to_string(pass));
+        // The other data set: another run's updated data, labour up 20 per cent.
+        testing_support::writeText(dir.file("other.cmf"), statements("base.har", "other", 20));
+        ASSERT_EQ(runCmf("other.cmf").status, 0);
+        fs::rename(dir.file("upd.har"), dir.file("other-upd.har"));
+        const auto original = testing_support::readBytes(dir.file("base.har"));
+        testing_support::writeText(dir.file("run.cmf"), statements("base.har", "r"));
+        const pid_t pid = startHeld("pass-begins/" + std::to_string(pass));
+        ASSERT_GT(pid, 0) << terminal();
+        fs::rename(dir.file("other-upd.har"), dir.file("base.har"));
+        const auto replacement = testing_support::readBytes(dir.file("base.har"));
+        EXPECT_EQ(letGo(pid), 0) << terminal();
+        wholerun::expectLabourAnswer(dir.file("upd.har"), 10);
+        EXPECT_TRUE(testing_support::readBytes(dir.file("base.har")) == replacement);
+        testing_support::writeBytes(dir.file("base.har"), original);
+    }
+}
+
+// A folder path long enough that a name of the run, with it, passes the 512 characters the
+// program takes for a name (the Command file's folder the current one, or named in full on
+// the command line) is refused once, before the run writes anything, naming the file and the
+// limit: never a false reason of the system's, a Command file said not to end with ".cmf", or
+// the internal-error notice.
+TEST_F(NamesWalked, AFolderPathThatMakesANameTooLongIsRefusedOnceNamingTheFile)
+{
+    struct Case {
+        std::size_t length;  // of the folder's path
+        bool fromFolder;     // the run started in the folder, else from the test's folder
+    };
+    for (const Case& c : {Case{500, true}, Case{515, true}, Case{505, false}}) {
+        SCOPED_TRACE("a folder path of " + std::to_string(c.length) + (c.fromFolder ? ", the current folder" : ", named"));
+        fs::path folder = dir.path();
+        while (folder.string().size() + 51 < c.length) folder /= std::string(50, 'f');
+        folder /= std::string(c.length - folder.string().size() - 1, 'g');
+        fs::create_directories(folder);
+        testing_support::writeText((folder / "r.cmf").string(), statements(dir.file("base.har"), "r"));
+        for (const char* aux : {"economy", "economy.axs", "economy.axt"}) fs::copy_file(dir.file(aux), folder / aux);
+        const Listing before = listing(folder);
+        const auto r = c.fromFolder ? testing_support::runProgram({"-cmf", "r.cmf"}, folder.string(), "", (folder / "economy").string())
+                                    : testing_support::runProgram({"-cmf", (folder / "r.cmf").string()}, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 1) << r.output;
+        const std::string limit = "a name longer than the program's 512 characters.";
+        EXPECT_TRUE(shows(r.output, "%% The file")) << r.output;
+        EXPECT_TRUE(shows(r.output, limit)) << r.output;
+        EXPECT_EQ(flattened(r.output).find(flattened(limit)), flattened(r.output).rfind(flattened(limit))) << r.output;
+        for (const char* wrong : {"The system's reason", "does not end with", "internal program error"})
+            EXPECT_FALSE(shows(r.output, wrong)) << r.output;
+        expectUnchanged(folder, before, {"zkxx1.log"});
+        fs::remove_all(dir.file(std::string(50, 'f')));
+        fs::remove_all(dir.file(folder.lexically_relative(dir.path()).begin()->string()));
+    }
+}
+
+}  // namespace
+
+}  // namespace wholeruns_walk_test
