@@ -123,6 +123,8 @@ struct ZkrunRecord {
     FText<128> ZKRCON;
     ZkrunRecord() { reset(); }
 
+    // Where the terminal's lines go: 'n' the terminal, 'l' the log, 'b' both.
+    static constexpr int kLogState = 19;
     // The letter at 1-based position `pos`.
     char& flag(int pos) { VASK_BOUNDS(pos >= 1 && pos <= 128); return ZKRCON[pos - 1]; }
     // Start-up state: every position '?', then the defaults of the used positions
@@ -135,6 +137,8 @@ struct ZkruniRecord {
     std::array<int32_t, count> value{};
     ZkruniRecord() { reset(); }
 
+    // The log's unit, while the lines go to a log.
+    static constexpr int kLogUnit = 3;
     // The run integer at 1-based index `i`.
     int32_t& operator()(int i) { VASK_BOUNDS(i >= 1 && i <= count); return value[static_cast<std::size_t>(i - 1)]; }
     // Start-up state: integers 1 to 50 are -1, the warning count 0, the nominated-file

@@ -85,22 +85,6 @@ bool findNominated(TextView action, NominatedEntry& entry, bool& query)
 
 }  // namespace
 
-void zkflatun(int32_t unit, bool report, TextView mode, bool& connected, Status& errmes)
-{
-    const bool tolerant = tolerantMode(errmes);
-    connected = unitio::isConnected(unit);
-    if (connected || !report) return;
-    if (tolerant) {
-        writeNote(unitLine(" [ZKFLATUN. %% There is no file connected to unit ", unit, "]"));
-    } else {
-        writeNote("");
-        writeNote(unitLine(" [ %% There is no file connected to unit ", unit, "]"));
-    }
-    zktun(unit);
-    if (tolerant) return;
-    fault::fail("ZKFLATUN", "E-No file connected to unit", errmes, sameText(mode, "fatal") ? fault::plain : fault::internal);
-}
-
 void clseq(int32_t unit, TextView status, Status& errmes)
 {
     const bool tolerant = tolerantMode(errmes);
@@ -279,4 +263,27 @@ void zkfnrp(TextView kind, int32_t unit, Status& errmes)
     if (tolerant) return zktowe("f", reportUnit, "a", line);
     zktow("f", reportUnit, "a", line, errmes);
     if (errmes.failed()) peret("ZKFNRP");
+}
+
+void zklfrp(Status& errmes)
+{
+    bool stopping = false;
+    zkistp(stopping);
+    const bool tolerant = stopping || errmes.failed();
+    // While tolerant, the callees see a status of their own and their failures pass silently.
+    Status own = errmes;
+    Status& status = tolerant ? own : errmes;
+
+    bool reportOpen = false;
+    int32_t reportUnit = 0;
+    zkrpt(reportOpen, reportUnit, status);
+    if (status.failed() && !tolerant) return peret("ZKLFRP");
+    if (!reportOpen) return;
+    char logState = 'n';
+    int32_t logUnit = 0;
+    zklog(logState, logUnit, status);
+    if (status.failed() && !tolerant) return peret("ZKLFRP");
+    if (logState == 'n') return;
+    zkfnrp("Log file", logUnit, status);
+    if (status.failed() && !tolerant) return peret("ZKLFRP");
 }

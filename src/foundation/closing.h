@@ -10,6 +10,7 @@
 #include "core/ftext.h"
 #include "core/globalnames.h"
 #include "core/status.h"
+#include "foundation/units.h"
 
 GLOBAL_NAME inline ZkdfroRecord& zkdfroNames = foundationRecords.zkdfroNames;
 
@@ -25,9 +26,9 @@ void zkbsp(int32_t unit, int32_t nrec, Status& errmes);
 void zkwndf(int32_t unit, Status& errmes);
 // Positions the file after its last record; kind "header", "formatted" or "unformatted".
 void endseq(int32_t unit, TextView kind, bool& done, Status& errmes);
-// Tests whether a file is connected to the unit, reporting a missing one when asked.
-void zkflatun(int32_t unit, bool report, TextView mode, bool& connected, Status& errmes);
 // Keeps ("so", "se") or returns ("?o", "?e") the file to delete at an ok or error end.
 void zkdfro(TextView action, bool& set, int32_t& unit, TextRef name, Status& errmes);
 // Writes "<kind> = <name of the file on the unit>" to the Report file when one is open.
 void zkfnrp(TextView kind, int32_t unit, Status& errmes);
+// The log file's line on the Report file (none can fail).
+void zklfrp(Status& errmes);

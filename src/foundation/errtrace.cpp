@@ -1,60 +1,18 @@
-// The status-text protocol: the error trace (`peretm`, `peret`), the standard reporters
-// of allocation, deallocation, read, write, end-of-file and internal-write failures, the
-// internal-error notice, the warning counter and the internal checks with their
-// "E--TYPE:" status. Trace lines and notices go through the error-tolerant `zktowe`;
-// the reporters' messages through the message engine.
-// Reads and writes the warning count (run integer 4) and the write-error flag (run flag
-// 25); reads the log state and the Report-file state.
+// The standard reporters of allocation, deallocation, read, write, end-of-file and
+// internal-write failures, the warning counter and the internal checks with their
+// "E--TYPE:" status. Their lines go through the error-tolerant `zktowe`, their messages
+// through the message engine.
+// Reads and writes the warning count (run integer 4) and the write-error flag (run flag 25).
 #include "foundation/errtrace.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
-#include "foundation/closing.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/runflags.h"
 #include "foundation/unitfile.h"
 #include "fileio/unitio.h"
 #include "foundation/units.h"
-
-namespace {
-
-constexpr int kTraceLineLength = 79;
-
-// Writes a trace line composed in the 79-character buffer, or, when it does not fit, the
-// writer's own notice in its place; false then, since the writer stops there.
-bool writeTraceLine(const std::string& line, TextView overflowNotice)
-{
-    const bool fits = static_cast<int>(line.size()) <= kTraceLineLength;
-    zktowe("t", 0, "x", fits ? TextView(line) : overflowNotice);
-    return fits;
-}
-
-std::string returnLine(TextView name) { return "  (ERROR RETURN FROM ROUTINE: " + name.str() + ")"; }
-
-// The status text up to its last non-blank character, at least its first character.
-std::string statusLine(const Status& errmes)
-{
-    const int n = std::max(trimmedLength(errmes), 1);
-    return "  (" + errmes.sub(1, n).str() + ")";
-}
-
-}  // namespace
-
-void peretm(TextView name, const Status& errmes)
-{
-    constexpr TextView overflow(" **ERROR during internal write in PERETM.");
-    zktowe("t", 0, "x", " ");
-    if (!writeTraceLine(returnLine(name), overflow)) return;
-    writeTraceLine(statusLine(errmes), overflow);
-}
-
-void peret(TextView name)
-{
-    writeTraceLine(returnLine(name), " **ERROR during internal write in PERET.");
-}
 
 // --- Reporters that pass the caller's status to the message engine -------------------
 
@@ -100,31 +58,10 @@ void incpar(int32_t needed, int32_t value, TextView name, Status& errmes)
     fault::fail("INCPAR", "E-Parameter value problem", errmes, fault::internal);
 }
 
-namespace {
-
-// The file and the operating system's reason behind the failure just reported.
-void reportOsFailure()
-{
-    const unitio::OsFailure failure = unitio::takeOsFailure();
-    if (failure.errnum != 0) zktowe("t", 0, "x", osFailureLine(failure.name, failure.errnum));
-}
-
-}  // namespace
-
 void nameUnitFile(int32_t unit)
 {
     const std::string name = unitio::connectedName(unit);
     if (!name.empty()) zktowe("t", 0, "x", "  [File is " + name + "]");
-}
-
-// A full disk or a file-size limit is said to be a lack of room. One line, so that the
-// last line of a failed run says both the file and the reason.
-std::string osFailureLine(const std::string& name, int errnum)
-{
-    const bool room = errnum == ENOSPC || errnum == EFBIG || errnum == EDQUOT;
-    const std::string lead = room ? "%% There is no room left to write the file '"
-                                  : "%% The system could not complete the operation on the file '";
-    return lead + name + "': " + std::strerror(errnum) + ".";
 }
 
 void failAfterFailedWrite(Status& errmes)
@@ -188,72 +125,6 @@ void zkefer(int32_t unit, int32_t iostat, Status& errmes)
           " ", unit, iostat, own);
     zktios(iostat);
     if (!errmes.failed()) errmes = "E-ENDFILE error";
-}
-
-// --- Companions -------------------------------------------------------------------------
-
-void zktios(int32_t iostat)
-{
-    const std::string text = unitio::iostatMessage(iostat).substr(0, 256);
-    if (isBlank(text)) return;
-    zktowe("t", 0, "x", " ");
-    zktowe("t", 0, "x", "%% Kirro error message is:");
-    zktowe("t", 0, "x", text);
-    reportOsFailure();
-    zktowe("t", 0, "x", " ");
-}
-
-void zktun(int32_t unit)
-{
-    int32_t lunit = unit;
-    FText<6> description;
-    Status own;
-    zkuni2("desc", lunit, description, own);
-    if (own.failed() || isBlank(description)) return;
-    zktowe("t", 0, "x", "  [Unit is " + description.str() + "]");
-}
-
-void zkpger(int32_t unit)
-{
-    const std::string row = "  " + std::string(56, '%');
-    const std::string notice[] = {
-        " ",
-        row,
-        "  A fatal error has occurred while running this program.",
-        " This is probably the result of an internal program error.",
-        " Please tell the suppliers of this program about the error:",
-        "  write to the VASK support team at the address given in",
-        "  the documentation that came with the program.",
-        " Please keep a copy of all relevant files EXACTLY as they",
-        "  are now in case they are needed to reproduce the error.",
-        "  (Ideally ZIP them into a single ZIP file now.)",
-        row,
-        " ",
-    };
-    for (const std::string& line : notice) zktowe("u", unit, "x", line);
-}
-
-void zklfrp(Status& errmes)
-{
-    bool stopping = false;
-    zkistp(stopping);
-    const bool tolerant = stopping || errmes.failed();
-    // While tolerant, the callees see a status of their own and their failures pass silently.
-    Status own = errmes;
-    Status& status = tolerant ? own : errmes;
-
-    bool reportOpen = false;
-    int32_t reportUnit = 0;
-    zkrpt(reportOpen, reportUnit, status);
-    if (status.failed() && !tolerant) return peret("ZKLFRP");
-    if (!reportOpen) return;
-    char logState = 'n';
-    int32_t logUnit = 0;
-    zklog(logState, logUnit, status);
-    if (status.failed() && !tolerant) return peret("ZKLFRP");
-    if (logState == 'n') return;
-    zkfnrp("Log file", logUnit, status);
-    if (status.failed() && !tolerant) return peret("ZKLFRP");
 }
 
 // --- Warnings ---------------------------------------------------------------------------

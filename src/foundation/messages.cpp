@@ -1,5 +1,5 @@
-// The message engine `zktog` with its wrappers `zkto`, `zkto1`, `zkto2`, and the line
-// writers `zktow` (checked) and `zktowe` (error-tolerant) beneath it. A template of up to
+// The message engine `zktog` with its wrappers `zkto`, `zkto1`, `zkto2`, and the checked
+// line writer `zktow` beneath it. A template of up to
 // three pieces is scanned once per stage (terminal, unit), its escapes (\n \b \f \t \x \\ \%)
 // and substitutions (%i %s %t %r) turned into chunks that the line rule places on lines
 // no wider than the stage allows.
@@ -13,10 +13,8 @@
 #include <string_view>
 
 #include "core/slots.h"
-#include "foundation/closing.h"
-#include "foundation/errtrace.h"
+#include "foundation/constants.h"
 #include "foundation/fault.h"
-#include "foundation/platform.h"
 #include "foundation/runflags.h"
 #include "foundation/textlen.h"
 #include "fileio/unitio.h"
@@ -31,28 +29,6 @@ char letterOf(TextView t) { return t.len() > 0 ? t[0] : ' '; }
 
 bool toTerminal(char dest, int32_t unit) { return dest == 't' || dest == 'b' || (dest == 'u' && unit == 0); }
 bool toUnit(char dest, int32_t unit) { return dest == 'f' || dest == 'b' || (dest == 'u' && unit != 0); }
-
-// A line as the writers put it out: up to its last non-blank character (at least one
-// character), after one blank in mode 'x'.
-std::string outputLine(char mode, TextView text)
-{
-    std::string line = mode == 'x' ? " " : "";
-    const int n = trimmedLength(text);
-    line += n > 0 ? text.sub(1, n).sv() : std::string_view(" ");
-    return line;
-}
-
-// Writes to the terminal and/or the log as the log state says; the first failed iostat.
-int writeTerminalAndLog(char logState, int32_t logUnit, const std::string& line)
-{
-    int iostat = unitio::kOk;
-    if (logState == 'n' || logState == 'b') iostat = unitio::writeTerminal(line);
-    if (logState == 'l' || logState == 'b') {
-        const int logIostat = unitio::writeLine(logUnit, line);
-        if (iostat == unitio::kOk) iostat = logIostat;
-    }
-    return iostat;
-}
 
 std::string rightAligned(int32_t value, int width)
 {
@@ -597,23 +573,6 @@ void flushTerminalLines(Status& errmes)
 {
     const int iostat = unitio::flushTerminal();
     if (iostat != unitio::kOk && !errmes.failed()) reportTerminalWriteError(iostat, errmes);
-}
-
-void zktowe(TextView dest, int32_t unit, TextView mode, TextView text)
-{
-    const char d = letterOf(dest);
-    const char m = letterOf(mode);
-    if (m != 'a' && m != 'x') return;
-    const std::string line = outputLine(m, text);
-    if (d == 't' || (d == 'u' && unit == 0)) {
-        char logState = 'n';
-        int32_t logUnit = 0;
-        Status own;
-        zklog(logState, logUnit, own);
-        writeTerminalAndLog(logState, logUnit, line);
-    } else if (d == 'f' || d == 'u') {
-        unitio::writeLine(unit, line);
-    }
 }
 
 void zkwide(int32_t unit, int32_t& width, Status& errmes)

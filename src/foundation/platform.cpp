@@ -153,29 +153,6 @@ int32_t zkdno(int32_t month, int32_t day, int32_t year)
 
 int32_t zkyno(int32_t yy) { return yy < 90 ? 2000 + yy : 1900 + yy; }
 
-void zkbnf1(TextView key, int32_t& value, Status& errmes)
-{
-    struct Constant {
-        std::string_view key;
-        int32_t value;
-    };
-    static constexpr Constant kConstants[] = {
-        {"ff", 12},        {"mmrli", 8000},   {"mmrlr", 8000},
-        {"mmrlch", 30000}, {"mmrdr", 200},    {"tab", 9},
-        {"page width", 80}, {"page length", 58}, {"chprl", 4},
-        {"chpi", 4},       {"machf", 6},      {"mxrecl", 32000},
-        {"max read length", 512}, {"case-sensitive file names", 1}, {"ctrlz", 26},
-        {"dirsep", '/'},  // the directory separator of this platform
-    };
-    for (const Constant& c : kConstants) {
-        if (sameText(key, c.key)) {
-            value = c.value;
-            return;
-        }
-    }
-    fault::fail("ZKBNF1", "E-Unexpected key", errmes, fault::internal);
-}
-
 void zkbnfc(TextView key, TextRef text, int32_t& length, Status& errmes)
 {
     struct Constant {

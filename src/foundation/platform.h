@@ -8,6 +8,7 @@
 
 #include "core/ftext.h"
 #include "core/status.h"
+#include "foundation/constants.h"
 
 // Seconds since midnight of the start day (CPU time of the process in this build).
 void zkcpu(float& seconds, Status& errmes);
@@ -25,8 +26,6 @@ void zkcmn(TextView mon, int32_t& month, bool& ok);
 int32_t zkdno(int32_t month, int32_t day, int32_t year);
 // Four-digit year of a two-digit year (below 90: 2000s, else 1900s).
 int32_t zkyno(int32_t yy);
-// Integer platform constant by key ("mmrli", "page width", "dirsep", ...).
-void zkbnf1(TextView key, int32_t& value, Status& errmes);
 // Text platform constant by key ("max real", "npch", ...) with its length.
 void zkbnfc(TextView key, TextRef text, int32_t& length, Status& errmes);
 // Clears and looks up again the program's full path and the current directory.

@@ -6,7 +6,6 @@
 
 #include <string_view>
 
-#include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/textlen.h"
 
@@ -27,7 +26,7 @@ constexpr int kReportOpenings = 15;
 constexpr int kDuplicatePolicy = 16;
 constexpr int kCreationInfo = 17;
 constexpr int kDuplicatesSeen = 18;
-constexpr int kLogState = 19;
+constexpr int kLogState = ZkrunRecord::kLogState;
 constexpr int kDeleteAtOk = 20;
 constexpr int kStopping = 21;
 constexpr int kDeleteAtError = 22;
@@ -253,8 +252,7 @@ void zkslog(bool flag, int32_t unit, char letter, Status& errmes)
 void zklog(char& letter, int32_t& unit, Status& errmes)
 {
     checkResetting(kLogState, "nlb", "ZKLOG", "E-Unexpected LOG info in ZKRCON(19:19)", fault::internal, errmes);
-    letter = letterAt(kLogState);
-    if (letter != 'n') unit = zkruni(runint::kLogUnit);
+    readLogState(letter, unit);
 }
 
 void zksstp(bool flag) { setYesNo(kStopping, flag, 'y', 'n'); }

@@ -30,7 +30,7 @@ GLOBAL_NAME inline ZkdphsRecord& zkdphsFile = foundationRecords.zkdphsFile;
 namespace runint {
 inline constexpr int kStoredInputUnit = 1;
 inline constexpr int kStoreInputsUnit = 2;
-inline constexpr int kLogUnit = 3;
+inline constexpr int kLogUnit = ZkruniRecord::kLogUnit;
 inline constexpr int kWarningCount = 4;
 inline constexpr int kReportUnit = 5;
 inline constexpr int kDeleteAtOkUnit = 6;

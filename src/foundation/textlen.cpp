@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/errtrace.h"
 #include "foundation/fault.h"
 
 namespace {

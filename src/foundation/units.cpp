@@ -1,15 +1,18 @@
 // The unit table: hands out the unit numbers 51 to 290 (lowest free first), takes them
-// back, and keeps each unit's description, output width and temporary-copy letter.
-// Shared record: zkuni2Table (read and written).
+// back, and keeps each unit's description, output width and temporary-copy letter; the
+// lines that describe a unit and the system's reason for a failure on it, and the test of
+// a unit's connection. Shared record: zkuni2Table (read and written).
 #include "foundation/units.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "foundation/errtrace.h"
 #include "core/farray.h"
+#include "fileio/unitio.h"
 #include "foundation/fault.h"
-#include "foundation/messages.h"
+#include "foundation/runflags.h"
 #include "foundation/textlen.h"
 #include "foundation/utilities.h"
 
@@ -141,4 +144,64 @@ void zkunit(TextView action, int32_t& unit, Status& errmes)
     FText<6> blankDescription;
     zkuni2(action, unit, blankDescription, errmes);
     if (errmes.failed()) peret("ZKUNIT");
+}
+
+// A full disk or a file-size limit is said to be a lack of room. One line, so that the
+// last line of a failed run says both the file and the reason.
+std::string osFailureLine(const std::string& name, int errnum)
+{
+    const bool room = errnum == ENOSPC || errnum == EFBIG || errnum == EDQUOT;
+    const std::string lead = room ? "%% There is no room left to write the file '"
+                                  : "%% The system could not complete the operation on the file '";
+    return lead + name + "': " + std::strerror(errnum) + ".";
+}
+
+namespace {
+
+// The file and the operating system's reason behind the failure just reported.
+void reportOsFailure()
+{
+    const unitio::OsFailure failure = unitio::takeOsFailure();
+    if (failure.errnum != 0) zktowe("t", 0, "x", osFailureLine(failure.name, failure.errnum));
+}
+
+}  // namespace
+
+void zktios(int32_t iostat)
+{
+    const std::string text = unitio::iostatMessage(iostat).substr(0, 256);
+    if (isBlank(text)) return;
+    zktowe("t", 0, "x", " ");
+    zktowe("t", 0, "x", "%% Kirro error message is:");
+    zktowe("t", 0, "x", text);
+    reportOsFailure();
+    zktowe("t", 0, "x", " ");
+}
+
+void zktun(int32_t unit)
+{
+    int32_t lunit = unit;
+    FText<6> description;
+    Status own;
+    zkuni2("desc", lunit, description, own);
+    if (own.failed() || isBlank(description)) return;
+    zktowe("t", 0, "x", "  [Unit is " + description.str() + "]");
+}
+
+void zkflatun(int32_t unit, bool report, TextView mode, bool& connected, Status& errmes)
+{
+    bool stopping = false;
+    zkistp(stopping);
+    const bool tolerant = stopping || errmes.failed();
+    connected = unitio::isConnected(unit);
+    if (connected || !report) return;
+    if (tolerant) {
+        zktowe("t", 0, "x", " [ZKFLATUN. %% There is no file connected to unit " + sixWide(unit).str() + "]");
+    } else {
+        zktowe("t", 0, "x", "");
+        zktowe("t", 0, "x", " [ %% There is no file connected to unit " + sixWide(unit).str() + "]");
+    }
+    zktun(unit);
+    if (tolerant) return;
+    fault::fail("ZKFLATUN", "E-No file connected to unit", errmes, sameText(mode, "fatal") ? fault::plain : fault::internal);
 }

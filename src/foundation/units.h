@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/foundationrecords.h"
 #include "core/ftext.h"
@@ -23,3 +24,11 @@ void zkunit(TextView action, int32_t& unit, Status& errmes);
 
 // An integer right-aligned in 6 characters, as messages show unit numbers and status values.
 FText<6> sixWide(int32_t value);
+
+// The companions of the fault reporters; none of them can fail.
+void zktios(int32_t iostat);  // the platform's message for an input/output status value
+void zktun(int32_t unit);     // the unit's description line
+// The line that names a failed write's file and the system's reason.
+std::string osFailureLine(const std::string& name, int errnum);
+// Tests whether a file is connected to the unit, reporting a missing one when asked.
+void zkflatun(int32_t unit, bool report, TextView mode, bool& connected, Status& errmes);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "foundation/closing.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"

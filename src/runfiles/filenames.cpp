@@ -15,7 +15,6 @@
 
 #include <unistd.h>
 
-#include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/runflags.h"
@@ -253,7 +252,7 @@ void zkomsf(TextRef filename, TextView suffix, Status& errmes)
 bool commandFileStem(std::string& stem)
 {
     stem.clear();
-    const TextView cmf = zkcmdl.cmfName.view();
+    const TextView cmf = foundationRecords.zkcmdl.cmfName.view();
     const int32_t n = trimmedLength(cmf);
     if (n < 5 || !sameTextIgnoringCase(cmf.sub(n - 3, n), ".cmf")) return false;
     stem = cmf.sub(1, n - 4).str();

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "foundation/compnames.h"
+#include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"

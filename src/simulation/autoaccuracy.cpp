@@ -8,6 +8,7 @@
 
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "runfiles/openfile.h"

@@ -10,6 +10,7 @@
 
 #include "foundation/arith.h"
 #include "foundation/compnames.h"
+#include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/utilities.h"

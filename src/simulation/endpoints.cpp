@@ -9,6 +9,7 @@
 
 #include "foundation/arith.h"
 #include "foundation/closing.h"
+#include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "runfiles/openfile.h"

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "model/executors/runrecords.h"

@@ -6,6 +6,7 @@
 
 #include "simulation/passattempt.h"
 
+#include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"

@@ -12,6 +12,7 @@
 
 #include "foundation/arith.h"
 #include "foundation/closing.h"
+#include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "runfiles/filenames.h"
 #include "foundation/messages.h"

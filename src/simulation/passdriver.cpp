@@ -17,6 +17,7 @@
 #include "simulation/passattempt.h"
 
 #include "foundation/closing.h"
+#include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/platform.h"

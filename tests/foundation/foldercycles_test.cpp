@@ -2,7 +2,8 @@
 // own: a tree whose #include lines all point down the floors passes; an #include up a floor or
 // across one fails naming its line, folders that include each other fail as a cycle, and so
 // does a folder that no floor holds. Inside a folder, headers that include each other round a
-// loop fail, naming each line of the loop.
+// loop fail, naming each line of the loop; inside a room of the run foundation, so do files
+// (a header and its source file as one) that include each other through their source files.
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -73,8 +74,21 @@ const GuardCase kGuardCases[] = {
       {"core/status.cpp", "#include \"core/status.h\"\n#include \"core/text.h\"\n"}},
      1,
      {"Upward #include inside a folder: src/core/base.h:2: #include \"core/text.h\"",
+      "Upward #include inside a folder: src/core/status.cpp:2: #include \"core/text.h\"",
       "Upward #include inside a folder: src/core/status.h:2: #include \"core/base.h\"",
-      "Upward #include inside a folder: src/core/text.h:1: #include \"core/status.h\"", totals(4, 0, 0, 0, 3)}},
+      "Upward #include inside a folder: src/core/text.h:1: #include \"core/status.h\"", totals(4, 0, 0, 0, 4)}},
+    {"two files of a room include each other through their source files",
+     {{"core/base.cpp", "#include \"core/base.h\"\n#include \"core/text.h\"\n"},
+      {"core/text.h", "#pragma once\n#include \"core/bounds.h\"\n"},
+      {"core/bounds.h", "#pragma once\n"},
+      {"core/text.cpp", "#include \"core/text.h\"\n#include \"core/base.h\"\n"}},
+     1,
+     {"Upward #include inside a folder: src/core/base.cpp:2: #include \"core/text.h\"",
+      "Upward #include inside a folder: src/core/text.cpp:2: #include \"core/base.h\"", totals(4, 0, 0, 0, 2)}},
+    {"two files outside the rooms include each other through their source files",
+     {{"harray/blocks.cpp", "#include \"harray/blocks.h\"\n#include \"harray/files.h\"\n"}},
+     0,
+     {totals(4, 0, 0, 0)}},
     {"a header includes itself",
      {{"tables/tables.h", "#include \"harray/files.h\"\n#include \"tables/tables.h\"\n"}},
      1,
