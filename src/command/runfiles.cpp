@@ -27,7 +27,7 @@
 #include "foundation/messages.h"
 #include "runfiles/openfile.h"
 #include "tables/optionrecords.h"
-#include "fileio/outputcommit.h"
+#include "runfiles/outputcommit.h"
 #include "fileio/ownfiles.h"
 #include "foundation/platform.h"
 #include "fileio/runclaim.h"

@@ -19,7 +19,7 @@
 #include "core/farray.h"
 #include "core/ftext.h"
 #include "tables/optionrecords.h"
-#include "fileio/outputcommit.h"
+#include "runfiles/outputcommit.h"
 #include "runfiles/runfileplan.h"
 #include "core/status.h"
 #include "core/textlist.h"

@@ -6,7 +6,7 @@
 #include "command/zkpbop.h"
 #include "runfiles/runfileplan.h"
 #include "core/slots.h"
-#include "fileio/outputcommit.h"
+#include "runfiles/outputcommit.h"
 #include "runfiles/startstop.h"
 #include "harray/modelrecords.h"
 #include "text/answers.h"

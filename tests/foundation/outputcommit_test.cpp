@@ -1,7 +1,7 @@
 // The commit of a set of outputs on its own: all or nothing when a rename fails; and the
 // records of commits left part-way, written here from the record's form alone, settled only
 // where everything in them proves them commits of this kind, every other file left as it was.
-#include "fileio/outputcommit.h"
+#include "runfiles/outputcommit.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

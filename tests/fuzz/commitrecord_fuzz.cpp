@@ -20,7 +20,7 @@
 #include <map>
 #include <string>
 
-#include "fileio/outputcommit.h"
+#include "runfiles/outputcommit.h"
 #include "phases/foundationslots.h"
 #include "scratch_file.h"
 

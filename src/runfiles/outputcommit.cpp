@@ -16,7 +16,7 @@
 // under its final name (the file there is the temporary file it recorded) or still under its
 // temporary name, while the final name holds the earlier file or none, and then the set is
 // completed; otherwise it is undone.
-#include "fileio/outputcommit.h"
+#include "runfiles/outputcommit.h"
 
 #include <dirent.h>
 #include <fcntl.h>
