@@ -10,6 +10,7 @@
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -166,7 +167,7 @@ long double equalSharePart(long double X, long double fraction)
 
 bool equalShockShares(VecView<int32_t> debug, TextView method)
 {
-    return debug.size() >= 43 && debug(43) != 0 && !isWord(method, "gragg") && !isWord(method, "midpt");
+    return debugOn(debug, debugopt::kEqualShockShares) && !isWord(method, "gragg") && !isWord(method, "midpt");
 }
 
 void yqpshk(const PassPosition& at, int32_t nvar, VecView<int32_t> shcomp, TextListView cvctp, int32_t nshk,

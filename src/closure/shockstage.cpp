@@ -9,6 +9,7 @@
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr TextView kName("YQSHK");
-constexpr int32_t kDropSwitch = 97;
 
 bool traced(TextView name)
 {
@@ -232,7 +232,7 @@ void yqshk(const ModelDescription& model, PassTables& pass, const ShockStage& st
         zkto("\\n Please re-specify the shocks.", errmes);
         if (failed(kName, errmes)) return;
     }
-    const bool keepZeros = stage.input.debug.size() >= kDropSwitch && stage.input.debug(kDropSwitch) != 0;
+    const bool keepZeros = debugOn(stage.input.debug, debugopt::kZeroShocksAndSizes);
     if (!keepZeros && !zeroShocksDropped(model, layout, closure, simulation, total, marks, nshk, shkstat, errmes))
         return;
     if (stage.newton && !newtonVariableAdded(model, layout, closure, simulation, nshk, errmes)) return;

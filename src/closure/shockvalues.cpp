@@ -15,6 +15,7 @@
 #include "closure/shockinternal.h"
 #include "command/cmdaccess.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "runfiles/filenames.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr TextView kName("CMCHSH");
 constexpr int32_t kMostEchoed = 200;
-constexpr int32_t kEchoSwitch = 168;
 
 // One message through the engine, unless an earlier write failed.
 // Read: t1, t2, s1, s2, i1, i2, r1, r2, t3, s3. Written: errmes.
@@ -71,7 +71,7 @@ void echo(const std::vector<float>& values, bool allEqualLine, const ShockInput&
     if (allEqualLine && n >= 3 && std::all_of(values.begin(), values.end(), [&](float x) { return x == values[0]; })) {
         return say(errmes, "  All %i are equal to %r.", "\\x", " ", " ", n, 0, values[0]);
     }
-    const bool all = input.debug.size() >= kEchoSwitch && input.debug(kEchoSwitch) != 0;
+    const bool all = debugOn(input.debug, debugopt::kEchoEveryShock);
     if (n > kMostEchoed && !all) return say(errmes, "  [Values not echoed - more than %i of them]", "\\x", " ", " ", kMostEchoed);
     std::vector<float> copy = values;
     if (!errmes.failed() && n > 0) zktoar("t", 0, n, vecView(copy.data(), n), 1, n, 1, errmes);

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -18,11 +19,10 @@ namespace {
 // Row 15 is replaced by kMethodWithPath when the method "path" is allowed.
 constexpr int kMethodRow = 15;
 constexpr std::string_view kMethodWithPath = "method = johansen|euler|midpoint|GRAGG|newton|path ;";
-constexpr int kPathSwitch = 130;
 
 bool pathMethodAllowed(int32_t ndebug, VecView<int32_t> debug)
 {
-    return ndebug >= kPathSwitch && debug.size() >= kPathSwitch && debug(kPathSwitch) != 0;
+    return ndebug >= debugopt::kPathMethod && debugOn(debug, debugopt::kPathMethod);
 }
 
 // The storing pass found faulty statements: say so, and where to look for them.

@@ -14,6 +14,7 @@
 
 #include "command/method.h"
 #include "command/runfiles.h"
+#include "foundation/debugoptions.h"
 #include "tables/optionrecords.h"
 #include "model/executors/runrecords.h"
 #include "generated/backsolve/backsolve.h"
@@ -84,7 +85,7 @@ struct StepEquations {
               .STRHS = s.SAVLHS != 0,
               .shockEntries = s.NZLHS,
               .TOTNZ = s.tables.lhs.yqmnz.NZSTOR,
-              .timing = s.records.yqdebg(64) != 0},
+              .timing = s.records.yqdebg(debugopt::kSubmatrixTime) != 0},
           program(run, s.tables, s.runFiles.e2wk),
           pass(equations::modelEquationPass(program, s.tables, s.addsEquations != 0, keepZeros(s), s.zvotl3 != 0,
                                             s.ECHO1))
@@ -179,7 +180,7 @@ ModelDriver updateDriver(UpdateDriver driver)
         const OptionRecords& o = s.options;
         updates::UpdateStep step{modelFormulaTables(s.tables, s.ECHO1), s.method, s.runFiles.yqun1(unitword::DWKUN),
                                  o.yqpf1.KPASS, o.yqpf1.NSTEPS, s.tables.layout.zvinc1.dwkpos,
-                                 s.records.yqdebg(11) != 0};
+                                 s.records.yqdebg(debugopt::kNoNegativeProductUpdates) != 0};
         driver(updates::UpdatePhase{run, s.generatedCode.updateWords, step, s.KSTEPA, s.NPASSD,
                                     s.complementarity.cpdbl.after, s.complementarity.cplog1.approximate != 0,
                                     o.cplog7.on != 0},

@@ -12,6 +12,7 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int32_t kListKeptSolutions = 123;
 constexpr int32_t kSolutionComplete = 21;  // word of yqlg1
 constexpr int32_t kXacComplete = 22;       // word of yqlg1
 constexpr int32_t kXacOpen = 11, kPnsOpen = 28, kEnsOpen = 29;
@@ -130,8 +130,8 @@ StepColumn stepColumn(const MainRunState& s, const YqdebgRecord& yqdebg, const O
     c.redo = complementarity.cplog2.redo != 0;
     c.cpdbl1 = complementarity.cpdbl.cpdbl1;
     c.redoSteps = options.cplog5.on != 0;
-    c.debug1 = yqdebg(1) != 0;
-    c.debug131 = yqdebg(131) != 0;
+    c.debug1 = yqdebg(debugopt::kPartialResults) != 0;
+    c.debug131 = yqdebg(debugopt::kStepSolutionChecks) != 0;
     c.eaUnit = yqun1(unitword::SLXUN);
     c.eaOpen = options.yqlg1(kXacOpen);
     c.cstsUnit = s.files.cssUnit;
@@ -296,7 +296,7 @@ void writeCumulativeSolution(RunContext& context, Status& errmes)
     run.cndWorkFile = context.modelFiles.cndwk.name;
     run.endsol = context.tables.pass.simulation.endsol;
     run.mstsolShared = shared(context.tables.pass.sharing, kMSTSOL);
-    run.debug172 = context.run.yqdebg(172) != 0;
+    run.debug172 = context.run.yqdebg(debugopt::kSubtotalGroupsOfTwo) != 0;
     run.MMRLR = yqpf1.MMRLR;
     yqcmst(context.tables.description, context.tables.pass, run, s.NSOLR, errmes);
     if (failedInProgram(errmes)) return;
@@ -322,7 +322,7 @@ void backsolveAndCombine(RunContext& context, Status& errmes)
         if (failedInProgram(errmes)) return;
     }
     zvinc5::yqarmstsol(pass.sharing, simulation, true, simulation.TBCOL,
-               yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
+               yqdebg(debugopt::kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (failedInProgram(errmes)) return;
     if (s.files.cssOpen != 0 && context.complementarity.cplog1.approximate != 0 && options.cplog8.on != 0) {
         zkrew(s.files.cssUnit, errmes);

@@ -17,6 +17,7 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
@@ -36,9 +37,6 @@
 
 namespace {
 
-constexpr int32_t kListKeptSolutions = 123;
-constexpr int32_t kListApproximateSolutions = 132;
-constexpr int32_t kNotMeasured = 182;
 constexpr int32_t kPnsOpen = 28, kEnsOpen = 29;  // words of yqlg1
 
 // The run settings that the start of each complementarity run switches, as they stand.
@@ -99,7 +97,7 @@ void beginApproximateRun(RunContext& context, Status& errmes)
     complementarity.cplog1.approximate = 1;
     complementarity.cplog1.accurate = 0;
     // The run is measured as a fraction of the whole, each step as long as the states allow.
-    complementarity.cplog2.measured = context.run.yqdebg(kNotMeasured) != 0 ? 0 : 1;
+    complementarity.cplog2.measured = context.run.yqdebg(debugopt::kApproximateRunUnmeasured) != 0 ? 0 : 1;
     if (complementarity.cplog2.measured != 0)
         complementarity.cpdbl.before = complementarity.cpdbl.after = s.approximateDone = 0.0;
 }
@@ -132,7 +130,7 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
     Zvinc5SimulationRecord& simulation = pass.simulation;
     if (s.yqsubt1 <= 0 || context.options.cplog8.on == 0) return;
     zvinc5::yqarmstsol(pass.sharing, simulation, true, simulation.TBCOL,
-               context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
+               context.run.yqdebg(debugopt::kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (failedInProgram(errmes)) return;
     for (const auto& [open, unit] : {std::pair{kPnsOpen, unitword::PNSUN}, std::pair{kEnsOpen, unitword::ENSUN}}) {
         if (context.options.yqlg1(open) == 0) continue;
@@ -189,7 +187,7 @@ ComplementarityMoment complementarityMoment(RunContext& context, TextView action
 void listApproximateSolutions(const SwitchRecord& cplog8, const YqdebgRecord& yqdebg,
                               const Zvinc5SimulationRecord& simulation, Status& errmes)
 {
-    if (cplog8.on == 0 || yqdebg(kListApproximateSolutions) == 0) return;
+    if (cplog8.on == 0 || yqdebg(debugopt::kSubtotalChecks) == 0) return;
     listKeptColumns(simulation, "Cumulative solution, after approx run.", "Subtotal number 1, after approx run.",
                     errmes);
 }

@@ -17,6 +17,7 @@
 #include "closure/closure.h"
 #include "command/method.h"
 #include "command/runfiles.h"
+#include "foundation/debugoptions.h"
 #include "foundation/messages.h"
 #include "tables/optionrecords.h"
 #include "foundation/platform.h"
@@ -274,7 +275,7 @@ void reuseOldEquations(RunContext& context, Status& errmes)
     if (!equationsFileFits(s, context.tables.description.zvinc1, sizes, context.runFiles.yqun1, errmes)) return;
     storeForOldEquations(context, sizes.nnz, errmes);
     if (errmes.failed()) return;
-    if (context.run.yqdebg(95) != 0) {
+    if (context.run.yqdebg(debugopt::kMemoryProbes) != 0) {
         float megabytes = 0.0f;
         zkhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", megabytes, errmes);
         if (failedInProgram(errmes)) return;

@@ -17,6 +17,7 @@
 #include "command/cmdreader.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -159,7 +160,7 @@ void readTables(MainRunState& state, const YqdebgRecord& yqdebg, ModelDescriptio
 {
     const AuxStatementHeader& h = state.aux;
     const int32_t unit = state.AXTUN;
-    if (yqdebg(26) == 0) {
+    if (yqdebg(debugopt::kNoAuxiliaryFilesCheck) == 0) {
         yqcaxd(program::kKind, h.creationText, state.tableCreation, unit, errmes);
         if (failedInProgram(errmes)) return;
     }

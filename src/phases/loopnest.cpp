@@ -12,6 +12,7 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -51,7 +52,8 @@ void subintervalHead(RunContext& context, Status& errmes)
     if (!automatic) subintervalFractions(yqpf1.KSINT, yqpf1.NSUBIN, s.FRBEG, s.FRLEN, s.FREND);
     s.REDOLHS = 0;
     s.LHSSVD = 0;
-    s.SAVLHS = context.run.yqdebg(74) == 0 && automatic && !(yqpf1.KSINT == 1 && s.options.SIMNEQ != 0) ? 1 : 0;
+    const bool keepsLhs = context.run.yqdebg(debugopt::kSc19Scaling) == 0 && automatic;
+    s.SAVLHS = keepsLhs && !(yqpf1.KSINT == 1 && s.options.SIMNEQ != 0) ? 1 : 0;
     s.SAVLH0 = s.SAVLHS;
     s.NZLHS = 0;
 }
@@ -292,7 +294,7 @@ void passStart(RunContext& context, Status& errmes)
     if (yqpf1.KPASS >= 2) context.options.newtrptlog(5) = 0;
     postsimResults(context, errmes);
     if (errmes.failed()) return;
-    if (run.yqdebg(141) != 0 && (s.FSTPAS != 0 || yqpostsim1.POSTSIMPASS3 != 0)) {
+    if (run.yqdebg(debugopt::kSetsAndMaps) != 0 && (s.FSTPAS != 0 || yqpostsim1.POSTSIMPASS3 != 0)) {
         listSetsAndMaps(run.yqtpsi, context.tables.pass, errmes);
         if (errmes.failed()) return;
     }
@@ -336,7 +338,8 @@ TailStep passTail(RunContext& context, bool& extraPassMade, Status& errmes)
     if (anotherPass(context, errmes)) return TailStep::nextPass;
     if (errmes.failed()) return TailStep::endOfSolution;
     const bool runAllowsIt = context.complementarity.cplog1.approximate == 0 || context.options.cplog7.on != 0;
-    if (context.run.yqdebg(161) == 0 || s.ISEXPT != 0 || !runAllowsIt || extraPassMade) return TailStep::endOfSolution;
+    if (context.run.yqdebg(debugopt::kExtraPass) == 0 || s.ISEXPT != 0 || !runAllowsIt || extraPassMade)
+        return TailStep::endOfSolution;
     extraPassMade = true;
     // The extra pass reads the updated values, which a solution without its update lacks.
     if (!lastPassUpdates(s, context.options.yqpf1)) {

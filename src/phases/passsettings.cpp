@@ -10,6 +10,7 @@
 
 #include "command/method.h"
 #include "command/runfiles.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -102,10 +103,10 @@ GroupSchedulePass schedulePass(const MainRunState& s, const RunRecords& run, con
     p.WRMOD = s.aux.WRMOD != 0;
     p.ASMOD = s.aux.ASMOD != 0;
     p.VALWNT = (s.files.writeCvl || s.files.writeSlc || s.RATEPC != 0) && s.FSTPAS != 0;
-    p.XTRUDC = run.yqdebg(161) != 0 && s.files.writeUdc;
+    p.XTRUDC = run.yqdebg(debugopt::kExtraPass) != 0 && s.files.writeUdc;
     p.NUCS = s.NUCS;
     p.dolevl = s.options.dolevl != 0;
-    p.listDoig = run.yqdebg(176) != 0;
+    p.listDoig = run.yqdebg(debugopt::kDoItLetters) != 0;
     return p;
 }
 
@@ -116,7 +117,7 @@ void schedule(MainRunState& s, const RunRecords& run, const OptionRecords& optio
     const Yqpf1Record& yqpf1 = options.yqpf1;
     const bool prelim = run.yqprei.PRELIM != 0;
     const bool wanted = (s.FSTPAS != 0 && yqpf1.USOEBC == 0) || prelim || (s.FSTPAS == 0 && s.LSCHED == 0) ||
-                        run.yqpostsim1.inProgress != 0 || (run.yqdebg(161) != 0 && s.files.writeUdc);
+                        run.yqpostsim1.inProgress != 0 || (run.yqdebg(debugopt::kExtraPass) != 0 && s.files.writeUdc);
     if (s.ISEXPT != 0 || !wanted) return;
     yqrftd(model, marks, schedulePass(s, run, yqpf1), s.AXTUN, errmes);
     if (failedInProgram(errmes)) return;
@@ -205,7 +206,7 @@ void settleExogenousColumns(MainRunState& s, const YqdebgRecord& yqdebg, const Y
     const bool firstStep = s.KSTEPA == 1 && yqpf1.KMSTSL == 1 && yqpf1.KSINT == 1;
     const bool writesEquations = firstStep && s.KTRY == 1 && s.files.writeEquations;
     const bool off = (yqpf1.KSINT == 1 && yqpf1.USOEBC != 0) || (firstStep && s.options.SIMNEQ != 0) ||
-                     writesEquations || yqdebg(12) != 0;
+                     writesEquations || yqdebg(debugopt::kExogenousColumnsKept) != 0;
     s.zvotl3 = off ? 0 : 1;
 }
 

@@ -286,3 +286,10 @@ void applyNoPostsimOption(const ProgramOptions& options, RunOptions& run, Status
     zkto("[Postsim processing suppressed (from command line)]", errmes);
     failedInProgram(errmes);
 }
+
+std::vector<ProgramOptionExample> programOptionExamples()
+{
+    std::vector<ProgramOptionExample> examples;
+    for (const ProgramOptionRow& row : kProgramOptions) examples.push_back({row.name, row.example});
+    return examples;
+}

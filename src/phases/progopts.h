@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "command/method.h"
 #include "command/options.h"
@@ -53,3 +55,11 @@ void parseProgramOptions(ProgramOptions& options, VecView<int32_t> debug, Status
 void applyProgramSwitches(const ProgramOptions& options, RunOptions& run, YqmemwfRecord& yqmemwf, Status& errmes);
 // "-nps": no post-simulation processing.
 void applyNoPostsimOption(const ProgramOptions& options, RunOptions& run, Status& errmes);
+
+// A program option's name ("-si=", "=" when it takes a value) and an example of it ("-si=4").
+struct ProgramOptionExample {
+    std::string_view name;
+    std::string_view example;
+};
+// Every program option the command line takes, with its example, in the order of its table.
+std::vector<ProgramOptionExample> programOptionExamples();

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -73,7 +74,7 @@ void adviseLhsSizes(RunContext& context, Status& errmes)
           "   slowed down this run considerably", " ", sparse.nwnz2.count, 0, errmes);
     if (failedInProgram(errmes)) return;
     const float seconds = sparse.sp48Run.lhsStoreGrowthCpu;
-    if (seconds > kLongReallocations || (context.run.yqdebg(178) != 0 && seconds > 0.0f)) {
+    if (seconds > kLongReallocations || (context.run.yqdebg(debugopt::kEnlargementReport) != 0 && seconds > 0.0f)) {
         zktog("t", 0, "  These reallocations added about %r seconds to", "\\n   the total CPU time for this run.", "\\x", " ",
               " ", " ", 0, 0, seconds, 0.0f, errmes);
         if (failedInProgram(errmes)) return;
@@ -190,7 +191,7 @@ void reportAndStop(RunContext& context, Status& errmes)
     if (errmes.failed()) stopAfterError(context, errmes);
     closeRunFiles(context, errmes);
     if (s.run.EQSOLV != 0 && options.yqpf1.NWE != 0) sgrens(context.sparse.sgwens.count, errmes);
-    if (context.run.yqdebg(95) != 0) {
+    if (context.run.yqdebg(debugopt::kMemoryProbes) != 0) {
         float megabytes = 0.0f;
         Status probe;
         zkhmem("at the end", megabytes, probe);

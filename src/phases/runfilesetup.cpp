@@ -8,6 +8,7 @@
 
 #include "command/closedata.h"
 #include "command/method.h"
+#include "foundation/debugoptions.h"
 #include "tables/optionrecords.h"
 #include "phases/mainstatus.h"
 #include "tables/modeltables.h"
@@ -94,11 +95,12 @@ RunFileSettings runFileSettings(const RunContext& context, const RunSwitches& w)
     s.automaticAccuracy = context.method.yqrcw1.automatic != 0;
     s.newtonErrorsEachSubinterval = context.options.newtrptlog(2) != 0;
     s.subintervals = yqpf1.NSUBIN;
-    s.debugPartialResults = yqdebg(1) != 0;
-    s.debugKeepEquationsWork = yqdebg(74) != 0;
-    s.debugDeletesEquations = yqdebg(9) > 0;
+    s.debugPartialResults = yqdebg(debugopt::kPartialResults) != 0;
+    s.debugKeepEquationsWork = yqdebg(debugopt::kSc19Scaling) != 0;
+    s.debugDeletesEquations = yqdebg(debugopt::kNewEquationsFile) > 0;
     // Debug option 184 writes the Equations and Solution files in the older "4b" form.
-    s.equationsWriteType = s.solutionWriteType = yqdebg(184) != 0 ? TextView("4b") : TextView("ha");
+    s.equationsWriteType = s.solutionWriteType =
+        yqdebg(debugopt::kSolutionFile4b) != 0 ? TextView("4b") : TextView("ha");
     return s;
 }
 
@@ -120,7 +122,7 @@ DataFileSettings dataFileSettings(const MainRunState& state, const RunSwitches& 
     d.subintervals = r.subintervals;
     d.automaticAccuracy = r.automaticAccuracy;
     d.identification = kIdentification;
-    d.listTemporaryUpdates = yqdebg(174) != 0;
+    d.listTemporaryUpdates = yqdebg(debugopt::kListTemporaryUpdates) != 0;
     return d;
 }
 
@@ -138,8 +140,8 @@ RunEndSettings endSettings(const MainRunState& state, const RunSwitches& w, cons
     e.method = r.method;
     e.automaticAccuracy = r.automaticAccuracy;
     e.complementarities = state.aux.NUMCP;
-    e.debugEquations = yqdebg(9);
-    e.keepWorkFiles = yqdebg(124) != 0;
+    e.debugEquations = yqdebg(debugopt::kNewEquationsFile);
+    e.keepWorkFiles = yqdebg(debugopt::kKeepWorkFiles) != 0;
     // A program without a model stops after the set-up: no stage completes the Equations,
     // Solution and Extrapolation Accuracy files.
     e.beforeCompletingStages = state.model == nullptr;
@@ -226,7 +228,7 @@ void closeDataFiles(RunContext& context, char phase, Status& errmes)
     closing.redo = phase == 's' && context.method.yqrcw1.automatic != 0 && state.SIOK == 0;
     closing.KSINT = context.options.yqpf1.KSINT;
     closing.NSUBIN = context.options.yqpf1.NSUBIN;
-    closing.keepSubintervalFiles = context.run.yqdebg(6) != 0;
+    closing.keepSubintervalFiles = context.run.yqdebg(debugopt::kKeepSubintervalFiles) != 0;
     // The accurate complementarity run reads the subinterval's start data again.
     closing.complementarityKeeps = context.complementarity.cplog1.approximate != 0;
     closing.extrapolation = state.method.extrapolate != 0;

@@ -23,6 +23,7 @@
 #include "command/tablestatements.h"
 #include "command/templates.h"
 #include "command/zkpbop.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "runfiles/openfile.h"
@@ -260,7 +261,7 @@ std::set<std::string> writtenLogicalFiles(const Zvinc5Description& files)
 // open: it is refused before anything is read or written.
 void refuseUnavailableDebugOptions(const YqdebgRecord& yqdebg, Status& errmes)
 {
-    if (yqdebg(101) == 0) return;
+    if (yqdebg(debugopt::kTransparentLhsFile) == 0) return;
     zkto1("\\n \\%\\% Debug option %i is not available in this program.", " ", 101, errmes);
     if (!errmes.failed()) zkto("   [Remove it from \"debug options = ... ;\" or \"-deb=\".]", errmes);
     if (!failedInProgram(errmes)) fault::fail(program::kName, "E-Debug option not available", errmes, fault::plain);
@@ -312,7 +313,7 @@ void readCommandFile(RunContext& context, Status& errmes)
     refuseUnavailableDebugOptions(context.run.yqdebg, errmes);
     if (errmes.failed()) return;
     // The model tables are sized with room for what the extra statements add.
-    yqcexs(opt.cmfInUse != 0, zkcm, state.extra, context.run.yqdebg(81), errmes);
+    yqcexs(opt.cmfInUse != 0, zkcm, state.extra, context.run.yqdebg(debugopt::kSubtotalCount), errmes);
     if (failedInProgram(errmes)) return;
     setPreliminaryPassRecords(context.run, context.tables.pass.yqtpei);
     // The Auxiliary files: units and open flags 1 and 2 of the run's files.
@@ -377,7 +378,8 @@ void settleRunSetup(RunContext& context, Status& errmes)
                          opt.NOSIM == 0 ? 1 : 0, context.command.zkcm, errmes);
     if (failedInProgram(errmes)) return;
     // Debug option 43's equal shares of a percentage-change shock compound only pass on pass.
-    if (context.run.yqdebg(43) != 0 && (sameText(state.method.method, "gragg") || sameText(state.method.method, "midpt"))) {
+    if (context.run.yqdebg(debugopt::kEqualShockShares) != 0 &&
+        (sameText(state.method.method, "gragg") || sameText(state.method.method, "midpt"))) {
         zkto("\\n Ignoring debug option 43 (equal shock shares) with this method.\\n", errmes);
         if (failedInProgram(errmes)) return;
     }

@@ -11,6 +11,7 @@
 #include "closure/closure.h"
 #include "command/method.h"
 #include "command/runfiles.h"
+#include "foundation/debugoptions.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "tables/optionrecords.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kListKeptSolutions = 123;
 constexpr int32_t kPivotWorkOpen = 25;  // word of yqlg1
 
 bool reusesEarlierSolve(const MainRunState& s, const Yqpf1Record& counters)
@@ -269,7 +269,7 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     OptionRecords& options = context.options;
     PassTables& pass = context.tables.pass;
     zvinc5::yqarmstsol(pass.sharing, pass.simulation, true, pass.simulation.TBCOL,
-                       context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
+                       context.run.yqdebg(debugopt::kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;
     yqeqb(
         context.tables.description, context.tables.pass, sparse, context.simulation,
@@ -281,7 +281,7 @@ PassEnd solveEquations(RunContext& context, Status& errmes)
     if (failedInProgram(errmes)) return PassEnd::tail;
     if (options.newtrptlog(5) != 0) return context.run.psimmod1(4) != 0 ? PassEnd::tail : PassEnd::endOfPostsimJob;
     zvinc5::yqwdmstsol(pass.sharing, pass.simulation, pass.simulation.TBCOL,
-                       context.run.yqdebg(kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
+                       context.run.yqdebg(debugopt::kListKeptSolutions) != 0, options.yqpf1.NMSTSL, errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;
     if (sparse.nwnz.redo) fault::fail(program::kName, "E-NWALNZ should never be set now", errmes, fault::internal);
     return PassEnd::tail;

@@ -16,6 +16,7 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/messages.h"
 #include "runfiles/openfile.h"
 #include "tables/optionrecords.h"
@@ -47,7 +48,8 @@ void parkSolutionArrays(MainRunState& s, const YqdebgRecord& yqdebg, int32_t NMS
         zvinc5::yqwdsol1(pass.sharing, simulation, simulation.TBCOL, s.method.method, errmes);
         if (failedInProgram(errmes)) return;
     }
-    zvinc5::yqwdmstsol(pass.sharing, simulation, simulation.TBCOL, yqdebg(123) != 0, NMSTSL, errmes);
+    zvinc5::yqwdmstsol(pass.sharing, simulation, simulation.TBCOL, yqdebg(debugopt::kListKeptSolutions) != 0, NMSTSL,
+                       errmes);
     if (failedInProgram(errmes)) return;
     s.ECHO1 = s.stepEnd.keptLogWord;
 }
@@ -173,13 +175,13 @@ void deleteTemporaryBcv(MainRunState& s, const MethodRecords& method, OptionReco
 // first subtotal after the step, and the check that the two agree.
 void listApproximateStep(const YqdebgRecord& yqdebg, const Zvinc5SimulationRecord& simulation, Status& errmes)
 {
-    if (yqdebg(131) != 0) {
+    if (yqdebg(debugopt::kStepSolutionChecks) != 0) {
         listKeptColumns(simulation, "Cumulative solution, after this step.", "Subtotal number 1, after this step.",
                         errmes);
         if (errmes.failed()) return;
     }
     const Array<float, 3>& mstsol = simulation.mstsol;
-    if (yqdebg(132) == 0 || simulation.NSUBTO <= 0 || mstsol.extent(2) < 2) return;
+    if (yqdebg(debugopt::kSubtotalChecks) == 0 || simulation.NSUBTO <= 0 || mstsol.extent(2) < 2) return;
     const int32_t n = std::min<int32_t>(simulation.TBCOL, static_cast<int32_t>(mstsol.extent(1)));
     bool differ = false;
     for (int32_t i = 1; i <= n; ++i) {

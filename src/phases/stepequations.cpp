@@ -10,6 +10,7 @@
 #include "command/method.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
 #include "tables/optionrecords.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int32_t kBcvComplete = 18;  // word of yqlg1: the new BCV file is complete
-constexpr int32_t kListKeptSolutions = 123;
 
 // Every coefficient's values at the start of the subinterval: to the BCV file on the
 // first subinterval, to the Interval Work file on later ones. A BCV file the run made for
@@ -61,7 +61,7 @@ void createLhsStore(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
     YqdebgRecord& yqdebg = context.run.yqdebg;
-    if (yqdebg(95) != 0) {
+    if (yqdebg(debugopt::kMemoryProbes) != 0) {
         float megabytes = 0.0f;
         zkhmem("before preliminary allocation of MMNZ,MMNZ1", megabytes, errmes);
         if (failedInProgram(errmes)) return;
@@ -82,7 +82,7 @@ void createLhsStore(RunContext& context, Status& errmes)
 void takeStepShocks(RunContext& context, Status& errmes)
 {
     const MainRunState& s = context.main;
-    const bool list = context.run.yqdebg(kListKeptSolutions) != 0;
+    const bool list = context.run.yqdebg(debugopt::kListKeptSolutions) != 0;
     PassTables& pass = context.tables.pass;
     zvinc5::yqarmstsol(pass.sharing, pass.simulation, s.FSTPAS == 0, pass.simulation.TBCOL, list,
                        context.options.yqpf1.NMSTSL, errmes);
@@ -100,7 +100,7 @@ void takeStepShocks(RunContext& context, Status& errmes)
 void lhsStartLengths(const YqdebgRecord& yqdebg, const YqmemwfRecord& yqmemwf, const YqstmnzRecord& yqstmnz,
                      int32_t& MMNZ, int32_t& MMNZ1, int32_t& MMNZ2)
 {
-    MMNZ = yqdebg(71) != 0 ? 10 : 50000;
+    MMNZ = yqdebg(debugopt::kSmallLhsStore) != 0 ? 10 : 50000;
     MMNZ1 = MMNZ2 = MMNZ;
     // The "start with MMNZ" lengths, unless memory sharing chooses the store's size itself.
     if (yqmemwf.shareMemory == 0 && yqstmnz.MMNZ >= 1) {
@@ -180,7 +180,7 @@ void prepareStepEquations(RunContext& context, Status& errmes)
     if (failedInProgram(errmes)) return;
     // The submatrix code places the entries of exogenous columns from the kept solutions.
     zvinc5::yqarmstsol(pass.sharing, pass.simulation, true, pass.simulation.TBCOL,
-                       context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
+                       context.run.yqdebg(debugopt::kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     if (failedInProgram(errmes)) return;
     if (s.SIMARR != 0) {
         zvinc5b::allmco1(context.tables.pass.coefficients.zvinc5b, std::max(1, s.MXVSIZ), errmes);
@@ -219,6 +219,6 @@ void runEquationDrivers(RunContext& context, Status& errmes)
     }
     PassTables& tables = context.tables.pass;
     zvinc5::yqwdmstsol(tables.sharing, tables.simulation, tables.simulation.TBCOL,
-                       context.run.yqdebg(kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
+                       context.run.yqdebg(debugopt::kListKeptSolutions) != 0, context.options.yqpf1.NMSTSL, errmes);
     failedInProgram(errmes);
 }

@@ -14,6 +14,7 @@
 #include "command/closedata.h"
 #include "command/method.h"
 #include "command/runfiles.h"
+#include "foundation/debugoptions.h"
 #include "foundation/messages.h"
 #include "tables/optionrecords.h"
 #include "foundation/platform.h"
@@ -180,7 +181,7 @@ void prepareRedo(MainRunState& s, const YqnzbgRecord& yqnzbg, const YqdebgRecord
 {
     zkto1("\\n +++>  Redoing subinterval number %i.", " ", counters.KSINT, errmes);
     if (failedInProgram(errmes)) return;
-    if (yqdebg(74) == 0 && s.NZLHS <= lhs.yqmnz.MMNZ && s.CPLACT == 0) {
+    if (yqdebg(debugopt::kSc19Scaling) == 0 && s.NZLHS <= lhs.yqmnz.MMNZ && s.CPLACT == 0) {
         s.REDOLHS = 1;
         s.SAVLHS = 0;
         s.LHSSVD = s.SAVLH0;

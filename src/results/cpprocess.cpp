@@ -18,6 +18,7 @@
 #include "closure/closure.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -489,22 +490,22 @@ void storeSwitchedClosure(const ModelDescription& model, PassTables& pass, const
 void redoDecision(const ComplementarityCall& call, const OptionRecords& options, ComplementarityState& runState,
                   VecView<int32_t> debug, Status& errmes)
 {
-    const auto on = [&](int32_t n) { return debug.size() >= n && debug(n) != 0; };
     Cplog2Record& cplog2 = runState.cplog2;
     SwitchRecord& cplog3 = runState.cplog3;
     CpdblRecord& cpdbl = runState.cpdbl;
     if (cplog2.redo == 0) {
         const double S = cpdbl.length;
         const bool redo = S > static_cast<double>(1.0E-5f) && cpdbl.cpdbl1 < static_cast<double>(0.999f) &&
-                          options.cplog5.on != 0 && (!on(189) || S > static_cast<double>(1.0E-4f));
+                          options.cplog5.on != 0 &&
+                          (!debugOn(debug, debugopt::kRedoThreshold) || S > static_cast<double>(1.0E-4f));
         if (!redo) return;
-        if (!on(183)) cpdbl.cpdbl1 += static_cast<double>(1.0E-4f);
-        if (on(192)) cpdbl.cpdbl1 += static_cast<double>(2.0E-4f);
+        if (!debugOn(debug, debugopt::kNoRedoMargin)) cpdbl.cpdbl1 += static_cast<double>(1.0E-4f);
+        if (debugOn(debug, debugopt::kWiderRedoMargin)) cpdbl.cpdbl1 += static_cast<double>(2.0E-4f);
         cplog2.redo = 1;
         cplog3.on = 0;
         return;
     }
-    if (call.changed > 0 || on(187)) {
+    if (call.changed > 0 || debugOn(debug, debugopt::kRedoAccepted)) {
         cplog2.redo = 0;
         cplog3.on = 0;
         return;
@@ -582,7 +583,7 @@ void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassT
     ComplementarityClosure closure{&marks, &shockMarks, columns.excmp, columns.endcmp, columns.shcomp,
                                    pass.layout.zvinc1.cvcncp, columns.colbfc, pass.layout.zvinc1.cvcnam,
                                    columns.shock, m.nshk};
-    const bool debug181 = m.debug.size() >= 181 && m.debug(181) != 0;
+    const bool debug181 = debugOn(m.debug, debugopt::kCpinfoOrder);
     // A run without an SLC file (no unit handed out for it) has nowhere to put CPINFO.
     const bool slcFile = yqslc1.unit > 0;
     int32_t start = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr TextView kS1("YQCPS1");
-
-bool debugOn(VecView<int32_t> debug, int32_t n) { return debug.size() >= n && debug(n) != 0; }
 
 // The state of a component from d = X - E and its bounds; an undefined comparison gives
 // state 2 for kind 'L' and state 3 for kinds 'U' and 'B'. Values may be undefined (NaN):
@@ -481,7 +480,7 @@ void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const Compl
                 return fault::fail(kS1, "E-Dummy variable was shocked in approx sim", errmes, fault::internal);
         ins = insertionPlaces(cp, closure);
     }
-    const bool zeroTolerances = debugOn(debug, 186);
+    const bool zeroTolerances = debugOn(debug, debugopt::kZeroComplementarityTolerances);
     const float tolX = zeroTolerances ? 0.0f : cp.tolX;
     const float tolE = zeroTolerances ? 0.0f : cp.tolE;
     Counts n;
@@ -521,7 +520,7 @@ void yqcps1(ComplementarityCall& call, const OneComplementarity& cp, const Compl
             checkBounds(call, cp, post, component, errmes);
         }
         if (errmes.failed()) return;
-        if (end) cpinfoValues(cp, pre, post, debugOn(debug, 181), cpinfo);
+        if (end) cpinfoValues(cp, pre, post, debugOn(debug, debugopt::kCpinfoOrder), cpinfo);
         if (acc) switchClosure(cp, pre, post, closure, ins, errmes);
         if (errmes.failed()) return;
     }
@@ -586,7 +585,7 @@ void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs,
     }
     const double old = S;
     if (cplog3.on == 0) {
-        S = debugOn(debug, 190) ? cpdbl.cpdbl1 * old
+        S = debugOn(debug, debugopt::kRedoLengthRatio) ? cpdbl.cpdbl1 * old
                                 : std::max(static_cast<double>(static_cast<float>(cpdbl.cpdbl1)),
                                            static_cast<double>(minFraction)) * normal;
     } else {
@@ -609,7 +608,7 @@ void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs,
         zktog("t", 0, " Have completed %r of the approximate run so far.",
               "\\n Will have done %r by the end of this (redone) step.\\n", "\\x", " ", " ", " ", 0, 0,
               static_cast<float>(D), static_cast<float>(E), errmes);
-    if (!errmes.failed() && debugOn(debug, 188))
+    if (!errmes.failed() && debugOn(debug, debugopt::kRedoLength))
         zktog("t", 0, "  [CPSLEN=%r.]", "\\x", "\\x", " ", " ", " ", 0, 0, static_cast<float>(S), 0.0f, errmes);
     if (failed(name, errmes)) return;
     if (lhs.saved != 0) {

@@ -35,6 +35,7 @@
 #include "command/method.h"
 #include "foundation/arith.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -202,7 +203,7 @@ private:
     bool postsimPass() const { return last_ && run_.postsim; }
     int32_t extraEntry() const { return model_.zvinc5.NUMFL + 1; }
     int32_t interimSlot() const { return run_.subinterval % 2 == 0 ? 9 : 8; }
-    bool debug(int32_t i) const { return run_.debug.size() >= i && run_.debug(i) != 0; }
+    bool debug(int32_t option) const { return debugOn(run_.debug, option); }
 
     bool openOn(int32_t& unit, TextView description, int32_t entry, int32_t slot, TextView status, TextView kind,
                 TextView failure, Status& errmes)
@@ -247,7 +248,7 @@ private:
             zkuni2("end", unit, d, releasing);
             if (failed(kName, errmes)) return;
         }
-        pass_.files.afsAt(e, slot) = debug(6) ? "k" : "d";
+        pass_.files.afsAt(e, slot) = debug(debugopt::kKeepSubintervalFiles) ? "k" : "d";
     }
 
     void startFile(Status& errmes)
@@ -267,7 +268,7 @@ private:
         fileCounted_ = false;
         passing_ = false;
         postsimOnly_ = false;
-        if (debug(84) && run_.nsol == 3) {
+        if (debug(debugopt::kUpdateSummary) && run_.nsol == 3) {
             summary(total_, errmes);
             if (errmes.failed()) return;
         }
@@ -359,7 +360,7 @@ private:
                               action[0] == 'k';
             // Debug option 173 keeps the work version for a look while the run goes on; it
             // stays marked for deletion, so the run's end removes it as the work file it is.
-            const bool stays = keep || debug(173);
+            const bool stays = keep || debug(debugopt::kKeepUpdateWork);
             clseq(units_[static_cast<std::size_t>(s - 1)], stays ? TextView("keep") : TextView("delete"), errmes);
             if (failed(kName, errmes)) return;
             pass_.files.afsAt(read_, 4 + s) = keep ? "k" : "d";
@@ -574,7 +575,7 @@ private:
                       figures, ' ', levels, errmes);
                 if (failed(kName, errmes)) return;
                 count(code, figures);
-                if (debug(84)) {
+                if (debug(debugopt::kUpdateSummary)) {
                     if (i == 1) zkto1(" Coefficient \"%t\"", w.name.trimmed(), 0, errmes);
                     if (!errmes.failed())
                         zkto2(" Component number %i: %i figures agree, code %t.", "\\x", std::to_string(code), " ",

@@ -10,6 +10,7 @@
 
 #include "command/method.h"
 #include "foundation/compnames.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -89,7 +90,7 @@ void yqcuv(const Zvinc1Description& coefficients, const ModelLayout& layout, Tex
         return fault::fail(kCuv, text, errmes, fault::internal);
     }
     const bool automatic = method.yqrcw1.automatic != 0;
-    const bool every = debug.size() >= 76 && debug(76) != 0;
+    const bool every = debugOn(debug, debugopt::kEveryRangeFailure);
     int32_t& limit = method.yqrcw1.rangeWarnings[static_cast<std::size_t>(pairOf(kind))];
     int32_t& count = method.yqrcw1.rangeWarnings[static_cast<std::size_t>(pairOf(kind) + 1)];
     int64_t failures = 0, position = 0;

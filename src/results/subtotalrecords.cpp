@@ -8,6 +8,7 @@
 
 #include "closure/closure.h"
 #include "command/cmdaccess.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "runfiles/filenames.h"
@@ -92,7 +93,7 @@ void yqcsbt(bool commandFile, bool solutionWritten, ZkcmRecord& cm, int32_t& NSU
         if (isSubtotalStatement(i, cm, errmes)) ++NSUBTO;
         if (failed("YQCSBT", errmes)) return;
     }
-    if (debug.size() >= 81 && debug(81) != 0) zkto1(" NSUBTO=%i", " ", NSUBTO, errmes);
+    if (debugOn(debug, debugopt::kSubtotalCount)) zkto1(" NSUBTO=%i", " ", NSUBTO, errmes);
     if (errmes.failed()) peret("YQCSBT");
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "foundation/compnames.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -418,7 +419,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
     const ArrayView<float, 3> mstsol = at.mstsol;
     const VecView<float> extsol = at.extsol;
     const int32_t column = at.column;
-    const bool toFile = run.xacOpen && (column == 1 || yqdebg(164) != 0);
+    const bool toFile = run.xacOpen && (column == 1 || yqdebg(debugopt::kXacEveryColumn) != 0);
     if (run.NMSTSL == 2 && !toFile) return;
     int32_t R = 0;
     zkbnf1("machf", R, errmes);
@@ -438,7 +439,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
         if (toFile && !fileLine(run.xacUnit, line, "YQEXSL", errmes)) return;
     }
     if (run.NMSTSL == 3 && run.xacOpen) {
-        const bool legend = run.KSINT == 1 && (column == 1 || yqdebg(164) != 0);
+        const bool legend = run.KSINT == 1 && (column == 1 || yqdebg(debugopt::kXacEveryColumn) != 0);
         yqwexs({dest, unit}, R, legend, false, w.tally, w.labels, false, nullptr, "v", errmes);
         if (passedOn("YQEXSL", errmes)) return;
     }
@@ -452,7 +453,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
         run.NMSTSL > mstsol.extent(3)) {
         return fault::fail("YQEXSL", "E-Unexpected XAC selection", errmes, fault::internal);
     }
-    const bool shocksToo = yqdebg(193) != 0;
+    const bool shocksToo = yqdebg(debugopt::kXacShocks) != 0;
     int32_t v = 0, condensed = 0, offset = 0, used = 0, shocksUsed = 0, labelFrom = 0;
     for (int32_t t = 1; t <= table.count; ++t) {
         const char status = table.status(t)[0];
@@ -526,7 +527,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
     }
     tsteqi(used, selection.listLength, "E 1 250", errmes);
     if (passedOn("YQEXSL", errmes)) return;
-    if (run.NMSTSL == 3 && (column == 1 || yqdebg(164) != 0)) {
+    if (run.NMSTSL == 3 && (column == 1 || yqdebg(debugopt::kXacEveryColumn) != 0)) {
         const bool store = column == 1 && run.KSINT == 1 && run.NSUBIN == 1 && !run.automatic;
         yqwexs({dest, unit}, R, false, true, w.tally, w.labels, true, store ? run.zkaccsum : nullptr, "v", errmes);
         if (passedOn("YQEXSL", errmes)) return;

@@ -8,6 +8,7 @@
 
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -142,7 +143,7 @@ double grownLength(const YqdebgRecord& yqdebg, const AccuracyJudgement& j, doubl
 {
     if (isMethod(j.method, "path")) return static_cast<double>(1.2f) * L;
     const float req = j.requiredPercent;
-    float f = yqdebg(55) == 0 ? 1.0f + 0.01f * (p - req) : 1.0f + 2.0f * (p - req) / req;
+    float f = yqdebg(debugopt::kRelativeAccuracyStep) == 0 ? 1.0f + 0.01f * (p - req) : 1.0f + 2.0f * (p - req) / req;
     if (f > 2.0f) f = 2.0f;
     double next = static_cast<double>(f) * L;
     if (req == 100.0f) next *= static_cast<double>(1.02f);
@@ -221,7 +222,7 @@ void yqacok(const YqdebgRecord& yqdebg, YqacokRecord& yqacokState, const Accurac
         at.length = next;
         if (path) return;
         for (int32_t i = 1; i <= retained; ++i) endsol(i) = pndsol(i);
-        if (j.xacOpen && yqdebg(75) == 0) backUpXac(j, next, Lc, errmes);
+        if (j.xacOpen && yqdebg(debugopt::kNoXacBackup) == 0) backUpXac(j, next, Lc, errmes);
         return;
     }
     double next = L;

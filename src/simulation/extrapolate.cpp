@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -116,16 +117,16 @@ void yqrex1(const YqdebgRecord& yqdebg, const ExtrapolationSettings& yqexst, int
     yqtds(3, steps, static_cast<float>(s1), static_cast<float>(s2), static_cast<float>(s3), yqexst.method,
           yqexst.machineFigures, yqexst.RQF, code, agreement, ' ', levelAgreement, errmes);
     if (passedOn("YQREX1", errmes)) return;
-    if (yqdebg(194) != 0) return;
+    if (yqdebg(debugopt::kNoExtrapolationReplacement) != 0) return;
     switch (code) {
     case 9: case 10: case 14: case 15:
         result = ((s2 + s1) + s3) * (1.0 / 3.0);
         break;
     case 12: case 13: case 17: case 18:
-        if (yqdebg(195) == 0) result = s3;
+        if (yqdebg(debugopt::kKeepDivergingExtrapolation) == 0) result = s3;
         break;
     case 11: case 16:
-        if (yqdebg(196) == 0) result = s3;
+        if (yqdebg(debugopt::kKeepPoorExtrapolation) == 0) result = s3;
         break;
     default:
         break;

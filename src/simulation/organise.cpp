@@ -11,6 +11,7 @@
 
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -122,7 +123,7 @@ void memoryProbe(bool on, TextView when, Status& errmes)
 void simulationLengths(const YqnzbgRecord& yqnzbg, const YqstmnzRecord& starts, int32_t TOTNZ, int32_t NROW, bool USE48,
                        bool sharing, VecView<int32_t> debg, int32_t N[3], FText<1>& action)
 {
-    const bool exact = debg(106) != 0;
+    const bool exact = debg(debugopt::kExactLhsLengths) != 0;
     N[0] = N[1] = N[2] = exact ? 2 * TOTNZ : 2 * TOTNZ + NROW;
     action = exact ? "d" : "e";
     const int32_t largest[3] = {yqnzbg.MMNZ, yqnzbg.MMNZ1, yqnzbg.MMNZ2};
@@ -163,18 +164,18 @@ void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memor
     const bool sharing = memorySharing.shareMemory != 0;
     float start = 0.0f;
     if (sharing && cpu) zkcpu(start, errmes);
-    const bool probe = debg(95) != 0;
+    const bool probe = debg(debugopt::kMemoryProbes) != 0;
     if (TOTNZ > store.MMNZ) {
         const int32_t oldMMNZ = store.MMNZ;
         // The entries beyond the store's room (the first records of the work file) come
         // first and the store's own follow them, unless debug switch 125 (with memory
         // sharing in a simulation) keeps the store's entries in front. The store's entries
         // wait in memory; only without memory for them do they go to the work file.
-        const bool storeFirst = sharing && simulating && debg(125) != 0;
+        const bool storeFirst = sharing && simulating && debg(debugopt::kStoreEntriesFirst) != 0;
         const int32_t overflow = storeFirst ? TOTNZ - oldMMNZ : TOTNZ - std::min(TOTNZ, store.MINNZ);
         HeldEntries held;
         const bool inMemory = held.take(store, storeFirst ? oldMMNZ : TOTNZ - overflow);
-        if (!inMemory && storeFirst) debg(125) = 0;
+        if (!inMemory && storeFirst) debg(debugopt::kStoreEntriesFirst) = 0;
         if (!inMemory && !park(store, e2kUnit, 1, oldMMNZ, errmes)) return peret("YQCMNZ");
         zkrew(e2kUnit, errmes);
         memoryProbe(probe, "before reallocation in YQCMNZ", errmes);
@@ -211,7 +212,7 @@ void yqcmnz(PassTables& tables, YqnzbgRecord& yqnzbg, const YqmemwfRecord& memor
         }
         e2wk.dropWaiting();
     } else if (simulating) {
-        const bool exact = debg(106) != 0;
+        const bool exact = debg(debugopt::kExactLhsLengths) != 0;
         const int32_t N = exact ? 2 * TOTNZ : 2 * TOTNZ + NROW;
         if (std::min({store.MMNZ, store.MMNZ1, store.MMNZ2}) < N) {
             HeldEntries held;

@@ -6,6 +6,7 @@
 
 #include "simulation/passattempt.h"
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -27,7 +28,7 @@ void blockLine(TextView t1, TextView t2, TextView s1, int32_t i1, int32_t i2, St
 void blockEnds(const Attempt& t, const std::vector<int32_t>& ends, Status& errmes)
 {
     blockLine(" \\n There are %i diagonal blocks.", "\\x", " ", static_cast<int32_t>(ends.size()), 0, errmes);
-    if (t.debg(102) == 0 || errmes.failed()) return;
+    if (t.debg(debugopt::kBlockEnds) == 0 || errmes.failed()) return;
     zkto(" Diagonal blocks end at rows: ", errmes);
     std::vector<int32_t> list(ends);
     if (!errmes.failed() && !list.empty())

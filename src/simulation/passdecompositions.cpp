@@ -12,6 +12,7 @@
 
 #include "foundation/arith.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "runfiles/filenames.h"
@@ -211,14 +212,14 @@ void sp48Settings(Attempt& t)
     t.cntl[1] = t.options.yqpf1.U;
     if (t.options.yqmkow.on != 0) t.icntl[3] = 0;
     // Debug switches 49 and 50: SP48's diagnostics at level 3 or 4, to the log when there is one.
-    if (t.debg(49) == 0 && t.debg(50) == 0) return;
+    if (t.debg(debugopt::kSp48Diagnostics) == 0 && t.debg(debugopt::kSp48FullDiagnostics) == 0) return;
     char logState = 'n';
     int32_t logUnit = 0;
     Status own;
     zklog(logState, logUnit, own);
     if (logState != 'b' && logState != 'l') return;
     t.icntl[0] = t.icntl[1] = logUnit;
-    t.icntl[2] = t.debg(50) != 0 ? 4 : 3;
+    t.icntl[2] = t.debg(debugopt::kSp48FullDiagnostics) != 0 ? 4 : 3;
 }
 
 // Debug switch 54: the OLH file holds the LHS as the reuse preparation found it, before its
@@ -311,7 +312,7 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
                   0, 0, 0.0f, 0.0f, errmes);
         if (errmes.failed()) return Decomposed::failed;
         t.state.book.reuseFailed = true;
-        if (t.debg(54) != 0 && !closeOlh(t, true)) return Decomposed::failed;
+        if (t.debg(debugopt::kReusedLhsFile) != 0 && !closeOlh(t, true)) return Decomposed::failed;
         return restoreFormedLhs(t) ? Decomposed::retry : Decomposed::failed;
     }
     if (t.info[0] == -3) {
@@ -320,7 +321,8 @@ Decomposed factorizeSp48(Attempt& t, bool analysed)
             fault::fail("YQSIM", "E-NWMNZ,NWMNZ1,MMNZ2 problem SP48", errmes, fault::internal);
             return Decomposed::failed;
         }
-        if (t.debg(107) != 0) zkto(" [YQSIM. Need to increase MMNZ etc found in SP48B.]", errmes);
+        if (t.debg(debugopt::kStoreGrowthNotes) != 0)
+            zkto(" [YQSIM. Need to increase MMNZ etc found in SP48B.]", errmes);
         return errmes.failed() ? Decomposed::failed : Decomposed::grow;
     }
     explainSp48(t, "sp48b");
@@ -366,10 +368,10 @@ Decomposed decomposeSp48(Attempt& t)
         return Decomposed::grow;
     }
     if (errmes.failed()) return Decomposed::failed;
-    if (analyse && t.debg(102) != 0) sp48BlockEnds(t, errmes);
+    if (analyse && t.debg(debugopt::kBlockEnds) != 0) sp48BlockEnds(t, errmes);
     if (errmes.failed()) return Decomposed::failed;
     // Under debug switch 53 the analyse step saves the analysis of a pass keeping its pivots.
-    if (analyse && reusePivotsNow(t) && (t.debg(53) == 0 || !t.pivotsKept)) {
+    if (analyse && reusePivotsNow(t) && (t.debg(debugopt::kKeepReusedAnalysis) == 0 || !t.pivotsKept)) {
         saveAnalysis(t.lhs, t.n, t.lhsnz, c.pwkUnit, c.pass, counters.MMRLI, vecView(t.keep.data(), t.keep.size()),
                      state.pivotHeader, errmes);
         if (errmes.failed()) return Decomposed::failed;
@@ -385,8 +387,9 @@ Decomposed decomposeSp48(Attempt& t)
         if (counters.CPU != 0 && !errmes.failed())
             zktog("t", 0, "  [CPU time for SP48B is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - t.startCpu,
                   0.0f, errmes);
-        if (t.debg(3) != 0 && !errmes.failed()) zkto("(Reusing pivots successful in SP48B.)", errmes);
-        if (t.debg(54) != 0 && !errmes.failed()) closeOlh(t, false);
+        if (t.debg(debugopt::kPivotReuseReport) != 0 && !errmes.failed())
+            zkto("(Reusing pivots successful in SP48B.)", errmes);
+        if (t.debg(debugopt::kReusedLhsFile) != 0 && !errmes.failed()) closeOlh(t, false);
         return errmes.failed() ? Decomposed::failed : Decomposed::done;
     }
     t.sparse.sgnz2.raise(t.info[3], t.info[3], 0);
@@ -463,7 +466,7 @@ bool reuseSp28(Attempt& t, Status& errmes)
     if (!errmes.failed()) zkaprw("during call to SP28B", " ", errmes);
     if (errmes.failed()) return false;
     if (iflag >= 0) {
-        if (t.debg(8) != 0) sp28Line(t, " (\"Growth\" estimate from SP28B is %r.)", w[0]);
+        if (t.debg(debugopt::kGrowthEstimate) != 0) sp28Line(t, " (\"Growth\" estimate from SP28B is %r.)", w[0]);
         return !errmes.failed();
     }
     zktog("t", 0, " (For information only - reusing %s. IFLAG = %i.)", "\\x", "\\x", "pivots unsuccessful", " ", " ",
@@ -510,7 +513,7 @@ Decomposed decomposeSp28(Attempt& t)
     if (!errmes.failed()) zkaprw("during call to SP28A", " ", errmes);
     if (errmes.failed()) return Decomposed::failed;
     t.sparse.sgnz2.raise(t.sparse.sp28f.MINIRN + copy, t.sparse.sp28f.MINICN + copy, t.sparse.sp28f.MINICN + copy);
-    if (t.debg(8) != 0) sp28Line(t, " (\"Growth\" estimate from SP28A is %r.)", w[0]);
+    if (t.debg(debugopt::kGrowthEstimate) != 0) sp28Line(t, " (\"Growth\" estimate from SP28A is %r.)", w[0]);
     if (iflag != 0 && iflag != -14) {
         const int32_t minirn = t.sparse.sp28f.MINIRN + copy, minicn = t.sparse.sp28f.MINICN + copy;
         if (iflag >= -7 && iflag <= -3) {
@@ -527,7 +530,8 @@ Decomposed decomposeSp28(Attempt& t)
                 return Decomposed::failed;
             }
             t.sparse.sgnz2.raise(t.sparse.nwnz.NWMNZ, t.sparse.nwnz.NWMNZ1, t.sparse.nwnz.NWMNZ1);
-            if (t.debg(107) != 0) zkto(" [YQSIM. About to reallocate MMNZ etc after SP28A.]", errmes);
+            if (t.debg(debugopt::kStoreGrowthNotes) != 0)
+                zkto(" [YQSIM. About to reallocate MMNZ etc after SP28A.]", errmes);
             return errmes.failed() ? Decomposed::failed : Decomposed::grow;
         }
         const bool yq = t.c.kind == TextView("yq");
@@ -541,7 +545,7 @@ Decomposed decomposeSp28(Attempt& t)
         if (errmes.failed()) return Decomposed::failed;
     }
     rememberSp28Pivots(t);
-    if (t.debg(113) != 0)
+    if (t.debg(debugopt::kCompressionTime) != 0)
         zktog("t", 0, " Compressions in SP28: IRNCP = %i, ICNCP = %i.", "\\x", "\\x", " ", " ", " ",
               t.sparse.sp28f.IRNCP, t.sparse.sp28f.ICNCP, 0.0f, 0.0f, errmes);
     if (!errmes.failed())
@@ -569,13 +573,13 @@ bool growStore(Attempt& t)
         return false;
     }
     float megabytes = 0.0f;
-    if (t.debg(95) != 0) zkhmem("before reallocation of MMNZ,MMNZ1", megabytes, errmes);
+    if (t.debg(debugopt::kMemoryProbes) != 0) zkhmem("before reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (!errmes.failed())
         yqmnz::allmnz(t.lhs, "e", std::max(t.sparse.nwnz.NWMNZ, store.MMNZ),
                       std::max(t.sparse.nwnz.NWMNZ1, store.MMNZ1), errmes);
     if (errmes.failed()) return false;
     ++t.sparse.nwnz.allocation;
-    if (t.debg(119) != 0) {
+    if (t.debg(debugopt::kStaleStoreMarks) != 0) {
         std::fill(store.eqcoef.data(), store.eqcoef.data() + store.MMNZ1, 66.66f);
         std::fill(store.eqrow.data(), store.eqrow.data() + store.MMNZ, -1);
         std::fill(store.eqcol.data(), store.eqcol.data() + store.MMNZ2, -1);
@@ -585,7 +589,8 @@ bool growStore(Attempt& t)
         t.sparse.yqnzbg.raise(store.MMNZ, store.MMNZ1, store.MMNZ2);
     }
     reportStoreMemory(t.c.tables, t.sparse.yqnzbg, t.options.yqpf1.NSUBIN, t.options.yqmemwf, t.c.debg, errmes);
-    if (t.debg(95) != 0 && !errmes.failed()) zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
+    if (t.debg(debugopt::kMemoryProbes) != 0 && !errmes.failed())
+        zkhmem("after reallocation of MMNZ,MMNZ1", megabytes, errmes);
     if (errmes.failed() || !restoreFormedLhs(t)) return false;
     zkto1("\\n (Redoing simulation with MMNZ allocation number %i.)\\n", " ", t.sparse.nwnz2.count, errmes);
     t.sparse.nwnz.redo = true;

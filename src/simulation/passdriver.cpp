@@ -17,6 +17,7 @@
 #include "simulation/passattempt.h"
 
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -432,9 +433,9 @@ bool computeDecomposition(Attempt& t)
     Status& errmes = t.errmes;
     if (!formLhs(t)) return false;
     t.state.saved.take(t.store, t.lhsnz, t.n, c.colptr);
-    if (c.debg(170) != 0) listLhs(t, errmes);
+    if (c.debg(debugopt::kListLhs) != 0) listLhs(t, errmes);
     if (errmes.failed()) return false;
-    if (c.debg(177) != 0) {
+    if (c.debg(debugopt::kTestLuAlternatives) != 0) {
         testLuAlternatives(t);
         return false;
     }
@@ -449,7 +450,7 @@ bool computeDecomposition(Attempt& t)
     if (t.options.yqpf1.CPU != 0 && !errmes.failed())
         zktog("t", 0, " [CPU time for LU decomposition is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0,
               now - t.startCpu, 0.0f, errmes);
-    if (c.debg(2) != 0 && !t.fromFile && !errmes.failed())
+    if (c.debg(debugopt::kBlockInformation) != 0 && !t.fromFile && !errmes.failed())
         c.USE48 ? sp48BlockInfo(t, errmes) : sp28BlockInfo(t, errmes);
     if (t.firstOfRun() && c.newLuUnit != 0 && !errmes.failed())
         t.options.orsng(1) != 0 ? leaveModifiedLuUnsaved(t) : writeNewLu(t);
@@ -499,14 +500,14 @@ void yqsim(SparseRecords& sparse, SimulationRecords& simulation, PassCall& c, St
 {
     OptionRecords& options = c.options;
     Yqpf1Record& counters = options.yqpf1;
-    if (c.debg(177) != 0) {
+    if (c.debg(debugopt::kTestLuAlternatives) != 0) {
         zkto("Setting TestLUAlternatives true", errmes);
         if (!errmes.failed() && c.transpose)
             fault::fail("YQSIM", "E-LUDecomposeTranspose must not be true when DEBG(177) is set", errmes, fault::internal);
         if (errmes.failed()) return;
         counters.CPU = 1;
         counters.NRP = 0;
-        c.debg(109) = 1;
+        c.debg(debugopt::kNoResumableSp50) = 1;
         sparse.sp48Run.sp48Compress = "no";
     }
     options.orsng(1) = 0;  // the system is not modified yet in this pass

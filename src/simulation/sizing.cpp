@@ -5,6 +5,7 @@
 // whose vcwkst and dwkpos it writes.
 #include <algorithm>
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -104,7 +105,7 @@ void yqapr3(const Zvinc1Description& model, ModelLayout& layout, bool wanted, bo
     }
     countValues(model, layout, ucshm, sizes, errmes);
     if (errmes.failed()) return;
-    if (debg(97) != 0) {
+    if (debg(debugopt::kZeroShocksAndSizes) != 0) {
         zkto2(" DRCMEM=%i, DICMEM=%i", "\\x", " ", " ", sizes.DRCMEM, sizes.DICMEM, errmes);
         if (!errmes.failed()) zkto2(" DUCMEM=%i, DSMRES=%i", "\\x", " ", " ", sizes.DUCMEM, sizes.DSMRES, errmes);
         if (!errmes.failed()) zkto1(" TMEM=%i", " ", sizes.TMEM, errmes);

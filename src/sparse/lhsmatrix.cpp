@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -119,7 +120,7 @@ void yqsim2(SparseRecords& sparse, int32_t n, int32_t lhsnz, VecView<float> a, V
             bool transposed, VecView<float> rscal, VecView<float> cscal, VecView<float> work, int32_t pass,
             int32_t KMSTSL, int32_t attempt, VecView<int32_t> debg, Status& errmes)
 {
-    if (debg(74) != 0) {
+    if (debg(debugopt::kSc19Scaling) != 0) {
         sc19ax(sparse, n, lhsnz, a.data(), irn.data(), icn.data(), rscal.data(), cscal.data(), work.data(),
                errmes);
         if (failed("YQSIM2", errmes)) return;
@@ -141,12 +142,12 @@ void yqsim2(SparseRecords& sparse, int32_t n, int32_t lhsnz, VecView<float> a, V
     const VecView<float> rowFactor = transposed ? cscal : rscal, columnFactor = transposed ? rscal : cscal;
     for (int32_t k = 1; k <= lhsnz; ++k)
         a(k) = static_cast<float>(static_cast<long double>(rowFactor(irn(k))) * a(k) * columnFactor(icn(k)));
-    if (debg(73) != 0) {
+    if (debg(debugopt::kScaleRanges) != 0) {
         reportRange(rscal, n, "Equation row scalings vary", " [%s from %r (row %i) to %r (row %i).]", errmes);
         if (!errmes.failed())
             reportRange(cscal, n, "Equation column scalings vary", " [%s from %r (col %i) to %r (col %i).]", errmes);
     }
-    if (debg(72) != 0 && pass == 1 && KMSTSL == 1 && attempt == 1 && !errmes.failed()) {
+    if (debg(debugopt::kScaleFactors) != 0 && pass == 1 && KMSTSL == 1 && attempt == 1 && !errmes.failed()) {
         zkto("\\n RSCAL values:", errmes);
         if (!errmes.failed()) zktoar("t", 0, static_cast<int32_t>(rscal.size()), rscal, 1, n, 1, errmes);
         if (!errmes.failed()) zkto("\\n CSCAL values: ", errmes);

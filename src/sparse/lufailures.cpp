@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "foundation/msgarrays.h"
@@ -176,7 +177,7 @@ void yqsing(int32_t mmnz, VecView<float> a, VecView<int32_t> irn, VecView<int32_
     if (failed("YQSING", errmes)) return;
     for (int32_t c = 1; c <= n; ++c)
         for (int32_t k = colptr(c); k < colptr(c + 1) && k <= lhsnz; ++k) jcn(k) = c;
-    const bool show = debg[165] > 0;
+    const bool show = debg[debugopt::kAlteredEquations - 1] > 0;
     auto list = [&](TextView title) {
         zkto(title, errmes);
         if (!errmes.failed()) zktoar("t", 0, mmnz, a, 1, lhsnz, 1, errmes);

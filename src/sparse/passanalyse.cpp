@@ -7,6 +7,7 @@
 
 #include "foundation/arith.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -51,7 +52,7 @@ void analyseNow(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw,
     zkaprw("before call to SP48A", " ", errmes);
     if (errmes.failed()) return;
     if (!sw.original) {
-        if (debg(135) != 0) {
+        if (debg(debugopt::kPauseBeforeSolving) != 0) {
             zkto("About to call SP48AG. C/R to continue", errmes);
             FText<1> answer;
             if (!errmes.failed()) zkincs(answer, errmes);
@@ -73,9 +74,10 @@ void analyseNow(LhsStore& lhs, SparseRecords& sparse, const AnalyseSwitches& sw,
 
 void compressions(bool original, int32_t count, VecView<int32_t> debg, Status& errmes)
 {
-    if (debg(113) == 0) return;
+    if (debg(debugopt::kCompressionTime) == 0) return;
     if (original) return zkto1(" [There were %i compressions in SP48A.]", " ", count, errmes);
-    if (debg(115) != 0) return zkto1(" [%i compressions in %t were suppressed by DEBG(115).]", "SP48AG", count, errmes);
+    if (debg(debugopt::kNoCompressions) != 0)
+        return zkto1(" [%i compressions in %t were suppressed by DEBG(115).]", "SP48AG", count, errmes);
     zkto1(" [There were %i compressions in %t.]", "SP48AG", count, errmes);
 }
 
@@ -200,7 +202,8 @@ bool analysePass(PassTables& tables, SparseRecords& sparse, const AnalyseSwitche
                 fault::fail("YQSIM5", "E-NWMNZ,NWMNZ1 problem", errmes, fault::internal);
                 return false;
             }
-            if (debg(107) != 0) zkto(" [YQSIM5. Need to increase MMNZ etc found in SP48A.]", errmes);
+            if (debg(debugopt::kStoreGrowthNotes) != 0)
+                zkto(" [YQSIM5. Need to increase MMNZ etc found in SP48A.]", errmes);
             out.redo = true;
             return false;
         }
@@ -215,7 +218,7 @@ bool analysePass(PassTables& tables, SparseRecords& sparse, const AnalyseSwitche
     if (sw.cpu && !errmes.failed())
         zktog("t", 0, "\\n  [CPU time for SP48A is %r seconds.]", "\\x", "\\x", " ", " ", " ", 0, 0, now - startCpu,
               0.0f, errmes);
-    if (sw.reuse && debg(53) != 0 && !errmes.failed())
+    if (sw.reuse && debg(debugopt::kKeepReusedAnalysis) != 0 && !errmes.failed())
         saveAnalysis(lhs, n, ne, unit, pass, limit, keep, header, errmes);
     out.ROWKP = keep(6 * n + 2) - 1;
     out.NBLOCK = keep(6 * n + 5);
@@ -251,7 +254,7 @@ void yqsim5(PassTables& tables, SparseRecords& sparse, const AnalyseSwitches& sw
     zkcpu(start, errmes);
     if (!errmes.failed()) readBack(lhs.yqmnz, n, ne, unit, keep, header, out, errmes);
     if (!errmes.failed()) zkcpu(end, errmes);
-    if (debg(3) != 0 && !errmes.failed()) {
+    if (debg(debugopt::kPivotReuseReport) != 0 && !errmes.failed()) {
         zkto1("\\n (Pivot info read from '%s', ready for SP48B.)", header, 0, errmes);
         if (sw.cpu && !errmes.failed())
             zktog("t", 0, "\\n  [CPU time for reading %s SP48B is %r seconds.]", "\\x", "\\x", "pivot info for", " ",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -104,7 +105,7 @@ void formColumns(const PassRhsInput& in, const FullMatrix& full, int32_t m, Arra
 void yqsim1(const PassRhsInput& in, const FullMatrix& full, ArrayView<float, 2> cumcol, ArrayView<float, 3> mstsol,
             VecView<int32_t> debg, Status& errmes)
 {
-    if (debg(135) != 0) {
+    if (debg(debugopt::kPauseBeforeSolving) != 0) {
         zkto("Calling YQSIM1. C/R to continue", errmes);
         FText<1> answer;
         if (!errmes.failed()) zkincs(answer, errmes);

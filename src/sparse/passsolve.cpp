@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/arith.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -78,7 +79,8 @@ ResidualWork residualWork(const SolveWork& w) { return {w.itrfdr, w.itrfar, w.si
 void refine(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<float> solution, const SolveWork& w, TextView description,
             const SolveSettings& s, float XMAX, float BMAX, int32_t& warnings, Status& errmes)
 {
-    const bool debug7 = s.debg(7) != 0, debug10 = s.debg(10) != 0, debug42 = s.debg(42) != 0;
+    const bool debug7 = s.debg(debugopt::kConditionEstimate) != 0, debug10 = s.debg(debugopt::kResidualStatistics) != 0,
+               debug42 = s.debg(debugopt::kIllConditioningWarnings) != 0;
     int32_t NBAD = 0;
     double SUMRS0 = 0.0, MAXRS0 = 0.0;  // the residual sums of the iteration before
     for (int32_t k = 1; k <= sparse.sp28h.MAXIT + 1; ++k) {
@@ -156,7 +158,7 @@ void m4828i(SparseRecords& sparse, int32_t n, const PassFactors& f, VecView<floa
     if (f.sp48) {
         sparse.sp28h.MAXIT = f.icntl[8];
         copy(n, w.rhs, w.itrfar);
-        const int32_t job = s.refine && s.debg(77) != 0 ? 4 : 2;
+        const int32_t job = s.refine && s.debg(debugopt::kRefinementJob4) != 0 ? 4 : 2;
         sp48Solve(sparse, n, f, job, w.itrfar, solution, w, errmes);
         if (failed("M4828I", errmes)) return;
         if (job == 4) return;
@@ -216,16 +218,16 @@ void yqs1c(SparseRecords& sparse, int32_t n, ArrayView<float, 2> cumcol, int32_t
         if (s.checkEquations && !errmes.failed()) {
             if (NSUBTO == 0) zkcpu(T0, errmes);
             sgrsid(sparse.sgwens, s.rows, n, 1, description, f.kept, w.rhs, column, w.itrefr, residualWork(w),
-                   s.debg(10), errmes);
+                   s.debg(debugopt::kResidualStatistics), errmes);
             if (!errmes.failed()) zkcpu(T1, errmes);
             cpuLine(s.cpu && NSUBTO == 0, " [CPU time for solution accuracy check is %r seconds.]", T1 - T0, errmes);
         }
         if (errmes.failed()) break;
         if (scaled) {
             for (int32_t i = 1; i <= n; ++i) column(i) *= cscal(i);
-            if (s.checkEquations && s.debg(10) != 0)
+            if (s.checkEquations && s.debg(debugopt::kResidualStatistics) != 0)
                 sgrsos(sparse.sgwens, s.rows, n, description, f.kept, w.rhs, column, w.itrefr, residualWork(w),
-                       s.debg(10), rscal, cscal, errmes);
+                       s.debg(debugopt::kResidualStatistics), rscal, cscal, errmes);
         }
         if (!errmes.failed()) zkaprw("while calculating " + description, " ", errmes);
     }

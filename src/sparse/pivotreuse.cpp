@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "runfiles/filenames.h"
@@ -177,13 +178,13 @@ void yqsim3(bool reuse, ReuseBook& book, bool cpu, int32_t pass, int32_t KSINT, 
             if (!errmes.failed()) tsteqi(pointers, N, "E 1 643", errmes);
             if (failed("YQSIM3", errmes)) return;
             if (placeEntries(n, k, N, a, irn, jcn, colptr)) {
-                if (debg(54) != 0) writeOlh(n, k, N, a, jcn, keep, limit, errmes);
+                if (debg(debugopt::kReusedLhsFile) != 0) writeOlh(n, k, N, a, jcn, keep, limit, errmes);
                 if (failed("YQSIM3", errmes)) return;
                 lhsnz = k;
                 book.analyse = false;
                 float end = 0.0f;
                 zkcpu(end, errmes);
-                if (cpu && debg(3) != 0 && !errmes.failed())
+                if (cpu && debg(debugopt::kPivotReuseReport) != 0 && !errmes.failed())
                     zktog("t", 0, "\\n  Total CPU time for ordering LHS for SP48B is %r seconds.", "\\x", "\\x", " ",
                           " ", " ", 0, 0, end - start, 0.0f, errmes);
                 if (errmes.failed()) peret("YQSIM3");

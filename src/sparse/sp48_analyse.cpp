@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "foundation/arith.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
 #include "core/slots.h"
@@ -387,7 +388,8 @@ bool analyseBlockGrowing(Analyse& s, int32_t jb, int32_t nr, int32_t kOff, Sp50C
 {
     Status& errmes = *s.status;
     const Sp48StoreGrowth& g = *s.store;
-    if (g.switchOn(112)) sp48Say(" [SP48AX. Calling SP50AX, JB=%i, NR=%i.]", "\\x", " ", " ", jb, nr, 0.0f, errmes);
+    if (g.switchOn(debugopt::kSp50AnalyseCalls))
+        sp48Say(" [SP48AX. Calling SP50AX, JB=%i, NR=%i.]", "\\x", " ", " ", jb, nr, 0.0f, errmes);
     if (errmes.failed()) return false;
     const std::string block = sp48Num(jb);
     const std::string blockNumber = std::string(8 - std::min<std::size_t>(block.size(), 8), ' ') + block;
@@ -396,7 +398,7 @@ bool analyseBlockGrowing(Analyse& s, int32_t jb, int32_t nr, int32_t kOff, Sp50C
     int32_t holdInt[kHoldInt50ASize] = {};
     float holdReal[kHoldReal50ASize] = {};
     for (;;) {
-        if (g.switchOn(136)) {
+        if (g.switchOn(debugopt::kPauseBeforeSp50)) {
             zkto("        About to call SP50AG. C/R to continue", errmes);
             FText<80> reply;
             if (!errmes.failed()) foundationSlots().zkincs(reply, errmes);
@@ -656,7 +658,7 @@ void closeStoreAnalyse(Analyse& s, Status& errmes)
     if (errmes.failed()) return;
     sp48ReportEnlargements(*s.store, errmes);
     if (errmes.failed()) return;
-    if (s.store->switchOn(113) && s.compressCpu > 0.0f)
+    if (s.store->switchOn(debugopt::kCompressionTime) && s.compressCpu > 0.0f)
         sp48Say(" CPU time for compressions in SP50A is %r seconds", "\\x", " ", " ", 0, 0, s.compressCpu, errmes);
     s.sparse.sp48Run.sp50CompressCpu += s.compressCpu;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "sparse/sp48.h"
 #include "sparse/sp48_internal.h"
@@ -82,7 +83,7 @@ void shiftBlock(const Factorize& s, int32_t j1, int32_t j2, int32_t kOff, int32_
 bool reportBlockFactors(Factorize& s, int32_t jb, int32_t nr, int32_t start, int32_t count, bool largest)
 {
     Status& errmes = *s.status;
-    if (!s.store->switchOn(137)) return true;
+    if (!s.store->switchOn(debugopt::kBlockFactorCounts)) return true;
     sp48Say("SP48B. Number of nonzeros in LU decomp of block %i is %i.", "\\x", " ", " ", jb, count, 0.0f, errmes);
     if (!errmes.failed())
         sp48Say("SP48B. Number of rows for block is %i.", "   Number of full rows is %i.", " ", " ", nr,
@@ -119,7 +120,7 @@ template <class Sp50Call>
 bool factorizeBlockGrowing(Factorize& s, int32_t jb, int32_t nr, int32_t start, Sp50Call sp50)
 {
     Status& errmes = *s.status;
-    if (s.store->switchOn(114))
+    if (s.store->switchOn(debugopt::kSp50FactorCalls))
         sp48Say(" [%t. Calling SP50BG, JB=%i, NR=%i.]", "\\x", "SP48BG", " ", jb, nr, 0.0f, errmes);
     if (errmes.failed()) return false;
     int32_t holdInt[kHoldInt50BSize] = {};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kEnlargeExactly = 128;
-constexpr int kReportEnlargements = 178;
 
 }  // namespace
 
@@ -25,7 +24,7 @@ Sp48StoreGrowth::Sp48StoreGrowth(LhsStore& lhs, SparseRecords& sparse, const int
     , sparse(sparse)
     , debg(debg)
     , routine(routine)
-    , reportEnlargements(switchOn(kReportEnlargements))
+    , reportEnlargements(switchOn(debugopt::kEnlargementReport))
 {
 }
 
@@ -51,7 +50,7 @@ bool sp48EnlargeStore(Sp48StoreGrowth& g, TextView exitLine, TextView which, int
     if (needed > INT32_MAX) {  // beyond what the store's 32-bit positions can address
         return fault::refused(g.routine, "E-Insufficient memory", errmes, fault::plain);
     }
-    yqmnz::yqsvramnz(g.lhs.yqmnz, which, !g.switchOn(kEnlargeExactly), g.sparse.sp48Run.IncreaseMMNZRateSP48,
+    yqmnz::yqsvramnz(g.lhs.yqmnz, which, !g.switchOn(debugopt::kEnlargeExactly), g.sparse.sp48Run.IncreaseMMNZRateSP48,
                      static_cast<int32_t>(needed), errmes);
     if (errmes.failed()) return false;
     ++g.sparse.nwnz2.count;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "core/farray.h"
 #include "foundation/fault.h"
@@ -1076,7 +1077,7 @@ void sp50ag(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn
     int32_t* holdInt50A = work.holdInt;
     float* holdReal50A = work.holdReal;
     (void)unused;
-    if (debg[135] != 0) {
+    if (debg[debugopt::kPauseBeforeSp50 - 1] != 0) {
         zkto("Called SP50AG. C/R to continue", errmes);
         if (failed("SP50AG", errmes)) return;
         FText<80> reply;
@@ -1086,7 +1087,7 @@ void sp50ag(int32_t m, int32_t n, int32_t ne, int32_t la, float* a, int32_t* irn
     Analyser an = makeAnalyser(m, n, ne, la, a, irn, jcn, iq, cntl, icntl, ip, work.jfirst, work.lenr, work.lastr,
                                work.nextr, work.iw, work.ifirst, work.lenc, lastc, work.nextc, info,
                                policyOf(compress));
-    an.resumable = debg[108] == 0;
+    an.resumable = debg[debugopt::kNoResumableSp50 - 1] == 0;
     an.compressCpu = &compressCpu;
     an.errmes = &errmes;
     Outcome outcome;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -754,7 +755,7 @@ void sp50bg(int32_t m, int32_t n, int32_t ne, int32_t job, const float* a, const
     float* holdReal50B = work.holdReal;
     Factorizer f = makeFactorizer(m, n, ne, job, a, irna, iptra, cntl, icntl, ip, iq, np, lfact, fact, irnf, iptrl,
                                   iptru, work.w, work.iw, info);
-    f.resumable = debg[108] == 0;
+    f.resumable = debg[debugopt::kNoResumableSp50 - 1] == 0;
     Outcome outcome;
     if (holdInt50B[0] == 0) {
         rinfo = 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -40,8 +41,6 @@ std::string fixedField(double value, int width, int decimals)
 }
 
 std::string megabytesOf(double bytes) { return megabyteText(bytes / kBytesPerMegabyte); }
-
-bool debugOn(VecView<int32_t> debug, int32_t n) { return debug.size() >= n && debug(n) != 0; }
 
 // One message line of the reports; every caller tests the status afterwards.
 void line(TextView t, double a, double b, Status& errmes) { zkto2(t, "\\x", " ", " ", figure(a), figure(b), errmes); }
@@ -182,7 +181,7 @@ void yqmem1(TextView kind, const Mem1Sizes& sizes, MemoryFigures& figures, VecVi
     fig.SOL1MEM = figure(w.SOL1MEM);
     fig.MSTSOLMEM = figure(w.MSTSOLMEM);
 
-    if (!debugOn(debug, 96)) return;
+    if (!debugOn(debug, debugopt::kMemoryDetails)) return;
     if (simArrays) {
         line("\\n  [XMNROWMEM=%i (MMNROW=%i).]", w.XMNROWMEM, r, errmes);
         if (!errmes.failed()) line("  [XMNCOLMEM=%i (MMNCOL=%i).]", w.XMNCOLMEM, n, errmes);
@@ -298,7 +297,7 @@ void yqtmem(int32_t autoAccuracy, int32_t NSUBIN, int32_t EQSOLV, int32_t SIMNEQ
               megabytesOf(w.TmemUseNoShare), " ", 0, 0, 0.0f, 0.0f, errmes);
     if (failed("YQTMEM", errmes)) return;
 
-    if (debugOn(debug, 96)) {
+    if (debugOn(debug, debugopt::kMemoryDetails)) {
         line(" [FormulasMem=%i, LUSolveMemUse=%i.]", fig.FormulasMem, w.LUSolveMemUse, errmes);
         if (!errmes.failed()) line(" [BacksolveMem=%i, UpdateMem=%i.]", fig.BacksolveMem, fig.UpdateMem, errmes);
         if (!errmes.failed()) line(" [ExtrapMem=%i, YQMem1UseIfShare=%i.]", fig.ExtrapMem, w.YQMem1UseIfShare, errmes);

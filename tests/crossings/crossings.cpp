@@ -14,6 +14,9 @@
 #include <sstream>
 
 #include "command/statementtable.h"
+#include "foundation/debugoptions.h"
+#include "phases/progopts.h"
+#include "runfiles/cmdline.h"
 #include "support/economy.h"
 #include "support/fnv.h"
 #include "support/hareader.h"
@@ -26,95 +29,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ---------------------------------------------------------------- the program's lists
-
 std::string fileText(const fs::path& path)
 {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The first column and the second of a table of the program's source `file` named `table`:
-// the rows {"name", "example", ...} up to the table's end.
-std::vector<std::pair<std::string, std::string>> sourceTable(const std::string& file, const std::string& table)
-{
-    const std::string text = fileText(fs::path(VASK_SOURCE_DIR) / file);
-    const size_t start = text.find(table + " = {{");
-    const size_t end = text.find("}};", start);
-    std::vector<std::pair<std::string, std::string>> rows;
-    if (start == std::string::npos || end == std::string::npos) return rows;
-    const std::string body = text.substr(start, end - start);
-    const auto literal = [&](size_t& at) {
-        const size_t open = body.find('"', at), close = body.find('"', open + 1);
-        at = close + 1;
-        return body.substr(open + 1, close - open - 1);
-    };
-    for (size_t at = body.find("{\"-"); at != std::string::npos; at = body.find("{\"-", at)) {
-        const std::string name = literal(at);
-        rows.emplace_back(name, literal(at));
-    }
-    return rows;
-}
-
-// The number or named constant given to a call "(...)" that starts at `at`.
-std::string argumentAt(const std::string& text, size_t at)
-{
-    size_t k = at;
-    while (k < text.size() && text[k] == ' ') ++k;
-    size_t end = k;
-    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
-    size_t close = end;
-    while (close < text.size() && text[close] == ' ') ++close;
-    return close < text.size() && text[close] == ')' ? text.substr(k, end - k) : "";
-}
-
-// The value of the constant `name` defined in `text` ("kName = 12;"), or 0.
-int constantIn(const std::string& text, const std::string& name)
-{
-    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) continue;
-        size_t k = at + name.size();
-        while (k < text.size() && text[k] == ' ') ++k;
-        if (k >= text.size() || text[k] != '=') continue;
-        for (++k; k < text.size() && text[k] == ' '; ++k) {}
-        size_t end = k;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-        if (end > k && end - k < 6) return std::stoi(text.substr(k, end - k));
-    }
-    return 0;
-}
-
-// The debug options the program's code reads: the numbers given to its accessors of the
-// debug switches ("yqdebg(161)", "debg(74)", "debugOn(debug, 84)"), directly or through a
-// named constant of the same file ("yqdebg(kListKeptSolutions)"); `missing` gets a named
-// constant whose value the file does not give.
-std::vector<int> debugOptions(std::vector<std::string>& missing)
-{
-    std::set<int> found;
-    for (const auto& entry : fs::recursive_directory_iterator(std::string(VASK_SOURCE_DIR) + "/src")) {
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".cpp" && ext != ".h") continue;
-        const std::string text = fileText(entry.path());
-        for (const std::string accessor : {"debg(", "debug(", "yqdebg(", "DEBG(", "debugOn(debug,", "on("}) {
-            for (size_t at = text.find(accessor); at != std::string::npos; at = text.find(accessor, at + 1)) {
-                const char before = at > 0 ? text[at - 1] : ' ';
-                if (std::isalnum(static_cast<unsigned char>(before)) || before == '_') continue;
-                const std::string argument = argumentAt(text, at + accessor.size());
-                if (argument.empty()) continue;
-                if (std::isdigit(static_cast<unsigned char>(argument[0]))) {
-                    found.insert(std::stoi(argument));
-                } else if (argument[0] == 'k') {
-                    const int value = constantIn(text, argument);
-                    if (value == 0) missing.push_back("debug option " + argument + " of " + entry.path().filename().string());
-                    found.insert(value);
-                }
-            }
-        }
-    }
-    found.erase(0);
-    return {found.begin(), found.end()};
 }
 
 // ---------------------------------------------------------------- the known values
@@ -361,7 +281,8 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
     }
     // The command-line keys: "-cmf" names the Command file of every run; "-sti" cannot go with
     // it; the log keys each name a log file.
-    for (const auto& [key, example] : sourceTable("src/runfiles/cmdline.cpp", "kFileKeys")) {
+    const std::vector<std::string> keys = commandLineFileKeys();
+    for (const std::string& key : keys) {
         Factor f{key, {{.label = ""}}};
         if (key == "-cmf") continue;
         if (key == "-sti") f.alternatives.push_back({.label = "-sti", .words = {"-sti", "run.sti"}, .refused = true});
@@ -369,23 +290,26 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
         all.push_back(std::move(f));
     }
     // The program options, each with the example of its row; "-deb=" with a debug option.
-    for (const auto& [name, example] : sourceTable("src/phases/progopts.cpp", "kProgramOptions")) {
-        Factor f{name, {{.label = ""}}};
-        const size_t space = example.find(' ');
-        if (space != std::string::npos || example.rfind(name, 0) != 0) {
-            missing.push_back("program option " + name + " (its example is not one word)");
+    const std::vector<ProgramOptionExample> options = programOptionExamples();
+    for (const auto& [name, example] : options) {
+        Factor f{std::string(name), {{.label = ""}}};
+        if (example.find(' ') != std::string_view::npos || !example.starts_with(name)) {
+            missing.push_back("program option " + f.name + " (its example is not one word)");
             continue;
         }
-        Alternative a{.label = example, .words = {example}};
+        Alternative a{.label = std::string(example), .words = {std::string(example)}};
         if (name == "-udc") a.makes = {"run.udc"};
         f.alternatives.push_back(a);
         all.push_back(std::move(f));
     }
-    // Debug option 101 (a transparent file of the LHS) is refused at the start.
-    for (int n : debugOptions(missing))
-        all.push_back({"debug option " + std::to_string(n),
-                       {{.label = ""}, {.label = "debug " + std::to_string(n), .refused = n == 101}}});
-    if (all.size() < kStatements.size() + 10) missing.push_back("the command-line tables could not be read");
+    // Every debug option the program's table lists; 101 (a transparent file of the LHS) is
+    // refused at the start.
+    for (const DebugOption& o : kDebugOptions)
+        all.push_back({"debug option " + std::to_string(o.number),
+                       {{.label = ""}, {.label = "debug " + std::to_string(o.number), .refused = o.number == 101}}});
+    // Each key but "-cmf", each program option and each debug option is a factor of its own.
+    if (all.size() != kStatements.size() + keys.size() - 1 + options.size() + kDebugOptions.size())
+        missing.push_back("a factor for each command-line key, program option and debug option");
     return all;
 }
 

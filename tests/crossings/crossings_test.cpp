@@ -17,7 +17,10 @@
 
 #include "command/statementtable.h"
 #include "crossings/crossings.h"
+#include "foundation/debugoptions.h"
+#include "phases/progopts.h"
 #include "phases/program_fixture.h"
+#include "runfiles/cmdline.h"
 #include "support/support.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"
@@ -44,10 +47,14 @@ TEST(CrossingTable, EveryStatementAndOptionOfTheProgramHasItsAlternatives)
         EXPECT_FALSE(f.alternatives.empty()) << f.name;
     }
     for (const StatementRow& row : kStatements) EXPECT_TRUE(names.count(std::string(row.syntax))) << row.syntax;
-    // Debug options 123 and 182 are read through named constants of the code.
-    for (const char* option : {"-nosim", "-steps=", "-deb=", "-log", "debug option 184", "debug option 123",
-                               "debug option 182", "debug option 97"})
-        EXPECT_TRUE(names.count(option)) << option;
+    for (const std::string& key : commandLineFileKeys()) EXPECT_TRUE(key == "-cmf" || names.count(key)) << key;
+    for (const ProgramOptionExample& option : programOptionExamples())
+        EXPECT_TRUE(names.count(std::string(option.name))) << option.name;
+    for (const DebugOption& option : kDebugOptions)
+        EXPECT_TRUE(names.count("debug option " + std::to_string(option.number))) << option.name;
+    // Among them the debug options that sparse routines read through pointers of their own.
+    for (int number : {112, 114, 128, 136, 137, 166})
+        EXPECT_TRUE(names.count("debug option " + std::to_string(number))) << number;
 }
 
 // The covering array holds every combination the constraints allow: checked by counting

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "foundation/messages.h"
@@ -263,7 +264,7 @@ void yqrwcv(const ModelDescription& model, PassTables& pass, TextView, TextView 
         if (errmes.failed()) return;
     }
     if (!write && kind == 'u') {
-        const bool keep = debug.size() >= 124 && debug(124) != 0;
+        const bool keep = debugOn(debug, debugopt::kKeepWorkFiles);
         clseq(file, keep ? TextView("keep") : TextView("delete"), errmes);
         if (failed(kName, errmes)) return;
         uwOpen = 0;

@@ -9,9 +9,10 @@
 #include <cstdint>
 
 #include "core/farray.h"
+#include "foundation/debugoptions.h"
 
 namespace program {
-inline constexpr int32_t kDebugSwitches = 200;
+inline constexpr int32_t kDebugSwitches = kDebugSwitchCount;
 }  // namespace program
 
 // The debug switches DEBG(1..200), set by "debug options = ... ;", "-deb=" and the menu.
