@@ -4,8 +4,8 @@
 // the table is the whole list of what the switches can change.
 #pragma once
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -125,10 +125,20 @@ consteval int32_t debugOptionNumber(std::string_view name)
     throw "no debug option of that name";
 }
 
-// Each row's number is a switch, in rising order, so no switch has two rows.
-static_assert(std::is_sorted(kDebugOptions.begin(), kDebugOptions.end(),
-                             [](const DebugOption& a, const DebugOption& b) { return a.number <= b.number; }) &&
-              kDebugOptions.front().number >= 1 && kDebugOptions.back().number <= kDebugSwitchCount);
+// Whether each row names a switch, in rising order (no switch has two rows), and no two rows
+// share a name.
+consteval bool debugTableWellFormed()
+{
+    for (std::size_t i = 0; i < kDebugOptions.size(); ++i) {
+        const DebugOption& o = kDebugOptions[i];
+        if (o.number < 1 || o.number > kDebugSwitchCount || o.name.empty() || o.does.empty()) return false;
+        if (i > 0 && kDebugOptions[i - 1].number >= o.number) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (kDebugOptions[j].name == o.name) return false;
+    }
+    return true;
+}
+static_assert(debugTableWellFormed());
 
 // Whether debug option `option` is on among `switches`; beyond the view it is off.
 inline bool debugOn(VecView<int32_t> switches, int32_t option)
