@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -674,6 +675,9 @@ struct Plan {
     std::vector<int> steps{2, 4, 6};
     int subintervals = 1, figures = 4, percent = 80;
     bool automatic = false, levels = true;
+    // What the run's accuracy summary of its results claims: so many results accurate to so
+    // many figures.
+    std::vector<std::pair<int, int>> claims{};
 };
 
 // The numbers of the label's end ("steps 3 5", "-steps=2,4,6", "-si=4").
@@ -968,14 +972,23 @@ void judgeUpdatedData(const Plan& p, const fs::path& dir, const economylevels::A
 // How far a result of the run may be from the exact answer `want`, given the linear answer
 // `first`: what the run claims. Johansen's answer is the linear one, within float rounding;
 // an extrapolation from three solutions (automatic accuracy extrapolates from three) holds
-// five figures; one of n steps, or an extrapolation from two whose finer solution has n, is
-// within its method's error bound for n: Euler's first-order error shrinks as 1/n, the
-// midpoint and Gragg methods' as 1/n^2 (the error of one Euler step is the linear answer's).
+// the fewest figures its accuracy summary claims, less the last one (which carries the
+// rounding of every step), and by the midpoint or Gragg method never fewer than five (the
+// Euler method's summary may claim fewer, as its error is larger); one of n steps, or an extrapolation from two
+// whose finer solution has n, is within its method's error bound for n: Euler's first-order
+// error shrinks as 1/n, the midpoint and Gragg methods' as 1/n^2 (the error of one Euler
+// step is the linear answer's).
 double allowedError(const Plan& p, double want, double first)
 {
     if (p.johansen) return tolerance(first);
     const double floor = relativeTo(2e-5, want);
-    if (p.automatic || p.steps.size() >= 3) return floor;
+    if (p.automatic || p.steps.size() >= 3) {
+        if (p.claims.empty()) return floor;
+        int fewest = p.claims.front().first;
+        for (const auto& [figures, count] : p.claims) fewest = std::min(fewest, figures);
+        const double claimed = relativeTo(std::pow(10.0, 1 - fewest), want);
+        return p.method == "euler" ? claimed : std::min(claimed, floor);
+    }
     const double n = static_cast<double>(*std::max_element(p.steps.begin(), p.steps.end()) * p.subintervals);
     return std::abs(first - want) / (p.method == "euler" ? n : n * n) + floor;
 }
@@ -991,14 +1004,29 @@ std::string judgeResults(const Plan& p, const fs::path& dir)
     const economylevels::Answer& want = p.johansen ? linear : exact;
     std::string wrong;
     int results = 0, accurate = 0;
+    std::vector<std::pair<double, double>> judged;  // each result's distance from its answer, and the answer
     const auto within = [&](double value, double answer, double first, const std::string& what) {
         if (std::abs(value - answer) > allowedError(p, answer, first))
             wrong += what + " " + std::to_string(value) + " against " + std::to_string(answer) + "\n";
         ++results;
         accurate += std::abs(value - answer) <= relativeTo(std::pow(10.0, -p.figures), answer) ? 1 : 0;
+        judged.emplace_back(std::abs(value - answer), answer);
     };
     if (p.solution4b) wrong += judgeSolution4b(p, dir, want, linear);
     else wrong += judgeSolutionHa(p, dir, want, linear, within);
+    // Of the results the summary judges accurate to F figures or more, none is further off
+    // than the figure before the last.
+    int claimed = 0;
+    for (const auto& [figures, count] : p.claims) claimed += count;
+    for (const auto& [figures, count] : p.claims) {
+        int atLeast = 0, off = 0;
+        for (const auto& [f, n] : p.claims) atLeast += f >= figures ? n : 0;
+        for (const auto& [distance, answer] : judged) off += distance > relativeTo(std::pow(10.0, 1 - figures), answer) ? 1 : 0;
+        if (off > claimed - atLeast)
+            wrong += std::to_string(off) + " results are off by more than 1e" + std::to_string(1 - figures) +
+                     " of their size, where the summary claims " + std::to_string(atLeast) + " of " +
+                     std::to_string(claimed) + " accurate to " + std::to_string(figures) + " figures\n";
+    }
     judgeUpdatedData(p, dir, want, linear, within, wrong);
     if (p.automatic && accurate * 100 < results * p.percent)
         wrong += std::to_string(accurate) + " of " + std::to_string(results) + " results accurate to " +
@@ -1109,6 +1137,29 @@ bool keptByDebugOption(const Plan& p, const std::string& name)
              (name.rfind("ZKXX", 0) == 0 && (name.ends_with(".ud8") || name.ends_with(".ud9")))));
 }
 
+// The claims of the accuracy summary of the run's results (the overall one with several
+// subintervals): its lines "N results are judged accurate to F figures." for the variables,
+// each as (F, N).
+std::vector<std::pair<int, int>> accuracyClaims(const std::string& output)
+{
+    const std::string text = flattened(output);
+    size_t from = text.rfind("ACCURACY SUMMARY FOR OVERALL RESULTS");
+    if (from == std::string::npos) from = text.rfind("(Extrapolating - Cumulative results.)");
+    if (from == std::string::npos) return {};
+    const size_t end = text.find("Above is for linearised variables", from);
+    std::istringstream words(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    std::vector<std::pair<int, int>> claims;
+    for (size_t k = 0; k + 7 < w.size(); ++k) {
+        const bool line = w[k + 1] == "results" && w[k + 2] == "are" && w[k + 3] == "judged" && w[k + 5] == "to" &&
+                          w[k + 7].rfind("figure", 0) == 0;
+        if (line && std::isdigit(static_cast<unsigned char>(w[k][0])) &&
+            std::isdigit(static_cast<unsigned char>(w[k + 6][0])))
+            claims.emplace_back(std::atoi(w[k + 6].c_str()), std::atoi(w[k].c_str()));
+    }
+    return claims;
+}
+
 // Whether the run says it ignores the request for the output `name`: an "Ignoring request"
 // line that names its kind of file.
 bool ignored(const std::string& output, const std::string& name)
@@ -1157,7 +1208,9 @@ std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir,
         if (changed.count(name) && after.at(name).size() < 64) return "replaces the earlier " + name + " by a stub" + tail;
     ending = "completed";
     if (!second || !p.simulation || !fs::exists(dir / "run.sl4")) return "";
-    const std::string wrong = judgeResults(p, dir);
+    Plan claimed = p;
+    claimed.claims = accuracyClaims(r.output);
+    const std::string wrong = judgeResults(claimed, dir);
     return wrong.empty() ? "" : "wrong results:\n" + wrong + tail;
 }
 
@@ -1242,6 +1295,9 @@ const std::vector<Conflict> kConflicts = {
     // Newton's method and its shock are refused, and debug option 177 stops the run, in a
     // simulation only.
     {{"method newton", "NWT yes", "Newton shock", "debug 177"}, {"simulation no", "-nosim", "NEQ yes"}},
+    // A store too small for the decompositions debug option 177 times stops the run on a
+    // line of its own (the named row DebugOption177WithAStoreTooSmall).
+    {{"debug 177"}, {"start with MMNZ"}},
     // The solutions "-msc=13" keeps: the first and third of three.
     {{"-msc="}, {"steps 3 5", "steps 1", "method johansen"}},
     // More than one subinterval needs two or three multi-step solutions.
