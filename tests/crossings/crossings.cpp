@@ -974,10 +974,10 @@ void judgeUpdatedData(const Plan& p, const fs::path& dir, const economylevels::A
 // an extrapolation from three solutions (automatic accuracy extrapolates from three) holds
 // the fewest figures its accuracy summary claims, less the last one (which carries the
 // rounding of every step), and by the midpoint or Gragg method never fewer than five (the
-// Euler method's summary may claim fewer, as its error is larger); one of n steps, or an extrapolation from two
-// whose finer solution has n, is within its method's error bound for n: Euler's first-order
-// error shrinks as 1/n, the midpoint and Gragg methods' as 1/n^2 (the error of one Euler
-// step is the linear answer's).
+// Euler method's summary may claim fewer, as its error is larger); one of n steps, or an
+// extrapolation from two whose finer solution has n, is within its method's error bound
+// for n: Euler's first-order error shrinks as 1/n, the midpoint and Gragg methods' as 1/n^2
+// (the error of one Euler step is the linear answer's).
 double allowedError(const Plan& p, double want, double first)
 {
     if (p.johansen) return tolerance(first);
@@ -1295,9 +1295,6 @@ const std::vector<Conflict> kConflicts = {
     // Newton's method and its shock are refused, and debug option 177 stops the run, in a
     // simulation only.
     {{"method newton", "NWT yes", "Newton shock", "debug 177"}, {"simulation no", "-nosim", "NEQ yes"}},
-    // A store too small for the decompositions debug option 177 times stops the run on a
-    // line of its own (the named row DebugOption177WithAStoreTooSmall).
-    {{"debug 177"}, {"start with MMNZ"}},
     // The solutions "-msc=13" keeps: the first and third of three.
     {{"-msc="}, {"steps 3 5", "steps 1", "method johansen"}},
     // More than one subinterval needs two or three multi-step solutions.
@@ -1352,30 +1349,34 @@ const std::vector<Requirement> kRequirements = {
 };
 
 // The alternatives the program refuses whatever goes with them, by their label (or the
-// start of one), each with the start of the "%%" line that refuses it. A row of the table
-// that takes one passes only on that refusal.
-const std::vector<std::pair<std::string, std::string>> kRefusals = {
-    {"take closure from solution file", "%% Cannot take closure from solution file"},
-    {"modify closure from solution file", "%% Cannot modify closure from solution file"},
-    {"NWT yes", "%% The Newton variable"},
-    {"method newton", "%% The Newton variable"},
-    {"Newton shock", "%% For Command file statement \"newton shock"},
-    {"NSC ", "%% The statements \"NSC = yes|no ;\" and \"NSE = yes|no ;\" are no longer available."},
-    {"NSE ", "%% The statements \"NSC = yes|no ;\" and \"NSE = yes|no ;\" are no longer available."},
-    {"-sti", "%% Both \"-sti\" and \"-cmf\" appear on the command line."},
-    {"debug 101", "%% Debug option 101 is not available in this program."},
+// start of one), each with the starts of the "%%" lines that refuse it. A row of the table
+// that takes one passes only on such a refusal.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kRefusals = {
+    {"take closure from solution file", {"%% Cannot take closure from solution file"}},
+    {"modify closure from solution file", {"%% Cannot modify closure from solution file"}},
+    {"NWT yes", {"%% The Newton variable"}},
+    {"method newton", {"%% The Newton variable"}},
+    {"Newton shock", {"%% For Command file statement \"newton shock"}},
+    {"NSC ", {"%% The statements \"NSC = yes|no ;\" and \"NSE = yes|no ;\" are no longer available."}},
+    {"NSE ", {"%% The statements \"NSC = yes|no ;\" and \"NSE = yes|no ;\" are no longer available."}},
+    {"-sti", {"%% Both \"-sti\" and \"-cmf\" appear on the command line."}},
+    {"debug 101", {"%% Debug option 101 is not available in this program."}},
     // An Equations file reused needs the BCV file written with it.
-    {"use equations file", "%% Cannot use Equations file without the BCV file"},
-    {"use equations and LU files", "%% Cannot use Equations and LU files without the BCV file"},
-    {"debug 177", "%% Debug option 177 times the LU decompositions and then stops the run"},
+    {"use equations file", {"%% Cannot use Equations file without the BCV file"}},
+    {"use equations and LU files", {"%% Cannot use Equations and LU files without the BCV file"}},
+    // Debug option 177 stops after the decompositions it times, or before them when the store
+    // is too small for them.
+    {"debug 177",
+     {"%% Debug option 177 times the LU decompositions and then stops the run",
+      "%% The LHS store is too small for the LU decompositions timed under debug option 177"}},
 };
 
-const std::string* refusalOfLabel(const std::string& label)
+const std::vector<std::string>* refusalsOfLabel(const std::string& label)
 {
-    for (const auto& [start, refusal] : kRefusals)
+    for (const auto& [start, refusals] : kRefusals)
         if (label.rfind(start, 0) == 0 && (start.back() == ' ' || label.size() == start.size() ||
                                            label.compare(start.size(), std::string::npos, " (own closure)") == 0))
-            return &refusal;
+            return &refusals;
     return nullptr;
 }
 
@@ -1426,21 +1427,21 @@ const std::vector<Factor>& tableFactors()
         std::vector<std::string> missing;
         std::vector<Factor> read = factors(missing);
         for (Factor& f : read)
-            for (Alternative& a : f.alternatives) a.refused = a.refused || refusalOfLabel(a.label);
+            for (Alternative& a : f.alternatives) a.refused = a.refused || refusalsOfLabel(a.label);
         return read;
     }();
     return all;
 }
 
-std::string refusal(const std::vector<Factor>& all, const std::vector<int>& choice)
+std::vector<std::string> refusals(const std::vector<Factor>& all, const std::vector<int>& choice)
 {
     for (size_t f = 0; f < all.size(); ++f) {
         const Alternative& a = all[f].alternatives[static_cast<size_t>(choice[f])];
         if (!a.refused) continue;
-        const std::string* text = refusalOfLabel(a.label);
-        return text ? *text : "(no refusal recorded for \"" + a.label + "\")";
+        const std::vector<std::string>* texts = refusalsOfLabel(a.label);
+        return texts ? *texts : std::vector<std::string>{"(no refusal recorded for \"" + a.label + "\")"};
     }
-    return "";
+    return {};
 }
 
 Crossed namedRun(const std::string& name, const std::vector<std::string>& labels, std::vector<std::string>& unknown)

@@ -88,9 +88,9 @@ Crossed namedRun(const std::string& name, const std::vector<std::string>& labels
 // completed, else the first "%%" line of the run that stopped.
 std::string judge(const std::vector<Factor>& all, const std::vector<int>& choice, const std::filesystem::path& dir,
                   std::string* ending = nullptr);
-// The start of the "%%" line that refuses the refused alternative `choice` takes; empty
+// The starts of the "%%" lines that may refuse the refused alternative `choice` takes; none
 // when it takes none.
-std::string refusal(const std::vector<Factor>& all, const std::vector<int>& choice);
+std::vector<std::string> refusals(const std::vector<Factor>& all, const std::vector<int>& choice);
 
 // A row's ending as the table of recorded endings holds it: "completed", or the first
 // words of its "%%" line.

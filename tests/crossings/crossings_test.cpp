@@ -5,6 +5,7 @@
 // runs on the synthetic description. The generated runs are one parameterised suite,
 // Generated/Crossing.*; VASK_CROSSINGS_STRENGTH and VASK_CROSSINGS_SEED choose another
 // table (scripts/crossings runs strength 3).
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -147,9 +148,11 @@ TEST_P(Crossing, MeetsTheOracle)
     const bool otherTable = std::getenv("VASK_CROSSINGS_STRENGTH") || std::getenv("VASK_CROSSINGS_SEED");
     const bool generated = GetParam().name.starts_with("Crossed") || GetParam().name.starts_with("Refused");
     // A row with a refused alternative ends on that alternative's own refusal.
-    const std::string refusal = crossings::refusal(all, GetParam().choice);
-    EXPECT_TRUE(!GetParam().name.starts_with("Refused") || ending.starts_with(flattened(refusal)))
-        << "refused otherwise than by its own alternative (\"" << refusal << "\"): " << ending;
+    const std::vector<std::string> refusals = crossings::refusals(all, GetParam().choice);
+    const bool own = std::any_of(refusals.begin(), refusals.end(),
+                                 [&](const std::string& r) { return ending.starts_with(flattened(r)); });
+    EXPECT_TRUE(!GetParam().name.starts_with("Refused") || own)
+        << "refused otherwise than by its own alternative (" << ::testing::PrintToString(refusals) << "): " << ending;
     if (!(generated && otherTable)) {
         const auto endings = crossings::readEndings(crossings::recordedEndingsFile());
         const auto it = endings.find(GetParam().name);
