@@ -243,7 +243,11 @@ bool subtotalsAllowed(const MainRunState& s, const Yqpf1Record& yqpf1, const Zvi
         if (!errmes.failed()) zkto(" or the reuse of the Equations file.", errmes);
         if (!errmes.failed()) fault::fail(program::kName, "E-Subtotals and reusing old Eq file not compatible", errmes, fault::plain);
     }
-    else if (s.method.newtonMethod != 0) fault::fail(program::kName, "E-Subtotals and Newton's method not compatible", errmes, fault::plain);
+    else if (s.method.newtonMethod != 0) {
+        zkto(" \\%\\% Subtotals are not worked out by Newton's method: drop the subtotal statements", errmes);
+        if (!errmes.failed()) zkto(" or choose another method.", errmes);
+        if (!errmes.failed()) fault::fail(program::kName, "E-Subtotals and Newton's method not compatible", errmes, fault::plain);
+    }
     return !errmes.failed();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -227,11 +228,12 @@ const std::map<std::string_view, std::vector<Alternative>>& knownValues()
          {{.label = "sp48 compress", .text = "sp48 compress = few ;\n"},
           {.label = "sp48 increase_mmnz", .text = "sp48 increase_mmnz = slow ;\n"},
           {.label = "sp48 use_original", .text = "sp48 use_original = yes ;\n"}}},
-        // The Newton statements need the Newton method, which the test model lacks.
+        // The Newton shock needs the Newton method, which the test model lacks; the report of
+        // Newton errors is taken and has nothing to report.
         {"Newton shock|steps-per-euler|extra-steps-at-end = * ;",
          {refusedAlternative("Newton shock", "Newton shock = yes ;\n")}},
         {"report Newton errors|min_error = * ;",
-         {refusedAlternative("report Newton errors", "report Newton errors = initial ;\n")}},
+         {{.label = "report Newton errors", .text = "report Newton errors = initial ;\n"}}},
         {"xpostsim ... ;", {{.label = "xpostsim",
                              .text = "xpostsim (begin) ;\nxfile (new) pout ;\nfile pout = pout.har ;\n"
                                      "xwrite pf to file pout header \"PFOU\" ;\nxpostsim (end) ;\n",
@@ -588,7 +590,63 @@ struct Plan {
     // Debug option 124 keeps the run's work files, debug option 6 its intermediate update files.
     bool keepsWorkFiles = false, keepsIntermediateUpdates = false;
     bool solution4b = false;  // debug option 184 writes the Solution file in its "4b" form
+    // What the run claims of its results: its method, the step numbers of the solutions it
+    // extrapolates from, its subintervals, automatic accuracy with the figures and the
+    // percentage of results it asks to be accurate, and whether it writes levels results.
+    std::string method = "gragg";
+    std::vector<int> steps{2, 4, 6};
+    int subintervals = 1, figures = 4, percent = 80;
+    bool automatic = false, levels = true;
+    // What the run's accuracy summary of its results claims: so many results accurate to so
+    // many figures.
+    std::vector<std::pair<int, int>> claims{};
 };
+
+// The numbers of the label's end ("steps 3 5", "-steps=2,4,6", "-si=4").
+std::vector<int> numbersOf(const std::string& label)
+{
+    std::vector<int> numbers;
+    std::string digits;
+    for (char c : label + " ") {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits += c;
+        } else if (!digits.empty()) {
+            numbers.push_back(std::stoi(digits));
+            digits.clear();
+        }
+    }
+    return numbers;
+}
+
+// The label of the alternative chosen that starts with `head`, or empty.
+std::string chosenLabel(const std::vector<Factor>& all, const std::vector<int>& choice, const std::string& head)
+{
+    for (size_t f = 0; f < all.size(); ++f)
+        if (choice[f] > 0 && labelOf(all, f, choice[f]).rfind(head, 0) == 0) return labelOf(all, f, choice[f]);
+    return "";
+}
+
+// The method, steps, subintervals and automatic accuracy the run's statements and options
+// give it (an option overrides its statement).
+void claimOf(const std::vector<Factor>& all, const std::vector<int>& choice, Plan& p)
+{
+    const std::string option = chosenLabel(all, choice, "-meth="), statement = chosenLabel(all, choice, "method ");
+    if (!option.empty()) p.method = option.substr(6);
+    else if (!statement.empty()) p.method = statement.substr(7);
+    const std::string steps = chosenLabel(all, choice, "-steps=");
+    if (!steps.empty()) p.steps = numbersOf(steps);
+    else if (const std::string given = chosenLabel(all, choice, "steps "); !given.empty()) p.steps = numbersOf(given);
+    // "-msc=13" keeps the first and third solutions.
+    if (!chosenLabel(all, choice, "-msc=").empty() && p.steps.size() == 3) p.steps = {p.steps[0], p.steps[2]};
+    if (const std::string si = chosenLabel(all, choice, "-si="); !si.empty()) p.subintervals = numbersOf(si).front();
+    else if (chosen(all, choice, "subintervals")) p.subintervals = 2;
+    p.automatic = chosen(all, choice, "automatic accuracy yes") || chosen(all, choice, "-aa");
+    if (chosen(all, choice, "accuracy figures") || chosen(all, choice, "-af=5")) p.figures = 5;
+    if (chosen(all, choice, "accuracy percent") || chosen(all, choice, "-ap=90")) p.percent = 90;
+    // A reused BCV file works out no levels values.
+    p.levels = !chosen(all, choice, "levels results no") && !chosenStarting(all, choice, "use equations and BCV") &&
+               !chosenStarting(all, choice, "use equations, BCV");
+}
 
 Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
 {
@@ -615,8 +673,8 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
         p.second += "debug options =" + debug + " ;\n";
         if (reuse) p.first += "debug options =" + debug + " ;\n";
     }
-    const bool overridden = chosenStarting(all, choice, "-meth=");
-    p.johansen = chosen(all, choice, "method johansen") && !overridden;
+    claimOf(all, choice, p);
+    p.johansen = p.method == "johansen";
     p.simulation = simulates(all, choice);
     if (chosen(all, choice, "subtotals")) {
         p.subtotals = 2;
@@ -658,7 +716,7 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
     // An Extrapolation Accuracy file comes only from two or three multi-step solutions, or
     // from one under debug option 1, which lists each step's solution on it.
     const bool listsSteps = (debug + " ").find(" 1 ") != std::string::npos;
-    if ((!listsSteps && (p.johansen || chosen(all, choice, "steps 1"))) || chosenStarting(all, choice, "-msc="))
+    if ((!listsSteps && (p.johansen || p.steps.size() == 1)) || chosenStarting(all, choice, "-msc="))
         asked.erase("run.xac");
     p.asked = asked;
     return p;
@@ -688,7 +746,10 @@ std::map<std::string, std::vector<unsigned char>> files(const fs::path& dir)
 const std::map<std::string, std::string> kEarlier = {{"run.dis", "an earlier Display file\n"},
                                                      {"pout.har", "an earlier post-simulation file\n"}};
 
-double tolerance(double got, double want) { return 1e-4 * (1.0 + std::abs(want)) + 0.0 * got; }
+// A difference of `relative` of the value's size, with values below one counted as one.
+double relativeTo(double relative, double want) { return relative * std::max(1.0, std::abs(want)); }
+// The rounding two float sums of the same values may differ by.
+double tolerance(double want) { return relativeTo(1e-5, want); }
 
 // The first `count` subtotal columns of a Solution file, read from its layout: they come in
 // groups of NS1A columns, group g under the header "gggS" (three digits), each column the
@@ -726,27 +787,39 @@ std::string subtotalsSplit(const std::vector<std::vector<float>>& parts, const s
             sum += part[k];
             terms += (terms.empty() ? "" : " + ") + std::to_string(part[k]);
         }
-        if (std::abs(sum - cumulative[k]) > tolerance(0, cumulative[k]))
+        if (std::abs(sum - cumulative[k]) > tolerance(cumulative[k]))
             wrong += "subtotals " + terms + " against the cumulative " + std::to_string(cumulative[k]) + "\n";
     }
     return wrong;
 }
 
-// A Solution file in "4b" form (debug option 184) is read for its columns only: the
-// subtotals split the cumulative results, which the updated data then judge.
-std::string judgeSolution4b(const Plan& p, const fs::path& dir, size_t variables)
+using Within = std::function<void(double value, double answer, double first, const std::string& what)>;
+
+double allowedError(const Plan& p, double want, double first);
+
+// A Solution file in "4b" form (debug option 184), read from its layout: its records give
+// the cumulative results without their variables, so each must be one of the answer's
+// results, within what the run claims; the subtotals split them.
+std::string judgeSolution4b(const Plan& p, const fs::path& dir, const economylevels::Answer& want,
+                            const economylevels::Answer& linear)
 {
-    const hareader::Results4b b = hareader::readResults4b((dir / "run.sl4").string(), static_cast<int32_t>(variables));
+    const hareader::Results4b b = hareader::readResults4b((dir / "run.sl4").string(), static_cast<int32_t>(want.percent.size()));
     if (!b.ok()) return "run.sl4 unreadable in its 4b form: " + b.problems.front() + "\n";
     if (b.cumulative.empty()) return "run.sl4 holds no results\n";
-    if (p.subtotals == 0) return "";
+    std::string wrong;
+    for (const float value : b.cumulative) {
+        bool found = false;
+        for (const auto& [name, answers] : want.percent)
+            for (size_t k = 0; k < answers.size() && !found; ++k)
+                found = std::abs(value - answers[k]) <= allowedError(p, answers[k], linear.percent.at(name)[k]);
+        if (!found) wrong += "run.sl4 (4b) holds the result " + std::to_string(value) + ", none of the answer's\n";
+    }
+    if (p.subtotals == 0) return wrong;
     std::vector<std::vector<float>> parts;
     for (const hareader::Column4b& column : b.subtotals)
         if (static_cast<int>(parts.size()) < p.subtotals) parts.push_back(column.values);
-    return subtotalsSplit(parts, b.cumulative, p.subtotals);
+    return wrong + subtotalsSplit(parts, b.cumulative, p.subtotals);
 }
-
-using Within = std::function<void(double value, double answer, double first, const std::string& what)>;
 
 // A Solution file in its usual form: each result against the answer, the subtotals against
 // the cumulative results, and the levels after against the levels before moved by them.
@@ -774,21 +847,22 @@ std::string judgeSolutionHa(const Plan& p, const fs::path& dir, const economylev
     // The levels after are the levels before moved by the results.
     const hareader::Array *names = sl4.find("VARS"), *kept = sl4.find("LVOK"), *before = sl4.find("LEVB"),
                           *after = sl4.find("LEVA");
-    if (names && kept && before && after) {
-        std::vector<double> moved;
-        for (size_t v = 0; v < names->strings.size() && v < kept->strings.size(); ++v) {
-            std::string name = names->strings[v];
-            name.erase(name.find_last_not_of(' ') + 1);
-            if (kept->strings[v] != "y" || !got.count(name)) continue;
-            for (double percent : got.at(name)) moved.push_back(percent);
-        }
-        if (moved.size() == before->reals.size() && moved.size() == after->reals.size()) {
-            for (size_t k = 0; k < moved.size(); ++k) {
-                const double level = before->reals[k] * (1.0 + moved[k] / 100.0);
-                if (std::abs(after->reals[k] - level) > 1e-5 * (1.0 + std::abs(level)))
-                    wrong += "LEVA " + std::to_string(after->reals[k]) + " against LEVB moved " + std::to_string(level) + "\n";
-            }
-        }
+    if (!p.levels) return wrong;
+    if (!names || !kept || !before || !after) return wrong + "run.sl4 lacks a header of its levels results\n";
+    std::vector<double> moved;
+    for (size_t v = 0; v < names->strings.size() && v < kept->strings.size(); ++v) {
+        std::string name = names->strings[v];
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (kept->strings[v] != "y" || !got.count(name)) continue;
+        for (double percent : got.at(name)) moved.push_back(percent);
+    }
+    if (moved.size() != before->reals.size() || moved.size() != after->reals.size())
+        return wrong + "run.sl4 holds levels of " + std::to_string(before->reals.size()) + " and " +
+               std::to_string(after->reals.size()) + " components for " + std::to_string(moved.size()) + " results\n";
+    for (size_t k = 0; k < moved.size(); ++k) {
+        const double level = before->reals[k] * (1.0 + moved[k] / 100.0);
+        if (std::abs(after->reals[k] - level) > tolerance(level))
+            wrong += "LEVA " + std::to_string(after->reals[k]) + " against LEVB moved " + std::to_string(level) + "\n";
     }
     return wrong;
 }
@@ -817,24 +891,68 @@ void judgeUpdatedData(const Plan& p, const fs::path& dir, const economylevels::A
     data("INCL", {want.income}, {linear.income});
 }
 
-// The results and updated data against the answer: within the first-order error for a
-// multi-step run (and within the float rounding of the linear answer for Johansen).
+// How far a result of the run may be from the exact answer `want`, given the linear answer
+// `first`: what the run claims. Johansen's answer is the linear one, within float rounding;
+// an extrapolation from three solutions (automatic accuracy extrapolates from three) holds
+// the fewest figures its accuracy summary claims, less the last one (which carries the
+// rounding of every step), and by the midpoint or Gragg method never fewer than five (the
+// Euler method's summary may claim fewer, as its error is larger); one of n steps, or an
+// extrapolation from two whose finer solution has n, is within its method's error bound
+// for n: Euler's first-order error shrinks as 1/n, the midpoint and Gragg methods' as 1/n^2
+// (the error of one Euler step is the linear answer's).
+double allowedError(const Plan& p, double want, double first)
+{
+    if (p.johansen) return tolerance(first);
+    const double floor = relativeTo(2e-5, want);
+    if (p.automatic || p.steps.size() >= 3) {
+        if (p.claims.empty()) return floor;
+        int fewest = p.claims.front().first;
+        for (const auto& [figures, count] : p.claims) fewest = std::min(fewest, figures);
+        const double claimed = relativeTo(std::pow(10.0, 1 - fewest), want);
+        return p.method == "euler" ? claimed : std::min(claimed, floor);
+    }
+    const double n = static_cast<double>(*std::max_element(p.steps.begin(), p.steps.end()) * p.subintervals);
+    return std::abs(first - want) / (p.method == "euler" ? n : n * n) + floor;
+}
+
+// The results and updated data against the answer, within what the run claims; under
+// automatic accuracy, at least its percentage of them to its figures as well.
 std::string judgeResults(const Plan& p, const fs::path& dir)
 {
     const economylevels::Economy economy = economylevels::baseEconomy();
     const economylevels::Answer exact = economylevels::exactAnswer(economy, p.closure);
     const economylevels::Answer linear = economylevels::linearAnswer(economy, p.closure);
-    if (!exact.solved || !linear.solved) return "";
+    if (!exact.solved || !linear.solved) return "the levels answer is not solved: " + exact.failure + linear.failure + "\n";
     const economylevels::Answer& want = p.johansen ? linear : exact;
     std::string wrong;
+    int results = 0, accurate = 0;
+    std::vector<std::pair<double, double>> judged;  // each result's distance from its answer, and the answer
     const auto within = [&](double value, double answer, double first, const std::string& what) {
-        const double slack = p.johansen ? 0.0 : std::abs(first - answer);
-        if (std::abs(value - answer) > slack + tolerance(value, answer))
+        if (std::abs(value - answer) > allowedError(p, answer, first))
             wrong += what + " " + std::to_string(value) + " against " + std::to_string(answer) + "\n";
+        ++results;
+        accurate += std::abs(value - answer) <= relativeTo(std::pow(10.0, -p.figures), answer) ? 1 : 0;
+        judged.emplace_back(std::abs(value - answer), answer);
     };
-    if (p.solution4b) wrong += judgeSolution4b(p, dir, want.percent.size());
+    if (p.solution4b) wrong += judgeSolution4b(p, dir, want, linear);
     else wrong += judgeSolutionHa(p, dir, want, linear, within);
+    // Of the results the summary judges accurate to F figures or more, none is further off
+    // than the figure before the last.
+    int claimed = 0;
+    for (const auto& [figures, count] : p.claims) claimed += count;
+    for (const auto& [figures, count] : p.claims) {
+        int atLeast = 0, off = 0;
+        for (const auto& [f, n] : p.claims) atLeast += f >= figures ? n : 0;
+        for (const auto& [distance, answer] : judged) off += distance > relativeTo(std::pow(10.0, 1 - figures), answer) ? 1 : 0;
+        if (off > claimed - atLeast)
+            wrong += std::to_string(off) + " results are off by more than 1e" + std::to_string(1 - figures) +
+                     " of their size, where the summary claims " + std::to_string(atLeast) + " of " +
+                     std::to_string(claimed) + " accurate to " + std::to_string(figures) + " figures\n";
+    }
     judgeUpdatedData(p, dir, want, linear, within, wrong);
+    if (p.automatic && accurate * 100 < results * p.percent)
+        wrong += std::to_string(accurate) + " of " + std::to_string(results) + " results accurate to " +
+                 std::to_string(p.figures) + " figures, below the " + std::to_string(p.percent) + " per cent asked\n";
     return wrong;
 }
 
@@ -941,6 +1059,46 @@ bool keptByDebugOption(const Plan& p, const std::string& name)
              (name.rfind("ZKXX", 0) == 0 && (name.ends_with(".ud8") || name.ends_with(".ud9")))));
 }
 
+// The claims of the accuracy summary of the run's results (the overall one with several
+// subintervals): its lines "N results are judged accurate to F figures." for the variables,
+// each as (F, N).
+std::vector<std::pair<int, int>> accuracyClaims(const std::string& output)
+{
+    const std::string text = flattened(output);
+    size_t from = text.rfind("ACCURACY SUMMARY FOR OVERALL RESULTS");
+    if (from == std::string::npos) from = text.rfind("(Extrapolating - Cumulative results.)");
+    if (from == std::string::npos) return {};
+    const size_t end = text.find("Above is for linearised variables", from);
+    std::istringstream words(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    std::vector<std::pair<int, int>> claims;
+    for (size_t k = 0; k + 7 < w.size(); ++k) {
+        const bool line = w[k + 1] == "results" && w[k + 2] == "are" && w[k + 3] == "judged" && w[k + 5] == "to" &&
+                          w[k + 7].rfind("figure", 0) == 0;
+        if (line && std::isdigit(static_cast<unsigned char>(w[k][0])) &&
+            std::isdigit(static_cast<unsigned char>(w[k + 6][0])))
+            claims.emplace_back(std::atoi(w[k + 6].c_str()), std::atoi(w[k].c_str()));
+    }
+    return claims;
+}
+
+// Whether the run says it ignores the request for the output `name`: an "Ignoring request"
+// line that names its kind of file.
+bool ignored(const std::string& output, const std::string& name)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> kinds = {
+        {".eq4", {"write Equations file", "keep the Equations file"}},
+        {".bcv", {"write BCV file"}},
+        {".xac", {"write Extrapolation Accuracy file"}},
+        {".cvl", {"write CVL file"}},
+        {"sui.har", {"write updated formula initial data file"}}};
+    for (const auto& [end, requests] : kinds)
+        if (name.ends_with(end))
+            for (const std::string& request : requests)
+                if (shows(output, "Ignoring request to " + request)) return true;
+    return false;
+}
+
 // One run of `cmf` in `dir`, judged; `p` says what it was asked. Sets `completed`.
 std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir, bool second, std::string& ending)
 {
@@ -956,7 +1114,6 @@ std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir,
     ending = stopLine(r.output);
     const std::string failure = judgeEnding(o);
     if (!failure.empty() || r.status == 1) return failure;
-    const bool explained = shows(r.output, "%%") || shows(r.output, "Ignoring");
     for (const std::string& name : changed) {
         if (second && p.reused.count(name)) return "the reused file " + name + " changed" + tail;
         if (!p.asked.count(name) && !p.possible.count(name)) return "an earlier " + name + " it does not write changed" + tail;
@@ -966,14 +1123,16 @@ std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir,
             !keptByDebugOption(p, name))
             return "leaves the file " + name + " it was not asked for" + tail;
     for (const std::string& name : p.asked) {
-        if (!fs::exists(dir / name) && second && !explained) return "does not write " + name + " and says not why" + tail;
+        if (!fs::exists(dir / name) && second && !ignored(r.output, name)) return "does not write " + name + " and says not why" + tail;
         if (fs::exists(dir / name) && fs::file_size(dir / name) == 0) return "writes an empty " + name + tail;
     }
     for (const auto& [name, text] : kEarlier)
         if (changed.count(name) && after.at(name).size() < 64) return "replaces the earlier " + name + " by a stub" + tail;
     ending = "completed";
     if (!second || !p.simulation || !fs::exists(dir / "run.sl4")) return "";
-    const std::string wrong = judgeResults(p, dir);
+    Plan claimed = p;
+    claimed.claims = accuracyClaims(r.output);
+    const std::string wrong = judgeResults(claimed, dir);
     return wrong.empty() ? "" : "wrong results:\n" + wrong + tail;
 }
 
@@ -1050,10 +1209,18 @@ struct Conflict {
 const std::vector<Conflict> kConflicts = {
     // A log file named on the command line and in the Command file.
     {{"-log", "-lon", "-los"}, {"log file", "log only"}},
-    // Automatic accuracy without a multi-step method or three step numbers, with kept
-    // solutions or without updates.
+    // Automatic accuracy without a multi-step method or three step numbers (two of three
+    // kept under "-msc="), with kept solutions or without updates.
     {{"automatic accuracy yes", "-aa"},
-     {"method johansen", "SSL all", "SSL last", "SUP all", "SUP last", "NUD yes", "steps 3 5", "steps 1"}},
+     {"method johansen", "SSL all", "SSL last", "SUP all", "SUP last", "NUD yes", "steps 3 5", "steps 1", "-msc="}},
+    {{"method newton"}, {"-steps=", "-meth=", "subtotals"}},
+    // Newton's method and its shock are refused, and debug option 177 stops the run, in a
+    // simulation only.
+    {{"method newton", "NWT yes", "Newton shock", "debug 177"}, {"simulation no", "-nosim", "NEQ yes"}},
+    // The solutions "-msc=13" keeps: the first and third of three.
+    {{"-msc="}, {"steps 3 5", "steps 1", "method johansen"}},
+    // More than one subinterval needs two or three multi-step solutions.
+    {{"subintervals", "-si="}, {"steps 1"}},
     // An Equations file saved while sharing memory.
     {{"share_memory", "-shm"},
      {"equations file", "use equations"}},
@@ -1062,14 +1229,78 @@ const std::vector<Conflict> kConflicts = {
     // A variable swapped out is not shocked, nor summed over in a subtotal.
     {{"swap"}, {"ashock", "subtotals"}},
     // No LU file reused without a simulation or with the transpose (the Parts refuse these
-    // late and in words of their own). Saving one so is refused at the start, and crossed.
+    // late and in words of their own).
     {{"use equations and LU", "use equations, BCV and LU", "take closure from LU"},
      {"LU decompose transpose yes", "-tr", "simulation no", "-nosim", "NEQ yes"}},
+    // No LU file saved without a simulation, with the transpose, or while one is reused.
+    {{"save LU file"},
+     {"LU decompose transpose yes", "-tr", "simulation no", "-nosim", "NEQ yes", "use equations and LU",
+      "use equations, BCV and LU"}},
+    // A reused Equations file serves a simulation only, with no extra statements beside its
+    // BCV file, no subtotals (worked out from the run's own equations) and no levels shock (a
+    // reused BCV file works out no levels values); debug option 9 deletes it once written.
+    {{"use equations"},
+     {"equations file", "BCV file", "subtotals", "debug 9", "simulation no", "-nosim", "NEQ yes", "xwrite", "xdisplay", "xfile", "xset", "xsubset", "xpostsim",
+      "percent_change", "change", "final_level"}},
     // No SVI file from the Equations file of an earlier run.
     {{"SVI file"}, {"use equations"}},
+    // A closure taken from the Solution file of an earlier run names that file itself.
+    {{"take closure from solution file", "modify closure from solution file"}, {"solution file <cmf>"}},
+    // An Equations file in its "4b" form is not read back whole (the named row
+    // EquationsFileIn4bFormReused, open).
+    {{"use equations"}, {"debug 184"}},
     // Kept solutions with more than one subinterval.
     {{"SSL all", "SSL last", "SUP all", "SUP last"}, {"subintervals", "-si="}},
+    // The UDC file holds coefficients of the updated data, and the AVC file comes with the
+    // SLC and UDC files; post-simulation statements read the updated data.
+    {{"UDC file", "-udc", "AVC file", "xpostsim"}, {"NUD yes"}},
+    {{"AVC file"}, {"no SLC file"}},
 };
+
+// Alternatives that need another: when one of `when` is taken (with one of `also`, when
+// given), so is one of `needs`. A row that leaves a factor unset may still take one.
+struct Requirement {
+    std::set<std::string> when, also, needs;
+};
+const std::vector<Requirement> kRequirements = {
+    {{"AVC file"}, {}, {"UDC file", "-udc"}},
+    // A BCV file without a simulation is written with the Equations file.
+    {{"BCV file"}, {"simulation no", "-nosim"}, {"equations file"}},
+    // Newton's method takes one step number.
+    {{"method newton"}, {}, {"steps 1"}},
+};
+
+// The alternatives the program refuses whatever goes with them, by their label (or the
+// start of one), each with the starts of the "%%" lines that refuse it. A row of the table
+// that takes one passes only on such a refusal.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kRefusals = {
+    {"take closure from solution file", {"%% Cannot take closure from solution file"}},
+    {"modify closure from solution file", {"%% Cannot modify closure from solution file"}},
+    {"NWT yes", {"%% The Newton variable"}},
+    {"method newton", {"%% The Newton variable"}},
+    {"Newton shock", {"%% For Command file statement \"newton shock"}},
+    {"NSC ", {"%% The statements \"NSC = yes|no ;\" and \"NSE = yes|no ;\" are no longer available."}},
+    {"NSE ", {"%% The statements \"NSC = yes|no ;\" and \"NSE = yes|no ;\" are no longer available."}},
+    {"-sti", {"%% Both \"-sti\" and \"-cmf\" appear on the command line."}},
+    {"debug 101", {"%% Debug option 101 is not available in this program."}},
+    // An Equations file reused needs the BCV file written with it.
+    {"use equations file", {"%% Cannot use Equations file without the BCV file"}},
+    {"use equations and LU files", {"%% Cannot use Equations and LU files without the BCV file"}},
+    // Debug option 177 stops after the decompositions it times, or before them when the store
+    // is too small for them.
+    {"debug 177",
+     {"%% Debug option 177 times the LU decompositions and then stops the run",
+      "%% The LHS store is too small for the LU decompositions timed under debug option 177"}},
+};
+
+const std::vector<std::string>* refusalsOfLabel(const std::string& label)
+{
+    for (const auto& [start, refusals] : kRefusals)
+        if (label.rfind(start, 0) == 0 && (start.back() == ' ' || label.size() == start.size() ||
+                                           label.compare(start.size(), std::string::npos, " (own closure)") == 0))
+            return &refusals;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -1096,6 +1327,17 @@ bool allowed(const std::vector<Factor>& all, const std::vector<int>& row)
     };
     for (const Conflict& c : kConflicts)
         if (any(c.one) && any(c.other)) return false;
+    const auto starts = [](const std::set<std::string>& set, const std::string& label) {
+        return std::any_of(set.begin(), set.end(), [&](const std::string& s) { return label.rfind(s, 0) == 0; });
+    };
+    for (const Requirement& r : kRequirements) {
+        if (!any(r.when) || (!r.also.empty() && !any(r.also)) || any(r.needs)) continue;
+        bool open = false;
+        for (size_t f = 0; f < all.size() && !open; ++f)
+            if (row[f] < 0)
+                for (const Alternative& a : all[f].alternatives) open = open || starts(r.needs, a.label);
+        if (!open) return false;
+    }
     // At most 15 further words on the command line; one log key; one file reused; a
     // closure taken from a file is not changed by swaps or endogenous statements.
     return words <= 15 && keys <= 1 && reuses <= 1 && !(ownClosure && swaps > 0);
@@ -1105,9 +1347,23 @@ const std::vector<Factor>& tableFactors()
 {
     static const std::vector<Factor> all = [] {
         std::vector<std::string> missing;
-        return factors(missing);
+        std::vector<Factor> read = factors(missing);
+        for (Factor& f : read)
+            for (Alternative& a : f.alternatives) a.refused = a.refused || refusalsOfLabel(a.label);
+        return read;
     }();
     return all;
+}
+
+std::vector<std::string> refusals(const std::vector<Factor>& all, const std::vector<int>& choice)
+{
+    for (size_t f = 0; f < all.size(); ++f) {
+        const Alternative& a = all[f].alternatives[static_cast<size_t>(choice[f])];
+        if (!a.refused) continue;
+        const std::vector<std::string>* texts = refusalsOfLabel(a.label);
+        return texts ? *texts : std::vector<std::string>{"(no refusal recorded for \"" + a.label + "\")"};
+    }
+    return {};
 }
 
 Crossed namedRun(const std::string& name, const std::vector<std::string>& labels, std::vector<std::string>& unknown)
@@ -1127,13 +1383,13 @@ Crossed namedRun(const std::string& name, const std::vector<std::string>& labels
     return run;
 }
 
-std::vector<Crossed> generatedRuns()
+namespace {
+
+// The rows worked out anew: the covering array of the crossed alternatives, then each
+// refused alternative once, in place of its factor's choice in the first crossed run after
+// its turn that the constraints allow with it.
+std::vector<Crossed> workedOut(const std::vector<Factor>& all, int strength, uint32_t seed)
 {
-    const std::vector<Factor>& all = tableFactors();
-    const char* strengthText = std::getenv("VASK_CROSSINGS_STRENGTH");
-    const char* seedText = std::getenv("VASK_CROSSINGS_SEED");
-    const int strength = strengthText ? std::atoi(strengthText) : 2;
-    const uint32_t seed = seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : 107u;
     // The crossed alternatives of each factor: all but the refused ones.
     std::vector<std::vector<int>> crossed(all.size());
     std::vector<int> levels;
@@ -1152,16 +1408,88 @@ std::vector<Crossed> generatedRuns()
     std::vector<Crossed> runs;
     for (const std::vector<int>& row : coveringArray(levels, strength, seed, rule))
         runs.push_back({"Crossed" + std::to_string(runs.size() + 1), toChoice(row)});
-    // Each refused alternative once, in place of its factor's choice in a crossed run.
     const size_t crossedRuns = runs.size();
-    for (size_t f = 0; f < all.size(); ++f)
+    for (size_t f = 0; f < all.size() && crossedRuns > 0; ++f)
         for (size_t k = 0; k < all[f].alternatives.size(); ++k) {
             if (!all[f].alternatives[k].refused) continue;
-            Crossed r = runs[runs.size() % std::max<size_t>(crossedRuns, 1)];
-            r.choice[f] = static_cast<int>(k);
-            r.name = "Refused" + std::to_string(runs.size() + 1);
-            runs.push_back(r);
+            for (size_t turn = 0; turn < crossedRuns; ++turn) {
+                Crossed r = runs[(runs.size() + turn) % crossedRuns];
+                r.choice[f] = static_cast<int>(k);
+                if (!allowed(all, r.choice)) continue;
+                r.name = "Refused" + std::to_string(runs.size() + 1);
+                runs.push_back(r);
+                break;
+            }
         }
+    return runs;
+}
+
+// The rows file shared by the shards of one table: a line "rows <strength> <seed>
+// <factors>", then a row a line, its name and its choice of each factor.
+std::string rowsHead(int strength, uint32_t seed, size_t factors)
+{
+    return "rows " + std::to_string(strength) + " " + std::to_string(seed) + " " + std::to_string(factors);
+}
+
+// The rows of the file, empty unless it holds rows of this table.
+std::vector<Crossed> readRows(const fs::path& path, const std::vector<Factor>& all, const std::string& head)
+{
+    std::ifstream in(path);
+    std::string line;
+    if (!std::getline(in, line) || line != head) return {};
+    std::vector<Crossed> runs;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        Crossed r;
+        words >> r.name;
+        for (int k; words >> k;) {
+            const size_t f = r.choice.size();
+            if (f >= all.size() || k < 0 || static_cast<size_t>(k) >= all[f].alternatives.size()) return {};
+            r.choice.push_back(k);
+        }
+        if (r.choice.size() != all.size()) return {};
+        runs.push_back(std::move(r));
+    }
+    return runs;
+}
+
+void writeRows(const fs::path& path, const std::vector<Crossed>& runs, const std::string& head)
+{
+    const fs::path part = path.string() + ".part";
+    {
+        std::ofstream out(part);
+        out << head << "\n";
+        for (const Crossed& r : runs) {
+            out << r.name;
+            for (int k : r.choice) out << " " << k;
+            out << "\n";
+        }
+    }
+    fs::rename(part, path);
+}
+
+}  // namespace
+
+const std::vector<Crossed>& generatedRuns()
+{
+    static const std::vector<Crossed> runs = [] {
+        const std::vector<Factor>& all = tableFactors();
+        const char* strengthText = std::getenv("VASK_CROSSINGS_STRENGTH");
+        const char* seedText = std::getenv("VASK_CROSSINGS_SEED");
+        const int strength = strengthText ? std::atoi(strengthText) : 2;
+        const uint32_t seed = seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : 107u;
+        // VASK_CROSSINGS_ROWS names a file of the rows, worked out by the first process and
+        // read by the rest (the shards of scripts/crossings).
+        const char* rowsFile = std::getenv("VASK_CROSSINGS_ROWS");
+        const std::string head = rowsHead(strength, seed, all.size());
+        if (rowsFile) {
+            std::vector<Crossed> read = readRows(rowsFile, all, head);
+            if (!read.empty()) return read;
+        }
+        std::vector<Crossed> made = workedOut(all, strength, seed);
+        if (rowsFile) writeRows(rowsFile, made, head);
+        return made;
+    }();
     return runs;
 }
 
@@ -1214,6 +1542,73 @@ std::vector<int> withoutMethod(const std::vector<Factor>& all, std::vector<int> 
         if (name.rfind("automatic accuracy", 0) == 0 || kMethodOptions.count(name)) choice[f] = 0;
     }
     return choice;
+}
+
+}  // namespace crossings
+
+namespace crossings {
+
+std::string recordedForm(const std::string& ending)
+{
+    std::istringstream words(flattened(ending));
+    std::string form;
+    int count = 0;
+    for (std::string w; count < 10 && words >> w; ++count) form += (form.empty() ? "" : " ") + w;
+    return form;
+}
+
+fs::path recordedEndingsFile() { return fs::path(VASK_SOURCE_DIR) / "tests" / "crossings" / "endings.txt"; }
+
+std::map<std::string, std::string> readEndings(const fs::path& path)
+{
+    std::map<std::string, std::string> endings;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const size_t colon = line.find(": ");
+        if (line.empty() || line[0] == '#' || colon == std::string::npos) continue;
+        endings[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    return endings;
+}
+
+Shares shares(const std::vector<Factor>& all, const std::vector<Crossed>& runs,
+              const std::map<std::string, std::string>& endings)
+{
+    Shares s;
+    std::vector<const Crossed*> completed;
+    for (const Crossed& r : runs) {
+        if (!r.name.starts_with("Crossed")) continue;
+        ++s.rows;
+        const auto it = endings.find(r.name);
+        if (it != endings.end() && it->second == "completed") completed.push_back(&r);
+    }
+    s.completed = static_cast<int>(completed.size());
+    std::vector<int> pair(all.size(), -1);
+    for (size_t f = 0; f < all.size(); ++f)
+        for (size_t g = f + 1; g < all.size(); ++g) {
+            const size_t width = all[g].alternatives.size();
+            std::vector<bool> met(all[f].alternatives.size() * width, false);
+            for (const Crossed* r : completed) met[static_cast<size_t>(r->choice[f]) * width + static_cast<size_t>(r->choice[g])] = true;
+            for (size_t a = 0; a < all[f].alternatives.size(); ++a)
+                for (size_t b = 0; b < width; ++b) {
+                    if (all[f].alternatives[a].refused || all[g].alternatives[b].refused) continue;
+                    pair[f] = static_cast<int>(a);
+                    pair[g] = static_cast<int>(b);
+                    if (allowed(all, pair)) {
+                        ++s.pairs;
+                        s.pairsCompleted += met[a * width + b] ? 1 : 0;
+                    }
+                    pair[f] = pair[g] = -1;
+                }
+        }
+    return s;
+}
+
+std::string summaryLine(const Shares& s)
+{
+    return "crossing table: " + std::to_string(s.rows) + " rows, " + std::to_string(s.completed) + " completed, " +
+           std::to_string(s.rows - s.completed) + " refused at the start, " + std::to_string(s.pairsCompleted) + " of " +
+           std::to_string(s.pairs) + " allowed pairs in completed rows";
 }
 
 }  // namespace crossings

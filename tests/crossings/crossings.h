@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -73,7 +74,9 @@ void PrintTo(const Crossed& c, std::ostream* out);
 // The runs of the table: the covering array of the crossed alternatives, then each
 // refused alternative once. Strength and seed from VASK_CROSSINGS_STRENGTH and
 // VASK_CROSSINGS_SEED when set, else 2 and the fixed seed.
-std::vector<Crossed> generatedRuns();
+// Worked out once in a process; VASK_CROSSINGS_ROWS names a file that shares them among
+// processes (the first writes them, the rest read them).
+const std::vector<Crossed>& generatedRuns();
 const std::vector<Factor>& tableFactors();
 // A run of the table's alternatives with these labels, the other factors at their first;
 // `unknown` gets the labels no alternative has.
@@ -85,6 +88,29 @@ Crossed namedRun(const std::string& name, const std::vector<std::string>& labels
 // completed, else the first "%%" line of the run that stopped.
 std::string judge(const std::vector<Factor>& all, const std::vector<int>& choice, const std::filesystem::path& dir,
                   std::string* ending = nullptr);
+// The starts of the "%%" lines that may refuse the refused alternative `choice` takes; none
+// when it takes none.
+std::vector<std::string> refusals(const std::vector<Factor>& all, const std::vector<int>& choice);
+
+// A row's ending as the table of recorded endings holds it: "completed", or the first
+// words of its "%%" line.
+std::string recordedForm(const std::string& ending);
+// The checked-in table of the recorded endings of the CI table's rows.
+std::filesystem::path recordedEndingsFile();
+// The endings of a table of lines "<row>: <ending>" ('#' starts a comment).
+std::map<std::string, std::string> readEndings(const std::filesystem::path& path);
+// How much of the table its completed rows hold: of the crossed rows, those that complete;
+// of the pairs of crossed alternatives the constraints allow, those met in a completed row.
+struct Shares {
+    int rows = 0, completed = 0;
+    long pairs = 0, pairsCompleted = 0;
+};
+Shares shares(const std::vector<Factor>& all, const std::vector<Crossed>& runs,
+              const std::map<std::string, std::string>& endings);
+// The line scripts read: "crossing table: N rows, C completed, R refused at the start, P of
+// Q allowed pairs in completed rows".
+std::string summaryLine(const Shares& s);
+
 // The Command file and command-line words of `choice`, for messages.
 std::string describe(const std::vector<Factor>& all, const std::vector<int>& choice);
 // The statements and options of `choice` that hold for any model, added to the Command file

@@ -5,8 +5,10 @@
 // runs on the synthetic description. The generated runs are one parameterised suite,
 // Generated/Crossing.*; VASK_CROSSINGS_STRENGTH and VASK_CROSSINGS_SEED choose another
 // table (scripts/crossings runs strength 3).
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -22,6 +24,7 @@
 #include "phases/program_fixture.h"
 #include "runfiles/cmdline.h"
 #include "support/support.h"
+#include "support/textmatch.h"
 #include "support/vaskcondition.h"
 #include "support/vaskequations.h"
 #include "support/vaskmodel.h"
@@ -96,12 +99,40 @@ TEST(CrossingTable, TheGeneratedRunsCrossEveryPairOfAlternatives)
     }
 }
 
+// Every row of the CI table has its recorded ending, and the table's completed rows hold
+// most of it: the line scripts read, and at least 90 % of the crossed rows completed and 95 %
+// of the allowed pairs met in a completed row. The endings are the checked-in table's, or
+// those a table's rows wrote to VASK_CROSSINGS_RECORD.
+TEST(CrossingTable, ItsCompletedRowsHoldMostOfIt)
+{
+    const std::vector<Factor>& all = crossings::tableFactors();
+    const std::vector<Crossed>& runs = crossings::generatedRuns();
+    const char* record = std::getenv("VASK_CROSSINGS_RECORD");
+    const bool otherTable = std::getenv("VASK_CROSSINGS_STRENGTH") || std::getenv("VASK_CROSSINGS_SEED");
+    if (otherTable && !(record && fs::exists(record))) GTEST_SKIP() << "no endings of this table: VASK_CROSSINGS_RECORD";
+    const auto endings = crossings::readEndings(record && fs::exists(record) ? fs::path(record) : crossings::recordedEndingsFile());
+    std::set<std::string> rows;
+    for (const Crossed& r : runs) {
+        rows.insert(r.name);
+        EXPECT_TRUE(endings.count(r.name)) << "no recorded ending for " << r.name;
+    }
+    for (const auto& [name, ending] : endings)
+        EXPECT_TRUE(!(name.starts_with("Crossed") || name.starts_with("Refused")) || rows.count(name)) << "no row " << name;
+    const crossings::Shares s = crossings::shares(all, runs, endings);
+    std::cout << crossings::summaryLine(s) << "\n";
+    EXPECT_GE(s.completed * 10, s.rows * 9);
+    EXPECT_GE(s.pairsCompleted * 20, s.pairs * 19);
+}
+
 class Crossing : public ::testing::TestWithParam<Crossed> {};
 
 // Generated runs whose faults are still open, each with what goes wrong. Such a row still runs
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
 const std::map<std::string, std::string> kOpen = {
+    {"EquationsFileIn4bFormReused",
+     "the reuse reads the sizes of the Equations file written in its \"4b\" form wrongly: "
+     "\"(E-Count on file too large for the file)\" without a \"%%\" line"},
 };
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
@@ -116,10 +147,26 @@ TEST_P(Crossing, MeetsTheOracle)
     const std::string failure = crossings::judge(all, GetParam().choice, folder, &ending);
     RecordProperty("ending", ending);
     if (std::getenv("VASK_CROSSINGS_SHOW")) std::cout << crossings::describe(all, GetParam().choice) << ending << "\n";
-    // The open rows name runs of the table CI runs: another strength or seed makes other runs
-    // of those names.
+    const std::string recorded = GetParam().name + ": " + crossings::recordedForm(ending);
+    // VASK_CROSSINGS_RECORD names a file each row adds its ending to (the shards of one table).
+    if (const char* record = std::getenv("VASK_CROSSINGS_RECORD")) std::ofstream(record, std::ios::app) << recorded << "\n";
+    // The open rows and the recorded endings name runs of the table CI runs: another strength
+    // or seed makes other runs of those names.
     const bool otherTable = std::getenv("VASK_CROSSINGS_STRENGTH") || std::getenv("VASK_CROSSINGS_SEED");
     const bool generated = GetParam().name.starts_with("Crossed") || GetParam().name.starts_with("Refused");
+    // A row with a refused alternative ends on that alternative's own refusal.
+    const std::vector<std::string> refusals = crossings::refusals(all, GetParam().choice);
+    const bool own = std::any_of(refusals.begin(), refusals.end(),
+                                 [&](const std::string& r) { return ending.starts_with(flattened(r)); });
+    EXPECT_TRUE(!GetParam().name.starts_with("Refused") || own)
+        << "refused otherwise than by its own alternative (" << ::testing::PrintToString(refusals) << "): " << ending;
+    if (!(generated && otherTable)) {
+        const auto endings = crossings::readEndings(crossings::recordedEndingsFile());
+        const auto it = endings.find(GetParam().name);
+        EXPECT_EQ(it == endings.end() ? "(none)" : GetParam().name + ": " + it->second, recorded)
+            << "the row ends otherwise than " << crossings::recordedEndingsFile()
+            << " records: update its line there, with the reason in the commit";
+    }
     const auto open = generated && otherTable ? kOpen.end() : kOpen.find(GetParam().name);
     if (open != kOpen.end()) {
         if (failure.empty()) FAIL() << "meets the oracle now: take it off the list of open crossings";
@@ -206,6 +253,10 @@ const std::vector<Named> kNamed = {
     // updated file of a last subinterval redone was not cut back: the redo wrote its headers
     // a second time, the run stopped, and kept its unfinished Display file over the earlier one.
     {"LastSubintervalRedoneUnderDebugOption6", {"automatic accuracy yes", "-aafllast", "debug 6", "xdisplay"}},
+    // Subtotals with Newton's method were refused late without a "%%" line.
+    {"SubtotalsWithNewtonsMethod", {"method newton", "steps 1", "subtotals"}},
+    // An Equations file written in its "4b" form (debug option 184) and reused: open.
+    {"EquationsFileIn4bFormReused", {"use equations and BCV files", "debug 184"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
