@@ -272,7 +272,7 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, Yqm
     c.closeFlag(c.options.yqlg1(26), yqun1(unitword::EXSUN), "delete");
     extrapolationAccuracyFile(c);
     automaticAccuracyLog(c);
-    // The SLC file was opened before the run knew it would not fill it: say why none is kept.
+    // A run that reuses a BCV file has no SLC file to fill (its UDC file it writes): say why none is kept.
     if (c.options.yqpf1.USOEBC != 0 && !c.errorSeen) {
         c.plain("");
         c.plain("(A run that reuses a BCV file works out no coefficients: it keeps no SLC file");

@@ -160,20 +160,13 @@ void solutionHeaders(Context& c, Status& errmes)
     failed(kName, errmes);
 }
 
-// The UDC file holds the coefficients worked out from the updated data: it needs them
-// written, and the coefficients of the run's own base data, which a reused BCV file stands in for.
+// The UDC file holds the coefficients worked out from the updated data: it needs them written.
 void refuseUdcWithout(const Context& c, Status& errmes)
 {
-    if (!c.f.writeUdc) return;
-    if (!c.s.updatedData) {
-        return refuseStatementPair(kName, "Cannot write UDC file since you are not writing updated data.",
-                                   "Remove \"nud = yes ;\" or the UDC file request (\"udc file = yes ;\", \"-udc\").",
-                                   "E-Must do updated data for UDC file", errmes);
-    }
-    if (!c.f.reuseBcv) return;
-    refuseStatementPair(kName, "Cannot write UDC file when using existing Equations/BCV files.",
-                        "Remove the UDC file request or \"use equations file\".",
-                        "E-Cannot write UDC file and use BCV file", errmes);
+    if (!c.f.writeUdc || c.s.updatedData) return;
+    refuseStatementPair(kName, "Cannot write UDC file since you are not writing updated data.",
+                        "Remove \"nud = yes ;\" or the UDC file request (\"udc file = yes ;\", \"-udc\").",
+                        "E-Must do updated data for UDC file", errmes);
 }
 
 void slcUdcAvcChoices(Context& c, Status& errmes)
@@ -181,7 +174,9 @@ void slcUdcAvcChoices(Context& c, Status& errmes)
     int32_t slc = c.f.writeSlc ? 1 : 0;
     if (c.commandFile && slc != 0) cmpyn(keywordNamed("slc file"), slc, c.cm, errmes);
     if (failed(kName, errmes)) return;
-    c.f.writeSlc = slc != 0;
+    // A reused BCV file stands in for the coefficients of the base data: the run works out
+    // none, so it has no SLC file to fill (its closing says so).
+    c.f.writeSlc = slc != 0 && !c.f.reuseBcv;
     c.f.writeUdc = c.f.writeAvc = false;
     if (!c.s.simulation || !c.commandFile) return;
     int32_t udc = 0;

@@ -167,7 +167,9 @@ bool anyLevelsVariable(const Zvinc1Description& model)
 
 // Levels results only for a simulation (they are worked out at its end; without one the
 // variable tables may not even have been read) of a model that has levels variables, not
-// from the files of an earlier run; the Newton variable of Newton's method.
+// from the files of an earlier run; the Newton variable of Newton's method. The
+// complementarity runs are steps of a simulation too: a run without one (equations not
+// solved, or "simulation = no") has none, and no levels values for them to start from.
 void settleLevelsAndNewton(MainRunState& state, const Yqpf1Record& yqpf1, NewtrptlogRecord& newtrptlog,
                            Psimmod1Record& psimmod1, const Zvinc1Description& model, Status& errmes)
 {
@@ -181,7 +183,7 @@ void settleLevelsAndNewton(MainRunState& state, const Yqpf1Record& yqpf1, Newtrp
         levels = false;
     }
     state.levelsResults = levels ? 1 : 0;
-    if (state.run.EQSOLV == 0) state.CPLACT = 0;
+    if (state.run.MODSIM == 0) state.CPLACT = 0;
     if (state.run.MODSIM != 0) {
         bool found = false;
         int32_t position = 0;

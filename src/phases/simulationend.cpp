@@ -85,8 +85,11 @@ void linearSolutionAndShockCheck(const MainRunState& s, const OptionRecords& opt
         if (errmes.failed()) return;
     }
     ShockCheckData data = ShockCheckData::fromModelTables(tables.description, tables.pass);
-    yqcshs("end", yqun1(unitword::SWKUN), 0, options.yqpf1.NMSTSL, options.yqpf1.KSINT, s.CPLACT != 0, s.FRBEG,
-           s.FRLEN, cplog1, data, checks, errmes);
+    // The user's complementarity setting, not CPLACT, which the post-simulation job has
+    // cleared: the accurate run may have switched the closure in memory, so the run's own
+    // lists, which go with the shocks, come from the shock work file.
+    yqcshs("end", yqun1(unitword::SWKUN), 0, options.yqpf1.NMSTSL, options.yqpf1.KSINT, s.options.cplApprox != 0,
+           s.FRBEG, s.FRLEN, cplog1, data, checks, errmes);
     failedInProgram(errmes);
 }
 

@@ -41,8 +41,8 @@ void checkShocks(RunContext& context, TextView moment, int32_t KMSTSL, Status& e
     ShockCheckData data = ShockCheckData::fromModelTables(context.tables.description, context.tables.pass);
     data.equalShares = !automaticAccuracy(context.method) && s.CPLACT == 0 &&
                        equalShockShares(context.run.yqdebg.view(), s.method.method);
-    yqcshs(moment, context.runFiles.yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT, s.CPLACT != 0,
-           s.FRBEG, s.FRLEN, context.complementarity.cplog1, data, context.shockChecks, errmes);
+    yqcshs(moment, context.runFiles.yqun1(unitword::SWKUN), KMSTSL, counters.NMSTSL, counters.KSINT,
+           s.options.cplApprox != 0, s.FRBEG, s.FRLEN, context.complementarity.cplog1, data, context.shockChecks, errmes);
     failedInProgram(errmes);
 }
 

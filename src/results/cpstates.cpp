@@ -570,7 +570,10 @@ void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs,
     double& E = cpdbl.after;
     if (runState.cplog2.redo == 0) {
         cplog3.on = 0;
+        // Like the end of a step, the fraction done counts as the whole within rounding: six
+        // steps of 1/6 add up to just below 1, and a step of 1e-16 would follow.
         D += S;
+        if (D >= whole) D = 1.0;
         if (D >= 1.0) return;
         cpdbl.cpdbl3 = S;
         if (D + normal <= 1.0) {

@@ -127,8 +127,12 @@ bool organise(const ModelDescription& model, PassTables& pass, YqnzbgRecord& yqn
         zvinc5::yqwdsimwk(pass.sharing, pass.simulation, pass.closure, pass.simulation.TOTCOL, true, errmes);
         if (errmes.failed()) return false;
     }
-    const bool firstPass = b.pass == 1 && b.attempt == 1 && b.allocationNumber == 1 && !b.complementarityStarted;
-    if (firstPass && !b.complementarityAll) writeLevelsInfo(model.zvinc1, b, errmes);
+    // The accurate run of a complementarity simulation starts again from the first pass, which
+    // the approximate run before it has taken already: the levels information and the
+    // Equations file, both of the base data, are written on the approximate run's.
+    const bool firstPass = b.pass == 1 && b.attempt == 1 && b.allocationNumber == 1 && !b.complementarityStarted &&
+                           !b.complementarityAll;
+    if (firstPass) writeLevelsInfo(model.zvinc1, b, errmes);
     if (!errmes.failed())
         yqcmnz(pass, yqnzbg, options.yqmemwf, b, errmes);
     if (errmes.failed()) return false;

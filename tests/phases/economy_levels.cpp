@@ -276,15 +276,16 @@ std::vector<std::pair<std::string, int>> variables(const Economy& e)
 
 Answer exactAnswer(const Economy& economy, const Closure& closure) { return solve(economy, closure, false); }
 
-LimitedAnswer limitedAnswer(const Economy& economy, const Closure& closure, const std::vector<economy::SalesLimit>& limits)
+LimitedAnswer limitedAnswer(const Economy& economy, const Closure& closure, const std::vector<economy::SalesLimit>& limits,
+                            bool linear)
 {
     const auto boundVariable = [](const std::string& v) { return v.rfind("xlb", 0) == 0 || v.rfind("xub", 0) == 0; };
-    Closure plain;
+    Closure plain{.exogenous = {}, .shocks = {}, .withoutMarket = closure.withoutMarket};
     for (const Exogenous& x : closure.exogenous)
         if (!boundVariable(x.variable)) plain.exogenous.push_back(x);
     for (const Shock& s : closure.shocks)
         if (!boundVariable(s.variable)) plain.shocks.push_back(s);
-    LimitedAnswer out{exactAnswer(economy, plain), {}};
+    LimitedAnswer out{solve(economy, plain, linear), {}};
     if (!out.answer.solved) return out;
     const Shares base = sharesOf(economy);
     const int n = static_cast<int>(limits.size());

@@ -77,17 +77,18 @@ struct LimitLevels {
     int state[2]{};
     double X[2]{}, E[2]{}, L[2]{}, U[2]{};
 };
-// The exact answer of the economy with limits on its sales: the plain economy's for the
-// closure without the bound variables xlb and xub (shocks to them move the bounds), with
-// the results of each limit's variables xq, eq, xlb, xub and the difference variables dlb
-// and dub (their names carry the limit's number from the second on) and the levels of
-// each limit's components.
+// The exact answer of the economy with limits on its sales (or, `linear`, the first-order
+// one, each limit held within its bounds at the end as Johansen's method holds it): the
+// plain economy's for the closure without the bound variables xlb and xub (shocks to them
+// move the bounds), with the results of each limit's variables xq, eq, xlb, xub and the
+// difference variables dlb and dub (their names carry the limit's number from the second
+// on) and the levels of each limit's components.
 struct LimitedAnswer {
     Answer answer;
     std::vector<std::vector<LimitLevels>> limits;
 };
 LimitedAnswer limitedAnswer(const Economy& economy, const Closure& closure,
-                            const std::vector<economy::SalesLimit>& limits);
+                            const std::vector<economy::SalesLimit>& limits, bool linear = false);
 
 // The number of components of each variable of the test model, in model order.
 std::vector<std::pair<std::string, int>> variables(const Economy& economy);

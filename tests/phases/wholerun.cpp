@@ -539,8 +539,7 @@ void WholeRun::check(const Row& row)
     const Check& c = row.check;
     const economylevels::Economy economy = economylevels::baseEconomy();
     const economylevels::LimitedAnswer answer =
-        c.kind == Kind::linear ? economylevels::LimitedAnswer{economylevels::linearAnswer(economy, row.closure), {}}
-                               : economylevels::limitedAnswer(economy, row.closure, row.limits);
+        economylevels::limitedAnswer(economy, row.closure, row.limits, c.kind == Kind::linear);
     if (c.kind != Kind::none) {
         ASSERT_TRUE(answer.answer.solved) << "no answer: " << answer.answer.failure;
     }

@@ -50,9 +50,29 @@ Row refusedReusing(std::string name, std::string cmf, std::vector<std::string> s
     return row;
 }
 
-const std::vector<std::string> kUdcWithReusedBcv = {
-    "%% Cannot write UDC file when using existing Equations/BCV files.",
-    "[Remove the UDC file request or \"use equations file\".]", "(E-Cannot write UDC file and use BCV file)"};
+// A run that reuses the earlier run's files and writes a UDC file: the coefficient values of
+// the updated data, as any run writes them (the factor payments as the updated data hold
+// them, judged against the answer); the SLC file of the start, which such a run cannot
+// fill, it does not keep, and says so.
+Row udcReusing(std::string name, std::string cmf, std::vector<std::string> words = {})
+{
+    Row row = refusedReusing(std::move(name), std::move(cmf), {}, std::move(words));
+    row.status = 0;
+    row.shows = {"(A run that reuses a BCV file works out no coefficients: it keeps no SLC file and does none of the "
+                 "model's WRITEs.)",
+                 "(Writing post-simulation values of all Coefficients to UDC file.)"};
+    row.kept = {"run.sl4", "upd.har", "run.udc"};
+    row.gone = {"run.slc"};
+    row.check = wholerun::exact(1e-5, 1e-6);
+    row.inspect = [](const std::filesystem::path& dir) {
+        const hareader::File udc = hareader::read((dir / "run.udc").string());
+        const hareader::Array* payments = udc.find("0001");
+        ASSERT_TRUE(payments);
+        EXPECT_EQ(payments->trimmedLongName(), "FACINP");
+        EXPECT_EQ(payments->reals, wholerun::dataArrays((dir / "upd.har").string()).at("FINP"));
+    };
+    return row;
+}
 const std::vector<std::string> kNoSimulationWithReusedEquations = {
     "%% Cannot use Equations file when not doing a simulation.",
     "[Remove \"use equations file\", or \"simulation = no ;\" and \"-nosim\".]",
@@ -101,12 +121,14 @@ const std::vector<Row> kPairRows = {
     levelsShockRefused("FinalLevelOnReusedFilesIsRefused", "final_level x(\"agri\") = 110 ;\n", "final_level"),
     levelsShockRefused("ChangeOnReusedFilesIsRefused", "change x(\"manu\") = -4 ;\n", "change"),
     percentChangeReusing(),
-    // A UDC file holds the coefficients a reused BCV file stands in for: refused, with an
-    // AVC file too (that pair failed after the simulation), as an AVC file alone is.
-    refusedReusing("UdcFileWithReusedBcvIsRefused", "udc file = yes ;\n", kUdcWithReusedBcv),
+    // A UDC file holds the coefficients of the updated data, which the run works out
+    // whether or not it reuses a BCV file (the pair was refused).
+    udcReusing("UdcFileWithReusedBcvWritesItsValues", "udc file = yes ;\n"),
+    udcReusing("UdcOptionWithReusedBcvWritesItsValues", "", {"-udc"}),
+    // An AVC file averages the SLC file's values with the UDC file's: without an SLC file
+    // it is refused, as with "slc file = no ;" (the pair failed after the simulation).
     refusedReusing("UdcAndAvcFilesWithReusedBcvAreRefused", "udc file = yes ;\navc file = yes ;\n",
-                   kUdcWithReusedBcv),
-    refusedReusing("UdcOptionWithReusedBcvIsRefused", "", kUdcWithReusedBcv, {"-udc"}),
+                   {"%% Can only write AVC file if producing both SLC and UDC files.", "(E-AVC/SLC/UDC problem)"}),
     // A reused Equations file serves a simulation only (it failed with a read error).
     refusedReusing("ReusedEquationsWithoutSimulationAreRefused", "simulation = no ;\nsave environment file env ;\n",
                    kNoSimulationWithReusedEquations),

@@ -11,6 +11,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "phases/wholerun.h"
 
@@ -132,6 +134,100 @@ void salesHeldOnTheQuota(const std::filesystem::path& dir)
     EXPECT_EQ(info->reals[1], 2.0f);
     EXPECT_NEAR(info->reals[3], 84.354, 1e-4);
     EXPECT_NEAR(info->reals[5], 84.354 - output, 1e-4);
+}
+
+// A run without a simulation works out the formulas of the base data alone: the summary
+// holds the economy's base cost and budget shares.
+void summaryHoldsTheBaseShares(const std::filesystem::path& dir)
+{
+    const std::vector<float>& pay = economy::kFactorPayments;  // lab.agri, cap.agri, lab.manu, cap.manu
+    const double output[2] = {pay[0] + pay[1], pay[2] + pay[3]}, income = output[0] + output[1];
+    const hareader::File sum = hareader::read((dir / "sum.har").string());
+    const hareader::Array* cost = sum.find("FSHR");
+    const hareader::Array* budget = sum.find("HSHR");
+    ASSERT_TRUE(cost && budget);
+    ASSERT_EQ(cost->reals.size(), 4u);
+    ASSERT_EQ(budget->reals.size(), 2u);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(cost->reals[k], pay[k] / output[k / 2], 1e-6) << "FSHR " << k + 1;
+    for (size_t j = 0; j < 2; ++j) EXPECT_NEAR(budget->reals[j], output[j] / income, 1e-6) << "HSHR " << j + 1;
+}
+
+// The Equations file holds the linear equations at the base data over every condensed
+// column, exogenous ones too: each row of the economy's own equations (those without a
+// column of a limit's variables; 13, as in the plain economy) holds for the first-order
+// answer.
+void equationsFileHoldsTheLinearEquations(const std::filesystem::path& dir)
+{
+    const hareader::File eq = hareader::read((dir / "eq.eq4").string());
+    ASSERT_TRUE(eq.ok()) << eq.problems.front();
+    const hareader::Array* names = eq.find("VARS");
+    const hareader::Array* counts = eq.find("VNCP");
+    const hareader::Array* rows = eq.find("NROW");
+    const hareader::Array* values = eq.find("NONZ");
+    const hareader::Array* positions = eq.find("RPOS");
+    const hareader::Array* starts = eq.find("CPTR");
+    ASSERT_TRUE(names && counts && rows && values && positions && starts);
+    const economylevels::Answer linear =
+        economylevels::linearAnswer(economylevels::baseEconomy(), economylevels::standardClosure());
+    // The answer of each column in order; NaN for a limit's variable.
+    std::vector<double> x;
+    ASSERT_EQ(names->strings.size(), counts->ints.size());
+    for (size_t v = 0; v < names->strings.size(); ++v) {
+        const std::string name = names->strings[v].substr(0, names->strings[v].find_last_not_of(' ') + 1);
+        const auto it = linear.percent.find(name);
+        for (int32_t k = 0; k < counts->ints[v]; ++k)
+            x.push_back(it == linear.percent.end() ? std::nan("") : it->second.at(static_cast<size_t>(k)));
+    }
+    const int32_t entries = static_cast<int32_t>(values->reals.size());
+    std::vector<int32_t> start = starts->ints;
+    if (start.size() == x.size()) start.push_back(entries + 1);
+    ASSERT_EQ(start.size(), x.size() + 1);
+    ASSERT_EQ(start.back(), entries + 1);
+    ASSERT_EQ(positions->ints.size(), values->reals.size());
+    const int32_t nrow = rows->ints.at(0);
+    std::vector<double> sum(static_cast<size_t>(nrow), 0.0), scale(sum);
+    std::vector<bool> limit(sum.size(), false);
+    for (size_t c = 0; c < x.size(); ++c) {
+        for (int32_t e = start[c]; e < start[c + 1]; ++e) {
+            const int32_t r = positions->ints.at(static_cast<size_t>(e - 1)) - 1;
+            ASSERT_TRUE(r >= 0 && r < nrow) << "row " << r + 1;
+            if (std::isnan(x[c])) {
+                limit[static_cast<size_t>(r)] = true;
+                continue;
+            }
+            const double term = values->reals.at(static_cast<size_t>(e - 1)) * x[c];
+            sum[static_cast<size_t>(r)] += term;
+            scale[static_cast<size_t>(r)] += std::abs(term);
+        }
+    }
+    int economyRows = 0;
+    for (size_t r = 0; r < sum.size(); ++r) {
+        if (limit[r]) continue;
+        ++economyRows;
+        EXPECT_LE(std::abs(sum[r]), 1e-6 * scale[r]) << "row " << r + 1;
+    }
+    EXPECT_EQ(economyRows, 13);
+}
+
+// The UDC file holds the coefficients of the updated data as the updated data hold them
+// (the runner judges those against the answer), the limit's levels among them.
+void udcFileHoldsTheUpdatedData(const std::filesystem::path& dir)
+{
+    const hareader::File udc = hareader::read((dir / "run.udc").string());
+    const hareader::File updated = hareader::read((dir / "upd.har").string());
+    ASSERT_TRUE(udc.ok() && updated.ok());
+    const auto coefficient = [&udc](const std::string& name) -> const hareader::Array* {
+        for (const hareader::Array& a : udc.arrays)
+            if (a.trimmedLongName() == name) return &a;
+        return nullptr;
+    };
+    for (const auto& [name, header] : std::vector<std::pair<std::string, std::string>>{
+             {"FACINP", "FINP"}, {"HOUS", "HOUS"}, {"XQUOTA", "XQUO"}, {"EQUOTA", "EQUO"}}) {
+        const hareader::Array* value = coefficient(name);
+        const hareader::Array* data = updated.find(header);
+        ASSERT_TRUE(value && data) << name;
+        EXPECT_EQ(value->reals, data->reals) << name;
+    }
 }
 
 // Labour supply up 10 per cent and the numeraire 5, each shock a subtotal.
@@ -346,6 +442,86 @@ const std::vector<Row> kLimits = {
      .closure = twoShocksClosure(),
      .limits = {{.kind = 'U', .upper = 82.0f}},
      .inspect = subtotalColumns({.columns = 2, .parts = {1, 2}, .whole = 0})},
+    // A run without a simulation has no complementarity run (it started the approximate
+    // run, with no levels values to start from, and crashed, leaving its temporary files).
+    {.name = "NoSimulationOfTheLimitedEconomy",
+     .cmf = "{files}{closure}method = johansen ;\nsimulation = no ;\n",
+     .hides = {"Beginning approximate complementarity run"},
+     .kept = {"sum.har"},
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = summaryHoldsTheBaseShares},
+    {.name = "NoSimulationOfTheLimitedEconomyOnTheCommandLine",
+     .cmf = std::string("{files}{closure}") + kGragg,
+     .words = {"-nosim"},
+     .hides = {"Beginning approximate complementarity run"},
+     .kept = {"sum.har"},
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = summaryHoldsTheBaseShares},
+    // The Equations file is written once, on the first pass of the approximate run (the
+    // accurate run's first pass wrote it again: the internal-error notice).
+    {.name = "EquationsFileOfTheLimitedEconomyUnderJohansen",
+     .cmf = "{files}{closure}method = johansen ;\nequations file = eq ;\n",
+     .shows = {"State change from 2 to 3"},
+     .kept = wholerun::plus(kOutputs, {"eq.eq4"}),
+     .check = wholerun::linear(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = equationsFileHoldsTheLinearEquations},
+    {.name = "EquationsFileOfTheLimitedEconomyUnderGragg",
+     .cmf = std::string("{files}{closure}equations file = eq ;\n") + kGragg,
+     .shows = {"State change from 2 to 3"},
+     .kept = wholerun::plus(kOutputs, {"eq.eq4"}),
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = equationsFileHoldsTheLinearEquations},
+    {.name = "EquationsFileOfTheLimitedEconomyInOneEulerStep",
+     .cmf = "{files}{closure}method = euler ;\nsteps = 1 ;\nequations file = eq ;\n",
+     .hides = {"State change from"},
+     .kept = wholerun::plus(kOutputs, {"eq.eq4"}),
+     .check = wholerun::linear(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 90.0f}},
+     .inspect = equationsFileHoldsTheLinearEquations},
+    // Three solutions or automatic accuracy with the extra pass of a UDC file or a
+    // post-simulation job: the final shock check takes the run's own closure from the shock
+    // work file, not the one the accurate run switched in memory (it ended in the
+    // internal-error notice and lost the SLC file).
+    {.name = "UdcFileOfTheLimitedEconomyExtrapolated",
+     .cmf = std::string("{files}{closure}udc file = yes ;\n") + kGragg,
+     .shows = {"State change from 2 to 3", "[Finished the Post-sim Job.]"},
+     .kept = wholerun::plus(kOutputs, {"run.udc"}),
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = udcFileHoldsTheUpdatedData},
+    {.name = "UdcOptionOfTheLimitedEconomyUnderAutomaticAccuracy",
+     .cmf = std::string("{files}{closure}automatic accuracy = yes ;\n") + kGragg,
+     .words = {"-udc"},
+     .shows = {"State change from 2 to 3", "[Finished the Post-sim Job.]"},
+     .kept = wholerun::plus(kOutputs, {"run.aal", "run.udc"}),
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}},
+     .inspect = udcFileHoldsTheUpdatedData},
+    {.name = "PostsimJobOfTheLimitedEconomyExtrapolated",
+     .cmf = std::string("{files}{closure}xpostsim (begin) ;\nxdisplay xf ;\nxpostsim (end) ;\n") + kGragg,
+     .shows = {"State change from 2 to 3", "[Finished the Post-sim Job.]"},
+     .kept = wholerun::plus(kOutputs, {"run.dis"}),
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}}},
+    {.name = "UdcFileOfTheLimitedEconomyWhereTheQuotaDoesNotBind",
+     .cmf = std::string("{files}{closure}udc file = yes ;\n") + kGragg,
+     .hides = {"State change from"},
+     .kept = wholerun::plus(kOutputs, {"run.udc"}),
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 90.0f}},
+     .inspect = udcFileHoldsTheUpdatedData},
+    // Two solutions of 2 and 4 Gragg steps: an approximate run of six Euler steps, whose
+    // fractions of 1/6 add up to just below the whole (it went on to a seventh step of
+    // 1e-16 and stopped on the update files of a step that was never planned).
+    {.name = "TwoSolutionsOfTheLimitedEconomyWhereTheQuotaDoesNotBind",
+     .cmf = "{files}{closure}method = gragg ;\nsteps = 2 4 ;\n",
+     .shows = {"Beginning approximate complementarity run (6-step Euler)"},
+     .hides = {"State change from", "Beginning pass number 7"},
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 90.0f}}},
 };
 WHOLE_RUN_TABLE(Limits, kLimits);
 

@@ -143,7 +143,7 @@ const std::vector<Row> kFiles = {
      .shows = {"Using existing Equations file", "Using existing Base Coefficient Values file",
                "(A run that reuses a BCV file works out no coefficients: it keeps no SLC file and does none of the "
                "model's WRITEs.)"},
-     // The formulas are not worked out again: no summary, and the empty SLC file is removed.
+     // The formulas are not worked out again: no summary, and no SLC file to fill.
      .kept = {"run.sl4", "upd.har"},
      .check = wholerun::exact(1e-5, 1e-6)},
     {.name = "SavedEnvironmentAndLuFiles",
