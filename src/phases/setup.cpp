@@ -25,6 +25,7 @@
 #include "command/zkpbop.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "runfiles/cmdline.h"
 #include "runfiles/openfile.h"
 #include "tables/optionrecords.h"
 #include "foundation/platform.h"
@@ -153,6 +154,27 @@ void refuseExtraStatementsWithReusedBcv(const MainRunState& state, const Zvinc5D
                         "Cannot reuse a BCV file with extra statements (xwrite, xdisplay, ...).",
                         "Remove \"use equations file\" (and \"use BCV file\"), or the extra statements.",
                         "E-BCV and extra statements not compatible", errmes);
+}
+
+// A log named on the command line and by a "log file" or "log only" statement: the run is
+// refused before either log is made, with the key, the statement and the fix.
+void refuseLogNamedTwice(const ZkcmRecord& zkcm, Status& errmes)
+{
+    if (!logOnCommandLine()) return;
+    for (const KeywordRow* row : {&keywordNamed("log file"), &keywordNamed("log only")}) {
+        const std::string lead(row->keyword);
+        const int32_t statement = firstStatement(TextView(lead), zkcm, errmes);
+        if (failedInProgram(errmes)) return;
+        if (statement == 0) continue;
+        const std::string key = zkcmdl.logGiven ? "-log" : zkcmdl.silent ? "-los" : "-lon";
+        zkto2("\\n \\%\\% The command line's \"%t\" names a log file,",
+              "\\n   and so does statement number %i (\"%t = ...\").", key + " " + zkcmdl.logName.trimmedStr(), lead,
+              statement, 0, errmes);
+        if (!errmes.failed())
+            zkto1("   [Give one of them: drop \"%t\" from the command line, or the statement.]", key, 0, errmes);
+        if (failedInProgram(errmes)) return;
+        return fault::fail(program::kName, "E-Log command invalid", errmes, fault::plain);
+    }
 }
 
 // Whether some variable takes its levels values from a coefficient.
@@ -310,6 +332,8 @@ void readCommandFile(RunContext& context, Status& errmes)
         if (errmes.failed()) return;
     }
     refuseUnavailableDebugOptions(context.run.yqdebg, errmes);
+    if (errmes.failed()) return;
+    if (opt.cmfInUse != 0) refuseLogNamedTwice(zkcm, errmes);
     if (errmes.failed()) return;
     // The model tables are sized with room for what the extra statements add.
     yqcexs(opt.cmfInUse != 0, zkcm, state.extra, context.run.yqdebg(81), errmes);
