@@ -157,7 +157,8 @@ void refuseExtraStatementsWithReusedBcv(const MainRunState& state, const Zvinc5D
 }
 
 // A log named on the command line and by a "log file" or "log only" statement: the run is
-// refused before either log is made, with the key, the statement and the fix.
+// refused before either log is made (a log named alike by both is the plan's clash), with
+// the statement and the fix.
 void refuseLogNamedTwice(const ZkcmRecord& zkcm, Status& errmes)
 {
     if (!logOnCommandLine()) return;
@@ -166,12 +167,10 @@ void refuseLogNamedTwice(const ZkcmRecord& zkcm, Status& errmes)
         const int32_t statement = firstStatement(TextView(lead), zkcm, errmes);
         if (failedInProgram(errmes)) return;
         if (statement == 0) continue;
-        const std::string key = zkcmdl.logGiven ? "-log" : zkcmdl.silent ? "-los" : "-lon";
-        zkto2("\\n \\%\\% The command line's \"%t\" names a log file,",
-              "\\n   and so does statement number %i (\"%t = ...\").", key + " " + zkcmdl.logName.trimmedStr(), lead,
-              statement, 0, errmes);
+        zkto2("\\n \\%\\% The command line names a log file (\"-log\", \"-lon\" or \"-los\"),",
+              "\\n   and so does statement number %i (\"%t = ...\").", lead, " ", statement, 0, errmes);
         if (!errmes.failed())
-            zkto1("   [Give one of them: drop \"%t\" from the command line, or the statement.]", key, 0, errmes);
+            zkto("   [Give one of them: drop the log from the command line, or the statement.]", errmes);
         if (failedInProgram(errmes)) return;
         return fault::fail(program::kName, "E-Log command invalid", errmes, fault::plain);
     }
@@ -333,8 +332,6 @@ void readCommandFile(RunContext& context, Status& errmes)
     }
     refuseUnavailableDebugOptions(context.run.yqdebg, errmes);
     if (errmes.failed()) return;
-    if (opt.cmfInUse != 0) refuseLogNamedTwice(zkcm, errmes);
-    if (errmes.failed()) return;
     // The model tables are sized with room for what the extra statements add.
     yqcexs(opt.cmfInUse != 0, zkcm, state.extra, context.run.yqdebg(81), errmes);
     if (failedInProgram(errmes)) return;
@@ -361,6 +358,8 @@ void readCommandFile(RunContext& context, Status& errmes)
     placeEarlyOutputs(errmes);
     if (failedInProgram(errmes)) return;
     if (opt.cmfInUse != 0) {
+        refuseLogNamedTwice(zkcm, errmes);
+        if (errmes.failed()) return;
         openCommandLineLog(program::kBanner, errmes);
         if (failedInProgram(errmes)) return;
         yqopcf(program::kKind, opt, context.options, context.sparse.sp48Run, zkcm, program::kBanner, errmes);

@@ -13,11 +13,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/basicvalues.h"
 #include "foundation/closing.h"
 #include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
@@ -424,19 +424,19 @@ void sayWhyRefused(TextView name, Status& errmes)
 void sayNamesFromCurrentFolder(TextView name, Status& errmes)
 {
     const std::string file = name.trimmedStr();
-    const std::string cmf = zkcmdl.cmfName.trimmedStr();
-    const std::size_t slash = cmf.rfind('/');
-    if (!zkcmdl.cmfGiven || file.empty() || file[0] == '/' || slash == std::string::npos) return;
-    const std::string folder = cmf.substr(0, std::max<std::size_t>(slash, 1));
+    std::string stem;
+    if (file.empty() || file[0] == '/' || !commandFileStem(stem) || stem.rfind('/') == std::string::npos) return;
+    const std::string folder = stem.substr(0, std::max<std::size_t>(stem.rfind('/'), 1));
     struct stat here, there, found;
     if (!pathwalk::statWalked(".", here) || !pathwalk::statWalked(folder, there) || pathwalk::statWalked(file, found))
         return;
     if (here.st_dev == there.st_dev && here.st_ino == there.st_ino) return;
-    const std::string current = zkbas1.currentDirFound ? zkbas1.currentDir.trimmedStr() : std::string(".");
+    std::error_code unknown;
+    const std::string current = std::filesystem::current_path(unknown).string();
     zktog("t", 0, "\\n \\%\\% There is no '%t' in the current folder '%t'.",
           "\\n   Names are taken from the current folder, not from the folder\\n   of the Command file, '%t'.",
-          "\\n   [Run the program from that folder, or name the file from this one.]", file, current,
-          folder, 0, 0, 0.0f, 0.0f, errmes);
+          "\\n   [Run the program from that folder, or name the file from this one.]", file, current, folder, 0, 0,
+          0.0f, 0.0f, errmes);
 }
 
 void explainRefusedOpen(TextView name, OpenStatus status, Status& errmes)
