@@ -58,6 +58,14 @@ bool traced(Status&)
     return false;
 }
 
+// A shock value too large for a 4-byte real is said to be so, before the statement's own line.
+void sayIfTooLarge(const std::string& value, Status& errmes)
+{
+    if (!beyondRealRange(TextView(value))) return;
+    say(errmes, "\\n \\%\\% The shock value '%t' is too large for a 4-byte real,",
+        "\\n   whose largest size is about 3.4E+38: give a smaller shock.", TextView(value));
+}
+
 int32_t wanted(const ShockStatement& s)
 {
     return s.select ? s.layout.zvinc1.cvcncp(s.v) : static_cast<int32_t>(s.chosen.size());
@@ -93,6 +101,7 @@ bool uniformValue(ShockStatement& s, int32_t& next, bool rate, Status& errmes)
     zkchtr(word, good, x, errmes);
     if (errmes.failed()) return traced(errmes);
     if (!good) {
+        sayIfTooLarge(word.trimmedStr(), errmes);
         say(errmes, "\\n \\%\\% Expected a real number but found '%t'.", "\\x", word);
         return refused("E-problem converting character to real in shock command", errmes);
     }
@@ -126,6 +135,7 @@ bool listedValues(ShockStatement& s, int32_t next, std::vector<float>& read, Sta
             zkctmr(TextView(piece), good, repeat, x, message, position, errmes);
             if (errmes.failed()) return traced(errmes);
             if (!good) {
+                sayIfTooLarge(piece.substr(piece.find('*') + 1), errmes);
                 say(errmes, "\\n Shock value input '%t' not as expected.", "\\x", word);
                 return refused("E-problem converting character to real in shock command", errmes);
             }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "closure/closure.h"
 #include "closure/closureinternal.h"
@@ -97,6 +98,45 @@ int32_t marksOf(const ModelLayout& layout, const ClosureColumns& closure, int32_
     for (int32_t c = 1; c <= layout.zvinc1.cvcncp(v); ++c)
         n += closure.sbset1(closure.colbfc(v) + c)[0] == mark ? 1 : 0;
     return n;
+}
+
+// The components the closure statements left neither exogenous nor endogenous: how many, of
+// which variables (the first twenty named), and the fix.
+void sayUnclosed(const ModelDescription& model, const ModelLayout& layout, const ClosureColumns& closure,
+                 Status& errmes)
+{
+    constexpr int32_t kMostNamed = 20;
+    int32_t components = 0;
+    int32_t variables = 0;
+    std::vector<std::string> lines{""};  // the variables named, lines of at most 76 characters
+    const auto name = [&lines](const std::string& text) {
+        std::string& line = lines.back();
+        if (!line.empty() && line.size() + text.size() + 2 > 76) {
+            line += ",";
+            lines.emplace_back();
+        } else if (!line.empty()) {
+            line += ", ";
+        }
+        lines.back() += text;
+    };
+    const auto counted = [](int32_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+    for (int32_t v = 1; v <= model.zvinc1.NUMCVC; ++v) {
+        const int32_t left = layout.zvinc1.cvcncp(v) - marksOf(layout, closure, v, 'x') - marksOf(layout, closure, v, 'n');
+        if (left == 0) continue;
+        components += left;
+        if (++variables > kMostNamed) continue;
+        name(layout.zvinc1.cvcnam(v).trimmedStr() + " (" + counted(left, "component") + ")");
+    }
+    if (variables > kMostNamed) name("and " + counted(variables - kMostNamed, "more variable"));
+    lines.back() += ".";
+    zkto2("\\n \\%\\% %t of %t neither exogenous nor endogenous:", "\\x", counted(components, "component"),
+          counted(variables, "variable") + (components == 1 ? " is" : " are"), 0, 0, errmes);
+    for (const std::string& line : lines) {
+        if (!errmes.failed()) zkto1("   %s", line, 0, errmes);
+    }
+    if (!errmes.failed())
+        zkto2("   [Add \"rest endogenous ;\" after the closure's statements, or name them", "\\n   in an exogenous or "
+              "endogenous statement.]", " ", " ", 0, 0, errmes);
 }
 
 // Applies one item (a variable, all or listed components) with the mark `mark`.
@@ -493,6 +533,8 @@ void enincf(const ModelDescription& model, PassTables& pass, bool modify, int32_
     }
     for (int32_t i = 1; i <= total; ++i) {
         if (closure.sbset1(i)[0] == 'x' || closure.sbset1(i)[0] == 'n') continue;
+        sayUnclosed(model, layout, closure, errmes);
+        if (failed(kName, errmes)) return;
         zkto1("\\n \\%\\% Not all variables have been specified %s.", "exogenous or endogenous", 0, errmes);
         a.fail("E-not all variables specified exogenous or endogenous");
         return;

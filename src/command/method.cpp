@@ -342,6 +342,7 @@ bool chooseMethod(Settlement& st, Status& errmes)
 }
 
 bool johansenSubintervals(Settlement& st, Status& errmes);
+bool johansenSteps(Settlement& st, Status& errmes);
 
 // One solution of one step, computed as Euler's.
 bool johansen(Settlement& st, Status& errmes)
@@ -355,7 +356,7 @@ bool johansen(Settlement& st, Status& errmes)
         refuseAs(row.conflict, errmes);
         return false;
     }
-    return !st.commandFile || johansenSubintervals(st, errmes);
+    return !st.commandFile || (johansenSubintervals(st, errmes) && johansenSteps(st, errmes));
 }
 
 // --- Steps -----------------------------------------------------------------------------------
@@ -691,6 +692,15 @@ bool johansenSubintervals(Settlement& st, Status& errmes)
     if (!subintervalsAsked(st, found, count, errmes)) return false;
     if (found == 0 || count == 1) return true;
     return say("\\n Ignoring request for %i subintervals since doing a Johansen solution.\\n", errmes, " ", count);
+}
+
+// The steps asked for are said and passed over as well: a Johansen solution has one step.
+bool johansenSteps(Settlement& st, Status& errmes)
+{
+    cmgnck(statementNamed("steps"), st.stepsStatement, st.cm, errmes);
+    if (failed(kTraceName, errmes)) return false;
+    if (st.stepsStatement == 0) return true;
+    return say("\\n Ignoring request for steps since doing a Johansen solution.\\n", errmes);
 }
 
 // Steps 7 to 9 for a multi-step method read from the Command file.

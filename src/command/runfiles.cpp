@@ -261,6 +261,12 @@ void equationsFromCommandFile(const RunFileSettings& s, RunFileNames& f, OptionR
     statementWord(statementNamed("model"), found, word, cm, errmes);
     if (failed(kName, errmes)) return;
     if (found != 0) f.modelName = word;
+    if (found != 0 && trimmedLength(word) > f.modelName.len()) {
+        zkto2("\\n (The model's name '%t' is cut to its first 8 characters, '%t':",
+              "\\n  the name recorded on the Solution and Equations files.)", word.trimmed(), f.modelName.trimmed(),
+              0, 0, errmes);
+        if (failed(kName, errmes)) return;
+    }
     int32_t version = -1;
     float rvalue = 0.0f;
     cmpsc(statementNamed("version"), 'i', found, word, version, rvalue, cm, errmes);

@@ -92,11 +92,11 @@ inline constexpr std::array<StatementRow, kTemplateCount> kStatements = {{
      "stem of the files holding data updated after each step (\"intermediate file\"), or the extra data "
      "(\"intermediate extra\")"},  // 23
     {"model = * ;", StatementGroup::files, "",
-     "the model's name, checked against the one on the Auxiliary files"},  // 24
+     "the model's name (at most 8 characters), recorded on the Solution and Equations files"},  // 24
     {"version = * ;", StatementGroup::files, "1",
-     "the model's version number, checked against the Auxiliary files"},  // 25
+     "the model's version number, recorded on the Solution and Equations files"},  // 25
     {"identifier = ... ;", StatementGroup::files, "",
-     "the model's identifier text, checked against the Auxiliary files"},  // 26
+     "the model's identifier text (at most 60 characters), recorded on the Solution and Equations files"},  // 26
     {"XAC-retained ... ;", StatementGroup::closure, "",
      "the variables whose results go on the Extrapolation Accuracy file (default: the endogenous ones)"},  // 27
     {"log file|only = * ;", StatementGroup::files, "",

@@ -117,13 +117,13 @@ void placeRight(TextRef text, int32_t width, const std::string& s)
     text.sub(width - static_cast<int32_t>(s.size()) + 1, width) = s;
 }
 
-}  // namespace
+enum class Reading { real, beyondRange, notANumber };
 
-void zkchtr(TextView text, bool& good, float& value, Status&)
+// A real from a text as zkchtr reads it; `value` is set only for a real.
+Reading readReal(TextView text, float& value)
 {
-    good = false;
     const int L = trimmedLength(text);
-    if (L == 0 || !looksLikeNumber(text, L)) return;
+    if (L == 0 || !looksLikeNumber(text, L)) return Reading::notANumber;
     std::string number = text.sub(1, L).str();
     for (char& c : number) {
         if (c == 'D' || c == 'd') c = 'e';
@@ -136,9 +136,22 @@ void zkchtr(TextView text, bool& good, float& value, Status&)
     const float v = std::strtof(number.c_str(), nullptr);
     const bool outOfRange = errno == ERANGE && std::isinf(v);
     std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
-    if (outOfRange) return;
-    good = true;
+    if (outOfRange) return Reading::beyondRange;
     value = v;
+    return Reading::real;
+}
+
+}  // namespace
+
+void zkchtr(TextView text, bool& good, float& value, Status&)
+{
+    good = readReal(text, value) == Reading::real;
+}
+
+bool beyondRealRange(TextView text)
+{
+    float value = 0.0f;
+    return readReal(text, value) == Reading::beyondRange;
 }
 
 void zkctmr(TextView text, bool& good, int32_t& repeat, float& value, TextRef message, int32_t& position,

@@ -16,6 +16,9 @@
 // exponent introduced by E, e, D or d. A malformed number, or one beyond the range of a
 // 4-byte real, gives good false (no error).
 void zkchtr(TextView text, bool& good, float& value, Status& errmes);
+// Whether the text is a well-formed number that zkchtr refuses for its size alone (as
+// "1e40"), so that a caller can say it is too large for a 4-byte real.
+bool beyondRealRange(TextView text);
 // A real with an optional repeat count "k*v". A malformed word gives good false, the
 // explanation in `message` and the position in the word where the fault lies.
 void zkctmr(TextView text, bool& good, int32_t& repeat, float& value, TextRef message, int32_t& position,

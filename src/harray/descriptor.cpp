@@ -4,6 +4,7 @@
 // header record to be read next ("ha") or the array passed ("4b"). No shared records.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "foundation/closing.h"
 #include "foundation/errtrace.h"
@@ -21,18 +22,45 @@ constexpr int32_t kLongNameLength = 70;
 
 bool isFull(TextView storage) { return sameText(storage, "FULL"); }
 
+// The header of the descriptor just read: the record before it, when that is a header
+// record; blank otherwise. The file is left where it was, after the descriptor.
+FText<kHeaderLength> headerBefore(int32_t unit)
+{
+    FText<kHeaderLength> header;
+    std::vector<unsigned char> record;
+    if (unitio::backspace(unit) != unitio::kOk) return header;
+    const bool back = unitio::backspace(unit) == unitio::kOk;
+    if (back && unitio::readRecord(unit, record) == unitio::kOk && record.size() == kHeaderLength) {
+        header = TextView(reinterpret_cast<const char*>(record.data()), kHeaderLength);
+    }
+    if (back) unitio::readRecord(unit, record);
+    return header;
+}
+
+// An array stored other than in full (sparse, "SPSE"): the readers take full storage only.
+// The file, the header and the storage are named, and what to do, before the status.
+void refuseStorage(int32_t unit, TextView storage, TextView name, Status& errmes)
+{
+    const FText<kHeaderLength> header = headerBefore(unit);
+    const std::string file = unitio::connectedName(unit);
+    zktog("t", 0, "\\n \\%\\% File '%t' holds the array at header '%s' stored as '%s',",
+          "\\n   but this program reads arrays stored in full ('FULL') only.",
+          "\\n   [Write that array to the file again in full storage.]", TextView(file),
+          header, storage, 0, 0, 0.0f, 0.0f, errmes);
+    if (failed(name, errmes)) return;
+    fault::fail(name, "E-UNEXPECTED STORAGE METHOD", errmes, fault::plain);
+}
+
 // The checks of a descriptor by its data type, after the general ones.
-void checkByType(TextView dataType, TextView storage, int32_t ndim, VecView<int32_t> dims, TextView name,
-                 Status& errmes)
+void checkByType(int32_t unit, TextView dataType, TextView storage, int32_t ndim, VecView<int32_t> dims,
+                 TextView name, Status& errmes)
 {
     const bool strings = sameText(dataType, "1C");
     const bool matrix = sameText(dataType, "2I") || sameText(dataType, "2R");
     if (!strings && !matrix && !sameText(dataType, "RL") && !sameText(dataType, "RE")) {
         return fault::fail(name, "E-UNEXPECTED DATA TYPE", errmes, fault::plain);
     }
-    if (!isFull(storage)) {
-        return fault::fail(name, "E-UNEXPECTED STORAGE METHOD", errmes, fault::plain);
-    }
+    if (!isFull(storage)) return refuseStorage(unit, storage, name, errmes);
     if (!strings && !matrix) return;
     if (!harec::agrees(ndim, 2, strings ? "E 3 230" : "E 3 330", name, errmes)) return;
     const std::initializer_list<harec::Bound> dimensions = {
@@ -99,7 +127,7 @@ void rdr2ha(int32_t unit, TextRef dataType, TextRef storage, int32_t maxdim, int
     }
     if (!harec::holds({{1, ndim, "E 3 105"}, {ndim, maxdim, "E 3 110"}}, name, fault::plain, errmes)) return;
     if (!harec::agrees(lead, harec::kLead, "E 3 120", name, errmes)) return;
-    checkByType(dataType, storage, ndim, dims, name, errmes);
+    checkByType(unit, dataType, storage, ndim, dims, name, errmes);
 }
 
 void hahmd0(int32_t unit, int32_t& count, Status& errmes)

@@ -26,6 +26,7 @@
 #include "foundation/debugoptions.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
+#include "runfiles/cmdline.h"
 #include "runfiles/openfile.h"
 #include "tables/optionrecords.h"
 #include "foundation/platform.h"
@@ -154,6 +155,26 @@ void refuseExtraStatementsWithReusedBcv(const MainRunState& state, const Zvinc5D
                         "Cannot reuse a BCV file with extra statements (xwrite, xdisplay, ...).",
                         "Remove \"use equations file\" (and \"use BCV file\"), or the extra statements.",
                         "E-BCV and extra statements not compatible", errmes);
+}
+
+// A log named on the command line and by a "log file" or "log only" statement: the run is
+// refused before either log is made (a log named alike by both is the plan's clash), with
+// the statement and the fix.
+void refuseLogNamedTwice(const ZkcmRecord& zkcm, Status& errmes)
+{
+    if (!logOnCommandLine()) return;
+    for (const KeywordRow* row : {&keywordNamed("log file"), &keywordNamed("log only")}) {
+        const std::string lead(row->keyword);
+        const int32_t statement = firstStatement(TextView(lead), zkcm, errmes);
+        if (failedInProgram(errmes)) return;
+        if (statement == 0) continue;
+        zkto2("\\n \\%\\% The command line names a log file (\"-log\", \"-lon\" or \"-los\"),",
+              "\\n   and so does statement number %i (\"%t = ...\").", lead, " ", statement, 0, errmes);
+        if (!errmes.failed())
+            zkto("   [Give one of them: drop the log from the command line, or the statement.]", errmes);
+        if (failedInProgram(errmes)) return;
+        return fault::fail(program::kName, "E-Log command invalid", errmes, fault::plain);
+    }
 }
 
 // Whether some variable takes its levels values from a coefficient.
@@ -340,6 +361,8 @@ void readCommandFile(RunContext& context, Status& errmes)
     placeEarlyOutputs(errmes);
     if (failedInProgram(errmes)) return;
     if (opt.cmfInUse != 0) {
+        refuseLogNamedTwice(zkcm, errmes);
+        if (errmes.failed()) return;
         openCommandLineLog(program::kBanner, errmes);
         if (failedInProgram(errmes)) return;
         yqopcf(program::kKind, opt, context.options, context.sparse.sp48Run, zkcm, program::kBanner, errmes);

@@ -158,6 +158,21 @@ int32_t keepShockedOnly(const Zvinc1Description& variables, PassTables& pass, in
     return nlist;
 }
 
+// A subtotal over exogenous components none of which is shocked sums no shock: its column
+// of results is zeros, which is said in a warning.
+void warnIfNothingShocked(const Vec<int32_t>& sbcomp, int32_t nvar, int32_t count, Status& errmes)
+{
+    for (int32_t v = 1; v <= nvar; ++v) {
+        if (sbcomp(v) > 0) return;
+    }
+    zkto1("\\n \\%\\%WARNING. Subtotal number %i sums over components none of which is shocked:", " ", count, errmes);
+    if (!errmes.failed())
+        zkto2("   its results are a column of zeros.", "\\n   [Name shocked components in the subtotal statement.]", " ",
+              " ", 0, 0, errmes);
+    int32_t one = 1;
+    if (!errmes.failed()) zkwrn("in", one);
+}
+
 // One "subtotal" statement: its components from the chooser, shocked ones kept, its record.
 void recordStatement(const Zvinc1Description& variables, PassTables& pass, const SubtotalFile& file,
                      const SubtotalChooser& choose, int32_t total, int32_t& count, int32_t MMRLR, Status& errmes)
@@ -176,6 +191,8 @@ void recordStatement(const Zvinc1Description& variables, PassTables& pass, const
         return fault::fail(kSguist, "E-Nothing summed over", errmes, fault::plain);
     }
     nlist = keepShockedOnly(variables, pass, total, errmes);
+    if (failed(kSguist, errmes)) return;
+    warnIfNothingShocked(closure.sbcomp, variables.NUMCVC, count, errmes);
     if (failed(kSguist, errmes)) return;
     wrsbrc(file.unit, count, description, variables.NUMCVC, closure.sbcomp, nlist, closure.sblist, MMRLR, errmes);
     if (errmes.failed()) peret(kSguist);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -418,6 +419,26 @@ void sayWhyRefused(TextView name, Status& errmes)
     if (!pathwalk::statWalked(folder, st)) zkto1("  (The folder \\b'%t'\\b does not exist.)", folder, 0, errmes);
 }
 
+// A name not found from the current folder, in a run whose Command file stands in another
+// folder: names are taken from the current folder, not from the Command file's.
+void sayNamesFromCurrentFolder(TextView name, Status& errmes)
+{
+    const std::string file = name.trimmedStr();
+    std::string stem;
+    if (file.empty() || file[0] == '/' || !commandFileStem(stem) || stem.rfind('/') == std::string::npos) return;
+    const std::string folder = stem.substr(0, std::max<std::size_t>(stem.rfind('/'), 1));
+    struct stat here, there, found;
+    if (!pathwalk::statWalked(".", here) || !pathwalk::statWalked(folder, there) || pathwalk::statWalked(file, found))
+        return;
+    if (here.st_dev == there.st_dev && here.st_ino == there.st_ino) return;
+    std::error_code unknown;
+    const std::string current = std::filesystem::current_path(unknown).string();
+    zktog("t", 0, "\\n \\%\\% There is no '%t' in the current folder '%t'.",
+          "\\n   Names are taken from the current folder, not from the folder\\n   of the Command file, '%t'.",
+          "\\n   [Run the program from that folder, or name the file from this one.]", file, current, folder, 0, 0,
+          0.0f, 0.0f, errmes);
+}
+
 void explainRefusedOpen(TextView name, OpenStatus status, Status& errmes)
 {
     const int32_t reason = oseq.reason;
@@ -459,6 +480,7 @@ void explainRefusedOpen(TextView name, OpenStatus status, Status& errmes)
         zkto2("This file is a Kirro binary file. You need to %t", "\\n to a Tamblen binary file before this program %t.",
               "convert it", "read it", 0, 0, errmes);
     } else {
+        sayNamesFromCurrentFolder(name, errmes);
         zkto1("\\n **UNABLE TO OPEN FILE \\b'%t'.", name, 0, errmes);
         sayWhyRefused(name, errmes);
         zktog("t", 0, "\\n This may be because this file does not exist, or", "\\n  because this is not a legal file name,\\n%s\\n%s",
@@ -466,6 +488,23 @@ void explainRefusedOpen(TextView name, OpenStatus status, Status& errmes)
               " ", 0, 0, 0.0f, 0.0f, errmes);
         zkto1("  close the file in that application before\\n%s", "  proceeding here.", 0, errmes);
     }
+}
+
+// An existing file named by a folder's name: the name is said to be a folder's, with the
+// fix, before the system's line and reason; no guess at another application, no lines of
+// the low-level open.
+bool isFolder(const std::string& name)
+{
+    struct stat st;
+    return pathwalk::statWalked(name, st) && S_ISDIR(st.st_mode);
+}
+
+void refuseFolder(TextView name, Status& errmes)
+{
+    zkto2("\\n \\%\\% '%t' is a folder, not a file:", "\\n   name the file itself (a file in that folder, perhaps).",
+          name, " ", 0, 0, errmes);
+    zkto1("\\n **UNABLE TO OPEN FILE \\b'%t'.", name, 0, errmes);
+    zkto1("  (The system's reason: %t.)", std::string(std::strerror(EISDIR)), 0, errmes);
 }
 
 // Marks the unit as holding a converted copy, which its closing deletes.
@@ -672,6 +711,11 @@ void opsfpn(int32_t unit, TextView name, TextView status, TextView kind, int32_t
         return fault::fail("OPSFPN", "E--PRINT FILES CANNOT BE OLD FILES", errmes, fault::plain);
     if (trimmedLength(name) > kLongestName) return fault::fail("OPSFPN", "E-CONVNM not long enough", errmes, fault::internal);
 
+    if (st != OpenStatus::New && isFolder(name.trimmedStr())) {
+        Status own;
+        refuseFolder(name.trimmed(), own);
+        return;
+    }
     const bool unformatted = k == Kind::Header || k == Kind::Unformatted;
     bool converted = false;
     FText<kLongestName> toOpen(name.trimmed());

@@ -4,12 +4,15 @@
 // Equations file, an AVC file without the UDC file, another model's Auxiliary files; then the
 // command line's mistakes and the test tools' refusals of a file of the wrong kind. Each keeps the system's own text
 // and adds the "%%" line that says what is wrong and what to do.
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "phases/wholerun.h"
+#include "support/habytes.h"
+#include "support/hareader.h"
 #include "support/support.h"
 #include "support/textmatch.h"
 #include "support/vaskequations.h"
@@ -250,6 +253,273 @@ TEST_F(CommandLineMistakes, TheToolsNameAFileOfTheWrongKind)
     const auto good = testing_support::runProgram({"run.sl4", "xfs"}, dir.path().string(), "", tools + "vask_results");
     EXPECT_EQ(good.status, 0) << good.output;
 }
+
+
+constexpr const char* kInternal = "internal program error";
+
+// The subtotal column of the Solution file: every result 0.
+void expectZeroSubtotal(const std::filesystem::path& dir)
+{
+    const hareader::File solution = hareader::read((dir / "run.sl4").string());
+    const hareader::Array* column = solution.find("001S");
+    ASSERT_NE(column, nullptr);
+    ASSERT_FALSE(column->reals.empty());
+    for (float value : column->reals) EXPECT_EQ(value, 0.0f);
+}
+
+// --- Arrays stored other than in full --------------------------------------------------
+
+// A Header Array file of two arrays over the two factors, written from the file format: "XFS "
+// stored sparse ("SPSE": its descriptor, then the records of its own layout, the count of its
+// nonzero values and a record of their positions and values, each led by four blanks as every
+// record of an array after its header), then "XFT " stored in full, a 2 x 1 real matrix.
+std::string sparseShocks()
+{
+    const std::vector<Bytes> records = {
+        Fields().text("XFS ").bytes(),
+        descriptor("RE", "Factor supplies stored sparse", {2, 1, 1, 1, 1, 1, 1}, "    ", "SPSE"),
+        Fields().text("    ").i32(2).bytes(),
+        Fields().text("    ").i32(1).i32(2).i32(1).i32(2).f32(10.0f).f32(5.0f).bytes(),
+        Fields().text("XFT ").bytes(),
+        descriptor("2R", "Factor supplies in full", {2, 1}),
+        Fields().text("    ").i32(1).i32(2).i32(1).i32(1).i32(2).i32(1).i32(1).f32(10.0f).f32(5.0f).bytes(),
+    };
+    const Bytes bytes = framed(records);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The three lines that name the file, the header and the storage and say what to do.
+std::vector<std::string> storedSparse(const std::string& file, const std::string& header)
+{
+    return {"%% File '" + file + "' holds the array at header '" + header + "' stored as 'SPSE',",
+            "but this program reads arrays stored in full ('FULL') only.",
+            "[Write that array to the file again in full storage.]", "(E-UNEXPECTED STORAGE METHOD)"};
+}
+
+const std::vector<Row> kSparseRows = {
+    {.name = "AShockFileArrayStoredSparseIsNamedWithTheFix",
+     .cmf = "{files}" + kFactorsExogenous + "shock xfs = file sparse.har header \"XFS\" ;\n" + kJohansen,
+     .files = {{"sparse.har", sparseShocks()}},
+     .status = 1,
+     .shows = storedSparse("sparse.har", "XFS "),
+     .hides = {kInternal}},
+    {.name = "AnArrayStoredSparseIsNamedWithTheFixWhenTransferred",
+     .cmf = "{files}{closure}" + std::string(kJohansen) +
+            "xfile sp \"sparse.har\" ;\nxfile (new) out \"out.har\" ;\nxtransfer \"XFS\" from file sp to file out ;\n",
+     .files = {{"sparse.har", sparseShocks()}},
+     .status = 1,
+     .shows = storedSparse("sparse.har", "XFS "),
+     .hides = {kInternal},
+     .kept = {"sum.har"},
+     .gone = {"out.har", "run.sl4", "upd.har"}},
+    // The array after it, stored in full, is read as ever.
+    {.name = "AnArrayStoredInFullAfterOneStoredSparseIsRead",
+     .cmf = "{files}" + kFactorsExogenous + "shock xfs = file sparse.har header \"XFT\" ;\n" + kJohansen,
+     .files = {{"sparse.har", sparseShocks()}},
+     .kept = kOutputs,
+     .check = wholerun::linear(1e-5, 1e-6),
+     .closure = {{{"xfs", 0}, {"pnum", 0}}, {{"xfs", 1, 10}, {"xfs", 2, 5}}}},
+};
+WHOLE_RUN_TABLE(SparseArrays, kSparseRows);
+
+class SparseArrays : public EconomyRun {
+protected:
+    // The file's bytes with the array at `header` stored sparse: its descriptor's storage is
+    // "SPSE", its other records as they were.
+    void storeSparse(const std::string& file, const std::string& header)
+    {
+        std::vector<Bytes> records = unframed(testing_support::readBytes(dir.file(file)));
+        for (std::size_t k = 0; k + 1 < records.size(); ++k) {
+            if (records[k] != Fields().text(header).bytes()) continue;
+            std::memcpy(records[k + 1].data() + 6, "SPSE", 4);
+            return testing_support::writeBytes(dir.file(file), framed(records));
+        }
+        FAIL() << "no header " << header << " on " << file;
+    }
+    std::string tool(const std::string& name) const
+    {
+        return std::filesystem::path(VASK_ECONOMY_PROGRAM).parent_path().string() + "/" + name;
+    }
+};
+
+// Base data with an array stored sparse: the read names it with the fix, exit status 1, and
+// the folder is as it was.
+TEST_F(SparseArrays, BaseDataWithAnArrayStoredSparseAreNamedWithTheFix)
+{
+    storeSparse("base.har", "FINP");
+    testing_support::writeText(dir.file("run.cmf"), std::string(kFiles) + kClosure + kJohansen);
+    const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+    const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(r.status, 1) << r.output;
+    for (const std::string& text : storedSparse("base.har", "FINP"))
+        EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+    EXPECT_FALSE(shows(r.output, kInternal)) << r.output;
+    wholerun::expectFolder(dir.path(), before, {});
+}
+
+// hadump names the array stored sparse on its line and lists the one after it; vask_results
+// names it too, and calls the file what it is, a Header Array file, or reads the results of
+// a Solution file one of whose other arrays is stored sparse.
+TEST_F(SparseArrays, TheToolsNameTheArrayAndGoOn)
+{
+    testing_support::writeText(dir.file("sparse.har"), sparseShocks());
+    const auto listed = testing_support::runProgram({"sparse.har"}, dir.path().string(), "", tool("hadump"));
+    EXPECT_EQ(listed.status, 1) << listed.output;
+    EXPECT_TRUE(shows(listed.output, "XFS  RE 2x1x1x1x1x1x1 \"Factor supplies stored sparse\" not read: stored as "
+                                     "'SPSE'; the system reads arrays stored in full ('FULL') only"))
+        << listed.output;
+    EXPECT_TRUE(shows(listed.output, "XFT  2R 2x1 \"Factor supplies in full\" sum=15")) << listed.output;
+
+    const auto results = testing_support::runProgram({"sparse.har", "xfs"}, dir.path().string(), "", tool("vask_results"));
+    EXPECT_EQ(results.status, 1) << results.output;
+    for (const char* text : {"the array at header 'XFS ' is stored as 'SPSE', not in full: it is not read",
+                             "sparse.har is not a Solution file: it is a Header Array file of another kind"})
+        EXPECT_TRUE(shows(results.output, text)) << results.output;
+    EXPECT_FALSE(shows(results.output, "not a Header Array file")) << results.output;
+
+    ASSERT_EQ(run(kJohansen).status, 0);
+    storeSparse("run.sl4", "VDSC");
+    const auto solution = testing_support::runProgram({"run.sl4", "xfs"}, dir.path().string(), "", tool("vask_results"));
+    EXPECT_EQ(solution.status, 0) << solution.output;
+    EXPECT_TRUE(shows(solution.output, "the array at header 'VDSC' is stored as 'SPSE'")) << solution.output;
+    EXPECT_TRUE(shows(solution.output, "xfs 2 0 5 10")) << solution.output;
+}
+
+// --- The results tool's names ---------------------------------------------------------
+
+// Variable names without regard to case; a component is no variable: the tool takes whole
+// variables; a file that is not there, or a folder, is called so.
+TEST_F(SparseArrays, TheResultsToolTakesNamesAsTheProgramDoes)
+{
+    ASSERT_EQ(run(kJohansen).status, 0);
+    std::filesystem::create_directory(dir.file("results"));
+    struct ToolCase {
+        std::vector<std::string> words;
+        int status;
+        std::string shows;
+    };
+    const std::vector<ToolCase> cases = {
+        {{"run.sl4", "XFS"}, 0, "xfs 2 0 5 10"},
+        {{"run.sl4", "xfs(\"lab\")"}, 1, "xfs(\"lab\") not a variable: the tool takes whole variables (give xfs)"},
+        {{"nosuch.sl4", "xfs"}, 1, "nosuch.sl4 is not found: there is no such file."},
+        {{"results", "xfs"}, 1, "results is not a Solution file: it is a folder."},
+    };
+    for (const ToolCase& c : cases) {
+        SCOPED_TRACE(c.words.front() + " " + c.words.back());
+        const auto r = testing_support::runProgram(c.words, dir.path().string(), "", tool("vask_results"));
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_TRUE(shows(r.output, c.shows)) << r.output;
+        EXPECT_FALSE(shows(r.output, "not a Header Array file")) << r.output;
+    }
+}
+
+// --- Files named from the wrong place ---------------------------------------------------
+
+class NamedFiles : public EconomyRun {};
+
+// Base data named as a folder: the name is said to be a folder's, with the fix, and no
+// guess at another application nor the low-level lines of the open; nothing is left but the
+// log of the failure.
+TEST_F(NamedFiles, BaseDataNamedAsAFolderAreSaidToBeAFolder)
+{
+    std::filesystem::create_directory(dir.file("data"));
+    testing_support::writeText(dir.file("run.cmf"),
+                               "file basedata = data ;\n" + kDataFiles + kFactorsExogenous + "shock xfs(\"lab\") = 10 ;\n" +
+                                   kJohansen);
+    const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+    const auto r = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(r.status, 1) << r.output;
+    for (const char* text :
+         {"%% 'data' is a folder, not a file: name the file itself (a file in that folder, perhaps).",
+          "**UNABLE TO OPEN FILE 'data'.", "(The system's reason: Is a directory.)", "(E-File not opened)"})
+        EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+    for (const char* text : {"IOSTAT", "Kirro", "in another application"})
+        EXPECT_FALSE(shows(r.output, text)) << text << "\n" << r.output;
+    wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+}
+
+// A Command file in another folder naming its data file without a folder: the name is taken
+// from the current folder, which is said, with both folders and the fix; nothing is left but
+// the log of the failure.
+TEST_F(NamedFiles, ANameNotInTheCurrentFolderIsSaidToBeTakenFromIt)
+{
+    std::filesystem::create_directory(dir.file("sub"));
+    std::filesystem::copy_file(dir.file("base.har"), dir.file("sub/data.har"));
+    testing_support::writeText(dir.file("sub/run.cmf"), "file basedata = data.har ;\n" + kDataFiles +
+                                                            kFactorsExogenous + "shock xfs(\"lab\") = 10 ;\n" + kJohansen);
+    const wholerun::Snapshot before = wholerun::snapshot(dir.path());
+    const auto r = testing_support::runProgram({"-cmf", "sub/run.cmf"}, dir.path().string(), "", program());
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string here = std::filesystem::canonical(dir.path()).string();
+    for (const std::string& text :
+         {"%% There is no 'data.har' in the current folder '" + here + "'.",
+          std::string("Names are taken from the current folder, not from the folder of the Command file, '"),
+          std::string("[Run the program from that folder, or name the file from this one.]"),
+          std::string("**UNABLE TO OPEN FILE 'data.har'."), std::string("(E-File not opened)")})
+        EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+    EXPECT_TRUE(shows(compacted(r.output), compacted("/sub'."))) << r.output;
+    wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
+}
+
+// --- The closure, the shocks, the log and the model's name -----------------------------
+
+const std::vector<Row> kFurtherRows = {
+    {.name = "AClosureWithoutRestEndogenousNamesWhatIsLeftAndTheFix",
+     .cmf = "{files}exogenous xfs pnum ;\nshock xfs(\"lab\") = 10 ;\n" + std::string(kJohansen),
+     .status = 1,
+     .shows = {"%% 13 components of 6 variables are neither exogenous nor endogenous:",
+               "p (2 components), x (2 components), xh (2 components), xf (4 components),",
+               "pf (2 components), y (1 component).",
+               "[Add \"rest endogenous ;\" after the closure's statements, or name them in an exogenous or "
+               "endogenous statement.]",
+               "%% Not all variables have been specified exogenous or endogenous.",
+               "(E-not all variables specified exogenous or endogenous)"}},
+    {.name = "AShockTooLargeForARealIsSaidToBeSo",
+     .cmf = "{files}" + kFactorsExogenous + "shock xfs(\"lab\") = 1e40 ;\n" + kJohansen,
+     .status = 1,
+     .shows = {"%% The shock value '1e40' is too large for a 4-byte real,",
+               "whose largest size is about 3.4E+38: give a smaller shock.", "Shock value input '1e40' not as expected.",
+               "(E-problem converting character to real in shock command)"}},
+    {.name = "AUniformShockTooLargeForARealIsSaidToBeSo",
+     .cmf = "{files}" + kFactorsExogenous + "shock xfs = uniform -2e39 ;\n" + kJohansen,
+     .status = 1,
+     .shows = {"%% The shock value '-2e39' is too large for a 4-byte real,",
+               "%% Expected a real number but found '-2e39'."}},
+    // Refused before either log is made: the failure goes to the temporary log.
+    {.name = "ALogOnTheCommandLineAndInTheCommandFileIsRefusedBeforeEitherIsMade",
+     .cmf = "{files}{closure}" + std::string(kJohansen) + "log file = yes ;\n",
+     .words = {"-log", "x.log"},
+     .status = 1,
+     .shows = {"%% The command line names a log file (\"-log\", \"-lon\" or \"-los\"),",
+               "and so does statement number 10 (\"log file = ...\").",
+               "[Give one of them: drop the log from the command line, or the statement.]", "(E-Log command invalid)"},
+     .kept = {"zkxx1.log"},
+     .gone = {"x.log", "run.log"}},
+    {.name = "StepsInAJohansenRunAreSaidToBeIgnored",
+     .cmf = "{files}{closure}" + std::string(kJohansen) + "steps = 2 4 6 ;\n",
+     .shows = {"Ignoring request for steps since doing a Johansen solution."},
+     .kept = kOutputs,
+     .check = wholerun::linear(1e-5, 1e-6)},
+    {.name = "ASubtotalOverAnUnshockedExogenousVariableIsSaidToBeZeros",
+     .cmf = "{files}{closure}subtotal pnum = numeraire ;\n" + std::string(kJohansen),
+     .shows = {"%%WARNING. Subtotal number 1 sums over components none of which is shocked:",
+               "its results are a column of zeros.", "[Name shocked components in the subtotal statement.]"},
+     .kept = kOutputs,
+     .check = wholerun::linear(1e-5, 1e-6),
+     .inspect = expectZeroSubtotal},
+    {.name = "ASubtotalOverAShockedVariableDrawsNoWarning",
+     .cmf = "{files}{closure}subtotal xfs = labour ;\n" + std::string(kJohansen),
+     .hides = {"Subtotal number 1 sums over components none of which is shocked"},
+     .kept = kOutputs,
+     .check = wholerun::linear(1e-5, 1e-6)},
+    {.name = "AModelNameLongerThanEightCharactersIsSaidToBeCut",
+     .cmf = "{files}{closure}" + std::string(kJohansen) + "model = ORANIGRD2 ;\n",
+     .shows = {"(The model's name 'ORANIGRD2' is cut to its first 8 characters, 'ORANIGRD':",
+               "the name recorded on the Solution and Equations files.)", "(Model is 'ORANIGRD'."},
+     .kept = kOutputs,
+     .check = wholerun::linear(1e-5, 1e-6)},
+};
+WHOLE_RUN_TABLE(FurtherGuidance, kFurtherRows);
 
 }  // namespace
 

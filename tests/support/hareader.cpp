@@ -120,21 +120,30 @@ private:
         Fields r(*d);
         if (!lead(r)) return;
         a.type = r.text(2);
-        const std::string storage = r.text(4);
+        a.storage = r.text(4);
         a.longName = r.text(70);
         const int32_t ndim = r.i32();
         const bool seven = a.type == "RE" || a.type == "RL";
         if (a.type != "1C" && a.type != "2I" && a.type != "2R" && !seven) return problem("unknown data type " + a.type);
-        if (storage != "FULL") return problem("storage is not FULL");
         if (ndim != (seven ? 7 : 2)) return problem("wrong number of dimensions");
         for (int32_t k = 0; k < ndim; ++k) a.dims.push_back(r.i32());
         if (r.overrun() || !r.atEnd()) return problem("descriptor record of the wrong length");
         for (int32_t dim : a.dims)
             if (dim < 0) return problem("a negative dimension");
-        if (a.type == "1C") strings(a.dims[0], a.dims[1], a.strings);
+        if (!a.storedInFull()) passOver();
+        else if (a.type == "1C") strings(a.dims[0], a.dims[1], a.strings);
         else if (seven) realArray(a);
         else matrix(a);
         f_.arrays.push_back(a);
+    }
+
+    // The records of an array stored other than in full, each led by four blanks as every
+    // record of an array after its header record, up to the next header record: not read.
+    void passOver()
+    {
+        while (next_ < records_.size() && records_[next_].size() >= 4 &&
+               std::equal(records_[next_].begin(), records_[next_].begin() + 4, "    "))
+            ++next_;
     }
 
     // The data records of one run: each its lead and its count of records still to come,
@@ -604,9 +613,10 @@ std::string bitDepartures(const std::string& a, const std::string& b, const std:
     for (const Array& x : first.arrays) {
         const Array* y = second.find(x.header);
         if (y == nullptr || describesTheRun(x.header)) continue;
-        const bool same = x.form() == y->form() && x.longName == y->longName && x.strings == y->strings &&
-                          x.ints == y->ints && sameBits(x.reals, y->reals) && x.labelName == y->labelName &&
-                          x.setNames == y->setNames && x.elementBlocks == y->elementBlocks;
+        const bool same = x.form() == y->form() && x.storage == y->storage && x.longName == y->longName &&
+                          x.strings == y->strings && x.ints == y->ints && sameBits(x.reals, y->reals) &&
+                          x.labelName == y->labelName && x.setNames == y->setNames &&
+                          x.elementBlocks == y->elementBlocks;
         if (!same) departures += x.header + " ";
     }
     return departures;

@@ -15,6 +15,8 @@ namespace hareader {
 struct Array {
     std::string header;
     std::string type;      // "1C", "2I", "2R", "RE", "RL"
+    std::string storage;   // "FULL"; an array stored otherwise (sparse, "SPSE") is passed over
+                           // unread: its dimensions are known, it holds no values
     std::string longName;  // 70 characters, blanks kept
     std::vector<int32_t> dims;
     std::vector<std::string> strings;  // "1C"
@@ -26,6 +28,7 @@ struct Array {
     // The array's type and dimensions as "2I 3x1", "1C 4x60", "RE 2x3x1x1x1x1x1".
     std::string form() const;
     std::string trimmedLongName() const;
+    bool storedInFull() const { return storage == "FULL"; }
 };
 
 struct File {

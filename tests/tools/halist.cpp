@@ -38,6 +38,7 @@ struct Refusal {
 };
 
 std::FILE* listing = stdout;  // where the lines go
+int unreadArrays = 0;         // arrays of the file passed over, not read
 
 [[noreturn]] void fail(const Status& errmes)
 {
@@ -123,6 +124,28 @@ bool isDescriptor(const Record& record)
     if (type != "1C" && type != "2I" && type != "2R" && type != "RE" && type != "RL") return false;
     const int64_t ndim = int32At(record, kFixed - 4);
     return ndim >= 0 && record.size() == kFixed + 4 * static_cast<std::size_t>(ndim);
+}
+
+// The storage of a descriptor record, "FULL" for every array the system's readers take.
+bool storedInFull(const Record& descriptor)
+{
+    return std::string(descriptor.begin() + 6, descriptor.begin() + 10) == "FULL";
+}
+
+// An array stored other than in full (sparse, "SPSE") is named and passed over: its records,
+// each led by four blanks, up to the next header record. The listing goes on after it.
+void listUnread(const FText<4>& header, const Record& descriptor)
+{
+    const std::string type(descriptor.begin() + 4, descriptor.begin() + 6);
+    const std::string storage(descriptor.begin() + 6, descriptor.begin() + 10);
+    std::string longName(descriptor.begin() + 10, descriptor.begin() + 80);
+    longName.erase(longName.find_last_not_of(' ') + 1);
+    std::string dims;
+    const int32_t ndim = int32At(descriptor, 80);
+    for (int32_t k = 0; k < ndim; ++k) dims += (k > 0 ? "x" : "") + std::to_string(int32At(descriptor, 84 + 4 * k));
+    std::fprintf(listing, "%s %s %s \"%s\" not read: stored as '%s'; the system reads arrays stored in full "
+                 "('FULL') only\n", header.str().c_str(), type.c_str(), dims.c_str(), longName.c_str(), storage.c_str());
+    ++unreadArrays;
 }
 
 // A blocked record of a "4b" array: four blanks, the array's records still to come (this
@@ -320,6 +343,10 @@ void list(const std::string& path, int32_t& unit)
             dump4b(unit, header);
             continue;
         }
+        if (!storedInFull(next)) {
+            listUnread(header, next);
+            continue;
+        }
         zkbsp(unit, 2, errmes);
         failIf(errmes);
         Record headerRecord;
@@ -342,10 +369,12 @@ void list(const std::string& path, int32_t& unit)
 int listHeaderArrayFile(const std::string& path, std::FILE* out)
 {
     listing = out;
+    unreadArrays = 0;
     int32_t unit = 0;
     int status = 0;
     try {
         list(path, unit);
+        if (unreadArrays > 0) status = 1;
     } catch (const Refusal& r) {
         std::fprintf(listing, "%s\n", r.status.trimmedStr().c_str());
         status = 1;
