@@ -89,9 +89,9 @@ int32_t takeSet(TextView text, int32_t first, TextView word, int32_t nsetsDeclar
     if (!found) {
         // An element written without its quotes is read as a set name.
         if (elementsAllowed) {
-            zkto1("\\n \\%\\% '%t' is no set of the model. An element is written in double quotes,",
-                  word.sub(1, 62), 0, errmes);
-            if (!errmes.failed()) zkto1("\\n as (\"%t\"): a name without them is taken for a set.", word.sub(1, 12), 0, errmes);
+            zkto2(" \\%\\% '%t' is no set of the model. An element is written in double quotes,",
+                  "\\n as (\"%t\"): a name without them is taken for a set.", word.sub(1, 62), word.sub(1, 12), 0, 0,
+                  errmes);
             if (failed("CLAS", errmes)) return 0;
         }
         refuseWord(text, first, "%t", "Unknown set name '" + word.sub(1, 62).str() + "'.", args, errmes);

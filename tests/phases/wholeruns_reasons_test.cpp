@@ -1,9 +1,9 @@
 // Whole runs of mistakes whose refusals once gave only the system's status text (wholerun.h):
 // values of the command line's options, a shock of -100 per cent under Gragg's method, a
-// subtotal over an endogenous variable, a reversed range of components and an element
-// without its quotes, a shock to a backsolved variable, and components shocked twice. Each
-// keeps the system's own text and adds the "%%" line that says what is wrong, where, and
-// what to do.
+// subtotal over an endogenous variable, complementarity statements the run cannot follow, a
+// reversed range of components and an element without its quotes, a shock to a backsolved
+// variable, and components shocked twice. Each keeps the system's own text and adds the "%%"
+// line that says what is wrong, where, and what to do.
 #include <string>
 #include <vector>
 
@@ -96,6 +96,23 @@ const std::vector<Row> kRows = {
      .shows = {"%% Subtotal statement number 9 names no exogenous component: a subtotal sums the effects of shocks "
                "to exogenous components, so name those, as in subtotal xfs(\"lab\") = labour supply ;",
                "No exogenous components chosen to be summed over.", "(E-Nothing summed over)"}},
+    // The complementarity statements the run cannot follow (the test model has none).
+    {.name = "NoAccurateComplementarityRunUnderGraggSaysWhatItNeeds",
+     .cmf = "{files}{closure}complementarity do_acc_run = no ;\n" + std::string(kGragg),
+     .status = 1,
+     .shows = {"%% Without the accurate run, the one Euler solution of the approximate run is the result: solve "
+               "with \"method = euler ;\" and one number of steps (as \"steps = 4 ;\") in one subinterval without "
+               "automatic accuracy, or drop \"complementarity do_acc_run = no ;\".",
+               "\"complementarity do_acc_run = no ;\" is only allowed",
+               "(E-Problem setting up not to do accurate run)"},
+     .kept = {"zkxx1.log"}},
+    {.name = "NoStepsOfTheApproximateComplementarityRunSaysWhatItNeeds",
+     .cmf = "{files}{closure}complementarity steps_approx_run = 0 ;\n" + std::string(kGragg),
+     .status = 1,
+     .shows = {"%% The approximate run of the complementarities takes at least 1 Euler step: give "
+               "\"complementarity steps_approx_run = N ;\" with N of 1 or more.",
+               "(E-Must be at least 1 Euler step in approx run)"},
+     .kept = {"zkxx1.log"}},
     {.name = "AReversedRangeOfComponentsSaysItsStatement",
      .cmf = "{files}" + kFactorsExogenous + "shock xfs 2-1 = 10 ;\n" + kGragg,
      .status = 1,
