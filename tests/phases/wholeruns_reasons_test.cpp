@@ -1,9 +1,9 @@
 // Whole runs of mistakes whose refusals once gave only the system's status text (wholerun.h):
 // values of the command line's options, a shock of -100 per cent under Gragg's method, a
 // subtotal over an endogenous variable, complementarity statements the run cannot follow, a
-// reversed range of components and an element without its quotes, a shock to a backsolved
-// variable, and components shocked twice. Each keeps the system's own text and adds the "%%"
-// line that says what is wrong, where, and what to do.
+// verbal description without its ";", a reversed range of components and an element without
+// its quotes, a shock to a backsolved variable, and components shocked twice. Each keeps the
+// system's own text and adds the "%%" line that says what is wrong, where, and what to do.
 #include <string>
 #include <vector>
 
@@ -18,6 +18,8 @@ using wholerun::Row;
 constexpr const char* kGragg = "method = gragg ;\nsteps = 2 4 6 ;\n";
 constexpr const char* kJohansen = "method = johansen ;\n";
 const std::string kFactorsExogenous = "exogenous xfs pnum ;\nrest endogenous ;\n";
+const std::string kFilesWithoutDescription = "auxiliary files = economy ;\nfile basedata = base.har ;\n"
+                                             "file summary = sum.har ;\nupdated file basedata = upd.har ;\n";
 
 // --- Values of the command line --------------------------------------------------------------
 
@@ -113,6 +115,22 @@ const std::vector<Row> kRows = {
                "\"complementarity steps_approx_run = N ;\" with N of 1 or more.",
                "(E-Must be at least 1 Euler step in approx run)"},
      .kept = {"zkxx1.log"}},
+    // A description without its ";" takes the next line: the line that reads as a statement
+    // is named before the run meets what it lacks.
+    {.name = "AVerbalDescriptionWithoutItsSemicolonIsSaidToRunOn",
+     .cmf = kFilesWithoutDescription + "verbal description = labour up\nsteps = 2 4 6 ;\nmethod = gragg ;\n{closure}",
+     .status = 1,
+     .shows = {"%% The verbal description, statement number 5, has no \";\" before line 6 of the Command file: it "
+               "runs on into that line, steps = 2 4 6 ; which is read as part of the description, not as statement "
+               "number 6. If that line is a statement, end the description before it with \";\".",
+               "Number of steps has not been specified.", "(E-Number of steps not specified)"},
+     .kept = {"zkxx1.log"}},
+    // A description over two lines whose second begins with a word of prose.
+    {.name = "AVerbalDescriptionOverTwoLinesIsTakenWhole",
+     .cmf = kFilesWithoutDescription + "verbal description = labour supply\nup ten per cent ;\n{closure}" + kGragg,
+     .hides = {"runs on into that line"},
+     .kept = wholerun::kOutputs,
+     .check = wholerun::exact(1e-5, 1e-6)},
     {.name = "AReversedRangeOfComponentsSaysItsStatement",
      .cmf = "{files}" + kFactorsExogenous + "shock xfs 2-1 = 10 ;\n" + kGragg,
      .status = 1,
