@@ -337,5 +337,10 @@ void cmchss(const SetChoice& c, const ModelDescription& model, const PassTables&
     for (int32_t v = 1; v <= c.vars.nvar; ++v) total += c.pointers(v);
     zkto2("\\n  Total number (of components) chosen to", "\\n   be %t is %i.", s.description, " ", total, 0, errmes);
     if (!errmes.failed()) zkto(" ", errmes);
+    // Endogenous components are never summed over: a statement naming only those sums nothing.
+    if (!errmes.failed() && s.subtotal && found && total == 0)
+        zkto2(" \\%\\% Subtotal statement number %i names no exogenous component: a subtotal",
+              "\\n sums the effects of shocks to exogenous components, so name those, as in"
+              "\\n subtotal xfs(\"lab\") = labour supply ;", " ", " ", s.statement, 0, errmes);
     if (errmes.failed()) peret(kName);
 }

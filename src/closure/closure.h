@@ -84,8 +84,12 @@ struct VariableTable {
     VecView<int32_t> components;
     VecView<int32_t> argCounts;
     VecView<int32_t> argSets;
+    // Every variable of the model and its state ('b' backsolved): a statement naming a
+    // backsolved variable, which none can make exogenous or shock, is told so.
+    TextListView modelNames;
+    TextListView modelStates;
 };
-// The condensed variables of the model tables.
+// The condensed variables of the model tables, with the names of the backsolved ones.
 VariableTable condensedVariables(const ModelDescription& model, const ModelLayout& layout);
 
 // --- Classification (classify.cpp) ---------------------------------------------------------

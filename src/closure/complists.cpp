@@ -102,6 +102,14 @@ bool argumentRange(const ModelLayout& layout, const Zvinc6Record& subsetMaps, co
     return true;
 }
 
+// Whether `name` is a backsolved variable of the model.
+bool isBacksolved(TextView name, const VariableTable& vars)
+{
+    for (int32_t i = 1; i <= vars.modelNames.count(); ++i)
+        if (vars.modelStates(i)[0] == 'b' && sameTextIgnoringCase(vars.modelNames(i), name)) return true;
+    return false;
+}
+
 // The user-error exit of the readers: refused in recovery mode, an error otherwise.
 void userError(TextView routine, bool& success, Status& errmes)
 {
@@ -124,6 +132,9 @@ VariableTable condensedVariables(const ModelDescription& model, const ModelLayou
     t.components = layout.zvinc1.cvcncp;
     t.argCounts = layout.zvinc1.cvcnin;
     t.argSets = layout.zvinc1.cvcstn;
+    const int32_t count = std::min({model.zvinc1.NUMVC, model.zvinc1.vcnam.count(), model.zvinc1.vcstat.count()});
+    t.modelNames = TextListView(model.zvinc1.vcnam).slice(1, count);
+    t.modelStates = TextListView(model.zvinc1.vcstat).slice(1, count);
     return t;
 }
 
@@ -153,6 +164,11 @@ void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char&
     if (failed(name, errmes)) return;
     if (v == 0) {
         cmsep("sm", cm, statement, wordPosition(cm, statement, next, word), errmes);
+        if (!errmes.failed() && isBacksolved(TextView(word).trimmed(), vars)) {
+            zkto2(" \\%\\% '%t' is a backsolved variable, worked out from the other results:",
+                  "\\n it is always endogenous, and no statement can make it exogenous or shock it.", TextView(word).trimmed(),
+                  " ", 0, 0, errmes);
+        }
         if (!errmes.failed()) {
             zkto1(levelsAccepted ? TextView(" '%t' is not one of the variables (linear or levels).")
                                  : TextView(" '%t' is not one of the variables."),
@@ -179,6 +195,11 @@ void cmgvcl(int32_t statement, int32_t start, int32_t& next, TextRef word, char&
                    result, errmes);
         }
         if (failed(name, errmes)) return;
+        if (!result.ok) {
+            // The list's own lines show the word; this says which statement holds it.
+            cmsep("sm", cm, statement, wordPosition(cm, statement, after, following), errmes);
+            if (failed(name, errmes)) return;
+        }
         if (!result.ok || result.ended) break;
         from = after;
         next = after;
@@ -209,6 +230,9 @@ void cmgas(int32_t statement, int32_t start, int32_t& next, int32_t nsets, TextL
     }
     if (failed(name, errmes)) return;
     if (!args.syntaxOk || !args.namesOk) {
+        // The list's own lines show the word; this says which statement holds it.
+        cmsep("sm", cm, statement, wordPosition(cm, statement, next, word), errmes);
+        if (failed(name, errmes)) return;
         return fault::fail(name, "E-Error reading set arguments", errmes, fault::plain);
     }
 }

@@ -45,6 +45,17 @@ void refuseLevelAtPass(LevelAtPass level, float X, TextView variable, int32_t su
                        int32_t passes, bool gragg, Status& errmes)
 {
     const bool negative = level == LevelAtPass::negative;
+    // Exactly -100 per cent takes the level to zero at the end of the simulation, whatever
+    // the number of steps: only Gragg's extra pass starts from there.
+    if (X == -100.0f) {
+        zkto2("\\n \\%\\% A shock of -100 per cent to a component of '%t' takes its level",
+              "\\n to zero at the end of the simulation, and Gragg's method makes one more pass"
+              "\\n from there: no percentage change can be given to a zero level, whatever"
+              "\\n the number of steps. Solve with \"method = euler ;\" or \"method = midpoint ;\","
+              "\\n or give a shock of more than -100 per cent.",
+              variable.trimmed(), " ", 0, 0, errmes);
+        if (errmes.failed()) return;
+    }
     zktog("t", 0, "\\n The shock of %r %s to one of the components of '%t'",
           negative ? TextView("\\n  would make that variable negative (in")
                    : TextView("\\n  would result in that variable being exactly zero (in"),

@@ -199,9 +199,25 @@ bool repeated(Reading& r, ShockStatement& s, int32_t next, TextView name)
         r.say("  [Cannot give two \"tshock\"s to the same component of %s.]", "\\x", "a variable");
         r.say("  [Cannot give \"tshock\" to component %s.]", "\\x", "already given \"ashock\"");
     }
-    return r.fail(s.kind == 'a'   ? TextView("E-NOTNEW > 0 after CHAI1V called (ashock case)")
-                  : s.kind == 't' ? TextView("E-NOTNEW > 0 after CHAI1V called (tshock case)")
-                                  : TextView("E-NOTNEW > 0 after CHAI1V called."));
+    // What to write instead. The status names the case, not the routine that found it.
+    const TextView variable = r.layout.zvinc1.cvcnam(s.v).trimmed();
+    if (s.kind == 'a') {
+        r.say(" \\%\\% Statement number %i gives an \"ashock\" to components of '%t'",
+              "\\n that an earlier \"ashock\" gave one: add the two together in one \"ashock\".", variable, " ",
+              s.statement);
+        return r.fail("E-Components specified more than once (ashock case)");
+    }
+    if (s.kind == 't') {
+        r.say(" \\%\\% Statement number %i gives a \"tshock\" to components of '%t'",
+              "\\n that already have a \"tshock\" or an \"ashock\": give each component one of them.", variable,
+              " ", s.statement);
+        return r.fail("E-Components specified more than once (tshock case)");
+    }
+    r.say(" \\%\\% Statement number %i shocks components of '%t'",
+          "\\n that an earlier statement shocked: shock each component once."
+          "\\n To add to a shock, use \"ashock\"; to replace it, \"tshock\".",
+          variable, " ", s.statement);
+    return r.fail("E-Components specified more than once");
 }
 
 // Chooses the statement's components through the component marker.

@@ -176,7 +176,8 @@ void applyItem(Applying& a, char mark, TextView name, char mode, int32_t count, 
         zkto2(" \\%\\% Statement number %i names components of '%t' that an earlier statement",
               "\\n made exogenous or endogenous the same way: name each component once in the closure.",
               a.layout.zvinc1.cvcnam(v), " ", a.statement, 0, a.errmes);
-    a.fail("E-NOTNEW > 0 after CHAI1V called.");
+    // The status names the mistake, not the routine that found it.
+    a.fail("E-Components specified more than once");
 }
 
 // A word holding "(": v(arg,...) read with cmgas and turned into numbers with clcmpa.

@@ -288,8 +288,9 @@ void cmsep(TextView kind, const ZkcmRecord& cm, int32_t statement, int32_t posit
 
 void sayRepeated(TextView keyword, int32_t first, int32_t repeat, Status& errmes)
 {
-    zkto2("\\%\\% Found more than one command beginning with \\n '%t'", "\\n This should not happen.", keyword, " ",
-          0, 0, errmes);
+    // A user's repeated statement: the second line of this message, "This should not happen.",
+    // would read as the program's own fault, and is left out.
+    zkto1("\\%\\% Found more than one command beginning with \\n '%t'", keyword, 0, errmes);
     // Named without the "=" a valued statement is looked up by.
     const TextView lead = keyword.trimmed();
     const TextView named = lead.sv().ends_with(" =") ? lead.sub(1, lead.len() - 2) : lead;

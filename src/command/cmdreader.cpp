@@ -61,6 +61,7 @@ private:
     void startStatement(TextView word, Status& errmes);
     void continueStatement(TextView word, Status& errmes);
     void takeVerbalLine(TextView line, Status& errmes);
+    bool beginsAStatement(TextView line, Status& errmes);
     void endStatement();
     void statementError(TextView reason, TextView word, Status& errmes);
     void store(TextView text, bool blankFirst, Status& errmes);
@@ -295,6 +296,21 @@ bool CommandFileReader::templateWord(int32_t row, int32_t n, TextView missing, T
     return true;
 }
 
+// Whether the first word of a line is the keyword of a statement.
+bool CommandFileReader::beginsAStatement(TextView line, Status& errmes)
+{
+    const std::string text = line.trimmedStr();
+    const TextView word(text.substr(0, text.find(' ')));
+    for (int32_t r = 1; r <= ntemplates_; ++r) {
+        TextView keyword;
+        if (!templateWord(r, 1, "E-first word of a prototype command not found", keyword, errmes)) return false;
+        // The keyword whole, without regard to case: a word of prose that only begins one
+        // (as "a" begins "auxiliary") is no statement.
+        if (!sameText(keyword, "verbal") && sameTextIgnoringCase(keyword, word)) return true;
+    }
+    return false;
+}
+
 // The first word selects the one template whose first word it begins.
 void CommandFileReader::startStatement(TextView word, Status& errmes)
 {
@@ -366,6 +382,17 @@ void CommandFileReader::takeVerbalLine(TextView line, Status& errmes)
         if (errmes.failed()) return;
     }
     const bool ends = !text.empty() && text.back() == ';';
+    // A line that reads as a statement and ends the description most often is the next
+    // statement, swallowed by a description whose own ";" is missing.
+    if (ends && !counting_ && beginsAStatement(line, errmes)) {
+        zkto2(" \\%\\% The verbal description, statement number %i, has no \";\" before line %i",
+              "\\n of the Command file: it runs on into that line,", " ", " ", count_, lineNumber_, errmes);
+        if (!errmes.failed())
+            zkto2("\\n  %t", "\\n which is read as part of the description, not as statement number %i. If that"
+                  "\\n line is a statement, end the description before it with \";\".", line.trimmed(), " ",
+                  count_ + 1, 0, errmes);
+    }
+    if (errmes.failed()) return;
     if (!ends) text += marker_;
     store(text, false, errmes);
     if (errmes.failed()) return;

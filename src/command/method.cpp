@@ -303,11 +303,8 @@ bool chooseMethod(Settlement& st, Status& errmes)
 {
     char letter = choiceStart("method");
     if (st.o.meth != 0) {
-        // A value that names no method is refused, not taken for Johansen's.
+        // The value named a method when it was read (methodOptionNamesAMethod).
         letter = static_cast<char>(std::tolower(static_cast<unsigned char>(st.o.methValue[0])));
-        if (kMethodLetters.view().find(letter) == std::string_view::npos) {
-            return fault::refused(kTraceName, "E-Unexpected value after \"meth=\" on command line:" + st.o.methValue.trimmedStr(), errmes, fault::plain);
-        }
         if (!say("[Method is \"%t\" (command line)]", errmes, st.o.methValue)) return false;
     } else if (st.commandFile) {
         int32_t found = 0;
@@ -536,6 +533,10 @@ bool stepsOption(Settlement& st, Status& errmes)
     zkpli(st.o.stepsValue, kStepListLimit, count, vecView(values.data(), kStepListLimit), good, errmes);
     if (failed(kTraceName, errmes)) return false;
     if (!good || count < 1 || count > kMostSolutions) {
+        if (!say("\\n \\%\\% \"-steps=%t\" is refused:", errmes, st.o.stepsValue.trimmed(), 0, 0, 0.0f,
+                 "\\n the numbers of steps are one to three whole numbers separated by commas,"
+                 "\\n as -steps=2,4,6."))
+            return false;
         return fault::refused(kTraceName, "E-Expect up to 3 integers after \"-steps=\" on command line", errmes, fault::plain);
     }
     std::copy(values.begin(), values.begin() + count, st.s.steps.begin());
@@ -559,6 +560,10 @@ bool selectSolutions(Settlement& st, Status& errmes)
     if (!set) {
         if (known && !say("\\n \\%\\% \"-msc=%t\" names a solution that was not set: there are only %i.", errmes,
                           value, st.options.yqpf1.NMSTSL))
+            return false;
+        if (!known && !say("\\n \\%\\% \"-msc=%t\" is refused:", errmes, value.trimmed(), 0, 0, 0.0f,
+                           "\\n the solutions kept are 1, 2 or 3 (one of them) or 12, 13 or 23 (two of them),"
+                           "\\n numbered in the order of the steps."))
             return false;
         return fault::refused(kTraceName, "E-Unexpected value after \"msc=\" on command line:" + value.trimmedStr(), errmes, fault::plain);
     }
@@ -733,6 +738,12 @@ bool settleSimulation(Settlement& st, Status& errmes)
 }
 
 }  // namespace
+
+bool methodOptionNamesAMethod(TextView value)
+{
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(value[0])));
+    return letter != ' ' && kMethodLetters.view().find(letter) != std::string_view::npos;
+}
 
 void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, OptionRecords& optionRecords,
                           const MethodOptions& options, int32_t simulation, ZkcmRecord& cm, Status& errmes)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "command/cmdreader.h"
 #include "command/statementtable.h"
@@ -109,3 +110,10 @@ void settleSolutionMethod(MethodSettings& settings, MethodRecords& records, Opti
 // UCS), final updates switched off (`finalUpdates` 0) or SUP or SSL other than 'n'.
 void yqcaa(int32_t newtonMethod, int32_t LMC, int32_t ECS, int32_t SCS, int32_t UCS, int32_t finalUpdates, char SUP,
            char SSL, Status& errmes);
+
+// Whether the value of "-meth=" names a method (by its first letter); what it takes is said
+// when it does not.
+bool methodOptionNamesAMethod(TextView value);
+inline constexpr std::string_view kMethodOptionTakes =
+    "\\n the method is johansen, euler, midpoint, gragg, newton or path"
+    "\\n (its first letter decides), as -meth=euler.";

@@ -503,7 +503,8 @@ bool takeComplementarityNumbers(OptionRun& run, Status& errmes)
     if (!takeValue(run, keyword("complementarity steps_approx_run"), 'i', 4, steps, errmes)) return false;
     if (steps.found != 0) {
         if (steps.integer < 1) {
-            return fault::refused(kName, refusalPiece(keywordNamed("complementarity steps_approx_run").refusal, 3), errmes, fault::plain);
+            refuseAs(keywordNamed("complementarity steps_approx_run").refusal, errmes);
+            return false;
         }
         run.opt.cplSteps = steps.integer;
         if (!sayInt(echoOf("complementarity steps_approx_run"), steps.integer, errmes)) return false;

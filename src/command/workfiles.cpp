@@ -290,6 +290,12 @@ void complementarityCheck(const Context& c, Status& errmes)
 {
     if (c.options.cplog7.on == 0) return;
     if (!c.s.automaticAccuracy && c.f.subintervals == 1 && c.s.solutions == 1 && sameText(c.s.method, "euler")) return;
+    // Why, and what to write, before the system's lines.
+    zkto2("\\n \\%\\% Without the accurate run, the one Euler solution of the approximate run",
+          "\\n is the result: solve with \"method = euler ;\" and one number of steps"
+          "\\n (as \"steps = 4 ;\") in one subinterval without automatic accuracy,\\n%t",
+          "  or drop \"complementarity do_acc_run = no ;\".", " ", 0, 0, errmes);
+    if (failed(kName, errmes)) return;
     zktog("t", 0, "\\n \"complementarity do_acc_run = no ;\" is only allowed\\n%t",
           "\\n  subinterval without automatic accuracy. Since this\\n%t", "\\n [See section 16.5.6 of ZKD-3.]\\n",
           "  if are doing single multi-step Euler solve over one", "  not the case here, will not continue.", " ", 0, 0,

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "command/method.h"
 #include "runfiles/cmdline.h"
 #include "foundation/errtrace.h"
 #include "foundation/messages.h"
@@ -44,12 +45,21 @@ bool splitWord(TextView word, OptionWord& w, Status& errmes)
     return !failedInProgram(errmes);
 }
 
-// An integer value, or the refusal "E-<what> string not a positive integer".
-bool integerValue(const OptionWord& w, TextView what, int32_t& value, Status& errmes)
+// A value refused: a "%%" line with the word as given and what the option takes, then
+// the status.
+bool refuseValue(const OptionWord& w, TextView takes, TextView status, Status& errmes)
 {
-    if (!w.isInteger) {
-        return fault::refused(program::kName, "E-" + what.str() + " string not a positive integer", errmes, fault::plain);
-    }
+    const std::string word = "-" + w.name.trimmedStr() + "=" + w.value.trimmedStr();
+    zkto2("\\n \\%\\% \"%t\" is refused:", takes, TextView(word), " ", 0, 0, errmes);
+    if (failedInProgram(errmes)) return false;
+    return fault::refused(program::kName, status, errmes, fault::plain);
+}
+
+// An integer value, or the refusal "E-<what> string not a positive integer" after the line
+// saying what the option takes.
+bool integerValue(const OptionWord& w, TextView what, TextView takes, int32_t& value, Status& errmes)
+{
+    if (!w.isInteger) return refuseValue(w, takes, "E-" + what.str() + " string not a positive integer", errmes);
     value = w.integer;
     return true;
 }
@@ -59,16 +69,21 @@ bool realValue(const OptionWord& w, float& value, Status& errmes)
     bool good = false;
     zkchtr(w.value.sub(1, std::max(1, trimmedLength(w.value))), good, value, errmes);
     if (failedInProgram(errmes)) return false;
-    if (!good) fault::fail(program::kName, "E-ap string not a positive integer", errmes, fault::plain);
+    if (!good) refuseValue(w, "\\n the percentage of results that must be accurate is a number, as -ap=90.",
+                           "E-ap string not a positive integer", errmes);
     return good;
 }
+
+constexpr TextView kSubintervalTakes = "\\n the number of subintervals is a whole number of 1 or more, as -si=4.";
+constexpr TextView kDebugTakes = "\\n a debug option is a whole number from 1 to 200, as -deb=130.";
 
 // "-aaflsi=" and "-aaflsia=" (and any other name starting "aaflsi"): the value is checked
 // before the name.
 bool aaflsiOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
 {
     int32_t value = 0;
-    if (!integerValue(w, "aaflsi", value, errmes)) return false;
+    if (!integerValue(w, "aaflsi", "\\n this testing option takes a subinterval number, as -aaflsi=2.", value, errmes))
+        return false;
     if (sameText(w.name, "aaflsi")) {
         o.aaflsi = 1;
         o.aaflsiValue = value;
@@ -89,7 +104,9 @@ bool csifludOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Sta
     zkpli(w.value.sub(1, 128), kListLimit, count, vecView(values.data(), kListLimit), good, errmes);
     if (failedInProgram(errmes)) return false;
     if (!good || count != 2) {
-        return fault::refused(program::kName, "E-Expect two integers after \"-csiflud=\"", errmes, fault::plain);
+        return refuseValue(w, "\\n this testing option takes two whole numbers, a subinterval and a solution,"
+                              "\\n as -csiflud=1,2.",
+                           "E-Expect two integers after \"-csiflud=\"", errmes);
     }
     o.csiflud = 1;
     o.csifludSubinterval = values[0];
@@ -100,7 +117,9 @@ bool csifludOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Sta
 
 bool csifludexsiOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
 {
-    if (!integerValue(w, "csifludexsi", o.csifludexsiValue, errmes)) return false;
+    if (!integerValue(w, "csifludexsi", "\\n this testing option takes a subinterval number, as -csifludexsi=1.",
+                      o.csifludexsiValue, errmes))
+        return false;
     o.csifludexsi = 1;
     zkto1(" [CSIFLUDEXSI set to %i (command line)]", " ", o.csifludexsiValue, errmes);
     return !failedInProgram(errmes);
@@ -109,10 +128,8 @@ bool csifludexsiOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>,
 bool debugOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug, Status& errmes)
 {
     int32_t n = 0;
-    if (!integerValue(w, "deb", n, errmes)) return false;
-    if (n < 1 || n > debug.size()) {
-        return fault::refused(program::kName, "E-\"-deb=\" value out of range", errmes, fault::plain);
-    }
+    if (!integerValue(w, "deb", kDebugTakes, n, errmes)) return false;
+    if (n < 1 || n > debug.size()) return refuseValue(w, kDebugTakes, "E-\"-deb=\" value out of range", errmes);
     o.deb = 1;
     debug(n) = 1;
     zkto1("[DEBG(%i) set (from command line)]", " ", n, errmes);
@@ -122,10 +139,8 @@ bool debugOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t> debug,
 // A number of subintervals below 1 would leave the run without a subinterval.
 bool subintervalsOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
 {
-    if (!integerValue(w, "si", o.method.siValue, errmes)) return false;
-    if (o.method.siValue < 1) {
-        return fault::refused(program::kName, "E-si string not a positive integer", errmes, fault::plain);
-    }
+    if (!integerValue(w, "si", kSubintervalTakes, o.method.siValue, errmes)) return false;
+    if (o.method.siValue < 1) return refuseValue(w, kSubintervalTakes, "E-si string not a positive integer", errmes);
     o.method.si = 1;
     return true;
 }
@@ -139,7 +154,8 @@ bool percentOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Sta
 bool figuresOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
 {
     o.method.af = 1;
-    return integerValue(w, "af", o.method.afValue, errmes);
+    return integerValue(w, "af", "\\n the figures of accuracy wanted are a whole number, as -af=5.", o.method.afValue,
+                        errmes);
 }
 
 // An option without a value: its flag is set.
@@ -154,6 +170,18 @@ template <int32_t MethodOptions::*flag>
 bool methodFlagOption(const OptionWord&, ProgramOptions& o, VecView<int32_t>, Status&)
 {
     o.method.*flag = 1;
+    return true;
+}
+
+// The method, checked as it is read, before any file of the run is opened.
+bool methodOption(const OptionWord& w, ProgramOptions& o, VecView<int32_t>, Status& errmes)
+{
+    if (!methodOptionNamesAMethod(w.value)) {
+        return refuseValue(w, TextView(kMethodOptionTakes),
+                           "E-Unexpected value after \"meth=\" on command line:" + w.value.trimmedStr(), errmes);
+    }
+    o.method.meth = 1;
+    o.method.methValue = w.value;
     return true;
 }
 
@@ -183,8 +211,7 @@ struct ProgramOptionRow {
 };
 constexpr std::array<ProgramOptionRow, 20> kProgramOptions = {{
     {"-si=", "-si=4", "solves in this many subintervals (overrides \"subintervals =\")", subintervalsOption},
-    {"-meth=", "-meth=euler", "the solution method (overrides \"method =\")",
-     methodTextOption<&MethodOptions::meth, &MethodOptions::methValue>},
+    {"-meth=", "-meth=euler", "the solution method (overrides \"method =\")", methodOption},
     {"-steps=", "-steps=2,4,6", "the step numbers, up to three (overrides \"steps =\")",
      methodTextOption<&MethodOptions::steps, &MethodOptions::stepsValue>},
     {"-msc=", "-msc=13", "keeps only the solutions numbered (here the 1st and 3rd of the steps set)",

@@ -239,7 +239,7 @@ TEST_F(ClosureStep, ClosureAndSwapStatementErrorsEndTheRun)
                             {"%% Unknown variable 'zz'.", "(E-Unknown variable)"}},
              StatementError{"exogenous s ;\nexogenous s ;\n",
                             {"%% Some components of 's' have been specified more than once.",
-                             "(E-NOTNEW > 0 after CHAI1V called.)"}},
+                             "(E-Components specified more than once)"}},
              StatementError{"exogenous p = big value on file v.har ;\n",
                             {"%% Expected 'zero', 'nonzero', 'positive' or 'negative' but found 'big'.",
                              "(E-Expected zero/nonzero etc)"}},

@@ -78,6 +78,7 @@ struct Refused {
     bool colon;
     std::vector<std::pair<int, std::string>> marks;  // column of "?" and the message after it
     bool syntax, names;
+    std::string before = "";  // the lines before the marks
 };
 
 TEST_F(ComponentLists, RefusedArgumentListsAreShownUnderTheWordAndFlagged)
@@ -89,7 +90,10 @@ TEST_F(ComponentLists, RefusedArgumentListsAreShownUnderTheWordAndFlagged)
              Refused{"(\"abcdefghijklm\")", 7, false,
                      {{2, "Element names are restricted to 12 characters."}, {17, "Expecting a set name"}}, false,
                      false},
-             Refused{"(BAD,COM)", 7, false, {{2, "Unknown set name 'BAD'."}, {5, "Expecting a set name"}}, false, false},
+             // A name that is no set may be an element without its quotes: said first.
+             Refused{"(BAD,COM)", 7, false, {{2, "Unknown set name 'BAD'."}, {5, "Expecting a set name"}}, false, false,
+                     "  %% 'BAD' is no set of the model. An element is written in double quotes,\n"
+                     "  as (\"BAD\"): a name without them is taken for a set.\n"},
              Refused{"(REG,COM,IND)", 2, false,
                      {{10, "Too many arguments. At most 2 are allowed."}, {13, "Expecting a set name"}}, false, false},
              Refused{"(\"dom\",REG)", 7, true, {{7, "Expected ':' and setname."}}, false, true},
@@ -97,7 +101,7 @@ TEST_F(ComponentLists, RefusedArgumentListsAreShownUnderTheWordAndFlagged)
         const std::string said = parse(c.text, c.limit, true, c.colon);
         EXPECT_EQ(args.syntaxOk, c.syntax) << c.text;
         EXPECT_EQ(args.namesOk, c.names) << c.text;
-        std::string expected;
+        std::string expected = c.before;
         for (const auto& [column, message] : c.marks)
             expected += " " + c.text + "\n " + std::string(static_cast<std::size_t>(column - 1), ' ') + "?\n " +
                         message + "\n";

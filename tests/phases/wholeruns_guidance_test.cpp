@@ -44,10 +44,11 @@ const std::vector<Row> kRows = {
      .cmf = "{files}{closure}method = johansen ;\nmethod = gragg ;\nsteps = 2 4 6 ;\n",
      .status = 1,
      .shows = {"Semantic error in Command file statement number 10",
-               "Found more than one command beginning with 'method' This should not happen.",
+               "Found more than one command beginning with 'method'",
                "%% Statement number 10 repeats statement number 9: a statement beginning 'method' may appear only "
                "once in a Command file. Keep one of them.",
                "(E-Repeated command not allowed here)"},
+     .hides = {"This should not happen."},
      .kept = {"zkxx1.log"}},
     {.name = "ASolutionFileGivenTwiceIsSaidToBeAllowedOnce",
      .cmf = "solution file = a ;\n{files}{closure}solution file = b ;\n" + std::string(kJohansen),
@@ -72,8 +73,8 @@ const std::vector<Row> kRows = {
                "%% Some components of 'xfs' have been specified more than once.",
                "%% Statement number 7 names components of 'xfs' that an earlier statement made exogenous or "
                "endogenous the same way: name each component once in the closure.",
-               "(E-NOTNEW > 0 after CHAI1V called.)"},
-},
+               "(E-Components specified more than once)"},
+     .hides = {"NOTNEW"}},
     {.name = "AnEmptyDataFileIsSaidToBeEmpty",
      .cmf = "file basedata = empty.har ;\n" + kDataFiles + "{closure}" + kJohansen,
      .files = {{"empty.har", ""}},

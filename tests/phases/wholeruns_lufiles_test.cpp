@@ -281,7 +281,7 @@ TEST_F(FailingRuns, ShowTheirStatusOnceAndLeaveNoWorkFile)
         {.what = "components made exogenous twice",
          .statements = "{files}exogenous xfs pnum xfs ;\nrest endogenous ;\nshock xfs(\"lab\") = 10 ;\n" +
                        std::string(kGragg),
-         .shown = {"(ERROR RETURN FROM ROUTINE: ENINCF) (E-NOTNEW > 0 after CHAI1V called.) "
+         .shown = {"(ERROR RETURN FROM ROUTINE: ENINCF) (E-Components specified more than once) "
                    "(ERROR RETURN FROM ROUTINE: ENINI) (ERROR RETURN FROM ROUTINE: YQEN)"}},
         {.what = "a second statement taking the closure from a file",
          .statements = "{files}take closure from environment file one ;\ntake closure from environment file two ;\n"
