@@ -1137,8 +1137,8 @@ const std::vector<Conflict> kConflicts = {
     {{"LU decompose transpose yes", "-tr"}, {"M28 yes", "-m28"}},
     // A variable swapped out is not shocked, nor summed over in a subtotal.
     {{"swap"}, {"ashock", "subtotals"}},
-    // No LU file reused without a simulation or with the transpose (the Parts refuse these
-    // late and in words of their own). Saving one so is refused at the start, and crossed.
+    // No LU file reused without a simulation or with the transpose (the run itself would refuse
+    // these late, in words of its own). Saving one so is refused at the start, and crossed.
     {{"use equations and LU", "use equations, BCV and LU", "take closure from LU"},
      {"LU decompose transpose yes", "-tr", "simulation no", "-nosim", "NEQ yes"}},
     // No SVI file from the Equations file of an earlier run.
