@@ -337,9 +337,9 @@ void readCommandFile(RunContext& context, Status& errmes)
     placeEarlyOutputs(errmes);
     if (failedInProgram(errmes)) return;
     if (opt.cmfInUse != 0) {
-        openCommandLineLog(program::kBanner, errmes);
+        openCommandLineLog(state.banner, errmes);
         if (failedInProgram(errmes)) return;
-        yqopcf(program::kKind, opt, context.options, context.sparse.sp48Run, zkcm, program::kBanner, errmes);
+        yqopcf(program::kKind, opt, context.options, context.sparse.sp48Run, zkcm, state.banner, errmes);
         if (failedInProgram(errmes)) return;
     }
     applyProgramSwitches(state.programOptions, opt, context.options.yqmemwf, errmes);
