@@ -7,5 +7,5 @@
 int main(int argc, char** argv)
 {
     preferLargePagesForHeap();
-    runMainProgram(&generated::vaskModel(), {argv + 1, argv + argc});
+    runMainProgram(generated::vaskModel(), {argv + 1, argv + argc});
 }

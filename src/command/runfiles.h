@@ -180,7 +180,7 @@ struct RunFileSettings {
     FText<2> equationsWriteType{"ha"};
     FText<2> solutionWriteType{"ha"};
     bool udcOption = false;        // "-udc" on the command line
-    // The method of Part "method" (command/method.h), settled before the files are named.
+    // The solution method (command/method.h), settled before the files are named.
     FText<6> method{"euler"};
     int32_t solutions = 1;
     std::array<int32_t, 3> steps{1, 1, 1};

@@ -32,17 +32,20 @@ namespace generated {
 
 namespace {
 
+// The run's records of the generated code: those this model made for the run (makeModel).
+GeneratedRecords& own(ModelPass& s) { return static_cast<GeneratedRecords&>(s.modelRecords); }
+
 // A read-and-formula driver with the pass's executors and flags and the run's generated
 // records; `startsPass`: the first driver of the pass, before which the zero-divide state is
 // reset.
 ModelDriver passDriver(Driver driver, bool startsPass)
 {
     return [driver, startsPass](ModelPass& s, Status& errmes) {
-        GeneratedRecords& own = s.generatedCode;
-        if (startsPass) own.zvzdi.reset();
+        GeneratedRecords& records = own(s);
+        if (startsPass) records.zvzdi.reset();
         ProgramExecutors run(s.description, s.tables, s.io, s.records, s.options.yqincf, s.FSTPAS != 0, s.SERTAB != 0);
         RunRecords& r = s.records;
-        DriverContext ctx{run, own.zvzdi, own.driverWords, own.keptRowSums, s.description, s.tables, s.ECHO1, r.yqprei.PRELIM != 0,
+        DriverContext ctx{run, records.zvzdi, records.driverWords, records.keptRowSums, s.description, s.tables, s.ECHO1, r.yqprei.PRELIM != 0,
                           r.yqpostsim1.POSTSIMPASS2 != 0, r.yqtpsi.NSSMP, s.FSTPAS != 0, r.yqpostsim1.POSTSIMPASS3 != 0};
         driver(ctx, errmes);
     };
@@ -103,7 +106,7 @@ using EquationDriver = void (*)(const equations::EquationPass&, Status&);
 ModelDriver equationDriver(EquationDriver driver, bool startsPass)
 {
     return [driver, startsPass](ModelPass& s, Status& errmes) {
-        std::shared_ptr<StepEquations>& kept = s.generatedCode.stepEquations;
+        std::shared_ptr<StepEquations>& kept = own(s).stepEquations;
         if (startsPass || !kept) kept = std::make_shared<StepEquations>(s);
         StepEquations& step = *kept;
         driver(step.pass, errmes);
@@ -148,6 +151,8 @@ void allocateEveryCoefficient(const ModelDescription& model, const ModelLayout& 
 ModelInterface makeModel()
 {
     ModelInterface model;
+    model.identity = {.name = "VASK", .banner = "<VASK.for 13-FEB-2008 (a FRIND-generated program)>"};
+    model.makeRecords = [] { return std::make_unique<GeneratedRecords>(); };
     // The sets and subsets the drivers form, the coefficients of the store, the variables
     // and equations of the equation drivers.
     model.counts = {.NUMST = 25, .NUMSS = 24, .NUMCS = 502, .NUMVC = 404, .NUMEQ = 335};
@@ -165,6 +170,10 @@ ModelInterface makeModel()
     model.allocateUpdates = allocateVaskUpdates;
     model.allocateVariables = allocateVaskVariables;
     model.releaseVariables = releaseVaskVariables;
+    model.stores = {.toMemory = coefficientToMemory,
+                    .fromMemory = coefficientFromMemory,
+                    .storage = coefficientStorage,
+                    .updateToMemory = updateToMemory};
     return model;
 }
 
@@ -181,7 +190,7 @@ ModelDriver updateDriver(UpdateDriver driver)
         updates::UpdateStep step{modelFormulaTables(s.tables, s.ECHO1), s.method, s.runFiles.yqun1(unitword::DWKUN),
                                  o.yqpf1.KPASS, o.yqpf1.NSTEPS, s.tables.layout.zvinc1.dwkpos,
                                  s.records.yqdebg(debugopt::kNoNegativeProductUpdates) != 0};
-        driver(updates::UpdatePhase{run, s.generatedCode.updateWords, step, s.KSTEPA, s.NPASSD,
+        driver(updates::UpdatePhase{run, own(s).updateWords, step, s.KSTEPA, s.NPASSD,
                                     s.complementarity.cpdbl.after, s.complementarity.cplog1.approximate != 0,
                                     o.cplog7.on != 0},
                errmes);

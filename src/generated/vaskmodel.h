@@ -1,8 +1,9 @@
-// The VASK model behind the main program's seam: its read-and-formula drivers m00001 to
+// The VASK model behind the main program's seam: its name and banner, the records of its
+// generated code for a run, its read-and-formula drivers m00001 to
 // m00008 (formula group 1), m00009 to m00013 (formula group 2) and its equation drivers
 // m00014 to m00032, each handed what its pass needs; its first-step-only formulas by name;
 // the backsolve driver m00033 and the update drivers m00034 to m00038; and the store
-// actions on the coefficient, update and variable stores.
+// actions on the coefficient, update and variable stores, with the copies of its stores.
 #pragma once
 
 #include <vector>

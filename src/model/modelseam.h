@@ -4,11 +4,14 @@
 // The phases call nothing model-specific except through a `ModelInterface`, so that one
 // library and one set of phases serve every program built from them. The seam sits below
 // the model's code and the phases alike: a driver sees of the main program's state only
-// the `ModelPass` the phases hand it.
+// the `ModelPass` the phases hand it. A program plugs its model in once as it starts
+// (plugModel); the store operations of the general half reach the model's stores through
+// the model plugged in, and the start-up refuses a model whose seam is not filled whole.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +22,17 @@
 #include "model/executors/runrecords.h"
 #include "core/status.h"
 #include "model/executors/executors.h"
+#include "model/stores/stores.h"
 #include "tables/tablerecords.h"
 
-// The records of the model's generated code, defined by the model: the phases hold them
-// for the run and hand them to its drivers without looking inside.
-namespace generated {
-struct GeneratedRecords;
-}
+// The records a model keeps for a run, defined by the model: the run's context holds them,
+// made by the model as the run starts (ModelInterface::makeRecords), and the phases hand
+// them to its drivers without looking inside.
+struct ModelRecords {
+    virtual ~ModelRecords() = default;
+    // The reads of a pass start: what the model keeps for one pass starts afresh.
+    virtual void startReads() {}
+};
 struct MethodRecords;
 
 struct RunFileRecords;
@@ -41,7 +48,7 @@ struct ModelPass {
     PassTables& tables;
     YqscrsArguments& io;
     RunRecords& records;
-    generated::GeneratedRecords& generatedCode;
+    ModelRecords& modelRecords;
     const OptionRecords& options;
     const ComplementarityState& complementarity;
     MethodRecords& methodRecords;
@@ -79,6 +86,13 @@ using CoefficientAllocation =
     std::function<void(const ModelDescription& model, const ModelLayout& layout, const YqincfRecord& fill,
                        Status& errmes)>;
 
+// What the program says it is: the model's name, the default base name of its Auxiliary
+// files, and the banner of the log and of the files it writes.
+struct ModelIdentity {
+    std::string name;
+    std::string banner;
+};
+
 // The counts of the model's objects that its code was written for: its drivers walk the
 // statement records and index the tables of exactly this model, so Auxiliary files that give
 // other counts describe another model. A program carrying a family of models leaves unset
@@ -88,6 +102,9 @@ struct ModelCounts {
 };
 
 struct ModelInterface {
+    ModelIdentity identity;
+    // The model's own records of a run, made afresh for each run.
+    std::function<std::unique_ptr<ModelRecords>()> makeRecords;
     // Compared with the Auxiliary files as soon as they are read.
     ModelCounts counts;
     // Sets and subsets, the coefficients' allocation, reads and formula group 1, in order.
@@ -114,4 +131,19 @@ struct ModelInterface {
     StoreAllocation allocateUpdates;    // every update array allocated
     StoreAction releaseVariables;     // every variable array released
     StoreAction variablesFromResults; // every variable array filled from the simulation results
+    // The copies of its stores that the general half's store operations make.
+    stores::ModelStores stores;
 };
+
+// Whether this pass's update writes are carried out: the last pass of the multi-step
+// solution, outside an approximate complementarity run; during an approximate run that no
+// accurate run follows, the step that ends it (end fraction exactly 1.0; NaN is not).
+bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction, bool approximateRun, bool noAccurateRun);
+
+// Plugs `model` in as the model of the process, its stores with it (null: none, as in a
+// program without a model).
+void plugModel(const ModelInterface* model);
+// The start-up's check of the model a program carries: every member of its seam that the
+// run needs filled, each one that is not named on a line, then an internal error (a program
+// without a model passes).
+void checkModelSeam(const ModelInterface* model, Status& errmes);

@@ -177,7 +177,7 @@ void backsolveColumn(RunContext& context, int32_t column, Status& errmes)
         if (failedInProgram(errmes)) return;
     }
     if (s.model->backsolve) {
-        ModelPass pass = modelPass(context.tables, s, run, context.generatedCode, options,
+        ModelPass pass = modelPass(context.tables, s, run, *context.modelRecords, options,
                                    context.complementarity, context.method, context.runFiles);
         s.model->backsolve(pass, errmes);
         if (failedInProgram(errmes)) return;

@@ -17,7 +17,6 @@
 #include "tables/optionrecords.h"
 #include "foundation/platform.h"
 #include "foundation/runflags.h"
-#include "generated/shared/context.h"
 #include "harray/harray.h"
 #include "phases/mainstatus.h"
 #include "simulation/multistep.h"
@@ -280,10 +279,10 @@ bool echoHeaders(const MainRunState& s, Status& errmes)
 }
 
 // The schedule of the pass, the Statement file at its reads and formulas,
-// the places of the closure and the shocks, the count of set statements done, the
-// zero-divide state `zvzdi` afresh.
+// the places of the closure and the shocks, the count of set statements done, what the
+// model's records keep for one pass afresh.
 void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& options, const ModelDescription& model,
-                PassTables& pass, generated::ZvzdiRecord& zvzdi, Status& errmes)
+                PassTables& pass, ModelRecords& modelRecords, Status& errmes)
 {
     schedule(s, run, options, model, pass.marks, errmes);
     if (errmes.failed()) return;
@@ -303,7 +302,7 @@ void startReads(MainRunState& s, const RunRecords& run, const OptionRecords& opt
         s.CLOSE1 = close1 ? 1 : 0;
         s.SHOCK1 = shock1 ? 1 : 0;
     }
-    zvzdi.reset();
+    modelRecords.startReads();
     s.DONKND = "1 ";
     s.DONCNT = 0;
     pass.coefficients.yqsmvl.inUse = 0;
@@ -366,6 +365,6 @@ PassEnd setUpPass(RunContext& context, Status& errmes)
         s.DOCOEF = 0;
         return PassEnd::solve;
     }
-    startReads(s, run, context.options, tables.description, tables.pass, context.generatedCode.zvzdi, errmes);
+    startReads(s, run, context.options, tables.description, tables.pass, *context.modelRecords, errmes);
     return PassEnd::tail;
 }

@@ -4,6 +4,8 @@
 // error exit. A program without a model behind the seam stops after the run set-up.
 #include "phases/phases.h"
 
+#include <utility>
+
 #include "runfiles/cmdline.h"
 #include "core/lanepaths.h"
 #include "foundation/messages.h"
@@ -63,9 +65,10 @@ void reportSettledCommit(outputcommit::Settled what, const std::string& name, co
     zktowe("t", 0, "x", text);
 }
 
-}  // namespace
-
-void runMainProgram(const ModelInterface* model, std::vector<std::string> commandLine)
+// The program carrying `model` (null: none, the run stops after its set-up), named and
+// bannered as `identity`.
+[[noreturn]] void runProgram(const ModelIdentity& identity, const ModelInterface* model,
+                             std::vector<std::string> commandLine)
 {
     // A lane path forced for a test that the program cannot take ends it before it writes anything.
     lanePath();
@@ -78,8 +81,8 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
     process.running = &context;
     zkcmdl.platformArgs = std::move(commandLine);
     MainRunState& state = context.main;
-    giveStartDefaults(context);
-    state.model = model;
+    carryModel(context, model);
+    giveStartDefaults(context, identity);
     catchStopSignals(endOnSignal);
     unitio::holdOutputsForCommit();
     unitio::holdInputs();
@@ -113,4 +116,16 @@ void runMainProgram(const ModelInterface* model, std::vector<std::string> comman
     if (end == PassEnd::stop) stopRun(context, errmes);
     reachPhase(RunPhase::reports);
     reportAndStop(context, errmes);
+}
+
+}  // namespace
+
+void runMainProgram(const ModelInterface& model, std::vector<std::string> commandLine)
+{
+    runProgram(model.identity, &model, std::move(commandLine));
+}
+
+void runSetUpOnly(const ModelIdentity& identity, std::vector<std::string> commandLine)
+{
+    runProgram(identity, nullptr, std::move(commandLine));
 }

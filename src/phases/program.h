@@ -7,6 +7,9 @@
 
 #include "model/modelseam.h"
 
-// Runs the program on the words of its command line (the program's name not among them);
-// `model` null: no model half yet, the run stops after its set-up.
-[[noreturn]] void runMainProgram(const ModelInterface* model, std::vector<std::string> commandLine);
+// Runs the program carrying `model` on the words of its command line (the program's name
+// not among them).
+[[noreturn]] void runMainProgram(const ModelInterface& model, std::vector<std::string> commandLine);
+// The program without a model half, named and bannered as `identity`: the run stops after
+// its set-up.
+[[noreturn]] void runSetUpOnly(const ModelIdentity& identity, std::vector<std::string> commandLine);

@@ -31,7 +31,7 @@ namespace {
 bool runDrivers(RunContext& context, const std::vector<ModelDriver>& drivers, Status& errmes)
 {
     for (const ModelDriver& driver : drivers) {
-        ModelPass pass = modelPass(context.tables, context.main, context.run, context.generatedCode, context.options,
+        ModelPass pass = modelPass(context.tables, context.main, context.run, *context.modelRecords, context.options,
                                    context.complementarity, context.method, context.runFiles);
         driver(pass, errmes);
         if (failedInProgram(errmes)) return false;
@@ -87,7 +87,7 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescriptio
     run.modelName = s.modelName;
     run.version = s.aux.version;
     run.identifier = s.aux.creationText;
-    run.programName = program::kBanner;
+    run.programName = s.banner;
     run.required = rows;
     run.simulation = s.run.MODSIM != 0;
     run.existingBcv = existingBcv;

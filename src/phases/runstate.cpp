@@ -20,6 +20,7 @@ void freshProcessRecords()
 {
     foundationRecords = FoundationRecords();
     openerRecords = OpenerRecords();
+    plugModel(nullptr);
 }
 
 const std::array<int32_t, kMostSolutions>& stepsInForce(const MainRunState& state)
@@ -32,10 +33,18 @@ std::array<int32_t, kMostSolutions>& stepsInForce(MainRunState& state)
     return state.approximateSteps ? *state.approximateSteps : state.method.steps;
 }
 
-void giveStartDefaults(RunContext& context)
+void carryModel(RunContext& context, const ModelInterface* model)
+{
+    context.main.model = model;
+    plugModel(model);
+    context.modelRecords = model != nullptr ? model->makeRecords() : nullptr;
+}
+
+void giveStartDefaults(RunContext& context, const ModelIdentity& identity)
 {
     MainRunState& state = context.main;
-    state.modelName = program::kModelName;
+    state.modelName = identity.name;
+    state.banner = identity.banner;
     state.modelNameCopy = state.modelName;
     state.axsName = state.modelName;
     state.axtName = state.modelName;
@@ -47,7 +56,9 @@ void startUp(RunContext& context, Status& errmes)
     MainRunState& state = context.main;
     YqdebgRecord& yqdebg = context.run.yqdebg;
     zkcmdl.extraLimit = program::kMostProgramOptions;
-    zkstrt(program::kBanner, false, program::kName, program::kVersion, errmes);
+    checkModelSeam(state.model, errmes);
+    if (errmes.failed()) return;
+    zkstrt(state.banner, false, program::kName, program::kVersion, errmes);
     if (failed(program::kName, errmes)) return;
     if (logOnCommandLine()) {
         state.LOGDON = 1;
@@ -55,7 +66,7 @@ void startUp(RunContext& context, Status& errmes)
     }
     parseProgramOptions(state.programOptions, yqdebg.view(), errmes);
     if (errmes.failed()) return;
-    yqcop(program::kKind, state.options, context.options, program::kBanner, program::kDebugSwitches, yqdebg.view(),
+    yqcop(program::kKind, state.options, context.options, state.banner, program::kDebugSwitches, yqdebg.view(),
           state.axsName, state.axtName, errmes);
     if (failed(program::kName, errmes)) return;
     if (state.options.NEWTMT != 0) {
@@ -78,14 +89,14 @@ void setPreliminaryPassRecords(RunRecords& records, YqtpeiRecord& yqtpei)
 }
 
 ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& records,
-                    generated::GeneratedRecords& generatedCode, const OptionRecords& options,
+                    ModelRecords& modelRecords, const OptionRecords& options,
                     const ComplementarityState& complementarity, MethodRecords& method, RunFileRecords& runFiles)
 {
     return ModelPass{.description = tables.description,
                      .tables = tables.pass,
                      .io = state.io,
                      .records = records,
-                     .generatedCode = generatedCode,
+                     .modelRecords = modelRecords,
                      .options = options,
                      .complementarity = complementarity,
                      .methodRecords = method,

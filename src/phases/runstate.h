@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "closure/closure.h"
 #include "command/commandrecords.h"
@@ -28,7 +29,6 @@
 #include "tables/optionrecords.h"
 #include "model/executors/runrecords.h"
 #include "core/status.h"
-#include "generated/shared/context.h"
 #include "harray/modelrecords.h"
 #include "phases/mainstatus.h"
 #include "phases/progopts.h"
@@ -44,9 +44,7 @@
 
 // Fixed texts and numbers the main program hands to its callees.
 namespace program {
-inline constexpr TextView kModelName = "VASK";
 inline constexpr TextView kKind = "yq";
-inline constexpr TextView kBanner = "<VASK.for 13-FEB-2008 (a FRIND-generated program)>";
 inline constexpr int32_t kVersion = 34000;
 inline constexpr int32_t kMostProgramOptions = 15;
 }  // namespace program
@@ -81,8 +79,9 @@ struct StepEndRecord {
 
 // The main program's own state, shared by its phases; yes/no words hold 1 or 0.
 struct MainRunState {
-    FText<512> modelName;      // "VASK", and its copy
+    FText<512> modelName;      // the model's name ("VASK"), and its copy
     FText<512> modelNameCopy;
+    std::string banner;        // the model's banner, of the log and of the files the run writes
     FText<512> axsName;        // base names of the Auxiliary Statement and Table files: the
     FText<512> axtName;        // model name, or the menu's; as used once the files are open
     RunOptions options;        // settings of the options menu and the option statements
@@ -206,8 +205,8 @@ inline bool savesEquationsWithoutSimulation(const MainRunState& state)
 
 // The records of one run, every one of them owned: its main state, the sparse, option,
 // complementarity-state, run, run-file, method, shock-check, Stored Command file, parser,
-// model-file, generated-code, executor, closure, results and simulation records, and the
-// model tables. Constructing a
+// model-file, executor, closure, results and simulation records, the model tables, and the
+// records of the model the run carries (made by the model, carryModel). Constructing a
 // context starts them as a run starts, with nothing left of another run; the one place that
 // makes the run's context is runMainProgram (the tests and tools that drive phases make their
 // own). The process's own records (the run foundation's session, units, command line and
@@ -226,23 +225,26 @@ struct RunContext {
     CommandRecords command{};
     ParserRecords parser{};
     ModelFileRecords modelFiles{};
-    generated::GeneratedRecords generatedCode{};
     ExecutorRecords executors{};
     ClosureRecords closure{};
     ResultsRecords results{};
     SimulationRecords simulation{};
+    std::unique_ptr<ModelRecords> modelRecords;  // none until a model is carried
 };
 
 // A new context on the heap (its records are large).
 std::unique_ptr<RunContext> makeRunContext();
 // Constructs afresh the process's own records, as a process starts them: a process that
 // runs again (a test program runs many) would otherwise carry the last run's session, unit
-// table, command line and openers' bookkeeping into the next.
+// table, command line, openers' bookkeeping and model plugged in into the next.
 void freshProcessRecords();
 
-// The first step of start-up: the model's name, the base names of the Auxiliary files, and
-// no file open yet (the file-open flags cleared).
-void giveStartDefaults(RunContext& context);
+// The model the run carries (null: none): plugged in as the process's, its records of the
+// run made afresh.
+void carryModel(RunContext& context, const ModelInterface* model);
+// The first step of start-up: the model's name and banner (`identity`), the base names of
+// the Auxiliary files, and no file open yet (the file-open flags cleared).
+void giveStartDefaults(RunContext& context, const ModelIdentity& identity);
 // The rest of start-up: the run foundation, the program options and the options of
 // the run. A fault writes its trace lines under the main program's name.
 void startUp(RunContext& context, Status& errmes);
@@ -250,8 +252,8 @@ void startUp(RunContext& context, Status& errmes);
 // before the first pass.
 void setPreliminaryPassRecords(RunRecords& records, YqtpeiRecord& yqtpei);
 // What the model's drivers see of the pass `state` stands at, with the run records, the
-// records of the model's generated code, the options, the complementarity run's state, the
+// model's records of the run, the options, the complementarity run's state, the
 // method records and the run files' records.
 ModelPass modelPass(ModelTables& tables, MainRunState& state, RunRecords& records,
-                    generated::GeneratedRecords& generatedCode, const OptionRecords& options,
+                    ModelRecords& modelRecords, const OptionRecords& options,
                     const ComplementarityState& complementarity, MethodRecords& method, RunFileRecords& runFiles);

@@ -363,9 +363,9 @@ void readCommandFile(RunContext& context, Status& errmes)
     if (opt.cmfInUse != 0) {
         refuseLogNamedTwice(zkcm, errmes);
         if (errmes.failed()) return;
-        openCommandLineLog(program::kBanner, errmes);
+        openCommandLineLog(state.banner, errmes);
         if (failedInProgram(errmes)) return;
-        yqopcf(program::kKind, opt, context.options, context.sparse.sp48Run, zkcm, program::kBanner, errmes);
+        yqopcf(program::kKind, opt, context.options, context.sparse.sp48Run, zkcm, state.banner, errmes);
         if (failedInProgram(errmes)) return;
     }
     applyProgramSwitches(state.programOptions, opt, context.options.yqmemwf, errmes);

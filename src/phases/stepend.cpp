@@ -123,7 +123,7 @@ void runUpdateDrivers(RunContext& context, Status& errmes)
     s.RTSIOK = 1;
     for (const ModelDriver& driver : s.model->updates) {
         ModelPass pass =
-            modelPass(context.tables, s, context.run, context.generatedCode, context.options,
+            modelPass(context.tables, s, context.run, *context.modelRecords, context.options,
                       context.complementarity, context.method, context.runFiles);
         driver(pass, errmes);
         if (failedInProgram(errmes)) return;

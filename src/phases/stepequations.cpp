@@ -196,7 +196,7 @@ void runEquationDrivers(RunContext& context, Status& errmes)
 {
     MainRunState& s = context.main;
     for (const ModelDriver& driver : s.model->equations) {
-        ModelPass pass = modelPass(context.tables, s, context.run, context.generatedCode, context.options,
+        ModelPass pass = modelPass(context.tables, s, context.run, *context.modelRecords, context.options,
                                    context.complementarity, context.method, context.runFiles);
         driver(pass, errmes);
         if (failedInProgram(errmes)) return;

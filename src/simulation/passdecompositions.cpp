@@ -28,7 +28,7 @@
 
 namespace passdriver {
 
-// --- Structural singularity (Part of the decomposition) ----------------------------------
+// --- Structural singularity (found by the decomposition) ---------------------------------
 
 // The structural rank of the formed LHS and its unmatched rows and columns, from a maximum
 // transversal of its pattern.

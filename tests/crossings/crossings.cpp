@@ -1228,8 +1228,8 @@ const std::vector<Conflict> kConflicts = {
     {{"LU decompose transpose yes", "-tr"}, {"M28 yes", "-m28"}},
     // A variable swapped out is not shocked, nor summed over in a subtotal.
     {{"swap"}, {"ashock", "subtotals"}},
-    // No LU file reused without a simulation or with the transpose (the Parts refuse these
-    // late and in words of their own).
+    // No LU file reused without a simulation or with the transpose (the run itself would refuse
+    // these late, in words of their own).
     {{"use equations and LU", "use equations, BCV and LU", "take closure from LU"},
      {"LU decompose transpose yes", "-tr", "simulation no", "-nosim", "NEQ yes"}},
     // No LU file saved without a simulation, with the transpose, or while one is reused.

@@ -4,6 +4,8 @@
 // does a folder that no floor holds. Inside a folder, headers that include each other round a
 // loop fail, naming each line of the loop; inside a room of the run foundation, so do files
 // (a header and its source file as one) that include each other through their source files.
+// A file of the solver half that includes a header of the model half fails whatever the
+// floors; the program's entry, which joins the halves, passes.
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -38,11 +40,12 @@ struct GuardCase {
     std::vector<std::string> shown;  // lines the guard must show
 };
 
-std::string totals(int folders, int upward, int inCycle, int unplaced, int inside = 0)
+std::string totals(int folders, int upward, int inCycle, int unplaced, int inside = 0, int crossing = 0)
 {
     return "Folder order: " + std::to_string(folders) + " folders on 17 floors; " + std::to_string(upward) +
            " upward #include lines, " + std::to_string(inside) + " inside a folder, " + std::to_string(inCycle) +
-           " folders in a cycle, " + std::to_string(unplaced) + " folders not on a floor";
+           " folders in a cycle, " + std::to_string(unplaced) + " folders not on a floor, " +
+           std::to_string(crossing) + " from the solver half into the model half";
 }
 
 const GuardCase kGuardCases[] = {
@@ -98,6 +101,19 @@ const GuardCase kGuardCases[] = {
      1,
      {"Upward #include (tables up to command): src/tables/statements.cpp:1: #include \"command/cmd.h\"",
       "Folders that depend on each other (2): command tables", totals(4, 1, 2, 0)}},
+    {"the solver half includes the model half below it",
+     {{"generated/shared/context.h", "#pragma once\n"},
+      {"phases/run.cpp", "#include \"tables/tables.h\"\n#include \"generated/shared/context.h\"\n"}},
+     1,
+     {"Solver half includes the model half (phases to generated/shared): src/phases/run.cpp:2: "
+      "#include \"generated/shared/context.h\"",
+      totals(6, 0, 0, 0, 0, 1)}},
+    {"the program's entry joins the halves",
+     {{"generated/shared/context.h", "#pragma once\n"},
+      {"main.cpp", "#include \"command/cmd.h\"\n#include \"generated/shared/context.h\"\n"},
+      {"command/cmd.h", "#pragma once\n"}},
+     0,
+     {totals(6, 0, 0, 0)}},
     {"a folder on no floor",
      {{"newplace/new.cpp", "#include \"core/base.h\"\n"}},
      1,

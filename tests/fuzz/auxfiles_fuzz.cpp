@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     run.reset();
     run.write("model.axs", data + 4, statementBytes);
     run.write("model.axt", data + 4 + statementBytes, size - 4 - statementBytes);
-    giveStartDefaults(*context);
+    giveStartDefaults(*context, {.name = "VASK", .banner = "<fuzz>"});
     MainRunState& state = context->main;
     Yqlg1Record& yqlg1 = context->options.yqlg1;
     zkbas1.exePath = TextView(run.folder() + "/model");

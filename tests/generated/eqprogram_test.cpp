@@ -255,7 +255,7 @@ TEST_F(ProgramDrivers, TheModelsSeamRunsThemOnThePassTheMainProgramSetUp)
     MethodRecords method;
     RunRecords runRecords;
     options.yqpf1.KPASS = 1;
-    ModelPass step{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .generatedCode = generatedCode, .options = options,
+    ModelPass step{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .modelRecords = generatedCode, .options = options,
                    .complementarity = complementarity, .methodRecords = method, .runFiles = runFiles, .KSTEPA = 1,
                    .AXSUN = kUnit, .addsEquations = 1, .NZLHS = shockEntries, .rangesOk = rangesOk};
     runRecords.yqdebg(12) = 1;  // the exogenous columns stay in the LHS, as in the tests above

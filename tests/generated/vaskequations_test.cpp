@@ -664,7 +664,7 @@ TEST_F(VaskUpdateDrivers, KeepTheirWordsInTheRecordsThePassHands)
     const ComplementarityState complementarity;
     MethodRecords method;
     RunRecords runRecords;
-    ModelPass pass{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .generatedCode = own, .options = options, .complementarity = complementarity, .methodRecords = method,
+    ModelPass pass{.description = modelTables.description, .tables = modelTables.pass, .io = io, .records = runRecords, .modelRecords = own, .options = options, .complementarity = complementarity, .methodRecords = method,
                    .runFiles = runFiles, .KSTEPA = 1, .NPASSD = 3,
                    .method = "euler", .NZLHS = shockEntries, .rangesOk = rangesOk};
     const std::vector<ModelDriver> drivers = generated::vaskUpdateDrivers();

@@ -1,5 +1,6 @@
-// A clean start for the tests of the model's stores: every store released, the fill
-// setting at its default, model tables of the test's own, the terminal captured.
+// A clean start for the tests of the model's stores: the VASK model plugged in (its stores
+// behind the copies of the general half), every store released, the fill setting at its
+// default, model tables of the test's own, the terminal captured.
 // describeModel() writes into the model tables the model this program was generated for:
 // the sets of the sizes that occur (set 17 of a size of the test's choice), every
 // coefficient and variable with argument sets that give the shapes of the store tables,
@@ -18,6 +19,7 @@
 #include "foundation/runflags.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
+#include "generated/vaskmodel.h"
 #include "support/terminal_capture.h"
 #include "tables/modeltables.h"
 
@@ -32,6 +34,7 @@ protected:
 
     void clean()
     {
+        plugModel(&generated::vaskModel());
         zkrun.reset();
         zkruni.reset();
         Status ignored;

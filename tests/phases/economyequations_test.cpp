@@ -103,7 +103,7 @@ protected:
     OptionRecords options;
     ComplementarityState complementarity;
     MethodRecords method;
-    generated::GeneratedRecords generatedCode;
+    ModelRecords modelRecords;
     RunFileRecords runFiles;
     TerminalCapture terminal;
 };
@@ -111,7 +111,7 @@ protected:
 TEST_F(EconomyEquations, EntriesAreHomogeneousInPricesAndInQuantities)
 {
     Status s;
-    ModelPass pass = modelPass(modelTables, state, run, generatedCode, options, complementarity, method, runFiles);
+    ModelPass pass = modelPass(modelTables, state, run, modelRecords, options, complementarity, method, runFiles);
     economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
     // Four entries in each E_xf row, three in E_p, E_xh, E_fac and E_num, two in E_mkt.
@@ -155,7 +155,7 @@ TEST_F(EconomyEquations, ShockedColumnsGoToTheRightHandSideOfEverySubtotalTheyBe
         modelTables.pass.closure.xshock(c) = c == 13 ? 5.0f : c == 14 ? 2.0f : 0.0f;
     }
     state.zvotl3 = 1;
-    ModelPass pass = modelPass(modelTables, state, run, generatedCode, options, complementarity, method, runFiles);
+    ModelPass pass = modelPass(modelTables, state, run, modelRecords, options, complementarity, method, runFiles);
     economyInterface().equations.front()(pass, s);
     ASSERT_FALSE(s.failed()) << s.str();
     addShockedEntries(runFiles.e2wk.shocked);

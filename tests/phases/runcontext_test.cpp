@@ -134,9 +134,8 @@ TEST(RunContext, ANewContextOwnsItsRecordsAsARunStartsThem)
     first->simulation.zkaccsum.VarAccSumLines = 2;
     first->sparse.sp48Run.IncreaseMMNZRateSP48 = "slow";
     first->modelFiles.cndwk.name = "run.cnd";
-    first->generatedCode.zvzdi.zeroByZeroSwitch = 0;
-    first->generatedCode.driverWords[3] = {.flag = 1, .group = 5};
-    first->generatedCode.updateWords[2] = {.flag = 1, .group = 7};
+    carryModel(*first, &economy::economyInterface());
+    ASSERT_TRUE(first->modelRecords);
     setPreliminaryPassRecords(first->run, first->tables.pass.yqtpei);
     const std::unique_ptr<RunContext> second = makeRunContext();
     EXPECT_TRUE(second->main.stepEnd.forcedTaken == 0 && second->main.KTRY == 0);
@@ -156,17 +155,14 @@ TEST(RunContext, ANewContextOwnsItsRecordsAsARunStartsThem)
     const SimulationRecords& simulation = second->simulation;
     EXPECT_TRUE(simulation.yqexst.RQF == 0 && simulation.yqacokState.accuracy == 0.0f && !simulation.yqlowacc.low &&
                 !simulation.equationsFileWritten);
-    EXPECT_EQ(second->generatedCode.zvzdi.zeroByZeroSwitch, 1);
-    EXPECT_TRUE(second->generatedCode.driverWords[3].flag == 0 && second->generatedCode.driverWords[3].group == 0);
-    EXPECT_TRUE(second->generatedCode.updateWords[2].flag == 0 && second->generatedCode.updateWords[2].group == 0);
-    EXPECT_FALSE(second->generatedCode.stepEquations);
+    EXPECT_FALSE(second->modelRecords) << "a fresh context holds a model's records before it carries the model";
     EXPECT_TRUE(simulation.zkaccsum.VarAccSumLines == 0 && simulation.zkaccsum.VarAccSumType == ' ');
     EXPECT_TRUE(isBlank(second->modelFiles.cndwk.name));
     EXPECT_EQ(first->run.yqprei.doPreliminary, 1);
     EXPECT_EQ(first->run.yqtpri.RUNTSS, 1);
 
     second->options.yqlg1(5) = 1;
-    giveStartDefaults(*second);
+    giveStartDefaults(*second, economy::identity());
     EXPECT_EQ(second->options.yqlg1(5), 0) << "the start left a file marked open";
     EXPECT_EQ(second->main.modelName.trimmedStr(), "VASK");
     EXPECT_EQ(second->main.axtName.trimmedStr(), "VASK");
@@ -189,8 +185,8 @@ protected:
         RunContext& context = *run;
         freshProcessRecords();
         zkcmdl.platformArgs = {"-cmf", "run.cmf"};
-        giveStartDefaults(context);
-        context.main.model = &economy::plugEconomyModel();
+        giveStartDefaults(context, economy::identity());
+        carryModel(context, &economy::plugEconomyModel());
         Status errmes;
         startUp(context, errmes);
         if (!errmes.failed()) readCommandFile(context, errmes);
@@ -211,7 +207,7 @@ protected:
             ::dup2(out, 2);
             runAllButTheStop(first);
             std::filesystem::current_path(dir.path());
-            runMainProgram(&economy::plugEconomyModel(), {"-cmf", "run.cmf"});
+            runMainProgram(economy::plugEconomyModel(), {"-cmf", "run.cmf"});
         }
         int status = -1;
         waitpid(child, &status, 0);

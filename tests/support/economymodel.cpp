@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "command/runfiles.h"
@@ -121,7 +122,6 @@ void copyUpdate(int32_t number, VecView<float> memory, Status& errmes)
     }
     std::copy(u.begin(), u.end(), memory.data());
 }
-const stores::UpdateCopy kUpdateCopy = copyUpdate;
 
 // A coefficient's values as the copies move them, for a READ of it whole in place.
 VecView<float> ownValues(int32_t number)
@@ -130,11 +130,28 @@ VecView<float> ownValues(int32_t number)
     return vecView(c(number).data(), c(number).size());
 }
 
-const stores::CoefficientCopies kCopies{
-    [](int32_t n, VecView<float> r, VecView<int32_t>, Status& e) { copy(true, n, r, e); },
-    [](int32_t n, VecView<float> r, VecView<int32_t>, Status& e) { copy(false, n, r, e); },
-    ownValues,
-};
+// The store's copies as the seam takes them: the memories within their declared lengths,
+// the trace naming the store operation the copy stands behind.
+template <bool toMemory>
+void copyThroughSeam(const Zvinc1Description&, const Zvinc5Layout&, int32_t, VecView<int32_t>, int32_t CSNO,
+                     int32_t DRCMEM, VecView<float> RCMEM, int32_t, VecView<int32_t>, Status& errmes)
+{
+    copy(toMemory, CSNO, vecView(RCMEM.data(), std::clamp<int64_t>(DRCMEM, 0, RCMEM.size())), errmes);
+    if (errmes.failed()) peret(toMemory ? "SSCTRI    " : "SSRITC    ");
+}
+
+void updateThroughSeam(const Zvinc1Description&, const Zvinc5Layout&, int32_t, VecView<int32_t>, int32_t N,
+                       int32_t DUCMEM, VecView<float> UCMEM, Status& errmes)
+{
+    copyUpdate(N, vecView(UCMEM.data(), std::clamp<int64_t>(DUCMEM, 0, UCMEM.size())), errmes);
+    if (errmes.failed()) peret("SSCTU");
+}
+
+VecView<float> storageThroughSeam(const Zvinc1Description&, int32_t, VecView<int32_t>, int32_t CSNO, int64_t n)
+{
+    const VecView<float> values = ownValues(CSNO);
+    return values.size() == n ? values : VecView<float>();
+}
 
 // --- Formulas ---------------------------------------------------------------------------
 
@@ -568,7 +585,7 @@ void updateCoefficient(ModelPass& s, int32_t number, char kind, const std::funct
            s.method}, dims, dims, vecView(current.begin(), current.size()), vecView(next.begin(), next.size()),
           earlier.view(), true, kind, s.records.yqdebg(11) != 0, errmes);
     if (errmes.failed()) return peret("ECON05");
-    s.io.LLAST = generated::updates::lastPassFlag(s.KSTEPA, s.NPASSD, s.complementarity.cpdbl.after,
+    s.io.LLAST = lastPassFlag(s.KSTEPA, s.NPASSD, s.complementarity.cpdbl.after,
                                                   s.complementarity.cplog1.approximate != 0, o.cplog7.on != 0);
     yqscrs("yq", 1, s.description, s.tables, s.io, errmes);
     s.io.LLAST = false;
@@ -629,6 +646,12 @@ void backsolve(ModelPass& s, Status& errmes)
 ModelInterface makeInterface()
 {
     ModelInterface model;
+    model.identity = identity();
+    model.makeRecords = [] { return std::make_unique<ModelRecords>(); };
+    model.stores = {.toMemory = copyThroughSeam<true>,
+                    .fromMemory = copyThroughSeam<false>,
+                    .storage = storageThroughSeam,
+                    .updateToMemory = updateThroughSeam};
     // The sets and subsets every economy has; the limits add coefficients, variables and
     // equations.
     model.counts = {.NUMST = 3, .NUMSS = 1};
@@ -662,10 +685,14 @@ const ModelInterface& economyInterface()
     return model;
 }
 
+ModelIdentity identity()
+{
+    return {.name = "VASK", .banner = "<VASK.for 13-FEB-2008 (a FRIND-generated program)>"};
+}
+
 const ModelInterface& plugEconomyModel()
 {
-    stores::pluggedCoefficients = &kCopies;
-    stores::pluggedUpdates = &kUpdateCopy;
+    plugModel(&economyInterface());
     return economyInterface();
 }
 

@@ -16,10 +16,13 @@ namespace economy {
 // preliminary pass has allocated it (a test may allocate and fill it itself).
 Array<float, 7>& coefficientValues(int32_t number);
 
+// The name and banner of the program carrying it: those of the VASK program it stands in for
+// (the set-up program of the tests, which carries no model, takes them too).
+ModelIdentity identity();
 // The model behind the seam.
 const ModelInterface& economyInterface();
-// The copies between its store and the coefficient memories plugged into the statement
-// executors; returns the model for the main program.
+// The model plugged in as the process's, its store with it (as the main program plugs the
+// model it carries); returns the model for the main program.
 const ModelInterface& plugEconomyModel();
 
 }  // namespace economy

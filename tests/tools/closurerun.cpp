@@ -33,6 +33,7 @@
 #include "phases/reports.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
+#include "support/economymodel.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     RunContext& context = *own;
     MainRunState& state = context.main;
     Yqpf1Record& yqpf1 = context.options.yqpf1;
-    giveStartDefaults(context);
+    giveStartDefaults(context, economy::identity());
     Status errmes;
     startUp(context, errmes);
     if (!errmes.failed()) readCommandFile(context, errmes);

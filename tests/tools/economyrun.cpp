@@ -10,5 +10,5 @@
 int main(int argc, char** argv)
 {
     obeyTestSignal();
-    runMainProgram(&economy::plugEconomyModel(), {argv + 1, argv + argc});
+    runMainProgram(economy::plugEconomyModel(), {argv + 1, argv + argc});
 }

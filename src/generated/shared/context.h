@@ -13,6 +13,7 @@
 #include "core/farray.h"
 #include "core/ftext.h"
 #include "core/status.h"
+#include "model/modelseam.h"
 #include "model/stores/storearrays.h"
 #include "tables/tablerecords.h"
 
@@ -80,9 +81,12 @@ struct KeptRowSums {
 // which a build without the model leaves out), so it is declared here and defined there.
 struct StepEquations;
 
-// The records of the generated code: the run's context owns them, so that a fresh run
-// constructs them afresh.
-struct GeneratedRecords {
+// The records of the generated code: the model's records of a run (ModelRecords), which the
+// run's context owns, made afresh for each run.
+struct GeneratedRecords final : ModelRecords {
+    // The zero-divide state lasts one pass.
+    void startReads() override { zvzdi.reset(); }
+
     ZvzdiRecord zvzdi;
     DriverWords driverWords{};
     UpdateWords updateWords{};

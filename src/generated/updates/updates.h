@@ -3,7 +3,6 @@
 // the update store), or none, followed by the executor carrying out the slot's statement
 // records in update mode: on the last pass of a multi-step solution they write the
 // coefficient to the updated data file, on every other pass they are read and passed over.
-//   lastPassFlag   whether this pass's update writes are carried out
 //   walkUpdates    runs an update driver's table of slots in order
 //   m00034         the first update driver: 24 UPDATE statements (BAS1 to QCOEF) and 26 records
 //   s01359, s01360 BAS1, BAS2: product updates by p0a and the flow's price change over its sources
@@ -104,11 +103,6 @@ struct UpdatePhase {
     bool approximateRun = false;  // an approximate complementarity run
     bool noAccurateRun = false;   // no accurate run follows the approximate one
 };
-
-// The last pass of the multi-step solution, outside an approximate complementarity run;
-// during an approximate run that no accurate run follows, the step that ends it (end
-// fraction exactly 1.0; NaN is not).
-bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction, bool approximateRun, bool noAccurateRun);
 
 // Runs the slots in order, naming the driver `name` in the trace on a failure. The
 // executor's work words keep what it left in them between calls.

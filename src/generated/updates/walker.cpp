@@ -1,18 +1,13 @@
-// The walker of the update drivers and the last-pass flag they share.
+// The walker of the update drivers.
 #include <vector>
 
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "generated/shared/storeargs.h"
 #include "generated/updates/updates.h"
+#include "model/modelseam.h"
 
 namespace generated::updates {
-
-bool lastPassFlag(int32_t passCounter, int32_t passes, double endFraction, bool approximateRun, bool noAccurateRun)
-{
-    if (approximateRun && noAccurateRun) return endFraction == 1.0;
-    return passCounter == passes && !approximateRun;
-}
 
 void walkUpdates(std::span<const UpdateSlot> slots, const UpdatePhase& phase, WriteWords& words, TextView name,
                  Status& errmes)

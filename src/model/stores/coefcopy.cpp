@@ -3,9 +3,8 @@
 // of the integer one for an integer coefficient, moved bit for bit. Coefficient 258 is
 // copied with the current size of set 17, which must still be the size it was allocated
 // with; every other coefficient with its fixed extents, once the sizes of its argument sets
-// are found to match them.
-#include <algorithm>
-
+// are found to match them. The copies of the VASK model's stores that ssctri and ssritc make
+// through the model's seam.
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "model/stores/storearrays.h"
@@ -43,13 +42,6 @@ void copyCoefficient(const CoefficientCopy& copy, int32_t CSNO, int32_t DRCMEM, 
     const TextView name = copy.name;
     const int32_t MMNST = copy.MMNST;
     const VecView<int32_t> SSZ = copy.SSZ;
-    if (const stores::CoefficientCopies* plugged = stores::pluggedCoefficients) {
-        const auto& pluggedCopy = direction == Direction::toVector ? plugged->toMemory : plugged->fromMemory;
-        pluggedCopy(CSNO, vecView(RCMEM.data(), std::clamp<int64_t>(DRCMEM, 0, RCMEM.size())),
-             vecView(ICMEM.data(), std::clamp<int64_t>(DICMEM, 0, ICMEM.size())), errmes);
-        if (errmes.failed()) peret(name);
-        return;
-    }
     if (!vask_c1::kCoefficientTable.inRange(CSNO)) {
         return fault::fail(name, "E-Unexpected CSNO", errmes, fault::plain);
     }
@@ -71,49 +63,37 @@ void copyCoefficient(const CoefficientCopy& copy, int32_t CSNO, int32_t DRCMEM, 
 
 }  // namespace
 
-namespace stores {
+namespace generated {
 
-VecView<float> realCoefficientStorage(const Zvinc1Description& items, int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO,
-                                      int64_t n)
+VecView<float> coefficientStorage(const Zvinc1Description& items, int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO,
+                                  int64_t n)
 {
-    if (const CoefficientCopies* plugged = pluggedCoefficients) {
-        const VecView<float> values = plugged->storage ? plugged->storage(CSNO) : VecView<float>();
-        return values.size() == n ? values : VecView<float>();
-    }
-    if (!vask_c1::kCoefficientTable.inRange(CSNO) || vask_c1::kCoefficientTable[CSNO].type != Element::real)
+    if (!vask_c1::kCoefficientTable.inRange(CSNO) || vask_c1::kCoefficientTable[CSNO].type != stores::Element::real)
         return {};
-    Extents7 extents;
-    if (!runExtents(vask_c1::kCoefficientTable[CSNO], MMNST, SSZ, extents)) return {};
-    StoreArray<float>& array = vask_c1::reals[static_cast<std::size_t>(CSNO)];
+    stores::Extents7 extents;
+    if (!stores::runExtents(vask_c1::kCoefficientTable[CSNO], MMNST, SSZ, extents)) return {};
+    stores::StoreArray<float>& array = vask_c1::reals[static_cast<std::size_t>(CSNO)];
     int64_t copied = 1;  // what ssritc copies: the run extents' values
     for (int32_t e : extents) copied *= e;
     if (!array.allocated() || array.extent(1) != extents[0] || array.size() != n || copied != n) return {};
-    if (!coefficientSetsAgree(items, CSNO, extents, MMNST, SSZ)) return {};
+    if (!stores::coefficientSetsAgree(items, CSNO, extents, MMNST, SSZ)) return {};
     return vecView(array.data(), n);
 }
 
-}  // namespace stores
-
-namespace vask_c3 {
-
-void ssctri(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
-            int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
-            Status& errmes)
+void coefficientToMemory(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+                         int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
+                         Status& errmes)
 {
     copyCoefficient({Direction::toVector, "SSCTRI    ", items, sets, MMNST, SSZ}, CSNO, DRCMEM, RCMEM, DICMEM, ICMEM,
                     errmes);
 }
 
-}  // namespace vask_c3
-
-namespace vask_c4 {
-
-void ssritc(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
-            int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
-            Status& errmes)
+void coefficientFromMemory(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST,
+                           VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM,
+                           VecView<int32_t> ICMEM, Status& errmes)
 {
     copyCoefficient({Direction::fromVector, "SSRITC    ", items, sets, MMNST, SSZ}, CSNO, DRCMEM, RCMEM, DICMEM, ICMEM,
                     errmes);
 }
 
-}  // namespace vask_c4
+}  // namespace generated

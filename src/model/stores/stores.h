@@ -4,7 +4,9 @@
 // the condensed and backsolved variables), with the copies between the variable arrays and
 // the packed solution vector. General code reaches an array only by its number through the
 // operations below; the generated code names the arrays directly (coefnames.h,
-// updatenames.h, varnames.h). The shapes of all arrays are fixed in storetables.h.
+// updatenames.h, varnames.h). The shapes of all arrays are fixed in storetables.h. The
+// copies the general half makes (ssctri, ssritc, ssctu, realCoefficientStorage) go through
+// the stores of the model plugged in (ModelStores, plugged in with the model's seam).
 #pragma once
 
 #include <cstdint>
@@ -39,24 +41,33 @@ void ssdaac(Status& errmes);
 }  // namespace vask_c6
 
 namespace stores {
-// A program that carries another model than VASK plugs in the copies of its own
-// coefficients between its store and the coefficient memories (the arguments of ssctri
-// and ssritc); ssctri and ssritc then copy through it. `storage`, when given, shows a
-// real coefficient's own values in the order the copies move them (none when it has none).
-struct CoefficientCopies {
-    std::function<void(int32_t CSNO, VecView<float> RCMEM, VecView<int32_t> ICMEM, Status& errmes)> toMemory;
-    std::function<void(int32_t CSNO, VecView<float> RCMEM, VecView<int32_t> ICMEM, Status& errmes)> fromMemory;
-    std::function<VecView<float>(int32_t CSNO)> storage;
+// The copy of coefficient CSNO (of an update array) of the model's store against a flat
+// vector, as ssctri and ssritc (ssctu) take their arguments.
+using CoefficientCopy =
+    std::function<void(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+                       int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
+                       Status& errmes)>;
+using UpdateCopy = std::function<void(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST,
+                                      VecView<int32_t> SSZ, int32_t N, int32_t DUCMEM, VecView<float> UCMEM,
+                                      Status& errmes)>;
+// The own values of a real coefficient as realCoefficientStorage gives them.
+using CoefficientStorage = std::function<VecView<float>(const Zvinc1Description& items, int32_t MMNST,
+                                                        VecView<int32_t> SSZ, int32_t CSNO, int64_t n)>;
+
+// The copies of a model's stores: each model gives its own, and the copies below go through
+// those of the model plugged in.
+struct ModelStores {
+    CoefficientCopy toMemory;        // behind ssctri
+    CoefficientCopy fromMemory;      // behind ssritc
+    CoefficientStorage storage;      // behind realCoefficientStorage
+    UpdateCopy updateToMemory;       // behind ssctu
 };
-inline const CoefficientCopies* pluggedCoefficients = nullptr;
-// Likewise the copy of an update array of its own to the updated-coefficient memory (the
-// arguments of ssctu).
-using UpdateCopy = std::function<void(int32_t N, VecView<float> UCMEM, Status& errmes)>;
-inline const UpdateCopy* pluggedUpdates = nullptr;
+// The stores of the model plugged in (null: none); plugged in with the model's seam.
+void plugStores(const ModelStores* stores);
 }  // namespace stores
 
 namespace vask_c3 {
-// Copies coefficient CSNO in storage order to RCMEM(1..n) (ICMEM for an integer one), its
+// Copies, through the stores plugged in, coefficient CSNO in storage order to RCMEM(1..n) (ICMEM for an integer one), its
 // argument sets (from `items`, named from `sets`) checked against the sizes SSZ first.
 void ssctri(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
             int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
@@ -64,7 +75,7 @@ void ssctri(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MM
 }  // namespace vask_c3
 
 namespace vask_c4 {
-// Copies RCMEM(1..n) (ICMEM for an integer coefficient) into coefficient CSNO, checked as ssctri.
+// Copies, through the stores plugged in, RCMEM(1..n) (ICMEM for an integer coefficient) into coefficient CSNO, checked as ssctri.
 void ssritc(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
             int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
             Status& errmes);
@@ -79,10 +90,26 @@ VecView<float> realCoefficientStorage(const Zvinc1Description& items, int32_t MM
                                       int64_t n);
 }  // namespace stores
 
+namespace generated {
+// The VASK model's stores behind the copies above: its coefficient copies, the own values
+// of a real coefficient and its update copy, each checked and traced as the copy it stands
+// behind.
+void coefficientToMemory(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+                         int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM, VecView<int32_t> ICMEM,
+                         Status& errmes);
+void coefficientFromMemory(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST,
+                           VecView<int32_t> SSZ, int32_t CSNO, int32_t DRCMEM, VecView<float> RCMEM, int32_t DICMEM,
+                           VecView<int32_t> ICMEM, Status& errmes);
+VecView<float> coefficientStorage(const Zvinc1Description& items, int32_t MMNST, VecView<int32_t> SSZ, int32_t CSNO,
+                                  int64_t n);
+void updateToMemory(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+                    int32_t N, int32_t DUCMEM, VecView<float> UCMEM, Status& errmes);
+}  // namespace generated
+
 // --- Update store (updatestore.cpp) -----------------------------------------------------------
 
 namespace vask_u2 {
-// Copies the update array of coefficient N in storage order to UCMEM(1..n), checked as ssctri.
+// Copies, through the stores plugged in, the update array of coefficient N in storage order to UCMEM(1..n), checked as ssctri.
 void ssctu(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
            int32_t DUCMEM, VecView<float> UCMEM, Status& errmes);
 }  // namespace vask_u2

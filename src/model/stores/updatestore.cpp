@@ -1,24 +1,18 @@
 // The update store (vask_u1): the arrays of the next step's values of the 102 coefficients
 // that have updates, found by coefficient number, with the shapes of the update table.
 // Allocating all (after checking the sizes of each coefficient's argument sets against the
-// fixed extents), releasing all, and copying one array out to a flat vector.
-#include <algorithm>
-
+// fixed extents), releasing all, and copying one array out to a flat vector (the copy that
+// ssctu makes through the model's seam).
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "model/stores/storearrays.h"
 #include "model/stores/stores.h"
 
-namespace vask_u2 {
+namespace generated {
 
-void ssctu(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ, int32_t N,
-           int32_t DUCMEM, VecView<float> UCMEM, Status& errmes)
+void updateToMemory(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMNST, VecView<int32_t> SSZ,
+                    int32_t N, int32_t DUCMEM, VecView<float> UCMEM, Status& errmes)
 {
-    if (const stores::UpdateCopy* plugged = stores::pluggedUpdates) {
-        (*plugged)(N, vecView(UCMEM.data(), std::clamp<int64_t>(DUCMEM, 0, UCMEM.size())), errmes);
-        if (errmes.failed()) peret("SSCTU");
-        return;
-    }
     const stores::Table<vask_c1::kCoefficients>& table = vask_u1::kUpdateTable;
     if (!table.has(N)) {
         return fault::fail("SSCTU", "E-Unexpected CSNO", errmes, fault::plain);
@@ -30,7 +24,7 @@ void ssctu(const Zvinc1Description& items, const Zvinc5Layout& sets, int32_t MMN
                       UCMEM, 1, "DUCMEM", "SSCTU", errmes);
 }
 
-}  // namespace vask_u2
+}  // namespace generated
 
 namespace vask_u3 {
 
