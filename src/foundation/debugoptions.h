@@ -69,7 +69,7 @@ inline constexpr auto kDebugOptions = std::to_array<DebugOption>({
     {112, "SP50 analyse calls", "says each call of SP50's analyse for a block"},
     {113, "compression time", "reports the CPU time and count of the compressions in SP48"},
     {114, "SP50 factor calls", "says each call of SP50's factorization for a block"},
-    {115, "no compressions", "suppresses SP48's compressions and says how many"},
+    {115, "compressions called suppressed", "with switch 113, the report calls SP48's compressions suppressed"},
     {119, "stale store marks", "fills a newly allocated LHS store with marks, so a stale entry shows"},
     {123, "list kept solutions", "lists the kept solutions as they are read back"},
     {124, "keep work files", "keeps the run's work files"},
@@ -83,9 +83,9 @@ inline constexpr auto kDebugOptions = std::to_array<DebugOption>({
      "checks that the first subtotal equals the cumulative solution after each step of the approximate run, and "
      "lists both after that run"},
     {135, "pause before solving", "pauses for Enter before the analyse and the right-hand sides of each pass"},
-    {136, "pause before SP50", "pauses for Enter before each analyse of SP50"},
+    {136, "pause before SP50", "pauses for Enter before and at the start of each analyse of SP50"},
     {137, "block factor counts", "reports the nonzeros in the factors of each block"},
-    {141, "sets and maps", "lists the sets and the subset maps on the first pass"},
+    {141, "sets and maps", "lists the sets and the subset maps on the first pass and on the third of the post-sim job"},
     {161, "extra pass", "ends every solution with one more pass for the updated coefficient values"},
     {164, "XAC every column", "writes every column's accuracy summary to the Extrapolation Accuracy file"},
     {166, "altered equations", "lists the LHS before and after altering the equations of a singular matrix"},
@@ -95,7 +95,7 @@ inline constexpr auto kDebugOptions = std::to_array<DebugOption>({
     {173, "keep update work", "keeps the work version of an updated file while the run goes on"},
     {174, "list temporary updates", "lists the temporary update files"},
     {176, "do-it letters", "lists the do-it letters of every group at the end of the pass set-up"},
-    {177, "test LU alternatives", "times the LU routines' alternatives on each pass, in place of the solve"},
+    {177, "test LU alternatives", "tries the LU routines' alternatives on each pass and reports their times"},
     {178, "enlargement report", "reports each enlargement of the LHS store and its time"},
     {181, "CPINFO order", "writes the complementarity values of the SLC file with the states in another order"},
     {182, "approximate run unmeasured",
@@ -105,8 +105,8 @@ inline constexpr auto kDebugOptions = std::to_array<DebugOption>({
     {186, "zero complementarity tolerances", "the complementarity accuracy checks use zero tolerances"},
     {187, "redo accepted", "a redone complementarity step is accepted without a change of state"},
     {188, "redo length", "writes the length of a redone complementarity step"},
-    {189, "redo threshold", "redoes a complementarity step only when its overshoot exceeds 1.0E-4"},
-    {190, "redo length ratio", "a redone complementarity step takes the ratio times its length"},
+    {189, "redo threshold", "raises the threshold for redoing a complementarity step from 1.0E-5 to 1.0E-4"},
+    {190, "redo length ratio", "the first redo of a complementarity step scales its length by the ratio alone"},
     {192, "wider redo margin", "a redone complementarity step adds 2.0E-4 more to its length"},
     {193, "XAC shocks", "the accuracy summary covers the shocked components too"},
     {194, "no extrapolation replacement", "no extrapolated value is replaced, whatever the solutions' agreement"},
@@ -186,7 +186,7 @@ inline constexpr int32_t kNoResumableSp50 = debugOptionNumber("no resumable SP50
 inline constexpr int32_t kSp50AnalyseCalls = debugOptionNumber("SP50 analyse calls");
 inline constexpr int32_t kCompressionTime = debugOptionNumber("compression time");
 inline constexpr int32_t kSp50FactorCalls = debugOptionNumber("SP50 factor calls");
-inline constexpr int32_t kNoCompressions = debugOptionNumber("no compressions");
+inline constexpr int32_t kCompressionsCalledSuppressed = debugOptionNumber("compressions called suppressed");
 inline constexpr int32_t kStaleStoreMarks = debugOptionNumber("stale store marks");
 inline constexpr int32_t kListKeptSolutions = debugOptionNumber("list kept solutions");
 inline constexpr int32_t kKeepWorkFiles = debugOptionNumber("keep work files");

@@ -76,7 +76,7 @@ void compressions(bool original, int32_t count, VecView<int32_t> debg, Status& e
 {
     if (debg(debugopt::kCompressionTime) == 0) return;
     if (original) return zkto1(" [There were %i compressions in SP48A.]", " ", count, errmes);
-    if (debg(debugopt::kNoCompressions) != 0)
+    if (debg(debugopt::kCompressionsCalledSuppressed) != 0)
         return zkto1(" [%i compressions in %t were suppressed by DEBG(115).]", "SP48AG", count, errmes);
     zkto1(" [There were %i compressions in %t.]", "SP48AG", count, errmes);
 }
