@@ -340,6 +340,7 @@ bool chooseMethod(Settlement& st, Status& errmes)
 
 bool johansenSubintervals(Settlement& st, Status& errmes);
 bool johansenSteps(Settlement& st, Status& errmes);
+bool readStepsStatement(Settlement& st, Status& errmes);
 
 // One solution of one step, computed as Euler's.
 bool johansen(Settlement& st, Status& errmes)
@@ -700,11 +701,16 @@ bool johansenSubintervals(Settlement& st, Status& errmes)
 }
 
 // The steps asked for are said and passed over as well: a Johansen solution has one step.
+// Their statement is checked all the same.
 bool johansenSteps(Settlement& st, Status& errmes)
 {
-    cmgnck(statementNamed("steps"), st.stepsStatement, st.cm, errmes);
+    const int32_t statement = firstStatement(TextView(statementLead(statementNamed("steps"))), st.cm, errmes);
     if (failed(kTraceName, errmes)) return false;
-    if (st.stepsStatement == 0) return true;
+    if (statement == 0) return true;
+    const std::array<int32_t, kMostSolutions> one = st.s.steps;
+    if (!readStepsStatement(st, errmes)) return false;
+    st.s.steps = one;
+    st.options.yqpf1.NMSTSL = 1;
     return say("\\n Ignoring request for steps since doing a Johansen solution.\\n", errmes);
 }
 

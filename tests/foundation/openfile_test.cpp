@@ -117,9 +117,9 @@ TEST_F(OpenFile, MissingFileIsExplainedWithoutAnIostatNote)
     EXPECT_FALSE(contains(output(), "IOSTAT"));
 }
 
-// An open the platform refuses (here: the name is a folder) has no particular reason: it
-// is explained as a missing file or an illegal name, never as a file in use.
-TEST_F(OpenFile, OpenRefusedByThePlatformHasNoParticularReason)
+// An existing file named by a folder's name is said to be a folder, with the fix, before the
+// system's line and reason: no low-level lines of the open, no guess at a file in use.
+TEST_F(OpenFile, AFolderNamedAsAnExistingFileIsSaidToBeAFolder)
 {
     testing_support::TempDir folder;
     for (const std::string status : {"old", "wro"}) {
@@ -133,10 +133,12 @@ TEST_F(OpenFile, OpenRefusedByThePlatformHasNoParticularReason)
         EXPECT_EQ(ok, 0);
         EXPECT_EQ(oseq.reason, 0);
         const std::string said = output().substr(before);
-        EXPECT_TRUE(contains(said, "(IOSTAT value is")) << said;
-        EXPECT_TRUE(contains(said, "**UNABLE TO OPEN FILE")) << said;
-        EXPECT_TRUE(contains(said, "This may be because this file does not exist, or")) << said;
-        EXPECT_FALSE(contains(said, "It seems that the file may be in use")) << said;
+        EXPECT_TRUE(contains(said, "' is a folder, not a file:")) << said;
+        EXPECT_TRUE(contains(said, "name the file itself (a file in that folder, perhaps).")) << said;
+        EXPECT_LT(said.find("is a folder"), said.find("**UNABLE TO OPEN FILE")) << said;
+        EXPECT_TRUE(contains(said, "(The system's reason: Is a directory.)")) << said;
+        for (const char* text : {"IOSTAT", "Kirro", "in use", "This may be because"})
+            EXPECT_FALSE(contains(said, text)) << text << "\n" << said;
     }
 }
 
