@@ -77,23 +77,29 @@ int32_t takeElement(TextView text, int32_t first, TextView word, bool elementsAl
     return colonAllowed ? 4 : 3;
 }
 
+// A word that names no set, where an element may stand, is most often an element without
+// its quotes: said before the refusal; false after a fault.
+bool sayQuotesOfAnElement(TextView word, int32_t nsetsDeclared, int32_t nsearch, TextListView setNames, Status& errmes)
+{
+    bool found = false;
+    int32_t k = 0;
+    gicfd(word, nsetsDeclared, setNames, 1, nsearch, found, k, errmes);
+    if (!found && !errmes.failed())
+        zkto2(" \\%\\% '%t' is no set of the model. An element is written in double quotes,",
+              "\\n as (\"%t\"): a name without them is taken for a set.", word.sub(1, 62), word.sub(1, 12), 0, 0,
+              errmes);
+    return !failed("CLAS", errmes);
+}
+
 // A set or subset name in state 2; returns the next state, or 0 after a refusal.
 int32_t takeSet(TextView text, int32_t first, TextView word, int32_t nsetsDeclared, int32_t nsearch,
-                TextListView setNames, int32_t limit, bool elementsAllowed, bool& afterColon, ArgumentList& args,
-                Status& errmes)
+                TextListView setNames, int32_t limit, bool& afterColon, ArgumentList& args, Status& errmes)
 {
     bool found = false;
     int32_t k = 0;
     gicfd(word, nsetsDeclared, setNames, 1, nsearch, found, k, errmes);
     if (failed("CLAS", errmes)) return 0;
     if (!found) {
-        // An element written without its quotes is read as a set name.
-        if (elementsAllowed) {
-            zkto2(" \\%\\% '%t' is no set of the model. An element is written in double quotes,",
-                  "\\n as (\"%t\"): a name without them is taken for a set.", word.sub(1, 62), word.sub(1, 12), 0, 0,
-                  errmes);
-            if (failed("CLAS", errmes)) return 0;
-        }
         refuseWord(text, first, "%t", "Unknown set name '" + word.sub(1, 62).str() + "'.", args, errmes);
         return 0;
     }
@@ -160,8 +166,8 @@ void clas(TextView action, TextView text, int32_t nsetsDeclared, int32_t nsearch
         } else if (state == 2 && word[0] == '"') {
             next = takeElement(text, first, word, elementsAllowed, limit, afterColon, colonAllowed, args, errmes);
         } else if (state == 2 && isLetter(word[0])) {
-            next = takeSet(text, first, word, nsetsDeclared, nsearch, setNames, limit, elementsAllowed, afterColon, args,
-                           errmes);
+            if (elementsAllowed && !sayQuotesOfAnElement(word, nsetsDeclared, nsearch, setNames, errmes)) return;
+            next = takeSet(text, first, word, nsetsDeclared, nsearch, setNames, limit, afterColon, args, errmes);
         } else if (state == 2) {
             refuseSyntax(text, first, "Expecting a set name", args, errmes);
         } else if (state == 3 && word == ",") {

@@ -523,7 +523,8 @@ void markTemporaryCopy(int32_t unit, Status& errmes)
 // Reads the Creation Information of an existing file, echoing it when openings are
 // reported and the echo is asked for. A file whose information cannot be read gets a
 // warning and OK 0, and stays open at its start: a caller that goes on reads it whole,
-// a caller that gives up closes it with `closeUnopenedFile`.
+// a caller that gives up closes it with `closeUnopenedFile`. A Header Array file with a
+// record that cannot be read is closed, and the read error ends the open.
 void readCreationInformation(int32_t unit, TextView kindText, Kind kind, bool report, int32_t& ok, Status& errmes)
 {
     bool echo = false;
@@ -534,6 +535,15 @@ void readCreationInformation(int32_t unit, TextView kindText, Kind kind, bool re
         // A Header Array file is read from its start; the others from after their creation records.
         if (kind == Kind::Header) zkrew(unit, errmes);
         if (errmes.failed()) peret("OPSFPN");
+        return;
+    }
+    // A record of a Header Array file that cannot be read (the file named damaged above,
+    // with the system's lines): the run would only meet it again at the first read of its
+    // data, so it ends here.
+    if (kind == Kind::Header && sameText(errmes, "E-Read error")) {
+        ok = 0;
+        closeUnopenedFile(unit);
+        peret("OPSFPN");
         return;
     }
     errmes = "W-Problem reading Creation Information";

@@ -121,8 +121,9 @@ WHOLE_RUN_TABLE(Guidance, kRows);
 class CutData : public EconomyRun {};
 
 // The base data without the end of their last array: the first read that meets the cut
-// names the file and the array, once, before the reader's own lines; the run ends with
-// status 1 and leaves nothing but what was there.
+// (the file's opening) names the file and the array, once, before the reader's own lines,
+// and the run ends there with status 1, neither going on nor meeting the cut again; it
+// leaves nothing but what was there and the log of the failure.
 TEST_F(CutData, TheDamagedArrayIsNamedOnceAtTheFirstRead)
 {
     const std::string plain = testing_support::readText(dir.file("base.har"));
@@ -136,8 +137,12 @@ TEST_F(CutData, TheDamagedArrayIsNamedOnceAtTheFirstRead)
     const std::size_t first = flat.find(named);
     ASSERT_NE(first, std::string::npos) << r.output;
     EXPECT_EQ(flat.find(named, first + 1), std::string::npos) << "named twice:\n" << r.output;
-    EXPECT_LT(first, flat.find("**STOP since error during read")) << r.output;
-    wholerun::expectFolder(dir.path(), before, {});
+    const std::string stop = "**STOP since error during read";
+    EXPECT_LT(first, flat.find(stop)) << r.output;
+    EXPECT_EQ(flat.find(stop, flat.find(stop) + 1), std::string::npos) << "stopped twice:\n" << r.output;
+    EXPECT_EQ(flat.find("Despite that, continue executing the program."), std::string::npos) << r.output;
+    EXPECT_NE(flat.find("(E-Read error)"), std::string::npos) << r.output;
+    wholerun::expectFolder(dir.path(), before, {"zkxx1.log"});
 }
 
 // --- Another model's Auxiliary files ----------------------------------------------------
