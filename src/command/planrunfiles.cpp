@@ -405,7 +405,7 @@ void refuseOutputName(const PlannedFile& f, TextView reason, TextView advice, Te
 // program.
 bool fitForOutput(const PlannedFile& f, Status& errmes)
 {
-    if (const std::string link = unfollowedLink(f.name); !link.empty()) {
+    if (const std::string link = unfollowedLink(f.name, pathwalk::Rule::output); !link.empty()) {
         refuseOutputName(f, link, " Remove the link, or name %s.", "another file", "E-Link a run does not follow", errmes);
         return false;
     }
@@ -475,7 +475,7 @@ void planRunFiles(const ZkcmRecord& cm, RunFilePlan& plan, Status& errmes)
             if (!fitForOutput(f, errmes)) return;
             continue;
         }
-        if (const std::string link = unfollowedLink(f.name); !link.empty())
+        if (const std::string link = unfollowedLink(f.name, pathwalk::Rule::input); !link.empty())
             return refuseOutputName(f, link, " Remove the link, or name %s.", "another file",
                                     "E-Link a run does not follow", errmes);
     }

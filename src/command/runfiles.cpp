@@ -587,6 +587,16 @@ bool refuseOutputUnderWay(const std::string& output, Status& errmes)
     return false;
 }
 
+// An output of this run that another run under way reads, whose claim `claim` they share.
+bool refuseInputOfAnotherRun(const std::string& output, const std::string& claim, Status& errmes)
+{
+    refuseClaimed("\\n \\%\\% The file \\b'%t'\\b, an output of this run, is an input of another run under way.",
+                  "\\n (A run never replaces a file another run reads. The claim of the runs reading it\\n  is the "
+                  "file \\b'%t'\\b, which the last of them deletes as it ends.)",
+                  output, claim, "E-Input file of another run", errmes);
+    return false;
+}
+
 // The claim on one output: the output itself while it exists, so that a run that names it
 // otherwise (a hard link, another path) meets this one, and its claim file. Whether the output
 // or the claim's own name stands for another run is looked at after this run's claim file is
@@ -599,13 +609,7 @@ bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::
         return refuseOutputUnderWay(output, errmes);
     const RunClaim got = takeClaim(plan, claim, refusingFolders, errmes);
     if (failed(kName, errmes)) return false;
-    if (got == RunClaim::held && claimOfAReaderUnderWay(claim)) {
-        refuseClaimed("\\n \\%\\% The file \\b'%t'\\b, an output of this run, is an input of another run under way.",
-                      "\\n (A run never replaces a file another run reads. The claim of the runs reading it\\n  is the "
-                      "file \\b'%t'\\b, which the last of them deletes as it ends.)",
-                      output, claim, "E-Input file of another run", errmes);
-        return false;
-    }
+    if (got == RunClaim::held && claimOfAReaderUnderWay(claim)) return refuseInputOfAnotherRun(output, claim, errmes);
     if (got == RunClaim::held) {
         refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is an output of another run under way.",
                       "\\n (Two runs writing one file would destroy each other's output. That run's claim\\n  on it is "
@@ -633,18 +637,26 @@ bool claimOutput(const RunFilePlan& plan, const std::string& output, const std::
     return true;
 }
 
-// The files this run reads (those it knows it reads from its plan, or, with `dataFiles`, the
-// data files the model reads), each held by a read lock (claimInput), so that no run writes it
-// while this one is under way; a run is refused at its start when one of them is an output
-// of another run under way.
-void claimInputs(const RunFilePlan& plan, bool dataFiles, Status& errmes)
+// Whether the run reads the planned file `f` as it starts: a file only read, or a data file
+// there (which the model reads, or writes once it says so: claimModelOutputs).
+bool readsAtStart(const PlannedFile& f)
 {
+    if (useOf(f.role) == FileUse::Data) return !claimedByRun(f);
+    return useOf(f.role) == FileUse::Reads;
+}
+
+// The files this run reads, each held by a read lock (claimInput) from the Command file's
+// reading on, so that no run writes one while this one is under way; a run is refused at its
+// start when one of them is an output of another run under way.
+void claimInputs(const RunFilePlan& plan, Status& errmes)
+{
+    std::set<std::string> claimed;
     for (const PlannedFile& f : plan.files) {
-        const bool reads = dataFiles ? useOf(f.role) == FileUse::Data && !claimedByRun(f) : useOf(f.role) == FileUse::Reads;
-        if (!reads || !unitio::fileExists(f.name)) continue;
+        if (!readsAtStart(f) || !unitio::fileExists(f.name)) continue;
         // The Command file's claim is the run's own already, whatever name it has.
         const std::string claim = claimName(f.path);
-        if (std::any_of(plan.files.begin(), plan.files.end(),
+        if (!claimed.insert(claim).second ||
+            std::any_of(plan.files.begin(), plan.files.end(),
                         [&](const PlannedFile& p) { return p.role == FileRole::Claim && p.path == claim; }))
             continue;
         heldfolders::holdFolderOf(claim);
@@ -652,6 +664,11 @@ void claimInputs(const RunFilePlan& plan, bool dataFiles, Status& errmes)
         if (got == RunClaim::takenStale) {
             sayStaleClaimRemoved(claim, errmes);
             if (failed(kName, errmes)) return;
+        }
+        if (got == RunClaim::held && useOf(f.role) == FileUse::Data) {
+            return refuseClaimed("\\n \\%\\% The file \\b'%t'\\b is an output of another run under way.",
+                                 "\\n (A run never reads or writes a file another run is writing. Here it is %t.)",
+                                 f.name, f.what, "E-Input file in use by another run", errmes);
         }
         if (got == RunClaim::held) {
             return refuseClaimed("\\n \\%\\% The file \\b'%t'\\b, which this run reads, is an output of another run under way.",
@@ -705,7 +722,7 @@ void claimRunOutputs(const RunFilePlan& plan, Status& errmes)
     for (const auto& [claimFile, output] : outputs) {
         if (!claimOutput(plan, output, claimFile, refusingFolders, errmes)) return;
     }
-    claimInputs(plan, false, errmes);
+    claimInputs(plan, errmes);
 }
 
 void claimModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, Status& errmes)
@@ -723,9 +740,11 @@ void claimModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, 
     }
     std::sort(claims.begin(), claims.end());
     std::set<std::string> refusingFolders;
-    for (const auto& [claimFile, output] : claims)
+    for (const auto& [claimFile, output] : claims) {
+        // Its claim as an input, taken as the Command file was read, becomes the claim of an output.
+        if (!releaseInputClaim(claimFile)) return (void)refuseInputOfAnotherRun(output, claimFile, errmes);
         if (!claimOutput(plan, output, claimFile, refusingFolders, errmes)) return;
-    claimInputs(plan, true, errmes);
+    }
 }
 
 void yqondf(const RunFileSettings& settings, RunFileNames& files, OptionRecords& options, ZkcmRecord& cm,

@@ -275,12 +275,14 @@ void yqcmf(const RunEndSettings& settings, RunFileNames& files, OptionRecords& o
 // blank, and `exists` false.
 void commandFileRoot(TextRef root, bool& exists, Status& errmes);
 // Before the run creates any file: claims the Command file and each output of the plan for
-// this run, refusing the run, naming the file, while another run holds one of them. A claim
-// left by a run that no longer exists is removed, and the removal shown.
+// this run, and each file it reads (every data file there included, which the model may yet
+// write) as an input, refusing the run, naming the file, while another run holds one of them.
+// A claim left by a run that no longer exists is removed, and the removal shown.
 void claimRunOutputs(const RunFilePlan& plan, Status& errmes);
 // Once the model has said which of its logical files it writes (`written`, lower case): the
 // data files of those become outputs of the plan (planModelOutputs) and are claimed, before
-// any is opened, as every output is; a commit record that waited for their use is settled.
+// any is opened, as every output is, in place of their claims as inputs (refused while another
+// run under way reads one); a commit record that waited for their use is settled.
 void claimModelOutputs(RunFilePlan& plan, const std::set<std::string>& written, Status& errmes);
 // What the run does with the file `name`, by the plan the openers hold.
 // It reads it, writes it as an output, or neither (the settling of a commit left part-way asks).

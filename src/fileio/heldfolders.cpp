@@ -47,7 +47,7 @@ bool place(const std::string& path, Place& p)
     if (p.folder >= 0) return true;
     pathwalk::Place walked;
     pathwalk::Refusal refused;
-    if (!pathwalk::walk(path, false, walked, refused)) return false;
+    if (!pathwalk::walk(path, false, walked, refused, pathwalk::Rule::output)) return false;
     p.walked = std::move(walked.folder);
     p.folder = p.walked.fd();
     p.name = std::move(walked.name);
@@ -77,7 +77,7 @@ void holdFolderOf(const std::string& path)
 {
     const std::string folder = folderPart(path);
     if (folder.empty() || heldDescriptors().count(folder)) return;
-    const int fd = pathwalk::openWalked(folder, O_PATH | O_DIRECTORY);
+    const int fd = pathwalk::openWalked(folder, O_PATH | O_DIRECTORY, 0, pathwalk::Rule::output);
     if (fd >= 0) heldDescriptors().emplace(folder, fd);
 }
 
@@ -87,7 +87,8 @@ bool inHeldFolderOf(const std::string& planned, const std::string& now)
     const auto held = heldDescriptors().find(folder);
     if (folder.empty() || held == heldDescriptors().end() || planned.substr(folder.size()) != now.substr(nowFolder.size()))
         return false;
-    const pathwalk::Folder reached(pathwalk::openWalked(nowFolder.empty() ? "." : nowFolder, O_PATH | O_DIRECTORY));
+    const pathwalk::Folder reached(
+        pathwalk::openWalked(nowFolder.empty() ? "." : nowFolder, O_PATH | O_DIRECTORY, 0, pathwalk::Rule::output));
     struct stat was, is;
     return reached.fd() >= 0 && fstat(held->second, &was) == 0 && fstat(reached.fd(), &is) == 0 &&
            was.st_dev == is.st_dev && was.st_ino == is.st_ino;
@@ -103,7 +104,8 @@ int openHeld(const std::string& path, int flags, mode_t mode)
 {
     std::string name;
     const int held = heldFolderOf(path, name);
-    return held >= 0 ? ::openat(held, name.c_str(), flags | O_CLOEXEC, mode) : pathwalk::openWalked(path, flags, mode);
+    if (held >= 0) return ::openat(held, name.c_str(), flags | O_CLOEXEC, mode);
+    return pathwalk::openWalked(path, flags, mode, pathwalk::Rule::output);
 }
 
 bool renameHeld(const std::string& from, const std::string& to)

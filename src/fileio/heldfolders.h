@@ -2,7 +2,8 @@
 // its end: a name in one of them is reached through the folder's descriptor (the `*at` calls),
 // so that a folder renamed or moved while the run is under way keeps every file the run puts
 // there, and loses none of those it deletes. A name in a folder the run does not hold is
-// reached by the walk of its name (fileio/pathwalk.h), a folder at a time.
+// reached by the walk of its name (fileio/pathwalk.h), a folder at a time, by the rule for
+// the ways to outputs: every name here is one the run writes, deletes or claims.
 #pragma once
 
 #include <sys/stat.h>
@@ -51,7 +52,7 @@ bool inHeldFolderOf(const std::string& planned, const std::string& now);
 
 // The system's calls on names, each through the folder held (errno set as they set it):
 // lstat, open (O_CLOEXEC added; outside a folder held, a link at the last part followed
-// only by the walk's rule), rename, link (no link followed) and unlink.
+// only by the output rule), rename, link (no link followed) and unlink.
 bool lstatHeld(const std::string& path, struct stat& st);
 int openHeld(const std::string& path, int flags, mode_t mode = 0);
 bool renameHeld(const std::string& from, const std::string& to);

@@ -17,7 +17,10 @@ using heldfolders::openHeld;
 
 bool lendsPermissions(const std::string& name, struct stat& earlier)
 {
-    if (!lstatHeld(name, earlier) || !S_ISREG(earlier.st_mode) || earlier.st_uid != ::geteuid()) return false;
+    // A file of more than one name may have been linked here by another user, from a file of
+    // the user's own they may write: its mode is not the user's choice for this name.
+    if (!lstatHeld(name, earlier) || !S_ISREG(earlier.st_mode) || earlier.st_uid != ::geteuid() || earlier.st_nlink != 1)
+        return false;
     const int fd = openHeld(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     // A file of the user's own that the user may not read is no claim or record of a run.
     if (fd < 0) return true;

@@ -14,7 +14,8 @@ namespace ownfiles {
 inline constexpr std::string_view kCommitRecordHead = "VASK output commit";
 
 // Whether the file `name` lends its permissions to an output that replaces it: a regular file
-// of the user's own (for a run of root, root's) that is no claim or commit record of a run.
+// of the user's own (for a run of root, root's) of that one name (a hard link, which another
+// user may have made, lends none), that is no claim or commit record of a run.
 // Its status is in `earlier`. An output that replaces any other file keeps the usual
 // permissions of a new file, and never takes another user's owner.
 bool lendsPermissions(const std::string& name, struct stat& earlier);

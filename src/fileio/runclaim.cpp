@@ -365,6 +365,21 @@ RunClaim claimInput(const std::string& name)
     return RunClaim::unavailable;
 }
 
+bool releaseInputClaim(const std::string& name)
+{
+    heldfolders::Place at;
+    if (!heldfolders::place(name, at)) return true;
+    for (Held& claim : held) {
+        if (!claim.shared || !stillNamed(claim.fd, at.folder, at.name.c_str())) continue;
+        // Another reader's lock keeps this one from becoming the run's alone.
+        if (flock(claim.fd, LOCK_EX | LOCK_NB) != 0) return false;
+        ::unlinkat(claim.folder, claim.name.c_str(), 0);
+        claim.shared = false;
+        return true;
+    }
+    return true;
+}
+
 bool claimOfAReaderUnderWay(const std::string& name)
 {
     const int fd = heldfolders::openHeld(name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);

@@ -63,6 +63,11 @@ RunClaim claimExistingFile(const std::string& name);
 // `held` while a run under way writes the file, `notAClaim` for a file there that is no
 // claim, `unavailable` or `locksRefused` where none can be held (the run reads it all the same).
 RunClaim claimInput(const std::string& name);
+// Gives up this run's claim `name` on an input (claimInput) that the run is now to write, so
+// that the claim of an output (claimRun) may take its place: the claim file goes, its lock
+// kept to the run's end. False, the claim no longer held, while another run under way reads
+// the file too; true where the run holds no such claim.
+bool releaseInputClaim(const std::string& name);
 // Whether the file `name` is a claim that runs under way hold on their input (claimInput).
 bool claimOfAReaderUnderWay(const std::string& name);
 // Whether the file `name` is the claim file of a run under way: a file with a claim's mark,

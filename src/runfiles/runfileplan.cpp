@@ -142,9 +142,9 @@ std::string ownerOf(const std::string& name)
     return heldfolders::lstatHeld(name, st) ? pathwalk::userName(st.st_uid) : "an unknown user";
 }
 
-std::string unfollowedLink(const std::string& name)
+std::string unfollowedLink(const std::string& name, pathwalk::Rule rule)
 {
-    const pathwalk::Refusal refused = pathwalk::refusedLink(name);
+    const pathwalk::Refusal refused = pathwalk::refusedLink(name, rule);
     if (refused.empty()) return {};
     const bool atName = std::filesystem::path(refused.link).lexically_normal() == std::filesystem::path(name).lexically_normal();
     return (atName ? "is " : "leads through the link '" + refused.link + "', ") + refused.text();
@@ -167,7 +167,7 @@ std::string othersFileHere(const std::string& name)
 
 std::string unfitForOutput(const std::string& name)
 {
-    if (std::string link = unfollowedLink(name); !link.empty()) return link;
+    if (std::string link = unfollowedLink(name, pathwalk::Rule::output); !link.empty()) return link;
     struct stat st;
     if (name.empty() || !pathwalk::statWalked(name, st)) return {};
     if (!S_ISREG(st.st_mode)) return "is not a regular file (a device, a FIFO, a socket or a folder)";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio/pathwalk.h"
+
 // What a use does with its file: reads it, writes it, or (a data file whose kind only the
 // model knows) either.
 enum class FileUse { Reads, Writes, Data };
@@ -107,16 +109,17 @@ bool planHoldsOutput(const RunFilePlan& plan, const std::string& name);
 // user may not replace (othersFileHere); "" when neither, or when no plan names it.
 std::string changeSincePlanned(const std::string& name);
 // Why the run may not follow the links on the way to `name` (at any part of it, its last
-// included): they lead round in a loop, or one of them stands in a folder that other users
-// may write (sticky, or writable by its group or by all) and is neither this user's nor the
-// folder owner's (fileio/pathwalk.h). Empty when it may, or when no link is on the way.
-std::string unfollowedLink(const std::string& name);
+// included) by `rule`: they lead round in a loop, or one of them is a link the rule refuses
+// (fileio/pathwalk.h: for an input, another user's link in a folder other users may write;
+// for an output, a link that another user could have placed, or a folder before it). Empty
+// when it may, or when no link is on the way.
+std::string unfollowedLink(const std::string& name, pathwalk::Rule rule);
 // Why the file at `name` (a link at its last part followed by the rule) is one this user may
 // not replace: another user's file in a sticky folder of a third, which only its owner, the
 // folder's owner or root may remove or rename over. Empty when it may, or when there is none.
 std::string othersFileHere(const std::string& name);
 // Why a file of this name may not be replaced by an output: a link the run does not follow
-// (unfollowedLink), not a regular file (a device, a FIFO, a socket or a folder), or the
+// on the way to an output (unfollowedLink), not a regular file (a device, a FIFO, a socket or a folder), or the
 // running program. Empty when it may, or when there is no such file.
 std::string unfitForOutput(const std::string& name);
 // The owner of the file `name` for a message: "user 'bob'", or the user's number where it has

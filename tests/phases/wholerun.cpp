@@ -42,13 +42,14 @@ std::vector<Row>& rows()
 
 }  // namespace
 
-Listing listing(const fs::path& folder)
+Listing listing(const fs::path& folder, bool linkCounts)
 {
     Listing entries;
     for (const auto& entry : fs::directory_iterator(folder)) {
         struct stat st {};
         lstat(entry.path().c_str(), &st);
         std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+        if (linkCounts) what += " links " + std::to_string(st.st_nlink);
         if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(entry.path()).string();
         if (S_ISREG(st.st_mode)) {
             const auto bytes = testing_support::readBytes(entry.path().string());
@@ -59,9 +60,9 @@ Listing listing(const fs::path& folder)
     return entries;
 }
 
-void expectUnchanged(const fs::path& folder, const Listing& before, const std::vector<std::string>& made)
+void expectUnchanged(const fs::path& folder, const Listing& before, const std::vector<std::string>& made, bool linkCounts)
 {
-    Listing after = listing(folder);
+    Listing after = listing(folder, linkCounts);
     for (const std::string& name : made) after.erase(name);
     for (const auto& [name, what] : before)
         EXPECT_TRUE(after.count(name) && after.at(name) == what) << "changed: " << (folder / name).string();

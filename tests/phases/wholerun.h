@@ -113,12 +113,14 @@ Snapshot snapshot(const std::filesystem::path& dir);
 // Every file of `before` unchanged in `dir`, and besides them exactly `made`.
 void expectFolder(const std::filesystem::path& dir, const Snapshot& before, const std::set<std::string>& made);
 
-// Every entry of a folder as it stands, by name: its mode and owner, and its bytes or where it
-// leads (a link).
+// Every entry of a folder as it stands, by name: its mode and owner, with `linkCounts` its
+// number of names too, and its bytes or where it leads (a link).
 using Listing = std::map<std::string, std::string>;
-Listing listing(const std::filesystem::path& folder);
-// The entries of `before` all as they were in `folder`, and only `made` besides them.
-void expectUnchanged(const std::filesystem::path& folder, const Listing& before, const std::vector<std::string>& made = {});
+Listing listing(const std::filesystem::path& folder, bool linkCounts = false);
+// The entries of `before` all as they were in `folder`, and only `made` besides them; with
+// `linkCounts` for a listing that has them.
+void expectUnchanged(const std::filesystem::path& folder, const Listing& before, const std::vector<std::string>& made = {},
+                     bool linkCounts = false);
 
 // The updated data `updated` of the economy hold the exact answer to labour up `labour` per
 // cent from the base economy, closed as the fixture's Command files close it.

@@ -1038,26 +1038,35 @@ mode_t usualMode()
 }
 
 // A file a `file` statement names for a logical file the model writes is an output like any
-// other, claimed before it is opened: a run naming so an output of a run under way (its
-// Solution file, or its own summary) is refused at its start and leaves the folder as it was;
-// the run under way ends as it would alone.
+// other, and claimed from the moment the Command file is read, as an input until the model
+// says it writes it: a run naming so an output of a run under way (its Solution file, or its
+// own summary), whether that run is held before its model is loaded, after, or as it reports,
+// is refused before it computes anything (where both runs have yet to say that they write the
+// summary, the first to say so takes it), and leaves the folder as it was; the run under way
+// ends as it would alone.
 TEST_F(HeldCommit, AFileTheModelWritesIsClaimedAgainstARunUnderWay)
 {
-    for (const char* summary : {"run.sl4", "sum.har"}) {
-        SCOPED_TRACE(summary);
-        writeCmf(10);
-        ASSERT_EQ(runToEnd().status, 0);
-        testing_support::writeText(dir.file("other.cmf"), otherRunWithSummary(summary));
-        writeCmf(20);
-        startHeldAt(RunPhase::reports, 1);
-        const Snapshot before = wholerun::snapshot(dir.path());
-        const auto other = runToEnd("other.cmf");
-        EXPECT_EQ(other.status, 1) << other.output;
-        EXPECT_TRUE(shows(other.output, std::string(summary) + "' is an output of another run under way")) << other.output;
-        expectEarlierFiles(before);
-        EXPECT_EQ(letGo(), 0) << terminal();
-        expectOutputsOf(20);
-        fs::remove(dir.file("other.log"));
+    const std::string output = "' is an output of another run under way";
+    const std::string input = "', an output of this run, is an input of another run under way";
+    for (const RunPhase phase : {RunPhase::commandFileRead, RunPhase::modelLoaded, RunPhase::reports}) {
+        for (const std::string summary : {"run.sl4", "sum.har"}) {
+            SCOPED_TRACE(summary + ", held at " + std::string(kRunPhaseNames[static_cast<int>(phase)]));
+            const bool undecided = summary == "sum.har" && phase != RunPhase::reports;
+            writeCmf(10);
+            ASSERT_EQ(runToEnd().status, 0);
+            testing_support::writeText(dir.file("other.cmf"), otherRunWithSummary(summary));
+            writeCmf(20);
+            startHeldAt(phase, 1);
+            const Snapshot before = wholerun::snapshot(dir.path());
+            const auto other = runToEnd("other.cmf");
+            EXPECT_EQ(other.status, 1) << other.output;
+            EXPECT_TRUE(shows(other.output, "The file '" + summary + (undecided ? input : output))) << other.output;
+            EXPECT_FALSE(shows(other.output, "Beginning pass")) << other.output;
+            expectEarlierFiles(before);
+            EXPECT_EQ(letGo(), 0) << terminal();
+            expectOutputsOf(20);
+            fs::remove(dir.file("other.log"));
+        }
     }
 }
 
@@ -1189,37 +1198,53 @@ TEST_F(HeldCommit, ARecordInACopiedFolderIsNamedAndLeftWithItsFiles)
 
 // A file that is an input of a run under way is never replaced by another run: a run whose
 // updated data would replace the base data of the run under way is refused at its start, and
-// so is a run whose base data are the updated data the run under way writes. The folder stays
-// byte for byte as it was, and the run under way ends as it would alone.
+// so is a run whose base data are the updated data the run under way writes, whether that run
+// is held before its model says which data files it reads or after. A run whose model writes
+// a data file (its summary) that the run under way reads as its base data is refused once its
+// model says so, before it writes anything. The folder stays byte for byte as it was, and the
+// run under way ends as it would alone.
 TEST_F(HeldCommit, AnInputOfARunUnderWayIsNeverAnotherRunsOutput)
 {
     struct Clash {
         const char* name;
         std::string files;  // the other run's
+        std::string basedata;  // of the run under way
         const char* shown;
     };
     const std::vector<Clash> clashes = {
-        {"updated data over the base data", "file basedata = copy.har ;\nupdated file basedata = base.har ;\n",
+        {"updated data over the base data", "file basedata = copy.har ;\nupdated file basedata = base.har ;\n"
+         "file summary = other-sum.har ;\n", "base.har",
          "The file 'base.har', an output of this run, is an input of another run under way."},
-        {"base data that are the updated data", "file basedata = upd.har ;\nupdated file basedata = other-upd.har ;\n",
-         "The file 'upd.har', which this run reads, is an output of another run under way."},
+        {"base data that are the updated data", "file basedata = upd.har ;\nupdated file basedata = other-upd.har ;\n"
+         "file summary = other-sum.har ;\n", "base.har",
+         "The file 'upd.har' is an output of another run under way. (A run never reads or writes a file another run is "
+         "writing. Here it is the data file of logical file 'basedata'.)"},
+        {"a summary over the base data", "file basedata = base.har ;\nupdated file basedata = other-upd.har ;\n"
+         "file summary = copy.har ;\n", "copy.har",
+         "The file 'copy.har', an output of this run, is an input of another run under way."},
     };
     fs::copy_file(dir.file("base.har"), dir.file("copy.har"));
     ASSERT_EQ(runToEnd().status, 0);
-    for (const Clash& clash : clashes) {
-        SCOPED_TRACE(clash.name);
-        testing_support::writeText(dir.file("other.cmf"), std::string(kClosure) + kCmf + "auxiliary files = economy ;\n" +
-                                                              clash.files + "file summary = other-sum.har ;\nverbal description = other ;\n");
-        writeCmf(20);
-        startHeldAt(RunPhase::runSetUp, 1);
-        const Snapshot before = wholerun::snapshot(dir.path());
-        const auto other = runToEnd("other.cmf");
-        EXPECT_EQ(other.status, 1) << other.output;
-        EXPECT_TRUE(shows(other.output, clash.shown)) << other.output;
-        expectEarlierFiles(before);
-        EXPECT_EQ(letGo(), 0) << terminal();
-        expectOutputsOf(20);
-        fs::remove(dir.file("other.log"));
+    for (const RunPhase phase : {RunPhase::commandFileRead, RunPhase::runSetUp}) {
+        for (const Clash& clash : clashes) {
+            SCOPED_TRACE(std::string(clash.name) + ", held at " + std::string(kRunPhaseNames[static_cast<int>(phase)]));
+            testing_support::writeText(dir.file("other.cmf"), std::string(kClosure) + kCmf + "auxiliary files = economy ;\n" +
+                                                                  clash.files + "verbal description = other ;\n");
+            writeCmf(20);
+            std::string cmf = testing_support::readText(dir.file("run.cmf"));
+            cmf.replace(cmf.find("file basedata = base.har"), 24, "file basedata = " + clash.basedata);
+            testing_support::writeText(dir.file("run.cmf"), cmf);
+            startHeldAt(phase, 1);
+            const Snapshot before = wholerun::snapshot(dir.path());
+            const auto other = runToEnd("other.cmf");
+            EXPECT_EQ(other.status, 1) << other.output;
+            EXPECT_TRUE(shows(other.output, clash.shown)) << other.output;
+            EXPECT_FALSE(shows(other.output, "Beginning pass")) << other.output;
+            expectEarlierFiles(before);
+            EXPECT_EQ(letGo(), 0) << terminal();
+            expectOutputsOf(20);
+            fs::remove(dir.file("other.log"));
+        }
     }
 }
 

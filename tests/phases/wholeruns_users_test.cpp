@@ -2,10 +2,11 @@
 // may write (a team's folder writable by its group, or a sticky folder writable by all) no
 // output takes another user's owner, nor a mode wider than the user's own earlier file had;
 // a temporary has no permission its output will not have; another user's file the run may not
-// replace, and another user's log or link at the log's name, stay as they were; and another
-// user's link on the way to an input is not followed. The tests run as root (as CI does) and
-// start the program as the user 'nobody' beside the user 'daemon'; they skip otherwise. Every
-// folder is compared, with mode and owner, before and after.
+// replace, and another user's log or link at the log's name, stay as they were; another user's
+// link on the way to an input is not followed, nor a link on the way to an output that another
+// user could have placed; and an earlier file of more than one name lends no mode. The tests
+// run as root (as CI does) and start the program as the user 'nobody' beside the user
+// 'daemon'; they skip otherwise. Every folder is compared, with mode and owner, before and after.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -318,10 +319,13 @@ TEST_F(OrdinaryUserRun, TheLogInAStickyFolderIsNeverAnotherUsersFile)
         std::string shown;
     };
     const std::string folder = shared();
+    const std::string theirLink = "but it is a link of user 'daemon' in the folder '" + folder +
+                                  "'; a run follows a link on the way to an output only when the link and every folder "
+                                  "before it are yours or root's";
     const std::vector<Case> cases = {
         {"", "but it is a file of user 'daemon' in the folder '" + folder + "', which is sticky"},
-        {"mine.txt", "but it is a link of user 'daemon' in the folder '" + folder + "', which other users may write"},
-        {"theirs.txt", "but it is a link of user 'daemon' in the folder '" + folder + "', which other users may write"},
+        {"mine.txt", theirLink},
+        {"theirs.txt", theirLink},
     };
     share(Shared::sticky);
     fs::copy_file(dir.file("base.har"), shared("base.har"));
@@ -392,6 +396,131 @@ TEST_F(OrdinaryUserRun, AnInputIsReadThroughNoOtherUsersLinkInASharedFolder)
         fs::remove_all(shared());
         fs::create_directory(shared());
     }
+}
+
+// A link on the way to an output that another user could have placed, or whose way another
+// user could have changed, is never followed, however the folder that holds it is shared: in
+// a team's folder a teammate moves the user's `out` aside and makes their own `out` holding
+// `sub`, a link to the user's private folder (before the run, or while it is held still at its
+// start); in a sticky folder another user makes `work`, their own, holding `out`, a link to
+// the private folder (the user's `mkdir -p work/out` finds it there and says nothing); and
+// root runs in another user's folder, where that user's `out` leads to root's private folder.
+// Each run is refused before it computes anything, naming the link, the folder that makes its
+// way unsafe and that folder's owner; the private folders and the shared one keep every file,
+// byte for byte with mode, owner and link count.
+TEST_F(OrdinaryUserRun, ALinkAnotherUserCouldHavePlacedOnTheWayToAnOutputIsNotFollowed)
+{
+    struct Case {
+        std::string name;
+        Shared kind;
+        std::string solution;            // the Solution file's name the Command file gives
+        std::string theirFolder, link;   // the other user's folder on the way, and the link in it
+        bool root;                       // root's run in the other user's folder, else the user's in the shared one
+        std::optional<RunPhase> held;    // the link made while the run is held still there, else before it
+    };
+    const std::vector<Case> cases = {
+        {"a teammate's folder in place of the user's", Shared::team, "out/sub/r", "out", "sub", false, std::nullopt},
+        {"a teammate's folder put in place as the run starts", Shared::team, "out/sub/r", "out", "sub", false,
+         RunPhase::started},
+        {"another user's folder in a sticky folder", Shared::sticky, "work/out/r", "work", "out", false, std::nullopt},
+        {"root's run in another user's folder", Shared::sticky, "out/r", ".", "out", true, std::nullopt},
+    };
+    const std::string privateFolder = dir.file("private");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        share(c.kind);
+        const std::pair<uid_t, gid_t> runner = c.root ? std::pair<uid_t, gid_t>{0, 0} : user;
+        fs::create_directory(privateFolder);
+        ASSERT_EQ(::chown(privateFolder.c_str(), runner.first, runner.second), 0);
+        ASSERT_EQ(::chmod(privateFolder.c_str(), 0700), 0);
+        testing_support::writeText(privateFolder + "/r.sl4", "the user's own earlier Solution file\n");
+        ASSERT_EQ(::chown((privateFolder + "/r.sl4").c_str(), runner.first, runner.second), 0);
+        // Root's run takes the other user's folder for its own: the shared folder is theirs.
+        if (c.root) {
+            ASSERT_EQ(::chown(shared().c_str(), them.first, them.second), 0);
+            ASSERT_EQ(::chmod(shared().c_str(), 0755), 0);
+        }
+        fs::copy_file(dir.file("base.har"), shared("base.har"));
+        testing_support::writeText(shared("run.cmf"), statements("solution file = " + c.solution + " ;\nlog file = " +
+                                                                 c.solution.substr(0, c.solution.rfind('/')) + "/r.log ;\n"));
+        // The user's own folders on the way, which the other user moves aside.
+        const std::string userFolder = c.solution.substr(0, c.solution.find('/'));
+        fs::create_directories(shared(c.solution.substr(0, c.solution.rfind('/'))));
+        for (const auto& entry : fs::recursive_directory_iterator(shared(userFolder)))
+            ASSERT_EQ(::chown(entry.path().c_str(), runner.first, runner.second), 0);
+        ASSERT_EQ(::chown(shared(userFolder).c_str(), runner.first, runner.second), 0);
+        const auto placeTheirs = [&] {
+            if (c.theirFolder != ".") {
+                fs::rename(shared(userFolder), shared(userFolder + "-was"));
+                fs::create_directory(shared(c.theirFolder));
+                ASSERT_EQ(::chown(shared(c.theirFolder).c_str(), them.first, them.second), 0);
+            }
+            const std::string link = (fs::path(shared(c.theirFolder)) / c.link).lexically_normal().string();
+            fs::remove_all(link);
+            fs::create_symlink(privateFolder, link);
+            ASSERT_EQ(::lchown(link.c_str(), them.first, them.second), 0);
+        };
+        testing_support::RunResult r;
+        Listing before, mine;
+        if (c.held) {
+            ASSERT_TRUE(startHeldAt(*c.held)) << terminal();
+            placeTheirs();
+            before = listing(shared(), true);
+            mine = listing(privateFolder, true);
+            r.status = letGo();
+            r.output = terminal();
+            before.erase("zkxx1.log");
+        } else {
+            placeTheirs();
+            before = listing(shared(), true);
+            mine = listing(privateFolder, true);
+            r = c.root ? testing_support::runProgram({"-cmf", "run.cmf"}, shared(), "", program()) : runAsUser();
+        }
+        EXPECT_EQ(r.status, 1) << r.output;
+        const std::string way = c.theirFolder == "." ? shared() : shared(c.theirFolder);
+        const std::string linkName = c.theirFolder == "." ? c.link : c.theirFolder + "/" + c.link;
+        for (const std::string& text : {"but it leads through the link '" + linkName + "', a link reached through the folder '" +
+                                            way + "' of user 'daemon'; a run follows a link on the way to an output only",
+                                        std::string("(E-Link a run does not follow)")})
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, "Beginning pass")) << r.output;
+        expectUnchanged(shared(), before, {"zkxx1.log"}, true);
+        expectUnchanged(privateFolder, mine, {}, true);
+        fs::remove_all(shared());
+        fs::remove_all(privateFolder);
+        fs::create_directory(shared());
+    }
+}
+
+// An earlier file at an output's name that has other names too (a hard link another user made
+// in a sticky folder, of a file of the user's own of mode 0666, at the Solution file's name and
+// another at the log's) lends the outputs nothing: each takes the usual permissions of a new
+// file, the user's alone to write, so that the other user can write neither. The user's files
+// keep their bytes, mode and owner, and are left with their one name, as before the links
+// were made.
+TEST_F(OrdinaryUserRun, AnEarlierFileOfMoreThanOneNameLendsNoMode)
+{
+    share(Shared::sticky);
+    fs::copy_file(dir.file("base.har"), shared("base.har"));
+    testing_support::writeText(shared("run.cmf"), statements("log file = run.log ;\n"));
+    plant("notes.txt", "the user's own notes\n", user, 0666);
+    plant("diary.txt", "the user's own diary\n", user, 0666);
+    plant("theirs.txt", "their notes\n", them, 0666);
+    const Listing before = listing(shared(), true);
+    ASSERT_EQ(::link(shared("notes.txt").c_str(), shared("run.sl4").c_str()), 0);
+    ASSERT_EQ(::link(shared("diary.txt").c_str(), shared("run.log").c_str()), 0);
+    const mode_t mask = ::umask(022);
+    const auto r = runAsUser();
+    ::umask(mask);
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* name : {"run.sl4", "run.log"}) {
+        const Stat output = statOf(shared(name));
+        EXPECT_EQ(output.uid, user.first) << name;
+        EXPECT_EQ(output.mode, 0644u) << name;
+    }
+    EXPECT_TRUE(hareader::read(shared("run.sl4")).ok());
+    wholerun::expectLabourAnswer(shared("upd.har"), 10);
+    expectUnchanged(shared(), before, {"run.sl4", "run.slc", "sum.har", "upd.har", "run.log"}, true);
 }
 
 }  // namespace

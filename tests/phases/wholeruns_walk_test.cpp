@@ -1,10 +1,11 @@
 // How a run walks the names it reads and writes, from outside: a link at a folder on the way
-// to an output or an input is followed only by the one rule for folders other users may
-// write (the link is the user's or the folder owner's), whoever made it and wherever it
-// stands in the name; an input replaced by another file while the run is under way is read as
-// it was when the run first opened it; and a folder path that makes a name longer than the
-// program takes is refused once, naming the file. Every folder the test made is compared,
-// with mode and owner, before and after.
+// to an input is followed only by the rule for folders other users may write (the link is the
+// user's or the folder owner's), one on the way to an output only where no other user could
+// have placed it or a folder before it, whoever made it and wherever it stands in the name;
+// an input replaced by another file while the run is under way is read as it was when the
+// run first opened it; and a folder path that makes a name longer than the program takes is
+// refused once, naming the file. Every folder the test made is compared, with mode and owner,
+// before and after.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,12 +100,15 @@ protected:
 };
 
 // A link at a folder on the way to a name the run writes or reads (`out` of `out/r`, `in` of
-// `in/base.har`) is weighed by the one rule: in a folder other users may write (group-writable
-// like a team's folder, or sticky and writable by all), only a link of the user or of the
-// folder's owner is followed. Another user's link there is refused before the run writes
-// anything, naming the link and its owner, and the user's private folder it leads to keeps
-// every file; the same link in a folder only its owner writes is followed, and so is a loop
-// nowhere.
+// `in/base.har`) is weighed by the rule of its kind of file. On the way to an input, in a
+// folder other users may write (group-writable like a team's folder, or sticky and writable
+// by all), only a link of the user or of the folder's owner is followed. On the way to an
+// output, a link is followed only when it and every folder before it are the user's or root's,
+// each in a folder no other user may write or that is sticky: so never another user's link,
+// nor one in a folder another user owns, nor one in a folder its group may write. A link
+// refused stops the run before it writes anything, naming the link and what makes its way
+// unsafe, with its owner, and the user's private folder it leads to keeps every file; a link
+// followed leads the run to its files.
 TEST_F(NamesWalked, ALinkAtAFolderOnTheWayIsFollowedOnlyByTheRule)
 {
     enum class Owner { user, other, folderOwner };
@@ -113,23 +117,40 @@ TEST_F(NamesWalked, ALinkAtAFolderOnTheWayIsFollowedOnlyByTheRule)
         bool output;     // the link is on the way to the Solution file, else to the base data
         fs::perms team;  // the mode of the folder the link stands in
         Owner owner;
-        bool followed;
+        std::string refusal;  // what the run says of the link after its name; "" when it follows it
     };
     const fs::perms groupWritable = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
                                     fs::perms::others_exec;
     const fs::perms sticky = fs::perms::all | fs::perms::sticky_bit;
     const fs::perms ownerOnly = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec;
-    const std::vector<Case> cases = {
-        {"a teammate's link to the user's private folder, on the way to the output", true, groupWritable, Owner::other, false},
-        {"a teammate's link on the way to the base data", false, groupWritable, Owner::other, false},
-        {"another user's link on the way to the output, in a sticky folder", true, sticky, Owner::other, false},
-        {"the user's own link on the way to the output, in a shared folder", true, groupWritable, Owner::user, true},
-        {"the user's own link on the way to the base data, in a shared folder", false, sticky, Owner::user, true},
-        {"the folder owner's link on the way to the output", true, groupWritable, Owner::folderOwner, true},
-        {"another user's link where only the folder's owner writes", false, ownerOnly, Owner::other, true},
-    };
     const struct passwd* other = otherUser();
+    const std::string them = other != nullptr ? "user '" + std::string(other->pw_name) + "'" : "";
+    const std::string me = "user '" + std::string(getpwuid(geteuid())->pw_name) + "'";
+    const std::string folder = "'" + dir.path().string() + "'";
+    const std::string theirLink = "a link of " + them + " in the folder " + folder;
+    const std::string outputRule = "; a run follows a link on the way to an output only when the link and every folder "
+                                   "before it are yours or root's, each in a folder no other user may write or that is sticky";
+    const std::vector<Case> cases = {
+        {"a teammate's link to the user's private folder, on the way to the output", true, groupWritable, Owner::other,
+         theirLink + outputRule},
+        {"a teammate's link on the way to the base data", false, groupWritable, Owner::other,
+         theirLink + ", which other users may write"},
+        {"another user's link on the way to the output, in a sticky folder", true, sticky, Owner::other,
+         theirLink + outputRule},
+        {"another user's link on the way to the output, where only the folder's owner writes", true, ownerOnly,
+         Owner::other, theirLink + outputRule},
+        {"another user's link on the way to the base data, where only the folder's owner writes", false, ownerOnly,
+         Owner::other, ""},
+        {"the user's own link on the way to the output, in a folder its group may write", true, groupWritable, Owner::user,
+         "a link reached through the folder " + folder + " of " + me + ", which other users may write" + outputRule},
+        {"the user's own link on the way to the output, in a sticky folder", true, sticky, Owner::user, ""},
+        {"the user's own link on the way to the base data, in a folder its group may write", false, groupWritable,
+         Owner::user, ""},
+        {"the folder owner's link on the way to the output", true, ownerOnly, Owner::folderOwner,
+         "a link reached through the folder " + folder + " of " + them + outputRule},
+        {"the folder owner's link on the way to the base data", false, groupWritable, Owner::folderOwner, ""},
+    };
     const fs::perms own = fs::status(dir.path()).permissions();
     fs::create_directory(dir.file("private"));
     fs::permissions(dir.file("private"), fs::perms::owner_all);
@@ -153,7 +174,8 @@ TEST_F(NamesWalked, ALinkAtAFolderOnTheWayIsFollowedOnlyByTheRule)
             ASSERT_EQ(chown(dir.path().c_str(), other->pw_uid, other->pw_gid), 0);
         }
         fs::permissions(dir.path(), c.team);
-        const Listing team = listing(dir.path()), mine = listing(dir.file("private")), data = listing(dir.file("data"));
+        const Listing team = listing(dir.path(), true), mine = listing(dir.file("private"), true),
+                      data = listing(dir.file("data"), true);
 
         const auto r = runCmf();
 
@@ -161,20 +183,20 @@ TEST_F(NamesWalked, ALinkAtAFolderOnTheWayIsFollowedOnlyByTheRule)
             ASSERT_EQ(chown(dir.path().c_str(), geteuid(), getegid()), 0);
         }
         fs::permissions(dir.path(), own);
-        if (c.followed) {
+        if (c.refusal.empty()) {
             EXPECT_EQ(r.status, 0) << r.output;
             EXPECT_EQ(hareader::read(dir.file(c.output ? "private/r.sl4" : "r.sl4")).ok(), true);
             wholerun::expectLabourAnswer(dir.file("upd.har"), 10);
-            expectUnchanged(dir.file("data"), data);
+            expectUnchanged(dir.file("data"), data, {}, true);
         } else {
             EXPECT_EQ(r.status, 1) << r.output;
-            for (const std::string& text : {"leads through the link '" + link + "', a link of user '" +
-                                                std::string(other->pw_name) + "' in the folder '" + dir.path().string() + "'",
+            for (const std::string& text : {"leads through the link '" + link + "', " + c.refusal,
                                             std::string("(E-Link a run does not follow)")})
                 EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
-            expectUnchanged(dir.path(), team, {"zkxx1.log"});
-            expectUnchanged(dir.file("private"), mine);
-            expectUnchanged(dir.file("data"), data);
+            EXPECT_FALSE(shows(r.output, "Beginning pass")) << r.output;
+            expectUnchanged(dir.path(), team, {"zkxx1.log"}, true);
+            expectUnchanged(dir.file("private"), mine, {}, true);
+            expectUnchanged(dir.file("data"), data, {}, true);
         }
         for (const char* made : {"r.sl4", "r.slc", "private/r.slc", "sum.har", "upd.har", "run.log", "zkxx1.log"})
             fs::remove(dir.file(made));
