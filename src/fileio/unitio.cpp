@@ -637,9 +637,17 @@ std::FILE* reopenMade(int slot, const std::pair<uint64_t, uint64_t>& made, bool 
     return f;
 }
 
-// Opens `name` through the walk of its name (fileio/pathwalk.h). A file that is no regular file
-// (a FIFO, a socket, a device) is refused with errno 0, never waited on: it is opened without
-// blocking, and looked at before anything is read.
+// Whether a file of this status is refused, opened with `flags`: a FIFO or a socket, which a
+// read could wait on for good, and a device read as an input.
+bool refusedKind(const struct stat& st, int flags)
+{
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;
+    return !S_ISREG(st.st_mode) && (flags & O_ACCMODE) == O_RDONLY;
+}
+
+// Opens `name` through the walk of its name (fileio/pathwalk.h). A file of a kind refused
+// (refusedKind) is refused with errno 0, never waited on: it is opened without blocking, and
+// looked at before anything is read.
 std::FILE* openWalkedFile(const std::string& name, int flags)
 {
     int fd = pathwalk::openWalked(name, flags | O_NONBLOCK, 0666);
@@ -648,7 +656,7 @@ std::FILE* openWalkedFile(const std::string& name, int flags)
         fd = openMadeForWriting(at.folder, at.name.c_str());
     if (fd < 0) return nullptr;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &st) != 0 || refusedKind(st, flags) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         errno = 0;
         return nullptr;

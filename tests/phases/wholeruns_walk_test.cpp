@@ -5,6 +5,7 @@
 // it was when the run first opened it; and a folder path that makes a name longer than the
 // program takes is refused once, naming the file. Every folder the test made is compared,
 // with mode and owner, before and after.
+#include <grp.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,14 +64,17 @@ protected:
 
     // Starts the run of run.cmf, which sends itself `signal` the n-th time it reaches the phase
     // of `phaseAndCount` ("<phase>/<n>"); its process.
+    // With `as` set, the run is that user's, with the umask `mask`, in the folder `in` of `dir`.
     pid_t startSignalled(const std::string& phaseAndCount, int signal) const
     {
         const std::string asked = phaseAndCount + "/" + std::to_string(signal);
         const pid_t pid = fork();
         if (pid == 0) {
-            if (chdir(dir.path().c_str()) != 0 || !freopen("terminal.txt", "w", stdout)) _exit(127);
+            if (!freopen(dir.file("terminal.txt").c_str(), "w", stdout) || chdir(dir.file(in).c_str()) != 0) _exit(127);
             dup2(fileno(stdout), fileno(stderr));
-            setenv("VASK_TEST_SIGNAL", asked.c_str(), 1);
+            if (as != nullptr && (setgroups(0, nullptr) != 0 || setgid(as->pw_gid) != 0 || setuid(as->pw_uid) != 0)) _exit(127);
+            if (as != nullptr) umask(mask);
+            if (!phaseAndCount.empty()) setenv("VASK_TEST_SIGNAL", asked.c_str(), 1);
             execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -99,7 +104,23 @@ protected:
         return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string terminal() const { return testing_support::readText(dir.file("terminal.txt")); }
+
+    const struct passwd* as = nullptr;
+    mode_t mask = 022;
+    std::string in = ".";
 };
+
+// Whether every report of a close that failed names the file and the system's reason on the
+// line after it.
+bool closeFailuresNamed(const std::string& output)
+{
+    std::istringstream lines(output);
+    for (std::string line, next; std::getline(lines, line);) {
+        if (line.find("ERROR closing file attached to unit number") == std::string::npos) continue;
+        if (!std::getline(lines, next) || next.find("on the file '") == std::string::npos) return false;
+    }
+    return true;
+}
 
 // A link at a folder on the way to a name the run writes or reads (`out` of `out/r`, `in` of
 // `in/base.har`) is weighed by the one rule: in a folder other users may write (group-writable
@@ -460,6 +481,77 @@ TEST_F(NamesWalked, AnInputThatIsNoRegularFileIsRefusedNeverWaitedOn)
             if (!made.empty()) fs::remove(dir.file(made));
         if (moved) fs::rename(dir.file(c.fifo + ".was"), dir.file(c.fifo));
     }
+}
+
+// The folder of the outputs deleted once the simulation has ended, before the files are closed:
+// the run fails saying so, names the file and the system's reason at every close that fails,
+// and leaves no file of its own elsewhere.
+TEST_F(NamesWalked, AnOutputFolderDeletedAfterTheSimulationIsNamedAtEveryFailure)
+{
+    testing_support::writeText(dir.file("run.cmf"), statements("base.har", "out/r"));
+    for (const char* moment : {"simulation-ended/1", "reports/1"}) {
+        SCOPED_TRACE(moment);
+        const Listing before = listing(dir.path());
+        fs::create_directory(dir.file("out"));
+        const pid_t pid = startHeld(moment);
+        ASSERT_GT(pid, 0) << terminal();
+        fs::remove_all(dir.file("out"));
+        EXPECT_EQ(letGo(pid), 1) << terminal();
+        for (const char* text : {"%% The output 'out/r.s", "cannot be written: its folder was deleted while the run was under way."})
+            EXPECT_TRUE(shows(terminal(), text)) << "missing: " << text << "\n" << terminal();
+        EXPECT_FALSE(shows(terminal(), "is no longer the file this run wrote")) << terminal();
+        EXPECT_TRUE(closeFailuresNamed(terminal())) << terminal();
+        fs::remove(dir.file("terminal.txt"));
+        expectUnchanged(dir.path(), before);
+    }
+}
+
+// A user's run under umask 0277 writes every output, each readable by its owner alone; the
+// output folder made read-only (0555) once the simulation has ended fails the run naming the
+// file and the system's reason, and every earlier file of the folder stays as it was.
+TEST_F(NamesWalked, AUsersRunUnderAStrictUmaskOrWithItsFolderMadeReadOnlyNamesEveryFailure)
+{
+    const struct passwd* other = otherUser();
+    if (other == nullptr) {
+        std::cout << "[  SKIPPED ] needs a run as root and the user 'nobody'\n";
+        return;
+    }
+    // The user's own folder, within the test's (which the user may pass through).
+    const fs::perms own = fs::status(dir.path()).permissions();
+    fs::permissions(dir.path(), own | fs::perms::others_exec);
+    fs::create_directories(dir.file("home/out"));
+    for (const char* file : {"economy", "economy.axs", "economy.axt", "base.har"}) fs::copy_file(dir.file(file), dir.file(std::string("home/") + file));
+    testing_support::writeText(dir.file("home/run.cmf"), statements("base.har", "out/r"));
+    for (const auto& entry : fs::recursive_directory_iterator(dir.file("home")))
+        ASSERT_EQ(lchown(entry.path().c_str(), other->pw_uid, other->pw_gid), 0);
+    ASSERT_EQ(chown(dir.file("home").c_str(), other->pw_uid, other->pw_gid), 0);
+    as = other;
+    in = "home";
+    mask = 0277;
+    EXPECT_EQ(letGo(startSignalled("", 0)), 0) << terminal();
+    EXPECT_FALSE(shows(terminal(), "Write error")) << terminal();
+    for (const char* made : {"out/r.sl4", "out/r.slc", "sum.har", "upd.har"}) {
+        EXPECT_EQ(fs::status(dir.file(std::string("home/") + made)).permissions(), fs::perms::owner_read) << made;
+    }
+    wholerun::expectLabourAnswer(dir.file("home/upd.har"), 10);
+
+    mask = 022;
+    const Listing earlier = listing(dir.file("home/out"));
+    const pid_t pid = startHeld("simulation-ended/1");
+    ASSERT_GT(pid, 0) << terminal();
+    fs::permissions(dir.file("home/out"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(letGo(pid), 1) << terminal();
+    for (const char* text : {"%% The system could not complete the operation on the file '", "': Permission denied.",
+                             "(No output of this run has been put in place"})
+        EXPECT_TRUE(shows(terminal(), text)) << "missing: " << text << "\n" << terminal();
+    EXPECT_TRUE(closeFailuresNamed(terminal())) << terminal();
+    // What the run could not delete in the read-only folder is plainly its own, for the next run to clear.
+    Listing after = listing(dir.file("home/out"));
+    std::erase_if(after, [](const auto& entry) { return entry.first.ends_with(".part") || entry.first.ends_with(".lock"); });
+    EXPECT_EQ(after, earlier);
+    fs::permissions(dir.file("home/out"), fs::perms::owner_all);
+    fs::permissions(dir.path(), own);
 }
 
 // A folder path long enough that a name of the run, with it, passes the 512 characters the
