@@ -1275,6 +1275,13 @@ int64_t fileSize(int unit)
 bool fileExists(std::string_view name)
 {
     struct stat st;
+    if (const auto held = findHeld(name); held != heldOutputs().end()) {
+        // Through the folder the run holds, wherever it is now.
+        if (held->slot < 0) return false;
+        const StagedEntry& e = stagedEntries[held->slot];
+        return ::fstatat(e.folder, e.temporary, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+               static_cast<uint64_t>(st.st_dev) == held->fileId.first && static_cast<uint64_t>(st.st_ino) == held->fileId.second;
+    }
     return !name.empty() && pathwalk::statWalked(diskName(name), st);
 }
 

@@ -399,6 +399,12 @@ TEST_F(NamesWalked, AnOutputFolderMovedOrCoveredDuringTheRunKeepsNoIncompleteFil
                 if (status == 0) {
                     EXPECT_EQ(folders, 1) << terminal();
                 }
+                // A folder moved once the run has named its files is the one it holds: the run
+                // reopens its outputs there, never by their names, and completes them there.
+                if (way == Way::moved && p >= static_cast<std::size_t>(RunPhase::commandFileRead)) {
+                    EXPECT_EQ(status, 0) << terminal();
+                    EXPECT_NE(listing(dir.file("out-moved")).at("upd.har"), earlier.at("upd.har"));
+                }
                 EXPECT_EQ(testing_support::readText(dir.file("cover/thesis.txt")), "the user's own file\n");
             }
             for (const char* folder : {"out", "out-moved", "cover"}) fs::remove_all(dir.file(folder));
