@@ -267,7 +267,7 @@ void sgesv(bool useOldLU, bool simulation, int32_t unit, bool transpose, TextVie
         if (!errmes.failed()) writeClosureHeading(unit, 'e', programName, closure, errmes);
         if (errmes.failed()) return;
         zkiefn(0, unit, " Saved Environment file", errmes);
-        if (!errmes.failed()) clseq(unit, "keep", errmes);
+        if (!errmes.failed()) keepComplete(unit, clseq, errmes);
         if (errmes.failed()) return traced();
     }
     if (choice.what == 'l' || choice.what == 'b') {

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +89,22 @@ bool deleteOnUnit(Zvinc5Description& files, DataFileStatus& status, int32_t unit
     const bool complete = holdsCompleteVersion(files, status, unit);
     clseq(unit, complete ? TextView("keep") : TextView("delete"), errmes);
     return !complete;
+}
+
+// The model's data files are written by its statements, a file on the writing unit at a time,
+// closed and opened again as the statements go from file to file: no close says a file is
+// whole. A new file is, once the statements of the pass that writes it are done, and an
+// updated file once the simulation is complete: each version kept ('k') is then marked
+// complete, the one proof that a run ending with an error keeps it.
+void markCompleteVersions(const Zvinc5Description& files, const DataFileStatus& status, bool simulationComplete)
+{
+    for (int32_t i = 1; i <= std::min(files.MMNFL, files.NUMFL + 1); ++i) {
+        for (const int32_t slot : {1, 2, 5}) {
+            if ((slot != 1 && !simulationComplete) || status.afsAt(i, slot)[0] != 'k' || isBlank(files.afnAt(i, slot)))
+                continue;
+            unitio::markComplete(files.afnAt(i, slot).trimmedStr());
+        }
+    }
 }
 
 // --- yqcdf -------------------------------------------------------------------------------------
@@ -398,6 +415,7 @@ void yqcdf(Zvinc5Description& files, DataFileStatus& status, char phase, DataUni
         units.LFNOWR = 0;
         units.LFFOWR = ' ';
     }
+    markCompleteVersions(files, status, s.simulationComplete);
     if (phase == 'e' && !s.automaticAccuracy) return;
     if (phase != 'c' && phase != 'u' && phase != 'e') return fail("YQCDF", "E-Unexpected PHASE", errmes, fault::internal);
     const bool acts = (phase == 'u' && s.stepFiles && (RDFSNO == 3 || RDFSNO == 4)) ||
@@ -427,11 +445,15 @@ void yqcdfe(Zvinc5Description& files, DataFileStatus& status, DataUnits& units, 
     if (errmes.failed()) return;
     errmes = incoming;
     const int32_t entries = std::min(files.MMNFL, files.NUMFL + 1);
-    if (normalEnd) return deleteLeftStepFiles(files, status, units, entries);
+    if (normalEnd) {
+        deleteLeftStepFiles(files, status, units, entries);
+        return markCompleteVersions(files, status, s.simulationComplete);
+    }
     zksefo(false);
     markUnfinishedUpdates(status, s, entries);
     if (s.extrapolation) closeExtrapolationFiles(files, status, units, RDFSNO, WRFSNO, s, entries);
     else closeAfterError(files, status, units, RDFSNO, WRFSNO, s, entries);
     if (!s.keepSubintervalFiles) deleteSubintervalVersions(files, status, units, entries);
+    markCompleteVersions(files, status, s.simulationComplete);
     errmes = incoming;
 }

@@ -51,6 +51,18 @@ struct Closing {
             errmes = own;
         }
     }
+    // An output its writer completed: kept, and marked complete (keepComplete).
+    void closeComplete(int32_t& flag, int32_t unit, Closer closer = clseq)
+    {
+        if (flag == 0) return;
+        Status own;
+        keepComplete(unit, closer, own);
+        if (own.failed()) {
+            errorSeen = true;
+            errmes = own;
+        }
+        flag = 0;
+    }
     // A blank status: the file was closed already, only the flag is cleared.
     void closeFlag(int32_t& flag, int32_t unit, TextView status, bool viaClfile = false)
     {
@@ -114,7 +126,8 @@ void equationsFile(Closing& c, const RunEndSettings& s)
     } else if (c.options.yqlg1(20) != 0) {
         if (s.debugEquations < 0) return;  // left open and untouched
         c.line(unit, s.debugEquations == 0 ? TextView("New Equations file is") : TextView("Deleted new Equations file"));
-        c.closeFlag(c.options.yqlg1(7), unit, s.debugEquations == 0 ? TextView("keep") : TextView("delete"));
+        if (s.debugEquations == 0) c.closeComplete(c.options.yqlg1(7), unit);
+        else c.closeFlag(c.options.yqlg1(7), unit, "delete");
     } else {
         if (!c.errorSeen && !c.incompleteExpected) c.check("E-EQS should be kept");
         c.deleteIncomplete(c.options.yqlg1(7), unit, "Equations");
@@ -129,7 +142,8 @@ void bcvFile(Closing& c, const RunFileNames& f)
     if (c.options.yqlg1(18) != 0) {
         c.line(unit, f.bcvByDefault ? TextView("Deleted new Base Coefficient Values file")
                                     : TextView("New Base Coefficient Values file is"));
-        return c.closeFlag(c.options.yqlg1(3), unit, f.bcvByDefault ? TextView("delete") : TextView("keep"));
+        if (f.bcvByDefault) return c.closeFlag(c.options.yqlg1(3), unit, "delete");
+        return c.closeComplete(c.options.yqlg1(3), unit);
     }
     c.deleteIncomplete(c.options.yqlg1(3), unit, "BCV");
 }
@@ -157,7 +171,7 @@ void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
         reportSummary(s);
         if (sameText(f.solutionWriteType, "ha")) {
             const std::string name = unitio::connectedName(unit);
-            clnwhf(unit, "keep", own);
+            keepComplete(unit, clnwhf, own);
             if (own.failed()) {
                 c.errorSeen = true;
                 c.errmes = own;
@@ -167,7 +181,7 @@ void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
             c.options.yqlg1(10) = 0;
             return;
         }
-        return c.closeFlag(c.options.yqlg1(10), unit, "keep");
+        return c.closeComplete(c.options.yqlg1(10), unit);
     }
     if (c.errorSeen || c.incompleteExpected) return c.closeFlag(c.options.yqlg1(10), unit, "delete");
     c.check("E-SLN should be kept");
@@ -181,7 +195,7 @@ void extrapolationAccuracyFile(Closing& c)
         c.line(unit, "Extrapolation accuracy file is");
         Status own;
         zkfnrp("XAC file", unit, own);
-        return c.closeFlag(c.options.yqlg1(11), unit, "keep");
+        return c.closeComplete(c.options.yqlg1(11), unit);
     }
     if (c.options.yqpf1.SHDONE == 0 && !c.errorSeen && !c.incompleteExpected) c.check("E-SLX should be kept");
     c.closeFlag(c.options.yqlg1(11), unit, "delete");
@@ -205,19 +219,10 @@ void memorySharingFiles(Closing& c, RunFileNames& f, YqmemwfGroupsRecord& yqmemw
         ShareGroupWords& w = yqmemwfGroups[g];
         if (w.on != 0 && w.opened != 0) c.closeFlag(w.opened, w.unit, c.work);
     }
-    // The CND Work file (the coefficient dump file), named whenever a simulation is done.
-    if (!isBlank(f.cdk) && unitio::fileExists(f.cdk.trimmedStr())) {
-        int32_t unit = 0;
-        FText<6> description = "CNDWKU";
-        Status own;
-        zkuni2("new", unit, description, own);
-        int32_t ok = 0;
-        if (!own.failed()) opflpn(unit, f.cdk, "old", "unformatted", ok, own);
-        if (own.warned()) own.clear();
-        if (!own.failed() && ok != 0) c.close(unit, c.work);
-        else closeUnopenedFile(unit);
-        zkunit("end", unit, own);
-    }
+    // The CND Work file (the coefficient dump file), named whenever a simulation is done; it
+    // goes through the folder the run holds, where it was made, wherever that folder is now.
+    // (kept with debug switch 124).
+    if (!isBlank(f.cdk) && sameText(c.work, "delete")) unitio::removeMadeFile(f.cdk.trimmedStr());
     ShareGroupWords& sim = yqmemwfGroups[kSIMWK];
     if (sim.on != 0 && sim.opened != 0) c.closeFlag(sim.opened, sim.unit, c.work);
 }
@@ -246,7 +251,7 @@ void displayFile(Closing& c, const RunEndSettings& s)
     if (c.options.yqlg1(5) == 0) return;
     if (c.errorSeen && !s.displaysComplete) return c.deleteIncomplete(c.options.yqlg1(5), unit, "Display");
     c.line(unit, "Display file is");
-    c.closeFlag(c.options.yqlg1(5), unit, "keep");
+    c.closeComplete(c.options.yqlg1(5), unit);
 }
 
 }  // namespace
@@ -262,7 +267,8 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, Yqm
     c.closeFlag(c.options.yqlg1(2), yqun1(unitword::AXTUN), "keep");
     c.closeFlag(c.options.yqlg1(4), yqun1(unitword::CWKUN), "delete", true);
     c.closeFlag(runFiles.rdti.open, runFiles.rdti.unit, "delete");
-    c.closeFlag(f.assertFailOpen, f.assertFailUnit, f.assertFailKeep > 0 ? TextView("keep") : TextView("delete"));
+    if (f.assertFailKeep > 0) c.closeComplete(f.assertFailOpen, f.assertFailUnit);
+    else c.closeFlag(f.assertFailOpen, f.assertFailUnit, "delete");
     c.closeFlag(c.options.yqlg1(6), yqun1(unitword::DWKUN), "delete", true);
     equationsFile(c, s);
     bcvFile(c, f);
@@ -284,7 +290,8 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, Yqm
             Status own;
             zkfnrp("SLC file", yqslc1.unit, own);
         }
-        c.closeFlag(yqslc1.open, yqslc1.unit, yqslc1.complete != 0 ? TextView("keep") : TextView("delete"));
+        if (yqslc1.complete != 0) c.closeComplete(yqslc1.open, yqslc1.unit);
+        else c.closeFlag(yqslc1.open, yqslc1.unit, "delete");
     }
     // Their writers close the UDC and AVC files once complete: one still open is incomplete.
     c.closeFlag(f.udcOpen, f.udcUnit, unitio::isConnected(f.udcUnit) ? TextView("delete") : TextView());

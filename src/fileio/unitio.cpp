@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "fileio/heldfolders.h"
 #include "fileio/ownfiles.h"
@@ -66,6 +67,14 @@ struct Connection {
 };
 
 uint64_t lastStamp = 0;  // stamps are never given twice in a run
+
+// The files the run created (by device and inode): only such a file is ever deleted by a name
+// the run does not hold open (removeMadeFile), or opened again to be written whatever its mode.
+std::set<std::pair<uint64_t, uint64_t>>& madeByRun()
+{
+    static auto* made = new std::set<std::pair<uint64_t, uint64_t>>;
+    return *made;
+}
 
 // The last stamp given to each file (by device and inode) through any unit, so that a
 // write through one unit shows on every other unit connected to the same file.
@@ -133,6 +142,9 @@ struct Held {
     std::string target;  // where the file goes, as the staging found it
     int slot = -1;
     std::pair<uint64_t, uint64_t> fileId;  // the file the run made, from its descriptor
+    // Its writer has marked it complete (markComplete) since it was last opened to be written:
+    // only such an output reaches its name when the run ends with an error.
+    bool complete = false;
 };
 bool holdingForCommit = false;
 
@@ -577,22 +589,94 @@ int openFlags(const OpenOptions& o, bool readOnly)
     return O_RDONLY;
 }
 
-// Opens `name` through the walk of its name (fileio/pathwalk.h).
+// Opens again to be written the file `name` of `folder` that the run made, where its mode (as
+// the umask gave it) lets no one write it: its owner may write it for the open, and it has its
+// mode back at once, the descriptor keeping the access it was opened with. Any other file
+// stays closed (-1, errno EACCES).
+int openMadeForWriting(int folder, const char* name)
+{
+    const int path = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (path < 0 || ::fstat(path, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !madeByRun().count({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)})) {
+        if (path >= 0) ::close(path);
+        errno = EACCES;
+        return -1;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(path);
+    const mode_t mode = st.st_mode & 07777;
+    const int fd = ::chmod(self.c_str(), mode | S_IWUSR) == 0 ? ::open(self.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    const int failure = errno;
+    ::chmod(self.c_str(), mode);
+    ::close(path);
+    errno = failure;
+    return fd;
+}
+
+// Opens again the file the run made under the temporary name of the staged list's entry
+// `slot`, through the folder that entry holds, never by its name: the file only, `made`, never
+// one put under its name since, nor one its folder, moved or replaced, now holds.
+std::FILE* reopenMade(int slot, const std::pair<uint64_t, uint64_t>& made, bool readOnly)
+{
+    if (slot < 0) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    const StagedEntry& e = stagedEntries[slot];
+    int fd = ::openat(e.folder, e.temporary, (readOnly ? O_RDONLY : O_RDWR) | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES && !readOnly) fd = openMadeForWriting(e.folder, e.temporary);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_dev) != made.first ||
+                    static_cast<uint64_t>(st.st_ino) != made.second)) {
+        ::close(fd);
+        errno = ESTALE;
+        return nullptr;
+    }
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, readOnly ? "rb" : "r+b") : nullptr;
+    if (fd >= 0 && !f) ::close(fd);
+    return f;
+}
+
+// Whether a file of this status is refused, opened with `flags`: a FIFO or a socket, which a
+// read could wait on for good, and a device read as an input.
+bool refusedKind(const struct stat& st, int flags)
+{
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return true;
+    return !S_ISREG(st.st_mode) && (flags & O_ACCMODE) == O_RDONLY;
+}
+
+// Opens `name` through the walk of its name (fileio/pathwalk.h). A file of a kind refused
+// (refusedKind) is refused with errno 0, never waited on: it is opened without blocking, and
+// looked at before anything is read.
 std::FILE* openWalkedFile(const std::string& name, int flags)
 {
-    const int fd = pathwalk::openWalked(name, flags, 0666);
+    int fd = pathwalk::openWalked(name, flags | O_NONBLOCK, 0666);
+    heldfolders::Place at;
+    if (fd < 0 && errno == EACCES && flags == O_RDWR && heldfolders::place(name, at))
+        fd = openMadeForWriting(at.folder, at.name.c_str());
     if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || refusedKind(st, flags) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = 0;
+        return nullptr;
+    }
     std::FILE* f = ::fdopen(fd, (flags & O_ACCMODE) == O_RDONLY ? "rb" : "r+b");
     if (!f) ::close(fd);
     return f;
 }
 
 // Opens the file of a connection: a staged file created beside `target` (its name into
-// `onDisk`), a listed new file, or the file `onDisk` through its walk.
+// `onDisk`), an output the run holds for its commit opened again (a held output opened to be
+// written is no longer complete), a listed new file, or the file `onDisk` through its walk.
 std::FILE* openOnDisk(const OpenOptions& options, bool staged, bool readOnly, const std::string& target,
                       std::string& onDisk)
 {
     if (staged) return createStaged(target, onDisk);
+    if (const auto held = findHeld(target); options.disposition == Disposition::Old && held != heldOutputs().end()) {
+        if (!readOnly) held->complete = false;
+        return reopenMade(held->slot, held->fileId, readOnly);
+    }
     if (options.listed && options.disposition == Disposition::NewExclusive) return createListed(onDisk);
     return openWalkedFile(onDisk, openFlags(options, readOnly));
 }
@@ -647,7 +731,7 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     // An existing file that may not be written is still opened, for reading only.
     if (!f && options.disposition == Disposition::Old && !readOnly && (errno == EACCES || errno == EROFS)) {
         readOnly = true;
-        f = openWalkedFile(onDisk, O_RDONLY);
+        f = openOnDisk(options, false, true, target, onDisk);
     }
     if (!f) {
         lastOpenRefusal = {path, errno};
@@ -667,6 +751,7 @@ int open(int unit, std::string_view name, const OpenOptions& options)
     c.buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);  // the C library writes before it reads
     struct stat st {};
     if (fstat(fileno(f), &st) == 0) c.fileId = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    if (options.disposition != Disposition::Old) madeByRun().insert(c.fileId);
     if (options.earlier != nullptr && options.disposition != Disposition::Old)
         ownfiles::takePermissions(fileno(f), *options.earlier);
     stampAnew(c);
@@ -729,6 +814,33 @@ int close(int unit, bool keep)
 }
 
 void holdOutputsForCommit() { holdingForCommit = true; }
+
+void markComplete(std::string_view name)
+{
+    const auto held = findHeld(name);
+    if (held == heldOutputs().end()) return;
+    // Still open to be written through a unit: its writer has not closed it.
+    for (const auto& [unit, c] : table())
+        if (c.fileId == held->fileId && !c.readOnly) return;
+    held->complete = true;
+}
+
+std::vector<std::string> discardIncomplete()
+{
+    std::vector<std::string> gone;
+    auto& held = heldOutputs();
+    for (auto it = held.begin(); it != held.end();) {
+        if (it->complete) {
+            ++it;
+            continue;
+        }
+        removeMade(it->path, it->fileId);
+        unlistStaged(it->slot);
+        gone.push_back(it->path);
+        it = held.erase(it);
+    }
+    return gone;
+}
 
 void holdInputs() { holdingInputs = true; }
 
@@ -1163,6 +1275,13 @@ int64_t fileSize(int unit)
 bool fileExists(std::string_view name)
 {
     struct stat st;
+    if (const auto held = findHeld(name); held != heldOutputs().end()) {
+        // Through the folder the run holds, wherever it is now.
+        if (held->slot < 0) return false;
+        const StagedEntry& e = stagedEntries[held->slot];
+        return ::fstatat(e.folder, e.temporary, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+               static_cast<uint64_t>(st.st_dev) == held->fileId.first && static_cast<uint64_t>(st.st_ino) == held->fileId.second;
+    }
     return !name.empty() && pathwalk::statWalked(diskName(name), st);
 }
 
@@ -1174,6 +1293,22 @@ bool removeFile(std::string_view name)
     const bool removed = heldfolders::unlinkHeld(onDisk);
     if (onDisk != name) dropHeld(name);
     return removed;
+}
+
+bool removeMadeFile(std::string_view name)
+{
+    if (findHeld(name) != heldOutputs().end()) {
+        dropHeld(name);
+        return true;
+    }
+    heldfolders::Place at;
+    struct stat st;
+    if (name.empty() || !heldfolders::place(diskName(name), at) ||
+        ::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        !madeByRun().count({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}))
+        return false;
+    releaseInput(std::string(name));
+    return ::unlinkat(at.folder, at.name.c_str(), 0) == 0;
 }
 
 std::string iostatMessage(int iostat)

@@ -152,6 +152,9 @@ int64_t fileSize(int unit);
 // File system enquiries. Removing a staged file still being written, or one held for the
 // commit, removes the run's file and leaves what stands under its name.
 bool removeFile(std::string_view name);
+// Deletes the file of `name` when it is one the run created, through the folder the run holds
+// (though that folder was moved since): a file put under its name since stays. Whether it went.
+bool removeMadeFile(std::string_view name);
 // Whether a file of the name exists; a staged file still being written or held does.
 bool fileExists(std::string_view name);
 
@@ -194,6 +197,14 @@ struct CommitFailure {
 // the commit fails, no output is put in place and every one is deleted; the failure is kept
 // (commitFailure, and takeOsFailure when the system gave a reason); kCloseFailed then.
 int commitOutputs();
+// The writer of an output marks it complete once it has written its last record and its
+// flush and close succeeded: no close, whatever its disposal, proves an output complete by
+// itself. Marks the output of `name` held for the commit; an output opened again to be
+// written is no longer complete until it is marked again. Nothing for any other name.
+void markComplete(std::string_view name);
+// Deletes every held output not marked complete (a run that ends with an error commits only
+// the others): each earlier file of their names stays as it was. The temporary names deleted.
+std::vector<std::string> discardIncomplete();
 // How the last commit ended, and why when it failed.
 CommitResult commitResult();
 const CommitFailure& commitFailure();

@@ -6,6 +6,7 @@
 // nominated files in run flags 20 and 22, run integers 6 and 7 and zkdfroNames.
 #include "foundation/closing.h"
 
+#include <cerrno>
 #include <string>
 
 #include "foundation/errtrace.h"
@@ -65,6 +66,14 @@ void reportEndseqReadError(int32_t unit, int code, Status& errmes)
     zkto2("\\n  **STOP since error during read from unit number %i.", "\\n     (IOSTAT value is %i.)", " ", " ", unit,
           code, own);
     fault::fail("ENDSEQ", "E-Read error", errmes, fault::plain);
+}
+
+// The system's reason for the failed close of the file `name` just tried: the failure the
+// file layer kept for it, else the one the system left (`left`, 0 when none).
+int closeFailureReason(const std::string& name, int left)
+{
+    const unitio::OsFailure kept = unitio::takeOsFailure();
+    return kept.errnum != 0 && kept.name == name ? kept.errnum : left;
 }
 
 struct NominatedEntry {
@@ -130,11 +139,16 @@ void clfile(int32_t unit, TextView status, Status& errmes)
         keep = !copy;
     }
 
+    const std::string name = unitio::connectedName(unit);
+    errno = 0;
     const int code = unitio::close(unit, keep);
+    const int left = errno;
     if (code != unitio::kOk) {
         if (tolerant) return;
+        const int reason = closeFailureReason(name, left);
         writeNote("");
         writeNote(unitLine("   ** ERROR closing file attached to unit number ", unit, "."));
+        if (!name.empty() && reason != 0) writeNote(osFailureLine(name, reason));
         writeIostatLine(code);
         zktios(code);
         return fault::fail("CLFILE", "E-Error closing unit", errmes, fault::plain);
@@ -148,6 +162,14 @@ void clfile(int32_t unit, TextView status, Status& errmes)
         errmes = mark;
         peret("CLFILE");
     }
+}
+
+void keepComplete(int32_t unit, Closer close, Status& errmes)
+{
+    const bool failedBefore = errmes.failed();
+    const std::string name = unitio::connectedName(unit);
+    close(unit, TextView("keep"), errmes);
+    if (!failedBefore && !errmes.failed() && !name.empty()) unitio::markComplete(name);
 }
 
 void zkrew(int32_t unit, Status& errmes)

@@ -18,6 +18,11 @@ GLOBAL_NAME inline ZkdfroRecord& zkdfroNames = foundationRecords.zkdfroNames;
 void clseq(int32_t unit, TextView status, Status& errmes);
 // Closes the unit ("keep" or "delete"); a temporary converted copy is always deleted.
 void clfile(int32_t unit, TextView status, Status& errmes);
+// Closes with `close` (clseq, clfile or clnwhf) an output its writer has written to its end,
+// keeping it, and marks it complete when that close succeeded (unitio::markComplete): the one
+// proof that a run ending with an error keeps it. A writer already failed marks nothing.
+using Closer = void (*)(int32_t unit, TextView status, Status& errmes);
+void keepComplete(int32_t unit, Closer close, Status& errmes);
 // Rewinds the unit.
 void zkrew(int32_t unit, Status& errmes);
 // Backspaces the unit `nrec` records (nothing when `nrec` <= 0).

@@ -162,7 +162,7 @@ void yqwavc(const Zvinc1Description& coefficients, const ModelLayout& layout, Te
     averages(coefficients, layout, in, avcUnit, limit, arithmetic, errmes);
     if (errmes.failed()) return;
     zkfnrp("AVC file", avcUnit, errmes);
-    if (!errmes.failed()) clnwhf(avcUnit, "keep", errmes);
+    if (!errmes.failed()) keepComplete(avcUnit, clnwhf, errmes);
     if (!errmes.failed()) clseq(in.slc, "keep", errmes);
     if (!errmes.failed()) clseq(in.udc, "keep", errmes);
     if (!errmes.failed()) zkuni2("end", in.slc, slcDescription, errmes);

@@ -617,7 +617,7 @@ void yqcpsc(const ComplementarityMoment& m, const ModelDescription& model, PassT
     }
     if (end && slcFile) {
         zkfnrp("SLC file", yqslc1.unit, errmes);
-        if (!errmes.failed()) clnwhf(yqslc1.unit, "keep", errmes);
+        if (!errmes.failed()) keepComplete(yqslc1.unit, clnwhf, errmes);
         if (failed(kSc, errmes)) return;
         yqslc1.open = 0;
     }

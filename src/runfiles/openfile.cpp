@@ -399,8 +399,21 @@ void openNew(int32_t unit, const std::string& name, bool formatted, bool staged,
 
 // --- opsfpn --------------------------------------------------------------------------------
 
+// What a file that is not a regular one is, for the reason a run does not open it; empty for
+// a regular file or a folder.
+std::string irregularKind(const struct stat& st)
+{
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISCHR(st.st_mode)) return "a character device";
+    if (S_ISBLK(st.st_mode)) return "a block device";
+    return {};
+}
+
 // The system's own reason for refusing to open `name`, when it gave one, and a missing
-// folder named as such.
+// folder named as such. A file that is no regular file is named for what it is, though the
+// walk of its name cannot reach it (a link to a pipe, such as /dev/stdin, leads to no path):
+// the run never opens one, and never gives the walk's failure as the system's reason then.
 void sayWhyRefused(TextView name, Status& errmes)
 {
     const unitio::OsFailure failure = unitio::takeOpenRefusal();
@@ -408,9 +421,14 @@ void sayWhyRefused(TextView name, Status& errmes)
     int errnum = failure.name == file ? failure.errnum : 0;
     // An existing file is looked for before it is opened: a missing one was never tried.
     struct stat found;
-    if (errnum == 0 && !pathwalk::statWalked(file, found)) errnum = errno;
+    const bool walked = pathwalk::statWalked(file, found);
+    if (errnum == 0 && !walked) errnum = errno;
+    struct stat seen;
+    const std::string kind = walked ? irregularKind(found) : ::stat(file.c_str(), &seen) == 0 ? irregularKind(seen) : "";
     const pathwalk::Refusal& link = pathwalk::lastRefusal();
-    if (errnum == ELOOP && !link.empty())
+    if (!kind.empty())
+        zkto1("  (It is %t, not a regular file, and is not opened.)", kind, 0, errmes);
+    else if (errnum == ELOOP && !link.empty())
         zkto1("  (It leads through %t.)", "the link '" + link.link + "', " + link.text(), 0, errmes);
     else if (errnum != 0) zkto1("  (The system's reason: %t.)", std::string(std::strerror(errnum)), 0, errmes);
     const std::size_t slash = file.rfind('/');

@@ -37,6 +37,7 @@
 #include "fileio/ownfiles.h"
 #include "fileio/runphases.h"
 #include "core/slots.h"
+#include "runfiles/runfileplan.h"
 
 namespace outputcommit {
 
@@ -300,8 +301,14 @@ bool madeByRun(const Output& o)
            st.st_ino == o.inode;
 }
 
+// Why the output `o` is not the file the run made: its folder deleted while the run ran, or
+// another file under its temporary name.
 std::string notMadeByRun(const Output& o)
 {
+    heldfolders::Place at;
+    struct stat folder;
+    if (heldfolders::place(o.temporary, at) && ::fstat(at.folder, &folder) == 0 && folder.st_nlink == 0)
+        return "cannot be written: its folder was deleted while the run was under way";
     return "is no longer the file this run wrote under the temporary name '" + o.temporary + "'";
 }
 
@@ -310,7 +317,7 @@ std::string changedName(const Output& o)
 {
     if (!madeByRun(o)) return notMadeByRun(o);
     const std::string leadsTo = linkTarget(o.name);
-    if (leadsTo != o.target) return "now leads to '" + leadsTo + "', not to '" + o.target + "'";
+    if (leadsTo != o.target) return leadsElsewhere(leadsTo, o.target);
     struct stat st;
     if (lstatHeld(o.target, st) && !S_ISREG(st.st_mode)) return "is no longer a regular file";
     return foundationSlots().finalNameCheck(o.name);

@@ -120,6 +120,11 @@ bool planHoldsOutput(const RunFilePlan& plan, const std::string& name)
     });
 }
 
+std::string leadsElsewhere(const std::string& now, const std::string& planned)
+{
+    return "now leads to '" + now + "', not to '" + planned + "' as when the run began";
+}
+
 std::string changeSincePlanned(const std::string& name)
 {
     if (heldPlan == nullptr || !heldPlan->built) return "";
@@ -131,7 +136,7 @@ std::string changeSincePlanned(const std::string& name)
         if (std::filesystem::absolute(f.name, ec).lexically_normal() != spelt || f.path == path) continue;
         // Its folder renamed or moved while the run is under way, the name leads to the same file.
         if (heldfolders::inHeldFolderOf(f.path, path)) continue;
-        return "now leads to '" + path + "', not to '" + f.path + "' as when the run began";
+        return leadsElsewhere(path, f.path);
     }
     return othersFileHere(name);
 }

@@ -104,6 +104,8 @@ std::string resolvedPath(const std::string& name);
 // output (or as a data file the model may make), or a work file or temporary name of the
 // run. Always true while no plan is made (a run whose names come from the terminal).
 bool planHoldsOutput(const RunFilePlan& plan, const std::string& name);
+// Why an output's name may not take it: it leads to the file `now`, not to `planned`.
+std::string leadsElsewhere(const std::string& now, const std::string& planned);
 // What the output `name` leads to now, when that is not the file the plan the openers hold
 // weighed for it (a link made at its name during the run), or another user's file there this
 // user may not replace (othersFileHere); "" when neither, or when no plan names it.

@@ -242,10 +242,17 @@ void reportFailedCommit(Status& errmes)
 }
 
 // The commit: every complete output of the run reaches its name, all or none. After an error
-// the log names each one kept.
+// only the outputs their writers marked complete do, and the log names each one kept; every
+// other goes, and is named.
 void commitOutputs(Status& errmes)
 {
     reachPhase(RunPhase::commit);
+    if (errmes.failed()) {
+        for (const std::string& gone : unitio::discardIncomplete()) {
+            Status own;
+            noteFile(0, gone, "Deleted incomplete file", own);
+        }
+    }
     const std::vector<std::string> outputs = unitio::heldNames();
     if (unitio::commitOutputs() != unitio::kOk) return reportFailedCommit(errmes);
     if (!errmes.failed()) return;

@@ -132,8 +132,10 @@ void logAccepted(const YqaalRecord& yqaal, int32_t KSINT, float percent, Status&
         zktog("f", unit, " Subinterval %i. Completed %r percent. %t", "\\x", "\\x", time, " ", " ", KSINT, 0, percent,
               0.0f, errmes);
     }
+    // Each line complete as written: the log of the subintervals accepted so far is whole.
     Status own;
-    clseq(unit, "keep", own);
+    if (errmes.failed()) clseq(unit, "keep", own);
+    else keepComplete(unit, clseq, own);
     zkunit("end", unit, own);
     passedOn("YQACOK", errmes);
 }

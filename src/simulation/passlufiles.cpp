@@ -154,7 +154,7 @@ void writeNewLu(Attempt& t)
     sgwlu(c.newLuUnit, c.USE48, t.options.yqpf1.U, t.n, lunz, values(store), columns(store), rows(store),
           vecView(t.keep.data(), t.keep.size()), c.SCALEQ, t.n, c.rscal, c.cscal, errmes);
     if (!errmes.failed()) zkiefn(0, c.newLuUnit, " New LU file is", errmes);
-    if (!errmes.failed()) clseq(c.newLuUnit, "keep", errmes);
+    if (!errmes.failed()) keepComplete(c.newLuUnit, clseq, errmes);
     c.newLuUnit = 0;
 }
 

@@ -619,6 +619,21 @@ const std::vector<Row> kFailedRuns = {
      .hides = {"(Kept the complete file 'upd.har'.)"},
      .kept = {"run.aal", "run.slc", "sum.har"},
      .gone = {"upd.har", "run.sl4"}},
+    // A second run in the folder transfers the unread headers to its updated data on its first
+    // pass, then stops there (a -100 per cent shock Gragg cannot partition): the updated data
+    // it holds, that header alone, is incomplete however often it was closed, and the first
+    // run's updated data stay as they were (the earlier run's files are inputs of this one).
+    {.name = "AStopAfterATransferLeavesTheEarlierUpdatedData",
+     .cmf = std::string("{files}exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = -100 ;\n") +
+            "method = gragg ;\nsteps = 2 4 6 ;\nxtransfer unread from file basedata to updated file ;\n",
+     .files = {{"first.cmf", "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = first-sum.har ;\n"
+                             "updated file basedata = upd.har ;\nverbal description = first ;\n{closure}"
+                             "method = gragg ;\nsteps = 2 4 6 ;\nsolution file = first ;\n"}},
+     .before = {"first.cmf"},
+     .status = 1,
+     .shows = {"(E-Will not be able to partition shock)", "(Deleted incomplete file 'upd.har."},
+     .hides = {"(Kept the complete file 'upd.har'.)"},
+     .kept = {"run.slc", "sum.har"}},
 };
 WHOLE_RUN_TABLE(FailedRunFiles, kFailedRuns);
 

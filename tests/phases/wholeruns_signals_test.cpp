@@ -514,7 +514,7 @@ TEST_F(HeldCommit, AFinalNameThatChangedDuringTheRunFailsItBeforeAnyRename)
     };
     const auto link = [](const fs::path& upd) { fs::create_symlink("base.har", upd); };
     const std::vector<Change> changes = {
-        {"link", RunPhase::commit, link, "upd.har' now leads to 'base.har', not to 'upd.har'."},
+        {"link", RunPhase::commit, link, "upd.har' now leads to 'base.har', not to 'upd.har' as when the run began."},
         {"folder", RunPhase::commit, [](const fs::path& upd) { fs::create_directory(upd); },
          "upd.har' is no longer a regular file."},
         // The data files' own check finds the base data named as the updated data.

@@ -6,15 +6,20 @@
 // run first opened it; and a folder path that makes a name longer than the program takes is
 // refused once, naming the file. Every folder the test made is compared, with mode and owner,
 // before and after.
+#include <grp.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,14 +65,17 @@ protected:
 
     // Starts the run of run.cmf, which sends itself `signal` the n-th time it reaches the phase
     // of `phaseAndCount` ("<phase>/<n>"); its process.
+    // With `as` set, the run is that user's, with the umask `mask`, in the folder `in` of `dir`.
     pid_t startSignalled(const std::string& phaseAndCount, int signal) const
     {
         const std::string asked = phaseAndCount + "/" + std::to_string(signal);
         const pid_t pid = fork();
         if (pid == 0) {
-            if (chdir(dir.path().c_str()) != 0 || !freopen("terminal.txt", "w", stdout)) _exit(127);
+            if (!freopen(dir.file("terminal.txt").c_str(), "w", stdout) || chdir(dir.file(in).c_str()) != 0) _exit(127);
             dup2(fileno(stdout), fileno(stderr));
-            setenv("VASK_TEST_SIGNAL", asked.c_str(), 1);
+            if (as != nullptr && (setgroups(0, nullptr) != 0 || setgid(as->pw_gid) != 0 || setuid(as->pw_uid) != 0)) _exit(127);
+            if (as != nullptr) umask(mask);
+            if (!phaseAndCount.empty()) setenv("VASK_TEST_SIGNAL", asked.c_str(), 1);
             execl("./economy", "./economy", "-cmf", "run.cmf", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -97,7 +105,23 @@ protected:
         return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string terminal() const { return testing_support::readText(dir.file("terminal.txt")); }
+
+    const struct passwd* as = nullptr;
+    mode_t mask = 022;
+    std::string in = ".";
 };
+
+// Whether every report of a close that failed names the file and the system's reason on the
+// line after it.
+bool closeFailuresNamed(const std::string& output)
+{
+    std::istringstream lines(output);
+    for (std::string line, next; std::getline(lines, line);) {
+        if (line.find("ERROR closing file attached to unit number") == std::string::npos) continue;
+        if (!std::getline(lines, next) || next.find("on the file '") == std::string::npos) return false;
+    }
+    return true;
+}
 
 // A link at a folder on the way to a name the run writes or reads (`out` of `out/r`, `in` of
 // `in/base.har`) is weighed by the rule of its kind of file. On the way to an input, in a
@@ -318,6 +342,100 @@ TEST_F(NamesWalked, AFolderOnTheWayReplacedByALinkDuringTheRunLeadsNothingThroug
     }
 }
 
+// The folder of every output moved aside (with or without a new empty folder in its place), or
+// another folder bind-mounted over it, while the run is held at each phase the test signal
+// offers before its stop: under every output name, in every folder, stands either the
+// earlier file as it was (bytes, mode, owner and link count) or a complete output of the run,
+// never one cut short or empty; a run that ends well keeps all four; no temporary, second
+// name, record or claim is left; the file of the folder mounted over stays as it was.
+TEST_F(NamesWalked, AnOutputFolderMovedOrCoveredDuringTheRunKeepsNoIncompleteFile)
+{
+    enum class Way { moved, replaced, covered };
+    const std::vector<std::pair<Way, std::string>> ways = {
+        {Way::moved, "moved aside"}, {Way::replaced, "moved aside, a new empty folder in its place"},
+        {Way::covered, "a folder bind-mounted over it"}};
+    const std::vector<std::string> outputs = {"sum.har", "upd.har", "r.sl4", "r.slc"};
+    const std::string run = "auxiliary files = economy ;\nfile basedata = base.har ;\nfile summary = out/sum.har ;\n"
+                            "updated file basedata = out/upd.har ;\nverbal description = moved ;\nexogenous xfs pnum ;\n"
+                            "rest endogenous ;\nshock xfs(\"lab\") = ";
+    const std::string rest = " ;\nmethod = gragg ;\nsteps = 2 ;\nsolution file = out/r ;\n";
+    // The earlier outputs, of labour up 20 per cent, kept aside as every case starts from them.
+    fs::create_directory(dir.file("out"));
+    testing_support::writeText(dir.file("run.cmf"), run + "20" + rest);
+    ASSERT_EQ(runCmf().status, 0);
+    fs::rename(dir.file("out"), dir.file("earlier"));
+    testing_support::writeText(dir.file("run.cmf"), run + "10" + rest);
+    // Mounts made by the test stay in a namespace of the test's own.
+    const bool mounts = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+                        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!mounts) std::cout << "[  SKIPPED ] the bind-mounted rows: they need a run as root that may mount\n";
+    const Listing earlier = listing(dir.file("earlier"));
+    std::map<std::string, std::vector<std::string>> headersOf;
+    for (const std::string& name : outputs) headersOf[name] = hareader::read(dir.file("earlier/" + name)).headers();
+
+    // Each entry of a folder the run may have written: the earlier file as it was, or the
+    // complete output of this run (the headers of a complete output, the updated data with
+    // their answer).
+    const auto expectEarlierOrComplete = [&](const std::string& folder, const Listing& before) {
+        for (const auto& [name, what] : listing(dir.file(folder))) {
+            SCOPED_TRACE(folder + "/" + name);
+            if (before.count(name) && before.at(name) == what) continue;
+            ASSERT_TRUE(headersOf.count(name)) << "left: " << name;
+            const hareader::File file = hareader::read(dir.file(folder + "/" + name));
+            EXPECT_TRUE(file.ok() && file.headers() == headersOf.at(name)) << "an incomplete output kept";
+            if (name == "upd.har") wholerun::expectLabourAnswer(dir.file(folder + "/upd.har"), 10);
+        }
+    };
+    for (std::size_t p = 0; p < static_cast<std::size_t>(RunPhase::stop); ++p) {
+        if (static_cast<RunPhase>(p) == RunPhase::settling) continue;  // reached only where a commit was left
+        for (const auto& [way, wayName] : ways) {
+            const std::string moment = std::string(kRunPhaseNames[p]) + "/1";
+            SCOPED_TRACE(moment + ", the output folder " + wayName);
+            if (way == Way::covered && !mounts) continue;
+            fs::copy(dir.file("earlier"), dir.file("out"), fs::copy_options::recursive);
+            fs::create_directory(dir.file("cover"));
+            testing_support::writeText(dir.file("cover/thesis.txt"), "the user's own file\n");
+            const Listing before = listing(dir.file("out")), cover = listing(dir.file("cover"));
+            const pid_t pid = startHeld(moment);
+            if (pid > 0) {
+                if (way == Way::covered) {
+                    ASSERT_EQ(mount(dir.file("cover").c_str(), dir.file("out").c_str(), nullptr, MS_BIND, nullptr), 0);
+                } else {
+                    fs::rename(dir.file("out"), dir.file("out-moved"));
+                }
+                if (way == Way::replaced) fs::create_directory(dir.file("out"));
+                const int status = letGo(pid);
+                if (way == Way::covered) umount2(dir.file("out").c_str(), MNT_DETACH);
+                EXPECT_TRUE(status == 0 || status == 1) << terminal();
+                EXPECT_FALSE(shows(terminal(), "internal program error")) << terminal();
+                for (const char* folder : {"out", "out-moved", "cover"})
+                    if (fs::exists(dir.file(folder))) expectEarlierOrComplete(folder, std::string(folder) == "cover" ? cover : before);
+                // A run that ends well puts all four in one folder, the new updated data among them.
+                int folders = 0;
+                for (const char* folder : {"out", "out-moved", "cover"}) {
+                    const std::string at = dir.file(folder);
+                    folders += fs::exists(at + "/upd.har") && listing(at).at("upd.har") != earlier.at("upd.har") &&
+                               std::all_of(outputs.begin(), outputs.end(),
+                                           [&](const std::string& name) { return fs::exists(at + "/" + name); });
+                }
+                if (status == 0) {
+                    EXPECT_EQ(folders, 1) << terminal();
+                }
+                // A folder moved once the run has named its files is the one it holds: the run
+                // reopens its outputs there, never by their names, and completes them there.
+                if (way == Way::moved && p >= static_cast<std::size_t>(RunPhase::commandFileRead)) {
+                    EXPECT_EQ(status, 0) << terminal();
+                    EXPECT_NE(listing(dir.file("out-moved")).at("upd.har"), earlier.at("upd.har"));
+                }
+                EXPECT_EQ(testing_support::readText(dir.file("cover/thesis.txt")), "the user's own file\n");
+            }
+            for (const char* folder : {"out", "out-moved", "cover"}) fs::remove_all(dir.file(folder));
+            for (const auto& [name, what] : listing(dir.path()))
+                if (name.ends_with(".lock") || name.starts_with("zkxx")) fs::remove(dir.file(name));
+        }
+    }
+}
+
 // Another run writes its updated data over the base data of a run under way (held still by
 // the test at the head of a pass): the run goes on reading the base data it opened first, and
 // ends with their answer, never mixing the two data sets; the file that took the name stays.
@@ -340,6 +458,128 @@ TEST_F(NamesWalked, AnInputReplacedWhileTheRunIsUnderWayIsReadAsFirstOpened)
         EXPECT_TRUE(testing_support::readBytes(dir.file("base.har")) == replacement);
         testing_support::writeBytes(dir.file("base.har"), original);
     }
+}
+
+// An input that is no regular file (a FIFO at the base data's name, at the Auxiliary Table
+// file's or at the Command file's, the user's link to one, the standard input given by name
+// while it is a pipe) is refused at once, naming the file and what it is: the run never waits
+// on it, never gives a reason the system did not give, and changes no file.
+TEST_F(NamesWalked, AnInputThatIsNoRegularFileIsRefusedNeverWaitedOn)
+{
+    struct Case {
+        std::string name;
+        std::string fifo;   // where a FIFO is made, the file of that name (if any) moved aside; "" for none
+        std::string link;   // a link of the user's to the FIFO
+        std::string base;   // the base data's name in the Command file
+        std::string cmf;    // the Command file run
+        bool pipe;          // the base data piped to the run's standard input
+        std::string named;  // the file the run names
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO at the base data's name", "base.har", "", "base.har", "run.cmf", false, "base.har"},
+        {"the user's link to a FIFO", "fifo", "in.har", "in.har", "run.cmf", false, "in.har"},
+        {"a FIFO at the Auxiliary Table file's name", "economy.axt", "", "base.har", "run.cmf", false, "economy.axt"},
+        {"a FIFO at the Command file's name", "fifo.cmf", "", "base.har", "fifo.cmf", false, "fifo.cmf"},
+        {"the standard input by name, a pipe", "", "", "/dev/stdin", "run.cmf", true, "/dev/stdin"},
+        {"the standard input by its descriptor's name, a pipe", "", "", "/proc/self/fd/0", "run.cmf", true,
+         "/proc/self/fd/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::writeText(dir.file("run.cmf"), statements(c.base, "r"));
+        const bool moved = !c.fifo.empty() && fs::exists(dir.file(c.fifo));
+        if (moved) fs::rename(dir.file(c.fifo), dir.file(c.fifo + ".was"));
+        if (!c.fifo.empty()) {
+            ASSERT_EQ(mkfifo(dir.file(c.fifo).c_str(), 0644), 0);
+        }
+        if (!c.link.empty()) fs::create_symlink(c.fifo, dir.file(c.link));
+        const Listing before = listing(dir.path());
+        // A run that waited on the FIFO would be ended by the timeout, with status 124.
+        const std::string command = std::string(c.pipe ? "cat base.har | " : "") + "exec timeout 60 ./economy -cmf " + c.cmf;
+        const auto r = testing_support::runProgram({"-c", command}, dir.path().string(), "", "/bin/sh");
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const std::string& text :
+             {"**UNABLE TO OPEN FILE '" + c.named + "'.", std::string("(It is a FIFO, not a regular file, and is not opened.)")})
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, "The system's reason")) << r.output;
+        for (const auto& [name, what] : listing(dir.path()))
+            if (name.starts_with("zkxx")) fs::remove(dir.file(name));
+        expectUnchanged(dir.path(), before);
+        for (const std::string& made : {c.link, c.fifo})
+            if (!made.empty()) fs::remove(dir.file(made));
+        if (moved) fs::rename(dir.file(c.fifo + ".was"), dir.file(c.fifo));
+    }
+}
+
+// The folder of the outputs deleted once the simulation has ended, before the files are closed:
+// the run fails saying so, names the file and the system's reason at every close that fails,
+// and leaves no file of its own elsewhere.
+TEST_F(NamesWalked, AnOutputFolderDeletedAfterTheSimulationIsNamedAtEveryFailure)
+{
+    testing_support::writeText(dir.file("run.cmf"), statements("base.har", "out/r"));
+    for (const char* moment : {"simulation-ended/1", "reports/1"}) {
+        SCOPED_TRACE(moment);
+        const Listing before = listing(dir.path());
+        fs::create_directory(dir.file("out"));
+        const pid_t pid = startHeld(moment);
+        ASSERT_GT(pid, 0) << terminal();
+        fs::remove_all(dir.file("out"));
+        EXPECT_EQ(letGo(pid), 1) << terminal();
+        for (const char* text : {"%% The output 'out/r.s", "cannot be written: its folder was deleted while the run was under way."})
+            EXPECT_TRUE(shows(terminal(), text)) << "missing: " << text << "\n" << terminal();
+        EXPECT_FALSE(shows(terminal(), "is no longer the file this run wrote")) << terminal();
+        EXPECT_TRUE(closeFailuresNamed(terminal())) << terminal();
+        fs::remove(dir.file("terminal.txt"));
+        expectUnchanged(dir.path(), before);
+    }
+}
+
+// A user's run under umask 0277 writes every output, each readable by its owner alone; the
+// output folder made read-only (0555) once the simulation has ended fails the run naming the
+// file and the system's reason, and every earlier file of the folder stays as it was.
+TEST_F(NamesWalked, AUsersRunUnderAStrictUmaskOrWithItsFolderMadeReadOnlyNamesEveryFailure)
+{
+    const struct passwd* other = otherUser();
+    if (other == nullptr) {
+        std::cout << "[  SKIPPED ] needs a run as root and the user 'nobody'\n";
+        return;
+    }
+    // The user's own folder, within the test's (which the user may pass through).
+    const fs::perms own = fs::status(dir.path()).permissions();
+    fs::permissions(dir.path(), own | fs::perms::others_exec);
+    fs::create_directories(dir.file("home/out"));
+    for (const char* file : {"economy", "economy.axs", "economy.axt", "base.har"}) fs::copy_file(dir.file(file), dir.file(std::string("home/") + file));
+    testing_support::writeText(dir.file("home/run.cmf"), statements("base.har", "out/r"));
+    for (const auto& entry : fs::recursive_directory_iterator(dir.file("home")))
+        ASSERT_EQ(lchown(entry.path().c_str(), other->pw_uid, other->pw_gid), 0);
+    ASSERT_EQ(chown(dir.file("home").c_str(), other->pw_uid, other->pw_gid), 0);
+    as = other;
+    in = "home";
+    mask = 0277;
+    EXPECT_EQ(letGo(startSignalled("", 0)), 0) << terminal();
+    EXPECT_FALSE(shows(terminal(), "Write error")) << terminal();
+    for (const char* made : {"out/r.sl4", "out/r.slc", "sum.har", "upd.har"}) {
+        EXPECT_EQ(fs::status(dir.file(std::string("home/") + made)).permissions(), fs::perms::owner_read) << made;
+    }
+    wholerun::expectLabourAnswer(dir.file("home/upd.har"), 10);
+
+    mask = 022;
+    const Listing earlier = listing(dir.file("home/out"));
+    const pid_t pid = startHeld("simulation-ended/1");
+    ASSERT_GT(pid, 0) << terminal();
+    fs::permissions(dir.file("home/out"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(letGo(pid), 1) << terminal();
+    for (const char* text : {"%% The system could not complete the operation on the file '", "': Permission denied.",
+                             "(No output of this run has been put in place"})
+        EXPECT_TRUE(shows(terminal(), text)) << "missing: " << text << "\n" << terminal();
+    EXPECT_TRUE(closeFailuresNamed(terminal())) << terminal();
+    // What the run could not delete in the read-only folder is plainly its own, for the next run to clear.
+    Listing after = listing(dir.file("home/out"));
+    std::erase_if(after, [](const auto& entry) { return entry.first.ends_with(".part") || entry.first.ends_with(".lock"); });
+    EXPECT_EQ(after, earlier);
+    fs::permissions(dir.file("home/out"), fs::perms::owner_all);
+    fs::permissions(dir.path(), own);
 }
 
 // A folder path long enough that a name of the run, with it, passes the 512 characters the

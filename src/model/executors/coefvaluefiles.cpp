@@ -197,7 +197,7 @@ bool writeCoefficients(const ModelDescription& model, PassTables& pass, TextView
 bool closeKeeping(int32_t unit, TextView reportKind, Status& errmes)
 {
     if (!isBlank(reportKind)) zkfnrp(reportKind, unit, errmes);
-    if (!errmes.failed()) clnwhf(unit, "keep", errmes);
+    if (!errmes.failed()) keepComplete(unit, clnwhf, errmes);
     if (errmes.failed()) peret(kName);
     return !errmes.failed();
 }
