@@ -12,7 +12,7 @@
 #include "generated/secondgroup/secondgroup.h"
 #include "generated/shared/shared.h"
 #include "phases/foundationslots.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"

@@ -13,7 +13,7 @@
 
 #include "generated/equations/equations.h"
 #include "phases/foundationslots.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "support/nationalref.h"
 #include "support/recordingequations.h"
 #include "support/submatrixref.h"

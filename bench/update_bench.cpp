@@ -11,7 +11,7 @@
 #include "generated/backsolve/backsolve.h"
 #include "generated/updates/updates.h"
 #include "phases/foundationslots.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
 """Writes the headers that give the generated model code the store arrays by name.
 
-The coefficient, update and variable arrays are held by number (src/model/stores/
-storearrays.h); the generated code names them C00001..C00502, U00001..U00272 and
+The coefficient, update and variable arrays are held by number (src/generated/stores/
+vaskstores.h); the generated code names them C00001..C00502, U00001..U00272 and
 V00002..V00404. This script reads the groups of the three shape tables (coeftable.h,
 updatetable.h, vartable.h) and writes one reference per array into coefnames.h,
 updatenames.h and varnames.h.
 
-Usage: gen_store_names.py [output folder]   (default: src/model/stores beside this script)
+Usage: gen_store_names.py [output folder]   (default: src/generated/stores beside this script)
 """
 import pathlib
 import re
 import sys
 
-STORES = pathlib.Path(__file__).resolve().parent.parent / "src" / "model" / "stores"
+STORES = pathlib.Path(__file__).resolve().parent.parent / "src" / "generated" / "stores"
 
 GROUP = re.compile(r'\{\s*Element::(real|integer),\s*shape\([^)]*\),\s*((?:"[^"]*"\s*)+)\}', re.S)
 STRING = re.compile(r'"([^"]*)"')
@@ -55,7 +55,7 @@ def names_header(header, array, letter, namespace, what, containers):
         "// run it again after changing them.",
         "#pragma once",
         "",
-        '#include "model/stores/storearrays.h"',
+        '#include "generated/stores/vaskstores.h"',
         "",
         f"namespace {namespace} {{",
         "// clang-format off",

@@ -26,7 +26,7 @@
 #include "generated/secondgroup/secondgroup.h"
 #include "generated/shared/programexecutors.h"
 #include "generated/updates/updates.h"
-#include "model/stores/stores.h"
+#include "generated/stores/vaskstores.h"
 
 namespace generated {
 

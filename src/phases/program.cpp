@@ -80,7 +80,6 @@ void reportSettledCommit(outputcommit::Settled what, const std::string& name, co
     freshProcessRecords();
     process.running = &context;
     zkcmdl.platformArgs = std::move(commandLine);
-    MainRunState& state = context.main;
     carryModel(context, model);
     giveStartDefaults(context, identity);
     catchStopSignals(endOnSignal);

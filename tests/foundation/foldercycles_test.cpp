@@ -42,7 +42,7 @@ struct GuardCase {
 
 std::string totals(int folders, int upward, int inCycle, int unplaced, int inside = 0, int crossing = 0)
 {
-    return "Folder order: " + std::to_string(folders) + " folders on 17 floors; " + std::to_string(upward) +
+    return "Folder order: " + std::to_string(folders) + " folders on 18 floors; " + std::to_string(upward) +
            " upward #include lines, " + std::to_string(inside) + " inside a folder, " + std::to_string(inCycle) +
            " folders in a cycle, " + std::to_string(unplaced) + " folders not on a floor, " +
            std::to_string(crossing) + " from the solver half into the model half";

@@ -13,7 +13,7 @@
 #include "foundation/arith.h"
 #include "core/basicvalues.h"
 #include "generated/backsolve/backsolve.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "generated/storefixture.h"
 
 namespace backsolve_test {

@@ -19,7 +19,7 @@
 
 #include "command/console_fixture.h"
 #include "generated/eqprices/eqprices.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "support/recordingequations.h"
 
 namespace eqprices {

@@ -21,7 +21,7 @@
 
 #include "command/console_fixture.h"
 #include "generated/equations/equations.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "support/recordingequations.h"
 #include "support/submatrixref.h"
 

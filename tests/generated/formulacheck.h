@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "support/vaskmodel.h"
 
 namespace formulacheck {

@@ -16,7 +16,7 @@
 #include "core/basicvalues.h"
 #include "generated/opening/opening.h"
 #include "generated/reference.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "model/stores/stores.h"
 #include "support/recordingexecutors.h"
 #include "support/vaskmodel.h"

@@ -18,7 +18,7 @@
 
 #include "command/console_fixture.h"
 #include "generated/lastequations/lastequations.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "support/lastequationsref.h"
 #include "support/recordingequations.h"
 

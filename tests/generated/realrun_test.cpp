@@ -12,7 +12,8 @@
 #include "generated/secondgroup/secondgroup.h"
 #include "generated/reference.h"
 #include "phases/runstate.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
+#include "generated/vaskmodel.h"
 #include "model/stores/stores.h"
 #include "support/vaskmodel.h"
 #include "tables/memory.h"
@@ -24,6 +25,12 @@ namespace {
 
 class RealRun : public TablesTest {
 protected:
+    // The VASK model plugged in, its stores behind the executors' copies.
+    void SetUp() override
+    {
+        TablesTest::SetUp();
+        plugModel(&generated::vaskModel());
+    }
     void TearDown() override
     {
         Status s;

@@ -14,7 +14,7 @@
 #include "command/console_fixture.h"
 #include "core/basicvalues.h"
 #include "generated/shared/context.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 
 namespace storetest {
 

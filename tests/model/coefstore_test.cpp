@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "model/stores/coefnames.h"
+#include "generated/stores/coefnames.h"
 #include "model/store_fixture.h"
 
 namespace coefstore_test {

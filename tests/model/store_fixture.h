@@ -17,7 +17,7 @@
 
 #include "tables/optionrecords.h"
 #include "foundation/runflags.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "model/stores/stores.h"
 #include "generated/vaskmodel.h"
 #include "support/terminal_capture.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "model/stores/coefnames.h"
-#include "model/stores/updatenames.h"
-#include "model/stores/varnames.h"
+#include "generated/stores/coefnames.h"
+#include "generated/stores/updatenames.h"
+#include "generated/stores/varnames.h"
 #include "support/support.h"
 
 namespace storenames_test {
@@ -25,7 +25,7 @@ TEST(StoreNames, GeneratedHeadersAreCurrent)
     const std::string command = "python3 " + source + "/scripts/gen_store_names.py " + dir.path().string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* header : {"coefnames.h", "updatenames.h", "varnames.h"}) {
-        EXPECT_EQ(readText(dir.file(header)), readText(source + "/src/model/stores/" + header))
+        EXPECT_EQ(readText(dir.file(header)), readText(source + "/src/generated/stores/" + header))
             << header << " is out of date: run scripts/gen_store_names.py";
     }
 }

@@ -3,7 +3,7 @@
 #include <numeric>
 #include <vector>
 
-#include "model/stores/updatenames.h"
+#include "generated/stores/updatenames.h"
 #include "model/store_fixture.h"
 
 namespace updatestore_test {

@@ -2,7 +2,7 @@
 // backsolved variables, and the walk that moves them out of and into simres by direction.
 #include <vector>
 
-#include "model/stores/varnames.h"
+#include "generated/stores/varnames.h"
 #include "model/store_fixture.h"
 
 namespace varstore_test {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "phases/services.h"
-#include "model/stores/coefnames.h"
-#include "model/stores/updatenames.h"
+#include "generated/stores/coefnames.h"
+#include "generated/stores/updatenames.h"
 #include "model/store_fixture.h"
 
 namespace services_test {

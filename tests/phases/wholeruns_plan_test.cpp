@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -253,83 +254,81 @@ public:
         for (const std::string& name : outputs) fs::remove(dir.file(name));
         const wholerun::Snapshot before = wholerun::snapshot(dir.path());
         const fs::path claim = fs::path(claimName(dir.file(shared)));
-        // A run too quick to be caught holding its claims is tried again.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const pid_t pid = start(first, "first.out");
-            if (!stopWhileHolding(pid, claim)) {
-                finish(pid);
-                for (const std::string& name : outputs) fs::remove(dir.file(name));
-                fs::remove(dir.file("first.out"));
-                continue;
-            }
-            const wholerun::Snapshot during = wholerun::snapshot(dir.path());
-            const auto refused = testing_support::runProgram({"-cmf", second}, dir.path().string(), "", program());
-            EXPECT_EQ(refused.status, 1) << refused.output;
-            for (const std::string& line : {std::string(kInUse), std::string("(E-Output file in use by another run)")})
-                EXPECT_TRUE(shows(refused.output, line)) << "missing: " << line << "\n" << refused.output;
-            const auto logs = matches(refused.output, "log file 'zkxx[0-9]+\\.log'");
-            ASSERT_EQ(logs.size(), 1u) << refused.output;
-            const std::string temporaryLog = logs[0].substr(10, logs[0].size() - 11);
-            wholerun::expectFolder(dir.path(), during, {temporaryLog});
-            fs::remove(dir.file(temporaryLog));
-            EXPECT_EQ(finish(pid), 0) << testing_support::readText(dir.file("first.out"));
-            EXPECT_EQ(wholerun::dataArrays(dir.file("upd.har")), expected);
-            std::set<std::string> made = outputs;
-            made.insert("first.out");
-            made.insert(links.begin(), links.end());
-            wholerun::expectFolder(dir.path(), before, made);
-            return;
+        // The run stops itself once its claims are taken: one that is not caught holding
+        // them has failed.
+        const pid_t pid = start(first, "first.out");
+        if (!stopWhileHolding(pid, claim)) {
+            finish(pid);
+            FAIL() << "the run was not caught holding its claims\n" << testing_support::readText(dir.file("first.out"));
         }
-        GTEST_SKIP() << "no run could be caught holding its claims";
+        const wholerun::Snapshot during = wholerun::snapshot(dir.path());
+        const auto refused = testing_support::runProgram({"-cmf", second}, dir.path().string(), "", program());
+        EXPECT_EQ(refused.status, 1) << refused.output;
+        for (const std::string& line : {std::string(kInUse), std::string("(E-Output file in use by another run)")})
+            EXPECT_TRUE(shows(refused.output, line)) << "missing: " << line << "\n" << refused.output;
+        const auto logs = matches(refused.output, "log file 'zkxx[0-9]+\\.log'");
+        ASSERT_EQ(logs.size(), 1u) << refused.output;
+        const std::string temporaryLog = logs[0].substr(10, logs[0].size() - 11);
+        wholerun::expectFolder(dir.path(), during, {temporaryLog});
+        fs::remove(dir.file(temporaryLog));
+        EXPECT_EQ(finish(pid), 0) << testing_support::readText(dir.file("first.out"));
+        EXPECT_EQ(wholerun::dataArrays(dir.file("upd.har")), expected);
+        std::set<std::string> made = outputs;
+        made.insert("first.out");
+        made.insert(links.begin(), links.end());
+        wholerun::expectFolder(dir.path(), before, made);
     }
 };
 
 const std::set<std::string> kNamedOutputs{"sum.har", "upd.har", "sol.sl4", "sol.slc", "run.log"};
 
-TEST_F(RunsSharingAnOutput, TheSameCommandFileThroughASymlinkIsRefused)
+// The second run of each case, while the first (run.cmf, with its log `log`) holds its claim
+// on `shared`: its Command file second.cmf, made beside run.cmf, reaches run.cmf or names
+// outputs of its own but one. A log whose name is as long as the system allows has a claim
+// whose name would pass the limit and is cut short: the second run is refused all the same.
+struct SharingCase {
+    std::string name;
+    std::string log;
+    std::string shared;
+    std::function<void(const fs::path& first, const fs::path& second)> makeSecond;
+};
+
+// A Command file of its own for the second run, sharing the updated data `updated` or the
+// log `log` with the first.
+std::function<void(const fs::path&, const fs::path&)> ownCommandFile(const std::string& updated, const std::string& log)
 {
-    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
-    fs::create_symlink("run.cmf", dir.file("link.cmf"));
-    expectOneWholeRun("run.cmf", "link.cmf", "upd.har", kNamedOutputs);
+    return [updated, log](const fs::path&, const fs::path& second) {
+        testing_support::writeText(second.string(), namedOutputs("other-sum.har", updated, "other", log));
+    };
 }
 
-TEST_F(RunsSharingAnOutput, TheSameCommandFileThroughAHardLinkIsRefused)
+const std::string kLongestLog = std::string(NAME_MAX - 4, 'g') + ".log";
+
+const std::vector<SharingCase> kSharingCases = {
+    {"TheSameCommandFileThroughASymlink", "run.log", "upd.har",
+     [](const fs::path&, const fs::path& second) { fs::create_symlink("run.cmf", second); }},
+    {"TheSameCommandFileThroughAHardLink", "run.log", "upd.har",
+     [](const fs::path& first, const fs::path& second) { fs::create_hard_link(first, second); }},
+    {"ACopyOfTheCommandFile", "run.log", "upd.har",
+     [](const fs::path& first, const fs::path& second) { fs::copy_file(first, second); }},
+    {"AnotherCommandFileSharingOnlyTheUpdatedData", "run.log", "upd.har", ownCommandFile("upd.har", "other.log")},
+    {"AnotherCommandFileSharingOnlyTheLog", "run.log", "run.log", ownCommandFile("other-upd.har", "run.log")},
+    {"AnotherCommandFileSharingALogOfTheLongestName", kLongestLog, kLongestLog,
+     ownCommandFile("other-upd.har", kLongestLog)},
+};
+
+class SharedOutputs : public RunsSharingAnOutput, public ::testing::WithParamInterface<SharingCase> {};
+
+TEST_P(SharedOutputs, TheSecondRunIsRefusedAndTheFirstCompletes)
 {
-    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
-    fs::create_hard_link(dir.file("run.cmf"), dir.file("hard.cmf"));
-    expectOneWholeRun("run.cmf", "hard.cmf", "upd.har", kNamedOutputs);
+    const SharingCase& c = GetParam();
+    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", c.log));
+    c.makeSecond(dir.file("run.cmf"), dir.file("second.cmf"));
+    expectOneWholeRun("run.cmf", "second.cmf", c.shared, {"sum.har", "upd.har", "sol.sl4", "sol.slc", c.log});
 }
 
-TEST_F(RunsSharingAnOutput, ACopyOfTheCommandFileIsRefused)
-{
-    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
-    fs::copy_file(dir.file("run.cmf"), dir.file("copy.cmf"));
-    expectOneWholeRun("run.cmf", "copy.cmf", "upd.har", kNamedOutputs);
-}
-
-TEST_F(RunsSharingAnOutput, AnotherCommandFileSharingOnlyTheUpdatedDataIsRefused)
-{
-    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
-    testing_support::writeText(dir.file("other.cmf"), namedOutputs("other-sum.har", "upd.har", "other", "other.log"));
-    expectOneWholeRun("run.cmf", "other.cmf", "upd.har", kNamedOutputs);
-}
-
-TEST_F(RunsSharingAnOutput, AnotherCommandFileSharingOnlyTheLogIsRefused)
-{
-    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", "run.log"));
-    testing_support::writeText(dir.file("other.cmf"), namedOutputs("other-sum.har", "other-upd.har", "other", "run.log"));
-    expectOneWholeRun("run.cmf", "other.cmf", "run.log", kNamedOutputs);
-}
-
-// A log whose name is as long as the system allows: its claim's name would pass the limit, and
-// is cut short, so the second run is refused all the same.
-TEST_F(RunsSharingAnOutput, AnotherCommandFileSharingALogOfTheLongestNameIsRefused)
-{
-    const std::string log = std::string(NAME_MAX - 4, 'g') + ".log";
-    testing_support::writeText(dir.file("run.cmf"), namedOutputs("sum.har", "upd.har", "sol", log));
-    testing_support::writeText(dir.file("other.cmf"), namedOutputs("other-sum.har", "other-upd.har", "other", log));
-    expectOneWholeRun("run.cmf", "other.cmf", log, {"sum.har", "upd.har", "sol.sl4", "sol.slc", log});
-}
+INSTANTIATE_TEST_SUITE_P(Runs, SharedOutputs, ::testing::ValuesIn(kSharingCases),
+                         [](const ::testing::TestParamInfo<SharingCase>& info) { return info.param.name; });
 
 // A file that takes the name of a run's claim while the run is under way (another run's output
 // put in place there) stays as the run ends; the claims still its own go.

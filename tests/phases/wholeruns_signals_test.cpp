@@ -5,6 +5,7 @@
 // temporary names the next run of the same files deletes, and says so. Each run sends
 // itself the signal at a named phase of the program's own list (VASK_TEST_SIGNAL).
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +21,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fileio/runphases.h"
@@ -777,7 +777,8 @@ TEST_F(HeldCommit, AFolderRenamedDuringTheCommitKeepsEveryOutputInItsNewPlace)
 
 // Runs run.cmf with its terminal lines to a pipe whose reader goes when the run reaches
 // `phase`: the run stops itself there (SIGSTOP), the reader goes, and the run goes on, its
-// next line meeting no reader. Returns the exit status, or -1.
+// next line meeting no reader. Returns the exit status, or -1 (a run that neither stops nor
+// ends within a minute has hung: it is killed).
 int runWithTheReaderGoneAt(const std::filesystem::path& folder, RunPhase phase)
 {
     int fds[2];
@@ -793,12 +794,21 @@ int runWithTheReaderGoneAt(const std::filesystem::path& folder, RunPhase phase)
         ::_exit(127);
     }
     ::close(fds[1]);
-    // The lines up to the phase are read as the run writes them, so that no write of it waits.
+    // The lines up to the phase are read as the run writes them, so that no write of it waits;
+    // between them the wait is for its lines or, 10 ms at a time, for its stop.
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
     int status = 0;
     char block[4096];
-    while (::waitpid(pid, &status, WUNTRACED | WNOHANG) == 0)
-        if (::read(fds[0], block, sizeof block) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pollfd lines{.fd = fds[0], .events = POLLIN, .revents = 0};
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (::waitpid(pid, &status, WUNTRACED | WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > limit) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        if (::poll(&lines, 1, 10) > 0 && ::read(fds[0], block, sizeof block) < 0) continue;
+    }
     ::close(fds[0]);
     if (!WIFSTOPPED(status)) return -1;
     ::kill(pid, SIGCONT);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "model/stores/stores.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"

@@ -16,7 +16,7 @@
 #include "generated/eqprices/eqprices.h"
 #include "generated/equations/equations.h"
 #include "generated/lastequations/lastequations.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "model/stores/stores.h"
 #include "support/recordingequations.h"
 #include "support/vaskdrivers.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "support/vaskdrivers.h"
 
 namespace vaskfixture {

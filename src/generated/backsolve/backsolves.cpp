@@ -13,7 +13,7 @@
 #include "generated/equations/terms.h"
 #include "generated/shared/kernels.h"
 #include "generated/shared/storeargs.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 
 namespace generated::backsolve {
 

@@ -6,7 +6,7 @@
 
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 
 namespace generated::equations {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/messages.h"
 #include "model/executors/executors.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 
 namespace generated::equations {
 

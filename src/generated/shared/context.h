@@ -14,7 +14,7 @@
 #include "core/ftext.h"
 #include "core/status.h"
 #include "model/modelseam.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 #include "tables/tablerecords.h"
 
 namespace generated {

@@ -4,7 +4,7 @@
 #include "generated/shared/programexecutors.h"
 
 #include "foundation/messages.h"
-#include "model/stores/stores.h"
+#include "generated/stores/vaskstores.h"
 #include "tables/memory.h"
 
 namespace generated {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 
 namespace generated {
 

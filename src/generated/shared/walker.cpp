@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "foundation/errtrace.h"
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 
 namespace generated {
 

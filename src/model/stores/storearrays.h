@@ -3,8 +3,8 @@
 // has formed them, against the extents its array is fixed at, and copying a whole array
 // against a flat vector. Every array is one contiguous column-major run of 4-byte values
 // seen with seven extents (the missing positions 1); an array with no values still counts as
-// allocated. The generated code reaches the arrays by name (coefnames.h, updatenames.h,
-// varnames.h); general code by number through stores.h.
+// allocated. A model lays out its own stores of these arrays (the VASK model's in
+// generated/stores/vaskstores.h).
 #pragma once
 
 #include <array>
@@ -16,10 +16,7 @@
 #include "core/farray.h"
 #include "core/ftext.h"
 #include "core/status.h"
-#include "model/stores/coeftable.h"
 #include "model/stores/storetable.h"
-#include "model/stores/updatetable.h"
-#include "model/stores/vartable.h"
 #include "tables/tablerecords.h"
 
 namespace stores {
@@ -28,24 +25,6 @@ using StoreArray = Array<T, 7>;
 template <class T, int32_t N>
 using NumberedArrays = std::array<StoreArray<T>, static_cast<std::size_t>(N) + 1>;  // entry 0 unused
 }  // namespace stores
-
-// The stores are constinit: the compiler lays them out, and no initializer writes their
-// hundreds of kilobytes at start-up.
-namespace vask_c1 {
-// Coefficient k is reals[k], or integers[k] for the two integer coefficients.
-constinit inline stores::NumberedArrays<float, kCoefficients> reals;
-constinit inline stores::NumberedArrays<int32_t, kCoefficients> integers;
-}  // namespace vask_c1
-
-namespace vask_u1 {
-// The update array of coefficient k.
-constinit inline stores::NumberedArrays<float, vask_c1::kCoefficients> arrays;
-}  // namespace vask_u1
-
-namespace vask_v1 {
-// The array of variable k.
-constinit inline stores::NumberedArrays<float, kVariables> arrays;
-}  // namespace vask_v1
 
 namespace stores {
 

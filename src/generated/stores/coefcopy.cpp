@@ -7,8 +7,7 @@
 // through the model's seam.
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "model/stores/storearrays.h"
-#include "model/stores/stores.h"
+#include "generated/stores/vaskstores.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // coefficient table.
 #pragma once
 
-#include "model/stores/coeftable.h"
+#include "generated/stores/coeftable.h"
 #include "model/stores/storetable.h"
 
 namespace vask_u1 {

@@ -3,7 +3,7 @@
 // run it again after changing them.
 #pragma once
 
-#include "model/stores/storearrays.h"
+#include "generated/stores/vaskstores.h"
 
 namespace vask_v1 {
 // clang-format off

@@ -6,8 +6,7 @@
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
 #include "tables/optionrecords.h"
-#include "model/stores/storearrays.h"
-#include "model/stores/stores.h"
+#include "generated/stores/vaskstores.h"
 
 namespace {
 

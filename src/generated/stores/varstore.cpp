@@ -2,8 +2,7 @@
 // found by variable number, with the shapes of the variable table. Allocating all (after
 // checking the sizes of each variable's argument sets against the fixed extents) and
 // releasing all.
-#include "model/stores/storearrays.h"
-#include "model/stores/stores.h"
+#include "generated/stores/vaskstores.h"
 
 namespace vask_v3 {
 

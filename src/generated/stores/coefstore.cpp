@@ -1,8 +1,7 @@
 // Releasing the coefficient store: every allocated coefficient array (vask_c1) is released,
 // so that a later allocation starts it afresh. Releasing a std::vector cannot fail, so the
 // operation never reports; the status text is left as it came in.
-#include "model/stores/storearrays.h"
-#include "model/stores/stores.h"
+#include "generated/stores/vaskstores.h"
 
 namespace vask_c6 {
 

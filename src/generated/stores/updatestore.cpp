@@ -5,8 +5,7 @@
 // ssctu makes through the model's seam).
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "model/stores/storearrays.h"
-#include "model/stores/stores.h"
+#include "generated/stores/vaskstores.h"
 
 namespace generated {
 

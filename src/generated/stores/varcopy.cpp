@@ -8,8 +8,7 @@
 // hands.
 #include "foundation/errtrace.h"
 #include "foundation/fault.h"
-#include "model/stores/storearrays.h"
-#include "model/stores/stores.h"
+#include "generated/stores/vaskstores.h"
 #include "tables/memory.h"
 
 namespace {
