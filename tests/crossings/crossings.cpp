@@ -967,10 +967,11 @@ std::string lastLines(const std::string& text, size_t count)
     return text.substr(at + 1);
 }
 
-// The first "%%" line of an output and the two after it, or "stopped".
+// The first "%%" line of an output that is no warning, and the two after it, or "stopped".
 std::string stopLine(const std::string& output)
 {
-    const size_t at = output.find("%%");
+    size_t at = output.find("%%");
+    while (at != std::string::npos && output.compare(at, 9, "%%WARNING") == 0) at = output.find("%%", at + 9);
     if (at == std::string::npos) return "stopped";
     size_t end = at;
     for (int k = 0; k < 3 && end != std::string::npos; ++k) end = output.find('\n', end + 1);
@@ -1027,7 +1028,7 @@ std::string judgeEnding(const Outcome& o)
         if (shows(output, line)) return "shows the low-level error \"" + line + "\"" + o.tail;
     if (!o.gone.empty()) return "the earlier file " + *o.gone.begin() + " is gone" + o.tail;
     if (o.r.status == 0) return shows(output, kCompleted) ? "" : "ends with status 0 but does not say it completed" + o.tail;
-    if (!shows(output, "%%")) return "stops without a \"%%\" line" + o.tail;
+    if (stopLine(output) == "stopped") return "stops without a \"%%\" line" + o.tail;
     for (const std::string& name : o.made)
         if (!name.ends_with(".log") && !keptShown(output, name))
             return "stops but leaves the new file " + name + o.tail;
@@ -1254,7 +1255,8 @@ const std::vector<Conflict> kConflicts = {
     // The UDC file holds coefficients of the updated data, and the AVC file comes with the
     // SLC and UDC files; post-simulation statements read the updated data.
     {{"UDC file", "-udc", "AVC file", "xpostsim"}, {"NUD yes"}},
-    {{"AVC file"}, {"no SLC file"}},
+    // A run that reuses a BCV file keeps no SLC file, so it writes no AVC file either.
+    {{"AVC file"}, {"no SLC file", "use equations and BCV", "use equations, BCV"}},
 };
 
 // Alternatives that need another: when one of `when` is taken (with one of `also`, when
@@ -1268,6 +1270,8 @@ const std::vector<Requirement> kRequirements = {
     {{"BCV file"}, {"simulation no", "-nosim"}, {"equations file"}},
     // Newton's method takes one step number.
     {{"method newton"}, {}, {"steps 1"}},
+    // The Newton statements are read, and refused, only where a multi-step method is settled.
+    {{"Newton shock"}, {}, {"method euler", "method midpoint", "method gragg"}},
 };
 
 // The alternatives the program refuses whatever goes with them, by their label (or the

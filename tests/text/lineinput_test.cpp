@@ -1,7 +1,6 @@
 // Line input from files, the terminal and the Stored-input file, and integer input.
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -291,33 +290,15 @@ TEST_F(IntegerInput, LongFileLineShowsTheRefusedWordAlone)
     }
 }
 
-// An incomplete Stored-input file that cannot be read through to its end (here a pipe,
-// which cannot be rewound) stops the run with the line input's own status.
-TEST_F(LineInput, IncompleteStoredInputThatCannotBeWoundOn)
+// A Stored-input file that is a pipe, which could never be read through to its end and
+// rewound, is refused at its opening, never waited on: no writer is needed to get past it.
+TEST_F(LineInput, StoredInputThatIsAPipeIsRefusedAtItsOpening)
 {
     ASSERT_EQ(mkfifo("run.sti", 0600), 0);
-    std::thread writer([] {
-        std::ofstream pipe("run.sti");
-        pipe << "one\n";
-    });
     const int32_t sti = newUnit();
     unitio::OpenOptions reading;
     reading.readOnly = true;
-    const int opened = unitio::open(sti, "run.sti", reading);
-    if (opened != unitio::kOk) std::ifstream release("run.sti");  // the writer waits for a reader
-    writer.join();
-    ASSERT_EQ(opened, unitio::kOk);
-    Status s;
-    zkssti('a', sti, s);
-    type("two\n");
-    FText<20> line;
-    bool doneok = false;
-    zkinc2(0, line, doneok, s);
-    EXPECT_EQ(line.trimmedStr(), "one");
-    zkinc2(0, line, doneok, s);
-    EXPECT_FALSE(doneok);
-    EXPECT_EQ(s.trimmedStr(), "E-ENDSEQ failed");
-    unitio::close(sti, true);
+    EXPECT_NE(unitio::open(sti, "run.sti", reading), unitio::kOk);
 }
 
 TEST(IntegerText, SignedIntegers)
