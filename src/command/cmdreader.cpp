@@ -300,7 +300,8 @@ bool CommandFileReader::templateWord(int32_t row, int32_t n, TextView missing, T
 bool CommandFileReader::beginsAStatement(TextView line, Status& errmes)
 {
     const std::string text = line.trimmedStr();
-    const TextView word(text.substr(0, text.find(' ')));
+    const std::string first = text.substr(0, text.find(' '));
+    const TextView word(first);
     for (int32_t r = 1; r <= ntemplates_; ++r) {
         TextView keyword;
         if (!templateWord(r, 1, "E-first word of a prototype command not found", keyword, errmes)) return false;

@@ -13,9 +13,11 @@
 #include "foundation/runflags.h"
 #include "foundation/scratch.h"
 #include "fileio/unitio.h"
+#include "generated/stores/vaskstores.h"
 #include "harray/harray.h"
 #include "phases/foundationslots.h"
 #include "model/executors/executors.h"
+#include "model/stores/stores.h"
 #include "tables/memory.h"
 #include "tables/modeltables.h"
 #include "scratch_file.h"
@@ -82,6 +84,12 @@ bool reopen(const std::string& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fillFoundationSlots();
+    // The statements copy coefficients through the stores of the model plugged in: VASK's.
+    static const stores::ModelStores vaskStores{.toMemory = generated::coefficientToMemory,
+                                                .fromMemory = generated::coefficientFromMemory,
+                                                .storage = generated::coefficientStorage,
+                                                .updateToMemory = generated::updateToMemory};
+    stores::plugStores(&vaskStores);
     static std::FILE* quiet = std::fopen("/dev/null", "w");
     unitio::setTerminalOutput(quiet);
     if (size == 0) return 0;
