@@ -4,10 +4,8 @@
 // method cannot partition or on an accuracy that automatic accuracy cannot reach. Judged
 // from outside: exit 1 on a "%%" line; every file that was in the folder before unchanged,
 // byte for byte, with its mode and link count, unless the run says it kept a complete file
-// under that name, and then that file complete; no new file left (no "part" or lock file)
-// but a log.
-#include <sys/stat.h>
-
+// under that name, and then that file complete and with the earlier file's mode; no new file
+// left (no "part" or lock file) but a log.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -220,8 +218,13 @@ TEST_P(StopPartway, LeavesNoEarlierFileChangedAndNoIncompleteFile)
     const std::string program = (dir.path() / "economy").string();
 
     testing_support::writeText(dir.file("run.cmf"), command.cmf);
+    const auto inputs = held(dir.path());
     const auto complete = testing_support::runProgram(words, dir.path().string(), "", program);
     ASSERT_EQ(complete.status, 0) << command.cmf << complete.output;
+    // The earlier outputs are the user's own, with a mode of their own that a file kept in
+    // place of one takes.
+    for (const auto& [name, file] : held(dir.path()))
+        if (!inputs.count(name)) fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::owner_write);
 
     const size_t shock = command.cmf.find(kUsualShock);
     ASSERT_NE(shock, std::string::npos) << command.cmf;
