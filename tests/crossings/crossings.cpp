@@ -1019,10 +1019,14 @@ std::string lastLines(const std::string& text, size_t count)
 }
 
 // The first "%%" line of an output that is no warning, and the two after it, or "stopped".
+// The closing hint "search for '%%W' to see them" names the warnings, and is none.
 std::string stopLine(const std::string& output)
 {
+    const auto warning = [&](size_t at) {
+        return output.compare(at, 9, "%%WARNING") == 0 || output.compare(at, 4, "%%W'") == 0;
+    };
     size_t at = output.find("%%");
-    while (at != std::string::npos && output.compare(at, 9, "%%WARNING") == 0) at = output.find("%%", at + 9);
+    while (at != std::string::npos && warning(at)) at = output.find("%%", at + 2);
     if (at == std::string::npos) return "stopped";
     size_t end = at;
     for (int k = 0; k < 3 && end != std::string::npos; ++k) end = output.find('\n', end + 1);

@@ -129,11 +129,12 @@ std::map<std::string, Held> held(const fs::path& dir)
     return files;
 }
 
-// Whether the output has a "%%" line that is no warning.
+// Whether the output has a "%%" line that is no warning (nor the closing hint "search for
+// '%%W' to see them", which names the warnings).
 bool stopsOnAReason(const std::string& output)
 {
     for (size_t at = output.find("%%"); at != std::string::npos; at = output.find("%%", at + 2))
-        if (output.compare(at, 9, "%%WARNING") != 0) return true;
+        if (output.compare(at, 9, "%%WARNING") != 0 && output.compare(at, 4, "%%W'") != 0) return true;
     return false;
 }
 
