@@ -206,8 +206,15 @@ const std::map<std::string_view, std::vector<Alternative>>& knownValues()
         {"ashock ... ;", {{.label = "ashock", .text = "ashock pnum = 2 ;\n", .closure = numeraireUp}}},
         {"subtotal ... ;", {{.label = "subtotals", .text = "subtotal xfs = supplies ;\nsubtotal pnum = numeraire ;\n"}}},
         {"slc file|system_coefficients = YES|no ;", {{.label = "no SLC file", .text = "slc file = no ;\n"}}},
-        // The test model has no second data file to transfer from.
-        {"xtransfer * from file * to updated|file * ;", {}},
+        // The arrays of a second data file, carried unread by the base data too (see
+        // prepareFolder), copied to the updated data and to a new file.
+        {"xtransfer * from file * to updated|file * ;",
+         {{.label = "xtransfer unread to updated file",
+           .text = "xtransfer unread from file basedata to updated file ;\n"},
+          {.label = "xtransfer from a second file",
+           .text = "xfile second ;\nfile second = second.har ;\nxfile (new) xt ;\nfile xt = xt.har ;\n"
+                   "xtransfer unread from file second to file xt ;\n",
+           .makes = {"xt.har"}}}},
         {"tshock ... ;", {{.label = "tshock", .text = "tshock xfs 1 = 12 ;\n", .closure = labourTwelve}}},
         // The test model has no complementarity.
         {"complementarity steps_approx_run|do_approx_run|report_state_changes|redo_steps|"
@@ -708,9 +715,11 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
     if (chosen(all, choice, "NWR yes")) {
         asked.erase("wout.har");
         asked.erase("xout.har");
+        asked.erase("xt.har");
     }
     if (!p.simulation) {
-        for (const char* during : {"run.xac", "run.udc", "run.avc", "run.cvl", "wout.har", "xout.har", "pout.har", "slu.lu4"})
+        for (const char* during :
+             {"run.xac", "run.udc", "run.avc", "run.cvl", "wout.har", "xout.har", "xt.har", "pout.har", "slu.lu4"})
             asked.erase(during);
     }
     // An Extrapolation Accuracy file comes only from two or three multi-step solutions, or
@@ -724,14 +733,56 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
 
 // ---------------------------------------------------------------- the oracle
 
-void prepare(const fs::path& dir)
+// A second data file: the data of another economy (three factors, three sectors) under
+// headers of its own, which the test model never reads.
+auxfixture::Model secondData()
+{
+    auxfixture::Model m = economy::economyModel({"lab", "cap", "land"}, {"agri", "manu", "serv"},
+                                                {40.0f, 60.0f, 10.0f, 60.0f, 20.0f, 5.0f, 30.0f, 30.0f, 15.0f});
+    const auto own = [](std::string header) { return header.empty() ? header : "X" + header.substr(1); };
+    for (auxfixture::SetStatement& s : m.setStatements) s.header = own(s.header);
+    for (auxfixture::IoStatement& s : m.ioStatements) s.header = own(s.header);
+    std::map<std::string, std::vector<float>> values;
+    for (const auto& [header, v] : m.dataValues) values[own(header)] = v;
+    m.dataValues = values;
+    return m;
+}
+
+// Whether `target` holds every array of the second data file with its values, bit for bit.
+std::string holdsTheSecondData(const fs::path& dir, const std::string& target)
+{
+    const hareader::File from = hareader::read((dir / "second.har").string());
+    const hareader::File to = hareader::read((dir / target).string());
+    if (!from.ok() || from.arrays.empty() || !to.ok()) return target + " or second.har unreadable\n";
+    std::string wrong;
+    for (const hareader::Array& a : from.arrays) {
+        const hareader::Array* copied = to.find(a.header);
+        if (!copied || copied->form() != a.form() || copied->reals != a.reals || copied->ints != a.ints ||
+            copied->strings != a.strings)
+            wrong += target + " does not hold " + a.header + " as second.har does\n";
+    }
+    return wrong;
+}
+
+}  // namespace
+
+void prepareFolder(const fs::path& dir)
 {
     fs::create_directories(dir);
     fs::copy_file(VASK_ECONOMY_PROGRAM, dir / "economy", fs::copy_options::overwrite_existing);
     const auxfixture::Model model = economy::economyModel();
     auxfixture::writeAuxiliaryFiles(model, (dir / "economy").string());
     auxfixture::writeDataFile(model, (dir / "base.har").string());
+    auxfixture::writeDataFile(secondData(), (dir / "second.har").string());
+    // The base data carries the second data file's arrays after its own: a Header Array
+    // file is its records one after another.
+    std::vector<unsigned char> base = testing_support::readBytes((dir / "base.har").string());
+    const std::vector<unsigned char> second = testing_support::readBytes((dir / "second.har").string());
+    base.insert(base.end(), second.begin(), second.end());
+    testing_support::writeBytes((dir / "base.har").string(), base);
 }
+
+namespace {
 
 std::map<std::string, std::vector<unsigned char>> files(const fs::path& dir)
 {
@@ -968,10 +1019,14 @@ std::string lastLines(const std::string& text, size_t count)
 }
 
 // The first "%%" line of an output that is no warning, and the two after it, or "stopped".
+// The closing hint "search for '%%W' to see them" names the warnings, and is none.
 std::string stopLine(const std::string& output)
 {
+    const auto warning = [&](size_t at) {
+        return output.compare(at, 9, "%%WARNING") == 0 || output.compare(at, 4, "%%W'") == 0;
+    };
     size_t at = output.find("%%");
-    while (at != std::string::npos && output.compare(at, 9, "%%WARNING") == 0) at = output.find("%%", at + 9);
+    while (at != std::string::npos && warning(at)) at = output.find("%%", at + 2);
     if (at == std::string::npos) return "stopped";
     size_t end = at;
     for (int k = 0; k < 3 && end != std::string::npos; ++k) end = output.find('\n', end + 1);
@@ -1141,6 +1196,12 @@ std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir,
 
 void PrintTo(const Crossed& c, std::ostream* out) { *out << c.name; }
 
+Command commandOf(const std::vector<Factor>& all, const std::vector<int>& choice)
+{
+    const Plan p = planOf(all, choice);
+    return {p.second, p.words};
+}
+
 std::string describe(const std::vector<Factor>& all, const std::vector<int>& choice)
 {
     const Plan p = planOf(all, choice);
@@ -1155,7 +1216,7 @@ std::string judge(const std::vector<Factor>& all, const std::vector<int>& choice
 {
     std::string ended;
     std::string& done = ending ? *ending : ended;
-    prepare(dir);
+    prepareFolder(dir);
     for (const auto& [name, text] : kEarlier) testing_support::writeText((dir / name).string(), text);
     Plan p = planOf(all, choice);
     if (!p.first.empty()) {
@@ -1166,7 +1227,15 @@ std::string judge(const std::vector<Factor>& all, const std::vector<int>& choice
         if (!failure.empty()) return "the first run (which writes the files reused) " + failure;
         if (done != "completed") return "";
     }
-    return judgeRun(p, p.second, dir, true, done);
+    const std::string failure = judgeRun(p, p.second, dir, true, done);
+    if (!failure.empty() || done != "completed") return failure;
+    // The arrays transferred, in the files the run was to write.
+    std::string moved;
+    if (chosen(all, choice, "xtransfer unread to updated file") && p.asked.count("upd.har"))
+        moved += holdsTheSecondData(dir, "upd.har");
+    if (chosen(all, choice, "xtransfer from a second file") && p.asked.count("xt.har"))
+        moved += holdsTheSecondData(dir, "xt.har");
+    return moved.empty() ? "" : "wrong transfers:\n" + moved + describe(all, choice);
 }
 
 std::vector<int> shrink(const std::vector<Factor>& all, std::vector<int> choice, const fs::path& scratch)
@@ -1241,8 +1310,8 @@ const std::vector<Conflict> kConflicts = {
     // BCV file, no subtotals (worked out from the run's own equations) and no levels shock (a
     // reused BCV file works out no levels values); debug option 9 deletes it once written.
     {{"use equations"},
-     {"equations file", "BCV file", "subtotals", "debug 9", "simulation no", "-nosim", "NEQ yes", "xwrite", "xdisplay", "xfile", "xset", "xsubset", "xpostsim",
-      "percent_change", "change", "final_level"}},
+     {"equations file", "BCV file", "subtotals", "debug 9", "simulation no", "-nosim", "NEQ yes", "xwrite", "xdisplay",
+      "xfile", "xset", "xsubset", "xpostsim", "xtransfer", "percent_change", "change", "final_level"}},
     // No SVI file from the Equations file of an earlier run.
     {{"SVI file"}, {"use equations"}},
     // A closure taken from the Solution file of an earlier run names that file itself.

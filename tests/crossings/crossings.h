@@ -82,6 +82,18 @@ const std::vector<Factor>& tableFactors();
 // `unknown` gets the labels no alternative has.
 Crossed namedRun(const std::string& name, const std::vector<std::string>& labels, std::vector<std::string>& unknown);
 
+// Puts the program and the test model's files in the folder `dir`: its Auxiliary files and
+// its base data, base.har, which also carries, unread by the model, the arrays of a second
+// data file, second.har, written beside it.
+void prepareFolder(const std::filesystem::path& dir);
+// The Command file and command-line words of the run of `choice` (its second run, with a
+// file reused).
+struct Command {
+    std::string cmf;
+    std::vector<std::string> words;
+};
+Command commandOf(const std::vector<Factor>& all, const std::vector<int>& choice);
+
 // Runs `choice` of `all` in the fresh folder `dir` (the program and the model's files are
 // put there) and judges it; empty when the run meets the oracle, else what went wrong.
 // `ending`, when given, gets "completed" when the run (both runs, with a file reused)
