@@ -227,6 +227,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
     }
     ExtraActionPass pass{.records = records};
     pass.FSTPAS = s.FSTPAS != 0;
+    pass.redoneAttempt = s.KTRY > 1;
     pass.SERTAB = s.options.SERTAB != 0;
     pass.DOWR = s.run.DOWR != 0;
     pass.DOUD = s.run.DOUD != 0;

@@ -133,9 +133,6 @@ const std::map<std::string, std::string> kOpen = {
     {"EquationsFileIn4bFormReused",
      "the reuse reads the sizes of the Equations file written in its \"4b\" form wrongly: "
      "\"(E-Count on file too large for the file)\" without a \"%%\" line"},
-    {"TransferToANewFileOnARedoneFirstSubinterval",
-     "the redone first pass copies the arrays to the new file again, after those it holds: \"(E-Duplicate headers)\" "
-     "without a \"%%\" line"},
 };
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
@@ -262,8 +259,13 @@ const std::vector<Named> kNamed = {
     {"EquationsFileIn4bFormReused", {"use equations and BCV files", "debug 184"}},
     // A transfer to a new file carried out again when automatic accuracy redoes the first
     // subinterval without the LHS it kept (debug option 74): open.
+    // A first subinterval redone without the LHS it kept (debug option 74) runs its first
+    // pass again: a transfer, whose output holds the arrays from the first attempt, is not
+    // carried out again (it stopped on "(E-Duplicate headers)").
     {"TransferToANewFileOnARedoneFirstSubinterval",
      {"xtransfer from a second file", "debug 74", "-aa", "-csifludexsi=1"}},
+    {"TransferToTheUpdatedFileOnARedoneFirstSubinterval",
+     {"xtransfer unread to updated file", "debug 74", "-aa", "-csifludexsi=1"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)

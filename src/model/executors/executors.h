@@ -469,10 +469,12 @@ void yqssen(const Zvinc5Description& logicalFiles, DataFileStatus& status, int32
 // What the pass allows the actions: the run records of the pass, first pass of the
 // simulation, FRIND-style names, transfers to output and to updated files, a line per
 // transfer; during the approximate run of a complementarity simulation that an accurate run
-// follows, the transfers are left to the accurate run.
+// follows, the transfers are left to the accurate run. `redoneAttempt`: the first pass of a
+// subinterval being redone, whose transfers the first attempt carried out.
 struct ExtraActionPass {
     RunRecords& records;
     bool FSTPAS = false;
+    bool redoneAttempt = false;
     bool SERTAB = true;
     bool DOWR = false, DOUD = false;
     bool ECHO1 = false;

@@ -199,6 +199,8 @@ void yqtrhd(TextView callerType, int32_t unit, const ModelDescription& model, co
     if (!readTransferRecord(model.zvinc5, callerType, unit, t, errmes)) return;
     const bool allowed = t.toUpdated() ? pass.DOUD : pass.DOWR;
     if (!pass.FSTPAS || !allowed || pass.approximateRunBeforeAccurate) return;
+    // The output holds the arrays from the first attempt on, as when a redo skips the reads.
+    if (pass.redoneAttempt) return;
     checkFiles(model.zvinc5, t, errmes);
     if (errmes.failed()) return;
     if (pass.ECHO1) {
