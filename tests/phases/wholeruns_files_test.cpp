@@ -654,6 +654,9 @@ struct Making {
     // The outputs a run stopped in its first pass has completed, and keeps: the summary is
     // written in that pass, and the SLC file too unless a post-simulation pass adds to it.
     std::set<std::string> firstPass = {"run.slc", "sum.har"};
+    // The line by which a run stopped in its first pass names the output as incomplete, where
+    // it had begun it.
+    std::string gone = "";
     // A run that fails once every output is complete: accuracy too low after the last subinterval.
     std::string late = std::string(kSwappedCapital) + kGragg246;
     std::vector<std::string> lateWords = {};
@@ -677,10 +680,12 @@ const std::map<FileRole, std::vector<Making>> kMakings = {
     {FileRole::StoredInputs, {}},
     {FileRole::Report, {}},
     {FileRole::Log, {}},
-    {FileRole::Solution, {{.statements = "", .file = "run.sl4"}}},
-    {FileRole::NewEquations, {{.statements = "equations file = eq ;\n", .file = "eq.eq4"}}},
+    {FileRole::Solution,
+     {{.statements = "", .file = "run.sl4", .gone = "(Incomplete new Solution file has been deleted.)"}}},
+    {FileRole::NewEquations,
+     {{.statements = "equations file = eq ;\n", .file = "eq.eq4", .gone = "(Incomplete new Equations file has been deleted.)"}}},
     {FileRole::NewBcv, {{.statements = "BCV file = bc ;\n", .file = "bc.bcv", .firstPass = plusFile(kFirstPass, "bc.bcv")}}},
-    {FileRole::SavedLu, {{.statements = "save LU file lu ;\n", .file = "lu.lu4"}}},
+    {FileRole::SavedLu, {{.statements = "save LU file lu ;\n", .file = "lu.lu4", .gone = "(Deleted incomplete file 'lu.lu4."}}},
     {FileRole::SavedEnvironment,
      {{.statements = "save environment file en ;\n", .file = "en.en4", .firstPass = plusFile(kFirstPass, "en.en4")}}},
     {FileRole::NewData,
@@ -688,9 +693,10 @@ const std::map<FileRole, std::vector<Making>> kMakings = {
        .file = "xn.har",
        .firstPass = plusFile(kFirstPass, "xn.har")}}},
     // The updated data, and the updated FORMULA(INITIAL) data the last subinterval writes for
-    // the post-simulation job (an `xtransfer` to the updated file has its own row above).
+    // the post-simulation job, not begun before then (an `xtransfer` to the updated file has
+    // its own row above).
     {FileRole::Updated,
-     {{.statements = "", .file = "upd.har"},
+     {{.statements = "", .file = "upd.har", .gone = "(Deleted incomplete file 'upd.har."},
       {.statements = "SUI = yes ;\nupdated formula initial data = fi.har ;\nxpostsim (begin) ;\nxset PS size 3 ;\n"
                      "xpostsim (end) ;\n",
        .file = "fi.har",
@@ -705,20 +711,36 @@ const std::map<FileRole, std::vector<Making>> kMakings = {
       {.statements = "xfile (new) post \"post.har\" ;\nxpostsim (begin) ;\nxwrite xfs to file post header \"XFS\" ;\n"
                      "xpostsim (end) ;\n",
        .file = "post.har",
-       .firstPass = kSummaryAlone}}},
+       .firstPass = kSummaryAlone,
+       .gone = "(Deleted incomplete file 'post.har."}}},
     // Shows nothing before the first pass's displays are done.
-    {FileRole::Display, {{.statements = "display file = d.dis ;\nxdisplay FSHR ;\n", .file = "d.dis"}}},
+    {FileRole::Display,
+     {{.statements = "display file = d.dis ;\nxdisplay FSHR ;\n",
+       .file = "d.dis",
+       .gone = "(Incomplete new Display file has been deleted.)"}}},
     {FileRole::Svi, {{.statements = "SVI file = svi.txt ;\n", .file = "svi.txt", .firstPass = plusFile(kFirstPass, "svi.txt")}}},
     {FileRole::ClosureInformation,
      {{.statements = "closure information file = ci.txt ;\n", .file = "ci.txt", .firstPass = plusFile(kFirstPass, "ci.txt")}}},
     {FileRole::Slc, {{.statements = "", .file = "run.slc"}}},
-    {FileRole::Udc, {{.statements = "udc file = yes ;\n", .file = "run.udc", .firstPass = kSummaryAlone}}},
-    {FileRole::Avc, {{.statements = "udc file = yes ;\navc file = yes ;\n", .file = "run.avc", .firstPass = kSummaryAlone}}},
-    {FileRole::Xac, {{.statements = "extrapolation accuracy file = yes ;\n", .file = "run.xac"}}},
+    // The SLC file waits for the coefficients of the post-simulation pass that the UDC file needs.
+    {FileRole::Udc,
+     {{.statements = "udc file = yes ;\n",
+       .file = "run.udc",
+       .firstPass = kSummaryAlone,
+       .gone = "(Incomplete new UDC file has been deleted.)"}}},
+    {FileRole::Avc,
+     {{.statements = "udc file = yes ;\navc file = yes ;\n",
+       .file = "run.avc",
+       .firstPass = kSummaryAlone,
+       .gone = "(Incomplete new AVC file has been deleted.)"}}},
+    {FileRole::Xac,
+     {{.statements = "extrapolation accuracy file = yes ;\n",
+       .file = "run.xac",
+       .gone = "(Incomplete new XAC file has been deleted.)"}}},
     // Written by a run that does no simulation, which has no later step to fail in.
     {FileRole::Cvl, {}},
     // Automatic accuracy mends too low an accuracy: the run fails once the last subinterval
-    // is judged too inaccurate at its minimum length.
+    // is judged too inaccurate at its minimum length. Still empty, it tells nothing, and goes unsaid.
     {FileRole::AutomaticAccuracyLog,
      {{.statements = "automatic accuracy = yes ;\n",
        .file = "run.aal",
@@ -751,8 +773,9 @@ ino_t inode(const fs::path& file)
 
 // A run of each output's making after a complete run of it in the same folder: stopped in its
 // first pass, it leaves the earlier file of every output it had not completed byte for byte
-// as it was, and puts in place only those it had; failing once the output is complete, it
-// keeps the output, and says so. Neither leaves a file under a temporary name.
+// as it was, names the output as incomplete where it had begun it, and puts in place only
+// those it had completed; failing once the output is complete, it keeps the output, and says
+// so. Neither leaves a file under a temporary name.
 TEST_F(FilesOfARun, AFailedRunKeepsExactlyTheOutputsItCompleted)
 {
     for (const FileRoleInfo& role : fileRoles()) {
@@ -784,6 +807,9 @@ TEST_F(FilesOfARun, AFailedRunKeepsExactlyTheOutputsItCompleted)
                 EXPECT_TRUE(shows(stopped.output, name + "'.)")) << "not said to be kept: " << name;
             }
             EXPECT_EQ(after.size(), earlier.size()) << stopped.output;
+            if (!m.gone.empty()) {
+                EXPECT_TRUE(shows(stopped.output, m.gone)) << stopped.output;
+            }
 
             std::vector<std::string> words = {"-cmf", "run.cmf"};
             words.insert(words.end(), m.lateWords.begin(), m.lateWords.end());
