@@ -300,8 +300,6 @@ std::FILE* createStaged(const std::string& name, std::string& temporary)
     return nullptr;
 }
 
-// Deletes the file `path` while it is still the one the run made (`made`): a file or link put
-// under its name since stays.
 // The files the run made and could not delete (a folder made read-only meanwhile), each with
 // the system's reason, for the run's end to name.
 std::vector<OsFailure>& filesLeft()
@@ -310,14 +308,17 @@ std::vector<OsFailure>& filesLeft()
     return *left;
 }
 
-// Deletes a file the run made; one that stays is kept in filesLeft.
+// Deletes a file the run made; one that stays, for a reason the system gave, is kept in filesLeft.
 bool unlinkMade(const std::string& path)
 {
+    errno = 0;
     if (heldfolders::unlinkHeld(path)) return true;
-    if (errno != ENOENT) filesLeft().push_back({path, errno});
+    if (errno != 0 && errno != ENOENT) filesLeft().push_back({path, errno});
     return false;
 }
 
+// Deletes the file `path` while it is still the one the run made (`made`): a file or link put
+// under its name since stays.
 void removeMade(const std::string& path, const std::pair<uint64_t, uint64_t>& made)
 {
     struct stat st;
