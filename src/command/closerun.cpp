@@ -76,12 +76,20 @@ struct Closing {
         zkiefn(0, unit, text, own);
     }
     void plain(TextView text) { zktowe("t", 0, "x", text); }
-    // Deletes an incomplete file and says so, once it is gone.
+    // Deletes an incomplete file and says so, once it is gone: the file under its temporary
+    // name, as an earlier file of its own name stays.
     void deleteIncomplete(int32_t& flag, int32_t unit, TextView what)
     {
-        const std::string name = unitio::connectedName(unit);
+        const std::string name = unitio::diskName(unitio::connectedName(unit));
         closeFlag(flag, unit, "delete");
         reportDeleted(name, what);
+    }
+    // An output still open that its writer has not completed goes; after an error, said so.
+    void closeUnfinished(int32_t& flag, int32_t unit, TextView what)
+    {
+        if (!unitio::isConnected(unit)) return closeFlag(flag, unit, TextView());
+        if (errorSeen) return deleteIncomplete(flag, unit, what);
+        closeFlag(flag, unit, "delete");
     }
     void reportDeleted(const std::string& name, TextView what)
     {
@@ -183,7 +191,8 @@ void solutionFile(Closing& c, const RunEndSettings& s, const RunFileNames& f)
         }
         return c.closeComplete(c.options.yqlg1(10), unit);
     }
-    if (c.errorSeen || c.incompleteExpected) return c.closeFlag(c.options.yqlg1(10), unit, "delete");
+    if (c.errorSeen) return c.deleteIncomplete(c.options.yqlg1(10), unit, "Solution");
+    if (c.incompleteExpected) return c.closeFlag(c.options.yqlg1(10), unit, "delete");
     c.check("E-SLN should be kept");
 }
 
@@ -198,6 +207,7 @@ void extrapolationAccuracyFile(Closing& c)
         return c.closeComplete(c.options.yqlg1(11), unit);
     }
     if (c.options.yqpf1.SHDONE == 0 && !c.errorSeen && !c.incompleteExpected) c.check("E-SLX should be kept");
+    if (c.errorSeen) return c.deleteIncomplete(c.options.yqlg1(11), unit, "XAC");
     c.closeFlag(c.options.yqlg1(11), unit, "delete");
 }
 
@@ -291,11 +301,11 @@ void yqcmf(const RunEndSettings& s, RunFileNames& f, OptionRecords& options, Yqm
             zkfnrp("SLC file", yqslc1.unit, own);
         }
         if (yqslc1.complete != 0) c.closeComplete(yqslc1.open, yqslc1.unit);
-        else c.closeFlag(yqslc1.open, yqslc1.unit, "delete");
+        else c.closeUnfinished(yqslc1.open, yqslc1.unit, "SLC");
     }
     // Their writers close the UDC and AVC files once complete: one still open is incomplete.
-    c.closeFlag(f.udcOpen, f.udcUnit, unitio::isConnected(f.udcUnit) ? TextView("delete") : TextView());
-    c.closeFlag(f.avcOpen, f.avcUnit, unitio::isConnected(f.avcUnit) ? TextView("delete") : TextView());
+    c.closeUnfinished(f.udcOpen, f.udcUnit, "UDC");
+    c.closeUnfinished(f.avcOpen, f.avcUnit, "AVC");
     displayFile(c, s);
     c.closeFlag(c.options.yqlg1(9), yqun1(unitword::IWKUN), "delete");
     c.closeFlag(c.options.yqlg1(8), yqun1(unitword::EWKUN), "delete");

@@ -28,6 +28,7 @@ struct Held {
     std::string name;
     bool created = false;
     bool shared = false;  // the claim on an input, which every run reading it shares
+    std::string path{};   // its name as the run claimed it, for a report
 };
 std::vector<Held> held;
 // Every file this process listed, for the claim files it makes later, and their lines: a file
@@ -289,7 +290,7 @@ RunClaim claimRun(const std::string& name, LeftFiles& left)
         int fd = -1;
         const Published how = publishLocked(at, fd);
         if (how == Published::made) {
-            held.push_back({fd, keptFolder(at), at.name, true});
+            held.push_back({fd, keptFolder(at), at.name, true, false, name});
             return removedStale ? RunClaim::takenStale : RunClaim::taken;
         }
         if (how == Published::locksRefused) return RunClaim::locksRefused;
@@ -357,7 +358,7 @@ RunClaim claimInput(const std::string& name)
         }
         // Its last holder may have deleted it meanwhile: a claim goes by its name.
         if (stillNamed(fd, at.folder, at.name.c_str())) {
-            held.push_back({fd, keptFolder(at), at.name, false, true});
+            held.push_back({fd, keptFolder(at), at.name, false, true, name});
             return removedStale ? RunClaim::takenStale : RunClaim::taken;
         }
         ::close(fd);
@@ -428,19 +429,21 @@ int createListedFile(const std::string& name, mode_t mode)
     return fd;
 }
 
-void releaseRunClaim()
+std::vector<ClaimLeft> releaseRunClaim()
 {
+    std::vector<ClaimLeft> left;
     for (const Held& claim : held) {
         // A shared claim goes with the last run that holds it.
         if ((claim.created || (claim.shared && flock(claim.fd, LOCK_EX | LOCK_NB) == 0)) &&
-            stillNamed(claim.fd, claim.folder, claim.name.c_str()))
-            ::unlinkat(claim.folder, claim.name.c_str(), 0);
+            stillNamed(claim.fd, claim.folder, claim.name.c_str()) && ::unlinkat(claim.folder, claim.name.c_str(), 0) != 0)
+            left.push_back({claim.path, errno});
         ::close(claim.fd);
         if (claim.folder >= 0) ::close(claim.folder);
     }
     held.clear();
     listed.clear();
     listedLines.clear();
+    return left;
 }
 
 void removeRunClaimFilesAtAbort()

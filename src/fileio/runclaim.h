@@ -79,8 +79,14 @@ bool isClaimFile(int fd);
 // (failing with EEXIST when a file of the name is there), listed first in every claim file of
 // this run, and in those it makes later. Returns the descriptor, or -1 with errno set.
 int createListedFile(const std::string& name, mode_t mode = 0666);
-// Ends every claim of this run, deleting the claim files it made while their names lead to them.
-void releaseRunClaim();
+// A claim file the run could not delete (its folder made read-only meanwhile), and the system's reason.
+struct ClaimLeft {
+    std::string name;
+    int errnum = 0;
+};
+// Ends every claim of this run, deleting the claim files it made while their names lead to
+// them; returns those it could not delete.
+std::vector<ClaimLeft> releaseRunClaim();
 // The same deletion as the process ends without its stop (a signal with no safe point in
 // time): only calls a signal handler may make.
 void removeRunClaimFilesAtAbort();

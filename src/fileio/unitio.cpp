@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "fileio/heldfolders.h"
 #include "fileio/ownfiles.h"
@@ -299,6 +300,23 @@ std::FILE* createStaged(const std::string& name, std::string& temporary)
     return nullptr;
 }
 
+// The files the run made and could not delete (a folder made read-only meanwhile), each with
+// the system's reason, for the run's end to name.
+std::vector<OsFailure>& filesLeft()
+{
+    static auto* left = new std::vector<OsFailure>;
+    return *left;
+}
+
+// Deletes a file the run made; one that stays, for a reason the system gave, is kept in filesLeft.
+bool unlinkMade(const std::string& path)
+{
+    errno = 0;
+    if (heldfolders::unlinkHeld(path)) return true;
+    if (errno != 0 && errno != ENOENT) filesLeft().push_back({path, errno});
+    return false;
+}
+
 // Deletes the file `path` while it is still the one the run made (`made`): a file or link put
 // under its name since stays.
 void removeMade(const std::string& path, const std::pair<uint64_t, uint64_t>& made)
@@ -306,7 +324,7 @@ void removeMade(const std::string& path, const std::pair<uint64_t, uint64_t>& ma
     struct stat st;
     if (heldfolders::lstatHeld(path, st) && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_dev) == made.first &&
         static_cast<uint64_t>(st.st_ino) == made.second)
-        heldfolders::unlinkHeld(path);
+        unlinkMade(path);
 }
 
 // The operating system's reason for the last failed operation on a file, kept for its report.
@@ -783,7 +801,7 @@ int settleStaged(Connection& c, bool closed)
     unlistStaged(c.slot);
     if (whole && heldfolders::renameHeld(c.path, c.target)) return kOk;
     if (whole) keepFailure(c, errno);
-    heldfolders::unlinkHeld(c.path);
+    unlinkMade(c.path);
     return kCloseFailed;
 }
 
@@ -804,7 +822,7 @@ int close(int unit, bool keep)
     if (!closed && errno != 0) keepFailure(c, errno);
     if (!keep) {
         unlistStaged(c.slot);
-        const bool gone = heldfolders::unlinkHeld(c.path);
+        const bool gone = unlinkMade(c.path);
         // A held output read back and deleted is no longer held.
         if (c.path != c.name) dropHeld(c.name);
         return gone ? kOk : kCloseFailed;
@@ -841,6 +859,8 @@ std::vector<std::string> discardIncomplete()
     }
     return gone;
 }
+
+std::vector<OsFailure> takeFilesLeft() { return std::exchange(filesLeft(), {}); }
 
 void holdInputs() { holdingInputs = true; }
 

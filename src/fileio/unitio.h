@@ -228,6 +228,8 @@ struct OsFailure {
     std::string name;
     int errnum = 0;
 };
+// The files the run made and could not delete since last asked, each with the system's reason.
+std::vector<OsFailure> takeFilesLeft();
 // The last failed write, positioning or close (the buffer written out before a read or a
 // positioning included); taken once (errnum 0 when none is left). A staged file that met
 // such a failure is incomplete: closing it to keep it deletes it and fails. Closing a

@@ -19,6 +19,7 @@
 #include "tables/optionrecords.h"
 #include "foundation/platform.h"
 #include "fileio/runphases.h"
+#include "fileio/unitio.h"
 #include "foundation/textlen.h"
 #include "phases/mainstatus.h"
 #include "phases/passes.h"
@@ -536,6 +537,9 @@ PassEnd runLoopNest(RunContext& context, const PassBody& body, Status& errmes)
         if (errmes.failed()) return end;
         if (next != LoopEnd::endOfSimulation) continue;
         s.simulationComplete = 1;
+        // The updated FORMULA(INITIAL) data the last subinterval wrote are whole only now, as
+        // the updated data are: a last subinterval rejected leaves them incomplete.
+        if (!isBlank(s.formulaInitialName)) unitio::markComplete(s.formulaInitialName.trimmedStr());
         endSimulationResults(context, errmes);
         if (errmes.failed()) return end;
         reachPhase(RunPhase::simulationEnded);

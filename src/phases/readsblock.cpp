@@ -55,7 +55,9 @@ void writeInformationFile(const ModelDescription& model, const PassTables& pass,
     // Both files end with the same list, written in its "svi" form.
     vncsvi(model, pass.layout, "svi", unit, errmes);
     Status closing;
-    clseq(unit, errmes.failed() ? TextView("delete") : TextView("keep"), errmes.failed() ? closing : errmes);
+    // Written to its end: complete once its close succeeds.
+    if (errmes.failed()) clseq(unit, "delete", closing);
+    else keepComplete(unit, clseq, errmes);
     FText<6> description("CLIUN");
     zkuni2("end", unit, description, closing);
 }

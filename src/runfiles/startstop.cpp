@@ -221,6 +221,12 @@ void deleteIncompleteFiles()
     }
 }
 
+// Every file the run made and could not delete stays, and is named with the system's reason.
+void nameFilesLeft()
+{
+    for (const unitio::OsFailure& left : unitio::takeFilesLeft()) line(osFailureLine(left.name, left.errnum));
+}
+
 // Why the commit put no output in place, and the run fails.
 void reportFailedCommit(Status& errmes)
 {
@@ -438,6 +444,7 @@ void zkstop(Status& errmes)
     // A run stopped by a signal keeps nothing; any other keeps what it completed.
     if (stoppedBySignal) unitio::discardOutputs();
     else commitOutputs(errmes);
+    nameFilesLeft();
 
     // The log is written out once the incomplete files have made room, its last lines and
     // the Report file's status before the terminal's verdict, which therefore never says
@@ -462,6 +469,7 @@ void zkstop(Status& errmes)
     failAfterFailedWrite(errmes);
     if (errmes.failed() && !failedBefore) {
         deleteIncompleteFiles();
+        nameFilesLeft();
         if (logWritten) logWritten = endLog(logUnit, logEnd, closingLines(errmes));
     }
     if (terminalToo || !logWritten)
@@ -471,6 +479,7 @@ void zkstop(Status& errmes)
     if (!logWritten && logFailure.errnum != 0 && logFailure.name != first.name)
         line(osFailureLine(logFailure.name, logFailure.errnum));
     unitio::closeAll();
-    releaseRunClaim();
+    // The claims go last, once the log is complete: one that stays is named on the terminal.
+    for (const ClaimLeft& claim : releaseRunClaim()) line(osFailureLine(claim.name, claim.errnum));
     std::exit(errmes.failed() ? 1 : 0);
 }

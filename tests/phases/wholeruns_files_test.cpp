@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "phases/economy_fixture.h"
+#include "support/habytes.h"
 #include "phases/wholerun.h"
+#include "runfiles/runfileplan.h"
 
 namespace wholeruns_files_test {
 
@@ -636,6 +638,198 @@ const std::vector<Row> kFailedRuns = {
      .kept = {"run.slc", "sum.har"}},
 };
 WHOLE_RUN_TABLE(FailedRunFiles, kFailedRuns);
+
+// --- Every output of the plan, complete or not -------------------------------------------
+
+// Gragg's method with 2, 4 and 6 steps.
+constexpr const char* kGragg246 = "method = gragg ;\nsteps = 2 4 6 ;\n";
+// Labour down 100 per cent: Gragg's method cannot partition the shock, and the run stops in
+// its first pass.
+constexpr const char* kLabourGone = "exogenous xfs pnum ;\nrest endogenous ;\nshock xfs(\"lab\") = -100 ;\n";
+
+// How a Command file makes one output, and which outputs are complete when a run fails.
+struct Making {
+    std::string statements;
+    std::string file;  // the output the statements make
+    // The outputs a run stopped in its first pass has completed, and keeps: the summary is
+    // written in that pass, and the SLC file too unless a post-simulation pass adds to it.
+    std::set<std::string> firstPass = {"run.slc", "sum.har"};
+    // The line by which a run stopped in its first pass names the output as incomplete, where
+    // it had begun it.
+    std::string gone = "";
+    // A run that fails once every output is complete: accuracy too low after the last subinterval.
+    std::string late = std::string(kSwappedCapital) + kGragg246;
+    std::vector<std::string> lateWords = {};
+};
+
+std::set<std::string> plusFile(std::set<std::string> files, const std::string& more)
+{
+    files.insert(more);
+    return files;
+}
+const std::set<std::string> kSummaryAlone = {"sum.har"};
+const std::set<std::string> kFirstPass = {"run.slc", "sum.har"};
+
+// Each output role of the program's plan, and how a Command file makes its outputs; none for
+// the roles this test does not make, with the reason.
+const std::map<FileRole, std::vector<Making>> kMakings = {
+    // Logs and the files of the options menu are written in place as the run goes, whatever its end.
+    {FileRole::CommandLineLog, {}},
+    {FileRole::TemporaryLog, {}},
+    {FileRole::OptionLog, {}},
+    {FileRole::StoredInputs, {}},
+    {FileRole::Report, {}},
+    {FileRole::Log, {}},
+    {FileRole::Solution,
+     {{.statements = "", .file = "run.sl4", .gone = "(Incomplete new Solution file has been deleted.)"}}},
+    {FileRole::NewEquations,
+     {{.statements = "equations file = eq ;\n", .file = "eq.eq4", .gone = "(Incomplete new Equations file has been deleted.)"}}},
+    {FileRole::NewBcv, {{.statements = "BCV file = bc ;\n", .file = "bc.bcv", .firstPass = plusFile(kFirstPass, "bc.bcv")}}},
+    {FileRole::SavedLu, {{.statements = "save LU file lu ;\n", .file = "lu.lu4", .gone = "(Deleted incomplete file 'lu.lu4."}}},
+    {FileRole::SavedEnvironment,
+     {{.statements = "save environment file en ;\n", .file = "en.en4", .firstPass = plusFile(kFirstPass, "en.en4")}}},
+    {FileRole::NewData,
+     {{.statements = "xfile (new) xn ;\nfile xn = xn.har ;\nxwrite FSHR to file xn header \"FSHR\" ;\n",
+       .file = "xn.har",
+       .firstPass = plusFile(kFirstPass, "xn.har")}}},
+    // The updated data, and the updated FORMULA(INITIAL) data the last subinterval writes for
+    // the post-simulation job, not begun before then (an `xtransfer` to the updated file has
+    // its own row above).
+    {FileRole::Updated,
+     {{.statements = "", .file = "upd.har", .gone = "(Deleted incomplete file 'upd.har."},
+      {.statements = "SUI = yes ;\nupdated formula initial data = fi.har ;\nxpostsim (begin) ;\nxset PS size 3 ;\n"
+                     "xpostsim (end) ;\n",
+       .file = "fi.har",
+       .firstPass = kSummaryAlone}}},
+    {FileRole::NewExtraFile,
+     {{.statements = "xfile (new, text) xt \"xt.txt\" ;\nxwrite HSHR to file xt ;\n",
+       .file = "xt.txt",
+       .firstPass = plusFile(kFirstPass, "xt.txt")},
+      {.statements = "xfile (new) sh \"sh.har\" ;\nxtransfer \"HOUS\" from file basedata to file sh ;\n",
+       .file = "sh.har",
+       .firstPass = plusFile(kFirstPass, "sh.har")},
+      {.statements = "xfile (new) post \"post.har\" ;\nxpostsim (begin) ;\nxwrite xfs to file post header \"XFS\" ;\n"
+                     "xpostsim (end) ;\n",
+       .file = "post.har",
+       .firstPass = kSummaryAlone,
+       .gone = "(Deleted incomplete file 'post.har."}}},
+    // Shows nothing before the first pass's displays are done.
+    {FileRole::Display,
+     {{.statements = "display file = d.dis ;\nxdisplay FSHR ;\n",
+       .file = "d.dis",
+       .gone = "(Incomplete new Display file has been deleted.)"}}},
+    {FileRole::Svi, {{.statements = "SVI file = svi.txt ;\n", .file = "svi.txt", .firstPass = plusFile(kFirstPass, "svi.txt")}}},
+    {FileRole::ClosureInformation,
+     {{.statements = "closure information file = ci.txt ;\n", .file = "ci.txt", .firstPass = plusFile(kFirstPass, "ci.txt")}}},
+    {FileRole::Slc, {{.statements = "", .file = "run.slc"}}},
+    // The SLC file waits for the coefficients of the post-simulation pass that the UDC file needs.
+    {FileRole::Udc,
+     {{.statements = "udc file = yes ;\n",
+       .file = "run.udc",
+       .firstPass = kSummaryAlone,
+       .gone = "(Incomplete new UDC file has been deleted.)"}}},
+    {FileRole::Avc,
+     {{.statements = "udc file = yes ;\navc file = yes ;\n",
+       .file = "run.avc",
+       .firstPass = kSummaryAlone,
+       .gone = "(Incomplete new AVC file has been deleted.)"}}},
+    {FileRole::Xac,
+     {{.statements = "extrapolation accuracy file = yes ;\n",
+       .file = "run.xac",
+       .gone = "(Incomplete new XAC file has been deleted.)"}}},
+    // Written by a run that does no simulation, which has no later step to fail in.
+    {FileRole::Cvl, {}},
+    // Automatic accuracy mends too low an accuracy: the run fails once the last subinterval
+    // is judged too inaccurate at its minimum length. Still empty, it tells nothing, and goes unsaid.
+    {FileRole::AutomaticAccuracyLog,
+     {{.statements = "automatic accuracy = yes ;\n",
+       .file = "run.aal",
+       .late = std::string(EconomyRun::kClosure) + kGragg246 + "minimum subinterval length = 1 ;\n",
+       .lateWords = {"-aafllast"}}}},
+    // Written as the run fails on an assertion: its completeness is that failure's own.
+    {FileRole::AssertFail, {}},
+    // Deleted at the end of every run.
+    {FileRole::WorkFile, {}},
+    {FileRole::Claim, {}},
+};
+
+// Whether an output is whole, read as its format has it: a text file ends with its last line,
+// a Header Array file reads to its end, and the records of a BCV file tile it to its end.
+bool whole(const fs::path& file)
+{
+    static const std::set<std::string> text = {".aal", ".dis", ".txt", ".xac"};
+    const std::string suffix = file.extension().string();
+    const std::vector<unsigned char> bytes = testing_support::readBytes(file.string());
+    if (suffix == ".bcv") return !unframed(bytes).empty();
+    if (!text.count(suffix)) return hareader::read(file.string()).ok();
+    return !bytes.empty() && bytes.back() == '\n';
+}
+
+ino_t inode(const fs::path& file)
+{
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A run of each output's making after a complete run of it in the same folder: stopped in its
+// first pass, it leaves the earlier file of every output it had not completed byte for byte
+// as it was, names the output as incomplete where it had begun it, and puts in place only
+// those it had completed; failing once the output is complete, it keeps the output, and says
+// so. Neither leaves a file under a temporary name.
+TEST_F(FilesOfARun, AFailedRunKeepsExactlyTheOutputsItCompleted)
+{
+    for (const FileRoleInfo& role : fileRoles()) {
+        if (role.use != FileUse::Writes) continue;
+        ASSERT_TRUE(kMakings.count(role.role)) << "no making for the output role " << role.name;
+        for (const Making& m : kMakings.at(role.role)) {
+            SCOPED_TRACE(std::string(role.name) + ": " + m.file);
+            const Snapshot inputs = snapshot();
+            const auto first = runCmf(std::string(kFiles) + kClosure + kGragg246 + m.statements);
+            ASSERT_EQ(first.status, 0) << first.output;
+            ASSERT_TRUE(fs::exists(path(m.file))) << first.output;
+
+            testing_support::writeText(path("run.cmf"), std::string(kFiles) + kLabourGone + kGragg246 + m.statements);
+            const Snapshot earlier = snapshot();
+            std::map<std::string, ino_t> inodes;
+            for (const auto& [name, bytes] : earlier) inodes[name] = inode(path(name));
+            const auto stopped = testing_support::runProgram({"-cmf", "run.cmf"}, dir.path().string(), "", program());
+            EXPECT_EQ(stopped.status, 1) << stopped.output;
+            EXPECT_TRUE(shows(stopped.output, "(E-Will not be able to partition shock)")) << stopped.output;
+            const Snapshot after = snapshot();
+            for (const auto& [name, bytes] : earlier) {
+                ASSERT_TRUE(after.count(name)) << "gone: " << name;
+                if (!m.firstPass.count(name)) {
+                    EXPECT_TRUE(after.at(name) == bytes && inode(path(name)) == inodes[name]) << "changed: " << name;
+                    continue;
+                }
+                EXPECT_NE(inode(path(name)), inodes[name]) << "not replaced: " << name;
+                EXPECT_TRUE(whole(path(name))) << "incomplete: " << name;
+                EXPECT_TRUE(shows(stopped.output, name + "'.)")) << "not said to be kept: " << name;
+            }
+            EXPECT_EQ(after.size(), earlier.size()) << stopped.output;
+            if (!m.gone.empty()) {
+                EXPECT_TRUE(shows(stopped.output, m.gone)) << stopped.output;
+            }
+
+            std::vector<std::string> words = {"-cmf", "run.cmf"};
+            words.insert(words.end(), m.lateWords.begin(), m.lateWords.end());
+            testing_support::writeText(path("run.cmf"), std::string(kFiles) + m.late + m.statements);
+            const ino_t before = inode(path(m.file));
+            const auto late = testing_support::runProgram(words, dir.path().string(), "", program());
+            EXPECT_EQ(late.status, 1) << late.output;
+            EXPECT_TRUE(shows(late.output, kTerminated)) << late.output;
+            EXPECT_NE(inode(path(m.file)), before) << late.output;
+            EXPECT_TRUE(whole(path(m.file)));
+            EXPECT_TRUE(shows(late.output, "(Kept the complete file '" + m.file + "'.)") ||
+                        shows(late.output, "/" + m.file + "'.)"))
+                << late.output;
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                EXPECT_FALSE(entry.path().extension() == ".part") << entry.path();
+            for (const auto& [name, bytes] : snapshot())
+                if (!inputs.count(name)) fs::remove(path(name));
+        }
+    }
+}
 
 // The final updated data is complete when the post-simulation job begins: whatever becomes
 // of that job, the file stays whole.

@@ -523,6 +523,39 @@ TEST_F(OrdinaryUserRun, AnEarlierFileOfMoreThanOneNameLendsNoMode)
     expectUnchanged(shared(), before, {"run.sl4", "run.slc", "sum.har", "upd.har", "run.log"}, true);
 }
 
+// The user's output folder made read-only while the run is held after its simulation: the
+// commit can put no output in place, and every file the run made there and could not delete
+// (its outputs and work files under temporary names, its claims) stays and is named with the
+// system's reason. The user's earlier Solution file there, and the rest of the user's folder,
+// stay as they were.
+TEST_F(OrdinaryUserRun, AFileTheRunCouldNotDeleteIsNamed)
+{
+    ASSERT_EQ(::chown(shared().c_str(), user.first, user.second), 0);
+    fs::copy_file(dir.file("base.har"), shared("base.har"));
+    testing_support::writeText(shared("run.cmf"), statements("solution file = out/r ;\n"));
+    fs::create_directory(shared("out"));
+    ASSERT_EQ(::chown(shared("out").c_str(), user.first, user.second), 0);
+    plant("out/r.sl4", "the user's earlier Solution file\n", user, 0644);
+    const Listing before = listing(shared()), outBefore = listing(shared("out"));
+
+    ASSERT_TRUE(startHeldAt(RunPhase::simulationEnded)) << terminal();
+    ASSERT_EQ(::chmod(shared("out").c_str(), 0555), 0);
+    EXPECT_EQ(letGo(), 1) << terminal();
+    ASSERT_EQ(::chmod(shared("out").c_str(), 0755), 0);
+
+    const std::string shown = terminal();
+    EXPECT_TRUE(shows(shown, "(No output of this run has been put in place")) << shown;
+    expectUnchanged(shared(), before);
+    const Listing outAfter = listing(shared("out"));
+    std::vector<std::string> left;
+    for (const auto& [name, what] : outAfter)
+        if (!outBefore.count(name)) left.push_back(name);
+    EXPECT_FALSE(left.empty()) << shown;
+    for (const std::string& name : left)
+        EXPECT_TRUE(shows(shown, "out/" + name + "': Permission denied.")) << "not named: " << name << "\n" << shown;
+    for (const auto& [name, what] : outBefore) EXPECT_EQ(outAfter.at(name), what) << name;
+}
+
 }  // namespace
 
 }  // namespace wholeruns_users_test
