@@ -251,6 +251,9 @@ const std::vector<Named> kNamed = {
     {"LastSubintervalRedoneUnderDebugOption6", {"automatic accuracy yes", "-aafllast", "debug 6", "xdisplay"}},
     // Subtotals with Newton's method were refused late without a "%%" line.
     {"SubtotalsWithNewtonsMethod", {"method newton", "steps 1", "subtotals"}},
+    // The accuracy summary judges the XAC-retained components alone: its claims do not hold
+    // Euler's extrapolation of the other results to 6 figures (pf is off by 1.7e-5 of its size).
+    {"XacRetainedSummaryOfEulerSteps", {"swap", "method euler", "XAC-retained"}},
     // An Equations file under debug option 184 was written in the "ha" form while its XXWT
     // said "4b", so the run reusing it read its sizes wrongly.
     {"EquationsFileIn4bFormReused", {"use equations and BCV files", "debug 184"}},
