@@ -478,6 +478,7 @@ void openEquationsAndBcv(const RunFileSettings& s, RunFileNames& f, OptionRecord
     f.modelName.blank();
     f.identifier.blank();
     f.version = integerStart("version");
+    f.equationsWriteType = s.equationsWriteType;
     if (commandFile) {
         Root root;
         commandFileRoot(root.text, root.exists, errmes);

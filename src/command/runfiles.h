@@ -215,6 +215,7 @@ struct RunFileNames {
     int32_t version = 1;
     FText<60> identifier;
     FText<40> stamp;               // the creation stamp of the Solution file and its companions
+    FText<2> equationsWriteType{"ha"};
     FText<2> solutionWriteType{"ha"};
     void reset() { *this = RunFileNames(); }
 };

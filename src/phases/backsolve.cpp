@@ -264,6 +264,7 @@ EndpointRun endpointRun(RunContext& context)
     run.cnd.selectionOnFile = slnsel.cndHoldsSlxr;
     run.cnd.name = context.modelFiles.cndwk.name;
     run.cnd.listLength = slnsel.nslxls;
+    run.cnd.everyEndogenous = r.xacEveryEndogenous = slnsel.xacEveryEndogenous;
     // The extrapolated total solution becomes the simulation results of the step.
     run.toResults = [&model = context.tables.description.zvinc1, &layout = pass.layout,
                      &results = pass.coefficients.simres0](VecView<float> extsol, Status& errmes) {

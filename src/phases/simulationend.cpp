@@ -62,6 +62,7 @@ void overallAccuracySummary(RunContext& context, Status& errmes)
     cnd.selectionOnFile = slnsel.cndHoldsSlxr;
     cnd.name = context.modelFiles.cndwk.name;
     cnd.listLength = slnsel.nslxls;
+    cnd.everyEndogenous = slnsel.xacEveryEndogenous;
     yqwoas(yqun1(unitword::SLXUN), yqlg1(kXacOpen) != 0, yqpf1.NMSTSL, method.yqrcw1.automatic != 0,
            yqpf1.NSUBIN, ListedVariables::fromModelTables(model, pass.layout), pass.simulation.vnfga, cnd,
            context.simulation, errmes);

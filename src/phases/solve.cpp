@@ -80,6 +80,7 @@ EquationsBlock equationsBlock(RunContext& context)
     b.NSSMP = context.run.yqtpsi.NSSMP;
     b.e2wk = &context.runFiles.e2wk;
     b.equationsUnit = yqun1(unitword::EQSUN);
+    b.writeType = s.files.equationsWriteType;
     b.solutionUnit = yqun1(unitword::SLNUN);
     b.names = s.files;
     b.colptr = pass.closure.colptr;

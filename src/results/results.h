@@ -242,6 +242,7 @@ struct SolutionSelections {
     int32_t ncndls = 0, nslxls = 0, totalCumulative = 0, totalXac = 0, totalEndogenous = 0;
     bool topWritten = false;
     bool cndWorkFile = false, cndHoldsSlxr = false;
+    bool xacEveryEndogenous = true;  // the XAC selection holds every endogenous component
     void reset() { *this = SolutionSelections(); }
 };
 

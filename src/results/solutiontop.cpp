@@ -170,6 +170,29 @@ void chooseCumulative(const ModelDescription& model, const PassTables& pass, con
     keep(model.zvinc1.NUMBVC, cumulative, slnsel.cndcmp, slnsel.cndlst, slnsel.ncndls, slnsel.totalCumulative);
 }
 
+// The component numbers `s` holds of variable v (n components), its entries taken from `at`.
+std::vector<int32_t> componentsOf(const Selection& s, std::size_t v, int32_t n, std::size_t& at)
+{
+    const int32_t count = s.counts[v];
+    std::vector<int32_t> held;
+    for (int32_t c = 1; c <= count; ++c) held.push_back(count == n ? c : s.list[at++]);
+    return held;
+}
+
+// Whether `a` holds every component `b` holds, of the nb variables of `components`.
+bool holdsEvery(const Selection& a, const Selection& b, const Vec<int32_t>& components, int32_t nb)
+{
+    std::size_t atA = 0, atB = 0;
+    bool every = true;
+    for (int32_t v = 1; v <= nb; ++v) {
+        const std::size_t k = static_cast<std::size_t>(v - 1);
+        const std::vector<int32_t> inA = componentsOf(a, k, components(v), atA);
+        for (int32_t c : componentsOf(b, k, components(v), atB))
+            every = every && std::find(inA.begin(), inA.end(), c) != inA.end();
+    }
+    return every;
+}
+
 // Step 8: the XAC-retained components of an extrapolating run. A Command file chooses
 // them with its "XAC-retained" statement whether two or three multi-step solutions are
 // asked for; without a Command file three solutions choose them, and with two nothing is
@@ -200,6 +223,7 @@ void chooseXac(const ModelDescription& model, const PassTables& pass, const Solu
         choose(choices, setting, "XAC-retained", commandFile ? 'd' : 'a', all, endogenous, xac, errmes);
         if (errmes.failed()) return;
     }
+    slnsel.xacEveryEndogenous = holdsEvery(xac, endogenous, pass.layout.zvinc1.bvcncp, model.zvinc1.NUMBVC);
     keep(model.zvinc1.NUMBVC, xac, slnsel.slxcmp, slnsel.slxlst, slnsel.nslxls, slnsel.totalXac);
 }
 

@@ -48,11 +48,16 @@ struct CndWorkFile {
     bool selectionOnFile = false;
     FText<512> name;
     int32_t listLength = 0;
+    bool everyEndogenous = true;  // the selection holds every endogenous component
 };
 // Reads the XAC selection of the listed variables from the CND work file; `routine` names
 // the caller in the error trace.
 void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSelection& selection, TextView routine,
                       Status& errmes);
+// What a summary of the selection says it covers: "the XAC-retained variables" when its
+// components go to the Extrapolation Accuracy file, automatic accuracy is on or the
+// selection leaves out an endogenous component; otherwise "all endogenous variables".
+TextView summaryCovers(bool xacOrAutomatic, bool everyEndogenous);
 
 // The variable table that the summaries walk (condensed 'c' and backsolved 'b' variables
 // are the listed ones), with the condensed variables' shocked components.
@@ -74,6 +79,7 @@ struct SummaryRun {
     int32_t KSINT = 1;
     int32_t NSUBIN = 1;
     bool automatic = false;
+    bool xacEveryEndogenous = true;  // the XAC selection holds every endogenous component
     bool redo = false;          // the subinterval is being redone after a rejection
     int32_t NSUBTO = 0;
     VecView<int32_t> shlst;     // shocked components of the variables shocked in part

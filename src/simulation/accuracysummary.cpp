@@ -532,7 +532,7 @@ void yqexsl(const YqdebgRecord& yqdebg, ExtrapolationSettings& yqexst, const Sum
         yqwexs({dest, unit}, R, false, true, w.tally, w.labels, true, store ? run.zkaccsum : nullptr, "v", errmes);
         if (passedOn("YQEXSL", errmes)) return;
         zktog(dest, unit, "\\n (The summary above covers %s.)\\n", "\\x", "\\x",
-              toFile || run.automatic ? TextView("the XAC-retained variables") : TextView("all endogenous variables"),
+              summaryCovers(toFile || run.automatic, run.xacEveryEndogenous),
               " ", " ", 0, 0, 0.0f, 0.0f, errmes);
         if (passedOn("YQEXSL", errmes)) return;
     }

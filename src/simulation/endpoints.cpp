@@ -171,6 +171,12 @@ void yqceps(int32_t declaredLength, VecView<float> V, const EndPointFiles& files
     }
 }
 
+TextView summaryCovers(bool xacOrAutomatic, bool everyEndogenous)
+{
+    return xacOrAutomatic || !everyEndogenous ? TextView("the XAC-retained variables")
+                                              : TextView("all endogenous variables");
+}
+
 void readXacSelection(const CndWorkFile& cnd, const ListedVariables& list, XacSelection& selection, TextView routine,
                       Status& errmes)
 {

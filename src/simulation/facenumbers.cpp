@@ -188,7 +188,7 @@ void yqwoas(int32_t xacUnit, bool xacOpen, int32_t NMSTSL, bool automatic, int32
     yqwexs({dest, unit}, kFaceFigures, false, true, tally, labels, true, &zkaccsum, "ov", errmes);
     if (passedOn("YQWOAS", errmes)) return;
     if (!overallLine(dest, unit, "\\n (The summary above covers %s.)\\n", "\\x",
-                     xacOpen || automatic ? TextView("the XAC-retained variables") : TextView("all endogenous variables"),
+                     summaryCovers(xacOpen || automatic, cnd.everyEndogenous),
                      errmes)) {
         return;
     }

@@ -605,8 +605,9 @@ struct Plan {
     int subintervals = 1, figures = 4, percent = 80;
     bool automatic = false, levels = true;
     // What the run's accuracy summary of its results claims: so many results accurate to so
-    // many figures.
+    // many figures; of xf's results alone when "XAC-retained xf ;" chooses them.
     std::vector<std::pair<int, int>> claims{};
+    bool claimsOfXfAlone = false;
 };
 
 // The numbers of the label's end ("steps 3 5", "-steps=2,4,6", "-si=4").
@@ -648,6 +649,7 @@ void claimOf(const std::vector<Factor>& all, const std::vector<int>& choice, Pla
     if (const std::string si = chosenLabel(all, choice, "-si="); !si.empty()) p.subintervals = numbersOf(si).front();
     else if (chosen(all, choice, "subintervals")) p.subintervals = 2;
     p.automatic = chosen(all, choice, "automatic accuracy yes") || chosen(all, choice, "-aa");
+    p.claimsOfXfAlone = chosen(all, choice, "XAC-retained");
     if (chosen(all, choice, "accuracy figures") || chosen(all, choice, "-af=5")) p.figures = 5;
     if (chosen(all, choice, "accuracy percent") || chosen(all, choice, "-ap=90")) p.percent = 90;
     // A reused BCV file works out no levels values.
@@ -977,13 +979,16 @@ std::string judgeResults(const Plan& p, const fs::path& dir)
     const economylevels::Answer& want = p.johansen ? linear : exact;
     std::string wrong;
     int results = 0, accurate = 0;
-    std::vector<std::pair<double, double>> judged;  // each result's distance from its answer, and the answer
+    std::vector<std::pair<double, double>> judged;  // each result the summary covers: its distance from its answer, and the answer
+    Plan unclaimed = p;
+    unclaimed.claims.clear();
     const auto within = [&](double value, double answer, double first, const std::string& what) {
-        if (std::abs(value - answer) > allowedError(p, answer, first))
+        const bool covered = !p.claimsOfXfAlone || what.starts_with("xf(");
+        if (std::abs(value - answer) > allowedError(covered ? p : unclaimed, answer, first))
             wrong += what + " " + std::to_string(value) + " against " + std::to_string(answer) + "\n";
         ++results;
         accurate += std::abs(value - answer) <= relativeTo(std::pow(10.0, -p.figures), answer) ? 1 : 0;
-        judged.emplace_back(std::abs(value - answer), answer);
+        if (covered) judged.emplace_back(std::abs(value - answer), answer);
     };
     if (p.solution4b) wrong += judgeSolution4b(p, dir, want, linear);
     else wrong += judgeSolutionHa(p, dir, want, linear, within);

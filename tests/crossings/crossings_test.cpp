@@ -129,11 +129,7 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // Generated runs whose faults are still open, each with what goes wrong. Such a row still runs
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
-const std::map<std::string, std::string> kOpen = {
-    {"EquationsFileIn4bFormReused",
-     "the reuse reads the sizes of the Equations file written in its \"4b\" form wrongly: "
-     "\"(E-Count on file too large for the file)\" without a \"%%\" line"},
-};
+const std::map<std::string, std::string> kOpen = {};
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
 TEST_P(Crossing, MeetsTheOracle)
@@ -255,7 +251,11 @@ const std::vector<Named> kNamed = {
     {"LastSubintervalRedoneUnderDebugOption6", {"automatic accuracy yes", "-aafllast", "debug 6", "xdisplay"}},
     // Subtotals with Newton's method were refused late without a "%%" line.
     {"SubtotalsWithNewtonsMethod", {"method newton", "steps 1", "subtotals"}},
-    // An Equations file written in its "4b" form (debug option 184) and reused: open.
+    // The accuracy summary judges the XAC-retained components alone: its claims do not hold
+    // Euler's extrapolation of the other results to 6 figures (pf is off by 1.7e-5 of its size).
+    {"XacRetainedSummaryOfEulerSteps", {"swap", "method euler", "XAC-retained"}},
+    // An Equations file under debug option 184 was written in the "ha" form while its XXWT
+    // said "4b", so the run reusing it read its sizes wrongly.
     {"EquationsFileIn4bFormReused", {"use equations and BCV files", "debug 184"}},
     // A transfer to a new file carried out again when automatic accuracy redoes the first
     // subinterval without the LHS it kept (debug option 74): open.

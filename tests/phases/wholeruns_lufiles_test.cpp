@@ -4,7 +4,9 @@
 // completed and closed once, the SVI and Closure Information files with their list of
 // variables outside the system, the Solution file in the older "4b" form, and failures
 // that show their status once and leave no work file behind.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,10 +78,8 @@ std::vector<float> valuesOf(const fs::path& file, const std::string& header)
     return a ? a->reals : std::vector<float>{};
 }
 
-// The write type a file states: the last two characters of the data record two records
-// after the one holding "XXWT" alone (its descriptor between), records framed by their
-// lengths as 4-byte little-endian integers. Blank when the file has no such records.
-std::string writeType(const fs::path& file)
+// The records of a file, framed by their lengths as 4-byte little-endian integers.
+std::vector<std::string> recordsOf(const fs::path& file)
 {
     const std::vector<unsigned char> bytes = testing_support::readBytes(file.string());
     std::vector<std::string> records;
@@ -89,6 +89,15 @@ std::string writeType(const fs::path& file)
         records.emplace_back(bytes.begin() + static_cast<long>(at + 4), bytes.begin() + static_cast<long>(at + 4 + n));
         at += 8 + n;
     }
+    return records;
+}
+
+// The write type a file states: the last two characters of the data record two records
+// after the one holding "XXWT" alone (its descriptor between). Blank when the file has no
+// such records.
+std::string writeType(const fs::path& file)
+{
+    const std::vector<std::string> records = recordsOf(file);
     for (size_t k = 0; k + 2 < records.size(); ++k)
         if (records[k] == "XXWT" && records[k + 2].size() >= 2) return records[k + 2].substr(records[k + 2].size() - 2);
     return "";
@@ -156,6 +165,42 @@ void sameAnswersOnEveryPath(const fs::path& dir)
     EXPECT_EQ(hareader::bitDepartures(plain + ".har", (dir / "upd.har").string(), {}), "");
 }
 
+// The rows of a model's condensed system: the equations of its condensed blocks.
+int32_t condensedRows(const auxfixture::Model& model)
+{
+    int32_t rows = 0;
+    for (const auxfixture::Equation& e : model.equations) {
+        if (e.status != 'c') continue;
+        int32_t block = 1;
+        for (int32_t set : e.sets) block *= static_cast<int32_t>(model.sets[static_cast<size_t>(set - 1)].elements.size());
+        rows += block;
+    }
+    return rows;
+}
+
+// The Equations file of the run writing it under debug option 184 is in the older form its
+// XXWT names: the record after the header record NROW is four blanks and the number of rows.
+// The run reusing it (without the option) gives the plain run's Solution file and updated
+// data, bit for bit.
+void fourBEquationsServeTheReuse(const fs::path& dir)
+{
+    EXPECT_EQ(writeType(dir / "eqs.eq4"), "4b");
+    const std::vector<std::string> records = recordsOf(dir / "eqs.eq4");
+    const auto nrow = std::find(records.begin(), records.end(), "NROW");
+    ASSERT_TRUE(nrow != records.end() && nrow + 1 != records.end()) << "no NROW on eqs.eq4";
+    const std::string& count = *(nrow + 1);
+    ASSERT_EQ(count.size(), 8u);
+    EXPECT_EQ(count.substr(0, 4), "    ");
+    int32_t rows = 0;
+    memcpy(&rows, count.data() + 4, 4);
+    EXPECT_EQ(rows, condensedRows(economy::economyModel()));
+    const std::string plain = (dir / "plain").string();
+    EXPECT_EQ(hareader::bitDepartures(plain + ".sl4", (dir / "run.sl4").string(), {"VCLE", "LV61", "LVOK", "LEVB", "LEVA"}),
+              "");
+    EXPECT_EQ(hareader::bitDepartures(plain + ".har", (dir / "write.har").string(), {}), "");
+    EXPECT_EQ(hareader::bitDepartures(plain + ".har", (dir / "upd.har").string(), {}), "");
+}
+
 const std::vector<Row> kEquationsFilePaths = {
     {.name = "ShockedEntriesOutOfColumnOrderGiveTheSameBitsWhetherTheEquationsAreWrittenOrReused",
      .cmf = std::string("{files}") + kPriceClosure + "use equations file eqs ;\nuse BCV file eqs ;\n" + kGragg,
@@ -163,6 +208,13 @@ const std::vector<Row> kEquationsFilePaths = {
      .before = {"plain.cmf", "write.cmf"},
      .kept = {"run.sl4", "upd.har"},
      .inspect = sameAnswersOnEveryPath},
+    {.name = "EquationsFileIn4bFormGivesTheSameBitsWhenReused",
+     .cmf = std::string("{files}") + kPriceClosure + "use equations file eqs ;\nuse BCV file eqs ;\n" + kGragg,
+     .files = {priceRun("plain", ""),
+               priceRun("write", "equations file = eqs ;\nBCV file = eqs ;\ndebug options = 184 ;\n")},
+     .before = {"plain.cmf", "write.cmf"},
+     .kept = {"run.sl4", "upd.har"},
+     .inspect = fourBEquationsServeTheReuse},
 };
 WHOLE_RUN_TABLE(EquationsFilePaths, kEquationsFilePaths);
 

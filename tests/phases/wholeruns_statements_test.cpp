@@ -255,6 +255,30 @@ const std::vector<Row> kXacRows = {
 };
 WHOLE_RUN_TABLE(TwoSolutionXac, kXacRows);
 
+// With three solutions and no Extrapolation Accuracy file the summaries say what they judge:
+// all endogenous variables only when the XAC-retained components hold every one of them.
+Row summaryCoversRow(const std::string& name, const std::string& statements, const std::string& covered,
+                     const std::string& other)
+{
+    return {.name = name,
+            .cmf = "{files}{closure}method = gragg ;\nsteps = 2 4 6 ;\n" + statements,
+            .shows = {"(The summary above covers " + covered + ".)"},
+            .hides = {"(The summary above covers " + other + ".)"},
+            .kept = kOutputs,
+            .check = wholerun::exact(1e-5, 1e-6)};
+}
+
+const std::vector<Row> kSummaryCoverRows = {
+    summaryCoversRow("SummaryOfSomeXacRetainedVariablesSaysSo", "XAC-retained xf ;\n", "the XAC-retained variables",
+                     "all endogenous variables"),
+    summaryCoversRow("SummaryOfEveryEndogenousVariableByDefault", "", "all endogenous variables",
+                     "the XAC-retained variables"),
+    // An exogenous variable beside every endogenous one.
+    summaryCoversRow("SummaryOfEveryEndogenousVariableAndMore", "XAC-retained p x xh xf pf y realy xfs ;\n",
+                     "all endogenous variables", "the XAC-retained variables"),
+};
+WHOLE_RUN_TABLE(SummaryCovers, kSummaryCoverRows);
+
 // --- Reuse of old files ------------------------------------------------------------------
 
 // An earlier run, with data and summary files of its own, that saves its Equations, BCV and
