@@ -1,5 +1,5 @@
-// The crossing table: whole runs of the test model (and of the test model with a limit on
-// its sales, a complementarity, crossed by a table of its own) generated from the program's own lists
+// The crossing table: whole runs of the test model (and, by a table of its own, of the test
+// model with a limit on its sales, a complementarity) generated from the program's own lists
 // (the Command-file statements of the statement table, the command-line keys and program
 // options of their tables, and the debug options the program's code reads), each given its
 // alternatives, crossed by a covering array so that every pair of alternatives of any two of
