@@ -21,6 +21,7 @@
 #include "foundation/messages.h"
 #include "tables/optionrecords.h"
 #include "foundation/platform.h"
+#include "fileio/unitio.h"
 #include "harray/harray.h"
 #include "phases/mainstatus.h"
 #include "phases/runfilesetup.h"
@@ -366,6 +367,11 @@ void writeValueFiles(RunContext& context, Status& errmes)
         else break;
     }
     if (f.writeAvc && (postsimPass3(records) || (postsimPass1(records) && records.psimmod1(5) == 0))) {
+        // The SLC file of a model with complementarities stays open for the states written at
+        // the run's end: what its unit still holds goes to the file before the averages read it.
+        const Yqslc1Record& slc = context.runFiles.yqslc1;
+        if (slc.open != 0 && unitio::flush(slc.unit) != unitio::kOk)
+            return fault::fail(program::kName, "E-Could not write SLC file", errmes, fault::plain);
         yqwavc(context.tables.description.zvinc1, context.tables.pass.layout, f.udc, f.avcUnit, f.slc, errmes);
         failedInProgram(errmes);
     }

@@ -113,6 +113,10 @@ void solutionHead(RunContext& context, Status& errmes)
         // The nominal length of a step of the approximate run, as a fraction of the whole.
         cpdbl.length = 1.0 / static_cast<double>(yqpf1.NSTEPS);
         cpdbl.cpdbl3 = cpdbl.length;
+        // The end of the first step, as the later ones get theirs: a run of one step ends
+        // the whole there, and its updated data are written on the step that ends it.
+        cpdbl.after = cpdbl.before + cpdbl.length;
+        if (cpdbl.after >= static_cast<double>(0.9999995f)) cpdbl.after = 1.0;
     }
     yqpf1.KPASS = s.KSTEP0 - 1;
 }

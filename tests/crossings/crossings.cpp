@@ -216,7 +216,8 @@ const std::map<std::string_view, std::vector<Alternative>>& knownValues()
                    "xtransfer unread from file second to file xt ;\n",
            .makes = {"xt.har"}}}},
         {"tshock ... ;", {{.label = "tshock", .text = "tshock xfs 1 = 12 ;\n", .closure = labourTwelve}}},
-        // The test model has no complementarity.
+        // The test model has no complementarity: the limited model's own factors cross the
+        // statement's keywords.
         {"complementarity steps_approx_run|do_approx_run|report_state_changes|redo_steps|"
          "redo_step_min_fraction|state/bound_error|do_acc_run|approx_as_subtot|subtotals|tolerance|"
          "expression_tolerance|variable_tolerance = ... ;",
@@ -321,6 +322,49 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
         missing.push_back("a factor for each command-line key, program option and debug option");
     return all;
 }
+
+namespace {
+
+// The limited model's own factors: the limit on the sales of `manu`, the last sector (80 at
+// the start, about 84 after the labour shock): a quota, a floor or both, binding or not; and
+// each keyword of the complementarity statement with its values.
+std::vector<Factor> limitedFactors()
+{
+    const auto limit = [](const std::string& label, char kind, float lower, float upper) {
+        return Alternative{.label = label, .limits = {{.kind = kind, .lower = lower, .upper = upper}}};
+    };
+    // A floor above the sales at the start binds there and lets go under the shock. The first
+    // alternative, which the constraints do not see, binds under none of them.
+    std::vector<Factor> own = {{"sales limit",
+                                {limit("quota slack", 'U', 0.0f, 1000.0f), limit("quota binding", 'U', 0.0f, 82.0f),
+                                 limit("floor binding", 'L', 82.0f, 0.0f), limit("floor slack", 'L', 10.0f, 0.0f),
+                                 limit("bounds, quota binding", 'B', 10.0f, 82.0f),
+                                 limit("bounds slack", 'B', 10.0f, 1000.0f)}}};
+    const std::vector<std::pair<std::string, std::vector<std::string>>> keywords = {
+        {"steps_approx_run", {"3", "20"}},
+        {"do_approx_run", {"no"}},
+        {"report_state_changes", {"yes"}},
+        {"redo_steps", {"no"}},
+        {"redo_step_min_fraction", {"0.1"}},
+        {"state/bound_error", {"warn"}},
+        {"do_acc_run", {"no"}},
+        {"subtotals", {"accurate", "approximate"}},
+        {"approx_as_subtot", {"last", "no"}},
+        {"tolerance", {"0.0001 QUOTA"}},
+        {"expression_tolerance", {"0.0001"}},
+        {"variable_tolerance", {"0.0001"}},
+    };
+    for (const auto& [keyword, values] : keywords) {
+        Factor f{"complementarity " + keyword, {{.label = ""}}};
+        for (const std::string& v : values)
+            f.alternatives.push_back({.label = "complementarity " + keyword + " " + v,
+                                      .text = "complementarity " + keyword + " = " + v + " ;\n"});
+        own.push_back(std::move(f));
+    }
+    return own;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- the covering array
 
@@ -483,6 +527,35 @@ size_t gain(const Tuples& t, const std::vector<int>& row, const std::vector<int>
     return fresh;
 }
 
+// Sets the unset factors of `row` in a seeded order, each at the level that holds most that
+// is new (the first, the absence, among equals) as the constraints allow; `fixed` gets them.
+void fillRow(const Tuples& t, const std::vector<int>& levels, const Allowed& allowed, Draw& draw, std::vector<int>& row,
+             std::vector<int>& fixed)
+{
+    std::vector<int> order;
+    for (size_t f = 0; f < levels.size(); ++f)
+        if (row[f] < 0) order.push_back(static_cast<int>(f));
+    for (size_t k = order.size(); k > 1; --k) std::swap(order[k - 1], order[draw.below(k)]);
+    for (int f : order) {
+        int best = -1;
+        size_t most = 0;
+        for (int value = 0; value < levels[static_cast<size_t>(f)]; ++value) {
+            row[static_cast<size_t>(f)] = value;
+            if (!allowed(row)) continue;
+            const size_t g = gain(t, row, fixed, f, value);
+            if (best < 0 || g > most) {
+                best = value;
+                most = g;
+            }
+        }
+        row[static_cast<size_t>(f)] = std::max(best, 0);
+        fixed.push_back(f);
+    }
+}
+
+// The orders tried for a row before its combination counts as one no row holds.
+constexpr int kAttempts = 8;
+
 }  // namespace
 
 std::vector<std::vector<int>> coveringArray(const std::vector<int>& levels, int strength, uint32_t seed,
@@ -499,25 +572,13 @@ std::vector<std::vector<int>> coveringArray(const std::vector<int>& levels, int 
         std::vector<int> fixed;
         std::vector<int> row = t.rowOf(next, fixed);
         // The other factors in a seeded order, each at the level that holds most that is new
-        // (the first, the absence, among equals), as the constraints allow.
-        std::vector<int> order;
-        for (size_t f = 0; f < levels.size(); ++f)
-            if (row[f] < 0) order.push_back(static_cast<int>(f));
-        for (size_t k = order.size(); k > 1; --k) std::swap(order[k - 1], order[draw.below(k)]);
-        for (int f : order) {
-            int best = -1;
-            size_t most = 0;
-            for (int value = 0; value < levels[static_cast<size_t>(f)]; ++value) {
-                row[static_cast<size_t>(f)] = value;
-                if (!allowed(row)) continue;
-                const size_t g = gain(t, row, fixed, f, value);
-                if (best < 0 || g > most) {
-                    best = value;
-                    most = g;
-                }
-            }
-            row[static_cast<size_t>(f)] = std::max(best, 0);
-            fixed.push_back(f);
+        // (the first, the absence, among equals), as the constraints allow. An order that
+        // ends in a row the constraints refuse is tried again in another, a few times.
+        const std::vector<int> start = row, held = fixed;
+        for (int attempt = 0; attempt < kAttempts && (attempt == 0 || !allowed(row)); ++attempt) {
+            row = start;
+            fixed = held;
+            fillRow(t, levels, allowed, draw, row, fixed);
         }
         if (!allowed(row) || cover(t, row) == 0) t.mark(next);  // no row the constraints allow holds it
         else rows.push_back(row);
@@ -608,6 +669,20 @@ struct Plan {
     // many figures; of xf's results alone when "XAC-retained xf ;" chooses them.
     std::vector<std::pair<int, int>> claims{};
     bool claimsOfXfAlone = false;
+    // The limits on sales of the model; with them the run solves each subinterval by an
+    // approximate run (an Euler solution of so many steps) and then, unless told not to, an
+    // accurate one with the user's method. The subtotals come from the approximate run unless
+    // the accurate one is asked for them, and the approximate run's solution is a subtotal
+    // column of its own: first ('f'), last ('l') or none (' ').
+    std::vector<economy::SalesLimit> limits{};
+    bool accurateRun = true, approximateSubtotals = false, redo = true;
+    int approximateSteps = 0;
+    char approximateColumn = ' ';
+    // The tolerances to which the run checks the limits' sales against their bounds, and their
+    // slack against zero.
+    double variableTolerance = 2e-5, expressionTolerance = 2e-5;
+    // The model's variables of changes, not percentage changes: their levels move by their result.
+    std::set<std::string> changeVariables{};
 };
 
 // The numbers of the label's end ("steps 3 5", "-steps=2,4,6", "-si=4").
@@ -655,6 +730,43 @@ void claimOf(const std::vector<Factor>& all, const std::vector<int>& choice, Pla
     // A reused BCV file works out no levels values.
     p.levels = !chosen(all, choice, "levels results no") && !chosenStarting(all, choice, "use equations and BCV") &&
                !chosenStarting(all, choice, "use equations, BCV");
+    for (size_t f = 0; f < all.size(); ++f) {
+        const Alternative& a = all[f].alternatives[static_cast<size_t>(choice[f])];
+        p.limits.insert(p.limits.end(), a.limits.begin(), a.limits.end());
+    }
+    if (p.limits.empty()) return;
+    // The approximate run takes the steps asked for it, else as many as the user's solutions together.
+    const std::string approximate = chosenLabel(all, choice, "complementarity steps_approx_run ");
+    for (int n : p.steps) p.approximateSteps += n;
+    if (p.method == "johansen") p.approximateSteps = 1;  // Johansen's one solution is of one step
+    // A step is redone to end just past where a state changes unless told not to, or unless
+    // the run is not measured as a fraction of the whole (debug option 182); without the margin
+    // past the change (debug option 183) or taking a redone step without a change (187) a
+    // step may end anywhere up to a step past it.
+    p.redo = !chosen(all, choice, "complementarity redo_steps no");
+    for (const char* debug : {"debug 182", "debug 183", "debug 187"}) p.redo = p.redo && !chosen(all, choice, debug);
+    if (!approximate.empty()) p.approximateSteps = numbersOf(approximate).front();
+    p.accurateRun = !chosen(all, choice, "complementarity do_acc_run no");
+    // Without the accurate run the approximate run's solution is the result (approximateClaim).
+    if (!p.accurateRun) p.steps = {1};
+    // The subtotals follow the approximate run, when there is one, unless told otherwise.
+    p.approximateSubtotals = !chosen(all, choice, "complementarity do_approx_run no") &&
+                             !chosen(all, choice, "complementarity subtotals accurate");
+    if (chosenStarting(all, choice, "complementarity tolerance") || chosenStarting(all, choice, "complementarity variable_tolerance"))
+        p.variableTolerance = 1e-4;
+    if (chosenStarting(all, choice, "complementarity tolerance") || chosenStarting(all, choice, "complementarity expression_tolerance"))
+        p.expressionTolerance = 1e-4;
+    for (const auxfixture::Variable& v : economy::limitedEconomyModel(p.limits).variables)
+        if (v.type == 'c') p.changeVariables.insert(v.name);
+}
+
+// The column of the approximate run's solution among the subtotals: as its statement says,
+// else first when there are subtotals of the user's.
+char approximateColumnOf(const std::vector<Factor>& all, const std::vector<int>& choice, const Plan& p)
+{
+    if (p.limits.empty() || !p.approximateSubtotals || chosen(all, choice, "complementarity approx_as_subtot no")) return ' ';
+    if (chosen(all, choice, "complementarity approx_as_subtot last")) return 'l';
+    return p.subtotals > 0 ? 'f' : ' ';
 }
 
 Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
@@ -697,6 +809,7 @@ Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
                 p.subtotals = 3;
             }
     }
+    p.approximateColumn = approximateColumnOf(all, choice, p);
     const bool post = !chosen(all, choice, "-nps") && !chosen(all, choice, "postsim no");
     // The files the run must write, or say why not.
     std::set<std::string> asked = p.possible;
@@ -768,11 +881,11 @@ std::string holdsTheSecondData(const fs::path& dir, const std::string& target)
 
 }  // namespace
 
-void prepareFolder(const fs::path& dir)
+void prepareFolder(const fs::path& dir, const std::vector<economy::SalesLimit>& limits)
 {
     fs::create_directories(dir);
     fs::copy_file(VASK_ECONOMY_PROGRAM, dir / "economy", fs::copy_options::overwrite_existing);
-    const auxfixture::Model model = economy::economyModel();
+    const auxfixture::Model model = limits.empty() ? economy::economyModel() : economy::limitedEconomyModel(limits);
     auxfixture::writeAuxiliaryFiles(model, (dir / "economy").string());
     auxfixture::writeDataFile(model, (dir / "base.har").string());
     auxfixture::writeDataFile(secondData(), (dir / "second.har").string());
@@ -850,35 +963,188 @@ using Within = std::function<void(double value, double answer, double first, con
 
 double allowedError(const Plan& p, double want, double first);
 
+// A run holds a limit's sales on a bound to the variable tolerance it checks them to, and
+// their slack between the bounds to the expression tolerance (an approximate run passes the
+// bound by a little more than the share of the step that crosses it, which the check allows);
+// the other of the two moves with it. A state that changes within a step of the approximate
+// run that is not redone leaves that step's part of the change to the state it started in.
+// By result or updated header, how much further off than its method's bound each may be.
+std::map<std::string, double> boundSlackOf(const Plan& p, const economylevels::LimitedAnswer& answer,
+                                           const economylevels::LimitedAnswer& linear, bool approximate)
+{
+    if (p.limits.empty() || answer.limits.empty() || linear.limits.empty()) return {};
+    const economylevels::LimitLevels& l = answer.limits.front().front();
+    double off = l.state[1] == 2 ? p.expressionTolerance : p.variableTolerance * std::abs(l.state[1] == 1 ? l.L[1] : l.U[1]);
+    // A redone step ends up to 3e-4 of a step past the change of state (1e-4, and 2e-4 more
+    // under debug option 192), of the sales' change a step as its first-order answer has it.
+    const economylevels::LimitLevels& first = linear.limits.front().front();
+    const double step = std::abs((first.X[1] - first.E[1]) - (first.X[0] - first.E[0])) / p.approximateSteps;
+    if (approximate) off += p.redo ? 3e-4 * step : step;
+    return {{"xq", 100.0 * off / l.X[0]}, {"eq", off}, {"upd.har XQUO", off}, {"upd.har EQUO", off}};
+}
+
+// What the approximate run's Euler solution claims: its steps are of uneven length where a
+// state changes, and a few Euler steps may be further off than their share of one step's
+// error (the second-order term): it is no further off than one step, the linear answer.
+Plan approximateClaim(const Plan& p)
+{
+    Plan euler = p;
+    euler.method = "euler";
+    euler.steps = {1};
+    euler.subintervals = 1;
+    euler.automatic = euler.johansen = false;
+    return euler;
+}
+
+// The dummy variables of a model with complementarities hold no levels value: their results
+// are the run's bookkeeping of the switched closure, with no answer to meet.
+bool dummy(const std::string& name) { return name == "$del_Comp" || name.starts_with("dq"); }
+
+// The sums of the subtotal columns by variable, read through the Solution file's own layout
+// as its cumulative results are.
+economylevels::Results summedByVariable(hareader::File sl4, const std::vector<std::vector<float>>& parts)
+{
+    for (hareader::Array& cums : sl4.arrays) {
+        if (cums.header != "CUMS") continue;
+        for (size_t k = 0; k < cums.reals.size(); ++k) {
+            double sum = 0.0;
+            for (const std::vector<float>& part : parts) sum += k < part.size() ? part[k] : NAN;
+            cums.reals[k] = static_cast<float>(sum);
+        }
+        break;
+    }
+    return hareader::cumulativeResults(sl4);
+}
+
+// The subtotals of the approximate run of a model with limits sum to that run's solution, of
+// the Euler method in its number of steps: they are within that method's error bound of the
+// answer (their sums read through the Solution file's own layout, as its results are).
+std::string approximateSplit(const Plan& p, hareader::File sl4, const std::vector<std::vector<float>>& parts,
+                             const economylevels::LimitedAnswer& exactLimited, const economylevels::LimitedAnswer& linearLimited)
+{
+    const economylevels::Answer& linear = linearLimited.answer;
+    const economylevels::Answer& exact = exactLimited.answer;
+    const std::map<std::string, double> slack = boundSlackOf(p, exactLimited, linearLimited, true);
+    if (parts.empty() || !sl4.find("CUMS")) return "the subtotals are missing\n";
+    const Plan euler = approximateClaim(p);
+    std::string wrong;
+    for (const auto& [name, values] : summedByVariable(std::move(sl4), parts)) {
+        const auto w = exact.percent.find(name);
+        if (dummy(name)) continue;
+        if (w == exact.percent.end() || w->second.size() != values.size()) return "no answer for " + name + "\n";
+        for (size_t k = 0; k < values.size(); ++k)
+            if (!(std::abs(values[k] - w->second[k]) <=
+                  allowedError(euler, w->second[k], linear.percent.at(name)[k]) + (slack.count(name) ? slack.at(name) : 0.0)))
+                wrong += "the approximate run's subtotals of " + name + "(" + std::to_string(k + 1) + ") sum to " +
+                         std::to_string(values[k]) + " against " + std::to_string(w->second[k]) + "\n";
+    }
+    return wrong;
+}
+
 // A Solution file in "4b" form (debug option 184), read from its layout: its records give
 // the cumulative results without their variables, so each must be one of the answer's
 // results, within what the run claims; the subtotals split them.
 std::string judgeSolution4b(const Plan& p, const fs::path& dir, const economylevels::Answer& want,
-                            const economylevels::Answer& linear)
+                            const economylevels::Answer& linear, const std::map<std::string, double>& slack)
 {
-    const hareader::Results4b b = hareader::readResults4b((dir / "run.sl4").string(), static_cast<int32_t>(want.percent.size()));
+    // The model's variables: the answer's and, with limits, "$del_Comp" and a dummy a limit.
+    const size_t dummies = p.limits.empty() ? 0 : 1 + p.limits.size();
+    const hareader::Results4b b =
+        hareader::readResults4b((dir / "run.sl4").string(), static_cast<int32_t>(want.percent.size() + dummies));
     if (!b.ok()) return "run.sl4 unreadable in its 4b form: " + b.problems.front() + "\n";
     if (b.cumulative.empty()) return "run.sl4 holds no results\n";
+    // The results of the dummies (one component each) have no answer: so many may match none.
+    size_t unmatched = 0;
     std::string wrong;
-    for (const float value : b.cumulative) {
-        bool found = false;
-        for (const auto& [name, answers] : want.percent)
-            for (size_t k = 0; k < answers.size() && !found; ++k)
-                found = std::abs(value - answers[k]) <= allowedError(p, answers[k], linear.percent.at(name)[k]);
-        if (!found) wrong += "run.sl4 (4b) holds the result " + std::to_string(value) + ", none of the answer's\n";
-    }
-    if (p.subtotals == 0) return wrong;
+    const auto oneOfTheAnswers = [&](const std::vector<float>& values, const Plan& claim, const std::string& what) {
+        for (const float value : values) {
+            bool found = false;
+            for (const auto& [name, answers] : want.percent)
+                for (size_t k = 0; k < answers.size() && !found; ++k)
+                    found = std::abs(value - answers[k]) <= allowedError(claim, answers[k], linear.percent.at(name)[k]) +
+                                                                (slack.count(name) ? slack.at(name) : 0.0);
+            if (!found && ++unmatched > dummies) wrong += what + std::to_string(value) + ", none of the answer's\n";
+        }
+        unmatched = 0;
+    };
+    oneOfTheAnswers(b.cumulative, p, "run.sl4 (4b) holds the result ");
+    const int count = p.subtotals + (p.approximateColumn == ' ' ? 0 : 1);
+    if (count == 0) return wrong;
     std::vector<std::vector<float>> parts;
     for (const hareader::Column4b& column : b.subtotals)
-        if (static_cast<int>(parts.size()) < p.subtotals) parts.push_back(column.values);
-    return wrong + subtotalsSplit(parts, b.cumulative, p.subtotals);
+        if (static_cast<int>(parts.size()) < count) parts.push_back(column.values);
+    if (parts.size() != static_cast<size_t>(count)) return wrong + "the subtotals are missing\n";
+    std::vector<float> approximate;
+    if (p.approximateColumn != ' ') {
+        const auto at = p.approximateColumn == 'f' ? parts.begin() : parts.end() - 1;
+        approximate = *at;
+        parts.erase(at);
+    }
+    if (!approximate.empty() && !p.accurateRun) wrong += subtotalsSplit({approximate}, b.cumulative, 1);
+    if (p.subtotals == 0) return wrong;
+    if (!p.approximateSubtotals || !p.accurateRun) return wrong + subtotalsSplit(parts, b.cumulative, p.subtotals);
+    if (!approximate.empty()) return wrong + subtotalsSplit(parts, approximate, p.subtotals);
+    // The approximate run's subtotals sum to its Euler solution: each sum one of the answer's
+    // results within that method's bound.
+    const Plan euler = approximateClaim(p);
+    std::vector<float> sums(parts.front().size(), 0.0f);
+    for (const std::vector<float>& part : parts)
+        for (size_t k = 0; k < sums.size() && k < part.size(); ++k) sums[k] += part[k];
+    oneOfTheAnswers(sums, euler, "the approximate run's subtotals (4b) sum to ");
+    return wrong;
+}
+
+// The subtotal columns: the user's sum to the cumulative results, or, taken from the
+// approximate run of a model with limits that an accurate run follows, to that run's
+// solution; that solution, when a column of its own, is the cumulative result without an
+// accurate run, else within the Euler method's bound of the answer.
+std::string judgeSubtotals(const Plan& p, const hareader::File& sl4, const economylevels::LimitedAnswer& exact,
+                           const economylevels::LimitedAnswer& linear)
+{
+    const int count = p.subtotals + (p.approximateColumn == ' ' ? 0 : 1);
+    if (count == 0) return "";
+    std::vector<std::vector<float>> columns = subtotalColumns(sl4, count);
+    if (columns.size() != static_cast<size_t>(count)) return "the subtotals are missing\n";
+    const hareader::Array* cums = sl4.find("CUMS");
+    const std::vector<float> cumulative = cums ? cums->reals : std::vector<float>{};
+    std::vector<std::vector<float>> approximate;
+    if (p.approximateColumn != ' ') {
+        const auto at = p.approximateColumn == 'f' ? columns.begin() : columns.end() - 1;
+        approximate.push_back(*at);
+        columns.erase(at);
+    }
+    std::string wrong;
+    // Over several subintervals the approximate column sums each one's approximate run, which
+    // starts from the accurate solution before it: no one solution's bound holds it.
+    if (!approximate.empty() && !p.accurateRun) wrong += subtotalsSplit(approximate, cumulative, 1);
+    else if (!approximate.empty() && p.subintervals == 1) wrong += approximateSplit(p, sl4, approximate, exact, linear);
+    if (p.subtotals == 0) return wrong;
+    if (!p.accurateRun || (!p.approximateSubtotals && p.limits.empty()))
+        return wrong + subtotalsSplit(columns, cumulative, p.subtotals);
+    if (!p.approximateSubtotals) {
+        // The accurate run's switched shocks move the limits' own variables outside any
+        // subtotal: the others' subtotals sum to their results.
+        const economylevels::Results got = hareader::cumulativeResults(sl4);
+        for (const auto& [name, sums] : summedByVariable(sl4, columns)) {
+            if (dummy(name) || name.starts_with("xq") || name.starts_with("eq") || !got.count(name)) continue;
+            for (size_t k = 0; k < sums.size() && k < got.at(name).size(); ++k)
+                if (!(std::abs(sums[k] - got.at(name)[k]) <= tolerance(got.at(name)[k])))
+                    wrong += "the subtotals of " + name + "(" + std::to_string(k + 1) + ") sum to " +
+                             std::to_string(sums[k]) + " against the cumulative " + std::to_string(got.at(name)[k]) + "\n";
+        }
+        return wrong;
+    }
+    if (approximate.empty()) return wrong + approximateSplit(p, sl4, columns, exact, linear);
+    return wrong + subtotalsSplit(columns, approximate.front(), p.subtotals);
 }
 
 // A Solution file in its usual form: each result against the answer, the subtotals against
 // the cumulative results, and the levels after against the levels before moved by them.
 std::string judgeSolutionHa(const Plan& p, const fs::path& dir, const economylevels::Answer& want,
-                            const economylevels::Answer& linear, const Within& within)
+                            const economylevels::LimitedAnswer& exact, const economylevels::LimitedAnswer& linearLimited,
+                            const Within& within)
 {
+    const economylevels::Answer& linear = linearLimited.answer;
     const hareader::File sl4 = hareader::read((dir / "run.sl4").string());
     if (!sl4.ok()) return "run.sl4 unreadable: " + (sl4.problems.empty() ? "" : sl4.problems.front()) + "\n";
     const economylevels::Results got = hareader::cumulativeResults(sl4);
@@ -886,6 +1152,7 @@ std::string judgeSolutionHa(const Plan& p, const fs::path& dir, const economylev
     std::string wrong;
     for (const auto& [name, values] : got) {
         const auto w = want.percent.find(name);
+        if (dummy(name)) continue;
         if (w == want.percent.end() || w->second.size() != values.size()) {
             wrong += "no answer for " + name + "\n";
             continue;
@@ -893,27 +1160,31 @@ std::string judgeSolutionHa(const Plan& p, const fs::path& dir, const economylev
         for (size_t k = 0; k < values.size(); ++k)
             within(values[k], w->second[k], linear.percent.at(name)[k], name + "(" + std::to_string(k + 1) + ")");
     }
-    if (p.subtotals > 0) {
-        const hareader::Array* cums = sl4.find("CUMS");
-        wrong += subtotalsSplit(subtotalColumns(sl4, p.subtotals), cums ? cums->reals : std::vector<float>{}, p.subtotals);
-    }
+    wrong += judgeSubtotals(p, sl4, exact, linearLimited);
     // The levels after are the levels before moved by the results.
     const hareader::Array *names = sl4.find("VARS"), *kept = sl4.find("LVOK"), *before = sl4.find("LEVB"),
                           *after = sl4.find("LEVA");
     if (!p.levels) return wrong;
-    if (!names || !kept || !before || !after) return wrong + "run.sl4 lacks a header of its levels results\n";
-    std::vector<double> moved;
-    for (size_t v = 0; v < names->strings.size() && v < kept->strings.size(); ++v) {
+    const hareader::Array* counts = sl4.find("VNCP");
+    if (!names || !kept || !before || !after || !counts) return wrong + "run.sl4 lacks a header of its levels results\n";
+    // Each result, and whether it is a change; every variable with levels has its places, and
+    // those of one whose results are not on the file (not retained) hold no result (NaN).
+    std::vector<std::pair<double, bool>> moved;
+    for (size_t v = 0; v < names->strings.size() && v < kept->strings.size() && v < counts->ints.size(); ++v) {
         std::string name = names->strings[v];
         name.erase(name.find_last_not_of(' ') + 1);
-        if (kept->strings[v] != "y" || !got.count(name)) continue;
-        for (double percent : got.at(name)) moved.push_back(percent);
+        if (kept->strings[v] != "y") continue;
+        const bool change = p.changeVariables.count(name) > 0;
+        if (!got.count(name)) moved.insert(moved.end(), static_cast<size_t>(std::max(counts->ints[v], 0)), {NAN, change});
+        else for (double result : got.at(name)) moved.push_back({result, change});
     }
     if (moved.size() != before->reals.size() || moved.size() != after->reals.size())
         return wrong + "run.sl4 holds levels of " + std::to_string(before->reals.size()) + " and " +
                std::to_string(after->reals.size()) + " components for " + std::to_string(moved.size()) + " results\n";
     for (size_t k = 0; k < moved.size(); ++k) {
-        const double level = before->reals[k] * (1.0 + moved[k] / 100.0);
+        const auto [result, change] = moved[k];
+        if (std::isnan(result)) continue;
+        const double level = change ? before->reals[k] + result : before->reals[k] * (1.0 + result / 100.0);
         if (std::abs(after->reals[k] - level) > tolerance(level))
             wrong += "LEVA " + std::to_string(after->reals[k]) + " against LEVB moved " + std::to_string(level) + "\n";
     }
@@ -921,8 +1192,8 @@ std::string judgeSolutionHa(const Plan& p, const fs::path& dir, const economylev
 }
 
 // The updated data against the answer.
-void judgeUpdatedData(const Plan& p, const fs::path& dir, const economylevels::Answer& want,
-                      const economylevels::Answer& linear, const Within& within, std::string& wrong)
+void judgeUpdatedData(const Plan& p, const fs::path& dir, const economylevels::LimitedAnswer& want,
+                      const economylevels::LimitedAnswer& linear, const Within& within, std::string& wrong)
 {
     if (!p.asked.count("upd.har") || !fs::exists(dir / "upd.har")) return;
     const hareader::File upd = hareader::read((dir / "upd.har").string());
@@ -939,9 +1210,18 @@ void judgeUpdatedData(const Plan& p, const fs::path& dir, const economylevels::A
         for (size_t k = 0; k < answer.size(); ++k)
             within(a->reals[k], answer[k], first[k], "upd.har " + header + "(" + std::to_string(k + 1) + ")");
     };
-    data("FINP", want.payments, linear.payments);
-    data("HOUS", want.spending, linear.spending);
-    data("INCL", {want.income}, {linear.income});
+    data("FINP", want.answer.payments, linear.answer.payments);
+    data("HOUS", want.answer.spending, linear.answer.spending);
+    data("INCL", {want.answer.income}, {linear.answer.income});
+    // The levels of each limit's sales and slack.
+    for (size_t k = 0; k < want.limits.size() && k < linear.limits.size(); ++k) {
+        std::vector<double> sales, slack, firstSales, firstSlack;
+        for (const economylevels::LimitLevels& l : want.limits[k]) sales.push_back(l.X[1]), slack.push_back(l.E[1]);
+        for (const economylevels::LimitLevels& l : linear.limits[k]) firstSales.push_back(l.X[1]), firstSlack.push_back(l.E[1]);
+        const std::string suffix = k == 0 ? "O" : std::to_string(k + 1);
+        data("XQU" + suffix, sales, firstSales);
+        data("EQU" + suffix, slack, firstSlack);
+    }
 }
 
 // How far a result of the run may be from the exact answer `want`, given the linear answer
@@ -973,8 +1253,9 @@ double allowedError(const Plan& p, double want, double first)
 std::string judgeResults(const Plan& p, const fs::path& dir)
 {
     const economylevels::Economy economy = economylevels::baseEconomy();
-    const economylevels::Answer exact = economylevels::exactAnswer(economy, p.closure);
-    const economylevels::Answer linear = economylevels::linearAnswer(economy, p.closure);
+    const economylevels::LimitedAnswer exactLimited = economylevels::limitedAnswer(economy, p.closure, p.limits);
+    const economylevels::LimitedAnswer linearLimited = economylevels::limitedAnswer(economy, p.closure, p.limits, true);
+    const economylevels::Answer &exact = exactLimited.answer, &linear = linearLimited.answer;
     if (!exact.solved || !linear.solved) return "the levels answer is not solved: " + exact.failure + linear.failure + "\n";
     const economylevels::Answer& want = p.johansen ? linear : exact;
     std::string wrong;
@@ -982,16 +1263,19 @@ std::string judgeResults(const Plan& p, const fs::path& dir)
     std::vector<std::pair<double, double>> judged;  // each result the summary covers: its distance from its answer, and the answer
     Plan unclaimed = p;
     unclaimed.claims.clear();
+    const std::map<std::string, double> boundSlack = boundSlackOf(p, exactLimited, linearLimited, !p.accurateRun);
     const auto within = [&](double value, double answer, double first, const std::string& what) {
         const bool covered = !p.claimsOfXfAlone || what.starts_with("xf(");
-        if (std::abs(value - answer) > allowedError(covered ? p : unclaimed, answer, first))
+        const auto slack = boundSlack.find(what.substr(0, what.find('(')));
+        if (std::abs(value - answer) >
+            allowedError(covered ? p : unclaimed, answer, first) + (slack == boundSlack.end() ? 0.0 : slack->second))
             wrong += what + " " + std::to_string(value) + " against " + std::to_string(answer) + "\n";
         ++results;
         accurate += std::abs(value - answer) <= relativeTo(std::pow(10.0, -p.figures), answer) ? 1 : 0;
         if (covered) judged.emplace_back(std::abs(value - answer), answer);
     };
-    if (p.solution4b) wrong += judgeSolution4b(p, dir, want, linear);
-    else wrong += judgeSolutionHa(p, dir, want, linear, within);
+    if (p.solution4b) wrong += judgeSolution4b(p, dir, want, linear, boundSlack);
+    else wrong += judgeSolutionHa(p, dir, want, exactLimited, linearLimited, within);
     // Of the results the summary judges accurate to F figures or more, none is further off
     // than the figure before the last.
     int claimed = 0;
@@ -1005,7 +1289,7 @@ std::string judgeResults(const Plan& p, const fs::path& dir)
                      " of their size, where the summary claims " + std::to_string(atLeast) + " of " +
                      std::to_string(claimed) + " accurate to " + std::to_string(figures) + " figures\n";
     }
-    judgeUpdatedData(p, dir, want, linear, within, wrong);
+    judgeUpdatedData(p, dir, p.johansen ? linearLimited : exactLimited, linearLimited, within, wrong);
     if (p.automatic && accurate * 100 < results * p.percent)
         wrong += std::to_string(accurate) + " of " + std::to_string(results) + " results accurate to " +
                  std::to_string(p.figures) + " figures, below the " + std::to_string(p.percent) + " per cent asked\n";
@@ -1023,15 +1307,12 @@ std::string lastLines(const std::string& text, size_t count)
     return text.substr(at + 1);
 }
 
-// The first "%%" line of an output that is no warning, and the two after it, or "stopped".
-// The closing hint "search for '%%W' to see them" names the warnings, and is none.
+// The first "%%" line of an output that is no warning (nor the closing hint to search for
+// them, "'%%W'"), and the two after it, or "stopped".
 std::string stopLine(const std::string& output)
 {
-    const auto warning = [&](size_t at) {
-        return output.compare(at, 9, "%%WARNING") == 0 || output.compare(at, 4, "%%W'") == 0;
-    };
     size_t at = output.find("%%");
-    while (at != std::string::npos && warning(at)) at = output.find("%%", at + 2);
+    while (at != std::string::npos && output.compare(at, 3, "%%W") == 0) at = output.find("%%", at + 3);
     if (at == std::string::npos) return "stopped";
     size_t end = at;
     for (int k = 0; k < 3 && end != std::string::npos; ++k) end = output.find('\n', end + 1);
@@ -1172,7 +1453,9 @@ std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir,
     const auto& after = o.after;
     const auto& made = o.made;
     const auto& changed = o.changed;
+    // The run's folder is another on each run: the ending names its files without it.
     ending = stopLine(r.output);
+    for (size_t at; (at = ending.find(dir.string() + "/")) != std::string::npos;) ending.erase(at, dir.string().size() + 1);
     const std::string failure = judgeEnding(o);
     if (!failure.empty() || r.status == 1) return failure;
     for (const std::string& name : changed) {
@@ -1221,9 +1504,9 @@ std::string judge(const std::vector<Factor>& all, const std::vector<int>& choice
 {
     std::string ended;
     std::string& done = ending ? *ending : ended;
-    prepareFolder(dir);
-    for (const auto& [name, text] : kEarlier) testing_support::writeText((dir / name).string(), text);
     Plan p = planOf(all, choice);
+    prepareFolder(dir, p.limits);
+    for (const auto& [name, text] : kEarlier) testing_support::writeText((dir / name).string(), text);
     if (!p.first.empty()) {
         Plan first = p;
         first.asked.clear();
@@ -1321,9 +1604,6 @@ const std::vector<Conflict> kConflicts = {
     {{"SVI file"}, {"use equations"}},
     // A closure taken from the Solution file of an earlier run names that file itself.
     {{"take closure from solution file", "modify closure from solution file"}, {"solution file <cmf>"}},
-    // An Equations file in its "4b" form is not read back whole (the named row
-    // EquationsFileIn4bFormReused, open).
-    {{"use equations"}, {"debug 184"}},
     // Kept solutions with more than one subinterval.
     {{"SSL all", "SSL last", "SUP all", "SUP last"}, {"subintervals", "-si="}},
     // The UDC file holds coefficients of the updated data, and the AVC file comes with the
@@ -1332,6 +1612,40 @@ const std::vector<Conflict> kConflicts = {
     // A run that reuses a BCV file keeps no SLC file, so it writes no AVC file either.
     {{"AVC file"}, {"no SLC file", "use equations and BCV", "use equations, BCV"}},
 };
+
+// The same on the limited model only, whose table alone has these factors (or whose rows
+// alone are refused them).
+const std::vector<Conflict> kLimitedConflicts = {
+    // Without the accurate run, the approximate run's one Euler solution in one subinterval
+    // without automatic accuracy is the result; there is no run at all without both. The run
+    // refuses it at the start without a simulation too.
+    {{"complementarity do_acc_run no"},
+     {"-steps=", "-msc=", "subintervals", "-si=", "automatic accuracy yes", "-aa", "complementarity do_approx_run no",
+      "simulation no", "-nosim", "NEQ yes"}},
+    // The Newton variable is asked for before the subtotals are refused with Newton's method
+    // only on the plain model.
+    {{"NWT yes"}, {"subtotals", "-steps=", "-meth="}},
+    // Without the approximate run no state may change: only a limit that does not bind.
+    {{"complementarity do_approx_run no"}, {"quota binding", "floor binding", "bounds, quota binding"}},
+    // Faults still open, each a named row of its own: debug option 182 without the accurate
+    // run, with automatic accuracy or over several subintervals
+    // (LimitedUnmeasuredApproximateRun...), debug options 131 and 132 beside the approximate
+    // solution as the last subtotal (LimitedApproximateSubtotalLastUnderDebugOption13x), that
+    // subtotal without a simulation (LimitedApproximateSubtotalWithoutASimulation) and the
+    // accurate run's subtotals without one (LimitedAccurateSubtotalsWithoutAnAccurateRun).
+    {{"debug 182"}, {"complementarity do_acc_run no", "automatic accuracy yes", "-aa", "subintervals", "-si="}},
+    {{"debug 131", "debug 132", "simulation no", "-nosim", "NEQ yes"}, {"complementarity approx_as_subtot last"}},
+    {{"complementarity do_acc_run no"}, {"complementarity subtotals accurate"}},
+    // The approximate run not measured as a fraction of the whole (debug option 182) ends where
+    // its steps end, whatever a shortened step left undone: its solution as a subtotal has no
+    // bound of the Euler method to be judged by.
+    {{"debug 182"}, {"complementarity approx_as_subtot last"}},
+};
+
+// Alternatives not crossed on the limited model for faults still open, each a named row of
+// its own: displays and writes at all steps (LimitedDisplaysAtAllSteps) and shared memory
+// (LimitedSharedMemoryWith...).
+const std::set<std::string> kLimitedOpen = {"DWS yes", "share_memory", "-shm"};
 
 // Alternatives that need another: when one of `when` is taken (with one of `also`, when
 // given), so is one of `needs`. A row that leaves a factor unset may still take one.
@@ -1346,6 +1660,9 @@ const std::vector<Requirement> kRequirements = {
     {{"method newton"}, {}, {"steps 1"}},
     // The Newton statements are read, and refused, only where a multi-step method is settled.
     {{"Newton shock"}, {}, {"method euler", "method midpoint", "method gragg"}},
+    // The approximate run alone is one Euler solution.
+    {{"complementarity do_acc_run no"}, {}, {"method euler", "-meth=euler"}},
+    {{"complementarity do_acc_run no"}, {}, {"steps 1"}},
 };
 
 // The alternatives the program refuses whatever goes with them, by their label (or the
@@ -1371,12 +1688,22 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kRefusals = 
       "%% The LHS store is too small for the LU decompositions timed under debug option 177"}},
 };
 
-const std::vector<std::string>* refusalsOfLabel(const std::string& label)
+// What the program refuses on a model with complementarities only.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kLimitedRefusals = {
+    {"levels results no", {"%% You must calculate levels results when model contains complementarities."}},
+    {"NUD yes", {"%% You must do final updates for models containing Complementarity"}},
+    {"use equations and BCV files", {"%% Cannot use existing Equations and BCV file when model"}},
+    {"use equations, BCV and LU files", {"%% Cannot use existing Equations and BCV file when model"}},
+};
+
+// The refusals of an alternative, on the limited model when `limited`.
+const std::vector<std::string>* refusalsOfLabel(const std::string& label, bool limited)
 {
-    for (const auto& [start, refusals] : kRefusals)
-        if (label.rfind(start, 0) == 0 && (start.back() == ' ' || label.size() == start.size() ||
-                                           label.compare(start.size(), std::string::npos, " (own closure)") == 0))
-            return &refusals;
+    for (const auto* list : {&kRefusals, limited ? &kLimitedRefusals : nullptr})
+        for (const auto& [start, refusals] : list ? *list : kRefusals)
+            if (label.rfind(start, 0) == 0 && (start.back() == ' ' || label.size() == start.size() ||
+                                               label.compare(start.size(), std::string::npos, " (own closure)") == 0))
+                return &refusals;
     return nullptr;
 }
 
@@ -1405,6 +1732,13 @@ bool allowed(const std::vector<Factor>& all, const std::vector<int>& row)
     };
     for (const Conflict& c : kConflicts)
         if (any(c.one) && any(c.other)) return false;
+    // The limited model's table: its factors follow the plain table's, the sales limit first.
+    const size_t plain = tableFactors().size();
+    if (all.size() > plain && all[plain].name == "sales limit") {
+        if (any(kLimitedOpen)) return false;
+        for (const Conflict& c : kLimitedConflicts)
+            if (any(c.one) && any(c.other)) return false;
+    }
     const auto starts = [](const std::set<std::string>& set, const std::string& label) {
         return std::any_of(set.begin(), set.end(), [&](const std::string& s) { return label.rfind(s, 0) == 0; });
     };
@@ -1421,33 +1755,49 @@ bool allowed(const std::vector<Factor>& all, const std::vector<int>& row)
     return words <= 15 && keys <= 1 && reuses <= 1 && !(ownClosure && swaps > 0);
 }
 
-const std::vector<Factor>& tableFactors()
+const std::vector<Factor>& tableFactors(Model model)
 {
-    static const std::vector<Factor> all = [] {
+    const auto made = [](Model m) {
         std::vector<std::string> missing;
         std::vector<Factor> read = factors(missing);
+        if (m == Model::limited) {
+            std::vector<Factor> own = limitedFactors();
+            read.insert(read.end(), own.begin(), own.end());
+        }
         for (Factor& f : read)
-            for (Alternative& a : f.alternatives) a.refused = a.refused || refusalsOfLabel(a.label);
+            for (Alternative& a : f.alternatives) a.refused = a.refused || refusalsOfLabel(a.label, m == Model::limited);
         return read;
-    }();
-    return all;
+    };
+    static const std::vector<Factor> plain = made(Model::plain), limited = made(Model::limited);
+    return model == Model::plain ? plain : limited;
 }
+
+bool generatedRow(const std::string& name)
+{
+    const std::string_view row = name.starts_with("Limited") ? std::string_view(name).substr(7) : std::string_view(name);
+    return row.starts_with("Crossed") || row.starts_with("Refused");
+}
+
+bool crossedRow(const std::string& name) { return name.starts_with("Crossed") || name.starts_with("LimitedCrossed"); }
 
 std::vector<std::string> refusals(const std::vector<Factor>& all, const std::vector<int>& choice)
 {
+    bool limited = false;
+    for (size_t f = 0; f < all.size(); ++f) limited = limited || !all[f].alternatives[static_cast<size_t>(choice[f])].limits.empty();
     for (size_t f = 0; f < all.size(); ++f) {
         const Alternative& a = all[f].alternatives[static_cast<size_t>(choice[f])];
         if (!a.refused) continue;
-        const std::vector<std::string>* texts = refusalsOfLabel(a.label);
+        const std::vector<std::string>* texts = refusalsOfLabel(a.label, limited);
         return texts ? *texts : std::vector<std::string>{"(no refusal recorded for \"" + a.label + "\")"};
     }
     return {};
 }
 
-Crossed namedRun(const std::string& name, const std::vector<std::string>& labels, std::vector<std::string>& unknown)
+Crossed namedRun(const std::string& name, const std::vector<std::string>& labels, std::vector<std::string>& unknown,
+                 Model model)
 {
-    const std::vector<Factor>& all = tableFactors();
-    Crossed run{name, std::vector<int>(all.size(), 0)};
+    const std::vector<Factor>& all = tableFactors(model);
+    Crossed run{name, std::vector<int>(all.size(), 0), model};
     for (const std::string& label : labels) {
         bool found = false;
         for (size_t f = 0; f < all.size() && !found; ++f)
@@ -1466,8 +1816,9 @@ namespace {
 // The rows worked out anew: the covering array of the crossed alternatives, then each
 // refused alternative once, in place of its factor's choice in the first crossed run after
 // its turn that the constraints allow with it.
-std::vector<Crossed> workedOut(const std::vector<Factor>& all, int strength, uint32_t seed)
+std::vector<Crossed> workedOut(const std::vector<Factor>& all, int strength, uint32_t seed, Model model)
 {
+    const std::string prefix = model == Model::limited ? "Limited" : "";
     // The crossed alternatives of each factor: all but the refused ones.
     std::vector<std::vector<int>> crossed(all.size());
     std::vector<int> levels;
@@ -1485,7 +1836,7 @@ std::vector<Crossed> workedOut(const std::vector<Factor>& all, int strength, uin
     const Allowed rule = [&](const std::vector<int>& row) { return allowed(all, toChoice(row)); };
     std::vector<Crossed> runs;
     for (const std::vector<int>& row : coveringArray(levels, strength, seed, rule))
-        runs.push_back({"Crossed" + std::to_string(runs.size() + 1), toChoice(row)});
+        runs.push_back({prefix + "Crossed" + std::to_string(runs.size() + 1), toChoice(row), model});
     const size_t crossedRuns = runs.size();
     for (size_t f = 0; f < all.size() && crossedRuns > 0; ++f)
         for (size_t k = 0; k < all[f].alternatives.size(); ++k) {
@@ -1493,8 +1844,9 @@ std::vector<Crossed> workedOut(const std::vector<Factor>& all, int strength, uin
             for (size_t turn = 0; turn < crossedRuns; ++turn) {
                 Crossed r = runs[(runs.size() + turn) % crossedRuns];
                 r.choice[f] = static_cast<int>(k);
-                if (!allowed(all, r.choice)) continue;
-                r.name = "Refused" + std::to_string(runs.size() + 1);
+                // The limited model's own refusals come in a simulation.
+                if (!allowed(all, r.choice) || (model == Model::limited && !simulates(all, r.choice))) continue;
+                r.name = prefix + "Refused" + std::to_string(runs.size() + 1);
                 runs.push_back(r);
                 break;
             }
@@ -1510,7 +1862,7 @@ std::string rowsHead(int strength, uint32_t seed, size_t factors)
 }
 
 // The rows of the file, empty unless it holds rows of this table.
-std::vector<Crossed> readRows(const fs::path& path, const std::vector<Factor>& all, const std::string& head)
+std::vector<Crossed> readRows(const fs::path& path, const std::vector<Factor>& all, const std::string& head, Model model)
 {
     std::ifstream in(path);
     std::string line;
@@ -1518,7 +1870,7 @@ std::vector<Crossed> readRows(const fs::path& path, const std::vector<Factor>& a
     std::vector<Crossed> runs;
     while (std::getline(in, line)) {
         std::istringstream words(line);
-        Crossed r;
+        Crossed r{.name = "", .choice = {}, .model = model};
         words >> r.name;
         for (int k; words >> k;) {
             const size_t f = r.choice.size();
@@ -1548,10 +1900,10 @@ void writeRows(const fs::path& path, const std::vector<Crossed>& runs, const std
 
 }  // namespace
 
-const std::vector<Crossed>& generatedRuns()
+const std::vector<Crossed>& generatedRuns(Model model)
 {
-    static const std::vector<Crossed> runs = [] {
-        const std::vector<Factor>& all = tableFactors();
+    const auto made = [](Model m) {
+        const std::vector<Factor>& all = tableFactors(m);
         const char* strengthText = std::getenv("VASK_CROSSINGS_STRENGTH");
         const char* seedText = std::getenv("VASK_CROSSINGS_SEED");
         const int strength = strengthText ? std::atoi(strengthText) : 2;
@@ -1559,16 +1911,22 @@ const std::vector<Crossed>& generatedRuns()
         // VASK_CROSSINGS_ROWS names a file of the rows, worked out by the first process and
         // read by the rest (the shards of scripts/crossings).
         const char* rowsFile = std::getenv("VASK_CROSSINGS_ROWS");
+        const std::string path = rowsFile ? std::string(rowsFile) + (m == Model::limited ? "-limited" : "") : "";
         const std::string head = rowsHead(strength, seed, all.size());
         if (rowsFile) {
-            std::vector<Crossed> read = readRows(rowsFile, all, head);
+            std::vector<Crossed> read = readRows(path, all, head, m);
             if (!read.empty()) return read;
         }
-        std::vector<Crossed> made = workedOut(all, strength, seed);
-        if (rowsFile) writeRows(rowsFile, made, head);
-        return made;
-    }();
-    return runs;
+        std::vector<Crossed> worked = workedOut(all, strength, seed, m);
+        if (rowsFile) writeRows(path, worked, head);
+        return worked;
+    };
+    if (model == Model::plain) {
+        static const std::vector<Crossed> plain = made(Model::plain);
+        return plain;
+    }
+    static const std::vector<Crossed> limited = made(Model::limited);
+    return limited;
 }
 
 }  // namespace crossings
@@ -1635,7 +1993,10 @@ std::string recordedForm(const std::string& ending)
     return form;
 }
 
-fs::path recordedEndingsFile() { return fs::path(VASK_SOURCE_DIR) / "tests" / "crossings" / "endings.txt"; }
+fs::path recordedEndingsFile(Model model)
+{
+    return fs::path(VASK_SOURCE_DIR) / "tests" / "crossings" / (model == Model::plain ? "endings.txt" : "limited-endings.txt");
+}
 
 std::map<std::string, std::string> readEndings(const fs::path& path)
 {
@@ -1655,7 +2016,7 @@ Shares shares(const std::vector<Factor>& all, const std::vector<Crossed>& runs,
     Shares s;
     std::vector<const Crossed*> completed;
     for (const Crossed& r : runs) {
-        if (!r.name.starts_with("Crossed")) continue;
+        if (!crossedRow(r.name)) continue;
         ++s.rows;
         const auto it = endings.find(r.name);
         if (it != endings.end() && it->second == "completed") completed.push_back(&r);

@@ -1,4 +1,5 @@
-// The crossing table: whole runs of the test model generated from the program's own lists
+// The crossing table: whole runs of the test model (and, by a table of its own, of the test
+// model with a limit on its sales, a complementarity) generated from the program's own lists
 // (the Command-file statements of the statement table, the command-line keys and program
 // options of their tables, and the debug options the program's code reads), each given its
 // alternatives, crossed by a covering array so that every pair of alternatives of any two of
@@ -37,6 +38,8 @@ struct Alternative {
     // The program refuses it on the test model whatever goes with it: it is not crossed but
     // runs once, beside the other alternatives of a generated run.
     bool refused = false;
+    // The limits on sales of the model the run solves: none for the plain test model.
+    std::vector<economy::SalesLimit> limits{};
 };
 
 // A statement or option with its alternatives; the first is its absence (or, for a
@@ -65,27 +68,39 @@ std::vector<std::string> uncovered(const std::vector<std::vector<int>>& rows, co
 // The constraints the program states between factors, over a partial row of `all`.
 bool allowed(const std::vector<Factor>& all, const std::vector<int>& row);
 
-// A generated run: the alternative taken of each factor.
+// The models the table crosses: the test model, and the test model with a limit on its
+// sales (its kinds, bounds and the complementarity statements are factors of its table).
+enum class Model { plain, limited };
+
+// A generated run: the alternative taken of each factor (of the model's table).
 struct Crossed {
     std::string name;
     std::vector<int> choice;
+    Model model = Model::plain;
 };
 void PrintTo(const Crossed& c, std::ostream* out);
 // The runs of the table: the covering array of the crossed alternatives, then each
 // refused alternative once. Strength and seed from VASK_CROSSINGS_STRENGTH and
 // VASK_CROSSINGS_SEED when set, else 2 and the fixed seed.
 // Worked out once in a process; VASK_CROSSINGS_ROWS names a file that shares them among
-// processes (the first writes them, the rest read them).
-const std::vector<Crossed>& generatedRuns();
-const std::vector<Factor>& tableFactors();
+// processes (the first writes them, the rest read them; the limited model's rows go to the
+// file named with "-limited" after it). The limited model's rows are named "Limited..."
+const std::vector<Crossed>& generatedRuns(Model model = Model::plain);
+// The plain table's factors; the limited model's are those and its own after them.
+const std::vector<Factor>& tableFactors(Model model = Model::plain);
+// Whether a row is a generated one (crossed or refused, of either model) and a crossed one.
+bool generatedRow(const std::string& name);
+bool crossedRow(const std::string& name);
 // A run of the table's alternatives with these labels, the other factors at their first;
 // `unknown` gets the labels no alternative has.
-Crossed namedRun(const std::string& name, const std::vector<std::string>& labels, std::vector<std::string>& unknown);
+Crossed namedRun(const std::string& name, const std::vector<std::string>& labels, std::vector<std::string>& unknown,
+                 Model model = Model::plain);
 
 // Puts the program and the test model's files in the folder `dir`: its Auxiliary files and
 // its base data, base.har, which also carries, unread by the model, the arrays of a second
-// data file, second.har, written beside it.
-void prepareFolder(const std::filesystem::path& dir);
+// data file, second.har, written beside it; with `limits`, the model with those limits on
+// its sales.
+void prepareFolder(const std::filesystem::path& dir, const std::vector<economy::SalesLimit>& limits = {});
 // The Command file and command-line words of the run of `choice` (its second run, with a
 // file reused).
 struct Command {
@@ -107,8 +122,8 @@ std::vector<std::string> refusals(const std::vector<Factor>& all, const std::vec
 // A row's ending as the table of recorded endings holds it: "completed", or the first
 // words of its "%%" line.
 std::string recordedForm(const std::string& ending);
-// The checked-in table of the recorded endings of the CI table's rows.
-std::filesystem::path recordedEndingsFile();
+// The checked-in table of the recorded endings of the CI table's rows, one for each model.
+std::filesystem::path recordedEndingsFile(Model model = Model::plain);
 // The endings of a table of lines "<row>: <ending>" ('#' starts a comment).
 std::map<std::string, std::string> readEndings(const std::filesystem::path& path);
 // How much of the table its completed rows hold: of the crossed rows, those that complete;

@@ -76,10 +76,11 @@ TEST(CrossingTable, TheCoveringArrayHoldsEveryCombinationTheConstraintsAllow)
     }
 }
 
-TEST(CrossingTable, TheGeneratedRunsCrossEveryPairOfAlternatives)
+// Every pair of alternatives the constraints allow meets in a row of the model's table.
+void crossesEveryPair(crossings::Model model)
 {
-    const std::vector<Factor>& all = crossings::tableFactors();
-    const std::vector<Crossed> runs = crossings::generatedRuns();
+    const std::vector<Factor>& all = crossings::tableFactors(model);
+    const std::vector<Crossed> runs = crossings::generatedRuns(model);
     for (size_t f = 0; f < all.size(); ++f) {
         for (size_t g = f + 1; g < all.size(); ++g) {
             std::set<std::pair<int, int>> met;
@@ -99,29 +100,43 @@ TEST(CrossingTable, TheGeneratedRunsCrossEveryPairOfAlternatives)
     }
 }
 
-// Every row of the CI table has its recorded ending, and the table's completed rows hold
-// most of it: the line scripts read, and at least 90 % of the crossed rows completed and 95 %
-// of the allowed pairs met in a completed row. The endings are the checked-in table's, or
-// those a table's rows wrote to VASK_CROSSINGS_RECORD.
+TEST(CrossingTable, TheGeneratedRunsCrossEveryPairOfAlternatives)
+{
+    crossesEveryPair(crossings::Model::plain);
+    crossesEveryPair(crossings::Model::limited);
+}
+
+// Every row of each model's CI table has its recorded ending, and the table's completed rows
+// hold most of it: the line scripts read (after a line naming the model), and at least 90 % of
+// the crossed rows completed and 95 % of the allowed pairs met in a completed row. The
+// endings are the checked-in tables', or those a table's rows wrote to VASK_CROSSINGS_RECORD.
 TEST(CrossingTable, ItsCompletedRowsHoldMostOfIt)
 {
-    const std::vector<Factor>& all = crossings::tableFactors();
-    const std::vector<Crossed>& runs = crossings::generatedRuns();
     const char* record = std::getenv("VASK_CROSSINGS_RECORD");
     const bool otherTable = std::getenv("VASK_CROSSINGS_STRENGTH") || std::getenv("VASK_CROSSINGS_SEED");
     if (otherTable && !(record && fs::exists(record))) GTEST_SKIP() << "no endings of this table: VASK_CROSSINGS_RECORD";
-    const auto endings = crossings::readEndings(record && fs::exists(record) ? fs::path(record) : crossings::recordedEndingsFile());
-    std::set<std::string> rows;
-    for (const Crossed& r : runs) {
-        rows.insert(r.name);
-        EXPECT_TRUE(endings.count(r.name)) << "no recorded ending for " << r.name;
+    const std::pair<crossings::Model, const char*> models[] = {
+        {crossings::Model::plain, "the test model:"}, {crossings::Model::limited, "the test model with a sales limit:"}};
+    for (const auto& [model, title] : models) {
+        SCOPED_TRACE(title);
+        const std::vector<Factor>& all = crossings::tableFactors(model);
+        const std::vector<Crossed>& runs = crossings::generatedRuns(model);
+        const auto endings =
+            crossings::readEndings(record && fs::exists(record) ? fs::path(record) : crossings::recordedEndingsFile(model));
+        std::set<std::string> rows;
+        for (const Crossed& r : runs) {
+            rows.insert(r.name);
+            EXPECT_TRUE(endings.count(r.name)) << "no recorded ending for " << r.name;
+        }
+        const bool limitedRow = model == crossings::Model::limited;
+        for (const auto& [name, ending] : endings)
+            EXPECT_TRUE(!crossings::generatedRow(name) || name.starts_with("Limited") != limitedRow || rows.count(name))
+                << "no row " << name;
+        const crossings::Shares s = crossings::shares(all, runs, endings);
+        std::cout << title << "\n" << crossings::summaryLine(s) << "\n";
+        EXPECT_GE(s.completed * 10, s.rows * 9);
+        EXPECT_GE(s.pairsCompleted * 20, s.pairs * 19);
     }
-    for (const auto& [name, ending] : endings)
-        EXPECT_TRUE(!(name.starts_with("Crossed") || name.starts_with("Refused")) || rows.count(name)) << "no row " << name;
-    const crossings::Shares s = crossings::shares(all, runs, endings);
-    std::cout << crossings::summaryLine(s) << "\n";
-    EXPECT_GE(s.completed * 10, s.rows * 9);
-    EXPECT_GE(s.pairsCompleted * 20, s.pairs * 19);
 }
 
 class Crossing : public ::testing::TestWithParam<Crossed> {};
@@ -129,12 +144,31 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // Generated runs whose faults are still open, each with what goes wrong. Such a row still runs
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
-const std::map<std::string, std::string> kOpen = {};
+const std::map<std::string, std::string> kOpen = {
+    {"LimitedDisplaysAtAllSteps",
+     "the approximate run keeps the writes of its first step, and the accurate run's first step writes the "
+     "summary file's headers again: \"(E-Duplicate headers)\" without a \"%%\" line"},
+    {"LimitedSharedMemoryWithAutomaticAccuracy",
+     "the second subinterval's approximate run rebuilds its closure from marks the shared memory did not keep: "
+     "\"(E-Unexpected CPXNAP character)\" with the internal-error notice"},
+    {"LimitedSharedMemoryWithSubtotals", "the internal-error notice"},
+    {"LimitedUnmeasuredApproximateRunAlone",
+     "the approximate run alone, not measured as a fraction (debug option 182), reads a header its UDC file "
+     "lacks: \"There is no header\""},
+    {"LimitedApproximateSubtotalLastUnderDebugOption132", "stops without a \"%%\" line"},
+    {"LimitedApproximateSubtotalLastUnderDebugOption131", "stops without a \"%%\" line"},
+    {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
+     "the approximate run not measured as a fraction (debug option 182) over more than one subinterval: the shock "
+     "check of debug option 43 finds a shock not accumulated, and without it the run ends in the internal-error "
+     "notice"},
+    {"LimitedApproximateSubtotalWithoutASimulation", "the internal-error notice"},
+    {"LimitedAccurateSubtotalsWithoutAnAccurateRun", "leaves a work file of the run (\"run-<process>.en0\")"},
+};
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
 TEST_P(Crossing, MeetsTheOracle)
 {
-    const std::vector<Factor>& all = crossings::tableFactors();
+    const std::vector<Factor>& all = crossings::tableFactors(GetParam().model);
     const testing_support::TempDir dir;
     std::string ending;
     // VASK_CROSSINGS_KEEP names a folder to leave the run's files in, for a look.
@@ -149,18 +183,18 @@ TEST_P(Crossing, MeetsTheOracle)
     // The open rows and the recorded endings name runs of the table CI runs: another strength
     // or seed makes other runs of those names.
     const bool otherTable = std::getenv("VASK_CROSSINGS_STRENGTH") || std::getenv("VASK_CROSSINGS_SEED");
-    const bool generated = GetParam().name.starts_with("Crossed") || GetParam().name.starts_with("Refused");
+    const bool generated = crossings::generatedRow(GetParam().name);
     // A row with a refused alternative ends on that alternative's own refusal.
     const std::vector<std::string> refusals = crossings::refusals(all, GetParam().choice);
     const bool own = std::any_of(refusals.begin(), refusals.end(),
                                  [&](const std::string& r) { return ending.starts_with(flattened(r)); });
-    EXPECT_TRUE(!GetParam().name.starts_with("Refused") || own)
+    EXPECT_TRUE(!generated || crossings::crossedRow(GetParam().name) || own)
         << "refused otherwise than by its own alternative (" << ::testing::PrintToString(refusals) << "): " << ending;
     if (!(generated && otherTable)) {
-        const auto endings = crossings::readEndings(crossings::recordedEndingsFile());
+        const auto endings = crossings::readEndings(crossings::recordedEndingsFile(GetParam().model));
         const auto it = endings.find(GetParam().name);
         EXPECT_EQ(it == endings.end() ? "(none)" : GetParam().name + ": " + it->second, recorded)
-            << "the row ends otherwise than " << crossings::recordedEndingsFile()
+            << "the row ends otherwise than " << crossings::recordedEndingsFile(GetParam().model)
             << " records: update its line there, with the reason in the commit";
     }
     const auto open = generated && otherTable ? kOpen.end() : kOpen.find(GetParam().name);
@@ -181,6 +215,8 @@ TEST_P(Crossing, MeetsTheOracle)
 std::string runName(const ::testing::TestParamInfo<Crossed>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Generated, Crossing, ::testing::ValuesIn(crossings::generatedRuns()), runName);
+INSTANTIATE_TEST_SUITE_P(Limited, Crossing, ::testing::ValuesIn(crossings::generatedRuns(crossings::Model::limited)),
+                         runName);
 
 // The crossings the table found failing that are not among those being mended elsewhere,
 // each shrunk to its fewest alternatives (by their labels in the table).
@@ -257,8 +293,6 @@ const std::vector<Named> kNamed = {
     // An Equations file under debug option 184 was written in the "ha" form while its XXWT
     // said "4b", so the run reusing it read its sizes wrongly.
     {"EquationsFileIn4bFormReused", {"use equations and BCV files", "debug 184"}},
-    // A transfer to a new file carried out again when automatic accuracy redoes the first
-    // subinterval without the LHS it kept (debug option 74): open.
     // A first subinterval redone without the LHS it kept (debug option 74) runs its first
     // pass again: a transfer, whose output holds the arrays from the first attempt, is not
     // carried out again (it stopped on "(E-Duplicate headers)").
@@ -268,10 +302,50 @@ const std::vector<Named> kNamed = {
      {"xtransfer unread to updated file", "debug 74", "-aa", "-csifludexsi=1"}},
 };
 
+// The limited model's: the ordinary statements that once broke it, and its faults still open
+// (the table's constraints keep them out of its crossed rows).
+const std::vector<Named> kLimitedNamed = {
+    // Without a simulation the run crashed; the Equations file was written twice; three
+    // solutions with a UDC file or post-simulation statements lost the SLC file.
+    {"LimitedWithoutASimulation", {"quota binding", "simulation no"}},
+    {"LimitedWithoutASimulationByTheCommandLine", {"quota binding", "-nosim", "method gragg"}},
+    {"LimitedEquationsFile", {"quota binding", "equations file", "method euler", "steps 1"}},
+    {"LimitedUdcFileWithThreeSolutions", {"quota binding", "UDC file"}},
+    {"LimitedPostSimulationWithAutomaticAccuracy", {"quota binding", "xpostsim", "automatic accuracy yes"}},
+    // The AVC file read the SLC file, which stays open for the states written at the run's end,
+    // before its records reached it: "There is no header".
+    {"LimitedAvcFile", {"quota binding", "UDC file", "AVC file"}},
+    // The approximate run alone in one step wrote its updated data empty: the step that ends
+    // the run was not seen as its end.
+    {"LimitedApproximateRunOfOneStep", {"quota slack", "method euler", "steps 1", "complementarity do_acc_run no"}},
+    {"LimitedApproximateRunOfOneStepBinding",
+     {"floor binding", "method euler", "steps 1", "complementarity do_acc_run no", "complementarity redo_steps no"}},
+    // Open.
+    {"LimitedDisplaysAtAllSteps", {"quota binding", "DWS yes"}},
+    {"LimitedSharedMemoryWithAutomaticAccuracy", {"quota binding", "automatic accuracy yes", "-shm"}},
+    {"LimitedSharedMemoryWithSubtotals", {"quota binding", "subtotals", "-shm"}},
+    {"LimitedUnmeasuredApproximateRunAlone",
+     {"quota binding", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182", "UDC file"}},
+    {"LimitedApproximateSubtotalLastUnderDebugOption132",
+     {"quota binding", "take closure from LU file (own closure)", "subtotals", "complementarity approx_as_subtot last",
+      "debug 132"}},
+    {"LimitedApproximateSubtotalLastUnderDebugOption131",
+     {"quota binding", "method euler", "steps 1", "subtotals", "complementarity approx_as_subtot last", "debug 131"}},
+    {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
+     {"quota binding", "automatic accuracy yes", "debug 43", "debug 182"}},
+    {"LimitedApproximateSubtotalWithoutASimulation",
+     {"quota binding", "NEQ yes", "subtotals", "complementarity approx_as_subtot last"}},
+    {"LimitedAccurateSubtotalsWithoutAnAccurateRun",
+     {"quota binding", "method euler", "steps 1", "subtotals", "complementarity do_acc_run no",
+      "complementarity subtotals accurate"}},
+};
+
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
 {
     std::vector<Crossed> runs;
     for (const Named& n : kNamed) runs.push_back(crossings::namedRun(n.name, n.labels, unknown));
+    for (const Named& n : kLimitedNamed)
+        runs.push_back(crossings::namedRun(n.name, n.labels, unknown, crossings::Model::limited));
     return runs;
 }
 
