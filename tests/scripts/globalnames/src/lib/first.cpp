@@ -1,0 +1,5 @@
+#include "core/records.h"
+
+int first() { return records.count + limit; }
+
+int again() { return doubled(); }

@@ -1,0 +1,7 @@
+#include "../core/records.h"
+
+int second()
+{
+    ++records.count;
+    return doubled();
+}

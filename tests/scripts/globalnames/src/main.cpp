@@ -1,0 +1,3 @@
+#include "core/records.h"
+
+int main() { return 0; }
