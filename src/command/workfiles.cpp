@@ -304,6 +304,18 @@ void complementarityCheck(const Context& c, Status& errmes)
     fault::fail(kName, "E-Problem setting up not to do accurate run", errmes, fault::plain);
 }
 
+// Subtotals to be calculated on the accurate run need one: without it they would be lost.
+void accurateSubtotalsCheck(const Context& c, Status& errmes)
+{
+    if (c.options.cplog7.on == 0 || c.options.cplog8.on != 0 || !c.s.hasComplementarities || c.s.subtotals <= 0) return;
+    zkto("\\n \\%\\% Subtotals are to be calculated on the accurate complementarity run, but"
+         "\\n  \"complementarity do_acc_run = no ;\" means there is none.", errmes);
+    if (!errmes.failed())
+        zkto("\\n  [Add \"complementarity subtotals = approximate ;\"\\n   or drop the subtotal statements.]\\n", errmes);
+    if (failed(kName, errmes)) return;
+    fault::fail(kName, "E-Subtotals on accurate run without accurate run", errmes, fault::plain);
+}
+
 void memorySharing(Context& c, YqmemwfGroupsRecord& yqmemwfGroups, Status& errmes)
 {
     const RunFileSettings& s = c.s;
@@ -405,6 +417,7 @@ void openWorkFiles(const RunFileSettings& s, RunFileNames& f, OptionRecords& opt
     checksAndSubtotalFiles(c, errmes);
     if (!errmes.failed()) automaticAccuracyLog(c, errmes);
     if (!errmes.failed()) complementarityCheck(c, errmes);
+    if (!errmes.failed()) accurateSubtotalsCheck(c, errmes);
     if (!errmes.failed()) memorySharing(c, sharing, errmes);
     if (!errmes.failed()) currentStepSubtotals(c, errmes);
 }

@@ -248,7 +248,7 @@ bool extraAction(MainRunState& s, RunRecords& records, const OptionRecords& opti
 
 // What the READ executor is given on this pass (the open data files stay as they are).
 void passExecutorArguments(MainRunState& s, const RunRecords& records, const OptionRecords& options,
-                           const Yqun1Record& yqun1)
+                           const Cplog1Record& cplog1, const Yqun1Record& yqun1)
 {
     const Yqpostsim1Record& yqpostsim1 = records.yqpostsim1;
     YqscrsArguments& io = s.io;
@@ -275,6 +275,7 @@ void passExecutorArguments(MainRunState& s, const RunRecords& records, const Opt
     io.POSTSIM1 = yqpostsim1.POSTSIMPASS1 != 0;
     io.POSTSIM2 = yqpostsim1.POSTSIMPASS2 != 0;
     io.POSTSIM3 = yqpostsim1.POSTSIMPASS3 != 0;
+    io.approximateRunBeforeAccurate = cplog1.approximate != 0 && options.cplog7.on == 0;
 }
 
 }  // namespace
@@ -321,7 +322,7 @@ PassEnd runReadsAndFormulas(RunContext& context, bool fromSecondPlace, Status& e
 {
     MainRunState& s = context.main;
     const ModelInterface& model = *s.model;
-    passExecutorArguments(s, context.run, context.options, context.runFiles.yqun1);
+    passExecutorArguments(s, context.run, context.options, context.complementarity.cplog1, context.runFiles.yqun1);
     PassEnd end = PassEnd::tail;
     if (!fromSecondPlace) {
         // The preliminary pass forms every set afresh.

@@ -26,11 +26,12 @@ namespace {
 
 // Where the approximate complementarity run's cumulative solution stands among the
 // subtotals: 'f' first, 'l' last, blank not a subtotal. By default it is the first when
-// the subtotals are taken from the approximate run and the Command file asks for any.
+// the subtotals are taken from the approximate run and the Command file asks for any. A run
+// without a simulation has no approximate run, so no solution of one to add.
 char approximateRunLetter(const MainRunState& s, const SwitchRecord& cplog8, const Zvinc5SimulationRecord& simulation,
                           Status& errmes)
 {
-    if (s.CPLACT == 0 || cplog8.on == 0) return ' ';
+    if (s.CPLACT == 0 || s.run.MODSIM == 0 || cplog8.on == 0) return ' ';
     const char letter = s.options.cplApproxSubtotal;
     if (letter == 'n') return ' ';
     if (letter != ' ') return letter;

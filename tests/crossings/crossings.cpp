@@ -1630,9 +1630,10 @@ const std::vector<Conflict> kLimitedConflicts = {
     // Faults still open, each a named row of its own: debug option 182 without the accurate
     // run, with automatic accuracy or over several subintervals
     // (LimitedUnmeasuredApproximateRun...), debug options 131 and 132 beside the approximate
-    // solution as the last subtotal (LimitedApproximateSubtotalLastUnderDebugOption13x), that
-    // subtotal without a simulation (LimitedApproximateSubtotalWithoutASimulation) and the
-    // accurate run's subtotals without one (LimitedAccurateSubtotalsWithoutAnAccurateRun).
+    // solution as the last subtotal (LimitedApproximateSubtotalLastUnderDebugOption13x). That
+    // subtotal without a simulation (LimitedApproximateSubtotalWithoutASimulation) is mended but
+    // not yet crossed; the accurate run's subtotals without one are refused at the start
+    // (LimitedAccurateSubtotalsWithoutAnAccurateRun).
     {{"debug 182"}, {"complementarity do_acc_run no", "automatic accuracy yes", "-aa", "subintervals", "-si="}},
     {{"debug 131", "debug 132", "simulation no", "-nosim", "NEQ yes"}, {"complementarity approx_as_subtot last"}},
     {{"complementarity do_acc_run no"}, {"complementarity subtotals accurate"}},

@@ -145,9 +145,6 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
 const std::map<std::string, std::string> kOpen = {
-    {"LimitedDisplaysAtAllSteps",
-     "the approximate run keeps the writes of its first step, and the accurate run's first step writes the "
-     "summary file's headers again: \"(E-Duplicate headers)\" without a \"%%\" line"},
     {"LimitedSharedMemoryWithAutomaticAccuracy",
      "the second subinterval's approximate run rebuilds its closure from marks the shared memory did not keep: "
      "\"(E-Unexpected CPXNAP character)\" with the internal-error notice"},
@@ -161,8 +158,6 @@ const std::map<std::string, std::string> kOpen = {
      "the approximate run not measured as a fraction (debug option 182) over more than one subinterval: the shock "
      "check of debug option 43 finds a shock not accumulated, and without it the run ends in the internal-error "
      "notice"},
-    {"LimitedApproximateSubtotalWithoutASimulation", "the internal-error notice"},
-    {"LimitedAccurateSubtotalsWithoutAnAccurateRun", "leaves a work file of the run (\"run-<process>.en0\")"},
 };
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
@@ -320,8 +315,19 @@ const std::vector<Named> kLimitedNamed = {
     {"LimitedApproximateRunOfOneStep", {"quota slack", "method euler", "steps 1", "complementarity do_acc_run no"}},
     {"LimitedApproximateRunOfOneStepBinding",
      {"floor binding", "method euler", "steps 1", "complementarity do_acc_run no", "complementarity redo_steps no"}},
-    // Open.
+    // Displays and writes at all steps: the approximate run wrote the files of its first step,
+    // and the accurate run wrote their headers again ("(E-Duplicate headers)").
     {"LimitedDisplaysAtAllSteps", {"quota binding", "DWS yes"}},
+    // The approximate solution as the last subtotal without a simulation, which has no
+    // approximate run: a subtotal column counted that none fills (the internal-error notice).
+    {"LimitedApproximateSubtotalWithoutASimulation",
+     {"quota binding", "NEQ yes", "subtotals", "complementarity approx_as_subtot last"}},
+    // Subtotals of an accurate run when there is none: they were lost, with their work file
+    // left behind; refused at the start.
+    {"LimitedAccurateSubtotalsWithoutAnAccurateRun",
+     {"quota binding", "method euler", "steps 1", "subtotals", "complementarity do_acc_run no",
+      "complementarity subtotals accurate"}},
+    // Open.
     {"LimitedSharedMemoryWithAutomaticAccuracy", {"quota binding", "automatic accuracy yes", "-shm"}},
     {"LimitedSharedMemoryWithSubtotals", {"quota binding", "subtotals", "-shm"}},
     {"LimitedUnmeasuredApproximateRunAlone",
@@ -333,11 +339,6 @@ const std::vector<Named> kLimitedNamed = {
      {"quota binding", "method euler", "steps 1", "subtotals", "complementarity approx_as_subtot last", "debug 131"}},
     {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
      {"quota binding", "automatic accuracy yes", "debug 43", "debug 182"}},
-    {"LimitedApproximateSubtotalWithoutASimulation",
-     {"quota binding", "NEQ yes", "subtotals", "complementarity approx_as_subtot last"}},
-    {"LimitedAccurateSubtotalsWithoutAnAccurateRun",
-     {"quota binding", "method euler", "steps 1", "subtotals", "complementarity do_acc_run no",
-      "complementarity subtotals accurate"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)

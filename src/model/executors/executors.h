@@ -368,6 +368,9 @@ struct YqscrsArguments {
     bool PRELIM = false, PRTERM = false;
     int32_t RDTUN = 0;
     bool POSTSIM1 = false, POSTSIM2 = false, POSTSIM3 = false;
+    // An approximate complementarity run that the accurate run follows writes no file: the
+    // accurate run writes them, and terminal writes alone are kept at its steps.
+    bool approximateRunBeforeAccurate = false;
 };
 // Carries out the next NREC statements of the Auxiliary Statement file on AXSUN: reads
 // their records, decides whether each runs on this pass, prepares coefficient memory,

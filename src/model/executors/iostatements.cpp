@@ -449,7 +449,7 @@ bool chooseFile(const Zvinc5Description& files, Statement& s, YqscrsArguments& a
         s.unit = 0;
     }
     if (s.isWrite) {
-        const bool firstStep = a.KSITRY == 1 && a.LFIRST;
+        const bool firstStep = a.KSITRY == 1 && a.LFIRST && !a.approximateRunBeforeAccurate;
         const bool toFile = s.unit != 0;
         if (firstStep || s.UPDMOD || a.POSTSIM3) {
             if (s.UPDMOD && s.PRLET[0] == 'n' && a.KPASS == a.NPASS && a.KSINT == a.NSINT && !a.LPSJOB) return false;
