@@ -148,10 +148,6 @@ const std::map<std::string, std::string> kOpen = {
     {"LimitedDisplaysAtAllSteps",
      "the approximate run keeps the writes of its first step, and the accurate run's first step writes the "
      "summary file's headers again: \"(E-Duplicate headers)\" without a \"%%\" line"},
-    {"LimitedSharedMemoryWithAutomaticAccuracy",
-     "the second subinterval's approximate run rebuilds its closure from marks the shared memory did not keep: "
-     "\"(E-Unexpected CPXNAP character)\" with the internal-error notice"},
-    {"LimitedSharedMemoryWithSubtotals", "the internal-error notice"},
     {"LimitedUnmeasuredApproximateRunAlone",
      "the approximate run alone, not measured as a fraction (debug option 182), reads a header its UDC file "
      "lacks: \"There is no header\""},
