@@ -137,10 +137,12 @@ void extrapolateApproximateSubtotals(RunContext& context, Status& errmes)
         zkrew(context.runFiles.yqun1(unit), errmes);
         if (failedInProgram(errmes)) return;
     }
+    // The kept solutions' length declares the columns: with memory sharing `fulsol` waits
+    // on its work file here.
     for (int32_t column = 2; column <= s.yqsubt1 + 1; ++column) {
         if (s.ISEXPT != 0) return fault::fail(program::kName, "E-Do not expect ISEXPT to be true", errmes, fault::internal);
         yqpext(context.run.yqdebg, false, approximateEndpointRun(context),
-               static_cast<int32_t>(simulation.fulsol.size()), simulation.TBCOL, column, simulation.mstsol,
+               simulation.MBNCOL, simulation.TBCOL, column, simulation.mstsol,
                context.simulation.yqexst, ListedVariables::fromModelTables(context.tables.description, pass.layout),
                ListedVariableTable::fromModelTables(context.tables.description, pass.closure), simulation.endsol,
                simulation.pndsol, errmes);

@@ -77,6 +77,9 @@ PassEnd settleClosure(MainRunState& s, Yqpf1Record& yqpf1, const ModelDescriptio
     int32_t rows = 0;
     yqpreq(model.zvinc1, pass.layout, pass.simulation.MMNCOL, pass.simulation.MMNROW, columns, rows, errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;
+    // The per-column arrays that wait on the shared-memory work file during a pass (the
+    // complementarity marks among them) are kept and read back at this length.
+    pass.simulation.TOTCOL = columns;
     yqcvc("c", model.zvinc1, pass.layout.zvinc1, errmes);
     if (failedInProgram(errmes)) return PassEnd::tail;
     if (s.options.SVIREQ != 0) {

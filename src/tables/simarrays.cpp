@@ -426,6 +426,14 @@ bool allocateMstsol(Zvinc5SimulationRecord& simulation, int64_t rows, int32_t NM
     return finished(a, trace, errmes);
 }
 
+// The solutions a shared `mstsol` keeps on its work file: at least the run's, and never
+// fewer than the array was made with, so that the approximate complementarity run (one
+// solution) and the accurate run after it (the user's) write and read one layout.
+int32_t sharedSolutions(const Zvinc5SimulationRecord& simulation, int32_t NMSTSL)
+{
+    return static_cast<int32_t>(std::max<int64_t>(std::max(NMSTSL, 1), simulation.mstsol.extent(3)));
+}
+
 bool listMstsol(Array<float, 3>& mstsol, bool list, TextView trace, Status& errmes)
 {
     if (!list) return true;
@@ -544,7 +552,7 @@ void yqwdmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simu
             if (!file.put(columnOf(mstsol, j, k), count, errmes)) return;
         }
     }
-    allocateMstsol(simulation, 1, NMSTSL, "YQWDMSTSOL", errmes);
+    allocateMstsol(simulation, 1, sharedSolutions(simulation, NMSTSL), "YQWDMSTSOL", errmes);
 }
 
 void yqarmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simulation, bool readBack, int32_t& count,
@@ -552,7 +560,8 @@ void yqarmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& simu
 {
     Array<float, 3>& mstsol = simulation.mstsol;
     if (shared(sharing, kMSTSOL)) {
-        if (!allocateMstsol(simulation, simulation.MBNCOL, NMSTSL, "YQARMSTSOL", errmes)) return;
+        if (!allocateMstsol(simulation, simulation.MBNCOL, sharedSolutions(simulation, NMSTSL), "YQARMSTSOL", errmes))
+            return;
         if (readBack) {
             GroupFile file(sharing, kMSTSOL, "YQARMSTSOL");
             if (!file.begin(errmes)) return;
@@ -579,7 +588,8 @@ void readpartmstsol(const YqmemwfGroupsRecord& sharing, Zvinc5SimulationRecord& 
         GroupFile file(sharing, kMSTSOL, "ReadPartMSTSOL");
         if (!file.begin(errmes)) return;
         const VecView<float> room = vecView(work.data(), std::min<int64_t>(workLength, work.size()));
-        const int64_t runs = (static_cast<int64_t>(j) - 1) * solutions + k;  // columns are saved j outer, k inner
+        // Columns are saved j outer, k inner.
+        const int64_t runs = (static_cast<int64_t>(j) - 1) * sharedSolutions(simulation, NMSTSL) + k;
         int32_t total = 0;
         for (int64_t run = 1; run <= runs; ++run) {
             if (!file.get(room, total, errmes)) return;

@@ -145,10 +145,6 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
 const std::map<std::string, std::string> kOpen = {
-    {"LimitedSharedMemoryWithAutomaticAccuracy",
-     "the second subinterval's approximate run rebuilds its closure from marks the shared memory did not keep: "
-     "\"(E-Unexpected CPXNAP character)\" with the internal-error notice"},
-    {"LimitedSharedMemoryWithSubtotals", "the internal-error notice"},
     {"LimitedUnmeasuredApproximateRunAlone",
      "the approximate run alone, not measured as a fraction (debug option 182), reads a header its UDC file "
      "lacks: \"There is no header\""},

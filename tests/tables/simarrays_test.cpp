@@ -150,6 +150,40 @@ TEST_F(SimulationArraysTest, MultiStepSolutionsMakeRoomForTheUsersDuringTheAppro
     EXPECT_EQ(s.trimmedStr(), "E-Unexpected NMSTSL");
 }
 
+// With memory sharing the approximate run (one solution) saves the array on its work file
+// and the accurate run (the user's three) reads it back: both keep the room made for the
+// user's solutions, so the file holds one layout whichever run wrote it.
+TEST_F(SimulationArraysTest, SharedMultiStepSolutionsKeepOneLayoutAcrossTheComplementarityRuns)
+{
+    Status s;
+    simulation.MSUBTO = 1;
+    simulation.NSUBTO = 1;
+    simulation.TBCOL = 4;
+    zvinc5::allbnc(simulation, 4, s);
+    share(kMSTSOL, "mstsol.wrk");
+    zvinc5::all_mstsol(simulation, 1, 1, 3, s);
+    int32_t count = 0;
+    zvinc5::yqarmstsol(sharing, simulation, false, count, false, 1, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    ASSERT_EQ(simulation.mstsol.extent(3), 3);
+    for (int k = 1; k <= 3; ++k)
+        for (int j = 1; j <= 2; ++j)
+            for (int i = 1; i <= 4; ++i) simulation.mstsol(i, j, k) = static_cast<float>(100 * k + 10 * j + i);
+    zvinc5::yqwdmstsol(sharing, simulation, 4, false, 1, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+
+    Vec<float> work;
+    work.allocate({4});
+    zvinc5::readpartmstsol(sharing, simulation, 2, 1, 4, work, 1, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(work(4), 124.0f);
+
+    zvinc5::yqarmstsol(sharing, simulation, true, count, false, 3, s);
+    ASSERT_FALSE(s.failed()) << s.str();
+    EXPECT_EQ(simulation.mstsol(3, 2, 3), 323.0f);
+    EXPECT_EQ(simulation.mstsol(4, 1, 1), 114.0f);
+}
+
 TEST_F(SimulationArraysTest, SimulationWorkGroupWithoutLevels)
 {
     share(kSIMWK, "simwk.wrk");
