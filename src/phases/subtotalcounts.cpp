@@ -12,9 +12,11 @@
 #include <functional>
 
 #include "closure/closure.h"
+#include "command/cmdaccess.h"
 #include "command/cmdreader.h"
 #include "command/runfiles.h"
 #include "foundation/closing.h"
+#include "foundation/debugoptions.h"
 #include "foundation/messages.h"
 #include "tables/optionrecords.h"
 #include "phases/mainstatus.h"
@@ -39,6 +41,29 @@ char approximateRunLetter(const MainRunState& s, const SwitchRecord& cplog8, con
     zkto("\\n (Approximate solution will be first subtotal.)", errmes);
     failedInProgram(errmes);
     return 'f';
+}
+
+// Subtotals asked of the approximate run in a run without one are worked out on the
+// accurate run, said on a line: no end points of the run would hold them otherwise.
+void subtotalsWithoutApproximateRun(const MainRunState& s, SwitchRecord& cplog8, int32_t subtotals, Status& errmes)
+{
+    if (s.aux.NUMCP == 0 || s.options.cplApprox != 0 || cplog8.on == 0 || subtotals <= 0) return;
+    cplog8.on = 0;
+    zkto("\\n (Subtotals will be calculated on accurate run since there is no approx run.)", errmes);
+    failedInProgram(errmes);
+}
+
+// Debug options 131 and 132 check the first subtotal of the approximate run against its
+// cumulative solution: they hold only where that subtotal is the approximate solution.
+void refuseSubtotalChecksElsewhere(const MainRunState& s, const SwitchRecord& cplog8, const YqdebgRecord& yqdebg,
+                                   int32_t subtotals, Status& errmes)
+{
+    const bool checks = yqdebg(debugopt::kStepSolutionChecks) != 0 || yqdebg(debugopt::kSubtotalChecks) != 0;
+    if (!checks || s.CPLACT == 0 || cplog8.on == 0 || subtotals <= 0 || s.cpch2 == 'f') return;
+    refuseStatementPair(program::kName,
+                        "Debug options 131 and 132 need the approximate run as first subtotal.",
+                        "Drop them, or give \"complementarity approx_as_subtot = first ;\".",
+                        "E-Debug options 131,132 and approx_as_subtot not compatible", errmes);
 }
 
 // The components of one "subtotal" statement, among the exogenous ones; its description.
@@ -68,7 +93,11 @@ void countSubtotals(RunContext& context, Status& errmes)
     int32_t& NSUBTO = simulation.NSUBTO;
     yqcsbt(s.options.cmfInUse != 0, s.run.MODSIM != 0, context.command.zkcm, NSUBTO, context.run.yqdebg.view(), errmes);
     if (failedInProgram(errmes)) return;
+    subtotalsWithoutApproximateRun(s, context.options.cplog8, NSUBTO, errmes);
+    if (errmes.failed()) return;
     s.cpch2 = approximateRunLetter(s, context.options.cplog8, simulation, errmes);
+    if (errmes.failed()) return;
+    refuseSubtotalChecksElsewhere(s, context.options.cplog8, context.run.yqdebg, NSUBTO, errmes);
     if (errmes.failed()) return;
     if (s.cpch2 != ' ') ++NSUBTO;
     s.yqsubt1 = NSUBTO;

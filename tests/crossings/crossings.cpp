@@ -1629,11 +1629,11 @@ const std::vector<Conflict> kLimitedConflicts = {
     {{"complementarity do_approx_run no"}, {"quota binding", "floor binding", "bounds, quota binding"}},
     // Faults still open, each a named row of its own: debug option 182 without the accurate
     // run, with automatic accuracy or over several subintervals
-    // (LimitedUnmeasuredApproximateRun...), debug options 131 and 132 beside the approximate
-    // solution as the last subtotal (LimitedApproximateSubtotalLastUnderDebugOption13x). That
-    // subtotal without a simulation (LimitedApproximateSubtotalWithoutASimulation) is mended but
-    // not yet crossed; the accurate run's subtotals without one are refused at the start
-    // (LimitedAccurateSubtotalsWithoutAnAccurateRun).
+    // (LimitedUnmeasuredApproximateRun...). The approximate solution as the last subtotal
+    // without a simulation (LimitedApproximateSubtotalWithoutASimulation) is mended but not yet
+    // crossed; the accurate run's subtotals without one are refused at the start
+    // (LimitedAccurateSubtotalsWithoutAnAccurateRun). Debug options 131 and 132 check that the
+    // approximate solution is the first subtotal: the run refuses them beside it as the last.
     {{"debug 182"}, {"complementarity do_acc_run no", "automatic accuracy yes", "-aa", "subintervals", "-si="}},
     {{"debug 131", "debug 132", "simulation no", "-nosim", "NEQ yes"}, {"complementarity approx_as_subtot last"}},
     {{"complementarity do_acc_run no"}, {"complementarity subtotals accurate"}},

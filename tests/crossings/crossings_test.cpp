@@ -148,8 +148,6 @@ const std::map<std::string, std::string> kOpen = {
     {"LimitedUnmeasuredApproximateRunAlone",
      "the approximate run alone, not measured as a fraction (debug option 182), reads a header its UDC file "
      "lacks: \"There is no header\""},
-    {"LimitedApproximateSubtotalLastUnderDebugOption132", "stops without a \"%%\" line"},
-    {"LimitedApproximateSubtotalLastUnderDebugOption131", "stops without a \"%%\" line"},
     {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
      "the approximate run not measured as a fraction (debug option 182) over more than one subinterval: the shock "
      "check of debug option 43 finds a shock not accumulated, and without it the run ends in the internal-error "
@@ -311,6 +309,17 @@ const std::vector<Named> kLimitedNamed = {
     {"LimitedApproximateRunOfOneStep", {"quota slack", "method euler", "steps 1", "complementarity do_acc_run no"}},
     {"LimitedApproximateRunOfOneStepBinding",
      {"floor binding", "method euler", "steps 1", "complementarity do_acc_run no", "complementarity redo_steps no"}},
+    // Debug options 131 and 132 check the first subtotal against the approximate run's
+    // solution, which the run put last (or nowhere): refused at the start, not stopped on the check.
+    {"LimitedApproximateSubtotalLastUnderDebugOption132",
+     {"quota binding", "take closure from LU file (own closure)", "subtotals", "complementarity approx_as_subtot last",
+      "debug 132"}},
+    {"LimitedApproximateSubtotalLastUnderDebugOption131",
+     {"quota binding", "method euler", "steps 1", "subtotals", "complementarity approx_as_subtot last", "debug 131"}},
+    // Subtotals asked of an approximate run that is not done: the end points of the
+    // subintervals kept none of them, and the extrapolation read past the end of its work file.
+    {"LimitedApproximateSubtotalsWithoutAnApproximateRun",
+     {"subintervals", "subtotals", "complementarity do_approx_run no", "complementarity subtotals approximate"}},
     // Displays and writes at all steps: the approximate run wrote the files of its first step,
     // and the accurate run wrote their headers again ("(E-Duplicate headers)").
     {"LimitedDisplaysAtAllSteps", {"quota binding", "DWS yes"}},
@@ -323,16 +332,13 @@ const std::vector<Named> kLimitedNamed = {
     {"LimitedAccurateSubtotalsWithoutAnAccurateRun",
      {"quota binding", "method euler", "steps 1", "subtotals", "complementarity do_acc_run no",
       "complementarity subtotals accurate"}},
-    // Open.
+    // Memory shared between the stores: the arrays parked on the work file during a pass were
+    // saved at length 0 and came back blank, and the subtotals took the length of a parked array.
     {"LimitedSharedMemoryWithAutomaticAccuracy", {"quota binding", "automatic accuracy yes", "-shm"}},
     {"LimitedSharedMemoryWithSubtotals", {"quota binding", "subtotals", "-shm"}},
+    // Open.
     {"LimitedUnmeasuredApproximateRunAlone",
      {"quota binding", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182", "UDC file"}},
-    {"LimitedApproximateSubtotalLastUnderDebugOption132",
-     {"quota binding", "take closure from LU file (own closure)", "subtotals", "complementarity approx_as_subtot last",
-      "debug 132"}},
-    {"LimitedApproximateSubtotalLastUnderDebugOption131",
-     {"quota binding", "method euler", "steps 1", "subtotals", "complementarity approx_as_subtot last", "debug 131"}},
     {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
      {"quota binding", "automatic accuracy yes", "debug 43", "debug 182"}},
 };
