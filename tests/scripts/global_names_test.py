@@ -11,6 +11,8 @@ import subprocess
 import sys
 import tempfile
 
+from scriptcheck import check
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.join(HERE, "..", "..", "scripts")
 FIXTURE = os.path.join(HERE, "globalnames")
@@ -36,13 +38,6 @@ def compile_source(root, source, relative=True):
 def guard(root):
     done = subprocess.run([os.path.join(root, "scripts", "global-names")], capture_output=True, text=True)
     return done.returncode, done.stdout
-
-
-def check(case, got, expected):
-    if got != expected:
-        print(f"{case}:\n--- expected\n{expected!r}\n--- got\n{got!r}")
-        return False
-    return True
 
 
 def set_ceiling(root, value):

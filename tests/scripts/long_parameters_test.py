@@ -8,6 +8,8 @@ import subprocess
 import sys
 import tempfile
 
+from scriptcheck import check
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "scripts", "long-parameters")
 FIXTURE = os.path.join(HERE, "longparams")
@@ -32,13 +34,6 @@ Label them in the comment block directly above a declaration: \
 def run(root, *options):
     done = subprocess.run([sys.executable, SCRIPT, "--root", root, *options], capture_output=True, text=True)
     return done.returncode, done.stdout
-
-
-def check(case, got, expected):
-    if got != expected:
-        print(f"{case}:\n--- expected\n{expected!r}\n--- got\n{got!r}")
-        return False
-    return True
 
 
 def main():
