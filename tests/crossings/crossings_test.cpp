@@ -157,10 +157,6 @@ const std::map<std::string, std::string> kOpen = {
      "lacks: \"There is no header\""},
     {"LimitedApproximateSubtotalLastUnderDebugOption132", "stops without a \"%%\" line"},
     {"LimitedApproximateSubtotalLastUnderDebugOption131", "stops without a \"%%\" line"},
-    {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
-     "the approximate run not measured as a fraction (debug option 182) over more than one subinterval: the shock "
-     "check of debug option 43 finds a shock not accumulated, and without it the run ends in the internal-error "
-     "notice"},
     {"LimitedApproximateSubtotalWithoutASimulation", "the internal-error notice"},
     {"LimitedAccurateSubtotalsWithoutAnAccurateRun", "leaves a work file of the run (\"run-<process>.en0\")"},
 };
@@ -320,6 +316,11 @@ const std::vector<Named> kLimitedNamed = {
     {"LimitedApproximateRunOfOneStep", {"quota slack", "method euler", "steps 1", "complementarity do_acc_run no"}},
     {"LimitedApproximateRunOfOneStepBinding",
      {"floor binding", "method euler", "steps 1", "complementarity do_acc_run no", "complementarity redo_steps no"}},
+    // Equal shares (debug option 43) in an approximate run not measured as a fraction were
+    // checked against the subinterval's part of a change in equal steps, not what they
+    // compound to: "%% There was a problem accumulating the results".
+    {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
+     {"quota binding", "automatic accuracy yes", "debug 43", "debug 182"}},
     // Open.
     {"LimitedDisplaysAtAllSteps", {"quota binding", "DWS yes"}},
     {"LimitedSharedMemoryWithAutomaticAccuracy", {"quota binding", "automatic accuracy yes", "-shm"}},
@@ -331,8 +332,6 @@ const std::vector<Named> kLimitedNamed = {
       "debug 132"}},
     {"LimitedApproximateSubtotalLastUnderDebugOption131",
      {"quota binding", "method euler", "steps 1", "subtotals", "complementarity approx_as_subtot last", "debug 131"}},
-    {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
-     {"quota binding", "automatic accuracy yes", "debug 43", "debug 182"}},
     {"LimitedApproximateSubtotalWithoutASimulation",
      {"quota binding", "NEQ yes", "subtotals", "complementarity approx_as_subtot last"}},
     {"LimitedAccurateSubtotalsWithoutAnAccurateRun",
