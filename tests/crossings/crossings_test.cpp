@@ -152,9 +152,6 @@ const std::map<std::string, std::string> kOpen = {
      "the second subinterval's approximate run rebuilds its closure from marks the shared memory did not keep: "
      "\"(E-Unexpected CPXNAP character)\" with the internal-error notice"},
     {"LimitedSharedMemoryWithSubtotals", "the internal-error notice"},
-    {"LimitedUnmeasuredApproximateRunAlone",
-     "the approximate run alone, not measured as a fraction (debug option 182), reads a header its UDC file "
-     "lacks: \"There is no header\""},
     {"LimitedApproximateSubtotalLastUnderDebugOption132", "stops without a \"%%\" line"},
     {"LimitedApproximateSubtotalLastUnderDebugOption131", "stops without a \"%%\" line"},
     {"LimitedApproximateSubtotalWithoutASimulation", "the internal-error notice"},
@@ -321,12 +318,17 @@ const std::vector<Named> kLimitedNamed = {
     // compound to: "%% There was a problem accumulating the results".
     {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
      {"quota binding", "automatic accuracy yes", "debug 43", "debug 182"}},
+    // The approximate run alone, not measured as a fraction (debug option 182), never reached
+    // the end of its run and wrote its updated data empty; the UDC file's extra pass read them:
+    // "There is no header". Binding, its one step passes the quota, which the run then reports.
+    {"LimitedUnmeasuredApproximateRunOfOneStep",
+     {"quota slack", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182"}},
+    {"LimitedUnmeasuredApproximateRunAlone",
+     {"quota binding", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182", "UDC file"}},
     // Open.
     {"LimitedDisplaysAtAllSteps", {"quota binding", "DWS yes"}},
     {"LimitedSharedMemoryWithAutomaticAccuracy", {"quota binding", "automatic accuracy yes", "-shm"}},
     {"LimitedSharedMemoryWithSubtotals", {"quota binding", "subtotals", "-shm"}},
-    {"LimitedUnmeasuredApproximateRunAlone",
-     {"quota binding", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182", "UDC file"}},
     {"LimitedApproximateSubtotalLastUnderDebugOption132",
      {"quota binding", "take closure from LU file (own closure)", "subtotals", "complementarity approx_as_subtot last",
       "debug 132"}},
