@@ -150,7 +150,8 @@ bool percentShare(Real X, const PassPosition& at, const PassFractions& f, bool e
         // from the level the first pass reached, as every later pass does below.
         S = X;
     } else if (equalShares && X > -100) {
-        S = equalSharePart(X, 1 / (steps * at.NS));
+        // The accurate complementarity run solves one subinterval's own part of the shocks.
+        S = equalSharePart(X, 1 / (f.accurateComplementarity ? steps : steps * at.NS));
     } else if (f.accurateComplementarity) {
         S = 100 * X / (100 * steps + (at.pass - 1) * X);
     } else {

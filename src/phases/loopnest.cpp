@@ -182,6 +182,14 @@ void announcePostsimPass(const RunRecords& run, Status& errmes)
               "(reads, formulas, writes etc)", " ", 0, 0, errmes);
 }
 
+// An approximate complementarity run not measured as a fraction covers the whole on its
+// last pass: a run that no accurate run follows writes its updated data on that step.
+void unmeasuredApproximateProgress(const MainRunState& s, ComplementarityState& complementarity)
+{
+    if (complementarity.cplog1.approximate == 0 || complementarity.cplog2.measured != 0 || s.NPASSD <= 0) return;
+    complementarity.cpdbl.after = s.KSTEPA >= s.NPASSD ? 1.0 : static_cast<double>(s.KSTEPA) / s.NPASSD;
+}
+
 // The progress of an approximate complementarity run measured as a fraction of the whole.
 void announceApproximateProgress(const MainRunState& s, const RunRecords& run, const Cplog2Record& cplog2,
                                  const CpdblRecord& cpdbl, Status& errmes)
@@ -306,6 +314,7 @@ void passStart(RunContext& context, Status& errmes)
     context.sparse.yqsin1.reset();
     run.yqprei.PRELIM = yqpf1.KPASS == 0 ? 1 : 0;
     ++s.KSTEPA;
+    unmeasuredApproximateProgress(s, context.complementarity);
     yqbpre(context.tables.description.zvinc1, context.tables.pass.layout, run.yqprei.PRELIM, yqpf1.USOEBC,
            run.yqtpri.reals, run.yqtpri.integers, run.yqtpsi.NSSMP, errmes);
     if (failedInProgram(errmes)) return;

@@ -108,6 +108,25 @@ TEST_F(PassShocks, PercentSharesCompoundToTheTotalAndChangeSharesAddUp)
     }
 }
 
+// The accurate complementarity run solves each subinterval's own part of the shocks: its
+// passes compound to that part, however many subintervals the run has.
+TEST_F(PassShocks, AccurateComplementaritySharesCompoundToTheSubintervalsPart)
+{
+    PassFractions accurate;
+    accurate.accurateComplementarity = true;
+    use({{"p", 'p', {10.0f}}});
+    for (const bool equal : {false, true}) {
+        equalShares(equal);
+        double product = 1.0;
+        for (int32_t pass = 1; pass <= 3; ++pass) {
+            const std::vector<float> s = shares(position(pass, 3, 2, 4), "euler", accurate);
+            ASSERT_TRUE(errmes.ok()) << errmes.str();
+            product *= 1.0 + s[0] / 100.0;
+        }
+        EXPECT_NEAR(product, 1.1, 1e-6) << (equal ? "switch 43" : "");
+    }
+}
+
 TEST_F(PassShocks, TenPerCentOverFourPasses)
 {
     use({{"p", 'p', {10.0f}}, {"c", 'c', {10.0f}}, {"n", 'n', {10.0f}}});

@@ -144,15 +144,7 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // Generated runs whose faults are still open, each with what goes wrong. Such a row still runs
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
-const std::map<std::string, std::string> kOpen = {
-    {"LimitedUnmeasuredApproximateRunAlone",
-     "the approximate run alone, not measured as a fraction (debug option 182), reads a header its UDC file "
-     "lacks: \"There is no header\""},
-    {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
-     "the approximate run not measured as a fraction (debug option 182) over more than one subinterval: the shock "
-     "check of debug option 43 finds a shock not accumulated, and without it the run ends in the internal-error "
-     "notice"},
-};
+const std::map<std::string, std::string> kOpen = {};
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
 TEST_P(Crossing, MeetsTheOracle)
@@ -309,6 +301,18 @@ const std::vector<Named> kLimitedNamed = {
     {"LimitedApproximateRunOfOneStep", {"quota slack", "method euler", "steps 1", "complementarity do_acc_run no"}},
     {"LimitedApproximateRunOfOneStepBinding",
      {"floor binding", "method euler", "steps 1", "complementarity do_acc_run no", "complementarity redo_steps no"}},
+    // Equal shares (debug option 43) in an approximate run not measured as a fraction were
+    // checked against the subinterval's part of a change in equal steps, not what they
+    // compound to: "%% There was a problem accumulating the results".
+    {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
+     {"quota binding", "automatic accuracy yes", "debug 43", "debug 182"}},
+    // The approximate run alone, not measured as a fraction (debug option 182), never reached
+    // the end of its run and wrote its updated data empty; the UDC file's extra pass read them:
+    // "There is no header". Binding, its one step passes the quota, which the run then reports.
+    {"LimitedUnmeasuredApproximateRunOfOneStep",
+     {"quota slack", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182"}},
+    {"LimitedUnmeasuredApproximateRunAlone",
+     {"quota binding", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182", "UDC file"}},
     // Debug options 131 and 132 check the first subtotal against the approximate run's
     // solution, which the run put last (or nowhere): refused at the start, not stopped on the check.
     {"LimitedApproximateSubtotalLastUnderDebugOption132",
@@ -336,11 +340,6 @@ const std::vector<Named> kLimitedNamed = {
     // saved at length 0 and came back blank, and the subtotals took the length of a parked array.
     {"LimitedSharedMemoryWithAutomaticAccuracy", {"quota binding", "automatic accuracy yes", "-shm"}},
     {"LimitedSharedMemoryWithSubtotals", {"quota binding", "subtotals", "-shm"}},
-    // Open.
-    {"LimitedUnmeasuredApproximateRunAlone",
-     {"quota binding", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182", "UDC file"}},
-    {"LimitedUnmeasuredApproximateRunWithAutomaticAccuracy",
-     {"quota binding", "automatic accuracy yes", "debug 43", "debug 182"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)

@@ -95,6 +95,16 @@ const std::vector<wholerun::Row> kRows = {
      .check = wholerun::claimed(),
      .closure = outputUp(),
      .inspect = [](const fs::path& dir) { subtotalsSumToTheCumulative(dir, 2); }},
+    // With a quota on manu's sales that binds, each accurate run solves its subinterval's own
+    // part of the shocks: its equal shares compound to that part, not to a quarter of it.
+    // (Such a run, with equal shares or without, falls a little short of the figures its
+    // extrapolation claims for the limited sales: held here within one in ten thousand.)
+    {.name = "EqualSharesOfTheAccurateRunsOverFourSubintervals",
+     .cmf = "{files}{closure}" + kEuler246 + "subintervals = 4 ;\n" + kEqualShares,
+     .hides = kNoAccumulationProblem,
+     .kept = wholerun::kOutputsWithXac,
+     .check = wholerun::exact(1e-4, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}}},
 };
 WHOLE_RUN_TABLE(EqualShares, kRows);
 
