@@ -152,8 +152,10 @@ void save(const ModelDescription& model, const ModelLayout& layout, ClosureColum
     listsRebuilt(model, layout, closure, simulation, clstat, errmes);
     if (!errmes.failed())
         writeClosureHeading(unit, 'e', run.programName, closureOnFile(run, model, layout, closure, clstat), errmes);
+    // Written to its end: complete once its close succeeds, which the line then says.
     Status closing;
-    clseq(unit, errmes.failed() ? TextView("delete") : TextView("keep"), closing);
+    if (errmes.failed()) clseq(unit, "delete", closing);
+    else keepComplete(unit, clseq, errmes);
     zkuni2("end", unit, description, closing);
     if (failed(kName, errmes)) return;
     say(errmes, "(Environment saved.)");
