@@ -144,7 +144,10 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // Generated runs whose faults are still open, each with what goes wrong. Such a row still runs
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
-const std::map<std::string, std::string> kOpen = {};
+const std::map<std::string, std::string> kOpen = {
+    {"LimitedReusedLhsFileOverManyPasses", "stops without a \"%%\" line: no unit numbers left"},
+    {"LimitedReusedLhsFileOverManySubintervals", "stops without a \"%%\" line: no unit numbers left"},
+};
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
 TEST_P(Crossing, MeetsTheOracle)
@@ -340,6 +343,14 @@ const std::vector<Named> kLimitedNamed = {
     // saved at length 0 and came back blank, and the subtotals took the length of a parked array.
     {"LimitedSharedMemoryWithAutomaticAccuracy", {"quota binding", "automatic accuracy yes", "-shm"}},
     {"LimitedSharedMemoryWithSubtotals", {"quota binding", "subtotals", "-shm"}},
+    // Debug option 54 writes the LHS of each pass that reuses pivots to a work file, on a unit
+    // never handed back: a run of many passes ran out of unit numbers and stopped without a
+    // "%%" line.
+    {"LimitedReusedLhsFileOverManyPasses",
+     {"complementarity steps_approx_run 20", "debug 54", "-aa", "-aaflsia=2", "-aafllast", "-csifludexsi=1"}},
+    {"LimitedReusedLhsFileOverManySubintervals",
+     {"take closure from environment file (own closure)", "debug 54", "-si=4", "-aa", "-aafllast", "-csiflud=1,2",
+      "-csifludexsi=1"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
