@@ -102,7 +102,9 @@ bool placeEntries(int32_t n, int32_t k, int32_t N, VecView<float> a, VecView<int
     return true;
 }
 
-// Writes this pass's matrix as it was before the rearrangement on the run's OLH file.
+// Writes this pass's matrix as it was before the rearrangement on the run's OLH file, and
+// hands its unit back: the file is reopened on a unit of its own after the factorization, and
+// a unit kept on every pass that reuses pivots would use up the table in a long run.
 void writeOlh(int32_t n, int32_t k, int32_t N, VecView<float> a, VecView<int32_t> jcn, VecView<int32_t> keep,
               int32_t limit, Status& errmes)
 {
@@ -115,6 +117,7 @@ void writeOlh(int32_t n, int32_t k, int32_t N, VecView<float> a, VecView<int32_t
     if (!errmes.failed()) wr1i1b(unit, k + n, jcn, k + 1, n, limit, "    ", errmes);
     if (!errmes.failed()) wr1i1b(unit, N, keep, 1, N, limit, "    ", errmes);
     if (!errmes.failed()) clseq(unit, "keep", errmes);
+    if (!errmes.failed()) zkunit("end", unit, errmes);
 }
 
 // Stores this pass's pattern for the analysis about to be made.

@@ -144,10 +144,7 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // Generated runs whose faults are still open, each with what goes wrong. Such a row still runs
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
-const std::map<std::string, std::string> kOpen = {
-    {"LimitedReusedLhsFileOverManyPasses", "stops without a \"%%\" line: no unit numbers left"},
-    {"LimitedReusedLhsFileOverManySubintervals", "stops without a \"%%\" line: no unit numbers left"},
-};
+const std::map<std::string, std::string> kOpen = {};
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
 TEST_P(Crossing, MeetsTheOracle)
