@@ -933,6 +933,35 @@ TEST_F(FilesOfARun, ARunEndingBeforeTheEditorsSaveLeavesTheEarlierEnvironmentFil
     expectSavedClosure(path("clo.en4"), {"xfs", "pnum"});
 }
 
+// The editor's save on a file system that reports a failed write as the file is closed: the
+// closure is not said to be saved, the run ends there naming the file and the system's
+// reason, and the name holds what it held before, the earlier file or none.
+TEST_F(FilesOfARun, AnEnvironmentFileWhoseCloseFailsIsNotKept)
+{
+    testing_support::writeText(path("run.sti"), std::string(kAnswersBeforeClosure) + kClosureSavedInTheEditor +
+                                                    kAnswersAfterClosure);
+    const std::string failingClose = std::string("exec env LD_PRELOAD=") + FAILCLOSE_LIBRARY +
+                                     " VASK_FAIL_CLOSE=.en4 ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\""
+                                     " ./economy -sti run.sti";
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "an earlier file" : "no earlier file");
+        if (earlier) testing_support::writeText(path("clo.en4"), "an earlier file\n");
+        const Snapshot before = snapshot();
+        const ino_t earlierInode = inode(path("clo.en4"));
+        const auto r = testing_support::runProgram({"-c", failingClose}, dir.path().string(), "", "/bin/sh");
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const char* text : {"The system could not complete the operation on the file 'clo.en4': Input/output error.",
+                                 "(E-Error closing unit)", kTerminated})
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, "(Environment saved.)")) << r.output;
+        EXPECT_FALSE(shows(r.output, "(Kept the complete file 'clo.en4'.)")) << r.output;
+        expectFolder(before, {});
+        if (earlier) {
+            EXPECT_EQ(inode(path("clo.en4")), earlierInode);
+        }
+    }
+}
+
 // The final updated data is complete when the post-simulation job begins: whatever becomes
 // of that job, the file stays whole.
 TEST_F(FilesOfARun, APostSimulationJobNeverDeletesTheFinalUpdatedData)
