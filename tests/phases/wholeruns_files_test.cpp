@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "phases/economy_fixture.h"
+#include "support/envreader.h"
 #include "support/habytes.h"
 #include "phases/wholerun.h"
 #include "runfiles/runfileplan.h"
@@ -827,6 +828,136 @@ TEST_F(FilesOfARun, AFailedRunKeepsExactlyTheOutputsItCompleted)
                 EXPECT_FALSE(entry.path().extension() == ".part") << entry.path();
             for (const auto& [name, bytes] : snapshot())
                 if (!inputs.count(name)) fs::remove(path(name));
+        }
+    }
+}
+
+// --- The closure editor's Environment file -------------------------------------------------
+
+// The answers of an interactive run to the questions before the closure: the options menu
+// ended, Gragg's method extrapolated from 2, 4 and 6 steps, new Equations and BCV files
+// (run.bcv) for the model, the Solution file run.sl4 without an Extrapolation Accuracy file,
+// the data files, and the intermediate updates under the usual name.
+constexpr const char* kAnswersBeforeClosure =
+    "\ng\ne\n3\n2 4 6\nn\neconomy\n1\nlabour\nrun\nrun\nn\nbase.har\nsum.har\nupd.har\n\n";
+// Every variable endogenous, then in the editor factor supplies and the numeraire exogenous,
+// the closure saved on clo.en4, finished and used.
+constexpr const char* kClosureSavedInTheEditor = "n\nm\nsx xfs pnum\nsave\nclo\nf\nu\n";
+// The answers after the closure: no LU or Environment file, the pivot, labour down 100 per
+// cent (which Gragg's method cannot partition: the run fails in its first pass), every
+// endogenous component retained, and the verbal description.
+constexpr const char* kAnswersAfterClosure = "\n0.1\n1\nxfs\nn\nn\nt\n-100 0\na\nlabour gone\n\n**end\n";
+
+// The saved closure, read by the test's own reader: the condensed variables of the economy in
+// order, exactly `exogenous` exogenous in full and every other one endogenous in full.
+void expectSavedClosure(const std::string& file, const std::set<std::string>& exogenous)
+{
+    const testing_support::EnvironmentOnFile saved = testing_support::readEnvironmentFile(file);
+    ASSERT_TRUE(saved.ok) << file;
+    std::vector<std::string> condensed;
+    for (const auxfixture::Variable& v : economy::economyModel().variables)
+        if (v.status == 'c') condensed.push_back(v.name);
+    EXPECT_EQ(saved.names, condensed);
+    ASSERT_EQ(saved.components.size(), saved.names.size());
+    ASSERT_EQ(saved.exoPointers.size(), saved.names.size());
+    ASSERT_EQ(saved.endoPointers.size(), saved.names.size());
+    for (std::size_t i = 0; i < saved.names.size(); ++i) {
+        const int32_t exo = exogenous.count(saved.names[i]) ? saved.components[i] : 0;
+        EXPECT_EQ(saved.exoPointers[i], exo) << saved.names[i];
+        EXPECT_EQ(saved.endoPointers[i], saved.components[i] - exo) << saved.names[i];
+    }
+    EXPECT_TRUE(saved.exoList.empty() && saved.endoList.empty()) << "every variable is all of one kind";
+}
+
+// An interactive run saves its closure from the editor, then fails in its first pass: the
+// Environment file was complete when the editor said so, and the run keeps it, in place of
+// the user's earlier file of that name and with its permissions, beside the other outputs it
+// completed; nothing is left under a temporary name.
+TEST_F(FilesOfARun, TheClosureEditorsEnvironmentFileOutlivesALaterFailure)
+{
+    testing_support::writeText(path("clo.en4"), "an earlier file\n");
+    fs::permissions(path("clo.en4"), fs::perms::owner_read | fs::perms::owner_write);
+    const ino_t earlier = inode(path("clo.en4"));
+    testing_support::writeText(path("run.sti"), std::string(kAnswersBeforeClosure) + kClosureSavedInTheEditor +
+                                                    kAnswersAfterClosure);
+    Snapshot before = snapshot();
+    before.erase("clo.en4");
+    const auto r = testing_support::runProgram({"-sti", "run.sti"}, dir.path().string(), "", program());
+    EXPECT_EQ(r.status, 1) << r.output;
+    for (const char* text : {"(Environment saved.)", "(E-Will not be able to partition shock)",
+                             "(Kept the complete file 'clo.en4'.)", kTerminated})
+        EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+    EXPECT_LT(r.output.find("(Environment saved.)"), r.output.find("(E-Will not be able to partition shock)"));
+    expectFolder(before, {"clo.en4", "run.bcv", "run.slc", "sum.har"});
+    EXPECT_NE(inode(path("clo.en4")), earlier) << "the earlier file is replaced, never written over";
+    struct stat st {};
+    ASSERT_EQ(::stat(path("clo.en4").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    expectSavedClosure(path("clo.en4"), {"xfs", "pnum"});
+}
+
+// A run that ends before the editor's save has completed the file leaves the earlier file of
+// that name as it was, the same file byte for byte, and no other file.
+TEST_F(FilesOfARun, ARunEndingBeforeTheEditorsSaveLeavesTheEarlierEnvironmentFile)
+{
+    // The earlier file: the standard closure, saved by a run of a Command file.
+    const auto saving = runCmf(std::string(kFiles) + kClosure + "method = johansen ;\nsave environment file clo ;\n");
+    ASSERT_EQ(saving.status, 0) << saving.output;
+    for (const std::string name : {"run.sl4", "run.slc", "sum.har", "upd.har"}) fs::remove(path(name));
+    struct Ending {
+        std::string closure;  // the answers to the closure's questions, the last ones given
+        std::string shown;
+    };
+    for (const Ending& e : {
+             // The answers end in the editor.
+             Ending{"n\nm\nsx xfs pnum\n", "(E--END OF FILE DURING READ)"},
+             Ending{"n\nm\nsx xfs pnum\nnonsense\n", "This is not one of the expected commands."},
+             // A closure that cannot be used is not saved.
+             Ending{"n\nm\nsx xfs\nsave\nclo\n", "and will NOT be saved to an Environment file.)"},
+             // The closure is read from clo.en4, which the run holds as its input.
+             Ending{"e\ne\nclo\nm\nsn pnum\nsx pnum\nsave\nclo\nf\nu\n" + std::string(kAnswersAfterClosure),
+                    "(E-New file would replace an input file of this run)"},
+         }) {
+        SCOPED_TRACE(e.closure);
+        testing_support::writeText(path("run.sti"), kAnswersBeforeClosure + e.closure);
+        const Snapshot before = snapshot();
+        const ino_t earlier = inode(path("clo.en4"));
+        const auto r = testing_support::runProgram({"-sti", "run.sti"}, dir.path().string(), "", program());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(shows(r.output, e.shown)) << r.output;
+        EXPECT_TRUE(shows(r.output, kTerminated)) << r.output;
+        EXPECT_FALSE(shows(r.output, "(Environment saved.)")) << r.output;
+        expectFolder(before, {});
+        EXPECT_EQ(inode(path("clo.en4")), earlier);
+    }
+    expectSavedClosure(path("clo.en4"), {"xfs", "pnum"});
+}
+
+// The editor's save on a file system that reports a failed write as the file is closed: the
+// closure is not said to be saved, the run ends there naming the file and the system's
+// reason, and the name holds what it held before, the earlier file or none.
+TEST_F(FilesOfARun, AnEnvironmentFileWhoseCloseFailsIsNotKept)
+{
+    testing_support::writeText(path("run.sti"), std::string(kAnswersBeforeClosure) + kClosureSavedInTheEditor +
+                                                    kAnswersAfterClosure);
+    const std::string failingClose = std::string("exec env LD_PRELOAD=") + FAILCLOSE_LIBRARY +
+                                     " VASK_FAIL_CLOSE=.en4 ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\""
+                                     " ./economy -sti run.sti";
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "an earlier file" : "no earlier file");
+        if (earlier) testing_support::writeText(path("clo.en4"), "an earlier file\n");
+        const Snapshot before = snapshot();
+        const ino_t earlierInode = inode(path("clo.en4"));
+        const auto r = testing_support::runProgram({"-c", failingClose}, dir.path().string(), "", "/bin/sh");
+        EXPECT_EQ(r.status, 1) << r.output;
+        for (const char* text : {"The system could not complete the operation on the file 'clo.en4': Input/output error.",
+                                 "(E-Error closing unit)", kTerminated})
+            EXPECT_TRUE(shows(r.output, text)) << "missing: " << text << "\n" << r.output;
+        EXPECT_FALSE(shows(r.output, "(Environment saved.)")) << r.output;
+        EXPECT_FALSE(shows(r.output, "(Kept the complete file 'clo.en4'.)")) << r.output;
+        expectFolder(before, {});
+        if (earlier) {
+            EXPECT_EQ(inode(path("clo.en4")), earlierInode);
         }
     }
 }
