@@ -681,6 +681,9 @@ struct Plan {
     // The tolerances to which the run checks the limits' sales against their bounds, and their
     // slack against zero.
     double variableTolerance = 2e-5, expressionTolerance = 2e-5;
+    // The run says a limit's state is not very accurate: its sales are further from their
+    // bound, or its slack from zero, than the tolerance (judgeResults).
+    bool statesNotAccurate = false;
     // The model's variables of changes, not percentage changes: their levels move by their result.
     std::set<std::string> changeVariables{};
 };
@@ -1224,20 +1227,44 @@ void judgeUpdatedData(const Plan& p, const fs::path& dir, const economylevels::L
     }
 }
 
+// What is left of Euler's error, as a share of one step's, after the extrapolation from
+// solutions of `steps` steps (over `subintervals`): the extrapolation is the value at h = 0 of
+// the polynomial in h = 1/n through the solutions, which cancels the terms of the error up to
+// h^(k-1) for k solutions; the term in h^k remains, times the weights' sum of h^k. Its
+// coefficient is taken as one step's error, as the bound of a single solution takes it.
+double eulerExtrapolationShare(const std::vector<int>& steps, int subintervals)
+{
+    std::vector<double> h;
+    for (int n : steps) h.push_back(1.0 / (static_cast<double>(n) * subintervals));
+    double left = 0.0;
+    for (size_t i = 0; i < h.size(); ++i) {
+        double weight = 1.0;
+        for (size_t j = 0; j < h.size(); ++j)
+            if (j != i) weight *= h[j] / (h[j] - h[i]);
+        left += weight * std::pow(h[i], static_cast<double>(h.size()));
+    }
+    return std::abs(left);
+}
+
 // How far a result of the run may be from the exact answer `want`, given the linear answer
 // `first`: what the run claims. Johansen's answer is the linear one, within float rounding;
 // an extrapolation from three solutions (automatic accuracy extrapolates from three) holds
 // the fewest figures its accuracy summary claims, less the last one (which carries the
 // rounding of every step), and by the midpoint or Gragg method never fewer than five (the
-// Euler method's summary may claim fewer, as its error is larger); one of n steps, or an
-// extrapolation from two whose finer solution has n, is within its method's error bound
-// for n: Euler's first-order error shrinks as 1/n, the midpoint and Gragg methods' as 1/n^2
-// (the error of one Euler step is the linear answer's).
+// Euler method's summary may claim fewer, as its error is larger); a result no summary
+// claims (not XAC-retained) holds five figures by the midpoint or Gragg method, and by
+// Euler's what is left of its error after the extrapolation (eulerExtrapolationShare), far
+// less than its finest solution's; one of n steps, or an extrapolation from two whose finer
+// solution has n, is within its method's error bound for n: Euler's first-order error shrinks
+// as 1/n, the midpoint and Gragg methods' as 1/n^2 (the error of one Euler step is the
+// linear answer's).
 double allowedError(const Plan& p, double want, double first)
 {
     if (p.johansen) return tolerance(first);
     const double floor = relativeTo(2e-5, want);
     if (p.automatic || p.steps.size() >= 3) {
+        if (p.claims.empty() && p.method == "euler" && p.steps.size() >= 3)
+            return std::abs(first - want) * eulerExtrapolationShare(p.steps, p.subintervals) + floor;
         if (p.claims.empty()) return floor;
         int fewest = p.claims.front().first;
         for (const auto& [figures, count] : p.claims) fewest = std::min(fewest, figures);
@@ -1270,9 +1297,15 @@ std::string judgeResults(const Plan& p, const fs::path& dir)
         if (std::abs(value - answer) >
             allowedError(covered ? p : unclaimed, answer, first) + (slack == boundSlack.end() ? 0.0 : slack->second))
             wrong += what + " " + std::to_string(value) + " against " + std::to_string(answer) + "\n";
+        // Automatic accuracy claims its percentage of what each subinterval's extrapolation
+        // moves. A limit's own levels are moved besides by the switched shocks that take its
+        // sales to the bound from where the updated data of the subinterval before put them,
+        // rounding and all; a run that says a state is not very accurate claims them only to
+        // the bound check it passes (the slack above), so they are left out of its percentage.
+        if (covered) judged.emplace_back(std::abs(value - answer), answer);
+        if (p.statesNotAccurate && slack != boundSlack.end()) return;
         ++results;
         accurate += std::abs(value - answer) <= relativeTo(std::pow(10.0, -p.figures), answer) ? 1 : 0;
-        if (covered) judged.emplace_back(std::abs(value - answer), answer);
     };
     if (p.solution4b) wrong += judgeSolution4b(p, dir, want, linear, boundSlack);
     else wrong += judgeSolutionHa(p, dir, want, exactLimited, linearLimited, within);
@@ -1476,6 +1509,7 @@ std::string judgeRun(const Plan& p, const std::string& cmf, const fs::path& dir,
     if (!second || !p.simulation || !fs::exists(dir / "run.sl4")) return "";
     Plan claimed = p;
     claimed.claims = accuracyClaims(r.output);
+    claimed.statesNotAccurate = r.output.find(" is not very accurate.") != std::string::npos;
     const std::string wrong = judgeResults(claimed, dir);
     return wrong.empty() ? "" : "wrong results:\n" + wrong + tail;
 }
@@ -1524,6 +1558,17 @@ std::string judge(const std::vector<Factor>& all, const std::vector<int>& choice
     if (chosen(all, choice, "xtransfer from a second file") && p.asked.count("xt.har"))
         moved += holdsTheSecondData(dir, "xt.har");
     return moved.empty() ? "" : "wrong transfers:\n" + moved + describe(all, choice);
+}
+
+std::string judgeAs(const std::vector<Factor>& all, const std::vector<int>& claimed, const std::vector<int>& ran,
+                    const fs::path& dir)
+{
+    Plan p = planOf(all, claimed);
+    const Plan run = planOf(all, ran);
+    p.words = run.words;
+    prepareFolder(dir, p.limits);
+    std::string ending;
+    return judgeRun(p, run.second, dir, true, ending);
 }
 
 std::vector<int> shrink(const std::vector<Factor>& all, std::vector<int> choice, const fs::path& scratch)

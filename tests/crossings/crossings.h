@@ -115,6 +115,10 @@ Command commandOf(const std::vector<Factor>& all, const std::vector<int>& choice
 // completed, else the first "%%" line of the run that stopped.
 std::string judge(const std::vector<Factor>& all, const std::vector<int>& choice, const std::filesystem::path& dir,
                   std::string* ending = nullptr);
+// Runs `ran` in the fresh folder `dir` as judge does, but holds its results to what the
+// run of `claimed` claims: the oracle must fail an answer less accurate than that.
+std::string judgeAs(const std::vector<Factor>& all, const std::vector<int>& claimed, const std::vector<int>& ran,
+                    const std::filesystem::path& dir);
 // The starts of the "%%" lines that may refuse the refused alternative `choice` takes; none
 // when it takes none.
 std::vector<std::string> refusals(const std::vector<Factor>& all, const std::vector<int>& choice);

@@ -271,6 +271,9 @@ const std::vector<Named> kNamed = {
     // The accuracy summary judges the XAC-retained components alone: its claims do not hold
     // Euler's extrapolation of the other results to 6 figures (pf is off by 1.7e-5 of its size).
     {"XacRetainedSummaryOfEulerSteps", {"swap", "method euler", "XAC-retained"}},
+    // The same with a larger shock: pf is off by 2.8e-5 of its size, within the error that
+    // Euler's extrapolation leaves, which no summary claims smaller.
+    {"XacRetainedSummaryOfEulerStepsWithALargerShock", {"swap", "tshock", "XAC-retained", "-meth=euler"}},
     // An Equations file under debug option 184 was written in the "ha" form while its XXWT
     // said "4b", so the run reusing it read its sizes wrongly.
     {"EquationsFileIn4bFormReused", {"use equations and BCV files", "debug 184"}},
@@ -348,6 +351,13 @@ const std::vector<Named> kLimitedNamed = {
     {"LimitedReusedLhsFileOverManySubintervals",
      {"take closure from environment file (own closure)", "debug 54", "-si=4", "-aa", "-aafllast", "-csiflud=1,2",
       "-csifludexsi=1"}},
+    // Automatic accuracy of Euler's steps past the quota: fewer results accurate to the
+    // figures asked than the percent asked.
+    {"LimitedAutomaticAccuracyOfEulerSteps", {"quota binding", "method euler", "accuracy percent", "-aa", "-af=5"}},
+    {"LimitedAutomaticAccuracyOfEulerStepsBetweenBounds",
+     {"bounds, quota binding", "accuracy figures", "-meth=euler", "-aa", "-ap=90"}},
+    {"LimitedAutomaticAccuracyOfEulerStepsRedone",
+     {"quota binding", "method euler", "accuracy percent", "-aa", "-af=5", "-csiflud=1,2", "-csifludexsi=1"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
@@ -373,6 +383,44 @@ std::vector<Crossed> named()
 }
 
 INSTANTIATE_TEST_SUITE_P(Named, Crossing, ::testing::ValuesIn(named()), runName);
+
+// The oracle holds a run to what it claims, not to what any answer near the linear one
+// meets: the results of Johansen's method, of one Euler step and of Euler's extrapolation
+// (pf 2.8e-5 off) each fail as the results of a run that claims more; each run as its own
+// claim passes.
+TEST(CrossingTable, TheOracleFailsResultsLessAccurateThanTheRunClaims)
+{
+    const std::vector<std::string> shock = {"swap", "tshock", "XAC-retained"};
+    const auto with = [&](std::vector<std::string> method) {
+        method.insert(method.begin(), shock.begin(), shock.end());
+        return method;
+    };
+    // Each case with a result its failure names, or none where the run meets the claim.
+    const struct {
+        std::vector<std::string> claimed, ran;
+        std::string off;
+    } kCases[] = {
+        {with({"-meth=euler"}), with({"-meth=euler"}), ""},
+        {with({"-meth=euler"}), with({"method johansen"}), "pf(1) -11.99"},
+        {with({"-meth=euler"}), with({"-meth=euler", "steps 1"}), "pf(1) -11.99"},
+        {with({"method gragg"}), with({"method gragg"}), ""},
+        {with({"method gragg"}), with({"-meth=euler"}), "pf(1) -10.7145"},
+        {with({"method gragg"}), with({"method gragg", "steps 1"}), "p(1) -4.44"},
+    };
+    const std::vector<Factor>& all = crossings::tableFactors();
+    const testing_support::TempDir dir;
+    int k = 0;
+    for (const auto& c : kCases) {
+        std::vector<std::string> unknown;
+        const Crossed claimed = crossings::namedRun("claimed", c.claimed, unknown);
+        const Crossed ran = crossings::namedRun("ran", c.ran, unknown);
+        ASSERT_EQ(unknown, std::vector<std::string>{});
+        const std::string failure = crossings::judgeAs(all, claimed.choice, ran.choice, dir.path() / std::to_string(++k));
+        SCOPED_TRACE(::testing::PrintToString(c.claimed) + " run as " + ::testing::PrintToString(c.ran));
+        if (c.off.empty()) EXPECT_EQ(failure, "");
+        else EXPECT_TRUE(failure.starts_with("wrong results:\n") && failure.find("\n" + c.off) != std::string::npos) << failure;
+    }
+}
 
 // A few generated runs on the synthetic description, their statements and options that hold
 // for any model added to its Johansen run: each completes with results or stops cleanly.
