@@ -144,7 +144,9 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // Generated runs whose faults are still open, each with what goes wrong. Such a row still runs
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
-const std::map<std::string, std::string> kOpen = {};
+const std::map<std::string, std::string> kOpen = {
+    {"LimitedSubtotalChecksOverSubintervals", "cum and subtotal 1 different"},
+};
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
 TEST_P(Crossing, MeetsTheOracle)
@@ -340,6 +342,15 @@ const std::vector<Named> kLimitedNamed = {
     // saved at length 0 and came back blank, and the subtotals took the length of a parked array.
     {"LimitedSharedMemoryWithAutomaticAccuracy", {"quota binding", "automatic accuracy yes", "-shm"}},
     {"LimitedSharedMemoryWithSubtotals", {"quota binding", "subtotals", "-shm"}},
+    // Debug option 132 checks the approximate run's first subtotal against its cumulative
+    // solution over subintervals with a levels shock beside the subtotals.
+    {"LimitedSubtotalChecksOverSubintervals",
+     {"take closure from LU file (own closure)", "scale equations yes", "ashock", "subtotals", "debug 10", "debug 132",
+      "-si=4", "-aa"}},
+    // The subtotals of the accurate run in the "4b" form of the Solution file: the limit's own
+    // variables, which the accurate run's switched shocks move outside any subtotal, are
+    // placed by the file's counts of retained components (they were judged with the rest).
+    {"LimitedAccurateSubtotalsIn4bForm", {"quota binding", "subtotals", "complementarity subtotals accurate", "debug 184"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
