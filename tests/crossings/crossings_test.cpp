@@ -144,9 +144,7 @@ class Crossing : public ::testing::TestWithParam<Crossed> {};
 // Generated runs whose faults are still open, each with what goes wrong. Such a row still runs
 // whole: its failure is shown as a skip naming the fault, and a row of this list that meets
 // the oracle fails, so that the list can only shrink.
-const std::map<std::string, std::string> kOpen = {
-    {"LimitedSubtotalChecksOverSubintervals", "cum and subtotal 1 different"},
-};
+const std::map<std::string, std::string> kOpen = {};
 
 // The run meets the oracle; a failure is shrunk to the fewest alternatives that still fail.
 TEST_P(Crossing, MeetsTheOracle)
@@ -343,7 +341,8 @@ const std::vector<Named> kLimitedNamed = {
     {"LimitedSharedMemoryWithAutomaticAccuracy", {"quota binding", "automatic accuracy yes", "-shm"}},
     {"LimitedSharedMemoryWithSubtotals", {"quota binding", "subtotals", "-shm"}},
     // Debug option 132 checks the approximate run's first subtotal against its cumulative
-    // solution over subintervals with a levels shock beside the subtotals.
+    // solution: they differed in a last bit once debug option 10's residuals of the unscaled
+    // system had left the kept entries of a scaled pass changed for the later right-hand sides.
     {"LimitedSubtotalChecksOverSubintervals",
      {"take closure from LU file (own closure)", "scale equations yes", "ashock", "subtotals", "debug 10", "debug 132",
       "-si=4", "-aa"}},
