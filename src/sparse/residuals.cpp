@@ -219,10 +219,18 @@ void sgrsos(SgwensRecord& sgwens, const LineNaming& rows, int32_t n, TextView de
 {
     const SumPlaces places(n, m);
     auto factor = [&](int32_t p, int32_t j) { return rscal(places.equation(p)) * cscal(j); };
-    forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) { m.values(q) /= factor(p, j); });
+    // The scaled entries are put back as they were, not multiplied back: a division and a
+    // multiplication in single precision need not return the value, and the later right-hand
+    // sides of the pass are refined against these entries.
+    std::vector<float> scaled;
+    forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) {
+        scaled.push_back(m.values(q));
+        m.values(q) /= factor(p, j);
+    });
     for (int32_t i = 1; i <= n; ++i) b(i) /= rscal(i);
     zkto("\\n [Above relates to scaled problem, below to original.]", errmes);
     if (!errmes.failed()) sgrsid(sgwens, rows, n, 1, description, m, b, x, r, work, statistics, errmes);
-    forEachEntry(n, m, [&](int32_t p, int32_t j, int32_t q) { m.values(q) *= factor(p, j); });
+    size_t k = 0;
+    forEachEntry(n, m, [&](int32_t, int32_t, int32_t q) { m.values(q) = scaled[k++]; });
     if (errmes.failed()) peret("SGRSOS");
 }

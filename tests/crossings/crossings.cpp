@@ -1044,6 +1044,23 @@ std::string approximateSplit(const Plan& p, hareader::File sl4, const std::vecto
     return wrong;
 }
 
+// The values of a column that belong to the plain economy's variables, those numbered before
+// the limits' own, placed by the counts of each variable's values in the column. Empty
+// when the counts do not place every value.
+std::vector<float> plainEconomyValues(const std::vector<float>& column, const std::vector<int32_t>& counts)
+{
+    std::vector<float> plain;
+    size_t at = 0;
+    for (size_t v = 0; v < counts.size(); ++v) {
+        if (counts[v] < 0 || at + static_cast<size_t>(counts[v]) > column.size()) return {};
+        if (static_cast<int32_t>(v) + 1 < economy::kXq)
+            plain.insert(plain.end(), column.begin() + static_cast<std::ptrdiff_t>(at),
+                         column.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(counts[v])));
+        at += static_cast<size_t>(counts[v]);
+    }
+    return at == column.size() ? plain : std::vector<float>{};
+}
+
 // A Solution file in "4b" form (debug option 184), read from its layout: its records give
 // the cumulative results without their variables, so each must be one of the answer's
 // results, within what the run claims; the subtotals split them.
@@ -1085,7 +1102,13 @@ std::string judgeSolution4b(const Plan& p, const fs::path& dir, const economylev
     }
     if (!approximate.empty() && !p.accurateRun) wrong += subtotalsSplit({approximate}, b.cumulative, 1);
     if (p.subtotals == 0) return wrong;
-    if (!p.approximateSubtotals || !p.accurateRun) return wrong + subtotalsSplit(parts, b.cumulative, p.subtotals);
+    if (!p.accurateRun || (!p.approximateSubtotals && p.limits.empty()))
+        return wrong + subtotalsSplit(parts, b.cumulative, p.subtotals);
+    if (!p.approximateSubtotals) {
+        // As in the usual form: the limits' own variables are outside any subtotal.
+        for (std::vector<float>& part : parts) part = plainEconomyValues(part, b.retainedCounts);
+        return wrong + subtotalsSplit(parts, plainEconomyValues(b.cumulative, b.retainedCounts), p.subtotals);
+    }
     if (!approximate.empty()) return wrong + subtotalsSplit(parts, approximate, p.subtotals);
     // The approximate run's subtotals sum to its Euler solution: each sum one of the answer's
     // results within that method's bound.

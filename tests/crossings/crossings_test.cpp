@@ -358,6 +358,16 @@ const std::vector<Named> kLimitedNamed = {
      {"bounds, quota binding", "accuracy figures", "-meth=euler", "-aa", "-ap=90"}},
     {"LimitedAutomaticAccuracyOfEulerStepsRedone",
      {"quota binding", "method euler", "accuracy percent", "-aa", "-af=5", "-csiflud=1,2", "-csifludexsi=1"}},
+    // Debug option 132 checks the approximate run's first subtotal against its cumulative
+    // solution: they differed in a last bit once debug option 10's residuals of the unscaled
+    // system had left the kept entries of a scaled pass changed for the later right-hand sides.
+    {"LimitedSubtotalChecksOverSubintervals",
+     {"take closure from LU file (own closure)", "scale equations yes", "ashock", "subtotals", "debug 10", "debug 132",
+      "-si=4", "-aa"}},
+    // The subtotals of the accurate run in the "4b" form of the Solution file: the limit's own
+    // variables, which the accurate run's switched shocks move outside any subtotal, are
+    // placed by the file's counts of retained components (they were judged with the rest).
+    {"LimitedAccurateSubtotalsIn4bForm", {"quota binding", "subtotals", "complementarity subtotals accurate", "debug 184"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)

@@ -87,7 +87,7 @@ void listedByHadump(const fs::path& dir, const hareader::Results4b& b)
 }
 
 // The Solution file in "4b" form holds what the usual form holds for the same run: the
-// count of retained components, each subtotal's number, description, counts, component
+// count of retained components and their counts per variable, each subtotal's number, description, counts, component
 // list and values, and the cumulative results, read by the tests' own reader of each form.
 void holdsTheUsualResults(const fs::path& dir)
 {
@@ -104,6 +104,7 @@ void holdsTheUsualResults(const fs::path& dir)
     ASSERT_TRUE(b.ok()) << b.problems.front();
     ASSERT_EQ(ha.find("STLS")->ints, (std::vector<int32_t>{b.columns, b.retained}));
     EXPECT_EQ(ha.find("CUMS")->reals, b.cumulative);
+    EXPECT_EQ(ha.find("CMND")->ints, b.retainedCounts);
     ASSERT_EQ(b.subtotals.size(), 1u);
     const hareader::Column4b& subtotal = b.subtotals.front();
     EXPECT_EQ(subtotal.number, 1);

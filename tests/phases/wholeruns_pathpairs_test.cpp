@@ -1,4 +1,5 @@
-// Paths of a run that meet another path or an output: a UDC file with the sets of the
+// Paths of a run that meet another path or an output: the residual report of the unscaled
+// system with the later right-hand sides, a UDC file with the sets of the
 // Solution file, the listings with backsolved variables, an Equations file saved without a
 // simulation, an updated formula initial data file the run names itself, and a redo of
 // automatic accuracy after a solution made unusable. Each is a whole run of the test model
@@ -155,7 +156,36 @@ Row unusableSolution(const std::string& name, const std::string& subintervalAndS
             .check = wholerun::claimed()};
 }
 
+// Scaled equations, with the numeraire shocked too and a subtotal for each shock.
+constexpr const char* kScaledSubtotals = "steps = 2 4 6 ;\nscale equations = yes ;\nshock pnum = 2 ;\n"
+                                         "subtotal xfs = supplies ;\nsubtotal pnum = numeraire ;\n";
+
+economylevels::Closure numeraireUp()
+{
+    economylevels::Closure c = economylevels::standardClosure();
+    c.shocks.push_back({"pnum", 0, 2.0});
+    return c;
+}
+
+// The run's Solution file and updated data are the plain run's without the debug option.
+void expectThePlainScaledRunsResults(const fs::path& dir)
+{
+    runPlain(dir, kScaledSubtotals);
+    expectAsThePlainRun(dir, "plain.sl4", "run.sl4");
+    expectAsThePlainRun(dir, "pupd.har", "upd.har");
+}
+
 const std::vector<Row> kRows = {
+    // The residuals of the unscaled system (debug option 10) are formed from the kept entries
+    // unscaled, which are put back as they were: the subtotals, refined against those entries
+    // after the cumulative column, are the bits they are without the report.
+    {.name = "ResidualsOfTheUnscaledSystemLeaveTheResults",
+     .cmf = std::string("{files}{closure}") + kScaledSubtotals + "debug options = 10 ;\n",
+     .shows = {"[Above relates to scaled problem, below to original.]", kCompleted},
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-6),
+     .closure = numeraireUp(),
+     .inspect = expectThePlainScaledRunsResults},
     // A UDC file (and with it the first pass of the post-simulation job) leaves the sets on
     // the Solution file, which only a third pass of the job would otherwise write.
     {.name = "AUdcFileLeavesTheSetsOnTheSolutionFile",

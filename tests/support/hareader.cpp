@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 
 namespace hareader {
 namespace {
@@ -536,8 +537,13 @@ Results4b parseResults4b(const std::vector<unsigned char>& bytes, int32_t variab
     r.problems = framing.problems;
     const std::vector<Bytes>& records = frames.records();
     const std::size_t stls = recordNamed(records, "STLS"), cums = recordNamed(records, "CUMS");
+    const std::size_t cmnd = recordNamed(records, "CMND");
     if (cums == records.size()) r.problems.push_back("no record CUMS");
+    if (cmnd > stls || cmnd > cums) r.problems.push_back("no list CMND before the results");
     if (!r.problems.empty()) return r;
+    Results4bParser list(records, cmnd + 1, r.problems);
+    r.retainedCounts = list.blockedIntegers();
+    if (static_cast<int32_t>(r.retainedCounts.size()) != variables) r.problems.push_back("CMND's counts");
     if (stls < cums) {
         Results4bParser p(records, stls + 1, r.problems);
         r.columns = p.integers(1)[0];
@@ -564,6 +570,8 @@ Results4b parseResults4b(const std::vector<unsigned char>& bytes, int32_t variab
     if (static_cast<int32_t>(r.cumulative.size()) != r.retained) r.problems.push_back("CUMS of the wrong length");
     for (const Column4b& column : r.subtotals)
         if (static_cast<int32_t>(column.values.size()) != r.retained) r.problems.push_back("a column of the wrong length");
+    const auto retainedValues = std::accumulate(r.retainedCounts.begin(), r.retainedCounts.end(), int64_t{0});
+    if (retainedValues != r.retained) r.problems.push_back("CMND's counts and CUMS differ on the count");
     return r;
 }
 

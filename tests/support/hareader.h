@@ -63,7 +63,9 @@ std::map<std::string, std::vector<double>> cumulativeResults(const File& solutio
 // "STLS" with the number of subtotal-like columns and of cumulatively-retained components
 // (absent without such columns), each column (its number, its 77-character description,
 // its counts per condensed-or-backsolved variable, its component list and its values),
-// then the record "CUMS" with the count, a record of 0 and 0, and the cumulative values.
+// then the record "CUMS" with the count, a record of 0 and 0, and the cumulative values;
+// and, from the list "CMND" before them, the cumulatively-retained components' counts per
+// condensed-or-backsolved variable, which place each variable's values in a column.
 struct Column4b {
     int32_t number = 0;
     std::string description;
@@ -74,6 +76,7 @@ struct Results4b {
     int32_t columns = 0, retained = -1;
     std::vector<Column4b> subtotals;
     std::vector<float> cumulative;
+    std::vector<int32_t> retainedCounts;
     std::vector<std::string> problems;
     bool ok() const { return problems.empty(); }
 };
