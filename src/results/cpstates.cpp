@@ -6,6 +6,7 @@
 // next or of the redone step. Reads and writes the complementarity run's state handed to
 // them (cplog2, cplog3, cplog9 and cpdbl; reads cplog1) and reads the setting cplog7 of the
 // options; "acc" writes the states the call hands (cpcst), "end-subint" reads them.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -435,6 +436,15 @@ void startOfCall(ComplementarityCall& call, const OneComplementarity& cp, Comple
     }
 }
 
+// The length of a step redone the first time: the fraction of the step before its first change
+// of state (`cpdbl1`, with its margin), at least the least fraction, of a normal step; or with
+// debug option 190 that fraction of the step itself.
+double firstRedoLength(const CpdblRecord& cpdbl, double normal, float minFraction, VecView<int32_t> debug)
+{
+    if (debugOn(debug, debugopt::kRedoLengthRatio)) return cpdbl.cpdbl1 * cpdbl.length;
+    return std::max(static_cast<double>(static_cast<float>(cpdbl.cpdbl1)), static_cast<double>(minFraction)) * normal;
+}
+
 }  // namespace
 
 void ComplementarityValues::resize(int32_t n)
@@ -568,6 +578,12 @@ void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs,
     double& S = cpdbl.length;
     double& D = cpdbl.before;
     double& E = cpdbl.after;
+    // A first change of state at the very start of the step, with no margin past it (debug
+    // option 183) and no least fraction to lengthen the redo (debug option 190, or a least
+    // fraction of 0), would have the step redone with no length, again and again: no shorter
+    // step makes that change more gradual, so the step stands as done.
+    if (runState.cplog2.redo != 0 && cplog3.on == 0 && !(D + firstRedoLength(cpdbl, normal, minFraction, debug) > D))
+        runState.cplog2.redo = 0;
     if (runState.cplog2.redo == 0) {
         cplog3.on = 0;
         // Like the end of a step, the fraction done counts as the whole within rounding: six
@@ -588,9 +604,7 @@ void yqcprs(int32_t& flag, double normal, float minFraction, SavedLhsMatrix lhs,
     }
     const double old = S;
     if (cplog3.on == 0) {
-        S = debugOn(debug, debugopt::kRedoLengthRatio) ? cpdbl.cpdbl1 * old
-                                : std::max(static_cast<double>(static_cast<float>(cpdbl.cpdbl1)),
-                                           static_cast<double>(minFraction)) * normal;
+        S = firstRedoLength(cpdbl, normal, minFraction, debug);
     } else {
         const double growth = S >= static_cast<double>(1.0E-3f)   ? static_cast<double>(1.01f)
                               : S >= static_cast<double>(1.0E-4f) ? static_cast<double>(1.08f)

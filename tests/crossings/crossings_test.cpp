@@ -368,6 +368,13 @@ const std::vector<Named> kLimitedNamed = {
     // variables, which the accurate run's switched shocks move outside any subtotal, are
     // placed by the file's counts of retained components (they were judged with the rest).
     {"LimitedAccurateSubtotalsIn4bForm", {"quota binding", "subtotals", "complementarity subtotals accurate", "debug 184"}},
+    // Without the margin past a change of state (debug option 183) a redone step ends on the
+    // limit, and the next step finds its change at its very start; redone by that fraction of
+    // its length (debug option 190) it had none, and taken as it was (debug option 187) it
+    // left the run where it stood: "(E-Approximate run makes no progress)".
+    {"LimitedRedoOfNoLength", {"quota binding", "use environment file (own closure)", "debug 183", "debug 187", "debug 190"}},
+    {"LimitedRedoOfNoLengthWithAClosureFromAnEnvironmentFile",
+     {"quota binding", "take closure from environment file (own closure)", "debug 183", "debug 187", "debug 190"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)

@@ -251,6 +251,16 @@ const std::vector<Row> kLimits = {
      .kept = kOutputs,
      .check = wholerun::exact(1e-5, 1e-5),
      .limits = {{.kind = 'U', .upper = 82.0f}}},
+    // Without the margin past a change of state (debug option 183), and with a redone step
+    // taken without a change (187), a step starts on the quota and finds its change at its very
+    // start: with no least fraction its redo would have no length, so the step stands as done.
+    {.name = "QuotaMetAtTheStartOfAStepWithNoLeastFraction",
+     .cmf = std::string("{files}{closure}complementarity redo_step_min_fraction = 0 ;\ndebug options = 183 187 ;\n") +
+            kGragg,
+     .shows = {"Occurs after -0.0000000 part of the step."},
+     .kept = kOutputs,
+     .check = wholerun::exact(1e-5, 1e-5),
+     .limits = {{.kind = 'U', .upper = 82.0f}}},
     {.name = "FloorReleasedAsOutputRisesWithTolerancesOfItsOwn",
      .cmf = std::string("{files}{closure}complementarity expression_tolerance = 1e-5 QUOTA ;\n"
                         "complementarity variable_tolerance = 2e-5 ;\ncomplementarity redo_step_min_fraction = 0.2 ;\n") +
