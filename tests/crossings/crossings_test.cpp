@@ -313,6 +313,13 @@ const std::vector<Named> kLimitedNamed = {
      {"quota slack", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182"}},
     {"LimitedUnmeasuredApproximateRunAlone",
      {"quota binding", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182", "UDC file"}},
+    // With automatic accuracy, a subinterval redone shorter: the approximate run not measured
+    // shocked its steps by an equal part of the simulation, not by the subinterval as it stood
+    // ("%% There was a problem accumulating the results", the internal-error notice; binding,
+    // "%% ... State 2 after accurate simulation is different").
+    {"LimitedUnmeasuredApproximateRunOfARedoneSubinterval",
+     {"quota binding", "debug 182", "automatic accuracy yes", "-csiflud=1,2"}},
+    {"LimitedUnmeasuredApproximateRunOfARedoneSubintervalSlack", {"quota slack", "debug 182", "-aa", "-csifludexsi=1"}},
     // Debug options 131 and 132 check the first subtotal against the approximate run's
     // solution, which the run put last (or nowhere): refused at the start, not stopped on the check.
     {"LimitedApproximateSubtotalLastUnderDebugOption132",
@@ -340,6 +347,12 @@ const std::vector<Named> kLimitedNamed = {
     // saved at length 0 and came back blank, and the subtotals took the length of a parked array.
     {"LimitedSharedMemoryWithAutomaticAccuracy", {"quota binding", "automatic accuracy yes", "-shm"}},
     {"LimitedSharedMemoryWithSubtotals", {"quota binding", "subtotals", "-shm"}},
+    // Newton's method, refused at the start, where no crossed row of the table admits it.
+    {"LimitedNewtonsMethod", {"quota binding", "method newton", "steps 1"}},
+    // The Equations and BCV files of an earlier run are refused as the approximate run begins:
+    // without one the run reuses them and completes.
+    {"LimitedEquationsAndBcvFilesReusedWithoutAnApproximateRun",
+     {"quota slack", "use equations and BCV files", "complementarity do_approx_run no"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
