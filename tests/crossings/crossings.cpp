@@ -1672,6 +1672,11 @@ const std::vector<Conflict> kLimitedConflicts = {
     // or as none (LimitedApproximateSubtotalLastUnderDebugOption131, ...132).
     {{"debug 131", "debug 132"}, {"complementarity approx_as_subtot last", "complementarity approx_as_subtot no"}},
     {{"complementarity do_acc_run no"}, {"complementarity subtotals accurate"}},
+    // The approximate run alone not measured as a fraction (debug option 182) ends a step past a
+    // binding limit's bound and stops there on the bound ("%% Complementarity ... larger than
+    // specified upper bound"; LimitedUnmeasuredApproximateRunAlone): a row of it would stop a
+    // refused alternative placed in it on that line.
+    {{"debug 182"}, {"complementarity do_acc_run no"}},
 };
 
 // Alternatives that need another: when one of `when` is taken (with one of `also`, when
