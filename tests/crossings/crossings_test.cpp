@@ -327,6 +327,8 @@ const std::vector<Named> kLimitedNamed = {
       "debug 132"}},
     {"LimitedApproximateSubtotalLastUnderDebugOption131",
      {"quota binding", "method euler", "steps 1", "subtotals", "complementarity approx_as_subtot last", "debug 131"}},
+    {"LimitedApproximateSubtotalNoneUnderDebugOption131",
+     {"quota binding", "subtotals", "complementarity approx_as_subtot no", "debug 131"}},
     // Subtotals asked of an approximate run that is not done: the end points of the
     // subintervals kept none of them, and the extrapolation read past the end of its work file.
     {"LimitedApproximateSubtotalsWithoutAnApproximateRun",
