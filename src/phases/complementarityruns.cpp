@@ -203,8 +203,9 @@ void beginAccurateRun(RunContext& context, Status& errmes)
     Yqpf1Record& yqpf1 = context.options.yqpf1;
     const double start = s.FREND - s.FRLEN;
     ShockCheckData data = ShockCheckData::fromModelTables(context.tables.description, context.tables.pass);
-    // An approximate run not measured as a fraction gave its passes the run's equal shares.
-    data.equalShares = context.complementarity.cplog2.measured == 0 && context.method.yqrcw1.automatic == 0 &&
+    // An approximate run not measured as a fraction gave its passes the run's equal shares,
+    // unless the run has automatic accuracy (its passes then share the subinterval as it stands).
+    data.equalShares = context.complementarity.cplog2.measured == 0 && context.complementarity.cplog4.on == 0 &&
                        equalShockShares(context.run.yqdebg.view(), s.method.method);
     yqcshs("endmstsl", yqun1(unitword::SWKUN), yqpf1.KMSTSL, yqpf1.NMSTSL, yqpf1.KSINT, s.options.cplApprox != 0, start,
            s.FRLEN, context.complementarity.cplog1, data, context.shockChecks, errmes);

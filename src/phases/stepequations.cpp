@@ -129,7 +129,13 @@ PassSetup stepShockSetup(RunContext& context)
     setup.at.NS = yqpf1.NSUBIN;
     setup.at.solution = yqpf1.KMSTSL;
     setup.at.solutionSteps = vecView(stepsInForce(s).data(), std::clamp<int32_t>(yqpf1.NMSTSL, 1, kMostSolutions));
-    setup.fractions.automaticAccuracy = context.method.yqrcw1.automatic != 0;
+    // An approximate complementarity run not measured as a fraction (debug option 182) of a run
+    // with automatic accuracy shocks its steps by the subinterval as it stands, which a
+    // subinterval redone shorter no longer holds at one of NSUBIN equal parts.
+    const ComplementarityState& complementarity = context.complementarity;
+    const bool unmeasured = complementarity.cplog1.approximate != 0 && complementarity.cplog2.measured == 0;
+    setup.fractions.automaticAccuracy =
+        context.method.yqrcw1.automatic != 0 || (unmeasured && complementarity.cplog4.on != 0);
     setup.fractions.H = static_cast<float>(s.FRBEG);
     setup.fractions.I = static_cast<float>(s.FRLEN);
     setup.fractions.accurateComplementarity = context.complementarity.cplog1.accurate != 0;

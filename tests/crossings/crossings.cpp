@@ -325,9 +325,48 @@ std::vector<Factor> factors(std::vector<std::string>& missing)
 
 namespace {
 
+// The words a complementarity keyword is given: the number or word of a keyword that takes
+// one, and the spelling of each letter a keyword takes by its first letter (a letter not
+// spelled here is written alone, which the program reads as well).
+const std::map<std::string, std::vector<std::string>, std::less<>> kComplementarityWords = {
+    {"steps_approx_run", {"3", "20"}},
+    {"redo_step_min_fraction", {"0.1"}},
+    {"state/bound_error", {"fatal", "warn"}},
+    {"subtotals", {"accurate", "approximate"}},
+    {"approx_as_subtot", {"first", "last", "yes", "no"}},
+    {"tolerance", {"0.0001 QUOTA"}},
+    {"expression_tolerance", {"0.0001"}},
+    {"variable_tolerance", {"0.0001"}},
+};
+
+// The values of a keyword of the complementarity statement, read from the program's table of
+// its keywords where it lists them: both answers of a yes/no keyword, each letter of one
+// that takes a letter, and the default of one with a number besides our own numbers.
+std::vector<std::string> complementarityValues(std::string_view keyword)
+{
+    const auto words = kComplementarityWords.find(keyword);
+    std::vector<std::string> values = words == kComplementarityWords.end() ? std::vector<std::string>{} : words->second;
+    const auto row = std::find_if(kKeywords.begin(), kKeywords.end(), [&](const KeywordRow& k) {
+        return k.keyword == "complementarity " + std::string(keyword);
+    });
+    if (row == kKeywords.end()) return values;
+    if (row->letters.empty() && (row->byDefault == "yes" || row->byDefault == "no")) return {"yes", "no"};
+    if (!row->letters.empty()) {
+        std::vector<std::string> spelled;
+        for (char letter : row->letters) {
+            const auto word = std::find_if(values.begin(), values.end(), [&](const std::string& w) { return w[0] == letter; });
+            spelled.push_back(word == values.end() ? std::string(1, letter) : *word);
+        }
+        return spelled;
+    }
+    if (!row->byDefault.empty() && std::find(values.begin(), values.end(), row->byDefault) == values.end())
+        values.emplace_back(row->byDefault);
+    return values;
+}
+
 // The limited model's own factors: the limit on the sales of `manu`, the last sector (80 at
 // the start, about 84 after the labour shock): a quota, a floor or both, binding or not; and
-// each keyword of the complementarity statement with its values.
+// each keyword of the complementarity statement's row with its values.
 std::vector<Factor> limitedFactors()
 {
     const auto limit = [](const std::string& label, char kind, float lower, float upper) {
@@ -340,23 +379,14 @@ std::vector<Factor> limitedFactors()
                                  limit("floor binding", 'L', 82.0f, 0.0f), limit("floor slack", 'L', 10.0f, 0.0f),
                                  limit("bounds, quota binding", 'B', 10.0f, 82.0f),
                                  limit("bounds slack", 'B', 10.0f, 1000.0f)}}};
-    const std::vector<std::pair<std::string, std::vector<std::string>>> keywords = {
-        {"steps_approx_run", {"3", "20"}},
-        {"do_approx_run", {"no"}},
-        {"report_state_changes", {"yes"}},
-        {"redo_steps", {"no"}},
-        {"redo_step_min_fraction", {"0.1"}},
-        {"state/bound_error", {"warn"}},
-        {"do_acc_run", {"no"}},
-        {"subtotals", {"accurate", "approximate"}},
-        {"approx_as_subtot", {"last", "no"}},
-        {"tolerance", {"0.0001 QUOTA"}},
-        {"expression_tolerance", {"0.0001"}},
-        {"variable_tolerance", {"0.0001"}},
-    };
-    for (const auto& [keyword, values] : keywords) {
+    constexpr std::string_view head = "complementarity ";
+    const auto statement = std::find_if(std::begin(kStatements), std::end(kStatements),
+                                        [&](const StatementRow& r) { return r.syntax.starts_with(head); });
+    const std::string_view syntax = statement->syntax;
+    std::stringstream keywords{std::string(syntax.substr(head.size(), syntax.find(" = ") - head.size()))};
+    for (std::string keyword; std::getline(keywords, keyword, '|');) {
         Factor f{"complementarity " + keyword, {{.label = ""}}};
-        for (const std::string& v : values)
+        for (const std::string& v : complementarityValues(keyword))
             f.alternatives.push_back({.label = "complementarity " + keyword + " " + v,
                                       .text = "complementarity " + keyword + " = " + v + " ;\n"});
         own.push_back(std::move(f));
@@ -755,21 +785,30 @@ void claimOf(const std::vector<Factor>& all, const std::vector<int>& choice, Pla
     // The subtotals follow the approximate run, when there is one, unless told otherwise.
     p.approximateSubtotals = !chosen(all, choice, "complementarity do_approx_run no") &&
                              !chosen(all, choice, "complementarity subtotals accurate");
-    if (chosenStarting(all, choice, "complementarity tolerance") || chosenStarting(all, choice, "complementarity variable_tolerance"))
-        p.variableTolerance = 1e-4;
-    if (chosenStarting(all, choice, "complementarity tolerance") || chosenStarting(all, choice, "complementarity expression_tolerance"))
-        p.expressionTolerance = 1e-4;
+    // A tolerance stated (for every complementarity or for the model's one) replaces the default.
+    const auto stated = [&](const std::string& keyword, double& tolerance) {
+        const std::string head = "complementarity " + keyword + " ", label = chosenLabel(all, choice, head);
+        if (!label.empty()) tolerance = std::stod(label.substr(head.size()));
+    };
+    for (const char* keyword : {"tolerance", "variable_tolerance"}) stated(keyword, p.variableTolerance);
+    for (const char* keyword : {"tolerance", "expression_tolerance"}) stated(keyword, p.expressionTolerance);
     for (const auxfixture::Variable& v : economy::limitedEconomyModel(p.limits).variables)
         if (v.type == 'c') p.changeVariables.insert(v.name);
 }
 
 // The column of the approximate run's solution among the subtotals: as its statement says,
-// else first when there are subtotals of the user's.
+// else first when there are subtotals of the user's; none in a run without a simulation,
+// which has no approximate run.
 char approximateColumnOf(const std::vector<Factor>& all, const std::vector<int>& choice, const Plan& p)
 {
-    if (p.limits.empty() || !p.approximateSubtotals || chosen(all, choice, "complementarity approx_as_subtot no")) return ' ';
+    if (p.limits.empty() || !p.simulation || !p.approximateSubtotals ||
+        chosen(all, choice, "complementarity approx_as_subtot no"))
+        return ' ';
     if (chosen(all, choice, "complementarity approx_as_subtot last")) return 'l';
-    return p.subtotals > 0 ? 'f' : ' ';
+    // Stated first, it is a column even without subtotals of the user's.
+    const bool stated = chosen(all, choice, "complementarity approx_as_subtot first") ||
+                        chosen(all, choice, "complementarity approx_as_subtot yes");
+    return stated || p.subtotals > 0 ? 'f' : ' ';
 }
 
 Plan planOf(const std::vector<Factor>& all, const std::vector<int>& choice)
@@ -1695,26 +1734,18 @@ const std::vector<Conflict> kLimitedConflicts = {
     {{"NWT yes"}, {"subtotals", "-steps=", "-meth="}},
     // Without the approximate run no state may change: only a limit that does not bind.
     {{"complementarity do_approx_run no"}, {"quota binding", "floor binding", "bounds, quota binding"}},
-    // Faults still open, each a named row of its own: debug option 182 without the accurate
-    // run, with automatic accuracy or over several subintervals
-    // (LimitedUnmeasuredApproximateRun...). The approximate solution as the last subtotal
-    // without a simulation (LimitedApproximateSubtotalWithoutASimulation) is mended but not yet
-    // crossed; the accurate run's subtotals without one are refused at the start
+    // The accurate run's subtotals without one are refused at the start
     // (LimitedAccurateSubtotalsWithoutAnAccurateRun). Debug options 131 and 132 check that the
-    // approximate solution is the first subtotal: the run refuses them beside it as the last.
-    {{"debug 182"}, {"complementarity do_acc_run no", "automatic accuracy yes", "-aa", "subintervals", "-si="}},
-    {{"debug 131", "debug 132", "simulation no", "-nosim", "NEQ yes"}, {"complementarity approx_as_subtot last"}},
+    // approximate solution is the first subtotal: the run refuses them beside it as the last
+    // or as none (LimitedApproximateSubtotalLastUnderDebugOption131, ...132).
+    {{"debug 131", "debug 132"}, {"complementarity approx_as_subtot last", "complementarity approx_as_subtot no"}},
     {{"complementarity do_acc_run no"}, {"complementarity subtotals accurate"}},
-    // The approximate run not measured as a fraction of the whole (debug option 182) ends where
-    // its steps end, whatever a shortened step left undone: its solution as a subtotal has no
-    // bound of the Euler method to be judged by.
-    {{"debug 182"}, {"complementarity approx_as_subtot last"}},
+    // The approximate run alone not measured as a fraction (debug option 182) ends a step past a
+    // binding limit's bound and stops there on the bound ("%% Complementarity ... larger than
+    // specified upper bound"; LimitedUnmeasuredApproximateRunAlone): a row of it would stop a
+    // refused alternative placed in it on that line.
+    {{"debug 182"}, {"complementarity do_acc_run no"}},
 };
-
-// Alternatives not crossed on the limited model for faults still open, each a named row of
-// its own: displays and writes at all steps (LimitedDisplaysAtAllSteps) and shared memory
-// (LimitedSharedMemoryWith...).
-const std::set<std::string> kLimitedOpen = {"DWS yes", "share_memory", "-shm"};
 
 // Alternatives that need another: when one of `when` is taken (with one of `also`, when
 // given), so is one of `needs`. A row that leaves a factor unset may still take one.
@@ -1757,23 +1788,35 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kRefusals = 
       "%% The LHS store is too small for the LU decompositions timed under debug option 177"}},
 };
 
-// What the program refuses on a model with complementarities only.
+// What the program refuses on a model with complementarities only: in a simulation, and the
+// second list as its approximate run begins (a run without one is not refused them).
 const std::vector<std::pair<std::string, std::vector<std::string>>> kLimitedRefusals = {
-    {"levels results no", {"%% You must calculate levels results when model contains complementarities."}},
     {"NUD yes", {"%% You must do final updates for models containing Complementarity"}},
+};
+const std::vector<std::pair<std::string, std::vector<std::string>>> kApproximateRunRefusals = {
+    {"levels results no", {"%% You must calculate levels results when model contains complementarities."}},
     {"use equations and BCV files", {"%% Cannot use existing Equations and BCV file when model"}},
     {"use equations, BCV and LU files", {"%% Cannot use existing Equations and BCV file when model"}},
 };
 
-// The refusals of an alternative, on the limited model when `limited`.
-const std::vector<std::string>* refusalsOfLabel(const std::string& label, bool limited)
+// The refusals of an alternative among those of `lists`.
+const std::vector<std::string>* refusalsOfLabel(
+    const std::string& label,
+    std::initializer_list<const std::vector<std::pair<std::string, std::vector<std::string>>>*> lists)
 {
-    for (const auto* list : {&kRefusals, limited ? &kLimitedRefusals : nullptr})
-        for (const auto& [start, refusals] : list ? *list : kRefusals)
+    for (const auto* list : lists)
+        for (const auto& [start, refusals] : *list)
             if (label.rfind(start, 0) == 0 && (start.back() == ' ' || label.size() == start.size() ||
                                                label.compare(start.size(), std::string::npos, " (own closure)") == 0))
                 return &refusals;
     return nullptr;
+}
+
+// The refusals of an alternative, on the limited model when `limited`.
+const std::vector<std::string>* refusalsOfLabel(const std::string& label, bool limited)
+{
+    if (!limited) return refusalsOfLabel(label, {&kRefusals});
+    return refusalsOfLabel(label, {&kRefusals, &kLimitedRefusals, &kApproximateRunRefusals});
 }
 
 }  // namespace
@@ -1804,7 +1847,6 @@ bool allowed(const std::vector<Factor>& all, const std::vector<int>& row)
     // The limited model's table: its factors follow the plain table's, the sales limit first.
     const size_t plain = tableFactors().size();
     if (all.size() > plain && all[plain].name == "sales limit") {
-        if (any(kLimitedOpen)) return false;
         for (const Conflict& c : kLimitedConflicts)
             if (any(c.one) && any(c.other)) return false;
     }
@@ -1913,8 +1955,12 @@ std::vector<Crossed> workedOut(const std::vector<Factor>& all, int strength, uin
             for (size_t turn = 0; turn < crossedRuns; ++turn) {
                 Crossed r = runs[(runs.size() + turn) % crossedRuns];
                 r.choice[f] = static_cast<int>(k);
-                // The limited model's own refusals come in a simulation.
-                if (!allowed(all, r.choice) || (model == Model::limited && !simulates(all, r.choice))) continue;
+                // The limited model's own refusals come in a simulation, some as its approximate
+                // run begins.
+                const bool approximate = refusalsOfLabel(all[f].alternatives[k].label, {&kApproximateRunRefusals});
+                const bool comes = simulates(all, r.choice) &&
+                                   !(approximate && chosen(all, r.choice, "complementarity do_approx_run no"));
+                if (!allowed(all, r.choice) || (model == Model::limited && !comes)) continue;
                 r.name = prefix + "Refused" + std::to_string(runs.size() + 1);
                 runs.push_back(r);
                 break;

@@ -316,6 +316,13 @@ const std::vector<Named> kLimitedNamed = {
      {"quota slack", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182"}},
     {"LimitedUnmeasuredApproximateRunAlone",
      {"quota binding", "method euler", "steps 1", "complementarity do_acc_run no", "debug 182", "UDC file"}},
+    // With automatic accuracy, a subinterval redone shorter: the approximate run not measured
+    // shocked its steps by an equal part of the simulation, not by the subinterval as it stood
+    // ("%% There was a problem accumulating the results", the internal-error notice; binding,
+    // "%% ... State 2 after accurate simulation is different").
+    {"LimitedUnmeasuredApproximateRunOfARedoneSubinterval",
+     {"quota binding", "debug 182", "automatic accuracy yes", "-csiflud=1,2"}},
+    {"LimitedUnmeasuredApproximateRunOfARedoneSubintervalSlack", {"quota slack", "debug 182", "-aa", "-csifludexsi=1"}},
     // Debug options 131 and 132 check the first subtotal against the approximate run's
     // solution, which the run put last (or nowhere): refused at the start, not stopped on the check.
     {"LimitedApproximateSubtotalLastUnderDebugOption132",
@@ -323,6 +330,8 @@ const std::vector<Named> kLimitedNamed = {
       "debug 132"}},
     {"LimitedApproximateSubtotalLastUnderDebugOption131",
      {"quota binding", "method euler", "steps 1", "subtotals", "complementarity approx_as_subtot last", "debug 131"}},
+    {"LimitedApproximateSubtotalNoneUnderDebugOption131",
+     {"quota binding", "subtotals", "complementarity approx_as_subtot no", "debug 131"}},
     // Subtotals asked of an approximate run that is not done: the end points of the
     // subintervals kept none of them, and the extrapolation read past the end of its work file.
     {"LimitedApproximateSubtotalsWithoutAnApproximateRun",
@@ -375,6 +384,12 @@ const std::vector<Named> kLimitedNamed = {
     {"LimitedRedoOfNoLength", {"quota binding", "use environment file (own closure)", "debug 183", "debug 187", "debug 190"}},
     {"LimitedRedoOfNoLengthWithAClosureFromAnEnvironmentFile",
      {"quota binding", "take closure from environment file (own closure)", "debug 183", "debug 187", "debug 190"}},
+    // Newton's method, refused at the start, where no crossed row of the table admits it.
+    {"LimitedNewtonsMethod", {"quota binding", "method newton", "steps 1"}},
+    // The Equations and BCV files of an earlier run are refused as the approximate run begins:
+    // without one the run reuses them and completes.
+    {"LimitedEquationsAndBcvFilesReusedWithoutAnApproximateRun",
+     {"quota slack", "use equations and BCV files", "complementarity do_approx_run no"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
