@@ -222,9 +222,9 @@ struct Reads {
     const Model& m;
     int32_t N(int32_t set) const { return m.size[static_cast<std::size_t>(set)]; }
     int32_t M(int32_t subset, int32_t e) const { return m.maps.at(subset).at(static_cast<std::size_t>(e - 1)); }
-    double C(int32_t c, Idx idx) const
+    double C(int32_t c, const Idx& idx) const
     {
-        const Idx sets = coefficientSets(c);
+        const Idx& sets = coefficientTable().at(c);
         if (sets.size() != idx.size()) throw std::logic_error("index count of " + std::to_string(c));
         std::size_t off = 0, stride = 1;
         for (std::size_t k = 0; k < sets.size(); ++k) {
