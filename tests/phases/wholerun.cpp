@@ -129,7 +129,9 @@ std::string sameInEveryRun(const std::string& output)
 
 std::string expand(const std::string& cmf)
 {
-    return replaced(replaced(cmf, "{files}", EconomyRun::kFiles), "{closure}", EconomyRun::kClosure);
+    const std::string blanks = cmf.find("{MiB of blanks}") == std::string::npos ? "" : std::string(std::size_t{1} << 20, ' ');
+    return replaced(replaced(replaced(cmf, "{files}", EconomyRun::kFiles), "{closure}", EconomyRun::kClosure),
+                    "{MiB of blanks}", blanks);
 }
 
 std::vector<std::string> commandFiles(const Row& row)

@@ -65,7 +65,9 @@ struct Row {
     std::string name{};
     // The Command file run.cmf; "{files}" stands for the statements naming the Auxiliary
     // files, the data base.har, the summary sum.har and the updated data upd.har (with a
-    // verbal description), "{closure}" for the standard closure with labour up 10 per cent.
+    // verbal description), "{closure}" for the standard closure with labour up 10 per cent,
+    // "{MiB of blanks}" for 1 MiB of blanks (put in when the row runs: every process of the
+    // test program holds its rows, and copies them as it registers them).
     std::string cmf{};
     // Further files written before the run (shock files, text data, earlier Command files).
     std::vector<File> files{};

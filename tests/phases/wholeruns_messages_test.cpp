@@ -103,7 +103,7 @@ const std::vector<Row> kLongLines = {
      .kept = {"zkxx1.log"}},
     // A read keeps 1 MiB of a line: a statement beyond that is refused as well.
     {.name = "AStatementPastTheLongestLineAReadKeepsIsRefusedAsTooLong",
-     .cmf = "{files}{closure}" + std::string(std::size_t{1} << 20, ' ') + "method = gragg ;\nsteps = 2 4 6 ;\n",
+     .cmf = "{files}{closure}{MiB of blanks}method = gragg ;\nsteps = 2 4 6 ;\n",
      .status = 1,
      .shows = {"This line of the Command file is too long.", "(E-Line too long)"},
      .kept = {"zkxx1.log"}},

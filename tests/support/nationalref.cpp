@@ -49,7 +49,7 @@ struct Reads {
     const subref::Model& m;
     int32_t N(int32_t set) const { return m.size[static_cast<std::size_t>(set)]; }
     int32_t M(int32_t subset, int32_t e) const { return m.maps.at(subset).at(static_cast<std::size_t>(e - 1)); }
-    double C(int32_t c, Idx idx) const
+    double C(int32_t c, const Idx& idx) const
     {
         const Idx& sets = coefficientTable().at(c);
         if (sets.size() != idx.size()) throw std::logic_error("index count of " + std::to_string(c));

@@ -222,9 +222,10 @@ struct Reads {
     const Model& m;
     int32_t N(int32_t set) const { return m.size[static_cast<std::size_t>(set)]; }
     int32_t M(int32_t subset, int32_t e) const { return m.maps.at(subset).at(static_cast<std::size_t>(e - 1)); }
-    double C(int32_t c, Idx idx) const
+    double C(int32_t c, const Idx& idx) const
     {
-        const Idx sets = coefficientSets(c);
+        const Coefficient& coefficient = found(c);
+        const Idx& sets = *coefficient.sets;
         if (sets.size() != idx.size()) throw std::logic_error("index count of " + std::to_string(c));
         std::size_t off = 0, stride = 1;
         for (std::size_t k = 0; k < sets.size(); ++k) {
@@ -232,8 +233,25 @@ struct Reads {
             off += static_cast<std::size_t>(idx[k] - 1) * stride;
             stride *= static_cast<std::size_t>(N(sets[k]));
         }
-        return static_cast<double>(m.coef.at(c).at(off));
+        return static_cast<double>(coefficient.values->at(off));
     }
+
+    struct Coefficient {
+        const Idx* sets = nullptr;
+        const std::vector<float>* values = nullptr;
+    };
+    // The terms read a few coefficients millions of times: each one's sets and values are
+    // looked up once.
+    const Coefficient& found(int32_t c) const
+    {
+        if (c < 1) throw std::out_of_range("coefficient " + std::to_string(c));
+        const auto at = static_cast<std::size_t>(c);
+        if (at >= coefficients_.size()) coefficients_.resize(at + 1);
+        Coefficient& known = coefficients_[at];
+        if (!known.sets) known = {&coefficientTable().at(c), &m.coef.at(c)};
+        return known;
+    }
+    mutable std::vector<Coefficient> coefficients_{};
 };
 
 // The row buffer: keep test, exogenous test, append in block 1, merge later.

@@ -95,7 +95,18 @@ std::vector<std::string> elements(int32_t set)
     }
 }
 
-int32_t setSize(int32_t set) { return static_cast<int32_t>(elements(set).size()); }
+int32_t setSize(int32_t set)
+{
+    checkSet(set);
+    // Asked for in the innermost loops that fill the data: each set's names made once.
+    static const std::array<int32_t, kSets> sizes = [] {
+        std::array<int32_t, kSets> counted{};
+        for (int32_t k = 1; k <= kSets; ++k)
+            counted[static_cast<std::size_t>(k - 1)] = static_cast<int32_t>(elements(k).size());
+        return counted;
+    }();
+    return sizes[static_cast<std::size_t>(set - 1)];
+}
 
 SubsetShape subsetShape(int32_t subset)
 {
