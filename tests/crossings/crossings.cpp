@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "command/statementtable.h"
 #include "foundation/debugoptions.h"
 #include "phases/progopts.h"
@@ -2000,7 +2002,9 @@ std::vector<Crossed> readRows(const fs::path& path, const std::vector<Factor>& a
 
 void writeRows(const fs::path& path, const std::vector<Crossed>& runs, const std::string& head)
 {
-    const fs::path part = path.string() + ".part";
+    // A name of this process's own: processes that find the file missing at once each write
+    // the same rows, and the last rename stands.
+    const fs::path part = path.string() + "." + std::to_string(::getpid()) + ".part";
     {
         std::ofstream out(part);
         out << head << "\n";

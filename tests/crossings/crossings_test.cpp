@@ -414,6 +414,27 @@ std::vector<Crossed> named()
     return namedRuns(unknown);
 }
 
+// A refused alternative gets a generated row only where some crossed row admits it; one that
+// none admits would leave the table without a word, so a named row must take it instead.
+TEST(CrossingTable, EveryRefusedAlternativeHasARow)
+{
+    const std::vector<Crossed> namedRows = named();
+    for (const crossings::Model model : {crossings::Model::plain, crossings::Model::limited}) {
+        const std::vector<crossings::Factor>& all = crossings::tableFactors(model);
+        const auto takes = [&](const std::vector<Crossed>& runs, size_t f, size_t k) {
+            return std::ranges::any_of(runs, [&](const Crossed& r) {
+                return r.model == model && r.choice[f] == static_cast<int>(k);
+            });
+        };
+        for (size_t f = 0; f < all.size(); ++f)
+            for (size_t k = 0; k < all[f].alternatives.size(); ++k)
+                if (all[f].alternatives[k].refused) {
+                    EXPECT_TRUE(takes(crossings::generatedRuns(model), f, k) || takes(namedRows, f, k))
+                        << all[f].alternatives[k].label << " has no row";
+                }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Named, Crossing, ::testing::ValuesIn(named()), runName);
 
 // The oracle holds a run to what it claims, not to what any answer near the linear one
