@@ -709,6 +709,7 @@ struct Plan {
     std::vector<economy::SalesLimit> limits{};
     bool accurateRun = true, approximateSubtotals = false, redo = true;
     int approximateSteps = 0;
+    double redoMinFraction = 0.005;  // a redone step is cut to no less than this fraction of a step
     char approximateColumn = ' ';
     // The tolerances to which the run checks the limits' sales against their bounds, and their
     // slack against zero.
@@ -781,6 +782,9 @@ void claimOf(const std::vector<Factor>& all, const std::vector<int>& choice, Pla
     p.redo = !chosen(all, choice, "complementarity redo_steps no");
     for (const char* debug : {"debug 182", "debug 183", "debug 187"}) p.redo = p.redo && !chosen(all, choice, debug);
     if (!approximate.empty()) p.approximateSteps = numbersOf(approximate).front();
+    if (const std::string fraction = chosenLabel(all, choice, "complementarity redo_step_min_fraction ");
+        !fraction.empty())
+        p.redoMinFraction = std::stod(fraction.substr(fraction.rfind(' ') + 1));
     p.accurateRun = !chosen(all, choice, "complementarity do_acc_run no");
     // Without the accurate run the approximate run's solution is the result (approximateClaim).
     if (!p.accurateRun) p.steps = {1};
@@ -1020,10 +1024,11 @@ std::map<std::string, double> boundSlackOf(const Plan& p, const economylevels::L
     const economylevels::LimitLevels& l = answer.limits.front().front();
     double off = l.state[1] == 2 ? p.expressionTolerance : p.variableTolerance * std::abs(l.state[1] == 1 ? l.L[1] : l.U[1]);
     // A redone step ends up to 3e-4 of a step past the change of state (1e-4, and 2e-4 more
-    // under debug option 192), of the sales' change a step as its first-order answer has it.
+    // under debug option 192), of the sales' change a step as its first-order answer has it;
+    // cut to no less than the smallest fraction of a step, it passes the change by up to that.
     const economylevels::LimitLevels& first = linear.limits.front().front();
     const double step = std::abs((first.X[1] - first.E[1]) - (first.X[0] - first.E[0])) / p.approximateSteps;
-    if (approximate) off += p.redo ? 3e-4 * step : step;
+    if (approximate) off += p.redo ? (3e-4 + p.redoMinFraction) * step : step;
     return {{"xq", 100.0 * off / l.X[0]}, {"eq", off}, {"upd.har XQUO", off}, {"upd.har EQUO", off}};
 }
 
@@ -1104,10 +1109,13 @@ std::vector<float> plainEconomyValues(const std::vector<float>& column, const st
 
 // A Solution file in "4b" form (debug option 184), read from its layout: its records give
 // the cumulative results without their variables, so each must be one of the answer's
-// results, within what the run claims; the subtotals split them.
+// results, within what the run claims; the subtotals split them. The approximate run's
+// subtotals are of its Euler solution, whatever the user's method: of the exact answer.
 std::string judgeSolution4b(const Plan& p, const fs::path& dir, const economylevels::Answer& want,
-                            const economylevels::Answer& linear, const std::map<std::string, double>& slack)
+                            const economylevels::LimitedAnswer& exactLimited,
+                            const economylevels::LimitedAnswer& linearLimited, const std::map<std::string, double>& slack)
 {
+    const economylevels::Answer& linear = linearLimited.answer;
     // The model's variables: the answer's and, with limits, "$del_Comp" and a dummy a limit.
     const size_t dummies = p.limits.empty() ? 0 : 1 + p.limits.size();
     const hareader::Results4b b =
@@ -1117,18 +1125,19 @@ std::string judgeSolution4b(const Plan& p, const fs::path& dir, const economylev
     // The results of the dummies (one component each) have no answer: so many may match none.
     size_t unmatched = 0;
     std::string wrong;
-    const auto oneOfTheAnswers = [&](const std::vector<float>& values, const Plan& claim, const std::string& what) {
+    const auto oneOfTheAnswers = [&](const std::vector<float>& values, const Plan& claim, const economylevels::Answer& of,
+                                     const std::map<std::string, double>& off, const std::string& what) {
         for (const float value : values) {
             bool found = false;
-            for (const auto& [name, answers] : want.percent)
+            for (const auto& [name, answers] : of.percent)
                 for (size_t k = 0; k < answers.size() && !found; ++k)
                     found = std::abs(value - answers[k]) <= allowedError(claim, answers[k], linear.percent.at(name)[k]) +
-                                                                (slack.count(name) ? slack.at(name) : 0.0);
+                                                                (off.count(name) ? off.at(name) : 0.0);
             if (!found && ++unmatched > dummies) wrong += what + std::to_string(value) + ", none of the answer's\n";
         }
         unmatched = 0;
     };
-    oneOfTheAnswers(b.cumulative, p, "run.sl4 (4b) holds the result ");
+    oneOfTheAnswers(b.cumulative, p, want, slack, "run.sl4 (4b) holds the result ");
     const int count = p.subtotals + (p.approximateColumn == ' ' ? 0 : 1);
     if (count == 0) return wrong;
     std::vector<std::vector<float>> parts;
@@ -1157,7 +1166,8 @@ std::string judgeSolution4b(const Plan& p, const fs::path& dir, const economylev
     std::vector<float> sums(parts.front().size(), 0.0f);
     for (const std::vector<float>& part : parts)
         for (size_t k = 0; k < sums.size() && k < part.size(); ++k) sums[k] += part[k];
-    oneOfTheAnswers(sums, euler, "the approximate run's subtotals (4b) sum to ");
+    oneOfTheAnswers(sums, euler, exactLimited.answer, boundSlackOf(p, exactLimited, linearLimited, true),
+                    "the approximate run's subtotals (4b) sum to ");
     return wrong;
 }
 
@@ -1371,7 +1381,7 @@ std::string judgeResults(const Plan& p, const fs::path& dir)
         ++results;
         accurate += std::abs(value - answer) <= relativeTo(std::pow(10.0, -p.figures), answer) ? 1 : 0;
     };
-    if (p.solution4b) wrong += judgeSolution4b(p, dir, want, linear, boundSlack);
+    if (p.solution4b) wrong += judgeSolution4b(p, dir, want, exactLimited, linearLimited, boundSlack);
     else wrong += judgeSolutionHa(p, dir, want, exactLimited, linearLimited, within);
     // Of the results the summary judges accurate to F figures or more, none is further off
     // than the figure before the last.

@@ -390,6 +390,14 @@ const std::vector<Named> kLimitedNamed = {
     // without one the run reuses them and completes.
     {"LimitedEquationsAndBcvFilesReusedWithoutAnApproximateRun",
      {"quota slack", "use equations and BCV files", "complementarity do_approx_run no"}},
+    // The approximate run's solution as a subtotal column of its own, first or last.
+    {"LimitedApproximateSolutionAsSubtotalOfRedoneSteps",
+     {"quota binding", "complementarity steps_approx_run 20", "complementarity redo_step_min_fraction 0.1",
+      "complementarity approx_as_subtot yes"}},
+    {"LimitedApproximateSolutionAsLastSubtotalWithAutomaticAccuracy",
+     {"floor binding", "automatic accuracy yes", "complementarity approx_as_subtot last", "-csifludexsi=1"}},
+    {"LimitedApproximateSubtotalsOfJohansenIn4bForm",
+     {"quota binding", "method johansen", "subtotals", "complementarity approx_as_subtot no", "debug 184"}},
 };
 
 std::vector<Crossed> namedRuns(std::vector<std::string>& unknown)
